@@ -1,0 +1,70 @@
+# Helpers shared by every subsystem folder.
+#
+#   zk_sources(<var> <dir>...)       sources (*.cpp) of the given folders, not recursive
+#   zk_sanitize(<target>)            adds the sanitizer flags when ZK_SANITIZE is on
+#   zk_add_tests(<name> LIBS <lib>... [SOURCES <src>...] [NO_SANITIZE <reason>]
+#                [ENVIRONMENT <var=value>...] [DEFINITIONS <def>...] [PREFIX <p>])
+#                                    one GoogleTest executable from <folder>/tests/*.cpp
+
+set(ZK_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
+    -fno-omit-frame-pointer)
+
+function(zk_sources var)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND result ${found})
+  endforeach()
+  set(${var} ${result} PARENT_SCOPE)
+endfunction()
+
+function(zk_sanitize target)
+  if(ZK_SANITIZE)
+    target_compile_options(${target} PRIVATE ${ZK_SANITIZE_FLAGS})
+    target_link_options(${target} PRIVATE ${ZK_SANITIZE_FLAGS})
+  endif()
+endfunction()
+
+# Builds a deliverable: a library of the given kind from the given folders.
+function(zk_add_library target kind)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PRIVATE_LIBS" ${ARGN})
+  zk_sources(srcs ${ARG_DIRS})
+  if(NOT srcs)
+    message(STATUS "${target}: no sources yet")
+    return()
+  endif()
+  add_library(${target} ${kind} ${srcs})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  zk_sanitize(${target})
+endfunction()
+
+function(zk_add_tests name)
+  cmake_parse_arguments(ARG "" "NO_SANITIZE;PREFIX" "LIBS;SOURCES;ENVIRONMENT;DEFINITIONS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  foreach(lib IN LISTS ARG_LIBS)
+    if(NOT TARGET ${lib})
+      message(STATUS "${name}: ${lib} not built yet")
+      return()
+    endif()
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    ZK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data" ${ARG_DEFINITIONS})
+  if(ARG_NO_SANITIZE)
+    if(ZK_SANITIZE)
+      file(APPEND ${CMAKE_BINARY_DIR}/unsanitized.txt "${name}: ${ARG_NO_SANITIZE}\n")
+    endif()
+  else()
+    zk_sanitize(${name})
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${ARG_PREFIX}"
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+endfunction()

@@ -1,0 +1,98 @@
+#include "platform/fs/AtomicFile.h"
+#include "platform/fs/FileLock.h"
+#include "platform/fs/Path.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct TempDir {
+    fs::path path;
+    TempDir()
+    {
+        std::string tmpl = (fs::temp_directory_path() / "zkplat.XXXXXX").string();
+        path = mkdtemp(tmpl.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+}  // namespace
+
+TEST(Path, JoinAndStoredForms)
+{
+    EXPECT_EQ(Path::Join("a", "b"), "a/b");
+    EXPECT_EQ(Path::Join("a/", "/b"), "a/b");
+    EXPECT_EQ(Path::Join("", "b"), "b");
+    EXPECT_EQ(Path::FromStored("data\\2005\\T1.dbf"), "data/2005/T1.dbf");
+    EXPECT_EQ(Path::ToStored("data/2005"), "data\\2005");
+    EXPECT_EQ(Path::FileName("a\\b/c.dbf"), "c.dbf");
+    EXPECT_EQ(Path::Folder("a/b/c.dbf"), "a/b");
+}
+
+TEST(Path, SafeNames)
+{
+    for (const char* good : {"db1", "单位", "a.b", "..a"})
+        EXPECT_TRUE(Path::IsSafeName(good)) << good;
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "/etc"})
+        EXPECT_FALSE(Path::IsSafeName(bad)) << bad;
+    EXPECT_TRUE(Path::IsSafeRelativePath("a/b\\c.txt"));
+    EXPECT_FALSE(Path::IsSafeRelativePath("a/../b"));
+    EXPECT_FALSE(Path::IsSafeRelativePath("/a"));
+    EXPECT_FALSE(Path::IsSafeRelativePath("a//b"));
+}
+
+TEST(Path, FindsExistingFilesIgnoringCase)
+{
+    TempDir dir;
+    fs::create_directories(dir.path / "Data");
+    std::ofstream(dir.path / "Data" / "T1_0.DBF") << "x";
+    auto found = Path::FindNoCase(dir.path / "Data", "t1_0.dbf");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->filename(), "T1_0.DBF");
+    EXPECT_FALSE(Path::FindNoCase(dir.path, "missing"));
+    EXPECT_EQ(Path::Resolve(dir.path / "data" / "t1_0.dbf"), dir.path / "Data" / "T1_0.DBF");
+    EXPECT_EQ(Path::Resolve(dir.path / "data" / "new.dbf"), dir.path / "data" / "new.dbf");
+}
+
+TEST(AtomicFile, ReplacesTheFileOrLeavesItAlone)
+{
+    TempDir dir;
+    std::string file = (dir.path / "a.txt").string();
+    ASSERT_TRUE(AtomicFile::SaveBytes(file, "old"));
+    EXPECT_FALSE(AtomicFile::Save(file, [](std::ostream& out) { out << "half"; return false; }));
+    std::string bytes;
+    ASSERT_TRUE(AtomicFile::ReadBytes(file, bytes));
+    EXPECT_EQ(bytes, "old");
+    ASSERT_TRUE(AtomicFile::SaveBytes(file, "new"));
+    ASSERT_TRUE(AtomicFile::ReadBytes(file, bytes));
+    EXPECT_EQ(bytes, "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+
+    // A folder standing where the file should go makes the save fail.
+    fs::create_directories(dir.path / "taken");
+    std::string error;
+    EXPECT_FALSE(AtomicFile::SaveBytes((dir.path / "taken").string(), "x", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(AtomicFile::SaveBytes((dir.path / "no" / "such").string(), "x"));
+}
+
+TEST(FileLock, SecondOpenerFails)
+{
+    TempDir dir;
+    std::string file = (dir.path / "lock").string();
+    int a = ::open(file.c_str(), O_RDWR | O_CREAT, 0644);
+    int b = ::open(file.c_str(), O_RDWR);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_TRUE(FileLock::TryLockExclusive(a));
+    EXPECT_FALSE(FileLock::TryLockExclusive(b));
+    ::close(a);
+    EXPECT_TRUE(FileLock::TryLockExclusive(b));
+    ::close(b);
+}
