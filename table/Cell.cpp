@@ -1,0 +1,193 @@
+#include "table/Cell.h"
+
+#include "platform/text/Format.h"
+#include "table/CellStyle.h"
+#include "table/StyleManager.h"
+
+int CCell::m_nDispContent = 0;
+int CCell::m_nDrawMode = 0;
+
+namespace {
+
+const ZelkorTable::CellStyle& DefaultStyle()
+{
+    static const ZelkorTable::CellStyle style;
+    return style;
+}
+
+}  // namespace
+
+CCell::CCell() = default;
+
+CCell::CCell(const CCell& other)
+    : m_nRunAttributes(0),
+      m_strText(other.m_strText),
+      m_strName(other.m_strName),
+      m_strDescription(other.m_strDescription),
+      m_strRemark(other.m_strRemark),
+      m_nKeyOrder(other.m_nKeyOrder),
+      m_MergeExtent(other.m_MergeExtent),
+      m_strDictName(other.m_strDictName),
+      m_nAttributes(other.m_nAttributes),
+      m_pStyle(other.m_pStyle),
+      m_nDisplayType(other.m_nDisplayType)
+{
+}
+
+CCell& CCell::operator=(const CCell& other)
+{
+    if (this != &other) {
+        m_strText = other.m_strText;
+        m_strName = other.m_strName;
+        m_strDescription = other.m_strDescription;
+        m_strRemark = other.m_strRemark;
+        m_nKeyOrder = other.m_nKeyOrder;
+        m_MergeExtent = other.m_MergeExtent;
+        m_strDictName = other.m_strDictName;
+        m_nAttributes = other.m_nAttributes;
+        m_pStyle = other.m_pStyle;
+        m_nDisplayType = other.m_nDisplayType;
+    }
+    m_nRunAttributes = 0;
+    return *this;
+}
+
+CCell::CCell(CCell&& other) noexcept = default;
+CCell& CCell::operator=(CCell&& other) noexcept = default;
+CCell::~CCell() = default;
+
+void CCell::Init()
+{
+    m_strName.clear();
+    m_MergeExtent = CSize(1, 1);
+    m_nDisplayType = 1;
+    m_nKeyOrder = NO_KEY_ORDER;
+    m_nAttributes = ATTR_INITIAL;
+    m_nRunAttributes = 0;
+}
+
+void CCell::SetAttribute(std::uint32_t mask, bool on)
+{
+    if (on)
+        m_nAttributes |= mask;
+    else
+        m_nAttributes &= ~mask;
+}
+
+void CCell::SetRunAttribute(std::uint16_t mask, bool on)
+{
+    if (on)
+        m_nRunAttributes = static_cast<std::uint16_t>(m_nRunAttributes | mask);
+    else
+        m_nRunAttributes = static_cast<std::uint16_t>(m_nRunAttributes & ~mask);
+}
+
+const ZelkorTable::CellStyle& CCell::Style() const
+{
+    // A cell inside a table always has a style; a loose cell reads the defaults.
+    return m_pStyle ? *m_pStyle : DefaultStyle();
+}
+
+int CCell::GetDataType() const { return static_cast<int>(Style().GetDataType()); }
+int CCell::GetDecimal() const { return static_cast<int>(Style().GetDecimal()); }
+int CCell::GetTextWidth() const { return static_cast<int>(Style().GetTextLength()); }
+int CCell::GetInputType() const { return static_cast<int>(Style().GetInputType()); }
+unsigned CCell::GetHoriAlign() const { return Style().GetHoriAlign(); }
+unsigned CCell::GetVertAlign() const { return Style().GetVertAlign(); }
+COLORREF CCell::GetBackColor() const { return Style().GetBackColor(); }
+COLORREF CCell::GetForeColor() const { return Style().GetForeColor(); }
+LOGFONTA CCell::GetFont() const { return Style().GetFont(); }
+COLORREF CCell::GetLineColor() const { return Style().GetLeftBorder().LineColor; }
+bool CCell::IsThousand() const { return Style().IsThousandMark(); }
+bool CCell::IsShrinkToFit() const { return Style().IsShrinkToFit(); }
+bool CCell::IsWordBreak() const { return Style().IsWrapText(); }
+bool CCell::IsVarText() const { return Style().IsVarText(); }
+bool CCell::IsShowZero() const { return Style().IsShowZero(); }
+
+int CCell::GetPenSize(int edge) const
+{
+    const ZelkorTable::CellStyle& style = Style();
+    switch (edge) {
+    case 0: return style.GetLeftBorder().LineWidth;
+    case 1: return style.GetRightBorder().LineWidth;
+    case 2: return style.GetTopBorder().LineWidth;
+    case 3: return style.GetBottomBorder().LineWidth;
+    default: return 0;
+    }
+}
+
+bool CCell::IsReadOnly() const
+{
+    return Style().IsProtected() || GetAttribute(ATTR_READONLY);
+}
+
+bool CCell::IsNoEdit() const
+{
+    return IsReadOnly() || GetRunAttribute(RUN_FORMULA);
+}
+
+bool CCell::IsSumable() const
+{
+    return IsStore() && IsNumeric() && IsSum();
+}
+
+bool CCell::IsDictionInputType() const
+{
+    return IsStore() && IsText() && GetInputType() == 2 && !m_strDictName.empty();
+}
+
+bool CCell::IsCheckWidth() const
+{
+    const ZelkorTable::CellStyle& style = Style();
+    if (!style.IsWidthCheck())
+        return false;
+    return (style.GetDataType() == 0 && !style.IsVarText()) || style.GetDataType() == 1;
+}
+
+void CCell::SetAuditErrorFlag(int flag)
+{
+    if (flag == 1)
+        SetRunAttribute(RUN_AUDIT_ERROR, true);
+    else if (flag == 2)
+        SetRunAttribute(RUN_REASON_AUDIT_ERROR, true);
+    else
+        SetRunAttribute(RUN_AUDIT_ERROR | RUN_REASON_AUDIT_ERROR, false);
+}
+
+std::string CCell::GetCellTypeLenString() const
+{
+    const ZelkorTable::CellStyle& style = Style();
+    unsigned length = style.GetTextLength();
+    switch (style.GetDataType()) {
+    case 0: return style.IsVarText() ? std::string("M") : Format("C%u", length);
+    case 1: return Format("N%u.%u", length, style.GetDecimal());
+    case 2: return Format("L%u", length);
+    case 3: return Format("D%u", length);
+    default: return {};
+    }
+}
+
+void CCell::GetLogFont(LOGFONTA* font)
+{
+    if (!font)
+        return;
+    *font = LOGFONTA{};
+    font->lfHeight = 9;
+    font->lfWeight = FW_NORMAL;
+    font->lfCharSet = GB2312_CHARSET;
+    font->lfOutPrecision = 3;
+    font->lfClipPrecision = 2;
+    font->lfQuality = 1;
+    font->lfPitchAndFamily = 2;
+    font->lfFaceName = "宋体";
+}
+
+void CopyCellWithStyle(CCell& target, ZelkorTable::StyleManager* targetManager, const CCell& source,
+                       ZelkorTable::StyleManager* sourceManager)
+{
+    target = source;
+    if (targetManager == sourceManager || !targetManager)
+        return;
+    const ZelkorTable::CellStyle* style = targetManager->Find(source.GetStyle());
+    target.SetStyle(style ? style : targetManager->NewStyle(nullptr, -1));
+}

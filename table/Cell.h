@@ -1,0 +1,169 @@
+#pragma once
+
+// One cell of a table: the text it holds in design mode, the names under
+// which it is stored and addressed, its merge geometry, its design attribute
+// word, a run-time flag word and a pointer to a shared CellStyle that its
+// type, number format, font, colours and borders come from.
+//
+// Copying a cell copies everything but the run-time flags (audit and formula
+// marks), which a copy starts without; the style pointer is copied, not the
+// style. Moving a cell (as the table's store does when it grows or shrinks)
+// keeps its run-time flags with it.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/types/Color.h"
+#include "platform/types/Geometry.h"
+#include "platform/types/LogFont.h"
+#include "table/GrivaneExport.h"
+
+class CTable;
+
+namespace ZelkorTable {
+class CellStyle;
+class StyleManager;
+} // namespace ZelkorTable
+
+class GRIVANE_API CCell {
+public:
+    // Design attribute bits.
+    static constexpr std::uint32_t ATTR_EFFECTIVE = 0x1;  // not covered by a merged area
+    static constexpr std::uint32_t ATTR_STORE = 0x2;      // stored in the database
+    static constexpr std::uint32_t ATTR_CONVERT = 0x4;    // takes part in precision conversion
+    static constexpr std::uint32_t ATTR_SUM = 0x8;        // summed when units are aggregated
+    static constexpr std::uint32_t ATTR_KEY = 0x10;       // key cell; its key order counts
+    static constexpr std::uint32_t ATTR_NEW = 0x20;       // set in every new cell
+    static constexpr std::uint32_t ATTR_READONLY = 0x40;
+    static constexpr std::uint32_t ATTR_EDITOR5 = 0x80;   // host editor under key 5
+    static constexpr std::uint32_t ATTR_EDITOR6 = 0x100;  // host editor under key 6
+    static constexpr std::uint32_t ATTR_INITIAL = ATTR_EFFECTIVE | ATTR_SUM | ATTR_NEW;
+
+    // Run-time bits (never saved).
+    static constexpr std::uint16_t RUN_AUDIT_ERROR = 0x1;
+    static constexpr std::uint16_t RUN_REASON_AUDIT_ERROR = 0x2;
+    static constexpr std::uint16_t RUN_FORMULA = 0x4;      // value produced by a formula
+    static constexpr std::uint16_t RUN_FORMULA2 = 0x8;
+
+    static constexpr std::uint16_t NO_KEY_ORDER = 0xFFFF;
+
+    CCell();
+    CCell(const CCell& other);
+    CCell& operator=(const CCell& other);
+    CCell(CCell&& other) noexcept;
+    CCell& operator=(CCell&& other) noexcept;
+    ~CCell();
+
+    std::string GetText() const { return m_strText; }
+    void SetText(std::string text) { m_strText = std::move(text); }
+    std::string GetName() const { return m_strName; }
+    void SetName(std::string name) { m_strName = std::move(name); }
+    std::string GetDescription() const { return m_strDescription; }
+    void SetDescription(std::string text) { m_strDescription = std::move(text); }
+    std::string GetRemark() const { return m_strRemark; }
+    void SetRemark(std::string text) { m_strRemark = std::move(text); }
+    std::string GetDictName() const { return m_strDictName; }
+    void SetDictName(std::string name) { m_strDictName = std::move(name); }
+    std::uint16_t GetKeyOrder() const { return m_nKeyOrder; }
+    void SetKeyOrder(std::uint16_t order) { m_nKeyOrder = order; }
+    const ZelkorTable::CellStyle* GetStyle() const { return m_pStyle; }
+    void SetStyle(const ZelkorTable::CellStyle* style) { m_pStyle = style; }
+    // 0 the stored code, 1 the dictionary item name, other: code, blank, name.
+    int GetDisplayType() const { return m_nDisplayType; }
+    void SetDisplayType(int type) { m_nDisplayType = type; }
+
+    std::uint32_t GetAttributes() const { return m_nAttributes; }
+    // 1 when any bit of the mask is set.
+    int GetAttribute(std::uint32_t mask) const { return (m_nAttributes & mask) != 0; }
+    void SetAttribute(std::uint32_t mask, bool on);
+    int GetRunAttribute(std::uint16_t mask) const { return (m_nRunAttributes & mask) != 0; }
+    void SetRunAttribute(std::uint16_t mask, bool on);
+
+    // The bit values themselves (non-zero when set).
+    int IsEffective() const { return static_cast<int>(m_nAttributes & ATTR_EFFECTIVE); }
+    int IsStore() const { return static_cast<int>(m_nAttributes & ATTR_STORE); }
+    int IsConvert() const { return static_cast<int>(m_nAttributes & ATTR_CONVERT); }
+    int IsPrecision() const { return IsConvert(); }
+    int IsSum() const { return static_cast<int>(m_nAttributes & ATTR_SUM); }
+    int IsAuditError() const { return m_nRunAttributes & RUN_AUDIT_ERROR; }
+    int IsReasonAuditError() const { return m_nRunAttributes & RUN_REASON_AUDIT_ERROR; }
+    bool IsFieldName() const { return false; }
+
+    // Merge geometry: an effective cell holds the size of its area (columns,
+    // rows), a covered cell its offset back to the area's owner.
+    CSize GetCoveredScale() const { return IsEffective() ? m_MergeExtent : CSize(1, 1); }
+    CSize GetMappingBox() const { return IsEffective() ? CSize(0, 0) : m_MergeExtent; }
+    void SetCoveredScale(CSize extent) { m_MergeExtent = extent; }
+    void SetMappingBox(CSize offset) { m_MergeExtent = offset; }
+
+    // From the style (a cell without a style reads the default style).
+    int GetDataType() const;  // 0 text, 1 numeric, 2 logical, 3 date, 4 picture, 6 none
+    bool IsText() const { return GetDataType() == 0; }
+    bool IsNumeric() const { return GetDataType() == 1; }
+    bool IsDate() const { return GetDataType() == 3; }
+    bool IsPicture() const { return GetDataType() == 4; }
+    int GetDecimal() const;
+    int GetTextWidth() const;
+    int GetInputType() const;
+    unsigned GetHoriAlign() const;
+    unsigned GetVertAlign() const;
+    COLORREF GetBackColor() const;
+    COLORREF GetForeColor() const;
+    LOGFONTA GetFont() const;
+    COLORREF GetLineColor() const;  // the left border's colour
+    int GetPenSize(int edge) const; // 0 left, 1 right, 2 top, 3 bottom; 0 otherwise
+    bool IsThousand() const;
+    bool IsShrinkToFit() const;
+    bool IsWordBreak() const;
+    bool IsVarText() const;
+    bool IsShowZero() const;
+
+    bool IsReadOnly() const;
+    bool IsNoEdit() const;
+    bool IsSumable() const;
+    bool IsDictionInputType() const;
+    bool IsCheckWidth() const;
+    // 1 or 2 sets that audit mark; any other value clears both.
+    void SetAuditErrorFlag(int flag);
+
+    // The database column type: "M", "C20", "N20.2", "L1", "D8" or empty.
+    std::string GetCellTypeLenString() const;
+
+    // The table's default header font: 宋体, 9 points.
+    static void GetLogFont(LOGFONTA* font);
+
+    // What a table shows in its cells outside data mode: 0 text, 1 names,
+    // 2 zeros, 3 descriptions, 4 field definitions, 5 types and lengths.
+    static int m_nDispContent;
+    // Drawing mode of the renderer; 2 is the read-only, colourless mode.
+    static int m_nDrawMode;
+    static bool IsDrawReadOnly() { return m_nDrawMode == 2; }
+    static bool IsPrintNoColor() { return m_nDrawMode == 2; }
+
+protected:
+    // Back to the initial name, merge extent, display type, key order and
+    // flags; text, description, remark, dictionary and style stay.
+    void Init();
+
+private:
+    friend class CTable;
+
+    const ZelkorTable::CellStyle& Style() const;
+
+    std::uint16_t m_nRunAttributes = 0;
+    std::string m_strText;
+    std::string m_strName;
+    std::string m_strDescription;
+    std::string m_strRemark;
+    std::uint16_t m_nKeyOrder = NO_KEY_ORDER;
+    CSize m_MergeExtent{1, 1};
+    std::string m_strDictName;
+    std::uint32_t m_nAttributes = ATTR_INITIAL;
+    const ZelkorTable::CellStyle* m_pStyle = nullptr;
+    int m_nDisplayType = 1;
+};
+
+// Assigns the source to the target; across managers the target gets its own
+// manager's style equal to the source's, or that manager's default style.
+GRIVANE_API void CopyCellWithStyle(CCell& target, ZelkorTable::StyleManager* targetManager, const CCell& source,
+                                   ZelkorTable::StyleManager* sourceManager);

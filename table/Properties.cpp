@@ -1,0 +1,323 @@
+#include "table/Properties.h"
+
+#include <climits>
+#include <filesystem>
+#include <cstdlib>
+#include <istream>
+#include <iterator>
+#include <ostream>
+
+#include "platform/fs/AtomicFile.h"
+#include "platform/fs/Path.h"
+#include "platform/text/Format.h"
+#include "platform/text/Text.h"
+
+namespace {
+
+constexpr std::string_view kRefOpen = "${";
+
+// Reads the leading decimal integer of a text as atol does: white space
+// skipped, an optional sign, digits up to the first other byte. Out-of-range
+// values saturate.
+int LeadingInt(const std::string& text)
+{
+    long long v = std::strtoll(text.c_str(), nullptr, 10);
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return 0;  // any other byte counts as the digit 0
+}
+
+// Splits text into physical lines: a LF ends a line, a CR right before it is
+// dropped (text files come from Windows), a last line without LF counts.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : m_text(text) {}
+
+    bool Next(std::string_view& line)
+    {
+        if (m_pos >= m_text.size())
+            return false;
+        std::size_t end = m_text.find('\n', m_pos);
+        std::size_t next = end == std::string_view::npos ? m_text.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = m_text.size();
+        else if (end > m_pos && m_text[end - 1] == '\r')
+            --end;
+        line = m_text.substr(m_pos, end - m_pos);
+        m_pos = next;
+        return true;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+}  // namespace
+
+Properties::Properties() = default;
+Properties::Properties(const Properties& other) = default;
+Properties& Properties::operator=(const Properties& other) = default;
+Properties::~Properties() = default;
+
+bool Properties::Load(const char* path)
+{
+    if (!path || !*path)
+        return false;
+    std::filesystem::path file = Path::Resolve(path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        return false;  // a folder opens as an empty stream, which is no settings file
+    std::string bytes;
+    if (!AtomicFile::ReadBytes(file.string(), bytes))
+        return false;
+    LoadBytes(bytes);
+    return true;
+}
+
+bool Properties::LoadFile(const char* path)
+{
+    return Load(path);
+}
+
+void Properties::Load(std::istream& in)
+{
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    LoadBytes(bytes);
+}
+
+void Properties::LoadBytes(std::string_view bytes)
+{
+    m_map.clear();
+    // Parsing runs on the UTF-8 form: a GBK character whose second byte is
+    // 0x5C no longer looks like a trailing backslash there.
+    Parse(Text::GbkToUtf8(bytes));
+    m_strLoadedBytes.assign(bytes);
+    m_bLoadedBytesValid = true;
+}
+
+void Properties::Parse(std::string_view text)
+{
+    LineReader reader(text);
+    std::string_view line;
+    while (reader.Next(line)) {
+        if (line.empty() || line.front() == '#')
+            continue;
+        std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos)
+            continue;
+        std::string key(line.substr(0, eq));
+        std::string value(line.substr(eq + 1));
+        Expand(value);
+        while (!value.empty() && value.back() == '\\') {
+            value.pop_back();
+            std::string_view more;
+            if (reader.Next(more))
+                value.append(more);
+        }
+        std::string_view k = Text::Trim(key);
+        std::string_view v = Text::Trim(value);
+        m_map.emplace(std::string(k), std::string(v));  // the first of duplicate keys wins
+    }
+}
+
+void Properties::Expand(std::string& value) const
+{
+    std::size_t pos = value.find(kRefOpen);
+    if (pos == std::string::npos)
+        return;
+    std::string result = value.substr(0, pos);
+    while (pos != std::string::npos) {
+        std::size_t close = value.find('}', pos + kRefOpen.size());
+        if (close == std::string::npos) {
+            result.append(value, pos, std::string::npos);
+            break;
+        }
+        std::string name = value.substr(pos + kRefOpen.size(), close - pos - kRefOpen.size());
+        if (name == kRefOpen) {
+            result += kRefOpen;
+        } else {
+            const char* env = name.find('\0') == std::string::npos ? std::getenv(name.c_str()) : nullptr;
+            if (env) {
+                result += env;
+            } else {
+                auto it = m_map.find(name);
+                if (it != m_map.end())
+                    result += it->second;
+            }
+        }
+        std::size_t next = value.find(kRefOpen, close + 1);
+        result.append(value, close + 1, next == std::string::npos ? std::string::npos : next - close - 1);
+        pos = next;
+    }
+    value = std::move(result);
+}
+
+std::string Properties::Substitute(const std::string& text) const
+{
+    std::string out = text;
+    Expand(out);
+    return out;
+}
+
+std::string Properties::SaveBytes() const
+{
+    if (m_bLoadedBytesValid)
+        return m_strLoadedBytes;
+    std::string text;
+    for (const auto& [key, value] : m_map) {
+        // A key written with a leading "#" would read back as a comment, and
+        // a value ending in a backslash would swallow the next line. One blank
+        // avoids both and is trimmed away when the file is read again.
+        if (!key.empty() && key.front() == '#')
+            text += ' ';
+        text += key;
+        text += '=';
+        text += value;
+        if (!value.empty() && value.back() == '\\')
+            text += ' ';
+        text += "\r\n";
+    }
+    return Text::Utf8ToGbk(text);
+}
+
+void Properties::Save(std::ostream& out) const
+{
+    std::string bytes = SaveBytes();
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool Properties::Save(const char* path) const
+{
+    if (!path || !*path)
+        return false;
+    return AtomicFile::SaveBytes(Path::Resolve(path).string(), SaveBytes());
+}
+
+void Properties::CopyTo(IProperties* target) const
+{
+    if (!target || target == this)
+        return;
+    for (const auto& [key, value] : m_map)
+        target->SetString(key, value.c_str());
+}
+
+int Properties::GetInt(const std::string& key, int def) const
+{
+    auto it = m_map.find(key);
+    return it == m_map.end() ? def : LeadingInt(it->second);
+}
+
+bool Properties::GetBool(const std::string& key, bool def) const
+{
+    auto it = m_map.find(key);
+    if (it == m_map.end())
+        return def;
+    if (Text::EqualsNoCase(it->second, "true"))
+        return true;
+    if (Text::EqualsNoCase(it->second, "false"))
+        return false;
+    return LeadingInt(it->second) != 0;
+}
+
+std::string Properties::GetString(const std::string& key, const char* def) const
+{
+    auto it = m_map.find(key);
+    if (it == m_map.end())
+        return def ? std::string(def) : std::string();
+    return std::string(Text::Trim(it->second));
+}
+
+COLORREF Properties::GetColor(const std::string& key, COLORREF def) const
+{
+    auto it = m_map.find(key);
+    if (it == m_map.end())
+        return def;
+    std::string_view v = it->second;
+    if (!v.empty() && v.front() == '#')
+        v.remove_prefix(1);
+    if (v.size() < 6)
+        return 0;
+    auto component = [&](std::size_t i) {
+        return static_cast<unsigned>(HexDigit(v[i]) * 16 + HexDigit(v[i + 1]));
+    };
+    return RGB(component(0), component(2), component(4));
+}
+
+void Properties::SetInt(const std::string& key, int value)
+{
+    Store(key, Format("%d", value));
+}
+
+void Properties::SetBool(const std::string& key, bool value)
+{
+    Store(key, value ? "true" : "false");
+}
+
+void Properties::SetString(const std::string& key, const char* value)
+{
+    Store(key, value ? std::string(value) : std::string());
+}
+
+void Properties::SetColor(const std::string& key, COLORREF value)
+{
+    Store(key, Format("#%02X%02X%02X", GetRValue(value), GetGValue(value), GetBValue(value)));
+}
+
+void Properties::Store(const std::string& key, std::string value)
+{
+    auto [it, inserted] = m_map.try_emplace(key);
+    if (!inserted && it->second == value)
+        return;
+    it->second = std::move(value);
+    DropLoadedBytes();
+}
+
+void Properties::DropLoadedBytes()
+{
+    m_bLoadedBytesValid = false;
+    m_strLoadedBytes.clear();
+}
+
+bool Properties::Lookup(const std::string& key, std::string& value) const
+{
+    auto it = m_map.find(key);
+    if (it == m_map.end())
+        return false;
+    value = it->second;
+    return true;
+}
+
+std::string& Properties::operator[](const std::string& key)
+{
+    // The caller may write through the reference.
+    DropLoadedBytes();
+    return m_map[key];
+}
+
+bool Properties::RemoveKey(const std::string& key)
+{
+    if (m_map.erase(key) == 0)
+        return false;
+    DropLoadedBytes();
+    return true;
+}
+
+void Properties::RemoveAll()
+{
+    m_map.clear();
+    DropLoadedBytes();
+}

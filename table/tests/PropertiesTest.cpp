@@ -1,0 +1,264 @@
+// The settings bag and its file format: parsing rules, typed getters, GBK
+// files that must survive a load-then-save, and failures of file access.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "platform/fs/AtomicFile.h"
+#include "platform/text/Text.h"
+#include "table/CharSetMap.h"
+#include "table/Properties.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    TempDir()
+    {
+        std::string tmpl = (fs::temp_directory_path() / "zk-props-XXXXXX").string();
+        path = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string File(const char* name) const { return (path / name).string(); }
+    fs::path path;
+};
+
+Properties FromText(const std::string& utf8)
+{
+    Properties p;
+    p.LoadBytes(Text::Utf8ToGbk(utf8));
+    return p;
+}
+
+std::map<std::string, std::string> Entries(const Properties& p)
+{
+    return {p.begin(), p.end()};
+}
+
+using Map = std::map<std::string, std::string>;
+
+struct ParseCase {
+    const char* name;
+    std::string text;
+    Map expected;
+};
+
+class PropertiesParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(PropertiesParse, GivesEntries)
+{
+    ::setenv("ZK_PROP_ENV", "env", 1);
+    ::setenv("ZK_PROP_DIR", "C:\\", 1);
+    ::unsetenv("ZK_PROP_NONE");
+    EXPECT_EQ(Entries(FromText(GetParam().text)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PropertiesParse,
+    ::testing::Values(
+        ParseCase{"FirstOfDuplicatesWins", "k=1\nk=2\n", {{"k", "1"}}},
+        ParseCase{"SplitAtFirstEquals", "a = b=c \n", {{"a", "b=c"}}},
+        ParseCase{"CommentOnlyAtLineStart", "#c=1\n  #k=v\n", {{"#k", "v"}}},
+        ParseCase{"LinesWithoutEqualsSkipped", "junk\n\n   \nz=1", {{"z", "1"}}},
+        ParseCase{"CrLfReadAsLf", "a=1\r\nb=2\r\n", {{"a", "1"}, {"b", "2"}}},
+        // The continued line is taken verbatim; only the joined ends are trimmed.
+        ParseCase{"ContinuationKeepsInnerBlanks", "a= x\\\n  y \nb=2", {{"a", "x  y"}, {"b", "2"}}},
+        ParseCase{"ContinuationLineIsNotParsed", "a=x\\\n#b=${ZK_PROP_ENV}\n", {{"a", "x#b=${ZK_PROP_ENV}"}}},
+        ParseCase{"ContinuationAtEndOfInput", "a=x\\\\", {{"a", "x"}}},
+        ParseCase{"LiteralDollarBrace", "a=${${}\n", {{"a", "${"}}},
+        ParseCase{"UnknownReferenceDisappears", "a=x${ZK_PROP_NONE}y\n", {{"a", "xy"}}},
+        ParseCase{"UnclosedReferenceStays", "a=1${b\n", {{"a", "1${b"}}},
+        ParseCase{"EarlierKeyExpands", "a=1\nb=${a}2\n", {{"a", "1"}, {"b", "12"}}},
+        ParseCase{"LaterKeyDoesNot", "b=${c}\nc=1\n", {{"b", ""}, {"c", "1"}}},
+        ParseCase{"EnvironmentBeforeKey", "ZK_PROP_ENV=key\nb=${ZK_PROP_ENV}\n",
+                  {{"ZK_PROP_ENV", "key"}, {"b", "env"}}},
+        // An expansion that ends in a backslash continues the value too.
+        ParseCase{"ExpandedBackslashContinues", "p=${ZK_PROP_DIR}\nnext\n", {{"p", "C:next"}}},
+        ParseCase{"ChineseText", "名称=报表 一\n", {{"名称", "报表 一"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PropertiesFile, LongLineDoesNotEndReading)
+{
+    std::string big(6000, 'x');
+    Properties p = FromText("a=" + big + "\nz=1\n");
+    EXPECT_EQ(p.GetString("a", ""), big);
+    EXPECT_EQ(p.GetString("z", ""), "1");
+}
+
+TEST(PropertiesFile, TrailByte5CIsNoContinuation)
+{
+    // "誠" is D5 5C in GBK: its second byte is a backslash.
+    std::string gbk = Text::Utf8ToGbk("路径=誠\r\nnext=1\r\n");
+    ASSERT_NE(gbk.find("\xD5\x5C\r\n"), std::string::npos);
+    Properties p;
+    p.LoadBytes(gbk);
+    EXPECT_EQ(p.GetString("路径", ""), "誠");
+    EXPECT_EQ(p.GetString("next", ""), "1");
+}
+
+TEST(PropertiesFile, UnchangedGbkFileSavesBackByteForByte)
+{
+    TempDir dir;
+    std::string gbk = Text::Utf8ToGbk("# 系统设置\r\n服务器=192.168.0.1\r\n路径=誠\r\n"
+                                      "说明=第一行\\\r\n  第二行\r\n\r\n最后=${服务器}\r\n") +
+                      "pwd=\x81\x30\xFF\x80\x5C\x41\r\n" + "tail=1";
+    ASSERT_TRUE(AtomicFile::SaveBytes(dir.File("a.properties"), gbk));
+
+    Properties p;
+    ASSERT_TRUE(p.Load(dir.File("a.properties").c_str()));
+    EXPECT_EQ(p.GetString("说明", ""), "第一行  第二行");
+    EXPECT_EQ(p.GetString("最后", ""), "192.168.0.1");
+    ASSERT_TRUE(p.Save(dir.File("b.properties").c_str()));
+    std::string saved;
+    ASSERT_TRUE(AtomicFile::ReadBytes(dir.File("b.properties"), saved));
+    EXPECT_EQ(saved, gbk);
+
+    // Setting a value it already has is no change either.
+    p.SetString("服务器", "192.168.0.1");
+    std::ostringstream out;
+    p.Save(out);
+    EXPECT_EQ(out.str(), gbk);
+}
+
+TEST(PropertiesFile, ChangedBagWritesSortedCrLfLinesAndKeepsRawBytes)
+{
+    std::string pwd = "\x81\x30\xFF\x80\x5C\x41";  // scrambled, not valid GBK
+    Properties p;
+    p.LoadBytes("pwd=" + pwd + "\r\n" + Text::Utf8ToGbk("吧=2\r\n啊=1\r\n"));
+    p.SetString("B", " v ");
+    std::ostringstream out;
+    p.Save(out);
+    // Keys in GBK byte order: "B" < "pwd" < 啊 (B0 A1) < 吧 (B0 C9).
+    EXPECT_EQ(out.str(), "B= v \r\npwd=" + pwd + "\r\n" + Text::Utf8ToGbk("啊=1\r\n吧=2\r\n"));
+
+    Properties back;
+    std::istringstream in(out.str());
+    back.Load(in);
+    EXPECT_EQ(back.GetString("B", ""), "v");
+    std::string raw;
+    ASSERT_TRUE(back.Lookup("pwd", raw));
+    EXPECT_EQ(Text::Utf8ToGbk(raw), pwd);
+}
+
+TEST(PropertiesFile, SavedValuesReadBackTheSame)
+{
+    // Neither a trailing backslash nor a key starting with "#" may change
+    // what the file reads as.
+    Properties p;
+    p.SetString("dir", "C:\\data\\");
+    p.SetString("#key", "1");
+    p.SetString("z", "last");
+    Properties back;
+    back.LoadBytes(p.SaveBytes());
+    EXPECT_EQ(Entries(back), Entries(p));
+}
+
+TEST(PropertiesFile, FailuresLeaveBagAndFileAlone)
+{
+    TempDir dir;
+    Properties p;
+    p.SetString("keep", "1");
+    EXPECT_FALSE(p.Load(dir.File("missing.properties").c_str()));
+    EXPECT_FALSE(p.LoadFile(nullptr));
+    EXPECT_FALSE(p.Load(dir.path.string().c_str()));
+    EXPECT_EQ(p.GetString("keep", ""), "1");
+
+    EXPECT_FALSE(p.Save(dir.File("no/such/folder/x.properties").c_str()));
+    fs::create_directory(dir.path / "taken");  // a folder where the file should be
+    EXPECT_FALSE(p.Save(dir.File("taken").c_str()));
+    EXPECT_TRUE(fs::is_directory(dir.path / "taken"));
+
+    ASSERT_TRUE(AtomicFile::SaveBytes(dir.File("old.properties"), "old=1\r\n"));
+    ASSERT_TRUE(p.Save(dir.File("old.properties").c_str()));
+    std::string bytes;
+    ASSERT_TRUE(AtomicFile::ReadBytes(dir.File("old.properties"), bytes));
+    EXPECT_EQ(bytes, "keep=1\r\n");
+    // Nothing but the files themselves is left in the folder.
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
+TEST(PropertiesGetters, TypedReadsAndDefaults)
+{
+    Properties p = FromText("i= 42abc\nneg=-7\nx=abc\nt=TRUE\nf=False\ntwo=2\nno=no\ns=  a b \t\n"
+                            "red=#FF0000\nbare=00FF00\nshort=#12345\nlong=#0000FFxx\nodd=#zz0000\n");
+    EXPECT_EQ(p.GetInt("i", 9), 42);
+    EXPECT_EQ(p.GetInt("neg", 9), -7);
+    EXPECT_EQ(p.GetInt("x", 9), 0);
+    EXPECT_EQ(p.GetInt("absent", 9), 9);
+    EXPECT_TRUE(p.GetBool("t", false));
+    EXPECT_FALSE(p.GetBool("f", true));
+    EXPECT_TRUE(p.GetBool("two", false));
+    EXPECT_FALSE(p.GetBool("no", true));
+    EXPECT_TRUE(p.GetBool("absent", true));
+    EXPECT_EQ(p.GetString("s", ""), "a b");
+    EXPECT_EQ(p.GetString("absent", " d "), " d ");
+    EXPECT_EQ(p.GetString("absent", nullptr), "");
+    EXPECT_EQ(p.GetColor("red", 7), RGB(255, 0, 0));
+    EXPECT_EQ(p.GetColor("bare", 7), RGB(0, 255, 0));
+    EXPECT_EQ(p.GetColor("short", 7), 0u);  // black, not the default
+    EXPECT_EQ(p.GetColor("long", 7), RGB(0, 0, 255));
+    EXPECT_EQ(p.GetColor("odd", 7), 0u);
+    EXPECT_EQ(p.GetColor("absent", 7), 7u);
+}
+
+TEST(PropertiesSetters, StoreTheirTextForms)
+{
+    Properties p;
+    p.SetColor("c", RGB(255, 0, 0));
+    p.SetColor("d", RGB(0x12, 0xAB, 0x0C));
+    p.SetInt("i", -12);
+    p.SetBool("b", true);
+    p.SetString("n", nullptr);
+    p.SetString("s", " x ");
+    std::string v;
+    EXPECT_TRUE(p.Lookup("c", v) && v == "#FF0000");
+    EXPECT_EQ(p.GetColor("d", 0), RGB(0x12, 0xAB, 0x0C));
+    EXPECT_TRUE(p.Lookup("i", v) && v == "-12");
+    EXPECT_TRUE(p.Lookup("b", v) && v == "true");
+    EXPECT_TRUE(p.Lookup("n", v) && v.empty());
+    EXPECT_TRUE(p.Lookup("s", v) && v == " x ");  // stored unchanged, GetString trims
+    EXPECT_EQ(p.GetString("s", ""), "x");
+}
+
+TEST(PropertiesBag, CopyToSubstituteAndMapAccess)
+{
+    Properties source = FromText("a=1\nb=2\n");
+    Properties target = FromText("b=old\nc=3\n");
+    source.CopyTo(&target);
+    EXPECT_EQ(Entries(target), (Map{{"a", "1"}, {"b", "2"}, {"c", "3"}}));
+
+    ::unsetenv("ZK_PROP_NONE");
+    EXPECT_EQ(target.Substitute("${a}-${c}-${ZK_PROP_NONE}-${${}"), "1-3--${");
+
+    EXPECT_TRUE(target.RemoveKey("a"));
+    EXPECT_FALSE(target.RemoveKey("a"));
+    EXPECT_EQ(target["new"], "");
+    EXPECT_TRUE(target.Contains("new"));
+    EXPECT_EQ(target.GetCount(), 3u);
+    target.RemoveAll();
+    EXPECT_TRUE(target.IsEmpty());
+    EXPECT_EQ(target.SaveBytes(), "");
+}
+
+TEST(CharSetMapTest, LooksUpBothWays)
+{
+    CharSetMap map;
+    EXPECT_EQ(map.Lookup(134), "GB2312_CHARSET");
+    EXPECT_EQ(map.Lookup(255), "OEM_CHARSET");
+    EXPECT_EQ(map.Lookup(77), "");
+    EXPECT_EQ(map.Lookup("CHINESEBIG5_CHARSET"), 136);
+    EXPECT_EQ(map.Lookup("gb2312_charset"), 0);
+    EXPECT_EQ(map.Lookup(static_cast<const char*>(nullptr)), 0);
+}
+
+}  // namespace
