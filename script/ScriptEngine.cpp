@@ -1,0 +1,228 @@
+#include "script/ScriptEngine.h"
+
+#include <cstring>
+
+#include "script/JSScriptRuntime.h"
+#include "script/Script2LowwerFlexLexer.h"
+#include "script/ScriptValue.h"
+#include "script/internal/JsUtil.h"
+#include "script/internal/RuntimeToken.h"
+#include "script/internal/ScriptRealm.h"
+
+// A compiled script, rooted for as long as its engine keeps it.
+class CompiledScript {
+public:
+    CompiledScript(JSContext* cx, JSScript* script, const ScriptRealm* realm)
+        : m_script(cx, script), m_pRealm(realm) {}
+
+    JSScript* Script() const { return m_script; }
+    const ScriptRealm* Realm() const { return m_pRealm; }
+
+private:
+    JS::PersistentRooted<JSScript*> m_script;
+    const ScriptRealm* m_pRealm;
+};
+
+ScriptErrorReporter CScriptEngine::_pErrorReporter = nullptr;
+
+void ScriptErrorDispatch::Dispatch(JSContext* cx, const ScriptErrorReport& report)
+{
+    CScriptEngine::JS_ErrorHandler(cx, report.message.c_str(), &report);
+}
+
+namespace {
+
+void FillValue(JSContext* cx, JS::HandleValue value, CScriptValue& out)
+{
+    if (value.isUndefined())
+        out.SetUndefined();
+    else if (value.isNull())
+        out.SetNull();
+    else if (value.isBoolean())
+        out.SetBool(value.toBoolean());
+    else if (value.isInt32())
+        out.SetInt(value.toInt32());
+    else if (value.isDouble())
+        out.SetDouble(value.toDouble());
+    else if (value.isString())
+        out.SetString(ScriptJs::GetJSString(cx, value));
+    else if (value.isObject())
+        out.SetObject(ScriptJs::GetJSString(cx, value));
+    else
+        out.SetString(ScriptJs::GetJSString(cx, value));  // symbols, big integers
+}
+
+}  // namespace
+
+CScriptEngine::CScriptEngine() = default;
+
+CScriptEngine::~CScriptEngine()
+{
+    CScriptEngine::ClearContext();
+}
+
+CScriptEngine::CScriptEngine(CScriptEngine&& other) noexcept
+{
+    MoveFrom(other);
+}
+
+CScriptEngine& CScriptEngine::operator=(CScriptEngine&& other) noexcept
+{
+    if (this != &other) {
+        CScriptEngine::ClearContext();
+        MoveFrom(other);
+    }
+    return *this;
+}
+
+void CScriptEngine::MoveFrom(CScriptEngine& other) noexcept
+{
+    m_bInit = other.m_bInit;
+    m_pRuntime = other.m_pRuntime;
+    m_pContext = other.m_pContext;
+    m_scripts = std::move(other.m_scripts);
+    m_pRealm = std::move(other.m_pRealm);
+    other.m_bInit = false;
+    other.m_pRuntime = nullptr;
+    other.m_pContext = nullptr;
+    other.m_scripts.clear();
+    if (m_pRuntime)
+        JSScriptRuntime::GetInstance()->Rebind(m_pRuntime, this);
+}
+
+int CScriptEngine::Init(ScriptRuntime* runtime)
+{
+    ClearContext();
+    if (!JSScriptRuntime::GetInstance()->Claim(runtime, this))
+        return 0;
+    m_pRuntime = runtime;
+    m_pContext = runtime->Context();
+    m_pRealm = std::make_unique<ScriptRealm>(m_pContext);
+    if (!m_pRealm->CreateGlobal()) {
+        ScriptJs::ReportPendingException(m_pContext);
+        return 0;
+    }
+    m_bInit = true;
+    return 1;
+}
+
+JSObject* CScriptEngine::GetGlobalJsObject() const
+{
+    return m_pRealm ? m_pRealm->Global() : nullptr;
+}
+
+CompiledScript* CScriptEngine::Compile(const char* script, const char* fileName, int firstLine)
+{
+    if (!m_bInit || !script)
+        return nullptr;
+    JSContext* cx = m_pContext;
+    JSAutoRealm inRealm(cx, m_pRealm->Global());
+    ScriptJs::RunScope running;
+    JS::CompileOptions options(cx);
+    options.setFileAndLine(fileName ? fileName : "", firstLine > 0 ? firstLine : 0);
+    JS::SourceText<mozilla::Utf8Unit> source;
+    if (!source.init(cx, script, std::strlen(script), JS::SourceOwnership::Borrowed)) {
+        ScriptJs::ReportPendingException(cx);
+        return nullptr;
+    }
+    JS::RootedScript compiled(cx, JS::Compile(cx, options, source));
+    if (!compiled) {
+        ScriptJs::ReportPendingException(cx);
+        return nullptr;
+    }
+    auto* record = new CompiledScript(cx, compiled, m_pRealm.get());
+    m_scripts.insert(record);
+    return record;
+}
+
+int CScriptEngine::Eval(const char* fileName, const char* script, std::string& result)
+{
+    if (!m_bInit || !script)
+        return 0;
+    JSContext* cx = m_pContext;
+    JSAutoRealm inRealm(cx, m_pRealm->Global());
+    ScriptJs::RunScope running;
+    JS::CompileOptions options(cx);
+    options.setFileAndLine(fileName ? fileName : "", 0);
+    JS::SourceText<mozilla::Utf8Unit> source;
+    JS::RootedValue value(cx);
+    if (!source.init(cx, script, std::strlen(script), JS::SourceOwnership::Borrowed) ||
+        !JS::Evaluate(cx, options, source, &value)) {
+        ScriptJs::ReportPendingException(cx);
+        return 0;
+    }
+    result = ScriptJs::GetJSString(cx, value);
+    return 1;
+}
+
+int CScriptEngine::Execute(CompiledScript* script, CScriptValue* result)
+{
+    if (!script || !m_pRealm || !m_scripts.count(script))
+        return 0;
+    JSContext* cx = m_pContext;
+    JSAutoRealm inRealm(cx, m_pRealm->Global());
+    ScriptJs::RunScope running;
+    JS::RootedScript compiled(cx, script->Script());
+    JS::RootedValue value(cx);
+    if (!JS_ExecuteScript(cx, compiled, &value)) {
+        ScriptJs::ReportPendingException(cx);
+        return 0;
+    }
+    if (result)
+        FillValue(cx, value, *result);
+    return 1;
+}
+
+void CScriptEngine::DestroyScript(CompiledScript* script)
+{
+    if (!m_bInit || !script)
+        return;
+    auto found = m_scripts.find(script);
+    if (found == m_scripts.end())
+        return;
+    m_scripts.erase(found);
+    delete script;
+}
+
+void CScriptEngine::ClearContext()
+{
+    if (m_pRealm)
+        m_pRealm->RemoveAll();
+    for (CompiledScript* script : m_scripts)
+        delete script;
+    m_scripts.clear();
+    m_pRealm.reset();
+    m_pContext = nullptr;
+    if (m_pRuntime) {
+        JSScriptRuntime::GetInstance()->FreeJSRunTime(m_pRuntime);
+        m_pRuntime = nullptr;
+    }
+    m_bInit = false;
+}
+
+void CScriptEngine::SetErrorReporter(ScriptErrorReporter reporter)
+{
+    _pErrorReporter = reporter;
+}
+
+void CScriptEngine::JS_ErrorHandler(JSContext* cx, const char* message,
+                                    const ScriptErrorReport* report)
+{
+    if (_pErrorReporter)
+        _pErrorReporter(cx, message, report);
+}
+
+std::string CScriptEngine::PredealScript(const char* script)
+{
+    std::string out;
+    if (script)
+        Script2LowwerFlexLexer::Scan(script, out);
+    return out;
+}
+
+std::string CScriptEngine::PredealScript(const std::string& script)
+{
+    std::string out;
+    Script2LowwerFlexLexer::Scan(script, out);
+    return out;
+}

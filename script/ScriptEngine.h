@@ -1,0 +1,110 @@
+#pragma once
+
+// One script engine: a global object of its own (its own realm, so that names
+// defined in one engine are never seen by another), the scripts compiled in
+// it and the native script objects registered for it (CScriptProxy).
+//
+// Lifecycle: Init with a token from JSScriptRuntime::GetJSRuntime; register
+// script objects in the global object; PredealScript, Compile, Execute any
+// number of times; DestroyScript or simply the destructor. A further Init
+// clears everything of the earlier one first. All operations run on the
+// thread that took the token.
+//
+// Errors are not returned as text: every compile or run-time error goes to
+// the process-wide reporter (SetErrorReporter) with its message, file name,
+// line and column; Compile then gives null and Eval and Execute give 0.
+// A native that fails without raising an exception stops its script without
+// a report.
+//
+// The engine is not copyable (two copies would both clear one context); it
+// may be moved. A subclass that adds state to ClearContext must call
+// ClearContext in its own destructor: the base destructor clears only what
+// the base class holds.
+//
+// GetContext gives the engine context of the thread, which every engine on
+// that thread shares; the engines stay apart through their global objects.
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "script/AmbrelithExport.h"
+#include "script/ScriptErrorReport.h"
+
+struct JSContext;
+class JSObject;
+class CScriptValue;
+class ScriptRealm;
+class ScriptRuntime;
+
+// A compiled script. It belongs to the engine that compiled it and lives
+// until DestroyScript or the clearing of that engine.
+class CompiledScript;
+
+class AMBRELITH_API CScriptEngine {
+public:
+    CScriptEngine();
+    virtual ~CScriptEngine();
+    CScriptEngine(const CScriptEngine&) = delete;
+    CScriptEngine& operator=(const CScriptEngine&) = delete;
+    CScriptEngine(CScriptEngine&& other) noexcept;
+    CScriptEngine& operator=(CScriptEngine&& other) noexcept;
+
+    // 1 on success, 0 when the token is unknown, belongs to another thread or
+    // engine, or the global object cannot be created; the engine then stays
+    // uninitialised (a token it was given is still freed by the next
+    // clearing).
+    int Init(ScriptRuntime* runtime);
+
+    // Compiles the whole text against the global object. Null when the
+    // engine is not initialised or the text does not compile.
+    CompiledScript* Compile(const char* script, const char* fileName, int firstLine);
+
+    // Runs the text at once (first line 0). Nonzero on success, and the
+    // script's value as text goes to result; 0 otherwise, result untouched.
+    int Eval(const char* fileName, const char* script, std::string& result);
+
+    // Runs a script this engine compiled. Nonzero on success, and the value
+    // goes to result when one is given. 0 for a script of another engine.
+    int Execute(CompiledScript* script, CScriptValue* result);
+    int Eval(CompiledScript* script, CScriptValue* result) { return Execute(script, result); }
+
+    // Frees a script this engine compiled; anything else is ignored.
+    void DestroyScript(CompiledScript* script);
+
+    JSContext* GetContext() const { return m_pContext; }
+    JSObject* GetGlobalJsObject() const;
+
+    // The one reporter of the process (null: errors are dropped).
+    static void SetErrorReporter(ScriptErrorReporter reporter);
+
+    // Lower-cases every letter outside string literals and comments, so that
+    // script names are case-insensitive.
+    static std::string PredealScript(const char* script);
+    static std::string PredealScript(const std::string& script);
+
+protected:
+    // Deletes the registered script objects, destroys the compiled scripts,
+    // drops the global object and gives the token back.
+    virtual void ClearContext();
+
+    // The handler every engine reports through: passes the error on to the
+    // installed reporter, or drops it.
+    static void JS_ErrorHandler(JSContext* cx, const char* message,
+                                const ScriptErrorReport* report);
+
+    static ScriptErrorReporter _pErrorReporter;
+
+private:
+    friend struct ScriptErrorDispatch;
+    friend struct ThreadContext;
+    friend class JSScriptRuntime;
+
+    void MoveFrom(CScriptEngine& other) noexcept;
+
+    bool m_bInit = false;
+    ScriptRuntime* m_pRuntime = nullptr;
+    JSContext* m_pContext = nullptr;
+    std::set<CompiledScript*> m_scripts;
+    std::unique_ptr<ScriptRealm> m_pRealm;
+};

@@ -1,0 +1,160 @@
+#include "script/ScriptObject.h"
+
+#include <set>
+
+#include "script/ScriptUtil.h"
+#include "script/internal/JsUtil.h"
+#include "script/internal/ScriptClass.h"
+#include "script/internal/ScriptRealm.h"
+
+// CScriptProp
+
+CScriptProp::~CScriptProp() = default;
+
+int CScriptProp::setProperty(JSContext* cx, JSObject*, const ScriptId& id, ScriptSlot)
+{
+    CScriptUtil::ReportError(cx, "'%s'是只读属性。", id.GetName().c_str());
+    return 0;
+}
+
+// CScriptObject
+
+CScriptObject::~CScriptObject()
+{
+    std::set<CScriptProp*> handlers;
+    for (const auto& [name, handler] : m_props)
+        handlers.insert(handler);
+    for (CScriptProp* handler : handlers)
+        delete handler;
+}
+
+void CScriptObject::addProperty(const char* name, CScriptProp* handler)
+{
+    if (!name || !handler)
+        return;
+    auto found = m_props.find(std::string_view(name));
+    if (found == m_props.end()) {
+        m_props.emplace(name, handler);
+        return;
+    }
+    CScriptProp* previous = found->second;
+    found->second = handler;
+    if (previous == handler)
+        return;
+    for (const auto& [other, serving] : m_props) {
+        if (serving == previous)
+            return;
+    }
+    delete previous;
+}
+
+int CScriptObject::getProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp)
+{
+    auto found = m_props.find(id.GetName());
+    if (found == m_props.end())
+        return 1;
+    return found->second->getProperty(cx, obj, id, vp);
+}
+
+int CScriptObject::setProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp)
+{
+    auto found = m_props.find(id.GetName());
+    if (found == m_props.end())
+        return 1;
+    return found->second->setProperty(cx, obj, id, vp);
+}
+
+JSObject* CScriptObject::newJSObject(JSContext* cx, JSObject* parent, const char* name)
+{
+    const bool named = name && *name;
+    if (!cx || (named && !parent))
+        return nullptr;
+    JSObject* realmObject = parent ? parent : JS::CurrentGlobalOrNull(cx);
+    if (!realmObject)
+        return nullptr;
+    JSAutoRealm inRealm(cx, realmObject);
+    JS::RootedObject obj(cx, ScriptJs::NewScriptObject(cx));
+    bool ok = obj != nullptr;
+    if (ok && named) {
+        JS::RootedObject parentObj(cx, parent);
+        JS::RootedId id(cx);
+        ok = ScriptJs::NameToId(cx, name, &id) &&
+             JS_DefinePropertyById(cx, parentObj, id, obj, JSPROP_ENUMERATE);
+    }
+    ok = ok && declareMethods(cx, obj) && declareProperties(cx, obj);
+    if (!ok) {
+        ScriptJs::ReportIfOutermost(cx);
+        return nullptr;
+    }
+    return obj;
+}
+
+bool CScriptObject::declareProperties(JSContext* cx, JSObject* obj)
+{
+    for (const auto& [name, handler] : m_props) {
+        if (!DefineNativeProperty(cx, obj, name.c_str()))
+            return false;
+    }
+    return true;
+}
+
+bool CScriptObject::declareMethods(JSContext*, JSObject*)
+{
+    return true;
+}
+
+JSObject* CScriptObject::GetJSObject() const
+{
+    return m_pScriptEntry ? m_pScriptEntry->object.get() : nullptr;
+}
+
+bool CScriptObject::DefineFunctions(JSContext* cx, JSObject* obj, const ScriptFunctionDef* defs)
+{
+    if (!cx || !obj || !defs)
+        return false;
+    JSAutoRealm inRealm(cx, obj);
+    JS::RootedObject target(cx, obj);
+    for (const ScriptFunctionDef* def = defs; def->name; ++def) {
+        if (!ScriptJs::DefineFunction(cx, target, def)) {
+            ScriptJs::ReportIfOutermost(cx);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CScriptObject::DefineNativeProperty(JSContext* cx, JSObject* obj, const char* name)
+{
+    if (!cx || !obj || !name)
+        return false;
+    JSAutoRealm inRealm(cx, obj);
+    JS::RootedObject target(cx, obj);
+    JS::RootedId id(cx);
+    bool ok = ScriptJs::NameToId(cx, name, &id);
+    // A script object reaches its native object on every access already: a
+    // plain property makes the name visible (enumeration, "with").
+    if (ok && ScriptJs::IsScriptObject(target))
+        ok = JS_DefinePropertyById(cx, target, id, JS::UndefinedHandleValue, JSPROP_ENUMERATE);
+    else if (ok)
+        ok = ScriptJs::DefineAccessor(cx, target, id);
+    if (!ok)
+        ScriptJs::ReportIfOutermost(cx);
+    return ok;
+}
+
+bool CScriptObject::DefineTextProperty(JSContext* cx, JSObject* obj, const char* name,
+                                       const std::string& value, bool readOnly)
+{
+    if (!cx || !obj || !name)
+        return false;
+    JSAutoRealm inRealm(cx, obj);
+    JS::RootedObject target(cx, obj);
+    JS::RootedId id(cx);
+    JS::RootedString text(cx, ScriptJs::NewString(cx, value));
+    const unsigned attrs = JSPROP_ENUMERATE | (readOnly ? JSPROP_READONLY : 0);
+    const bool ok = text && ScriptJs::NameToId(cx, name, &id) &&
+                    JS_DefinePropertyById(cx, target, id, text, attrs);
+    if (!ok)
+        ScriptJs::ReportIfOutermost(cx);
+    return ok;
+}

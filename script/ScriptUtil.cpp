@@ -1,0 +1,20 @@
+#include "script/ScriptUtil.h"
+
+#include <cstdarg>
+
+#include "platform/text/Format.h"
+#include "script/internal/JsUtil.h"
+
+std::string CScriptUtil::GetJSString(JSContext*, const ScriptSlot& value)
+{
+    return value.ToString();
+}
+
+void CScriptUtil::ReportError(JSContext* cx, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = FormatV(format, args);
+    va_end(args);
+    JS_ReportErrorUTF8(cx, "%s", text.c_str());
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// Small services for native script objects.
+
+#include <string>
+
+#include "script/AmbrelithExport.h"
+#include "script/ScriptSlot.h"
+
+struct JSContext;
+
+class AMBRELITH_API CScriptUtil {
+public:
+    // The value as text; a conversion that fails gives the empty text.
+    static std::string GetJSString(JSContext* cx, const ScriptSlot& value);
+
+    // Raises a script error with the printf-style message (UTF-8); the
+    // caller then returns 0 to stop the script.
+    static void ReportError(JSContext* cx, const char* format, ...)
+        __attribute__((format(printf, 2, 3)));
+};

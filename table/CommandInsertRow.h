@@ -1,0 +1,27 @@
+#pragma once
+
+// Inserts a row at the index; undone by deleting it again.
+// An index the table refuses inserts nothing, and its undo then deletes
+// nothing either.
+
+#include "table/Command.h"
+
+class CTable;
+
+namespace ZelkorTable {
+
+class GRIVANE_API CommandInsertRow : public Command {
+public:
+    CommandInsertRow(CTable* table, int row);
+
+    std::string Name() const override;
+    void Execute() override;
+    void Unexecute() override;
+
+private:
+    CTable* m_pTable;
+    int m_nRow;
+    bool m_bInserted = false;
+};
+
+} // namespace ZelkorTable

@@ -1,0 +1,433 @@
+#include "table/Table.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "table/Command.h"
+#include "table/CommandQueue.h"
+#include "table/StyleManager.h"
+#include "table/TableModel.h"
+#include "table/ZmRC.h"
+#include "table/ZmRCArray.h"
+
+using namespace ZelkorTable;
+
+namespace {
+
+constexpr std::uint32_t NEW_COLUMN_WIDTH = 270;
+constexpr std::uint32_t NEW_ROW_HEIGHT = 85;
+
+} // namespace
+
+CTable::CTable(StyleManager* manager, const char* id, const char* name)
+    : m_strTableID(id ? id : ""),
+      m_strTableName(name ? name : ""),
+      m_pCommandQueue(std::make_unique<CommandQueue>()),
+      m_pStyleManager(manager),
+      m_pRows(std::make_unique<ZmRCArray>()),
+      m_pCols(std::make_unique<ZmRCArray>())
+{
+    if (m_pStyleManager)
+        m_pStyleManager->AddRef();
+}
+
+CTable::~CTable()
+{
+    m_listeners.clear();
+    // The queue goes first: its commands may still refer to cells and styles.
+    m_pCommandQueue.reset();
+    m_cells.clear();
+    if (m_pStyleManager)
+        m_pStyleManager->Release();
+}
+
+CCell CTable::NewCell() const
+{
+    CCell cell;
+    if (m_pStyleManager)
+        cell.SetStyle(m_pStyleManager->NewStyle(nullptr, -1));
+    return cell;
+}
+
+CCell& CTable::PhyCell(int row, int col)
+{
+    if (row < 0 || row >= m_nRowCount || col < 0 || col >= m_nColCount)
+        throw std::out_of_range("CTable: cell position outside the grid");
+    return m_cells[static_cast<std::size_t>(row) * m_nColCount + col];
+}
+
+const CCell& CTable::PhyCell(int row, int col) const
+{
+    return const_cast<CTable*>(this)->PhyCell(row, col);
+}
+
+// --- Sizing -------------------------------------------------------------------
+
+int CTable::OnNewTable(int rows, int cols, int headRows, int headCols)
+{
+    rows = std::max(rows, 0);
+    cols = std::max(cols, 0);
+    headRows = std::max(headRows, 0);
+    headCols = std::max(headCols, 0);
+
+    m_nRowCount = rows + headRows;
+    m_nColCount = cols + headCols;
+    m_FreezeArea = CRect(-1, -1, -1, -1);
+    m_colWidths.assign(static_cast<std::size_t>(m_nColCount), NEW_COLUMN_WIDTH);
+    m_rowHeights.assign(static_cast<std::size_t>(m_nRowCount), NEW_ROW_HEIGHT);
+    // A new grid: no hidden, float or page mark survives from the old one.
+    *m_pRows = ZmRCArray();
+    *m_pCols = ZmRCArray();
+    m_pRows->Init(m_nRowCount, headRows);
+    m_pCols->Init(m_nColCount, headCols);
+
+    const CCell prototype = NewCell();
+    m_cells.assign(static_cast<std::size_t>(m_nRowCount) * m_nColCount, prototype);
+    for (int row = headRows; row < m_nRowCount; ++row) {
+        for (int col = headCols; col < m_nColCount; ++col)
+            PhyCell(row, col).SetAttribute(CCell::ATTR_STORE, true);
+    }
+    return 1;
+}
+
+int CTable::OnNewTable(int rows, int cols, bool withHeads)
+{
+    return withHeads ? OnNewTable(rows, cols, 2, 1) : OnNewTable(rows, cols, 0, 0);
+}
+
+int CTable::GetRowCount() const
+{
+    return IsBound() ? m_pModel->GetRowCount() : m_nRowCount;
+}
+
+// --- Identity and attributes ----------------------------------------------------
+
+std::string CTable::Merge() const
+{
+    return m_strTableID + " :  " + m_strTableName;
+}
+
+void CTable::SetAttribute(unsigned long mask, bool on)
+{
+    if (on)
+        m_nAttributes |= static_cast<std::uint32_t>(mask);
+    else
+        m_nAttributes &= ~static_cast<std::uint32_t>(mask);
+}
+
+void CTable::SetProperties(const IProperties& properties)
+{
+    if (&properties == &m_properties)
+        return;
+    m_properties.RemoveAll();
+    properties.CopyTo(&m_properties);
+}
+
+std::string CTable::GetScalarName(int row, int col) const
+{
+    const CCell* cell = GetCellPtr(row, col);
+    return cell ? cell->GetDescription() : std::string();
+}
+
+// --- Copy -------------------------------------------------------------------------
+
+void CTable::Copy(const CTable* source)
+{
+    if (!source || source == this)
+        return;
+
+    m_strTableID = source->m_strTableID;
+    m_strTableName = source->m_strTableName;
+    // The physical design is copied: a bound source's displayed rows would
+    // not match its descriptors and heights.
+    m_nRowCount = source->m_nRowCount;
+    m_nColCount = source->m_nColCount;
+    m_FreezeArea = source->m_FreezeArea;
+    m_ScrollOrigin = source->m_ScrollOrigin;
+    m_bHeadFreezed = source->m_bHeadFreezed;
+    m_strSpare = source->m_strSpare;
+    m_colWidths = source->m_colWidths;
+    m_rowHeights = source->m_rowHeights;
+    m_dWndXScale = source->m_dWndXScale;
+    m_dWndYScale = source->m_dWndYScale;
+    *m_pRows = *source->m_pRows;
+    *m_pCols = *source->m_pCols;
+
+    m_cells.assign(source->m_cells.size(), NewCell());
+    for (std::size_t i = 0; i < m_cells.size(); ++i)
+        CopyCellWithStyle(m_cells[i], m_pStyleManager, source->m_cells[i], source->m_pStyleManager);
+
+    m_bDesignMode = source->m_bDesignMode;
+    m_pDictionFactory = source->m_pDictionFactory;
+    m_pScriptEngineFactory = source->m_pScriptEngineFactory;
+    SetReadOnly(source->IsReadOnly());
+    SetProperties(source->m_properties);
+}
+
+// --- Undo queue -------------------------------------------------------------------
+
+void CTable::Execute(Command* command)
+{
+    if (!command)
+        return;
+    // Owned from here on, also when the command throws.
+    std::unique_ptr<Command> owned(command);
+    owned->Execute();
+    m_pCommandQueue->Add(owned.release());
+}
+
+bool CTable::CanUndo() const
+{
+    return m_pCommandQueue->CanUndo() != 0;
+}
+
+bool CTable::CanRedo() const
+{
+    return m_pCommandQueue->CanRedo() != 0;
+}
+
+void CTable::Undo()
+{
+    if (CanUndo())
+        m_pCommandQueue->Undo();
+}
+
+void CTable::Redo()
+{
+    if (CanRedo())
+        m_pCommandQueue->Redo();
+}
+
+void CTable::ClearCommandQueue()
+{
+    m_pCommandQueue->Clear();
+}
+
+// --- Row and column flags -------------------------------------------------------------
+
+bool CTable::IsEmptyRow(int row) const
+{
+    const int phy = MapRow(row);
+    if (phy >= RowArray().GetSize())
+        return false;
+    return RowArray().GetAt(phy).IsEmpty() != 0;
+}
+
+bool CTable::IsEmptyCol(int col) const
+{
+    if (col < 0 || col >= ColArray().GetSize())
+        return false;
+    return ColArray().GetAt(col).IsEmpty() != 0;
+}
+
+void CTable::SetEmptyRow(int row, int)
+{
+    if (row < 0 || row >= RowArray().GetSize())
+        return;
+    RowArray().SetEmpty(row);
+    const bool empty = RowArray().GetAt(row).IsEmpty() != 0;
+    if (row >= m_nRowCount)
+        return;
+    for (int col = 0; col < m_nColCount; ++col) {
+        if (empty)
+            PhyCell(row, col).SetAttribute(CCell::ATTR_STORE, false);
+        else if (!IsEmptyCol(col))
+            PhyCell(row, col).SetAttribute(CCell::ATTR_STORE, true);
+    }
+}
+
+void CTable::SetEmptyCol(int col)
+{
+    if (col < 0 || col >= ColArray().GetSize())
+        return;
+    ColArray().SetEmpty(col);
+    const bool empty = ColArray().GetAt(col).IsEmpty() != 0;
+    if (col >= m_nColCount)
+        return;
+    for (int row = 0; row < m_nRowCount; ++row) {
+        if (empty)
+            PhyCell(row, col).SetAttribute(CCell::ATTR_STORE, false);
+        else if (!(row < RowArray().GetSize() && RowArray().GetAt(row).IsEmpty()))
+            PhyCell(row, col).SetAttribute(CCell::ATTR_STORE, true);
+    }
+}
+
+bool CTable::IsRowHidden(int row) const
+{
+    int phy = row, floatIndex = 0;
+    FloatRowToPhyRow(row, phy, floatIndex);
+    if (floatIndex > 0)
+        return false;
+    return RowArray().GetAt(phy).IsHide() != 0;
+}
+
+void CTable::SetRowHidden(int row, bool hidden)
+{
+    RowArray().ElementAt(MapRow(row)).SetHide(hidden);
+}
+
+bool CTable::IsColHidden(int col) const
+{
+    if (col < 0 || col >= ColArray().GetSize())
+        return false;
+    return ColArray().GetAt(col).IsHide() != 0;
+}
+
+void CTable::SetColHidden(int col, bool hidden)
+{
+    ColArray().ElementAt(col).SetHide(hidden);
+}
+
+bool CTable::IsRowSplitPage(int row) const
+{
+    int phy = row, floatIndex = 0;
+    FloatRowToPhyRow(row, phy, floatIndex);
+    if (floatIndex > 0)
+        return false;
+    return RowArray().GetAt(phy).IsSplitPage() != 0;
+}
+
+void CTable::SetRowSplitPage(int row, bool on)
+{
+    RowArray().ElementAt(MapRow(row)).SetSplitPage(on);
+}
+
+bool CTable::IsColSplitPage(int col) const
+{
+    if (col < 0 || col >= ColArray().GetSize())
+        return false;
+    return ColArray().GetAt(col).IsSplitPage() != 0;
+}
+
+void CTable::SetColSplitPage(int col, bool on)
+{
+    ColArray().ElementAt(col).SetSplitPage(on);
+}
+
+bool CTable::IsRowJoinPage(int row) const
+{
+    int phy = row, floatIndex = 0;
+    FloatRowToPhyRow(row, phy, floatIndex);
+    if (floatIndex > 0)
+        return false;
+    return RowArray().GetAt(phy).IsJoinPage() != 0;
+}
+
+void CTable::SetRowJoinPage(int row, bool on)
+{
+    RowArray().ElementAt(MapRow(row)).SetJoinPage(on);
+}
+
+bool CTable::IsColJoinPage(int col) const
+{
+    if (col < 0 || col >= ColArray().GetSize())
+        return false;
+    return ColArray().GetAt(col).IsJoinPage() != 0;
+}
+
+void CTable::SetColJoinPage(int col, bool on)
+{
+    ColArray().ElementAt(col).SetJoinPage(on);
+}
+
+void CTable::SetFloatTemplateRow(int row, bool on)
+{
+    RowArray().ElementAt(row).SetAttribute(ZmRC::RC_FLOAT_TEMPL, on);
+}
+
+void CTable::ClearCellFormulaAttrs()
+{
+    const int rows = GetRowCount();
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < m_nColCount; ++col)
+            GetCell(row, col).SetRunAttribute(CCell::RUN_FORMULA | CCell::RUN_FORMULA2, false);
+    }
+}
+
+// --- Sizes ------------------------------------------------------------------------------
+
+int CTable::GetRowHeight(int row, int raw) const
+{
+    if (!raw && !m_bShowHiddenRowCol && IsRowHidden(row))
+        return 0;
+    return static_cast<int>(m_rowHeights.at(static_cast<std::size_t>(MapRow(row))));
+}
+
+void CTable::SetRowHeight(int row, int height)
+{
+    m_rowHeights.at(static_cast<std::size_t>(MapRow(row))) = static_cast<std::uint32_t>(height);
+}
+
+int CTable::GetColWidth(int col, int raw) const
+{
+    if (col < 0)
+        throw std::out_of_range("CTable: column outside the grid");
+    if (!raw && !m_bShowHiddenRowCol && IsColHidden(col))
+        return 0;
+    return static_cast<int>(m_colWidths.at(static_cast<std::size_t>(col)));
+}
+
+void CTable::SetColWidth(int col, int width)
+{
+    if (col < 0)
+        throw std::out_of_range("CTable: column outside the grid");
+    m_colWidths.at(static_cast<std::size_t>(col)) = static_cast<std::uint32_t>(width);
+}
+
+// --- Frozen head, focus and selection -----------------------------------------------------
+
+CPoint CTable::GetFreezedCell() const
+{
+    if (!m_bHeadFreezed)
+        return CPoint(0, 0);
+    return CPoint(m_FreezeArea.left + 1, m_FreezeArea.top + 1);
+}
+
+void CTable::FreezeTableHead()
+{
+    if (m_bHeadFreezed) {
+        m_ScrollOrigin = CPoint(std::max(m_FreezeArea.left, 0), std::max(m_FreezeArea.top, 0));
+        m_FreezeArea = CRect(-1, -1, -1, -1);
+    } else {
+        if (m_FocusCell.x <= m_ScrollOrigin.x || m_FocusCell.y <= m_ScrollOrigin.y)
+            return;
+        m_FreezeArea = CRect(m_ScrollOrigin.x, m_ScrollOrigin.y, m_FocusCell.x - 1, m_FocusCell.y - 1);
+        m_ScrollOrigin = m_FocusCell;
+    }
+    m_bHeadFreezed = !m_bHeadFreezed;
+    m_ScrollOrigin.x = std::clamp(m_ScrollOrigin.x, 0, std::max(m_nColCount - 1, 0));
+    m_ScrollOrigin.y = std::clamp(m_ScrollOrigin.y, 0, std::max(GetRowCount() - 1, 0));
+}
+
+void CTable::ValidSelectedArea()
+{
+    CRect& sel = m_SelectedRange;
+    sel.NormalizeRect();
+    sel.left = std::max(sel.left, 0);
+    sel.top = std::max(sel.top, 0);
+    sel.right = std::max(sel.right, 0);
+    sel.bottom = std::max(sel.bottom, 0);
+    const int lastCol = std::max(m_nColCount - 1, 0);
+    const int rows = GetRowCount();
+    if (sel.left >= m_nColCount)
+        sel.left = lastCol;
+    if (sel.right >= m_nColCount)
+        sel.right = lastCol;
+    if (sel.top >= rows)
+        sel.top = 0;
+    if (sel.bottom >= rows)
+        sel.bottom = std::max(rows - 1, 0);
+}
+
+CPoint CTable::GetFirstStoreCell() const
+{
+    const int rows = GetRowCount();
+    for (int col = 0; col < m_nColCount; ++col) {
+        for (int row = 0; row < rows; ++row) {
+            const CCell* cell = GetCellPtr(row, col);
+            if (cell && cell->IsEffective() && cell->IsStore())
+                return CPoint(col, row);
+        }
+    }
+    return CPoint(0, 0);
+}

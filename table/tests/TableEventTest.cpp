@@ -1,0 +1,64 @@
+// Listeners of a table: registration, order of delivery, and the events that
+// the design operations fire.
+
+#include <gtest/gtest.h>
+
+#include "TableTestSupport.h"
+
+using TableTest::MakeTable;
+using TableTest::RecordingListener;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+TEST(TableEventTest, ListenersHearEachEventOnceInOrderOfRegistration)
+{
+    auto table = MakeTable(3, 3);
+    Log shared;
+    RecordingListener first, second, stranger;
+    first.m_strName = "1";
+    second.m_strName = "2";
+    table->AddEventListener(&first);
+    table->AddEventListener(&second);
+    table->AddEventListener(&first);  // again: moved to the end, still once
+    table->RemoveEventListener(&stranger);
+
+    table->FireEventMiscTableDesign(5);
+    EXPECT_EQ(second.m_log, Log({"2: design 5 0 (0,0,0,0)"}));
+    EXPECT_EQ(first.m_log, Log({"1: design 5 0 (0,0,0,0)"}));
+
+    table->RemoveEventListener(&second);
+    table->FireEventCellValueChanged(CPoint(2, 1), "旧", "新");
+    EXPECT_EQ(first.m_log.back(), "1: value (2,1) 旧->新");
+    EXPECT_EQ(second.m_log.size(), 1u);
+
+    table->ClearEventListener();
+    table->FireEventInsertRow(0);
+    EXPECT_EQ(first.m_log.size(), 2u);
+}
+
+TEST(TableEventTest, DesignOperationsFireAfterTheChange)
+{
+    auto table = MakeTable(3, 3);
+    struct CountingListener : RecordingListener {
+        CTable* table = nullptr;
+        std::vector<int> rowsSeen;
+        void OnEventInsertRow(ZelkorTable::EventInsertRow* e) override
+        {
+            rowsSeen.push_back(e->GetTable()->GetRowCount());
+            RecordingListener::OnEventInsertRow(e);
+        }
+    } listener;
+    table->AddEventListener(&listener);
+
+    table->InsertRow(1);
+    table->DeleteRow(0);
+    table->InsertCol(3);
+    table->DeleteCol(0);
+    table->FireEventDeleteFloatRow(2, 5, {"a", "b"});
+    EXPECT_EQ(listener.m_log, Log({"insertRow 1", "deleteRow 0", "insertCol 3", "deleteCol 0", "deleteFloat 2 5 a|b"}));
+    EXPECT_EQ(listener.rowsSeen, std::vector<int>({4}));  // the row exists when it is announced
+}
+
+} // namespace
