@@ -1,0 +1,365 @@
+// Opening and closing, the record cache and the cursor of DfDbaseFile.
+
+#include "dbf/DbaseFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dbf/DbfMessages.h"
+#include "dbf/DbfStorage.h"
+#include "dbf/FieldCodec.h"
+#include "dbf/MemoFile.h"
+#include "platform/text/Format.h"
+
+DBF_NAMESPACE_BEGIN
+
+namespace {
+
+const char* CauseText(FileException::Cause cause)
+{
+    switch (cause) {
+    case FileException::fileNotFound: return "file not found";
+    case FileException::badPath: return "bad path";
+    case FileException::accessDenied: return "access denied";
+    case FileException::sharingViolation: return "held by another opener";
+    default: return "cannot open";
+    }
+}
+
+}  // namespace
+
+DfDbaseFile::DfDbaseFile() : m_pStorage(&DfStorage::Files()) {}
+
+DfDbaseFile::DfDbaseFile(std::string fileName)
+    : m_pStorage(&DfStorage::Files()), m_strFileName(std::move(fileName)), m_nCacheCapacity(1)
+{
+}
+
+DfDbaseFile::DfDbaseFile(DfStorage& storage) : m_pStorage(&storage) {}
+
+DfDbaseFile::DfDbaseFile(std::string fileName, DfStorage& storage)
+    : m_pStorage(&storage), m_strFileName(std::move(fileName)), m_nCacheCapacity(1)
+{
+}
+
+DfDbaseFile::~DfDbaseFile()
+{
+    // A destructor cannot report a failed write-back; callers that must know
+    // call CloseDBF first, which lets the FileException out.
+    try {
+        CloseDBF();
+    } catch (const FileException&) {
+    }
+}
+
+bool DfDbaseFile::Fail(std::string text, std::string detail)
+{
+    m_strLastError = std::move(text);
+    m_strLastErrorDetail = std::move(detail);
+    return false;
+}
+
+void DfDbaseFile::ResetState()
+{
+    m_file.reset();
+    m_memo.reset();
+    m_strMemoFileName.clear();
+    m_bOpen = false;
+    m_bDirty = false;
+    m_cache.clear();
+    m_cache.shrink_to_fit();
+    m_recordCopy.clear();
+    m_nFirstCached = 0;
+    m_nCachedCount = 0;
+    m_nCurrentSlot = 0;
+    m_nCurrent = 0;
+}
+
+int DfDbaseFile::OpenDBF(const std::string& fileName)
+{
+    if (m_bOpen)
+        CloseDBF();
+    m_strFileName = fileName;
+    m_strLastError.clear();
+    m_strLastErrorDetail.clear();
+    if (fileName.empty())
+        return Fail(DbfEmptyNameText());
+
+    FileException::Cause cause = FileException::none;
+    m_file = m_pStorage->OpenExclusive(fileName, cause);
+    if (!m_file)
+        return Fail(DbfOpenFailedText(fileName), CauseText(cause));
+    try {
+        if (!ReadHeader() || (m_bHasMemo && !OpenFPTIfNeeded())) {
+            ResetState();
+            return 0;
+        }
+    } catch (...) {
+        ResetState();
+        throw;
+    }
+    MakeCache();
+    m_recordCopy.assign(static_cast<std::size_t>(m_nRecordLength), ' ');
+    m_bOpen = true;
+    MoveFirst();
+    return 1;
+}
+
+bool DfDbaseFile::ReadHeader()
+{
+    const std::string& path = m_strFileName;
+    const std::uint64_t size = m_file->GetLength();
+    unsigned char header[32];
+    if (m_file->ReadAt(0, header, sizeof header) != sizeof header)
+        return Fail(DbfOpenFailedText(path), "shorter than a table header");
+    if (header[0] != 0x03 && header[0] != 0x30)
+        return Fail(DbfOpenFailedText(path), Format("version byte 0x%02X is not a table this system reads", header[0]));
+    const unsigned headerLength = FieldCodec::ReadLe16(header + 8);
+    const unsigned recordLength = FieldCodec::ReadLe16(header + 10);
+    if (headerLength < 33 || headerLength > size)
+        return Fail(DbfOpenFailedText(path), Format("header length %u does not fit the file", headerLength));
+    if (recordLength < 1)
+        return Fail(DbfOpenFailedText(path), "record length 0");
+
+    // Descriptors fill the header after its first 32 bytes up to the slot
+    // that starts with 0x0D; the 263-byte area of version 0x30 ends there too.
+    std::vector<unsigned char> area(headerLength - 32);
+    if (m_file->ReadAt(32, area.data(), area.size()) != area.size())
+        return Fail(DbfOpenFailedText(path), "header cut short");
+    CDbfFieldArray fields;
+    for (std::size_t slot = 0; (slot + 1) * 32 <= area.size() && area[slot * 32] != 0x0D; ++slot) {
+        const unsigned char* raw = area.data() + slot * 32;
+        DBASE_FIELD field = MakeEmptyField();
+        std::memcpy(field.name, raw, sizeof field.name - 1);
+        field.type = static_cast<char>(raw[11]);
+        field.length = raw[16];
+        field.decimals = raw[17];
+        field.flags = raw[18];
+        fields.Add(field);
+    }
+    // The stored displacements are not trusted: fields lie one after the
+    // other behind the deletion flag, and must fit the record.
+    fields.CalcDisplacement(1);
+    std::uint64_t used = 1;
+    for (const DBASE_FIELD& field : fields)
+        used += field.length;
+    if (used > recordLength)
+        return Fail(DbfOpenFailedText(path), Format("fields of %llu bytes exceed the record length %u",
+                                                   static_cast<unsigned long long>(used), recordLength));
+
+    // A record count that the file size contradicts (by more than the end
+    // byte) is replaced by the number of whole records in the file.
+    std::uint64_t count = FieldCodec::ReadLe32(header + 4);
+    const std::uint64_t data = size - headerLength;
+    const std::uint64_t expected = count * recordLength;
+    if ((data > expected ? data - expected : expected - data) > 1)
+        count = data / recordLength;
+
+    std::memcpy(m_header, header, sizeof header);
+    m_nHeaderLength = static_cast<int>(headerLength);
+    m_nRecordLength = static_cast<int>(recordLength);
+    m_nFileRecordCount = FieldCodec::ReadLe32(header + 4);
+    m_nRecordCount = static_cast<unsigned long>(count);
+    m_fields = std::move(fields);
+    BuildMemoCache();
+    return true;
+}
+
+int DfDbaseFile::CloseDBF()
+{
+    if (m_bOpen) {
+        try {
+            BufferToFile();
+        } catch (...) {
+            ResetState();
+            throw;
+        }
+    }
+    ResetState();
+    return 1;
+}
+
+int DfDbaseFile::Flush()
+{
+    if (!m_bOpen)
+        return 0;
+    BufferToFile();
+    m_file->Flush();
+    if (m_memo)
+        m_memo->Flush();
+    return 1;
+}
+
+// --- record cache -----------------------------------------------------------
+
+std::uint64_t DfDbaseFile::RecordOffset(unsigned long n) const
+{
+    return std::uint64_t(m_nHeaderLength) + std::uint64_t(n - 1) * std::uint64_t(m_nRecordLength);
+}
+
+void DfDbaseFile::MakeCache()
+{
+    m_cache.assign(static_cast<std::size_t>(m_nCacheCapacity) * static_cast<std::size_t>(m_nRecordLength), ' ');
+    m_nFirstCached = 0;
+    m_nCachedCount = 0;
+    m_nCurrentSlot = 0;
+    m_bDirty = false;
+}
+
+int DfDbaseFile::SetCacheNum(int n)
+{
+    int old = m_nCacheCapacity;
+    m_nCacheCapacity = std::max(n, 1);
+    if (m_bOpen) {
+        BufferToFile();
+        MakeCache();
+    }
+    return old;
+}
+
+int DfDbaseFile::IsOutBuffer(unsigned long n) const
+{
+    return (n < m_nFirstCached || n >= m_nFirstCached + m_nCachedCount) ? 1 : 0;
+}
+
+void DfDbaseFile::FileToBuffer(unsigned long first)
+{
+    BufferToFile();
+    m_nFirstCached = first;
+    m_nCachedCount = 0;
+    if (first < 1 || first > m_nRecordCount)
+        return;
+    unsigned long count = std::min<unsigned long>(m_nCacheCapacity, m_nRecordCount - first + 1);
+    std::size_t bytes = std::size_t(count) * std::size_t(m_nRecordLength);
+    std::size_t got = m_file->ReadAt(RecordOffset(first), m_cache.data(), bytes);
+    // Only a file cut underneath the open table reads short; what is missing
+    // reads as blank records.
+    std::fill(m_cache.begin() + static_cast<std::ptrdiff_t>(got), m_cache.end(), ' ');
+    m_nCachedCount = count;
+}
+
+void DfDbaseFile::BufferToFile()
+{
+    if (!m_bDirty || !m_file)
+        return;
+    if (m_nCachedCount > 0)
+        m_file->WriteAt(RecordOffset(m_nFirstCached), m_cache.data(),
+                        std::size_t(m_nCachedCount) * std::size_t(m_nRecordLength));
+    if (m_nRecordCount != m_nFileRecordCount)
+        WriteRecordCount();
+    m_bDirty = false;
+}
+
+void DfDbaseFile::WriteRecordCount()
+{
+    FieldCodec::WriteLe32(m_header + 4, static_cast<std::uint32_t>(m_nRecordCount));
+    m_file->WriteAt(4, m_header + 4, 4);
+    m_nFileRecordCount = m_nRecordCount;
+}
+
+void DfDbaseFile::LoadWindowEndingAt(unsigned long n)
+{
+    unsigned long capacity = static_cast<unsigned long>(m_nCacheCapacity);
+    FileToBuffer(n > capacity ? n - capacity + 1 : 1);
+}
+
+// --- cursor -------------------------------------------------------------------
+
+bool DfDbaseFile::IsLiveSlot(unsigned long n)
+{
+    if (IsOutBuffer(n))
+        return false;  // the record could not be loaded
+    m_nCurrentSlot = n - m_nFirstCached;
+    return CurrentSlot()[0] != '*';
+}
+
+int DfDbaseFile::MoveFirst()
+{
+    if (!m_bOpen)
+        return 0;
+    m_nCurrent = 0;
+    while (m_nCurrent < m_nRecordCount) {
+        ++m_nCurrent;
+        if (IsOutBuffer(m_nCurrent))
+            FileToBuffer(m_nCurrent);
+        if (IsLiveSlot(m_nCurrent))
+            return 1;
+    }
+    m_nCurrent = 0;
+    return 0;
+}
+
+int DfDbaseFile::MoveNext()
+{
+    if (!m_bOpen)
+        return 0;
+    while (m_nCurrent < m_nRecordCount) {
+        ++m_nCurrent;
+        if (IsOutBuffer(m_nCurrent))
+            FileToBuffer(m_nCurrent);
+        if (IsLiveSlot(m_nCurrent))
+            return 1;
+    }
+    m_nCurrent = m_nRecordCount + 1;
+    return 0;
+}
+
+int DfDbaseFile::MovePrev()
+{
+    if (!m_bOpen)
+        return 0;
+    if (m_nCurrent > m_nRecordCount + 1)
+        m_nCurrent = m_nRecordCount + 1;
+    while (m_nCurrent > 1) {
+        --m_nCurrent;
+        if (IsOutBuffer(m_nCurrent))
+            LoadWindowEndingAt(m_nCurrent);
+        if (IsLiveSlot(m_nCurrent))
+            return 1;
+    }
+    m_nCurrent = 0;
+    return 0;
+}
+
+int DfDbaseFile::MoveEnd()
+{
+    if (!m_bOpen || m_nRecordCount == 0) {
+        m_nCurrent = 0;
+        return 0;
+    }
+    m_nCurrent = m_nRecordCount + 1;
+    if (MovePrev())
+        return 1;
+    m_nCurrent = 0;
+    return 0;
+}
+
+int DfDbaseFile::GotoRecord(unsigned long n)
+{
+    if (!m_bOpen || n == 0 || n > m_nRecordCount)
+        return 0;
+    m_nCurrent = n;
+    if (IsOutBuffer(n))
+        FileToBuffer(n);
+    return IsLiveSlot(n) ? 1 : 0;
+}
+
+int DfDbaseFile::IsBOF() const { return (m_nCurrent == 0 || m_nRecordCount == 0) ? 1 : 0; }
+
+int DfDbaseFile::IsEOF() const
+{
+    return (m_nCurrent == 0 || m_nCurrent > m_nRecordCount || m_nRecordCount == 0) ? 1 : 0;
+}
+
+unsigned long DfDbaseFile::GetRecordCount()
+{
+    unsigned long remembered = m_nCurrent;
+    unsigned long live = 0;
+    for (int more = MoveFirst(); more; more = MoveNext())
+        ++live;
+    if (remembered != 0)
+        GotoRecord(remembered);
+    return live;
+}
+
+DBF_NAMESPACE_END

@@ -1,0 +1,175 @@
+#include "dbf/DbfStorage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/fs/AtomicFile.h"
+#include "platform/fs/FileLock.h"
+#include "platform/fs/Path.h"
+
+DBF_NAMESPACE_BEGIN
+
+DfStream::~DfStream() = default;
+DfStorage::~DfStorage() = default;
+
+namespace {
+
+FileException::Cause CauseOf(int error)
+{
+    switch (error) {
+    case ENOENT: return FileException::fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EISDIR: return FileException::badPath;
+    case EACCES:
+    case EPERM:
+    case EROFS: return FileException::accessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return FileException::diskFull;
+    default: return FileException::genericException;
+    }
+}
+
+class PosixStream : public DfStream {
+public:
+    PosixStream(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    ~PosixStream() override
+    {
+        FileLock::Unlock(m_fd);
+        ::close(m_fd);
+    }
+
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override
+    {
+        auto* out = static_cast<char*>(buffer);
+        std::size_t done = 0;
+        while (done < size) {
+            ssize_t n = ::pread(m_fd, out + done, size - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                Throw("read");
+            if (n == 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    }
+
+    void WriteAt(std::uint64_t offset, const void* data, std::size_t size) override
+    {
+        const auto* in = static_cast<const char*>(data);
+        std::size_t done = 0;
+        while (done < size) {
+            ssize_t n = ::pwrite(m_fd, in + done, size - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                Throw("write");
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+    std::uint64_t GetLength() override
+    {
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0)
+            Throw("stat");
+        return static_cast<std::uint64_t>(st.st_size);
+    }
+
+    void SetLength(std::uint64_t length) override
+    {
+        int rc;
+        do {
+            rc = ::ftruncate(m_fd, static_cast<off_t>(length));
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0)
+            Throw("resize");
+    }
+
+    void Flush() override
+    {
+        if (::fdatasync(m_fd) != 0 && errno != EINVAL)
+            Throw("flush");
+    }
+
+private:
+    [[noreturn]] void Throw(const char* what)
+    {
+        int error = errno == 0 ? EIO : errno;
+        throw FileException(CauseOf(error), m_path, m_path + ": cannot " + what + ": " + std::strerror(error));
+    }
+
+    int m_fd;
+    std::string m_path;
+};
+
+class FileStorage : public DfStorage {
+public:
+    std::unique_ptr<DfStream> OpenExclusive(const std::string& path, FileException::Cause& cause) override
+    {
+        std::string found = Find(path);
+        const std::string& name = found.empty() ? path : found;
+        int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            cause = CauseOf(errno);
+            return nullptr;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            cause = FileException::badPath;
+            return nullptr;
+        }
+        if (!FileLock::TryLockExclusive(fd)) {
+            ::close(fd);
+            cause = FileException::sharingViolation;
+            return nullptr;
+        }
+        return std::make_unique<PosixStream>(fd, name);
+    }
+
+    std::string Find(const std::string& path) override
+    {
+        std::error_code ec;
+        std::filesystem::path resolved = Path::Resolve(path);
+        if (std::filesystem::is_regular_file(resolved, ec))
+            return resolved.string();
+        return {};
+    }
+
+    bool Replace(const std::string& path, std::string_view bytes, std::string& error) override
+    {
+        // A file that another opener holds is not replaced, as a file opened
+        // without sharing cannot be created anew. The lock is held over the
+        // rename so that nobody opens the old file in between.
+        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0 && !FileLock::TryLockExclusive(fd)) {
+            ::close(fd);
+            error = path + ": " + std::strerror(EWOULDBLOCK);
+            return false;
+        }
+        bool ok = AtomicFile::SaveBytes(path, bytes, &error);
+        if (fd >= 0) {
+            FileLock::Unlock(fd);
+            ::close(fd);
+        }
+        return ok;
+    }
+};
+
+}  // namespace
+
+DfStorage& DfStorage::Files()
+{
+    static FileStorage storage;
+    return storage;
+}
+
+DBF_NAMESPACE_END

@@ -1,0 +1,261 @@
+#include "dbf/TdoFieldSetter.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "dbf/FieldCodec.h"
+#include "platform/text/Text.h"
+
+DBF_NAMESPACE_BEGIN
+
+CTdoFieldSetter::~CTdoFieldSetter() = default;
+
+void CTdoFieldSetter::Init(unsigned char* record, const DBASE_FIELD* fields, long count)
+{
+    m_pRecord = record;
+    m_pFields = fields;
+    m_nFieldCount = fields ? count : 0;
+    CreateFieldMap();
+}
+
+void CTdoFieldSetter::CreateFieldMap()
+{
+    m_fieldMap.clear();
+    m_fieldMap.reserve(static_cast<std::size_t>(m_nFieldCount));
+    for (long i = 0; i < m_nFieldCount; ++i)
+        m_fieldMap[std::string(m_pFields[i].Name())] = static_cast<int>(i);
+}
+
+int CTdoFieldSetter::GetFieldIndex(const char* name) const
+{
+    if (!name)
+        return -1;
+    auto it = m_fieldMap.find(Text::GbkUpper(Text::Utf8ToGbk(name)));
+    return it == m_fieldMap.end() ? -1 : it->second;
+}
+
+const DBASE_FIELD* CTdoFieldSetter::FieldAt(int index) const
+{
+    if (index < 0 || index >= m_nFieldCount || !m_pRecord)
+        return nullptr;
+    return &m_pFields[index];
+}
+
+// --- by index ------------------------------------------------------------
+
+bool CTdoFieldSetter::GetFieldValue(int index, std::string& value)
+{
+    const DBASE_FIELD* field = FieldAt(index);
+    if (!field)
+        return false;
+    const unsigned char* p = m_pRecord + field->displacement;
+    switch (field->type) {
+    case 'C':
+        value = Text::GbkToUtf8(FieldCodec::TrimWhite(FieldCodec::Bytes(p, field->length)));
+        return true;
+    case 'D':
+        value = Text::GbkToUtf8(FieldCodec::Bytes(p, field->length));
+        return true;
+    case 'M':
+        value = GetMemoFieldValue(index);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CTdoFieldSetter::GetFieldValue(int index, double& value) const
+{
+    const DBASE_FIELD* field = FieldAt(index);
+    if (!field || field->type != 'B')
+        return false;
+    value = FieldCodec::ReadDouble(m_pRecord + field->displacement, field->length);
+    return true;
+}
+
+bool CTdoFieldSetter::GetFieldValue(int index, int& value) const
+{
+    const DBASE_FIELD* field = FieldAt(index);
+    if (!field)
+        return false;
+    const unsigned char* p = m_pRecord + field->displacement;
+    if (field->type == 'B') {
+        double d = std::trunc(FieldCodec::ReadDouble(p, field->length));
+        // Out of the range of int (or not a number): refused rather than
+        // undefined.
+        if (!(d >= -2147483648.0 && d <= 2147483647.0))
+            return false;
+        value = static_cast<int>(d);
+        return true;
+    }
+    if (field->type == 'L') {
+        value = field->length > 0 && p[0] == 'T' ? 1 : 0;
+        return true;
+    }
+    return false;
+}
+
+bool CTdoFieldSetter::GetFieldValue(int index, Variant& value)
+{
+    const DBASE_FIELD* field = FieldAt(index);
+    if (!field)
+        return false;
+    switch (field->type) {
+    case 'B': {
+        double d;
+        GetFieldValue(index, d);
+        value = Variant(d);
+        return true;
+    }
+    case 'C':
+    case 'D':
+    case 'M': {
+        std::string text;
+        GetFieldValue(index, text);
+        value = Variant(std::move(text));
+        return true;
+    }
+    case 'L': {
+        int i = 0;
+        GetFieldValue(index, i);
+        value = Variant(i != 0);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CTdoFieldSetter::SetFieldValue(int index, double value)
+{
+    const DBASE_FIELD* field = FieldAt(index);
+    if (!field || field->type != 'B')
+        return false;
+    FieldCodec::WriteDouble(m_pRecord + field->displacement, field->length, value);
+    return true;
+}
+
+bool CTdoFieldSetter::SetFieldValue(int index, int value)
+{
+    const DBASE_FIELD* field = FieldAt(index);
+    if (!field)
+        return false;
+    unsigned char* p = m_pRecord + field->displacement;
+    if (field->type == 'B') {
+        FieldCodec::WriteDouble(p, field->length, static_cast<double>(value));
+        return true;
+    }
+    if (field->type == 'L') {
+        if (field->length > 0)
+            p[0] = value != 0 ? 'T' : 'F';
+        return true;
+    }
+    return false;
+}
+
+bool CTdoFieldSetter::WriteText(int index, const char* text, std::size_t length)
+{
+    const DBASE_FIELD* field = FieldAt(index);
+    if (!field)
+        return false;
+    switch (field->type) {
+    case 'C':
+    case 'D':
+        FieldCodec::WriteText(m_pRecord + field->displacement, field->length,
+                              Text::Utf8ToGbk(std::string_view(text, length)));
+        return true;
+    case 'M':
+        return SetMemoFieldValue(index, std::string(text, length));
+    default:
+        return false;
+    }
+}
+
+bool CTdoFieldSetter::SetFieldValue(int index, const std::string& value)
+{
+    return WriteText(index, value.data(), value.size());
+}
+
+bool CTdoFieldSetter::SetFieldValue(int index, const char* value)
+{
+    return WriteText(index, value ? value : "", value ? std::strlen(value) : 0);
+}
+
+bool CTdoFieldSetter::SetFieldValue(int index, const Variant& value)
+{
+    switch (value.GetType()) {
+    case Variant::Type::Double: return SetFieldValue(index, value.ToDouble());
+    case Variant::Type::String: return SetFieldValue(index, value.GetString());
+    case Variant::Type::Bool: return SetFieldValue(index, value.ToBool() ? 1 : 0);
+    default: return false;
+    }
+}
+
+// --- by name ---------------------------------------------------------------
+
+void CTdoFieldSetter::GetFieldValue(const char* name, std::string& value)
+{
+    if (int i = GetFieldIndex(name); i >= 0)
+        GetFieldValue(i, value);
+}
+
+void CTdoFieldSetter::GetFieldValue(const char* name, double& value) const
+{
+    if (int i = GetFieldIndex(name); i >= 0)
+        GetFieldValue(i, value);
+}
+
+void CTdoFieldSetter::GetFieldValue(const char* name, int& value) const
+{
+    if (int i = GetFieldIndex(name); i >= 0)
+        GetFieldValue(i, value);
+}
+
+void CTdoFieldSetter::GetFieldValue(const char* name, Variant& value)
+{
+    if (int i = GetFieldIndex(name); i >= 0)
+        GetFieldValue(i, value);
+}
+
+void CTdoFieldSetter::SetFieldValue(const char* name, double value)
+{
+    if (int i = GetFieldIndex(name); i >= 0)
+        SetFieldValue(i, value);
+}
+
+void CTdoFieldSetter::SetFieldValue(const char* name, int value)
+{
+    if (int i = GetFieldIndex(name); i >= 0)
+        SetFieldValue(i, value);
+}
+
+void CTdoFieldSetter::SetFieldValue(const char* name, const Variant& value)
+{
+    if (int i = GetFieldIndex(name); i >= 0)
+        SetFieldValue(i, value);
+}
+
+#ifdef DBF_CLIENT_LINE
+void CTdoFieldSetter::SetFieldValue(const char* name, const char* value)
+{
+    if (int i = GetFieldIndex(name); i >= 0)
+        SetFieldValue(i, value);
+}
+#endif
+
+void CTdoFieldSetter::ClearData()
+{
+    if (!m_pRecord || m_nFieldCount <= 0)
+        return;
+    const DBASE_FIELD& last = m_pFields[m_nFieldCount - 1];
+    std::memset(m_pRecord, ' ', std::size_t(last.displacement) + last.length);
+    for (long i = 0; i < m_nFieldCount; ++i)
+        if (m_pFields[i].type == 'B')
+            FieldCodec::WriteDouble(m_pRecord + m_pFields[i].displacement, m_pFields[i].length, 0.0);
+}
+
+std::string CTdoFieldSetter::GetMemoFieldValue(int) { return {}; }
+
+bool CTdoFieldSetter::SetMemoFieldValue(int, const std::string&) { return false; }
+
+DBF_NAMESPACE_END
