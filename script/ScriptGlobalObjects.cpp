@@ -87,8 +87,10 @@ int CScriptGlobalObjects::msgbox(JSContext*, JSObject*, ScriptArgs& args)
     return 1;
 }
 
-int CScriptGlobalObjects::loadDict(JSContext* cx, JSObject* obj, ScriptArgs& args)
+int CScriptGlobalObjects::loadDict(JSContext* cx, JSObject* thisObj, ScriptArgs& args)
 {
+    // The name's conversion below may run script and collect garbage.
+    JS::RootedObject obj(cx, thisObj);
     if (args.Count() != 1) {
         CScriptUtil::ReportError(cx, "函数LoadDict参数必须为1!");
         return 0;

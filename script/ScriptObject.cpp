@@ -69,14 +69,16 @@ JSObject* CScriptObject::newJSObject(JSContext* cx, JSObject* parent, const char
     const bool named = name && *name;
     if (!cx || (named && !parent))
         return nullptr;
-    JSObject* realmObject = parent ? parent : JS::CurrentGlobalOrNull(cx);
+    // Rooted before the first allocation: the parent must survive (and be
+    // followed if it moves) while the new object is made.
+    JS::RootedObject parentObj(cx, parent);
+    JS::RootedObject realmObject(cx, parent ? parent : JS::CurrentGlobalOrNull(cx));
     if (!realmObject)
         return nullptr;
     JSAutoRealm inRealm(cx, realmObject);
     JS::RootedObject obj(cx, ScriptJs::NewScriptObject(cx));
     bool ok = obj != nullptr;
     if (ok && named) {
-        JS::RootedObject parentObj(cx, parent);
         JS::RootedId id(cx);
         ok = ScriptJs::NameToId(cx, name, &id) &&
              JS_DefinePropertyById(cx, parentObj, id, obj, JSPROP_ENUMERATE);

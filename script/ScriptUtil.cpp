@@ -3,9 +3,15 @@
 #include <cstdarg>
 
 #include "platform/text/Format.h"
+#include "script/ScriptValue.h"
 #include "script/internal/JsUtil.h"
 
 std::string CScriptUtil::GetJSString(JSContext*, const ScriptSlot& value)
+{
+    return value.ToString();
+}
+
+std::string CScriptUtil::GetJSString(JSContext*, const CScriptValue& value)
 {
     return value.ToString();
 }

@@ -8,11 +8,14 @@
 #include "script/ScriptSlot.h"
 
 struct JSContext;
+class CScriptValue;
 
 class AMBRELITH_API CScriptUtil {
 public:
     // The value as text; a conversion that fails gives the empty text.
     static std::string GetJSString(JSContext* cx, const ScriptSlot& value);
+    // The same for the value of a script run (CScriptEngine::Execute).
+    static std::string GetJSString(JSContext* cx, const CScriptValue& value);
 
     // Raises a script error with the printf-style message (UTF-8); the
     // caller then returns 0 to stop the script.

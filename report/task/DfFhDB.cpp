@@ -50,16 +50,18 @@ std::string DfFhDB::GetDBPath() const
     return path + GetDBName();
 }
 
+// A database lies in its task folder: without one, GetDBPath would name a
+// folder at the file-system root.
 bool DfFhDB::Create()
 {
-    if (FolderName(m_strName).empty())
+    if (m_strFolder.empty() || FolderName(m_strName).empty())
         return false;
     return ::mkdir(GetDBPath().c_str(), 0777) == 0;
 }
 
 int DfFhDB::Delete()
 {
-    if (FolderName(m_strName).empty())
+    if (m_strFolder.empty() || FolderName(m_strName).empty())
         return 0;
     std::string path = GetDBPath();
     struct stat st {};

@@ -19,12 +19,13 @@ public:
     std::string GetDBPath() const;
 
     // Creates the database folder, one level (the enclosing folder must
-    // exist). False when it exists, cannot be created, or the name is not a
-    // legal one.
+    // exist). False when it exists, cannot be created, the name is not a
+    // legal one or no enclosing folder is given.
     bool Create();
     // Removes the database folder with all its content (a link in its place
     // is removed as a link). 1 when the folder is gone, 0 when the name is not
-    // a legal one or something could not be removed.
+    // a legal one, no enclosing folder is given or something could not be
+    // removed.
     int Delete();
 
     // True when the name may be used as a database name; otherwise false

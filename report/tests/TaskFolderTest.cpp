@@ -109,6 +109,13 @@ TEST(TaskDB, NoDatabaseOutsideItsTaskFolder)
     EXPECT_TRUE(fs::exists(root.path / "precious.txt"));
     EXPECT_TRUE(fs::exists(root.path / "task/t1.kvt"));
     EXPECT_TRUE(fs::exists(root.path / "task/DB1"));
+
+    // Without a task folder the path would lie at the file-system root.
+    DfFhDB homeless("", "zk_no_task");
+    EXPECT_EQ(homeless.GetDBPath(), "/ZK_NO_TASK");
+    EXPECT_FALSE(homeless.Create());
+    EXPECT_EQ(homeless.Delete(), 0);
+    EXPECT_FALSE(fs::exists("/ZK_NO_TASK"));
     EXPECT_TRUE(sink.Messages().empty());
 }
 

@@ -1,6 +1,8 @@
 #include "ScriptTestSupport.h"
 
 #include "script/JsScriptEngine.h"
+#include "table/StyleManager.h"
+#include "table/Table.h"
 
 namespace {
 
@@ -57,6 +59,35 @@ TEST_F(JsScriptEngineTest, CompileErrorKeepsTheHandle)
     EXPECT_EQ("", adapter.Compile("", &empty));
     EXPECT_NE(nullptr, empty);
     EXPECT_TRUE(adapter.Execute(empty));
+}
+
+// A table reaches the engine through its factory, as the task library's
+// factory hands it out.
+class OneEngineFactory : public ZelkorTable::ScriptEngineFactory {
+public:
+    explicit OneEngineFactory(ZelkorTable::ScriptEngine* engine) : m_pEngine(engine) {}
+    ZelkorTable::ScriptEngine* GetDefaultScriptEngine() override { return m_pEngine; }
+    ZelkorTable::ScriptEngine* GetScriptEngine(const char*) override { return m_pEngine; }
+    std::list<std::string> GetRegisteredScriptEngine() override { return {"ZelkorScript"}; }
+
+private:
+    ZelkorTable::ScriptEngine* m_pEngine;
+};
+
+TEST_F(JsScriptEngineTest, TableEvaluatesThroughItsEngine)
+{
+    CTable table(new ZelkorTable::StyleManager, "T1", "表一");  // the table owns it
+    OneEngineFactory factory(&adapter);
+    table.SetScriptEngineFactory(&factory);
+    ZelkorTable::ScriptEngine* tableEngine = table.GetDefaultScriptEngine();
+    ASSERT_EQ(&adapter, tableEngine);
+    Variant result;
+    ASSERT_TRUE(tableEngine->Eval("1+1", &result));
+    EXPECT_EQ(Variant::Type::String, result.GetType());
+    EXPECT_EQ("2", result.GetString());
+    void* handle = nullptr;
+    EXPECT_EQ("编译失败", tableEngine->Compile("1 +* 2", &handle));
+    EXPECT_EQ(nullptr, handle);
 }
 
 TEST(JsScriptEngineUnbound, FailsBeforeInit)
