@@ -1,0 +1,121 @@
+#include "dbf/BTreeNode.h"
+
+DBF_NAMESPACE_BEGIN
+
+using namespace BTreeLayout;
+
+namespace BTreeLeaf {
+
+int Decode(const BTreeNode& leaf, int keyLength, std::uint8_t* keys, std::uint32_t* recs)
+{
+    const int n = leaf.Count();
+    const std::uint8_t* entry = leaf.image + kLeafEntries;
+    int top = kNodeSize;
+    for (int i = 0; i < n; ++i, entry += 4) {
+        std::uint32_t word = Get32(entry);
+        int prefix = static_cast<int>(word >> 24);
+        int stored = keyLength - prefix;
+        top -= stored;
+        std::uint8_t* key = keys + static_cast<std::size_t>(i) * keyLength;
+        if (prefix > 0)
+            std::memcpy(key, key - keyLength, static_cast<std::size_t>(prefix));
+        std::memcpy(key + prefix, leaf.image + top, static_cast<std::size_t>(stored));
+        recs[i] = word & kMaxRecNo;
+    }
+    return n;
+}
+
+int EncodedSize(const std::uint8_t* keys, int n, int keyLength)
+{
+    int size = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::uint8_t* key = keys + static_cast<std::size_t>(i) * keyLength;
+        int prefix = i == 0 ? 0 : CommonPrefix(key - keyLength, key, keyLength);
+        size += 4 + keyLength - prefix;
+    }
+    return size;
+}
+
+void Encode(BTreeNode& leaf, int keyLength, const std::uint8_t* keys, const std::uint32_t* recs, int n)
+{
+    std::uint8_t kind = leaf.image[0];
+    std::memset(leaf.image, 0, sizeof leaf.image);
+    leaf.image[0] = kind;
+    leaf.image[kLeafMark] = 4;
+    leaf.SetCount(n);
+    std::uint8_t* entry = leaf.image + kLeafEntries;
+    int top = kNodeSize;
+    for (int i = 0; i < n; ++i, entry += 4) {
+        const std::uint8_t* key = keys + static_cast<std::size_t>(i) * keyLength;
+        int prefix = i == 0 ? 0 : CommonPrefix(key - keyLength, key, keyLength);
+        int stored = keyLength - prefix;
+        top -= stored;
+        std::memcpy(leaf.image + top, key + prefix, static_cast<std::size_t>(stored));
+        Put32(entry, (recs[i] & kMaxRecNo) | static_cast<std::uint32_t>(prefix) << 24);
+    }
+    Put16(leaf.image + kLeafFreeWord, static_cast<unsigned>(top - kLeafEntries - 4 * n));
+}
+
+// The scan keeps m, the length of the prefix that the last entry passed over
+// shares with the search key, and never rebuilds a key: an entry that shares
+// more with its predecessor than m is less than the search key, one that
+// shares less is greater, and only an entry sharing exactly m bytes needs its
+// stored bytes compared.
+Hit Search(const BTreeNode& leaf, int keyLength, const std::uint8_t* key, std::uint32_t rec, bool compareRec)
+{
+    const int n = leaf.Count();
+    const std::uint8_t* entry = leaf.image + kLeafEntries;
+    int top = kNodeSize;
+    int m = 0;
+    for (int i = 0; i < n; ++i, entry += 4) {
+        std::uint32_t word = Get32(entry);
+        int prefix = static_cast<int>(word >> 24);
+        top -= keyLength - prefix;
+        if (prefix > m)
+            continue;
+        if (prefix < m)
+            return {i, false};
+        const std::uint8_t* stored = leaf.image + top;
+        int j = m;
+        while (j < keyLength && stored[j - m] == key[j])
+            ++j;
+        if (j == keyLength) {
+            if (!compareRec)
+                return {i, true};
+            std::uint32_t entryRec = word & kMaxRecNo;
+            if (entryRec == rec)
+                return {i, true};
+            if (entryRec > rec)
+                return {i, false};
+            m = keyLength;  // equal key with a smaller record number: go on
+            continue;
+        }
+        if (stored[j - m] > key[j])
+            return {i, false};
+        m = j;
+    }
+    return {n, false};
+}
+
+Cursor::Cursor(const BTreeNode& leaf, int keyLength, std::uint8_t* keyBuffer)
+    : m_leaf(leaf), m_keyLength(keyLength), m_key(keyBuffer)
+{
+}
+
+bool Cursor::Next()
+{
+    if (m_index + 1 >= m_leaf.Count())
+        return false;
+    ++m_index;
+    std::uint32_t word = Get32(m_leaf.image + kLeafEntries + 4 * m_index);
+    int prefix = m_index == 0 ? 0 : static_cast<int>(word >> 24);
+    int stored = m_keyLength - prefix;
+    m_top -= stored;
+    std::memcpy(m_key + prefix, m_leaf.image + m_top, static_cast<std::size_t>(stored));
+    m_rec = word & kMaxRecNo;
+    return true;
+}
+
+}  // namespace BTreeLeaf
+
+DBF_NAMESPACE_END

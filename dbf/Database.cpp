@@ -1,0 +1,387 @@
+// MnDatabase: life of a table, fields of the current record, backup record.
+
+#include "dbf/Database.h"
+
+#include <algorithm>
+
+#include "dbf/DbfIndex.h"
+#include "dbf/DbfMessages.h"
+#include "dbf/DbfStorage.h"
+#include "dbf/SplitTable.h"
+#include "platform/fs/Path.h"
+
+DBF_NAMESPACE_BEGIN
+
+namespace {
+
+// The text of an unknown key field name.
+constexpr const char* kKeyFieldNotFound = "索引字段未找到!";
+constexpr int kMaxKeyLength = 240;
+constexpr std::size_t kMaxKeyFields = 6;
+
+}  // namespace
+
+MnDatabase::MnDatabase() : MnDatabase(DfStorage::Files()) {}
+
+MnDatabase::MnDatabase(DfStorage& storage)
+    : m_index(std::make_unique<MnDbfIndex>()), m_store(std::make_unique<MnSplitTable>(storage))
+{
+    m_index->SetStorage(storage);
+}
+
+MnDatabase::~MnDatabase()
+{
+    if (m_bOpen)
+        Close();
+}
+
+bool MnDatabase::Fail(std::string text)
+{
+    m_strLastError = std::move(text);
+    return false;
+}
+
+// Takes the store's fields as the table's, with displacements from 0, and
+// binds the field setter to the current record.
+void MnDatabase::AttachFields()
+{
+    m_store->GetFields(m_fields);
+    m_fields.CalcDisplacement(0);
+    m_record.assign(static_cast<std::size_t>(std::max(0L, m_store->GetDataLength())), ' ');
+    m_backup.clear();
+    Init(m_record.data(), m_fields.GetData(), m_fields.GetSize());
+}
+
+int MnDatabase::FieldWidth(int field) const
+{
+    return field >= 0 && field < m_fields.GetSize() ? m_fields[field].length : 0;
+}
+
+bool MnDatabase::Open(const char* folder, const char* name, const char*)
+{
+    if (m_bOpen)
+        Close();
+    m_strLastError.clear();
+    if (!folder || !name || !Path::IsSafeName(name))
+        return Fail(DbfOpenFailedText(name ? name : ""));
+    m_strFolder = folder;
+    m_strName = name;
+    m_strPath = Path::Join(folder, name);
+
+    std::vector<std::uint32_t> keyFields;
+    if (!m_index->Open(m_strFolder, m_strName, {}, keyFields))
+        return Fail(DbfOpenFailedText(m_strPath + ".tdx"));
+    // A failed open changes nothing on disk: the index is dropped unsaved.
+    bool opened = false;
+    try {
+        opened = m_store->Open(m_strFolder, m_strName);
+    } catch (...) {
+        m_index->ResetIndex();
+        throw;
+    }
+    if (!opened) {
+        m_index->ResetIndex();
+        return Fail(DbfOpenFailedText(MnSplitTable::PartFileName(m_strFolder, m_strName, 0)));
+    }
+    AttachFields();
+
+    int keyLength = 0;
+    bool keysFit = !keyFields.empty() && keyFields.size() <= kMaxKeyFields;
+    for (std::uint32_t field : keyFields) {
+        keysFit = keysFit && field < static_cast<std::uint32_t>(m_fields.GetSize());
+        keyLength += FieldWidth(static_cast<int>(field));
+    }
+    if (!keysFit || keyLength < 1 || keyLength > kMaxKeyLength) {
+        m_index->ResetIndex();
+        m_store->Close();
+        return Fail(DbfOpenFailedText(m_strPath + ".tdx"));
+    }
+    m_keyFields = std::move(keyFields);
+    m_nKeyLength = keyLength;
+#ifndef DBF_CLIENT_LINE
+    m_nFirstKeyField = static_cast<int>(m_keyFields[0]);
+#endif
+    m_bOpen = true;
+    m_nEditMode = 2;
+    m_strKey.clear();
+    m_strUnit.clear();
+    m_nCurRecord = m_store->GetRecNum();
+    if (m_store->MoveFirst()) {
+        m_nCurRecord = m_store->GetRecNum();
+        Fetch(65535);
+    }
+    return true;
+}
+
+bool MnDatabase::Create(const char* folder, const char* name, const DBASE_FIELD* fields, long count,
+                        const std::vector<std::string>& keyFieldNames, int)
+{
+    if (m_bOpen)
+        Close();
+    m_strLastError.clear();
+    if (!folder || !name || !Path::IsSafeName(name) || count < 0 || (count > 0 && !fields))
+        return Fail(DbfOpenFailedText(name ? name : ""));
+
+    // Everything the index needs is checked before a file is written.
+    std::vector<std::uint32_t> keyFields;
+    int keyLength = 0;
+    for (const std::string& keyName : keyFieldNames) {
+        long found = -1;
+        for (long i = 0; i < count && found < 0; ++i)
+            if (fields[i].Name() == keyName)
+                found = i;
+        if (found < 0)
+            return Fail(kKeyFieldNotFound);
+        keyFields.push_back(static_cast<std::uint32_t>(found));
+        keyLength += fields[found].length;
+    }
+    if (keyFields.empty() || keyFields.size() > kMaxKeyFields || keyLength < 1 || keyLength > kMaxKeyLength)
+        return Fail(kKeyFieldNotFound);
+
+    m_strFolder = folder;
+    m_strName = name;
+    m_strPath = Path::Join(folder, name);
+    if (!m_store->Create(m_strFolder, m_strName, nullptr, 0, fields, count)) {
+        m_store->Close();
+        return Fail(DbfOpenFailedText(MnSplitTable::PartFileName(m_strFolder, m_strName, 0)));
+    }
+    if (!m_index->Create(m_strFolder, m_strName, {}, {}, {}, keyFields, keyLength, 0) || !m_index->Flush()) {
+        m_index->ResetIndex();
+        m_store->Close();
+        return Fail(DbfOpenFailedText(m_strPath + ".tdx"));
+    }
+    AttachFields();
+    m_keyFields = std::move(keyFields);
+    m_nKeyLength = keyLength;
+#ifndef DBF_CLIENT_LINE
+    m_nFirstKeyField = static_cast<int>(m_keyFields[0]);
+#endif
+    m_bOpen = true;
+    m_nEditMode = 2;
+    m_nCurRecord = 0;
+    m_strKey.clear();
+    m_strUnit.clear();
+    return true;
+}
+
+bool MnDatabase::Close()
+{
+    if (!m_bOpen)
+        return true;
+    bool indexSaved = m_index->Close() != 0;
+    bool partsFlushed = m_store->Flush();
+    m_store->Close();
+    m_index->ResetIndex();
+    m_bOpen = false;
+    m_backup.clear();
+    // The key fields stay known, so that ReIndex can rebuild a damaged index.
+    return indexSaved && partsFlushed;
+}
+
+bool MnDatabase::Flush()
+{
+    if (!m_bOpen || !m_index->Flush())
+        return false;
+    return m_store->Flush();
+}
+
+bool MnDatabase::FlushIndex() { return m_bOpen && m_index->Flush(); }
+
+bool MnDatabase::ClearAllData()
+{
+    if (!m_bOpen)
+        return false;
+    CDbfFieldArray fields = m_fields;
+    std::vector<std::string> keyNames;
+    for (std::uint32_t field : m_keyFields)
+        keyNames.emplace_back(m_fields[static_cast<int>(field)].Name());
+    std::string folder = m_strFolder;
+    std::string name = m_strName;
+    Close();
+    m_keyFields.clear();
+    return Create(folder.c_str(), name.c_str(), fields.GetData(), fields.GetSize(), keyNames, 1);
+}
+
+bool MnDatabase::IsBOF() const { return m_store->IsBOF(); }
+bool MnDatabase::IsEOF() const { return m_store->IsEOF(); }
+
+unsigned long MnDatabase::GetCurRecordNum() const
+{
+    return m_bOpen ? static_cast<unsigned long>(m_nCurRecord) : static_cast<unsigned long>(-1);
+}
+
+bool MnDatabase::Move(long record)
+{
+    if (!m_bOpen || !m_store->GotoRecord(record))
+        return false;
+    m_nCurRecord = record;
+    return Fetch(65535);
+}
+
+bool MnDatabase::MoveFirst()
+{
+    if (!m_bOpen || !m_store->MoveFirst())
+        return false;
+    m_nCurRecord = m_store->GetRecNum();
+    return Fetch(65535);
+}
+
+bool MnDatabase::MoveNext()
+{
+    if (!m_bOpen)
+        return false;
+    if (!m_store->MoveNext()) {
+        ClearData();
+        m_strKey.clear();
+        m_strUnit.clear();
+        m_strDate.clear();
+        return false;
+    }
+    m_nCurRecord = m_store->GetRecNum();
+    return Fetch(65535);
+}
+
+bool MnDatabase::MovePrev()
+{
+    if (!m_bOpen || !m_store->MovePrev())
+        return false;
+    m_nCurRecord = m_store->GetRecNum();
+    return Fetch(65535);
+}
+
+bool MnDatabase::MoveLast()
+{
+    if (!m_bOpen || !m_store->MoveLast())
+        return false;
+    m_nCurRecord = m_store->GetRecNum();
+    return Fetch(65535);
+}
+
+bool MnDatabase::Fetch(long flags)
+{
+    if (!m_bOpen || !m_store->ReadRecord(m_nCurRecord, m_record.data(), nullptr, (flags & 2) ? 1 : 0))
+        return false;
+    GetKeyFromFields();
+#ifdef DBF_CLIENT_LINE
+    m_strDate.clear();
+    m_strUnit.clear();
+    GetFieldValue(0, m_strDate);
+    GetFieldValue(1, m_strUnit);
+#else
+    m_strUnit.clear();
+    GetFieldValue(m_nFirstKeyField, m_strUnit);
+#endif
+    return true;
+}
+
+int MnDatabase::GetUnitCount() { return m_bOpen ? m_index->GetKeyCount() : 0; }
+
+bool MnDatabase::GetFieldInfo(int index, DBASE_FIELD& field) const
+{
+    if (index < 0 || index >= m_fields.GetSize())
+        return false;
+    field = m_fields[index];
+    return true;
+}
+
+int MnDatabase::GetFieldOrderFromName(const std::string& name) const
+{
+    for (int i = 0; i < m_fields.GetSize(); ++i)
+        if (m_fields[i].Name() == name)
+            return i;
+    return -1;
+}
+
+std::string MnDatabase::GetFieldValueByFieldName(const std::string& name)
+{
+    Variant value;
+    GetFieldValue(name.c_str(), value);
+    return value.IsEmpty() ? std::string() : value.ToString();
+}
+
+std::string MnDatabase::GetMemoFieldValue(int index)
+{
+    if (index < 0 || index >= m_fields.GetSize() || m_fields[index].type != 'M')
+        return {};
+    return m_store->GetMemoFieldValue(index);
+}
+
+bool MnDatabase::SetMemoFieldValue(int index, const std::string& text)
+{
+    if (index < 0 || index >= m_fields.GetSize() || m_fields[index].type != 'M')
+        return false;
+    m_store->SetMemoFieldValue(index, text);
+    return true;
+}
+
+std::string MnDatabase::GetFieldsFileName(const char* folder, const char* name) const
+{
+    return Path::Join(folder ? folder : "", std::string(name ? name : "") + ".fds");
+}
+
+bool MnDatabase::BackupRecord()
+{
+    m_backup = m_record;
+    return true;
+}
+
+bool MnDatabase::ImportBackupRecord(const std::vector<unsigned char>& record)
+{
+    if (record.size() != m_record.size())
+        return false;
+    m_backup = record;
+    return true;
+}
+
+bool MnDatabase::RestoreRecord()
+{
+    if (m_backup.empty() || m_backup.size() != m_record.size())
+        return false;
+    std::copy(m_backup.begin(), m_backup.end(), m_record.begin());
+    m_backup.clear();
+    return Update();
+}
+
+namespace {
+
+// Runs one typed access on the backup record instead of the current one.
+template <class Call>
+bool OnBackup(CTdoFieldSetter& setter, std::vector<unsigned char>& backup, Call call)
+{
+    if (backup.empty())
+        return false;
+    unsigned char* current = setter.GetRecordBuffer();
+    setter.SetRecordBuffer(backup.data());
+    bool result = call();
+    setter.SetRecordBuffer(current);
+    return result;
+}
+
+}  // namespace
+
+bool MnDatabase::BakGetFieldValue(int index, std::string& value)
+{
+    return OnBackup(*this, m_backup, [&] { return GetFieldValue(index, value); });
+}
+bool MnDatabase::BakGetFieldValue(int index, double& value)
+{
+    return OnBackup(*this, m_backup, [&] { return GetFieldValue(index, value); });
+}
+bool MnDatabase::BakGetFieldValue(int index, Variant& value)
+{
+    return OnBackup(*this, m_backup, [&] { return GetFieldValue(index, value); });
+}
+bool MnDatabase::BakSetFieldValue(int index, const char* value)
+{
+    return OnBackup(*this, m_backup, [&] { return SetFieldValue(index, value); });
+}
+bool MnDatabase::BakSetFieldValue(int index, double value)
+{
+    return OnBackup(*this, m_backup, [&] { return SetFieldValue(index, value); });
+}
+bool MnDatabase::BakSetFieldValue(int index, const Variant& value)
+{
+    return OnBackup(*this, m_backup, [&] { return SetFieldValue(index, value); });
+}
+
+DBF_NAMESPACE_END

@@ -1,0 +1,206 @@
+#pragma once
+
+// MnDatabase: the keyed table. Its records live in a split table set
+// (MnSplitTable: <name>_0.dbf, <name>_<n>.dbf, <name>.fdi) and a persistent
+// index (MnDbfIndex: <name>.tdx) maps each record's key to its record number.
+// The key is made from the values of the key fields; the table is also a
+// CTdoFieldSetter over its current record, whose buffer has no deletion flag
+// (displacements from 0).
+//
+// Keys. In the asset-line build (Marsinth) the index holds the full form of a
+// key: a first key field (the unit code) shorter than its width is filled to
+// it with 0x01 bytes, the other key fields follow at their full width; Key()
+// gives the display form without the fill. The client-line build (Corbelle,
+// DBF_CLIENT_LINE) keeps keys exactly as the key fields spell them, and every
+// table holds the period date in field 0 (P_DATE) and the unit code in field
+// 1 (P_MAINCODE).
+//
+// Texts that cross this interface are UTF-8; the files and the index hold
+// GBK bytes, and widths and key lengths count those bytes. A failure leaves
+// its text in GetLastError; the class shows a message only when ReIndex
+// cannot index a record.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbf/DbaseField.h"
+#include "dbf/DbfExport.h"
+#include "dbf/DbfFieldArray.h"
+#include "dbf/TdoFieldSetter.h"
+#include "dbf/TdoTables.h"
+
+DBF_NAMESPACE_BEGIN
+
+class DfStorage;
+class MnDbfIndex;
+class MnSplitTable;
+
+class DBF_API MnDatabase : public CTdoTables, public CTdoFieldSetter {
+public:
+    MnDatabase();
+    // Files on the given storage, which must outlive the table.
+    explicit MnDatabase(DfStorage& storage);
+    // Closes an open table (saving its index).
+    ~MnDatabase() override;
+    MnDatabase(const MnDatabase&) = delete;
+    MnDatabase& operator=(const MnDatabase&) = delete;
+
+    // --- CTdoTables ---------------------------------------------------------
+    int GetFieldCount() const override { return m_fields.GetSize(); }
+    bool IsBOF() const override;
+    bool IsEOF() const override;
+    bool Move(long record) override;
+    void AddNew() override;
+    void Delete() override {}
+
+    // --- further virtual operations, in slot order ------------------------
+    virtual std::vector<unsigned char>& Fixed() { return m_record; }
+    // Opens <folder>/<name>; the third argument (an index name) is ignored:
+    // a table has one index. Lets a FileException out for a description file
+    // that cannot be opened or is bad.
+    virtual bool Open(const char* folder, const char* name, const char* indexName = nullptr);
+    // Creates an empty table of the fields; the key is made of the named
+    // fields in the given order (names compared exactly). Key names, their
+    // total width (1 to 240) and count (1 to 6) are checked before any file
+    // is written. The last argument has no effect.
+    virtual bool Create(const char* folder, const char* name, const DBASE_FIELD* fields, long count,
+                        const std::vector<std::string>& keyFieldNames, int recreate = 1);
+    virtual bool Find(const char* key);
+#ifdef DBF_CLIENT_LINE
+    virtual bool FindFirst(const char* prefix, std::string& key);
+#else
+    // With level non-zero the text is a whole unit code: only keys of that
+    // unit match; with level 0 it is a plain prefix of the full keys.
+    virtual bool FindFirst(const char* text, std::string& key, int level);
+#endif
+    virtual bool FindNext(std::string& key);
+    // Record number of the key, 0 when absent; the current record stays.
+    virtual int FindRec(const char* key);
+    // Prefix walk over the index only; keys come back as the index holds them.
+    virtual int FindRecFirst(const char* prefix, std::string& key);
+    virtual int FindRecNext(std::string& key);
+    virtual void CancelUpdate();
+
+    // --- life of a table ----------------------------------------------------
+    bool Close();
+    bool Flush();
+    bool FlushIndex();
+    bool ClearAllData();
+    // Rebuilds the index from the records. Also works on a table whose open
+    // failed on its index, when this object knew the key fields before.
+    bool ReIndex();
+    const std::string& GetLastError() const { return m_strLastError; }
+
+    // --- navigation ---------------------------------------------------------
+    bool MoveFirst();
+    // Past the last record the end flag is set and every field reads empty.
+    bool MoveNext();
+    bool MovePrev();
+    bool MoveLast();
+    // -1 (all bits set) when the table is not open.
+    unsigned long GetCurRecordNum() const;
+
+    // --- keys -------------------------------------------------------------
+#ifdef DBF_CLIENT_LINE
+    std::string& Key() { return m_strKey; }
+#else
+    std::string Key() const { return GetKeyValue(m_strKey); }
+    std::string GetFullKeyValue(const std::string& key) const;
+    std::string GetKeyValue(const std::string& fullKey) const;
+    std::string GetFullMainCode(const std::string& code) const;
+    std::string GetMainCode(const std::string& text) const;
+#endif
+    int GetKeyLen() const { return m_nKeyLength; }
+    int GetCountOfKeyField() const { return static_cast<int>(m_keyFields.size()); }
+    int GetUnitCount();
+    // Writes a key into the key fields of the current record.
+    void SetKeyFields(std::string key);
+    void EnsurePostionKey(const std::string& key);
+#ifdef DBF_CLIENT_LINE
+    int GetSubKeyCount(const std::string& prefix);
+    int GetSubKeyList(const std::string& prefix, std::vector<std::string>& list);
+#else
+    int GetSubKeyCount(const std::string& text, int level);
+    int GetSubKeyList(const std::string& text, std::vector<std::string>& list, int level);
+#endif
+
+    // --- editing ------------------------------------------------------------
+    bool AddRecord(const std::string& date, const std::string& unit);
+    bool Edit();
+    // Appends and indexes a new record (after AddNew/AddRecord) or writes the
+    // current one back; false when the key exists, a record number would not
+    // fit the index, or a write fails.
+    bool Update();
+    bool Delete(const std::string& key);
+    bool DeleteAll(const std::string& unit);
+    void ClearRecords(int wholeUnits);
+    bool ModifyKey(const std::string& oldKey, const std::string& newKey, int indexOnly);
+    // Points the key at another record number; on failure the old entry stays.
+    bool ModifyRecordNumOfKey(const std::string& key, int recNo);
+    bool ReplaceAll(const std::string& oldUnit, const std::string& newUnit);
+    bool CopyRecord(const std::string& key, MnDatabase* target, int all);
+
+    // --- fields of the current record ---------------------------------------
+    bool GetFieldInfo(int index, DBASE_FIELD& field) const;
+    // Compared exactly as stored; -1 when absent.
+    int GetFieldOrderFromName(const std::string& name) const;
+    std::string GetFieldValueByFieldName(const std::string& name);
+    std::string& Unit() { return m_strUnit; }
+    std::string& Date() { return m_strDate; }
+    std::string GetDBFileName() const { return m_strPath; }
+
+    // --- backup record -----------------------------------------------------
+    bool BackupRecord();
+    bool ImportBackupRecord(const std::vector<unsigned char>& record);
+    bool RestoreRecord();
+    bool BakGetFieldValue(int index, std::string& value);
+    bool BakGetFieldValue(int index, double& value);
+    bool BakGetFieldValue(int index, Variant& value);
+    bool BakSetFieldValue(int index, const char* value);
+    bool BakSetFieldValue(int index, double value);
+    bool BakSetFieldValue(int index, const Variant& value);
+
+protected:
+    bool Fetch(long flags) override;
+    void GetKeyFromFields();
+    std::string GetMemoFieldValue(int index) override;
+    bool SetMemoFieldValue(int index, const std::string& text) override;
+    std::string GetFieldsFileName(const char* folder, const char* name) const;
+
+private:
+    bool Fail(std::string text);
+    void AttachFields();
+    bool Land(const std::string& foundKey);
+    std::string KeyTextBytes() const;
+    std::string FullKeyBytes(const std::string& keyText) const;
+    std::string SearchPrefix(const std::string& text, int level) const;
+    std::vector<std::string> CollectKeys(const std::string& prefix);
+    void WriteKeyPart(int field, const std::string& bytes);
+    int FieldWidth(int field) const;
+    int TailLength() const;
+    bool OpenStoreForIndex();
+
+    std::string m_strPath;
+    std::string m_strFolder;
+    std::string m_strName;
+    std::unique_ptr<MnDbfIndex> m_index;
+    std::unique_ptr<MnSplitTable> m_store;
+    std::string m_strUnit;
+    std::string m_strDate;
+    std::string m_strKey;  // UTF-8; the full form in the asset-line build
+    long m_nCurRecord = 0;
+    std::vector<std::uint32_t> m_keyFields;
+    int m_nKeyLength = 0;
+    int m_nEditMode = 2;
+    std::vector<unsigned char> m_record;
+    std::vector<unsigned char> m_backup;
+    CDbfFieldArray m_fields;
+#ifndef DBF_CLIENT_LINE
+    int m_nFirstKeyField = 1;
+#endif
+    std::string m_strLastError;
+};
+
+DBF_NAMESPACE_END

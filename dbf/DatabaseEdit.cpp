@@ -1,0 +1,314 @@
+// MnDatabase: adding, writing, deleting and re-keying records, and rebuilding
+// the index from the records.
+
+#include "dbf/Database.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "dbf/BTreeNode.h"
+#include "dbf/DbfIndex.h"
+#include "dbf/SplitTable.h"
+#include "platform/text/Format.h"
+#include "platform/text/Text.h"
+#include "platform/ui/MessageSink.h"
+
+DBF_NAMESPACE_BEGIN
+
+namespace {
+
+std::string Bytes(const std::string& utf8) { return Text::Utf8ToGbk(utf8); }
+std::string Utf8(const std::string& bytes) { return Text::GbkToUtf8(bytes); }
+
+// Float tables number their rows in the last 6 key characters.
+constexpr std::size_t kRowDigits = 6;
+
+}  // namespace
+
+void MnDatabase::AddNew()
+{
+    if (!m_bOpen)
+        return;
+    ClearData();
+    m_store->ClearMemoFields();
+    m_nEditMode = 1;
+}
+
+bool MnDatabase::AddRecord(const std::string& date, const std::string& unit)
+{
+    m_strDate = date;
+    m_strUnit = unit;
+    AddNew();
+    return true;
+}
+
+bool MnDatabase::Edit()
+{
+    if (!m_bOpen || !Fetch(65535))
+        return false;
+    m_nEditMode = 2;
+    return true;
+}
+
+void MnDatabase::CancelUpdate()
+{
+    if (!m_bOpen)
+        return;
+    ClearData();
+    m_nEditMode = 2;
+}
+
+bool MnDatabase::Update()
+{
+    if (!m_bOpen)
+        return false;
+#ifdef DBF_CLIENT_LINE
+    SetFieldValue(0, m_strDate);
+    SetFieldValue(1, m_strUnit);
+#else
+    SetFieldValue(m_nFirstKeyField, m_strUnit);
+#endif
+    if (m_nEditMode != 1)
+        return m_store->WriteRecord(m_nCurRecord, m_record.data(), nullptr);
+
+    GetKeyFromFields();
+    const std::string key = Bytes(m_strKey);
+    // A key already present, or a record number the index cannot hold,
+    // refuses the record before anything is appended.
+    if (m_index->Find(key) || m_store->GetTotalCount() >= BTreeLayout::kMaxRecNo) {
+        MoveLast();
+        return false;
+    }
+    long added = 0;
+    if (!m_store->AddRecord(&added, m_record.data(), nullptr))
+        return false;
+    if (!m_index->AddKey(key, static_cast<int>(added))) {
+        m_store->Delete(added);
+        m_nCurRecord = added;
+        MovePrev();
+        return false;
+    }
+    m_nCurRecord = added;
+    m_nEditMode = 2;
+    return true;
+}
+
+bool MnDatabase::Delete(const std::string& key)
+{
+    if (!m_bOpen)
+        return false;
+    const std::string full = FullKeyBytes(Bytes(key));
+    if (!m_index->Find(full))
+        return false;
+    m_nCurRecord = m_index->GetRecordNumber();
+    m_index->RemoveKey(full);
+    // A key whose record is gone only leaves the index; a record that cannot
+    // be marked keeps its key, so that index and files still agree.
+    if (m_store->GotoRecord(m_nCurRecord) && !m_store->Delete(m_nCurRecord)) {
+        m_index->AddKey(full, static_cast<int>(m_nCurRecord));
+        return false;
+    }
+    if (!MoveNext())
+        MovePrev();
+    return true;
+}
+
+bool MnDatabase::DeleteAll(const std::string& unit)
+{
+    if (!m_bOpen)
+        return false;
+    std::vector<std::string> keys = CollectKeys(SearchPrefix(unit, 1));
+    if (keys.empty())
+        return false;
+    for (const std::string& key : keys)
+        if (!Delete(Utf8(key)))
+            return false;
+    return true;
+}
+
+// Deletes records until the index is empty. Each pass takes the first key of
+// the index and deletes its unit (wholeUnits set) or the record by its own
+// key; a pass that deletes nothing ends the loop.
+void MnDatabase::ClearRecords(int wholeUnits)
+{
+    if (!m_bOpen)
+        return;
+    while (m_index->GetKeyCount() > 0) {
+        const int before = m_index->GetKeyCount();
+        std::string first;
+        if (!m_index->FindFirst("", first))
+            break;
+        if (wholeUnits && Move(m_index->GetRecordNumber()) && !m_strUnit.empty())
+            DeleteAll(m_strUnit);
+        if (m_index->GetKeyCount() == before)
+            Delete(Utf8(first));
+        if (m_index->GetKeyCount() == before)
+            break;
+    }
+}
+
+bool MnDatabase::ModifyKey(const std::string& oldKey, const std::string& newKey, int indexOnly)
+{
+    if (oldKey == newKey)
+        return true;
+#ifdef DBF_CLIENT_LINE
+    if (m_fields.GetSize() < 2)
+        return false;
+#endif
+    const std::string from = FullKeyBytes(Bytes(oldKey));
+    const std::string to = FullKeyBytes(Bytes(newKey));
+    if (!m_bOpen || !m_index->Find(from) || !Land(from) || !m_index->ModifyKey(from, to))
+        return false;
+    if (indexOnly)
+        return true;
+    if (!Edit()) {
+        m_index->ModifyKey(to, from);
+        return false;
+    }
+#ifdef DBF_CLIENT_LINE
+    m_strUnit = Utf8(to.substr(0, static_cast<std::size_t>(FieldWidth(1))));
+#else
+    m_strUnit = Utf8(GetMainCode(to.substr(0, static_cast<std::size_t>(FieldWidth(m_nFirstKeyField)))));
+#endif
+    SetKeyFields(Utf8(to));
+    m_strKey = Utf8(to);
+    return Update();
+}
+
+bool MnDatabase::ModifyRecordNumOfKey(const std::string& key, int recNo)
+{
+    if (!m_bOpen)
+        return false;
+    const std::string full = FullKeyBytes(Bytes(key));
+    if (!m_index->Find(full))
+        return false;
+    const int old = m_index->GetRecordNumber();
+    m_index->RemoveKey(full);
+    if (m_index->AddKey(full, recNo))
+        return true;
+    m_index->AddKey(full, old);
+    return false;
+}
+
+bool MnDatabase::ReplaceAll(const std::string& oldUnit, const std::string& newUnit)
+{
+    if (oldUnit == newUnit)
+        return true;
+    if (!m_bOpen)
+        return false;
+#ifdef DBF_CLIENT_LINE
+    const std::size_t unitWidth = static_cast<std::size_t>(FieldWidth(1));
+    if (m_fields.GetSize() < 2 || Bytes(newUnit).size() > unitWidth)
+        return false;
+    const std::string oldBytes = Bytes(oldUnit);
+    const std::string newBytes = Bytes(newUnit);
+    std::vector<std::string> keys = CollectKeys(oldBytes);
+#else
+    // A unit code wider than its field would push the other key fields out.
+    if (Bytes(newUnit).size() > static_cast<std::size_t>(FieldWidth(m_nFirstKeyField)))
+        return false;
+    const std::string newHead = Bytes(GetFullMainCode(newUnit));
+    const std::size_t tail = static_cast<std::size_t>(TailLength());
+    std::vector<std::string> keys = CollectKeys(SearchPrefix(oldUnit, 1));
+#endif
+    if (keys.empty())
+        return false;
+    for (const std::string& key : keys) {
+        if (!m_index->Find(key) || !Land(key))
+            return false;
+#ifdef DBF_CLIENT_LINE
+        const std::string renamed = newBytes + key.substr(oldBytes.size());
+#else
+        const std::string renamed = newHead + key.substr(key.size() - std::min(tail, key.size()));
+#endif
+        if (!m_index->ModifyKey(key, renamed))
+            return false;
+        SetKeyFields(Utf8(renamed));
+        m_strKey = Utf8(renamed);
+#ifdef DBF_CLIENT_LINE
+        m_strUnit = Utf8(renamed.substr(0, unitWidth));
+#else
+        m_strUnit = newUnit;
+#endif
+        if (!Update())
+            return false;
+    }
+    return true;
+}
+
+bool MnDatabase::CopyRecord(const std::string& key, MnDatabase* target, int all)
+{
+    if (!target || !m_bOpen)
+        return false;
+    auto copyCurrent = [&] {
+        target->AddRecord(m_strDate, m_strUnit);
+        BackupRecord();
+        return target->ImportBackupRecord(m_backup) && target->RestoreRecord();
+    };
+    if (!all) {
+        if (target->FindRec(key.c_str()) || !Find(key.c_str()))
+            return false;
+        return copyCurrent();
+    }
+    for (const std::string& found : CollectKeys(SearchPrefix(key, 1)))
+        if (m_index->Find(found) && Land(found))
+            copyCurrent();
+    return true;
+}
+
+// Opens only the store of a table whose index could not be opened, with the
+// key fields this object knew before.
+bool MnDatabase::OpenStoreForIndex()
+{
+    if (m_strPath.empty() || m_keyFields.empty() || !m_store->Open(m_strFolder, m_strName))
+        return false;
+    AttachFields();
+    int keyLength = 0;
+    for (std::uint32_t field : m_keyFields) {
+        if (field >= static_cast<std::uint32_t>(m_fields.GetSize())) {
+            m_store->Close();
+            return false;
+        }
+        keyLength += FieldWidth(static_cast<int>(field));
+    }
+    m_nKeyLength = keyLength;
+    return true;
+}
+
+bool MnDatabase::ReIndex()
+{
+    const bool wasOpen = m_bOpen;
+    if (!wasOpen && !OpenStoreForIndex())
+        return false;
+    m_bOpen = true;
+    auto finish = [&](bool result) {
+        if (!wasOpen) {
+            result = Close() && result;
+        }
+        return result;
+    };
+    if (!m_index->Create(m_strFolder, m_strName, {}, {}, {}, m_keyFields, m_nKeyLength, 0))
+        return finish(false);
+
+    const bool floatTable = GetFieldOrderFromName("P_FIX") >= 0 && GetFieldOrderFromName("P_FLOAT") >= 0;
+    std::unordered_map<std::string, int> rowsOfPrefix;
+    bool tell = true;
+    for (bool live = MoveFirst(); live; live = MoveNext()) {
+        std::string key = Bytes(m_strKey);
+        if (floatTable && key.size() >= kRowDigits) {
+            std::string prefix = key.substr(0, key.size() - kRowDigits);
+            if (std::atoi(key.c_str() + prefix.size()) != 0)
+                key = prefix + Format("%0*d", static_cast<int>(kRowDigits), ++rowsOfPrefix[prefix]);
+        }
+        if (!m_index->AddKey(key, static_cast<int>(m_nCurRecord)) && tell) {
+            std::string text = "文件:" + m_strPath + "重建索引时，增加关键字" + Utf8(key) + " 失败. \n" +
+                               "下次是否继续提示此信息?";
+            if (MessageBox(text, {}, MB_YESNO) == IDNO)
+                tell = false;
+        }
+    }
+    return finish(m_index->Flush() != 0);
+}
+
+DBF_NAMESPACE_END

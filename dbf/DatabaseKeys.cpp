@@ -1,0 +1,307 @@
+// MnDatabase: keys of records, their forms, and the searches over the index.
+// The index and the record hold GBK bytes; callers speak UTF-8. Key lengths,
+// field widths and the 0x01 fill count bytes of the GBK form.
+
+#include "dbf/Database.h"
+
+#include <cstring>
+
+#include "dbf/DbfIndex.h"
+#include "dbf/SplitTable.h"
+#include "platform/text/Text.h"
+
+DBF_NAMESPACE_BEGIN
+
+namespace {
+
+[[maybe_unused]] constexpr char kFill = 0x01;
+
+std::string Bytes(const std::string& utf8) { return Text::Utf8ToGbk(utf8); }
+std::string Utf8(const std::string& bytes) { return Text::GbkToUtf8(bytes); }
+
+#ifndef DBF_CLIENT_LINE
+std::string CutAtFill(std::string text)
+{
+    std::size_t at = text.find(kFill);
+    if (at != std::string::npos)
+        text.resize(at);
+    return text;
+}
+#endif
+
+}  // namespace
+
+int MnDatabase::TailLength() const
+{
+    int tail = 0;
+    for (std::size_t i = 1; i < m_keyFields.size(); ++i)
+        tail += FieldWidth(static_cast<int>(m_keyFields[i]));
+    return tail;
+}
+
+// The key text of the current record in GBK bytes: each key field's text as
+// the typed read gives it (character fields without trailing white space,
+// dates as stored).
+std::string MnDatabase::KeyTextBytes() const
+{
+    std::string text;
+    text.reserve(static_cast<std::size_t>(m_nKeyLength));
+    for (std::uint32_t index : m_keyFields) {
+        const DBASE_FIELD& field = m_fields[static_cast<int>(index)];
+        const char* bytes = reinterpret_cast<const char*>(m_record.data()) + field.displacement;
+        std::size_t n = field.length;
+        if (field.type == 'C') {
+            std::size_t end = ::strnlen(bytes, n);
+            while (end > 0 && std::strchr(" \t\n\v\f\r", bytes[end - 1]))
+                --end;
+            text.append(bytes, end);
+        } else if (field.type == 'D') {
+            text.append(bytes, n);
+        }
+    }
+    return text;
+}
+
+#ifdef DBF_CLIENT_LINE
+
+std::string MnDatabase::FullKeyBytes(const std::string& keyText) const { return keyText; }
+
+std::string MnDatabase::SearchPrefix(const std::string& text, int) const { return Bytes(text); }
+
+void MnDatabase::GetKeyFromFields() { m_strKey = Utf8(KeyTextBytes()); }
+
+void MnDatabase::SetKeyFields(std::string key)
+{
+    std::string bytes = Bytes(key);
+    std::string current;
+    std::size_t at = 0;
+    for (std::uint32_t field : m_keyFields) {
+        std::size_t width = static_cast<std::size_t>(FieldWidth(static_cast<int>(field)));
+        std::string part = at < bytes.size() ? bytes.substr(at, width) : std::string();
+        at += width;
+        WriteKeyPart(static_cast<int>(field), part);
+        current += part;
+    }
+    m_strKey = Utf8(current);
+}
+
+#else
+
+std::string MnDatabase::FullKeyBytes(const std::string& s) const
+{
+    const std::size_t length = static_cast<std::size_t>(m_nKeyLength);
+    if (s.size() >= length)
+        return s;
+    const std::size_t tail = std::min(static_cast<std::size_t>(TailLength()), s.size());
+    std::string full = s.substr(0, s.size() - tail);
+    full.append(length - s.size(), kFill);
+    full.append(s, s.size() - tail, tail);
+    return full;
+}
+
+std::string MnDatabase::GetFullKeyValue(const std::string& key) const { return Utf8(FullKeyBytes(Bytes(key))); }
+
+std::string MnDatabase::GetKeyValue(const std::string& fullKey) const
+{
+    std::string bytes = Bytes(fullKey);
+    const std::size_t tail = std::min(static_cast<std::size_t>(TailLength()), bytes.size());
+    return Utf8(CutAtFill(bytes.substr(0, bytes.size() - tail)) + bytes.substr(bytes.size() - tail));
+}
+
+std::string MnDatabase::GetFullMainCode(const std::string& code) const
+{
+    std::string bytes = Bytes(code);
+    const std::size_t width = static_cast<std::size_t>(m_keyFields.empty() ? 0 : FieldWidth(m_keyFields[0]));
+    if (bytes.size() < width)
+        bytes.append(width - bytes.size(), kFill);
+    return Utf8(bytes);
+}
+
+std::string MnDatabase::GetMainCode(const std::string& text) const { return CutAtFill(text); }
+
+std::string MnDatabase::SearchPrefix(const std::string& text, int level) const
+{
+    return level ? Bytes(GetFullMainCode(text)) : Bytes(text);
+}
+
+void MnDatabase::GetKeyFromFields() { m_strKey = Utf8(FullKeyBytes(KeyTextBytes())); }
+
+void MnDatabase::SetKeyFields(std::string key)
+{
+    std::string full = FullKeyBytes(Bytes(key));
+    std::string current;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < m_keyFields.size(); ++i) {
+        int field = static_cast<int>(m_keyFields[i]);
+        std::size_t width = static_cast<std::size_t>(FieldWidth(field));
+        std::string part = at < full.size() ? full.substr(at, width) : std::string();
+        at += width;
+        if (i > 0)
+            part = CutAtFill(part);
+        WriteKeyPart(field, part);
+        current += part;
+    }
+    m_strKey = Utf8(current);
+}
+
+#endif
+
+// The text write of a key part: the field is blanked and gets the bytes,
+// cut at its width. Only character and date fields take text.
+void MnDatabase::WriteKeyPart(int field, const std::string& bytes)
+{
+    const DBASE_FIELD& f = m_fields[field];
+    if (f.type != 'C' && f.type != 'D')
+        return;
+    unsigned char* at = m_record.data() + f.displacement;
+    std::memset(at, ' ', f.length);
+    std::memcpy(at, bytes.data(), std::min<std::size_t>(bytes.size(), f.length));
+}
+
+// Makes the record of the key the index has just found current; when it
+// cannot be read the record current before is taken back.
+bool MnDatabase::Land(const std::string& foundKey)
+{
+    long previous = m_nCurRecord;
+    m_nCurRecord = m_index->GetRecordNumber();
+    if (!m_store->GotoRecord(m_nCurRecord) || !Fetch(65535)) {
+        m_nCurRecord = previous;
+        if (previous > 0 && m_store->GotoRecord(previous))
+            Fetch(65535);
+        return false;
+    }
+    m_strKey = Utf8(foundKey);
+    return true;
+}
+
+bool MnDatabase::Find(const char* key)
+{
+    if (!m_bOpen || !key)
+        return false;
+    std::string full = FullKeyBytes(Bytes(key));
+    return m_index->Find(full) && Land(full);
+}
+
+#ifdef DBF_CLIENT_LINE
+bool MnDatabase::FindFirst(const char* prefix, std::string& key)
+{
+    const int level = 0;
+    const char* text = prefix;
+#else
+bool MnDatabase::FindFirst(const char* text, std::string& key, int level)
+{
+#endif
+    if (!m_bOpen || !text)
+        return false;
+    std::string found;
+    if (!m_index->FindFirst(SearchPrefix(text, level), found) || !Land(found))
+        return false;
+#ifdef DBF_CLIENT_LINE
+    key = m_strKey;
+#else
+    key = Key();
+#endif
+    return true;
+}
+
+bool MnDatabase::FindNext(std::string& key)
+{
+    if (!m_bOpen)
+        return false;
+    std::string found;
+    if (!m_index->FindNext(found) || !Land(found))
+        return false;
+#ifdef DBF_CLIENT_LINE
+    key = m_strKey;
+#else
+    key = Key();
+#endif
+    return true;
+}
+
+int MnDatabase::FindRec(const char* key)
+{
+    if (!m_bOpen || !key)
+        return 0;
+    return m_index->Find(FullKeyBytes(Bytes(key))) ? m_index->GetRecordNumber() : 0;
+}
+
+int MnDatabase::FindRecFirst(const char* prefix, std::string& key)
+{
+    std::string found;
+    if (!m_bOpen || !prefix || !m_index->FindFirst(Bytes(prefix), found))
+        return 0;
+    key = Utf8(found);
+    return m_index->GetRecordNumber();
+}
+
+int MnDatabase::FindRecNext(std::string& key)
+{
+    std::string found;
+    if (!m_bOpen || !m_index->FindNext(found))
+        return 0;
+    key = Utf8(found);
+    return m_index->GetRecordNumber();
+}
+
+void MnDatabase::EnsurePostionKey(const std::string& key)
+{
+    std::string full = Utf8(FullKeyBytes(Bytes(key)));
+    long current = m_bOpen ? m_nCurRecord : -1;
+    if (FindRec(full.c_str()) != current)
+        Find(full.c_str());
+}
+
+// Every index key that begins with the prefix (GBK bytes), in index order.
+std::vector<std::string> MnDatabase::CollectKeys(const std::string& prefix)
+{
+    std::vector<std::string> keys;
+    std::string key;
+    for (int found = m_index->FindFirst(prefix, key); found; found = m_index->FindNext(key))
+        keys.push_back(key);
+    return keys;
+}
+
+#ifdef DBF_CLIENT_LINE
+
+int MnDatabase::GetSubKeyCount(const std::string& prefix)
+{
+    return m_bOpen && !prefix.empty() ? m_index->GetSubKeyCount(Bytes(prefix)) : 0;
+}
+
+int MnDatabase::GetSubKeyList(const std::string& prefix, std::vector<std::string>& list)
+{
+    if (!m_bOpen)
+        return static_cast<int>(list.size());
+    std::string bytes = Bytes(prefix);
+    for (const std::string& key : CollectKeys(bytes))
+        list.push_back(Utf8(key.substr(bytes.size())));
+    return static_cast<int>(list.size());
+}
+
+#else
+
+int MnDatabase::GetSubKeyCount(const std::string& text, int level)
+{
+    if (!m_bOpen || (text.empty() && !level))
+        return 0;
+    return m_index->GetSubKeyCount(SearchPrefix(text, level));
+}
+
+int MnDatabase::GetSubKeyList(const std::string& text, std::vector<std::string>& list, int level)
+{
+    if (!m_bOpen)
+        return static_cast<int>(list.size());
+    std::string prefix = SearchPrefix(text, level);
+    const std::size_t tail = static_cast<std::size_t>(TailLength());
+    for (const std::string& key : CollectKeys(prefix)) {
+        std::string rest = key.substr(prefix.size());
+        std::size_t keep = std::min(tail, rest.size());
+        list.push_back(Utf8(CutAtFill(rest.substr(0, rest.size() - keep)) + rest.substr(rest.size() - keep)));
+    }
+    return static_cast<int>(list.size());
+}
+
+#endif
+
+DBF_NAMESPACE_END

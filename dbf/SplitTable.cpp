@@ -1,0 +1,367 @@
+#include "dbf/SplitTable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "dbf/DbaseFile.h"
+#include "dbf/DbfStorage.h"
+#include "platform/fs/Path.h"
+
+DBF_NAMESPACE_BEGIN
+
+namespace {
+
+constexpr std::size_t kDescriptionFile = 8 + MnSplitTable::kDescriptionBlock;
+constexpr char kPartVersion = 0x30;
+
+std::uint32_t Get32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
+void Put32(unsigned char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+}  // namespace
+
+MnSplitTable::MnSplitTable() : m_pStorage(&DfStorage::Files()) {}
+MnSplitTable::MnSplitTable(DfStorage& storage) : m_pStorage(&storage) {}
+
+MnSplitTable::~MnSplitTable() { Close(); }
+
+std::string MnSplitTable::PartFileName(const std::string& folder, const std::string& name, int part)
+{
+    return Path::Join(folder, name + "_" + std::to_string(part) + ".dbf");
+}
+
+std::string MnSplitTable::DescriptionFileName(const std::string& folder, const std::string& name)
+{
+    return Path::Join(folder, name + ".fdi");
+}
+
+bool MnSplitTable::Close()
+{
+    m_slices.clear();
+    m_parts.clear();
+    m_pFirst = nullptr;
+    m_bOpen = false;
+    return true;
+}
+
+void MnSplitTable::WriteDescription(const std::string& path, const Description& description)
+{
+    unsigned char bytes[kDescriptionFile] = {};
+    Put32(bytes, kDescriptionBlock);
+    Put32(bytes + 4, 4);
+    Put32(bytes + 8, description.partCount);
+    Put32(bytes + 12, description.commonCount);
+    Put32(bytes + 16, description.commonLength);
+    Put32(bytes + 20, description.dataLength);
+    std::string existing = m_pStorage->Find(path);
+    std::string error;
+    if (!m_pStorage->Replace(existing.empty() ? path : existing,
+                             std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes), error))
+        throw FileException(FileException::accessDenied, path, error.empty() ? "cannot create " + path : error);
+}
+
+// Reads the description; a file that cannot be opened or whose header word is
+// below 1 throws, one of the wrong size or block size is refused.
+bool MnSplitTable::ReadDescription(const std::string& path, Description& description)
+{
+    std::string found = m_pStorage->Find(path);
+    FileException::Cause cause = FileException::fileNotFound;
+    std::unique_ptr<DfStream> file = found.empty() ? nullptr : m_pStorage->OpenExclusive(found, cause);
+    if (!file)
+        throw FileException(cause, path, "cannot open " + path);
+    unsigned char bytes[kDescriptionFile + 1] = {};
+    std::size_t got = file->ReadAt(0, bytes, sizeof bytes);
+    if (got < 8 || Get32(bytes + 4) < 1)
+        throw FileException(FileException::genericException, path, "bad description file " + path);
+    if (got != kDescriptionFile || Get32(bytes) != kDescriptionBlock)
+        return false;
+    description.partCount = Get32(bytes + 8);
+    description.commonCount = Get32(bytes + 12);
+    description.commonLength = Get32(bytes + 16);
+    description.dataLength = Get32(bytes + 20);
+    return description.commonCount < static_cast<std::uint32_t>(kMaxPartFields) &&
+           description.partCount <= 0xFFFF && description.dataLength <= 0xFFFFFF &&
+           description.commonLength <= 0xFFFF;
+}
+
+bool MnSplitTable::Create(const std::string& folder, const std::string& name, const DBASE_FIELD* common,
+                          long commonCount, const DBASE_FIELD* data, long dataCount)
+{
+    if (m_bOpen)
+        Close();
+    if (commonCount < 0 || commonCount >= kMaxPartFields || dataCount < 0 || !Path::IsSafeName(name))
+        return false;
+    Description description;
+    description.commonCount = static_cast<std::uint32_t>(commonCount);
+    for (long i = 0; i < commonCount; ++i)
+        description.commonLength += common[i].length;
+    const long sliceSize = kMaxPartFields - commonCount;
+    DfDbaseFile scratch(*m_pStorage);
+    int part = 0;
+    for (long next = 0; next < dataCount; next += sliceSize, ++part) {
+        scratch.RemoveAllFields();
+        scratch.SetFileName(PartFileName(folder, name, part));
+        for (long i = 0; i < commonCount; ++i)
+            scratch.AddField(common[i]);
+        for (long i = next; i < std::min(dataCount, next + sliceSize); ++i)
+            scratch.AddField(data[i]);
+        if (!scratch.Save(kPartVersion))
+            return false;
+    }
+    description.partCount = static_cast<std::uint32_t>(part);
+    for (long i = 0; i < dataCount; ++i)
+        description.dataLength += data[i].length;
+    WriteDescription(DescriptionFileName(folder, name), description);
+    return Open(folder, name);
+}
+
+bool MnSplitTable::Open(const std::string& folder, const std::string& name)
+{
+    if (m_bOpen)
+        Close();
+    if (!Path::IsSafeName(name))
+        return false;
+    Description description;
+    if (!ReadDescription(DescriptionFileName(folder, name), description))
+        return false;
+
+    // Parts are opened into a list of their own: a part that is missing or
+    // does not fit the description leaves the table closed and untouched.
+    std::vector<std::unique_ptr<DfDbaseFile>> parts;
+    std::vector<Slice> slices;
+    long offset = 0;
+    for (std::uint32_t i = 0; i < description.partCount; ++i) {
+        auto part = std::make_unique<DfDbaseFile>(*m_pStorage);
+        if (!part->OpenDBF(PartFileName(folder, name, static_cast<int>(i))))
+            return false;
+        const CDbfFieldArray& fields = part->GetFields();
+        if (fields.GetSize() <= static_cast<int>(description.commonCount))
+            return false;
+        long common = 0;
+        long width = 0;
+        for (int f = 0; f < fields.GetSize(); ++f)
+            (f < static_cast<int>(description.commonCount) ? common : width) += fields[f].length;
+        if (common != static_cast<long>(description.commonLength) ||
+            part->GetRecordLength() < 1 + common + width)
+            return false;
+        slices.push_back({offset, width});
+        offset += width;
+        parts.push_back(std::move(part));
+    }
+    if (offset != static_cast<long>(description.dataLength))
+        return false;
+
+    m_description = description;
+    m_nDataLength = static_cast<long>(description.dataLength);
+    m_parts = std::move(parts);
+    m_slices = std::move(slices);
+    m_pFirst = m_parts.empty() ? nullptr : m_parts.front().get();
+    m_bOpen = true;
+    return true;
+}
+
+void MnSplitTable::GetFields(CDbfFieldArray& fields)
+{
+    if (!m_bOpen)
+        return;
+    fields.RemoveAll();
+    for (const auto& part : m_parts)
+        for (const DBASE_FIELD& field : part->GetFields())
+            fields.Add(field);
+}
+
+unsigned long MnSplitTable::GetTotalCount() const { return m_pFirst ? m_pFirst->GetTotalCount() : 0; }
+
+bool MnSplitTable::AddRecord(long* recNo, const unsigned char* data, const unsigned char* common)
+{
+    if (!m_bOpen)
+        return false;
+    if (!m_pFirst) {
+        if (recNo)
+            *recNo = -1;
+        return true;
+    }
+    const unsigned long before = m_pFirst->GetTotalCount();
+    const std::size_t commonLength = m_description.commonLength;
+    std::vector<unsigned char> buffer;
+    for (std::size_t i = 0; i < m_parts.size(); ++i) {
+        DfDbaseFile& part = *m_parts[i];
+        buffer.assign(static_cast<std::size_t>(part.GetRecordLength()), 0);
+        buffer[0] = ' ';
+        if (common)
+            std::memcpy(buffer.data() + 1, common, commonLength);
+        if (data)
+            std::memcpy(buffer.data() + 1 + commonLength, data + m_slices[i].offset,
+                        static_cast<std::size_t>(m_slices[i].width));
+        bool added = false;
+        try {
+            added = part.AddRecord(buffer.data()) != 0 && part.GetTotalCount() == before + 1;
+        } catch (const FileException&) {
+        }
+        if (!added) {
+            // Take the record back from every part that may hold it.
+            for (std::size_t j = 0; j <= i; ++j) {
+                try {
+                    if (m_parts[j]->GetTotalCount() != before)
+                        m_parts[j]->SetTotalCount(before);
+                } catch (const FileException&) {
+                }
+            }
+            return false;
+        }
+    }
+    const long added = static_cast<long>(m_pFirst->GetTotalCount());
+    for (auto& part : m_parts)
+        part->GotoRecord(static_cast<unsigned long>(added));
+    if (recNo)
+        *recNo = added;
+    return true;
+}
+
+bool MnSplitTable::GotoRecord(long recNo)
+{
+    if (!m_bOpen || recNo <= 0)
+        return false;
+    for (auto& part : m_parts)
+        if (!part->GotoRecord(static_cast<unsigned long>(recNo)))
+            return false;
+    return true;
+}
+
+bool MnSplitTable::Delete(long recNo)
+{
+    if (!GotoRecord(recNo))
+        return false;
+    try {
+        for (auto& part : m_parts)
+            if (!part->Delete())
+                return false;
+    } catch (const FileException&) {
+        return false;
+    }
+    return true;
+}
+
+bool MnSplitTable::ReadRecord(long recNo, unsigned char* data, unsigned char* common, int withMemos)
+{
+    if (!GotoRecord(recNo))
+        return false;
+    const std::size_t commonLength = m_description.commonLength;
+    for (std::size_t i = 0; i < m_parts.size(); ++i) {
+        const unsigned char* record = m_parts[i]->GetCurrentRecord(withMemos);
+        if (!record)
+            return false;
+        if (data)
+            std::memcpy(data + m_slices[i].offset, record + 1 + commonLength,
+                        static_cast<std::size_t>(m_slices[i].width));
+        if (i == 0 && common)
+            std::memcpy(common, record + 1, commonLength);
+    }
+    return true;
+}
+
+// Each part's record is written back to its file at once (SetCacheNum writes
+// a modified cache back), so that a failed write is reported here and not
+// lost in a later cache move.
+bool MnSplitTable::WriteRecord(long recNo, const unsigned char* data, const unsigned char* common)
+{
+    if (!GotoRecord(recNo))
+        return false;
+    const std::size_t commonLength = m_description.commonLength;
+    bool ok = true;
+    for (std::size_t i = 0; i < m_parts.size(); ++i) {
+        DfDbaseFile& part = *m_parts[i];
+        try {
+            part.Edit();
+            unsigned char* buffer = part.GetCurrentBuffer();
+            buffer[0] = ' ';
+            if (data)
+                std::memcpy(buffer + 1 + commonLength, data + m_slices[i].offset,
+                            static_cast<std::size_t>(m_slices[i].width));
+            if (common)
+                std::memcpy(buffer + 1, common, commonLength);
+            part.ReleaseCurrentBuffer();
+            if (!part.Update())
+                ok = false;
+            int capacity = part.SetCacheNum(1);
+            part.SetCacheNum(capacity);
+        } catch (const FileException&) {
+            ok = false;
+        }
+        part.GotoRecord(static_cast<unsigned long>(recNo));
+    }
+    return ok;
+}
+
+bool MnSplitTable::MoveFirst() { return m_pFirst && m_pFirst->MoveFirst() && Stop(); }
+bool MnSplitTable::MoveLast() { return m_pFirst && m_pFirst->MoveEnd() && Stop(); }
+bool MnSplitTable::MovePrev() { return m_pFirst && m_pFirst->MovePrev() && Stop(); }
+bool MnSplitTable::MoveNext() { return m_pFirst && m_pFirst->MoveNext() && Stop(); }
+
+// Puts the other parts on part 0's record.
+bool MnSplitTable::Stop()
+{
+    for (std::size_t i = 1; i < m_parts.size(); ++i)
+        m_parts[i]->GotoRecord(m_pFirst->GetRecNum());
+    return true;
+}
+
+bool MnSplitTable::IsEOF() const { return m_pFirst && m_pFirst->IsEOF(); }
+bool MnSplitTable::IsBOF() const { return m_pFirst && m_pFirst->IsBOF(); }
+long MnSplitTable::GetRecNum() const { return m_pFirst ? static_cast<long>(m_pFirst->GetRecNum()) : -1; }
+
+void MnSplitTable::ClearMemoFields()
+{
+    for (auto& part : m_parts)
+        part->ClearMemoFields();
+}
+
+std::string MnSplitTable::GetMemoFieldValue(int field)
+{
+    for (auto& part : m_parts) {
+        if (field < part->GetFieldCount()) {
+            try {
+                return field >= 0 ? part->GetMemoFieldValue(field) : std::string();
+            } catch (const std::invalid_argument&) {
+                return {};
+            }
+        }
+        field -= part->GetFieldCount();
+    }
+    return {};
+}
+
+bool MnSplitTable::SetMemoFieldValue(int field, const std::string& text)
+{
+    for (auto& part : m_parts) {
+        if (field < part->GetFieldCount()) {
+            try {
+                return field >= 0 && part->SetMemoFieldValue(field, text) != 0;
+            } catch (const std::invalid_argument&) {
+                return false;
+            }
+        }
+        field -= part->GetFieldCount();
+    }
+    return false;
+}
+
+bool MnSplitTable::Flush()
+{
+    bool ok = true;
+    for (auto& part : m_parts) {
+        try {
+            if (!part->Flush())
+                ok = false;
+        } catch (const FileException&) {
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+DBF_NAMESPACE_END

@@ -1,0 +1,106 @@
+#pragma once
+
+// MnSplitTable: a logical table kept as a set of DBF files, the parts, that
+// hold the same records under the same record numbers. Each part holds the
+// common fields (in this system always none) and a slice of at most 202
+// fields of the data fields; a description file records the split:
+//
+//   <folder>/<name>_0.dbf   part 0, which numbers the records
+//   <folder>/<name>_<n>.dbf part n >= 1
+//   <folder>/<name>.fdi     424 bytes: 416, 4, then the 416-byte description
+//                           block (part count, common field count, common
+//                           length, data length, 400 zero bytes)
+//
+// An append that one part refuses is taken back from every part; a write
+// reaches the files before WriteRecord reports success. A description file
+// that cannot be opened or created, or whose header word is below 1, throws
+// FileException; a truncated one, or one whose counts disagree with the
+// parts, makes Open fail without changing anything on disk.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dbf/DbfExport.h"
+#include "dbf/RecordStore.h"
+
+DBF_NAMESPACE_BEGIN
+
+class DfDbaseFile;
+class DfStorage;
+
+class DBF_API MnSplitTable : public MnRecordStore {
+public:
+    static constexpr int kMaxPartFields = 202;
+    static constexpr int kDescriptionBlock = 416;
+
+    MnSplitTable();
+    // Files on the given storage, which must outlive the table.
+    explicit MnSplitTable(DfStorage& storage);
+    ~MnSplitTable() override;
+    MnSplitTable(const MnSplitTable&) = delete;
+    MnSplitTable& operator=(const MnSplitTable&) = delete;
+
+    bool Open(const std::string& folder, const std::string& name) override;
+    bool Create(const std::string& folder, const std::string& name, const DBASE_FIELD* common, long commonCount,
+                const DBASE_FIELD* data, long dataCount) override;
+    void GetFields(CDbfFieldArray& fields) override;
+    bool Close() override;
+    bool AddRecord(long* recNo, const unsigned char* data, const unsigned char* common) override;
+    bool Delete(long recNo) override;
+    bool ReadRecord(long recNo, unsigned char* data, unsigned char* common, int withMemos) override;
+    bool WriteRecord(long recNo, const unsigned char* data, const unsigned char* common) override;
+
+    bool GotoRecord(long recNo);
+    bool MoveFirst();
+    bool MoveLast();
+    bool MovePrev();
+    bool MoveNext();
+    bool IsEOF() const;
+    bool IsBOF() const;
+    long GetRecNum() const;
+    // Records in part 0, deleted ones included; 0 without parts.
+    unsigned long GetTotalCount() const;
+
+    void ClearMemoFields();
+    // Field indexes count over all parts' fields as GetFields lists them.
+    std::string GetMemoFieldValue(int field);
+    bool SetMemoFieldValue(int field, const std::string& text);
+    bool Flush();
+
+    bool IsOpen() const { return m_bOpen; }
+    long GetDataLength() const { return m_nDataLength; }
+    int GetPartCount() const { return static_cast<int>(m_parts.size()); }
+
+    // The file names of a table.
+    static std::string PartFileName(const std::string& folder, const std::string& name, int part);
+    static std::string DescriptionFileName(const std::string& folder, const std::string& name);
+
+private:
+    struct Slice {
+        long offset;
+        long width;
+    };
+    struct Description {
+        std::uint32_t partCount = 0;
+        std::uint32_t commonCount = 0;
+        std::uint32_t commonLength = 0;
+        std::uint32_t dataLength = 0;
+    };
+
+    bool ReadDescription(const std::string& path, Description& description);
+    void WriteDescription(const std::string& path, const Description& description);
+    bool Stop();
+
+    DfStorage* m_pStorage;
+    long m_nDataLength = 0;
+    bool m_bOpen = false;
+    Description m_description;
+    std::vector<std::unique_ptr<DfDbaseFile>> m_parts;
+    DfDbaseFile* m_pFirst = nullptr;
+    std::vector<Slice> m_slices;
+};
+
+DBF_NAMESPACE_END

@@ -1,0 +1,571 @@
+#include "dbf/Database.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbf/DbaseFile.h"
+#include "dbf/DbfFieldArray.h"
+#include "dbf/MemoryStorage.h"
+#include "KeyedTestSupport.h"
+#include "platform/ui/MessageSink.h"
+
+namespace {
+
+using Keys = std::vector<std::string>;
+
+// Both builds use a unit field, a row field and a value. The client line
+// keeps the date in field 0 and the unit in field 1; the asset line keys a
+// unit C(6) and a row C(3).
+#ifdef DBF_CLIENT_LINE
+constexpr int kUnitWidth = 4;
+std::vector<DBASE_FIELD> TableFields()
+{
+    return {CDbfFieldArray::MakeField("P_DATE", 'C', 8, 0), CDbfFieldArray::MakeField("P_MAINCODE", 'C', 4, 0),
+            CDbfFieldArray::MakeField("ROW", 'C', 3, 0), CDbfFieldArray::MakeField("VAL", 'B', 8, 0)};
+}
+constexpr int kValueField = 3;
+// Client keys are cut by field widths, so units fill their field: U1 is U001.
+std::string U(const std::string& unit) { return unit.size() >= 4 ? unit : "U" + std::string(4 - unit.size(), '0') + unit.substr(1); }
+#else
+constexpr int kUnitWidth = 6;
+std::vector<DBASE_FIELD> TableFields()
+{
+    return {CDbfFieldArray::MakeField("UNIT", 'C', 6, 0), CDbfFieldArray::MakeField("ROW", 'C', 3, 0),
+            CDbfFieldArray::MakeField("VAL", 'B', 8, 0)};
+}
+constexpr int kValueField = 2;
+std::string U(const std::string& unit) { return unit; }
+#endif
+std::string KeyOf(const std::string& unit, const std::string& row) { return U(unit) + row; }
+const std::vector<std::string> kKeyNames{kUnitWidth == 4 ? "P_MAINCODE" : "UNIT", "ROW"};
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override { Create(db); }
+
+    void Create(MnDatabase& table, const char* name = "T1")
+    {
+        auto fields = TableFields();
+        ASSERT_TRUE(table.Create("db", name, fields.data(), static_cast<long>(fields.size()), kKeyNames, 1))
+            << table.GetLastError();
+    }
+
+    bool Add(MnDatabase& table, const std::string& unit, const std::string& row, double value)
+    {
+        table.AddRecord("20240131", U(unit));
+        table.SetKeyFields(KeyOf(unit, row));
+        table.SetFieldValue(kValueField, value);
+        return table.Update();
+    }
+    bool Add(const std::string& unit, const std::string& row, double value = 0) { return Add(db, unit, row, value); }
+
+    double Value()
+    {
+        double value = -1;
+        db.GetFieldValue(kValueField, value);
+        return value;
+    }
+
+    int LiveRecords(MnDatabase& table)
+    {
+        int n = 0;
+        for (bool live = table.MoveFirst(); live; live = table.MoveNext())
+            ++n;
+        return n;
+    }
+
+    Keys Found(const std::string& text, int level)
+    {
+        Keys keys;
+        std::string key;
+#ifdef DBF_CLIENT_LINE
+        (void)level;
+        for (bool ok = db.FindFirst(text.c_str(), key); ok; ok = db.FindNext(key))
+#else
+        for (bool ok = db.FindFirst(text.c_str(), key, level); ok; ok = db.FindNext(key))
+#endif
+            keys.push_back(key);
+        return keys;
+    }
+
+    DfMemoryStorage storage;
+    MnDatabase db{storage};
+};
+
+TEST_F(DatabaseTest, RecordsAreFoundByKeyAfterReopening)
+{
+    ASSERT_TRUE(Add("U1", "001", 1.5));
+    ASSERT_TRUE(Add("U1", "002", 2.5));
+    ASSERT_TRUE(Add("U2", "001", 3.5));
+    EXPECT_EQ(db.GetUnitCount(), 3);
+    ASSERT_TRUE(db.Close());
+    EXPECT_EQ(db.GetCurRecordNum(), static_cast<unsigned long>(-1));
+    EXPECT_TRUE(storage.HasFile("db/T1_0.dbf"));
+    EXPECT_TRUE(storage.HasFile("db/T1.fdi"));
+    EXPECT_TRUE(storage.HasFile("db/T1.tdx"));
+
+    ASSERT_TRUE(db.Open("db", "T1", nullptr));
+    EXPECT_EQ(db.GetUnitCount(), 3);
+    ASSERT_TRUE(db.Find(KeyOf("U1", "002").c_str()));
+    EXPECT_EQ(db.GetCurRecordNum(), 2u);
+    EXPECT_EQ(Value(), 2.5);
+    EXPECT_EQ(db.Unit(), U("U1"));
+    EXPECT_EQ(db.FindRec(KeyOf("U2", "001").c_str()), 3);
+    EXPECT_EQ(db.GetCurRecordNum(), 2u);  // FindRec does not move
+    EXPECT_FALSE(db.Find(KeyOf("U3", "001").c_str()));
+    EXPECT_EQ(db.GetFieldOrderFromName("ROW"), 1 + (kUnitWidth == 4));
+    EXPECT_EQ(db.GetFieldOrderFromName("row"), -1);
+
+    // Editing in place.
+    ASSERT_TRUE(db.Edit());
+    db.SetFieldValue(kValueField, 9.0);
+    ASSERT_TRUE(db.Update());
+    ASSERT_TRUE(db.Move(1));
+    ASSERT_TRUE(db.Find(KeyOf("U1", "002").c_str()));
+    EXPECT_EQ(Value(), 9.0);
+
+    // Past the last record every field reads empty.
+    ASSERT_TRUE(db.MoveLast());
+    EXPECT_FALSE(db.MoveNext());
+    EXPECT_TRUE(db.IsEOF());
+    EXPECT_EQ(Value(), 0.0);
+}
+
+TEST_F(DatabaseTest, DuplicateKeyAddsNoLiveRecord)
+{
+    ASSERT_TRUE(Add("U1", "001", 1));
+    ASSERT_TRUE(Add("U1", "002", 2));
+    EXPECT_FALSE(Add("U1", "001", 3));
+    EXPECT_EQ(LiveRecords(db), 2);
+    EXPECT_EQ(db.GetUnitCount(), 2);
+    // The record before is current after the refusal.
+    EXPECT_FALSE(Add("U1", "001", 3));
+    EXPECT_EQ(db.GetCurRecordNum(), 2u);
+}
+
+TEST_F(DatabaseTest, CreateChecksKeysBeforeWritingAnything)
+{
+    MnDatabase table(storage);
+    auto fields = TableFields();
+    std::vector<DBASE_FIELD> wide(7, CDbfFieldArray::MakeField("W", 'C', 40, 0));
+    for (int i = 0; i < 7; ++i)
+        std::snprintf(wide[i].name, sizeof wide[i].name, "W%d", i);
+    struct Case {
+        const char* what;
+        std::vector<DBASE_FIELD> fields;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"unknown key name", fields, {"NOPE"}},
+        {"name in another case", fields, {"row"}},
+        {"no key field", fields, {}},
+        {"241 bytes", {wide[0], wide[1], wide[2], wide[3], wide[4], wide[5],
+                       CDbfFieldArray::MakeField("X", 'C', 1, 0)}, {"W0", "W1", "W2", "W3", "W4", "W5", "X"}},
+        {"seven key fields", wide, {"W0", "W1", "W2", "W3", "W4", "W5", "W6"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(table.Create("db", "T9", c.fields.data(), static_cast<long>(c.fields.size()), c.keys, 1))
+            << c.what;
+        EXPECT_FALSE(table.IsOpen()) << c.what;
+        EXPECT_FALSE(storage.HasFile("db/T9_0.dbf")) << c.what;
+        EXPECT_FALSE(storage.HasFile("db/T9.fdi")) << c.what;
+    }
+    table.Create("db", "T9", fields.data(), static_cast<long>(fields.size()), {"NOPE"}, 1);
+    EXPECT_EQ(table.GetLastError(), "索引字段未找到!");
+    EXPECT_FALSE(table.Create("db", "../T9", fields.data(), static_cast<long>(fields.size()), kKeyNames, 1));
+}
+
+TEST_F(DatabaseTest, DeleteAndDeleteAll)
+{
+    for (const char* unit : {"U1", "U2", "U3"})
+        for (const char* row : {"001", "002"})
+            ASSERT_TRUE(Add(unit, row));
+    ASSERT_TRUE(db.Delete(KeyOf("U1", "002")));
+    EXPECT_FALSE(db.Delete(KeyOf("U1", "002")));
+    EXPECT_EQ(db.FindRec(KeyOf("U1", "002").c_str()), 0);
+    ASSERT_TRUE(db.DeleteAll(U("U2")));
+    EXPECT_FALSE(db.DeleteAll(U("U9")));
+    EXPECT_EQ(LiveRecords(db), 3);
+    EXPECT_EQ(db.GetUnitCount(), 3);
+    db.ClearRecords(1);
+    EXPECT_EQ(db.GetUnitCount(), 0);
+    EXPECT_EQ(LiveRecords(db), 0);
+}
+
+TEST_F(DatabaseTest, ClearRecordsEndsWhenItCanDeleteNothingMore)
+{
+    ASSERT_TRUE(Add("U1", "001"));
+    ASSERT_TRUE(Add("U2", "001"));
+    ASSERT_TRUE(Add("U3", "001"));
+    // A key that points at a record gone from the files.
+    ASSERT_TRUE(db.ModifyRecordNumOfKey(KeyOf("U2", "001"), 99));
+    db.ClearRecords(0);
+    EXPECT_EQ(db.GetUnitCount(), 0);
+    EXPECT_EQ(LiveRecords(db), 1);  // U2's record lost its key before
+}
+
+TEST_F(DatabaseTest, ModifyRecordNumOfKeyKeepsTheKeyWhenRefused)
+{
+    ASSERT_TRUE(Add("U1", "001"));
+    EXPECT_FALSE(db.ModifyRecordNumOfKey(KeyOf("U1", "001"), 16777216));
+    EXPECT_EQ(db.FindRec(KeyOf("U1", "001").c_str()), 1);
+    EXPECT_FALSE(db.ModifyRecordNumOfKey(KeyOf("U9", "001"), 5));
+    EXPECT_TRUE(db.ModifyRecordNumOfKey(KeyOf("U1", "001"), 5));
+    EXPECT_EQ(db.FindRec(KeyOf("U1", "001").c_str()), 5);
+}
+
+TEST_F(DatabaseTest, ModifyKeyChangesIndexAndFields)
+{
+    ASSERT_TRUE(Add("U1", "001", 4));
+    ASSERT_TRUE(Add("U2", "001", 5));
+    EXPECT_TRUE(db.ModifyKey(KeyOf("U1", "001"), KeyOf("U1", "001"), 0));
+    EXPECT_FALSE(db.ModifyKey(KeyOf("U1", "001"), KeyOf("U2", "001"), 0));
+    EXPECT_FALSE(db.ModifyKey(KeyOf("U7", "001"), KeyOf("U8", "001"), 0));
+    ASSERT_TRUE(db.ModifyKey(KeyOf("U1", "001"), KeyOf("U3", "007"), 1));  // index only
+    ASSERT_TRUE(db.Find(KeyOf("U3", "007").c_str()));
+    std::string row;
+    db.GetFieldValue(kUnitWidth == 4 ? 2 : 1, row);
+    EXPECT_EQ(row, "001");
+    ASSERT_TRUE(db.ModifyKey(KeyOf("U3", "007"), KeyOf("U4", "008"), 0));
+    ASSERT_TRUE(db.Find(KeyOf("U4", "008").c_str()));
+    db.GetFieldValue(kUnitWidth == 4 ? 2 : 1, row);
+    EXPECT_EQ(row, "008");
+    EXPECT_EQ(db.Unit(), U("U4"));
+    EXPECT_EQ(Value(), 4.0);
+}
+
+TEST_F(DatabaseTest, BackupRecordAndCopies)
+{
+    ASSERT_TRUE(Add("U1", "001", 4));
+    EXPECT_FALSE(db.RestoreRecord());
+    double value = 0;
+    EXPECT_FALSE(db.BakGetFieldValue(kValueField, value));
+    ASSERT_TRUE(db.BackupRecord());
+    ASSERT_TRUE(db.BakSetFieldValue(kValueField, 8.0));
+    ASSERT_TRUE(db.BakGetFieldValue(kValueField, value));
+    EXPECT_EQ(value, 8.0);
+    EXPECT_EQ(Value(), 4.0);
+    ASSERT_TRUE(db.RestoreRecord());
+    ASSERT_TRUE(db.Find(KeyOf("U1", "001").c_str()));
+    EXPECT_EQ(Value(), 8.0);
+    EXPECT_FALSE(db.ImportBackupRecord(std::vector<unsigned char>(3, ' ')));
+
+    MnDatabase target(storage);
+    Create(target, "T2");
+    ASSERT_TRUE(db.CopyRecord(KeyOf("U1", "001"), &target, 0));
+    EXPECT_FALSE(db.CopyRecord(KeyOf("U1", "001"), &target, 0));
+    EXPECT_EQ(LiveRecords(target), 1);
+    ASSERT_TRUE(target.Find(KeyOf("U1", "001").c_str()));
+    double copied = 0;
+    target.GetFieldValue(kValueField, copied);
+    EXPECT_EQ(copied, 8.0);
+    EXPECT_FALSE(db.CopyRecord(KeyOf("U1", "001"), nullptr, 0));
+}
+
+TEST_F(DatabaseTest, WriteFailuresArePassedOn)
+{
+    KeyedTest::FailingStorage failing;
+    MnDatabase table(failing);
+    auto fields = TableFields();
+    ASSERT_TRUE(table.Create("db", "T1", fields.data(), static_cast<long>(fields.size()), kKeyNames, 1));
+    ASSERT_TRUE(Add(table, "U1", "001", 1));
+    ASSERT_TRUE(table.Edit());
+    failing.FailWritesTo("db/T1_0.dbf");
+    table.SetFieldValue(kValueField, 2.0);
+    EXPECT_FALSE(table.Update());
+    EXPECT_FALSE(Add(table, "U2", "001", 1));
+    EXPECT_FALSE(table.Flush());
+    failing.FailWritesTo("db/T1.tdx");
+    EXPECT_FALSE(table.FlushIndex());
+    failing.FailWritesTo("");
+    EXPECT_EQ(table.GetUnitCount(), 1);
+    EXPECT_TRUE(table.Close());
+}
+
+TEST_F(DatabaseTest, DamagedIndexFailsTheOpenAndIsRebuilt)
+{
+    ASSERT_TRUE(Add("U1", "001", 1));
+    ASSERT_TRUE(Add("U2", "001", 2));
+    ASSERT_TRUE(db.Close());
+    const std::string index = storage.GetFile("db/T1.tdx");
+    for (std::string bad : {index.substr(0, index.size() - 1), index.substr(0, 1024), std::string()}) {
+        storage.SetFile("db/T1.tdx", bad);
+        EXPECT_FALSE(db.Open("db", "T1", nullptr));
+        EXPECT_FALSE(db.IsOpen());
+    }
+    storage.RemoveFile("db/T1.tdx");
+    EXPECT_FALSE(db.Open("db", "T1", nullptr));
+    ASSERT_TRUE(db.ReIndex());
+    ASSERT_TRUE(db.Open("db", "T1", nullptr));
+    EXPECT_EQ(db.GetUnitCount(), 2);
+    EXPECT_EQ(db.FindRec(KeyOf("U2", "001").c_str()), 2);
+}
+
+TEST_F(DatabaseTest, MissingPartFailsTheOpenAndChangesNothing)
+{
+    ASSERT_TRUE(Add("U1", "001", 1));
+    ASSERT_TRUE(db.Close());
+    storage.RemoveFile("db/T1_0.dbf");
+    storage.TakeWriteCount();
+    EXPECT_FALSE(db.Open("db", "T1", nullptr));
+    EXPECT_EQ(storage.TakeWriteCount(), 0);
+    storage.RemoveFile("db/T1.fdi");
+    EXPECT_THROW(db.Open("db", "T1", nullptr), FileException);
+}
+
+TEST_F(DatabaseTest, FloatRowsAreRenumberedByReIndex)
+{
+    MnDatabase table(storage);
+    std::vector<DBASE_FIELD> fields = TableFields();
+    fields.push_back(CDbfFieldArray::MakeField("P_FIX", 'C', 1, 0));
+    fields.push_back(CDbfFieldArray::MakeField("P_FLOAT", 'C', 6, 0));
+    ASSERT_TRUE(table.Create("db", "F1", fields.data(), static_cast<long>(fields.size()),
+                             {kKeyNames[0], "P_FLOAT"}, 1));
+    for (const char* row : {"000005", "000009", "000000"})
+        ASSERT_TRUE(Add(table, "U001", row, 1));
+    ASSERT_TRUE(table.ReIndex());
+    EXPECT_EQ(table.GetUnitCount(), 3);
+    EXPECT_EQ(table.FindRec("U001000001"), 1);
+    EXPECT_EQ(table.FindRec("U001000002"), 2);
+    EXPECT_EQ(table.FindRec("U001000000"), 3);
+    EXPECT_EQ(table.FindRec("U001000005"), 0);
+    // The records keep their stored row numbers.
+    ASSERT_TRUE(table.Move(1));
+    std::string row;
+    table.GetFieldValue(table.GetFieldOrderFromName("P_FLOAT"), row);
+    EXPECT_EQ(row, "000005");
+}
+
+TEST_F(DatabaseTest, ReIndexTellsOfKeysItCannotAdd)
+{
+    ASSERT_TRUE(Add("U1", "001"));
+    ASSERT_TRUE(Add("U2", "001"));
+    ASSERT_TRUE(Add("U3", "001"));
+    // Two records with one key: only an index change could make them.
+    ASSERT_TRUE(db.ModifyKey(KeyOf("U2", "001"), KeyOf("U9", "001"), 1));
+    ASSERT_TRUE(db.Find(KeyOf("U9", "001").c_str()));
+    db.SetKeyFields(KeyOf("U1", "001"));
+    db.Unit() = U("U1");
+    ASSERT_TRUE(db.Update());
+    ASSERT_TRUE(db.Find(KeyOf("U3", "001").c_str()));
+    db.SetKeyFields(KeyOf("U1", "001"));
+    db.Unit() = U("U1");
+    ASSERT_TRUE(db.Update());
+
+    RecordingMessageSink sink;
+    sink.Answer(IDNO);
+    ASSERT_TRUE(db.ReIndex());
+    ASSERT_EQ(sink.Messages().size(), 1u);  // No: not told again
+    EXPECT_EQ(sink.Messages()[0].type & MB_TYPEMASK, MB_YESNO);
+    const std::string& text = sink.Messages()[0].text;
+    EXPECT_EQ(text.rfind("文件:db/T1重建索引时，增加关键字", 0), 0u) << text;
+    EXPECT_NE(text.find(" 失败. \n下次是否继续提示此信息?"), std::string::npos) << text;
+    EXPECT_EQ(db.GetUnitCount(), 1);
+}
+
+#ifdef DBF_CLIENT_LINE
+
+TEST_F(DatabaseTest, ClientKeysAreThePlainFieldTexts)
+{
+    ASSERT_TRUE(Add("U001", "007", 1));
+    EXPECT_EQ(db.Key(), "U001007");
+    ASSERT_TRUE(db.Find("U001007"));
+    EXPECT_EQ(db.Key(), "U001007");
+    EXPECT_EQ(db.Date(), "20240131");
+    EXPECT_EQ(db.Unit(), "U001");
+    std::string text;
+    db.GetFieldValue(0, text);
+    EXPECT_EQ(text, "20240131");
+    db.GetFieldValue(1, text);
+    EXPECT_EQ(text, "U001");
+}
+
+TEST_F(DatabaseTest, ClientPrefixSearchesAndDeleteAll)
+{
+    for (const char* unit : {"U001", "U002", "U009", "U100"})
+        for (const char* row : {"001", "002", "007"})
+            ASSERT_TRUE(Add(unit, row));
+    Keys all = Found("U00", 0);
+    EXPECT_EQ(all.size(), 9u);
+    EXPECT_EQ(all.front(), "U001001");
+    EXPECT_EQ(Found("U001", 0), (Keys{"U001001", "U001002", "U001007"}));
+    EXPECT_EQ(db.GetSubKeyCount(std::string("U00")), 9);
+    std::vector<std::string> list{"x"};
+    EXPECT_EQ(db.GetSubKeyList("U001", list), 4);
+    EXPECT_EQ(list, (Keys{"x", "001", "002", "007"}));
+    std::string key;
+    EXPECT_EQ(db.FindRecFirst("U002", key), 4);
+    EXPECT_EQ(key, "U002001");
+
+    ASSERT_TRUE(db.DeleteAll("U001"));
+    EXPECT_TRUE(Found("U001", 0).empty());
+    EXPECT_EQ(Found("U00", 0).size(), 6u);
+    ASSERT_TRUE(db.DeleteAll("U00"));
+    EXPECT_EQ(Found("U", 0), (Keys{"U100001", "U100002", "U100007"}));
+}
+
+TEST_F(DatabaseTest, ClientReplaceAllRenamesTheUnit)
+{
+    ASSERT_TRUE(Add("U001", "007", 3));
+    ASSERT_TRUE(Add("U001", "008", 4));
+    ASSERT_TRUE(Add("U002", "007", 5));
+    ASSERT_TRUE(db.ReplaceAll("U001", "U001"));
+    ASSERT_TRUE(db.ReplaceAll("U001", "U005"));
+    EXPECT_EQ(db.FindRec("U001007"), 0);
+    ASSERT_TRUE(db.Find("U005007"));
+    std::string unit;
+    db.GetFieldValue(1, unit);
+    EXPECT_EQ(unit, "U005");
+    EXPECT_EQ(db.Key(), "U005007");
+    EXPECT_EQ(Value(), 3.0);
+    EXPECT_EQ(db.FindRec("U005008"), 2);
+    EXPECT_FALSE(db.ReplaceAll("U002", "U00002"));  // wider than the unit field
+    EXPECT_FALSE(db.ReplaceAll("U777", "U778"));
+}
+
+#else
+
+TEST_F(DatabaseTest, AssetKeysFillTheUnitWithOnes)
+{
+    const std::string full = std::string("U1") + std::string(4, '\x01') + "007";
+    EXPECT_EQ(db.GetFullKeyValue("U1007"), full);
+    EXPECT_EQ(db.GetKeyValue(full), "U1007");
+    EXPECT_EQ(db.GetMainCode(full.substr(0, 6)), "U1");
+    EXPECT_EQ(db.GetFullMainCode("U1"), full.substr(0, 6));
+    EXPECT_EQ(db.GetFullKeyValue("U12345007"), "U12345007");
+    ASSERT_TRUE(Add("U1", "007", 1));
+    EXPECT_EQ(db.Key(), "U1007");
+    std::string key;
+    EXPECT_EQ(db.FindRecFirst("U1", key), 1);
+    EXPECT_EQ(key, full);
+    ASSERT_TRUE(db.Find("U1007"));
+    std::string unit;
+    db.GetFieldValue(0, unit);
+    EXPECT_EQ(unit, "U1");
+    EXPECT_EQ(db.GetKeyLen(), 9);
+    EXPECT_EQ(db.GetCountOfKeyField(), 2);
+}
+
+TEST_F(DatabaseTest, AssetLevelSearches)
+{
+    for (const char* unit : {"U1", "U10", "U123", "U2"})
+        for (const char* row : {"001", "002", "007"})
+            ASSERT_TRUE(Add(unit, row));
+    EXPECT_EQ(Found("U1", 1), (Keys{"U1001", "U1002", "U1007"}));
+    Keys prefix = Found("U1", 0);
+    EXPECT_EQ(prefix.size(), 9u);
+    EXPECT_NE(std::find(prefix.begin(), prefix.end(), "U10001"), prefix.end());
+    EXPECT_NE(std::find(prefix.begin(), prefix.end(), "U123007"), prefix.end());
+    EXPECT_EQ(db.GetSubKeyCount("U1", 1), 3);
+    EXPECT_EQ(db.GetSubKeyCount("U1", 0), 9);
+    EXPECT_EQ(db.GetSubKeyCount("", 0), 0);
+    std::vector<std::string> list;
+    EXPECT_EQ(db.GetSubKeyList("U1", list, 1), 3);
+    EXPECT_EQ(list, (Keys{"001", "002", "007"}));
+
+    ASSERT_TRUE(db.DeleteAll("U1"));
+    EXPECT_TRUE(Found("U1", 1).empty());
+    EXPECT_EQ(Found("U1", 0).size(), 6u);
+}
+
+TEST_F(DatabaseTest, AssetReplaceAll)
+{
+    ASSERT_TRUE(Add("U1", "007", 3));
+    ASSERT_TRUE(Add("U10", "007", 4));
+    ASSERT_TRUE(db.ReplaceAll("U1", "U1"));
+    ASSERT_TRUE(db.ReplaceAll("U1", "U9"));
+    EXPECT_EQ(db.FindRec("U1007"), 0);
+    ASSERT_TRUE(db.Find("U9007"));
+    std::string unit;
+    db.GetFieldValue(0, unit);
+    EXPECT_EQ(unit, "U9");
+    EXPECT_EQ(db.Key(), "U9007");
+    EXPECT_EQ(db.FindRec("U10007"), 2);  // another unit that begins with U1
+    EXPECT_FALSE(db.ReplaceAll("U10", "U1000000"));
+}
+
+#endif
+
+}  // namespace
+
+namespace {
+
+TEST(DatabaseFilesTest, TableLivesInItsFilesOnDisk)
+{
+    const std::string folder = ::testing::TempDir() + "dbfkeyed_files";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    auto fields = TableFields();
+    {
+        MnDatabase db;
+        ASSERT_TRUE(db.Create(folder.c_str(), "T1", fields.data(), static_cast<long>(fields.size()), kKeyNames, 1));
+        db.AddRecord("20240131", U("U1"));
+        db.SetKeyFields(KeyOf("U1", "001"));
+        ASSERT_TRUE(db.Update());
+        // The parts are held: a second opener fails.
+        MnDatabase second;
+        EXPECT_FALSE(second.Open(folder.c_str(), "T1", nullptr));
+    }
+    for (const char* name : {"T1_0.dbf", "T1.fdi", "T1.tdx"})
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
+    MnDatabase db;
+    ASSERT_TRUE(db.Open(folder.c_str(), "T1", nullptr));
+    EXPECT_EQ(db.GetDBFileName(), folder + "/T1");
+    EXPECT_EQ(db.FindRec(KeyOf("U1", "001").c_str()), 1);
+    ASSERT_TRUE(db.ClearAllData());
+    EXPECT_EQ(db.GetUnitCount(), 0);
+    EXPECT_FALSE(db.MoveFirst());
+    EXPECT_TRUE(db.Close());
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// The index keeps record numbers in 24 bits: record 16,777,215 is the last
+// a table takes (the records before it are a sparse file here).
+TEST(DatabaseFilesTest, AppendPastTheLastIndexableRecordFails)
+{
+    const std::string folder = ::testing::TempDir() + "dbfkeyed_limit";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::vector<DBASE_FIELD> fields{CDbfFieldArray::MakeField("P_DATE", 'C', 1, 0),
+                                    CDbfFieldArray::MakeField("P_MAINCODE", 'C', 2, 0)};
+    const std::string part = folder + "/L_0.dbf";
+    {
+        MnDatabase db;
+        ASSERT_TRUE(db.Create(folder.c_str(), "L", fields.data(), 2, {"P_MAINCODE"}, 1));
+    }
+    const std::uintmax_t header = 296 + 32 * 2 + 1;
+    const std::uint32_t records = 16777214;
+    std::filesystem::resize_file(part, header + std::uintmax_t(records) * 4 + 1);
+    {
+        std::FILE* f = std::fopen(part.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        unsigned char count[4] = {0xFE, 0xFF, 0xFF, 0x00};
+        std::fseek(f, 4, SEEK_SET);
+        std::fwrite(count, 1, 4, f);
+        std::fclose(f);
+    }
+    MnDatabase db;
+    ASSERT_TRUE(db.Open(folder.c_str(), "L", nullptr));
+    db.AddRecord("", "AA");
+    db.SetKeyFields("AA");
+    ASSERT_TRUE(db.Update());
+    EXPECT_EQ(db.FindRec("AA"), 16777215);
+    const std::uintmax_t size = std::filesystem::file_size(part);
+    db.AddRecord("", "ZZ");
+    db.SetKeyFields("ZZ");
+    EXPECT_FALSE(db.Update());
+    EXPECT_EQ(db.FindRec("ZZ"), 0);
+    EXPECT_TRUE(db.Close());
+    EXPECT_EQ(std::filesystem::file_size(part), size);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
