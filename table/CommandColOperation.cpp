@@ -9,8 +9,18 @@ CommandColOperation::CommandColOperation(CTable* table, int col, int value, ACTI
     : m_pTable(table), m_nCol(col), m_nNewValue(value), m_kind(kind)
 {
     switch (m_kind) {
-    case WIDTH: m_nOldValue = m_pTable->GetColWidth(col, 0); break;
-    case EMPTY: m_nOldValue = m_pTable->IsEmptyCol(col); break;
+    case WIDTH: m_nOldValue = m_pTable->GetColWidth(col, 1); break;
+    case EMPTY:
+        m_nOldValue = m_pTable->IsEmptyCol(col);
+        for (int row = 0; row < m_pTable->GetInnerRowCount(); ++row) {
+            const CCell* cell = m_pTable->GetCellPtr(row, col);
+            if (!cell) {
+                m_storeBits.clear();  // a column beyond the grid: nothing to give back
+                break;
+            }
+            m_storeBits.push_back(cell->IsStore() != 0);
+        }
+        break;
     case HIDE: m_nOldValue = m_pTable->IsColHidden(col); break;
     case SPLIT_PAGE: m_nOldValue = m_pTable->IsColSplitPage(col); break;
     case JOIN_PAGE: m_nOldValue = m_pTable->IsColJoinPage(col); break;
@@ -35,6 +45,14 @@ void CommandColOperation::Execute()
 void CommandColOperation::Unexecute()
 {
     Apply(m_nOldValue);
+    // The toggle stores every cell of a column made non-empty (in a
+    // non-empty row) and unstores every cell of a column made empty; give
+    // each cell the store bit it had.
+    if (m_kind == EMPTY && !m_storeBits.empty()
+        && static_cast<int>(m_storeBits.size()) == m_pTable->GetInnerRowCount()) {
+        for (int row = 0; row < m_pTable->GetInnerRowCount(); ++row)
+            m_pTable->GetCell(row, m_nCol).SetAttribute(CCell::ATTR_STORE, m_storeBits[std::size_t(row)]);
+    }
 }
 
 void CommandColOperation::Apply(int value)

@@ -5,6 +5,12 @@
 // the new and the old value and tell the listeners of a design change (kinds
 // 1, 3, 7, 10 and 12 for the five attributes). The empty flag changes, and is
 // announced, only when the wanted value differs from the current one.
+//
+// So that the undo gives back exactly what was there, the old width is the
+// stored one (also of a column hidden from view), and the cells of a column
+// whose empty flag the undo toggles back get their own store bits back.
+
+#include <vector>
 
 #include "table/Command.h"
 
@@ -30,6 +36,7 @@ private:
     int m_nNewValue;
     ACTION m_kind;
     int m_nOldValue = 0;
+    std::vector<bool> m_storeBits;  // EMPTY: the store bits of the column's cells
 };
 
 } // namespace ZelkorTable

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "table/Table.h"
+#include "table/ZmRC.h"
+#include "table/ZmRCArray.h"
 
 namespace ZelkorTable {
 
@@ -18,9 +20,7 @@ CommandDeleteCol::CommandDeleteCol(CTable* table, int col)
     if (col >= 0 && col < m_nColCount) {
         m_bRecorded = true;
         m_nWidth = m_pTable->GetColWidth(col, 1);
-        m_bHidden = m_pTable->IsColHidden(col);
-        m_bSplitPage = m_pTable->IsColSplitPage(col);
-        m_bJoinPage = m_pTable->IsColJoinPage(col);
+        m_nAttributes = m_pTable->GetColArray().GetAt(col).GetAttributes();
     }
 }
 
@@ -46,9 +46,10 @@ void CommandDeleteCol::Unexecute()
         m_pTable->SetEmptyCol(m_nCol);
     if (m_bRecorded) {
         m_pTable->SetColWidth(m_nCol, m_nWidth);
-        m_pTable->SetColHidden(m_nCol, m_bHidden);
-        m_pTable->SetColSplitPage(m_nCol, m_bSplitPage);
-        m_pTable->SetColJoinPage(m_nCol, m_bJoinPage);
+        // The empty bit is the table's to toggle (above), with the numbering.
+        ZmRC& rc = m_pTable->GetColArray().ElementAt(m_nCol);
+        rc.SetAttribute(~ZmRC::RC_EMPTY, false);
+        rc.SetAttribute(m_nAttributes & ~ZmRC::RC_EMPTY, true);
     }
     for (const auto& [key, cell] : m_cells)
         m_pTable->GetCell(key / m_nColCount, key % m_nColCount) = cell;

@@ -2,10 +2,11 @@
 
 // Deletes a column. The constructor keeps copies of every cell of the column
 // and of each merged area that crosses it, the column's empty flag, width and
-// page marks; the undo inserts a column at the same place and puts them all
+// the other bits of its descriptor (hidden, page and user marks); the undo inserts a column at the same place and puts them all
 // back, so that the merges come back whole. A column the table refuses to
 // delete (outside the grid, or the only column) is not put back either.
 
+#include <cstdint>
 #include <map>
 
 #include "table/Cell.h"
@@ -31,9 +32,7 @@ private:
     bool m_bEmpty = false;
     bool m_bRecorded = false;
     int m_nWidth = 0;
-    bool m_bHidden = false;
-    bool m_bSplitPage = false;
-    bool m_bJoinPage = false;
+    std::uint32_t m_nAttributes = 0;  // of the column's descriptor
     bool m_bDeleted = false;
 };
 

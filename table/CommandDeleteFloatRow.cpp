@@ -2,6 +2,7 @@
 
 #include "table/Table.h"
 #include "table/TableModel.h"
+#include "table/ZmRCArray.h"
 
 namespace ZelkorTable {
 
@@ -26,7 +27,24 @@ void CommandDeleteFloatRow::Execute()
             row.push_back(m_pTable->GetCellValue(m_nRow + i, col));
     }
     TableModel* model = m_pTable->GetTableModel();
-    m_nResult = model ? model->DeleteFloatRow(m_nRow, m_nCount) : -1;
+    if (!model) {
+        m_nResult = -1;
+        return;
+    }
+    // The number of the rows' float template row, taken while they exist
+    // (none for a row the model maps outside the design; the model then
+    // refuses the deletion anyway).
+    int templateRow = 0;
+    int phyRow = -1, floatIndex = 0;
+    m_pTable->FloatRowToPhyRow(m_nRow, phyRow, floatIndex);
+    if (phyRow >= 0 && phyRow < m_pTable->GetRowArray().GetSize())
+        templateRow = m_pTable->PhyRowToLogicRow(m_nRow + 1);
+    m_nResult = model->DeleteFloatRow(m_nRow, m_nCount);
+    if (m_nResult == -1)
+        return;
+    // Each deleted row stood at the same place in turn.
+    for (const std::vector<std::string>& values : m_values)
+        m_pTable->FireEventDeleteFloatRow(templateRow, m_nRow, values);
 }
 
 void CommandDeleteFloatRow::Unexecute()

@@ -1,7 +1,8 @@
 #pragma once
 
 // Deletes float rows through the table's model, keeping their values as
-// text. The undo inserts each row again after the row above it and writes
+// text, and tells the listeners of each deleted row with its values, on
+// every execution (a redo is heard like the first). The undo inserts each row again after the row above it and writes
 // its values back, telling the listeners of each inserted row; it does
 // nothing in design mode, on a read-only table, or when the deletion failed
 // (undoing a deletion that never happened would add rows).

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "table/Table.h"
+#include "table/ZmRC.h"
+#include "table/ZmRCArray.h"
 
 namespace ZelkorTable {
 
@@ -13,15 +15,12 @@ CommandDeleteRow::CommandDeleteRow(CTable* table, int row)
     m_pTable->GetInvolvedBoxes(CRect(0, row, m_nColCount - 1, row), involved);
     for (const CPoint& cell : involved)
         m_cells.try_emplace(cell.y * m_nColCount + cell.x, m_pTable->GetCell(cell.y, cell.x));
-    m_bEmpty = m_pTable->IsEmptyRow(row);
-
+    // A row outside the grid is recorded as nothing: DeleteRow refuses it.
     if (row >= 0 && row < m_pTable->GetInnerRowCount()) {
+        m_bEmpty = m_pTable->IsEmptyRow(row);
         m_bRecorded = true;
         m_nHeight = m_pTable->GetRowHeight(row, 1);
-        m_bHidden = m_pTable->IsRowHidden(row);
-        m_bFloatTemplate = m_pTable->IsFloatTemplRow(row);
-        m_bSplitPage = m_pTable->IsRowSplitPage(row);
-        m_bJoinPage = m_pTable->IsRowJoinPage(row);
+        m_nAttributes = m_pTable->GetRowArray().GetAt(row).GetAttributes();
     }
 }
 
@@ -47,10 +46,10 @@ void CommandDeleteRow::Unexecute()
         m_pTable->SetEmptyRow(m_nRow, 0);
     if (m_bRecorded) {
         m_pTable->SetRowHeight(m_nRow, m_nHeight);
-        m_pTable->SetRowHidden(m_nRow, m_bHidden);
-        m_pTable->SetFloatTemplateRow(m_nRow, m_bFloatTemplate);
-        m_pTable->SetRowSplitPage(m_nRow, m_bSplitPage);
-        m_pTable->SetRowJoinPage(m_nRow, m_bJoinPage);
+        // The empty bit is the table's to toggle (above), with the numbering.
+        ZmRC& rc = m_pTable->GetRowArray().ElementAt(m_nRow);
+        rc.SetAttribute(~ZmRC::RC_EMPTY, false);
+        rc.SetAttribute(m_nAttributes & ~ZmRC::RC_EMPTY, true);
     }
     for (const auto& [key, cell] : m_cells)
         m_pTable->GetCell(key / m_nColCount, key % m_nColCount) = cell;

@@ -1,11 +1,13 @@
 #pragma once
 
 // Deletes a row. The constructor keeps copies of every cell of the row and of
-// each merged area that crosses it, the row's empty flag, height and page
-// and float marks; the undo inserts a row at the same place and puts them all
-// back, so that the merges come back whole. A row the table refuses to delete
+// each merged area that crosses it, the row's empty flag, height and the
+// other bits of its descriptor (hidden, float, page and user marks); the undo
+// inserts a row at the same place and puts them all back, so that the merges
+// come back whole. A row the table refuses to delete
 // (outside the grid, or the only row) is not put back either.
 
+#include <cstdint>
 #include <map>
 
 #include "table/Cell.h"
@@ -31,10 +33,7 @@ private:
     bool m_bEmpty = false;
     bool m_bRecorded = false;
     int m_nHeight = 0;
-    bool m_bHidden = false;
-    bool m_bFloatTemplate = false;
-    bool m_bSplitPage = false;
-    bool m_bJoinPage = false;
+    std::uint32_t m_nAttributes = 0;  // of the row's descriptor
     bool m_bDeleted = false;
 };
 

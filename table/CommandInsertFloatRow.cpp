@@ -22,6 +22,8 @@ void CommandInsertFloatRow::Execute()
 {
     TableModel* model = m_pTable->GetTableModel();
     m_nResult = model ? model->InsertFloatRow(m_nRow, m_nCount, m_nAfter) : -1;
+    if (m_nResult != -1)
+        m_pTable->FireEventInsertRow(m_nResult);
 }
 
 void CommandInsertFloatRow::Unexecute()

@@ -1,9 +1,10 @@
 #pragma once
 
-// Inserts float rows through the table's model. The undo deletes the rows
-// the insertion made, one at a time, telling the listeners of each as a
-// deleted float row; it does nothing in design mode, on a read-only table,
-// without a model, or when the insertion failed.
+// Inserts float rows through the table's model and tells the listeners of
+// the first new row, on every execution (a redo is heard like the first).
+// The undo deletes the rows the insertion made, one at a time, telling the
+// listeners of each as a deleted float row; it does nothing in design mode,
+// on a read-only table, without a model, or when the insertion failed.
 
 #include "table/Command.h"
 

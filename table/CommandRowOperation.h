@@ -6,6 +6,13 @@
 // a design change (kinds 0, 2, 6, 8, 9 and 11 for the six attributes). The
 // empty flag and the float-template mark change, and are announced, only when
 // the wanted value differs from the current one.
+//
+// So that the undo gives back exactly what was there, the old height is the
+// stored one (also of a row hidden from view), the float-template mark is the
+// descriptor's own bit (also on an empty row), and the cells of a row whose
+// empty flag the undo toggles back get their own store bits back.
+
+#include <vector>
 
 #include "table/Command.h"
 
@@ -25,12 +32,14 @@ public:
 
 private:
     void Apply(int value);
+    bool FloatTemplateBit() const;
 
     CTable* m_pTable;
     int m_nRow;
     int m_nNewValue;
     ACTION m_kind;
     int m_nOldValue = 0;
+    std::vector<bool> m_storeBits;  // EMPTY: the store bits of the row's cells
 };
 
 } // namespace ZelkorTable

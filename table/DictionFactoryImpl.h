@@ -1,8 +1,9 @@
 #pragma once
 
 // The in-memory registry of code dictionaries, filed by ID in ascending byte
-// order. It owns every dictionary registered in it and destroys them in
-// ClearAll, on replacement and in its destructor.
+// order of the IDs' GBK form (the order books list them in). It owns every
+// dictionary registered in it and destroys them in ClearAll, on replacement
+// and in its destructor.
 
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "table/Diction.h"
+#include "table/GbkKeyLess.h"
 #include "table/GrivaneExport.h"
 
 namespace ZelkorTable {
@@ -38,7 +40,7 @@ public:
     virtual void ClearAll();
 
 private:
-    std::map<std::string, std::unique_ptr<Diction>> m_dictions;
+    std::map<std::string, std::unique_ptr<Diction>, GbkKeyLess> m_dictions;
 };
 
 } // namespace ZelkorTable

@@ -1,5 +1,6 @@
 #include "table/DictionImpl.h"
 
+#include "platform/text/Text.h"
 #include "table/Properties.h"
 
 namespace ZelkorTable {
@@ -9,6 +10,17 @@ namespace {
 std::string Str(const char* text)
 {
     return text ? std::string(text) : std::string();
+}
+
+// The ancestor code of a level: the code's first `level` bytes, counted in
+// its GBK form as dictionary lengths are, padded with "0" to `length` bytes.
+std::string AncestorCode(const std::string& code, std::size_t level, std::size_t length)
+{
+    std::string ancestor = Text::GbkTruncate(code, level);
+    const std::size_t size = Text::GbkLength(ancestor);
+    if (length > size)
+        ancestor.append(length - size, '0');
+    return ancestor;
 }
 
 } // namespace
@@ -110,9 +122,8 @@ std::vector<std::string> DictionImpl::GetParentItems(const char* rawCode) const
         return parents;
     for (std::size_t k = 0; k + 1 < m_levels.size(); ++k) {
         const std::size_t level = m_levels[k] < 0 ? 0 : static_cast<std::size_t>(m_levels[k]);
-        std::string ancestor = code.substr(0, level);
-        if (m_nLength > 0 && static_cast<std::size_t>(m_nLength) > level)
-            ancestor.append(static_cast<std::size_t>(m_nLength) - level, '0');
+        const std::size_t length = m_nLength > 0 ? static_cast<std::size_t>(m_nLength) : 0;
+        std::string ancestor = AncestorCode(code, level, length);
         if (ancestor == code)
             break;
         if (m_items.count(ancestor))
@@ -175,16 +186,14 @@ std::vector<std::string> DictionImpl::GetParentNodes(const char* rawCode) const
 {
     const std::string code = Str(rawCode);
     std::vector<std::string> chain;
-    if (m_levels.size() < 2 || m_nLength < 0 || code.size() != static_cast<std::size_t>(m_nLength)) {
+    if (m_levels.size() < 2 || m_nLength < 0 || Text::GbkLength(code) != static_cast<std::size_t>(m_nLength)) {
         chain.push_back(code);
         return chain;
     }
     const std::size_t length = static_cast<std::size_t>(m_nLength);
     for (int rawLevel : m_levels) {
         const std::size_t level = rawLevel < 0 ? 0 : static_cast<std::size_t>(rawLevel);
-        std::string node = code.substr(0, level);
-        if (level < length)
-            node.append(length - level, '0');
+        std::string node = AncestorCode(code, level, length);
         const bool last = node == code;
         chain.push_back(std::move(node));
         if (last)

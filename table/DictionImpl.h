@@ -1,10 +1,12 @@
 #pragma once
 
 // The in-memory code dictionary: items kept in ascending byte order of the
-// GBK form of their codes (the order of settings bags), and the hierarchy that the level lengths give them (see Diction.h).
-// An ancestor that was never added as an item is still a node of the
-// hierarchy, with an empty name. Codes are measured and cut in bytes; they
-// are ASCII in every stored dictionary, where bytes and characters agree.
+// GBK form of their codes (the order of settings bags), and the hierarchy
+// that the level lengths give them (see Diction.h). An ancestor that was
+// never added as an item is still a node of the hierarchy, with an empty
+// name. Codes are measured and cut in bytes of their GBK form, as the stored
+// lengths count them; for the ASCII codes of nearly every dictionary bytes
+// and characters agree.
 
 #include <map>
 #include <set>

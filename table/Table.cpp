@@ -389,7 +389,10 @@ void CTable::FreezeTableHead()
         m_ScrollOrigin = CPoint(std::max(m_FreezeArea.left, 0), std::max(m_FreezeArea.top, 0));
         m_FreezeArea = CRect(-1, -1, -1, -1);
     } else {
-        if (m_FocusCell.x <= m_ScrollOrigin.x || m_FocusCell.y <= m_ScrollOrigin.y)
+        // A focus in the origin's column (or row) still freezes the rows
+        // above it (or the columns left of it) alone.
+        const bool before = m_FocusCell.x < m_ScrollOrigin.x || m_FocusCell.y < m_ScrollOrigin.y;
+        if (before || m_FocusCell == m_ScrollOrigin)
             return;
         m_FreezeArea = CRect(m_ScrollOrigin.x, m_ScrollOrigin.y, m_FocusCell.x - 1, m_FocusCell.y - 1);
         m_ScrollOrigin = m_FocusCell;

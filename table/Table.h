@@ -292,9 +292,17 @@ public:
     std::string GetCellDBFieldName(int row, int col) const;
     bool GetCellByFieldName(const char* name, int& row, int& col) const;
     CRect GetDataAreaRect() const;
+    void GetDataAreaRect(CRect& area) const { area = GetDataAreaRect(); }
     bool GetFormulaLogicRowArea(int n, CRect& area) const;
 
     // --- State shared with the grid windows ----------------------------------
+
+    // The row and column descriptors, for callers that read their orders and
+    // areas or mark a row as a float template directly.
+    ZmRCArray& GetRowArray() { return *m_pRows; }
+    const ZmRCArray& GetRowArray() const { return *m_pRows; }
+    ZmRCArray& GetColArray() { return *m_pCols; }
+    const ZmRCArray& GetColArray() const { return *m_pCols; }
 
     // The current cell (kept on the owner of its merged area).
     CPoint m_FocusCell{0, 0};

@@ -315,12 +315,10 @@ int CTable::InsertFloatRow(int row, int count, int after)
     if (!IsFloatTemplRow(row) && !IsFloatRow(row))
         return -1;
 
+    // The command tells the listeners of the new rows.
     auto* command = new CommandInsertFloatRow(this, row, count, after);
     Execute(command);
-    const int result = command->GetResult();
-    if (result != -1)
-        FireEventInsertRow(result);
-    return result;
+    return command->GetResult();
 }
 
 void CTable::ClampSelectionToRows()
@@ -339,20 +337,17 @@ int CTable::DeleteFloatRow(int row, int count)
     if (m_bDesignMode || IsReadOnly() || !m_pModel || !m_pModel->IsFloatRow(row))
         return -1;
 
-    const int templateRow = PhyRowToLogicRow(row + 1);
+    // One command per row, so that each can be undone alone; each command
+    // tells the listeners of the row it deleted, with the row's values. The
+    // following float rows move up into the same place.
     int result = -1;
-    std::vector<std::string> values;
     for (int i = 0; i < count; ++i) {
-        values.clear();
-        for (int col = 0; col < m_nColCount; ++col)
-            values.push_back(GetCellValue(row, col));
         auto* command = new CommandDeleteFloatRow(this, row, 1);
         Execute(command);
         const int deleted = command->GetResult();
         if (deleted == -1)
             break;
         result = deleted;
-        FireEventDeleteFloatRow(templateRow, row, values);
     }
 
     ClampSelectionToRows();

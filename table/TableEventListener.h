@@ -5,6 +5,9 @@
 // order they were added and never frees them. A listener must not add or
 // remove listeners of the same table, nor destroy the table, from inside a
 // callback. The event pointer is valid only during the call.
+//
+// Every operation does nothing by default, so that a listener overrides only
+// the events it cares about.
 
 #include "table/GrivaneExport.h"
 #include "table/TableEvent.h"
@@ -15,13 +18,13 @@ class GRIVANE_API TableEventListener {
 public:
     virtual ~TableEventListener() = default;
 
-    virtual void OnEventDeleteRow(EventDeleteRow* event) = 0;
-    virtual void OnEventInsertRow(EventInsertRow* event) = 0;
-    virtual void OnEventDeleteCol(EventDeleteCol* event) = 0;
-    virtual void OnEventInsertCol(EventInsertCol* event) = 0;
-    virtual void OnEventMiscTableDesign(EventMiscTableDesign* event) = 0;
-    virtual void OnEventCellValueChanged(EventCellValueChanged* event) = 0;
-    virtual void OnEventDelFloatRow(EventDelFloatRow* event) = 0;
+    virtual void OnEventDeleteRow(EventDeleteRow* /*event*/) {}
+    virtual void OnEventInsertRow(EventInsertRow* /*event*/) {}
+    virtual void OnEventDeleteCol(EventDeleteCol* /*event*/) {}
+    virtual void OnEventInsertCol(EventInsertCol* /*event*/) {}
+    virtual void OnEventMiscTableDesign(EventMiscTableDesign* /*event*/) {}
+    virtual void OnEventCellValueChanged(EventCellValueChanged* /*event*/) {}
+    virtual void OnEventDelFloatRow(EventDelFloatRow* /*event*/) {}
 
 protected:
     TableEventListener() = default;

@@ -243,10 +243,12 @@ bool CTable::GetCellByFieldName(const char* name, int& row, int& col) const
         const int logicRow = PhyRowToLogicRow(r + 1);
         for (int c = 0; c < m_nColCount; ++c) {
             const CCell* cell = GetCellPtr(r, c);
-            if (!cell || !cell->IsEffective() || !cell->IsStore())
+            if (!cell || !cell->IsEffective())
                 continue;
             bool found;
-            if (!cell->m_strName.empty())
+            if (!cell->IsStore())
+                found = wanted.empty();  // its field name is empty
+            else if (!cell->m_strName.empty())
                 found = Text::EqualsNoCase(Text::Trim(cell->m_strName), wanted);
             else if (logicRow > 0 && logicCols[static_cast<std::size_t>(c)] > 0)
                 found = isLabel && logicRow == labelRow && logicCols[static_cast<std::size_t>(c)] == labelCol;

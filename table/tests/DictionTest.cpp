@@ -86,6 +86,17 @@ TEST(DictionTest, CodesLongerThanTheDeepestLevelHangUnderIt)
     EXPECT_EQ(Roots(d), Codes({"100"}));
 }
 
+TEST(DictionTest, LengthsCountTheBytesOfTheGbkForm)
+{
+    // "甲乙" is four bytes in GBK (six in UTF-8): a full code of length 4.
+    DictionImpl d = Hierarchical(4, {2, 4});
+    d.AddDictItem("甲乙", "x");
+    d.AddDictItem("甲00", "y");
+    EXPECT_EQ(Roots(d), Codes({"甲00"}));
+    EXPECT_EQ(Children(d, "甲00"), Codes({"甲乙"}));
+    EXPECT_EQ(d.GetParentItems("甲乙"), Codes({"甲00"}));
+}
+
 TEST(DictionTest, FlatDictionariesAndCodesOfTheWrongLength)
 {
     // Levels {2} or none: everything is top-level, in ascending order.
@@ -195,6 +206,33 @@ TEST(DictionFactoryTest, RegistryByIdAndName)
 
     factory.ClearAll();
     EXPECT_TRUE(factory.GetAllDictions().empty());
+}
+
+class WatchedDiction : public DictionImpl {
+public:
+    WatchedDiction(const char* id, bool* freed) : DictionImpl(id, ""), m_freed(freed) {}
+    ~WatchedDiction() override { *m_freed = true; }
+
+private:
+    bool* m_freed;
+};
+
+TEST(DictionFactoryTest, ReplacedDictionaryIsFreedAndIdsSortAsGbk)
+{
+    DictionFactoryImpl factory;
+    bool firstFreed = false, secondFreed = false;
+    factory.AddDiction(new WatchedDiction("吧", &firstFreed));
+    factory.AddDiction(new WatchedDiction("吧", &secondFreed));
+    EXPECT_TRUE(firstFreed);
+    EXPECT_FALSE(secondFreed);
+
+    // 啊 (B0 A1) before 吧 (B0 C9) in GBK, the other way round in UTF-8.
+    factory.AddDiction(new DictionImpl("啊", ""));
+    factory.AddDiction(new DictionImpl("B", ""));
+    std::vector<std::string> ids;
+    for (Diction* d : factory.GetAllDictions())
+        ids.push_back(d->GetID());
+    EXPECT_EQ(ids, (std::vector<std::string>{"B", "啊", "吧"}));
 }
 
 } // namespace

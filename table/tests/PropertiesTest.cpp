@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -185,6 +190,38 @@ TEST(PropertiesFile, FailuresLeaveBagAndFileAlone)
     for (const auto& entry : fs::directory_iterator(dir.path))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
+}
+
+// A save that runs out of room half-way (here: a file-size limit, which
+// root cannot bypass) reports failure and leaves the old file whole.
+TEST(PropertiesFile, SaveCutShortKeepsTheOldFile)
+{
+    TempDir dir;
+    const std::string file = dir.File("app.properties");
+    ASSERT_TRUE(AtomicFile::SaveBytes(file, "old=1\r\n"));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG
+        rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Properties p;
+        p.SetString("big", std::string(100000, 'x').c_str());
+        ::_exit(p.Save(file.c_str()) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut-short save reported success";
+
+    std::string bytes;
+    ASSERT_TRUE(AtomicFile::ReadBytes(file, bytes));
+    EXPECT_EQ(bytes, "old=1\r\n");
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);  // no temporary file left behind
 }
 
 TEST(PropertiesGetters, TypedReadsAndDefaults)

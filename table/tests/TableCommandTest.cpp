@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "TableTestSupport.h"
 #include "table/CellStyle.h"
 #include "table/CommandCellsProperty.h"
@@ -19,6 +22,8 @@
 #include "table/CommandSetCellValue.h"
 #include "table/DictionFactoryImpl.h"
 #include "table/DictionImpl.h"
+#include "table/ZmRC.h"
+#include "table/ZmRCArray.h"
 
 using namespace ZelkorTable;
 using TableTest::CheckMerges;
@@ -32,19 +37,24 @@ namespace {
 std::string Snapshot(const CTable& t)
 {
     std::string s = Format("%dx%d;", t.GetInnerRowCount(), t.GetColumnCount());
+    // The descriptors' whole attribute words, so that a bit no getter shows
+    // (a float mark on an empty row) counts too.
     for (int r = 0; r < t.GetInnerRowCount(); ++r) {
-        s += Format("r%d:%d%d%d%d%d%d;", t.GetRowHeight(r, 1), t.IsEmptyRow(r), t.IsRowHidden(r),
-                    t.IsFloatTemplRow(r), t.IsRowSplitPage(r), t.IsRowJoinPage(r), t.PhyRowToLogicRow(r + 1));
+        s += Format("r%d:%x:%d;", t.GetRowHeight(r, 1), t.GetRowArray().GetAt(r).GetAttributes(),
+                    t.PhyRowToLogicRow(r + 1));
     }
-    for (int c = 0; c < t.GetColumnCount(); ++c)
-        s += Format("c%d:%d%d;", t.GetColWidth(c, 1), t.IsEmptyCol(c), t.IsColHidden(c));
+    for (int c = 0; c < t.GetColumnCount(); ++c) {
+        s += Format("c%d:%x:%d;", t.GetColWidth(c, 1), t.GetColArray().GetAt(c).GetAttributes(),
+                    t.PhyColToLogicCol(c + 1));
+    }
     for (int r = 0; r < t.GetInnerRowCount(); ++r) {
         for (int c = 0; c < t.GetColumnCount(); ++c) {
             const CCell* cell = t.GetCellPtr(r, c);
             const CSize extent = cell->IsEffective() ? cell->GetCoveredScale() : cell->GetMappingBox();
-            s += Format("[%s|%s|%s|%s|%x|%d,%d|%d|%p]", cell->GetText().c_str(), cell->GetName().c_str(),
-                        cell->GetDescription().c_str(), cell->GetDictName().c_str(), cell->GetAttributes(),
-                        extent.cx, extent.cy, cell->GetDisplayType(), static_cast<const void*>(cell->GetStyle()));
+            s += Format("[%s|%s|%s|%s|%s|%x|%d,%d|%d|%u|%p]", cell->GetText().c_str(), cell->GetName().c_str(),
+                        cell->GetDescription().c_str(), cell->GetRemark().c_str(), cell->GetDictName().c_str(),
+                        cell->GetAttributes(), extent.cx, extent.cy, cell->GetDisplayType(),
+                        unsigned(cell->GetKeyOrder()), static_cast<const void*>(cell->GetStyle()));
         }
     }
     return s;
@@ -102,6 +112,8 @@ TEST(TableCommandTest, RefusedRowEditsUndoNothing)
     auto t = MakeTable(2, 2);
     RoundTrip(*t, new CommandInsertRow(t.get(), 7), "插行");
     RoundTrip(*t, new CommandDeleteRow(t.get(), 7), "删行");
+    RoundTrip(*t, new CommandDeleteRow(t.get(), -1), "删行");
+    RoundTrip(*t, new CommandDeleteCol(t.get(), -1), "删列");
     EXPECT_EQ(t->GetRowCount(), 2);
 }
 
@@ -166,6 +178,32 @@ TEST(TableCommandTest, RowAndColumnOperations)
     t->Undo();
     EXPECT_TRUE(listener.m_log.empty());
     EXPECT_EQ(Snapshot(*t), before);
+}
+
+// The undo gives back what was there, not what the setters would make of it.
+TEST(TableCommandTest, RowAndColumnOperationsUndoToTheOldState)
+{
+    using Row = CommandRowOperation;
+    using Col = CommandColOperation;
+    auto t = MakeTable(3, 3, 1, 1);
+    t->GetCell(2, 1).SetAttribute(CCell::ATTR_STORE, false);  // a label inside the data area
+    t->GetCell(1, 3).SetAttribute(CCell::ATTR_STORE, false);
+    RoundTrip(*t, new Row(t.get(), 2, 1, Row::EMPTY), "设置逻辑行");
+    RoundTrip(*t, new Col(t.get(), 3, 1, Col::EMPTY), "设置逻辑列");
+
+    // Sizes of rows and columns hidden from view.
+    t->SetShowHiddenRowCol(false);
+    t->SetRowHidden(1, true);
+    t->SetColHidden(1, true);
+    RoundTrip(*t, new Row(t.get(), 1, 200, Row::HEIGHT), "设置行高");
+    RoundTrip(*t, new Col(t.get(), 1, 600, Col::WIDTH), "设置列宽");
+    EXPECT_EQ(t->GetRowHeight(1, 1), 85);
+    EXPECT_EQ(t->GetColWidth(1, 1), 270);
+
+    // A float mark on an empty row is a bit of its descriptor all the same.
+    RoundTrip(*t, new Row(t.get(), 0, 1, Row::FLOAT_TEMPLATE), "设置浮动模板行");
+    t->GetRowArray().ElementAt(0).SetAttribute(ZmRC::RC_FLOAT_TEMPL, true);
+    RoundTrip(*t, new Row(t.get(), 0, 0, Row::FLOAT_TEMPLATE), "设置浮动模板行");
 }
 
 TEST(TableCommandTest, CopyCellTakesAStyleOfThisTablesManager)
@@ -305,7 +343,8 @@ TEST(TableCommandTest, FloatRowCommands)
     RecordingListener listener;
     t->AddEventListener(&listener);
 
-    // Inserting two rows under the template; the undo takes both back.
+    // Inserting two rows under the template; the undo takes both back. The
+    // listeners hear the redo as they heard the first execution.
     auto* insert = new CommandInsertFloatRow(t.get(), 1, 2, 1);
     EXPECT_EQ(insert->Name(), "插浮动行");
     t->Execute(insert);
@@ -316,9 +355,10 @@ TEST(TableCommandTest, FloatRowCommands)
     t->Undo();
     EXPECT_EQ(t->GetRowCount(), 2);
     EXPECT_EQ(t->m_FocusCell.y, 1);
-    EXPECT_EQ(listener.m_log, std::vector<std::string>({"deleteFloat 2 2 x|", "deleteFloat 2 2 |"}));
     t->Redo();
     EXPECT_EQ(t->GetRowCount(), 4);
+    EXPECT_EQ(listener.m_log, std::vector<std::string>({"insertRow 2", "deleteFloat 2 2 x|", "deleteFloat 2 2 |",
+                                                        "insertRow 2"}));
 
     // Deleting a float row keeps its values for the undo.
     t->SetCellValue(3, 1, "y");
@@ -331,7 +371,11 @@ TEST(TableCommandTest, FloatRowCommands)
     t->Undo();
     EXPECT_EQ(t->GetRowCount(), 4);
     EXPECT_EQ(t->GetCellValue(3, 1), "y");
-    EXPECT_EQ(listener.m_log, std::vector<std::string>({"insertRow 3"}));
+    t->Redo();
+    EXPECT_EQ(t->GetRowCount(), 3);
+    t->Undo();
+    EXPECT_EQ(listener.m_log, std::vector<std::string>({"deleteFloat 2 3 |y", "insertRow 3", "deleteFloat 2 3 |y",
+                                                        "insertRow 3"}));
 
     // A deletion that failed puts nothing back.
     auto* failed = new CommandDeleteFloatRow(t.get(), 0, 1);
@@ -345,6 +389,83 @@ TEST(TableCommandTest, FloatRowCommands)
     t->SetReadOnly(true);
     t->Undo();
     EXPECT_EQ(t->GetRowCount(), 5);
+}
+
+// A random run of edits, undone step by step and then redone: every undo
+// must give back the table as it was before its command, also where rows and
+// columns cut merged areas, and every redo the table as it was after.
+TEST(TableCommandTest, RandomEditsUndoAndRedoExactly)
+{
+    using Row = CommandRowOperation;
+    using Col = CommandColOperation;
+    std::mt19937 random(7321);
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    Properties keys;
+    keys.SetString(CommandCellsProperty::PROP_dataType, "text");
+    keys.SetString(CommandCellsProperty::PROP_fieldName, "F");
+    keys.SetString(CommandCellsProperty::PROP_isStore, "true");
+    CCell copied;
+    copied.SetText("copied");
+    copied.SetName("C");
+
+    for (int run = 0; run < 8; ++run) {
+        SCOPED_TRACE(run);
+        auto t = MakeTable(5, 5, 1, 1);
+        for (int r = 0; r < t->GetInnerRowCount(); ++r) {
+            for (int c = 0; c < t->GetColumnCount(); ++c)
+                t->GetCell(r, c).SetText(Format("%d,%d", r, c));
+        }
+        std::vector<std::string> states{Snapshot(*t)};
+        std::vector<std::string> names{""};
+        for (int step = 0; step < 80; ++step) {
+            const int rows = t->GetInnerRowCount();
+            const int cols = t->GetColumnCount();
+            const int row = pick(rows);
+            const int col = pick(cols);
+            const CRect area(col, row, std::min(col + pick(3), cols - 1), std::min(row + pick(3), rows - 1));
+            int kind = pick(13);
+            if (rows > 10)
+                kind = 2;
+            else if (cols > 10)
+                kind = 3;
+            Command* command = nullptr;
+            switch (kind) {
+            case 0: command = new CommandInsertRow(t.get(), pick(rows + 1)); break;
+            case 1: command = new CommandInsertCol(t.get(), pick(cols + 1)); break;
+            case 2: command = new CommandDeleteRow(t.get(), row); break;
+            case 3: command = new CommandDeleteCol(t.get(), col); break;
+            case 4: command = new CommandCellsSplit(t.get(), area, CommandCellsSplit::MERGE); break;
+            case 5: command = new CommandCellsSplit(t.get(), area, CommandCellsSplit::SPLIT); break;
+            case 6: command = new Row(t.get(), row, pick(2), Row::EMPTY); break;
+            case 7: command = new Col(t.get(), col, pick(2), Col::EMPTY); break;
+            case 8: command = new CommandCellsProperty(t.get(), area, keys, nullptr); break;
+            case 9: command = new CommandSetCellValue(t.get(), row, col, Format("v%d", step).c_str()); break;
+            case 10: command = new Row(t.get(), row, pick(2), pick(2) ? Row::HIDE : Row::FLOAT_TEMPLATE); break;
+            case 11:
+                // A copied cell brings its merge geometry: only a plain cell onto a plain cell.
+                if (t->GetCell(row, col).GetCoveredScale() == CSize(1, 1) && t->GetCell(row, col).IsEffective())
+                    command = new CommandCopyCell(t.get(), row, col, copied);
+                break;
+            default: command = new Col(t.get(), col, 100 + step, Col::WIDTH); break;
+            }
+            if (!command)
+                continue;
+            t->Execute(command);
+            ASSERT_EQ(CheckMerges(*t), "") << "after step " << step << ", " << command->Name();
+            states.push_back(Snapshot(*t));
+            names.push_back(Format("%s %d %d (%d,%d,%d,%d)", command->Name().c_str(), row, col, area.left, area.top,
+                                   area.right, area.bottom));
+        }
+        for (std::size_t i = states.size() - 1; i > 0; --i) {
+            t->Undo();
+            ASSERT_EQ(Snapshot(*t), states[i - 1]) << "undo of step " << i - 1 << ": " << names[i];
+        }
+        EXPECT_FALSE(t->CanUndo());
+        for (std::size_t i = 1; i < states.size(); ++i) {
+            t->Redo();
+            ASSERT_EQ(Snapshot(*t), states[i]) << "redo of step " << i - 1 << ": " << names[i];
+        }
+    }
 }
 
 } // namespace

@@ -12,6 +12,26 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+// A listener that cares about one event overrides that one alone.
+class ValueListener : public ZelkorTable::TableEventListener {
+public:
+    void OnEventCellValueChanged(ZelkorTable::EventCellValueChanged* event) override
+    {
+        m_values.push_back(event->GetCellNewValue());
+    }
+    std::vector<std::string> m_values;
+};
+
+TEST(TableEventTest, ListenerHearsOnlyWhatItOverrides)
+{
+    auto table = MakeTable(2, 2);
+    ValueListener listener;
+    table->AddEventListener(&listener);
+    table->InsertRow(0);
+    table->FireEventCellValueChanged(CPoint(0, 0), "", "1");
+    EXPECT_EQ(listener.m_values, std::vector<std::string>{"1"});
+}
+
 TEST(TableEventTest, ListenersHearEachEventOnceInOrderOfRegistration)
 {
     auto table = MakeTable(3, 3);

@@ -133,6 +133,9 @@ TEST(TableLabelTest, DatabaseFieldNames)
     EXPECT_FALSE(table->GetCellByFieldName("D1", row, col));
     EXPECT_FALSE(table->GetCellByFieldName("C03", row, col));
     EXPECT_FALSE(table->GetCellByFieldName(" C3", row, col));
+    // The empty name is the field name of every effective cell not stored.
+    EXPECT_TRUE(table->GetCellByFieldName("", row, col));
+    EXPECT_EQ(CPoint(col, row), CPoint(0, 0));
 
     // A covered cell has no field name of its own.
     table->CreateMergedArea(CRect(2, 3, 3, 3));

@@ -259,6 +259,19 @@ TEST(TableStructureTest, FreezingTheHead)
     EXPECT_FALSE(table->IsHeadFreezed());
     EXPECT_EQ(table->m_FreezeArea, CRect(-1, -1, -1, -1));
     EXPECT_EQ(table->m_ScrollOrigin, CPoint(0, 0));
+
+    // A focus in the origin's column freezes the rows above it alone; one
+    // left of the origin freezes nothing.
+    table->m_FocusCell = CPoint(0, 2);
+    table->FreezeTableHead();
+    EXPECT_TRUE(table->IsHeadFreezed());
+    EXPECT_EQ(table->m_FreezeArea, CRect(0, 0, -1, 1));
+    EXPECT_EQ(table->m_ScrollOrigin, CPoint(0, 2));
+    table->FreezeTableHead();
+    table->m_ScrollOrigin = CPoint(3, 0);
+    table->m_FocusCell = CPoint(2, 5);
+    table->FreezeTableHead();
+    EXPECT_FALSE(table->IsHeadFreezed());
 }
 
 TEST(TableStructureTest, ValidSelectedArea)
