@@ -310,8 +310,7 @@ bool MnDatabase::SetMemoFieldValue(int index, const std::string& text)
 {
     if (index < 0 || index >= m_fields.GetSize() || m_fields[index].type != 'M')
         return false;
-    m_store->SetMemoFieldValue(index, text);
-    return true;
+    return m_store->SetMemoFieldValue(index, text);
 }
 
 std::string MnDatabase::GetFieldsFileName(const char* folder, const char* name) const

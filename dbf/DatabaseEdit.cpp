@@ -173,7 +173,12 @@ bool MnDatabase::ModifyKey(const std::string& oldKey, const std::string& newKey,
 #endif
     SetKeyFields(Utf8(to));
     m_strKey = Utf8(to);
-    return Update();
+    if (Update())
+        return true;
+    // The record keeps its old key in the files: so does the index.
+    m_index->ModifyKey(to, from);
+    Fetch(65535);
+    return false;
 }
 
 bool MnDatabase::ModifyRecordNumOfKey(const std::string& key, int recNo)
@@ -231,8 +236,12 @@ bool MnDatabase::ReplaceAll(const std::string& oldUnit, const std::string& newUn
 #else
         m_strUnit = newUnit;
 #endif
-        if (!Update())
+        if (!Update()) {
+            // This record keeps its old key in the files: so does the index.
+            m_index->ModifyKey(renamed, key);
+            Fetch(65535);
             return false;
+        }
     }
     return true;
 }

@@ -190,6 +190,30 @@ int DfDbaseFile::Flush()
     return 1;
 }
 
+int DfDbaseFile::WriteBack()
+{
+    if (!m_bOpen)
+        return 0;
+    BufferToFile();
+    return 1;
+}
+
+void DfDbaseFile::DiscardCache()
+{
+    if (!m_bOpen)
+        return;
+    m_bDirty = false;
+    m_nFirstCached = 0;
+    m_nCachedCount = 0;
+    m_nCurrentSlot = 0;
+    // Records appended through the cache and never written are gone too.
+    const std::uint64_t length = m_file->GetLength();
+    const std::uint64_t whole =
+        length > std::uint64_t(m_nHeaderLength) ? (length - m_nHeaderLength) / std::uint64_t(m_nRecordLength) : 0;
+    if (m_nRecordCount > whole)
+        m_nRecordCount = static_cast<unsigned long>(whole);
+}
+
 // --- record cache -----------------------------------------------------------
 
 std::uint64_t DfDbaseFile::RecordOffset(unsigned long n) const

@@ -61,6 +61,14 @@ public:
     int IsOpen() const { return m_bOpen ? 1 : 0; }
     // Writes back the cache and flushes the files; 0 when not open.
     int Flush();
+    // Writes a modified cache back to the file without flushing it to disk;
+    // 0 when not open. Lets a write error out as Flush does.
+    int WriteBack();
+    // Drops the cache without writing it back, so that a change whose write
+    // failed cannot reach the file later (records appended through the cache
+    // and not yet written go with it). The current record number stays; move
+    // (GotoRecord) before using the record again.
+    void DiscardCache();
     int GetVersion() const { return m_header[0]; }
     int GetRecordLength() const { return m_nRecordLength; }
     int GetHeaderLength() const { return m_nHeaderLength; }

@@ -258,13 +258,6 @@ int DfDbaseFile::Save(char version)
         return Fail(DbfOpenFailedText(m_strFileName),
                     Format("%d fields do not fit a table header", m_fields.GetSize()));
 
-    std::string error;
-    if (hasMemo) {
-        std::string memoPath = GetMemoFileName();
-        if (!m_pStorage->Replace(memoPath, DfMemoFile::MakeEmpty(DfMemoFile::kDefaultBlockSize), error))
-            return Fail(DbfOpenFailedText(memoPath), error);
-    }
-
     std::time_t now = std::time(nullptr);
     std::tm local {};
     localtime_r(&now, &local);
@@ -295,10 +288,19 @@ int DfDbaseFile::Save(char version)
         bytes.append(263, '\0');
     bytes.push_back(static_cast<char>(kEndOfFile));
 
+    // The table and its new empty memo file replace the old pair together:
+    // a failure on either leaves both old files, so no old table is left
+    // beside an emptied memo file. The table is renamed first: should the
+    // memo file's rename still fail, the new table holds no memo reference.
     std::string found = m_pStorage->Find(m_strFileName);
     const std::string& path = found.empty() ? m_strFileName : found;
-    if (!m_pStorage->Replace(path, bytes, error))
-        return Fail(DbfOpenFailedText(path), error);
+    const std::string memo = hasMemo ? DfMemoFile::MakeEmpty(DfMemoFile::kDefaultBlockSize) : std::string();
+    std::vector<DfStorage::Image> files {{path, bytes}};
+    if (hasMemo)
+        files.push_back({GetMemoFileName(), memo});
+    std::string failed, error;
+    if (!m_pStorage->ReplaceTogether(files, failed, error))
+        return Fail(DbfOpenFailedText(failed.empty() ? path : failed), error);
     m_nRecordCount = 0;
     m_nHeaderLength = static_cast<int>(headerLength);
     m_nRecordLength = static_cast<int>(recordLength);

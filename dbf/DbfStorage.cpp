@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/fs/AtomicFile.h"
@@ -135,6 +136,43 @@ public:
         return std::make_unique<PosixStream>(fd, name);
     }
 
+    // Writes the bytes to a new temporary file beside the target and flushes
+    // it; its name, or empty on failure.
+    static std::string WriteTemporary(const Image& file, std::string& error)
+    {
+        std::string folder = Path::Folder(file.path);
+        std::string hidden(1, '.');
+        hidden += Path::FileName(file.path);
+        hidden += ".XXXXXX";
+        std::string name = Path::Join(folder.empty() ? "." : folder, hidden);
+        int fd = ::mkstemp(name.data());
+        if (fd < 0) {
+            error = file.path + ": " + std::strerror(errno);
+            return {};
+        }
+        struct stat old {};
+        ::fchmod(fd, ::stat(file.path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+        std::size_t done = 0;
+        bool ok = true;
+        while (ok && done < file.bytes.size()) {
+            ssize_t n = ::write(fd, file.bytes.data() + done, file.bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            if (ok)
+                done += static_cast<std::size_t>(n);
+        }
+        ok = ok && ::fsync(fd) == 0;
+        if (!ok)
+            error = file.path + ": " + std::strerror(errno == 0 ? EIO : errno);
+        ::close(fd);
+        if (!ok) {
+            std::remove(name.c_str());
+            return {};
+        }
+        return name;
+    }
+
     std::string Find(const std::string& path) override
     {
         std::error_code ec;
@@ -142,6 +180,54 @@ public:
         if (std::filesystem::is_regular_file(resolved, ec))
             return resolved.string();
         return {};
+    }
+
+    bool ReplaceTogether(const std::vector<Image>& files, std::string& failed, std::string& error) override
+    {
+        // Every target is locked first, as Replace does, and every new file
+        // is written and flushed under a temporary name before the first
+        // rename, so that a failure on one of them changes none.
+        std::vector<int> locks;
+        std::vector<std::string> temporaries;
+        auto release = [&] {
+            for (const std::string& temporary : temporaries)
+                if (!temporary.empty())
+                    std::remove(temporary.c_str());
+            for (int fd : locks) {
+                FileLock::Unlock(fd);
+                ::close(fd);
+            }
+        };
+        bool ok = true;
+        for (const Image& file : files) {
+            int fd = ::open(file.path.c_str(), O_RDWR | O_CLOEXEC);
+            if (fd >= 0 && !FileLock::TryLockExclusive(fd)) {
+                ::close(fd);
+                error = file.path + ": " + std::strerror(EWOULDBLOCK);
+                failed = file.path;
+                ok = false;
+                break;
+            }
+            if (fd >= 0)
+                locks.push_back(fd);
+        }
+        for (std::size_t i = 0; ok && i < files.size(); ++i) {
+            temporaries.push_back(WriteTemporary(files[i], error));
+            ok = !temporaries.back().empty();
+            if (!ok)
+                failed = files[i].path;
+        }
+        for (std::size_t i = 0; ok && i < files.size(); ++i) {
+            if (std::rename(temporaries[i].c_str(), files[i].path.c_str()) != 0) {
+                error = files[i].path + ": " + std::strerror(errno);
+                failed = files[i].path;
+                ok = false;
+            } else {
+                temporaries[i].clear();
+            }
+        }
+        release();
+        return ok;
     }
 
     bool Replace(const std::string& path, std::string_view bytes, std::string& error) override

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dbf/DbfExport.h"
 #include "platform/fs/FileException.h"
@@ -53,6 +54,18 @@ public:
     // written to a temporary name, flushed and renamed, so that a failure
     // leaves the old file. Fails, leaving it, while another opener holds it.
     virtual bool Replace(const std::string& path, std::string_view bytes, std::string& error) = 0;
+
+    // One file of a ReplaceTogether: its path and its new bytes.
+    struct Image {
+        std::string path;
+        std::string_view bytes;
+    };
+    // Replaces files that belong together (a table and its memo file): every
+    // file is written to a temporary name first, and only when all of them
+    // are written are they renamed, in the given order. A failure before the
+    // renames leaves every file as it was; none is replaced while another
+    // opener holds it. failed receives the path of the file that failed.
+    virtual bool ReplaceTogether(const std::vector<Image>& files, std::string& failed, std::string& error) = 0;
 
     // The storage on the file system (files locked with flock).
     static DfStorage& Files();

@@ -1,6 +1,7 @@
 #include "dbf/FieldCodec.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -59,28 +60,43 @@ namespace {
 
 }  // namespace
 
-double ParseNumber(const unsigned char* p, std::size_t width)
-{
-    const unsigned char* s = p;
-    const unsigned char* const e = p + width;
-    // Numbers are right-aligned: skip the blanks eight at a time.
-    for (std::uint64_t word; e - s >= 8; s += 8) {
-        std::memcpy(&word, s, sizeof word);
-        if (word != 0x2020202020202020ull)
-            break;
-    }
-    while (s < e && *s == ' ')
-        ++s;
-    if (s == e || *s == '\0')
-        return 0.0;
+namespace {
 
-    // The stored form of numeric fields ("  -123.45"): up to 15 digits are
-    // exact as an integer, and one division by an exact power of ten is
-    // correctly rounded, which is what strtod gives.
-    const unsigned char* const start = s;
-    bool negative = false;
-    if (*s == '-' || *s == '+')
-        negative = *s++ == '-';
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+constexpr std::uint64_t kWholeTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+std::uint64_t Load8(const unsigned char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// The number of leading decimal digits of a word (first byte lowest): a
+// byte is a digit when its high nibble is 3 and its low nibble at most 9.
+int LeadingDigits(std::uint64_t word)
+{
+    std::uint64_t other = ((word & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
+                          (((word & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull);
+    return other == 0 ? 8 : std::countr_zero(other) >> 3;
+}
+
+// The value of the first count (1 to 8) digits of a word. Subtracting '0'
+// from every byte borrows only from bytes after the digits, which the shift
+// then drops; the digits move to the top with zeros before them, and three
+// multiplications sum them up in pairs.
+std::uint64_t DigitsValue(std::uint64_t word, int count)
+{
+    word = (word - 0x3030303030303030ull) << (8 * (8 - count));
+    word = word * 10 + (word >> 8);
+    return (((word & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+            (((word >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+           32;
+}
+
+// The same value digit by digit, for any run of digits.
+double ParseDigits(const unsigned char* start, const unsigned char* s, const unsigned char* e, bool negative)
+{
     std::uint64_t mantissa = 0;
     const unsigned char* digits = s;
     while (s < e && static_cast<unsigned>(*s - '0') < 10)
@@ -98,10 +114,64 @@ double ParseNumber(const unsigned char* p, std::size_t width)
         double value = static_cast<double>(mantissa) / kExact[fraction];
         return negative ? -value : value;
     }
-
     // Everything else: exponents, long digit runs, other white space, text
     // after the number.
     return ParseSlowly(start, static_cast<std::size_t>(e - start));
+}
+
+}  // namespace
+
+double ParseNumber(const unsigned char* p, std::size_t width)
+{
+    const unsigned char* s = p;
+    const unsigned char* const e = p + width;
+    // Numbers are right-aligned: skip the blanks eight at a time, and the
+    // last ones by the position of the first byte that is no blank.
+    while (e - s >= 8) {
+        std::uint64_t other = Load8(s) ^ kEightBlanks;
+        if (other != 0) {
+            s += std::countr_zero(other) >> 3;
+            break;
+        }
+        s += 8;
+    }
+    while (s < e && *s == ' ')
+        ++s;
+    if (s == e || *s == '\0')
+        return 0.0;
+
+    // The stored form of numeric fields ("  -123.45"): up to 15 digits are
+    // exact as an integer, and one division by an exact power of ten is
+    // correctly rounded, which is what strtod gives.
+    const unsigned char* const start = s;
+    bool negative = false;
+    if (*s == '-' || *s == '+')
+        negative = *s++ == '-';
+    // A number of up to 8 bytes after the blanks, the usual case, is read
+    // as one word that ends with the field (zero bytes above its end).
+    const std::size_t rest = static_cast<std::size_t>(e - s);
+    if (rest >= 1 && rest <= 8 && width >= 8) {
+        const std::uint64_t word = Load8(e - 8) >> (8 * (8 - rest));
+        const int whole = LeadingDigits(word);
+        std::uint64_t mantissa = whole > 0 ? DigitsValue(word, whole) : 0;
+        int fraction = 0;
+        std::size_t at = static_cast<std::size_t>(whole);
+        if (at < rest && s[at] == '.') {
+            ++at;
+            if (at < rest) {
+                const std::uint64_t after = word >> (8 * at);
+                fraction = LeadingDigits(after);
+                if (fraction > 0)
+                    mantissa = mantissa * kWholeTens[fraction] + DigitsValue(after, fraction);
+                at += static_cast<std::size_t>(fraction);
+            }
+        }
+        if (whole + fraction > 0 && (at == rest || s[at] == ' ' || s[at] == '\0')) {
+            double value = static_cast<double>(mantissa) / kExact[fraction];
+            return negative ? -value : value;
+        }
+    }
+    return ParseDigits(start, s, e, negative);
 }
 
 double ParseNumber(std::string_view text)
@@ -109,15 +179,81 @@ double ParseNumber(std::string_view text)
     return ParseNumber(reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
+namespace {
+
+// printf "%.*f" for the values numeric fields hold: at most 15 decimals and
+// fewer than 2^52 units of the last decimal. The product x = |value| * 10^d
+// is rounded once; fma gives its rounding error exactly, which decides the
+// rounding of the exact product to a whole number as printf does it (to the
+// nearest, ties to even). Returns 0 for values it does not take.
+std::size_t FormatFixedFast(char* text, double value, int decimals)
+{
+    if (decimals < 0 || decimals > 15 || !std::isfinite(value))
+        return 0;
+    const double scale = kExact[decimals];
+    const double a = std::fabs(value);
+    const double x = a * scale;
+    if (!(x < 4503599627370496.0))  // 2^52
+        return 0;
+    const double error = std::fma(a, scale, -x);  // a * scale = x + error exactly
+    const double whole = std::floor(x);
+    // x - whole is exact, and half is exact where its sign matters (near 0):
+    // it is a multiple of x's last bit (at most 1/2 below 2^52), while
+    // |error| is at most half that bit, so the exact product lies on the side
+    // of whole + 1/2 that half says, and on that of error when half is 0.
+    const double half = (x - whole) - 0.5;
+    auto units = static_cast<std::uint64_t>(whole);
+    if (half > 0 || (half == 0 && (error > 0 || (error == 0 && (units & 1) != 0))))
+        ++units;
+
+    // Digits from the last one up, two at a time.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char digits[24];
+    int count = 0;
+    while (units >= 100) {
+        const char* pair = kPairs + 2 * (units % 100);
+        units /= 100;
+        digits[count++] = pair[1];
+        digits[count++] = pair[0];
+    }
+    if (units >= 10) {
+        digits[count++] = kPairs[2 * units + 1];
+        digits[count++] = kPairs[2 * units];
+    } else {
+        digits[count++] = static_cast<char>('0' + units);
+    }
+    while (count < decimals + 1)
+        digits[count++] = '0';
+    char* out = text;
+    if (std::signbit(value))
+        *out++ = '-';
+    for (int i = count - 1; i >= decimals; --i)
+        *out++ = digits[i];
+    if (decimals > 0) {
+        *out++ = '.';
+        for (int i = decimals - 1; i >= 0; --i)
+            *out++ = digits[i];
+    }
+    return static_cast<std::size_t>(out - text);
+}
+
+}  // namespace
+
 void WriteNumber(unsigned char* p, std::size_t width, int decimals, double value)
 {
-    // to_chars gives exactly the digits of printf "%.*f", without its cost.
     char text[400];
-    auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    std::size_t length = error == std::errc() ? static_cast<std::size_t>(end - text) : 0;
-    if (error != std::errc())
-        length = static_cast<std::size_t>(std::max(0, std::snprintf(text, sizeof text, "%.*f", decimals, value)));
-    length = std::min(length, sizeof text - 1);
+    std::size_t length = FormatFixedFast(text, value, decimals);
+    if (length == 0) {
+        // to_chars gives exactly the digits of printf "%.*f".
+        auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+        length = error == std::errc() ? static_cast<std::size_t>(end - text) : 0;
+        if (error != std::errc())
+            length = static_cast<std::size_t>(std::max(0, std::snprintf(text, sizeof text, "%.*f", decimals, value)));
+        length = std::min(length, sizeof text - 1);
+    }
     std::memset(p, ' ', width);
     if (length >= width)
         std::memcpy(p, text, width);  // the first W characters of a longer text
@@ -149,21 +285,59 @@ std::string_view TrimWhite(std::string_view bytes)
 
 void ReadText(std::string& out, const unsigned char* p, std::size_t width, bool allWhite)
 {
-    const void* zero = std::memchr(p, 0, width);
-    std::size_t end = zero ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - p) : width;
+    // Fields are short: the zero byte and the trailing blanks are found
+    // eight bytes at a time rather than through library calls. The lowest
+    // flagged byte of a word is its first zero byte (later ones may be
+    // flagged falsely, never earlier ones).
+    static_assert(std::endian::native == std::endian::little, "words are read little-endian");
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+    auto load = [p](std::size_t at) {
+        std::uint64_t word;
+        std::memcpy(&word, p + at, sizeof word);
+        return word;
+    };
+    auto firstZero = [](std::uint64_t word) { return (word - kOnes) & ~word & kHigh; };
+    std::size_t end = width;
+    if (width >= 8) {
+        std::size_t at = 0;
+        for (; at + 8 <= width; at += 8) {
+            if (std::uint64_t zero = firstZero(load(at))) {
+                end = at + static_cast<std::size_t>(std::countr_zero(zero) >> 3);
+                break;
+            }
+        }
+        // The rest in one word that overlaps bytes already known to be no
+        // zero, which therefore flag nothing.
+        if (end == width && at < width) {
+            if (std::uint64_t zero = firstZero(load(width - 8)))
+                end = width - 8 + static_cast<std::size_t>(std::countr_zero(zero) >> 3);
+        }
+    } else {
+        for (std::size_t at = 0; at < width; ++at)
+            if (p[at] == 0) {
+                end = at;
+                break;
+            }
+    }
+    while (end >= 8 && load(end - 8) == kBlanks)
+        end -= 8;
     while (end > 0 && (p[end - 1] == ' ' || (allWhite && IsCSpace(p[end - 1]))))
         --end;
-    // ASCII needs no conversion: test eight bytes at a time for a high bit.
+    // ASCII needs no conversion: test eight bytes at a time for a high bit,
+    // the last word overlapping the one before it.
     std::uint64_t high = 0;
-    std::size_t i = 0;
-    for (std::uint64_t word; i + 8 <= end; i += 8) {
-        std::memcpy(&word, p + i, sizeof word);
-        high |= word;
+    if (end >= 8) {
+        for (std::size_t i = 0; i + 8 <= end; i += 8)
+            high |= load(i);
+        high |= load(end - 8);
+    } else {
+        for (std::size_t i = 0; i < end; ++i)
+            high |= p[i];
     }
-    for (; i < end; ++i)
-        high |= p[i];
     const auto* text = reinterpret_cast<const char*>(p);
-    if ((high & 0x8080808080808080ull) == 0)
+    if ((high & kHigh) == 0)
         out.assign(text, end);
     else
         out = Text::GbkToUtf8(std::string_view(text, end));

@@ -113,6 +113,30 @@ bool DfMemoryStorage::Replace(const std::string& path, std::string_view bytes, s
     return true;
 }
 
+bool DfMemoryStorage::ReplaceTogether(const std::vector<Image>& files, std::string& failed, std::string& error)
+{
+    ++m_writeCount;
+    for (const Image& file : files) {
+        auto it = m_files.find(file.path);
+        if (it != m_files.end() && it->second->locked) {
+            failed = file.path;
+            error = file.path + ": held by another opener";
+            return false;
+        }
+    }
+    if (m_writeFailure && !files.empty()) {
+        failed = files.front().path;
+        error = failed + ": disk full";
+        return false;
+    }
+    for (const Image& file : files) {
+        auto entry = std::make_shared<Entry>();
+        entry->bytes.assign(file.bytes);
+        m_files[file.path] = std::move(entry);
+    }
+    return true;
+}
+
 void DfMemoryStorage::SetFile(const std::string& path, std::string bytes)
 {
     auto& entry = m_files[path];

@@ -20,6 +20,7 @@ public:
     std::unique_ptr<DfStream> OpenExclusive(const std::string& path, FileException::Cause& cause) override;
     std::string Find(const std::string& path) override;
     bool Replace(const std::string& path, std::string_view bytes, std::string& error) override;
+    bool ReplaceTogether(const std::vector<Image>& files, std::string& failed, std::string& error) override;
 
     // Direct access to the content, bypassing locks.
     void SetFile(const std::string& path, std::string bytes);

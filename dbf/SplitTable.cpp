@@ -203,11 +203,12 @@ bool MnSplitTable::AddRecord(long* recNo, const unsigned char* data, const unsig
         } catch (const FileException&) {
         }
         if (!added) {
-            // Take the record back from every part that may hold it.
+            // Take the record back from every part that may hold it, the
+            // refusing one included: its write may have reached the file in
+            // part.
             for (std::size_t j = 0; j <= i; ++j) {
                 try {
-                    if (m_parts[j]->GetTotalCount() != before)
-                        m_parts[j]->SetTotalCount(before);
+                    m_parts[j]->SetTotalCount(before);
                 } catch (const FileException&) {
                 }
             }
@@ -264,18 +265,26 @@ bool MnSplitTable::ReadRecord(long recNo, unsigned char* data, unsigned char* co
     return true;
 }
 
-// Each part's record is written back to its file at once (SetCacheNum writes
-// a modified cache back), so that a failed write is reported here and not
-// lost in a later cache move.
+// Each part's record is written back to its file at once, so that a failed
+// write is reported here and not lost in a later cache move. When a part
+// cannot be written, its unwritten change is dropped and the parts written
+// before it get their old bytes back, so the parts never disagree about a
+// record (memo texts that were rewritten in place stay rewritten).
 bool MnSplitTable::WriteRecord(long recNo, const unsigned char* data, const unsigned char* common)
 {
     if (!GotoRecord(recNo))
         return false;
     const std::size_t commonLength = m_description.commonLength;
-    bool ok = true;
+    std::size_t undoSize = 0;
+    for (const auto& part : m_parts)
+        undoSize += static_cast<std::size_t>(part->GetRecordLength());
+    m_undo.resize(undoSize);
+    std::size_t undoAt = 0;
     for (std::size_t i = 0; i < m_parts.size(); ++i) {
         DfDbaseFile& part = *m_parts[i];
+        const std::size_t length = static_cast<std::size_t>(part.GetRecordLength());
         try {
+            std::memcpy(m_undo.data() + undoAt, part.GetCurrentRecord(0), length);
             part.Edit();
             unsigned char* buffer = part.GetCurrentBuffer();
             buffer[0] = ' ';
@@ -285,16 +294,38 @@ bool MnSplitTable::WriteRecord(long recNo, const unsigned char* data, const unsi
             if (common)
                 std::memcpy(buffer + 1, common, commonLength);
             part.ReleaseCurrentBuffer();
-            if (!part.Update())
-                ok = false;
-            int capacity = part.SetCacheNum(1);
-            part.SetCacheNum(capacity);
+            part.Update();
+            part.WriteBack();
         } catch (const FileException&) {
-            ok = false;
+            part.DiscardCache();
+            Restore(recNo, i);
+            return false;
         }
-        part.GotoRecord(static_cast<unsigned long>(recNo));
+        undoAt += length;
     }
-    return ok;
+    return true;
+}
+
+// Puts the bytes kept by WriteRecord back into parts 0 to count - 1.
+void MnSplitTable::Restore(long recNo, std::size_t count)
+{
+    std::size_t undoAt = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        DfDbaseFile& part = *m_parts[i];
+        const std::size_t length = static_cast<std::size_t>(part.GetRecordLength());
+        try {
+            if (part.GotoRecord(static_cast<unsigned long>(recNo))) {
+                std::memcpy(part.GetCurrentRecord(0), m_undo.data() + undoAt, length);
+                part.Update();
+                part.WriteBack();
+            }
+        } catch (const FileException&) {
+            part.DiscardCache();
+        }
+        undoAt += length;
+    }
+    for (auto& part : m_parts)
+        part->GotoRecord(static_cast<unsigned long>(recNo));
 }
 
 bool MnSplitTable::MoveFirst() { return m_pFirst && m_pFirst->MoveFirst() && Stop(); }

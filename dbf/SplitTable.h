@@ -93,6 +93,7 @@ private:
     bool ReadDescription(const std::string& path, Description& description);
     void WriteDescription(const std::string& path, const Description& description);
     bool Stop();
+    void Restore(long recNo, std::size_t count);
 
     DfStorage* m_pStorage;
     long m_nDataLength = 0;
@@ -101,6 +102,7 @@ private:
     std::vector<std::unique_ptr<DfDbaseFile>> m_parts;
     DfDbaseFile* m_pFirst = nullptr;
     std::vector<Slice> m_slices;
+    std::vector<unsigned char> m_undo;  // old part records during WriteRecord
 };
 
 DBF_NAMESPACE_END

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,13 +49,18 @@ void DefineFields(DfDbaseFile& file)
     }
 }
 
+// The texts "UNIT<record>-<field>" are made with to_chars, so that the
+// timings are the library's and not snprintf's.
 void FillRecord(DfDbaseFile& file, int record)
 {
     for (int f = 0; f < kNumbers; ++f)
         file.SetFieldValue(f, record * 0.25 + f);
-    char text[32];
+    char text[32] = "UNIT";
+    char* const last = text + sizeof text - 1;
+    char* dash = std::to_chars(text + 4, last, record).ptr;
+    *dash++ = '-';
     for (int f = 0; f < kTexts; ++f) {
-        std::snprintf(text, sizeof text, "UNIT%d-%d", record, f);
+        *std::to_chars(dash, last, f).ptr = '\0';
         file.SetFieldValue(kNumbers + f, text);
     }
 }
@@ -191,14 +197,21 @@ BENCHMARK(TextScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(Rewrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(Append)->Arg(kRecords)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of each benchmark for the ratio.
+// Keeps the time per iteration of each benchmark for the ratio: with
+// --benchmark_repetitions the fastest repetition, the one least disturbed
+// by other work on the machine.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
+                continue;
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            auto [it, added] = m_seconds.emplace(run.run_name.function_name, seconds);
+            if (!added && seconds < it->second)
+                it->second = seconds;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override

@@ -278,12 +278,64 @@ TEST_F(DatabaseTest, WriteFailuresArePassedOn)
     table.SetFieldValue(kValueField, 2.0);
     EXPECT_FALSE(table.Update());
     EXPECT_FALSE(Add(table, "U2", "001", 1));
-    EXPECT_FALSE(table.Flush());
+    // The failed changes were dropped, not kept for a later write-back.
+    EXPECT_TRUE(table.Flush());
     failing.FailWritesTo("db/T1.tdx");
     EXPECT_FALSE(table.FlushIndex());
+    EXPECT_FALSE(table.Flush());
     failing.FailWritesTo("");
     EXPECT_EQ(table.GetUnitCount(), 1);
     EXPECT_TRUE(table.Close());
+    ASSERT_TRUE(table.Open("db", "T1", nullptr));
+    ASSERT_TRUE(table.Find(KeyOf("U1", "001").c_str()));
+    double value = 0;
+    table.GetFieldValue(kValueField, value);
+    EXPECT_EQ(value, 1.0);
+    EXPECT_EQ(table.FindRec(KeyOf("U2", "001").c_str()), 0);
+}
+
+// A key change whose record cannot be written leaves the old key in the
+// index and in the record, and a write that fails on the second part puts
+// the first part back.
+TEST_F(DatabaseTest, FailedKeyChangesKeepIndexAndFilesAgreeing)
+{
+    KeyedTest::FailingStorage failing;
+    MnDatabase table(failing);
+    std::vector<DBASE_FIELD> fields = TableFields();
+    for (int i = 0; i < 250; ++i) {
+        char name[11];
+        std::snprintf(name, sizeof name, "X%d", i);
+        fields.push_back(CDbfFieldArray::MakeField(name, 'C', 2, 0));
+    }
+    const int last = static_cast<int>(fields.size()) - 1;  // in the second part
+    ASSERT_TRUE(table.Create("db", "T1", fields.data(), static_cast<long>(fields.size()), kKeyNames, 1));
+    ASSERT_TRUE(Add(table, "U1", "001", 1));
+    ASSERT_TRUE(Add(table, "U2", "001", 2));
+    failing.FailWritesTo("db/T1_1.dbf");
+    EXPECT_FALSE(table.ModifyKey(KeyOf("U1", "001"), KeyOf("U3", "001"), 0));
+    EXPECT_FALSE(table.ReplaceAll(U("U2"), U("U4")));
+    ASSERT_TRUE(table.Edit());
+    table.SetFieldValue(kValueField, 7.0);
+    table.SetFieldValue(last, "zz");
+    EXPECT_FALSE(table.Update());
+    failing.FailWritesTo("");
+    ASSERT_TRUE(table.Close());
+
+    ASSERT_TRUE(table.Open("db", "T1", nullptr));
+    EXPECT_EQ(table.FindRec(KeyOf("U1", "001").c_str()), 1);
+    EXPECT_EQ(table.FindRec(KeyOf("U2", "001").c_str()), 2);
+    EXPECT_EQ(table.FindRec(KeyOf("U3", "001").c_str()), 0);
+    EXPECT_EQ(table.FindRec(KeyOf("U4", "001").c_str()), 0);
+    for (const char* unit : {"U1", "U2"}) {
+        ASSERT_TRUE(table.Find(KeyOf(unit, "001").c_str()));
+        EXPECT_EQ(table.Unit(), U(unit));
+        double value = 0;
+        table.GetFieldValue(kValueField, value);
+        EXPECT_EQ(value, unit[1] == '1' ? 1.0 : 2.0) << "the first part got its old bytes back";
+        std::string text;
+        table.GetFieldValue(last, text);
+        EXPECT_EQ(text, "");
+    }
 }
 
 TEST_F(DatabaseTest, DamagedIndexFailsTheOpenAndIsRebuilt)

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <random>
+#include <vector>
 #include <stdexcept>
 
 #include "DbfTestSupport.h"
@@ -76,6 +82,83 @@ TEST_F(FieldTest, NumbersAreFormattedToTheFieldWidth)
     for (const Case& c : cases) {
         ASSERT_EQ(file.SetFieldValue(c.field, c.value), 1);
         EXPECT_EQ(Raw(c.field), c.stored) << c.value;
+    }
+}
+
+// The stored text is printf's, digit for digit, for every decimal count:
+// halves of the last decimal (exact or not), values near the limits of the
+// fast formatting, negative zero and a spread of random values.
+TEST(NumericFieldTest, NumbersAreStoredAsPrintfFormatsThem)
+{
+    DfMemoryStorage storage;
+    DfDbaseFile file("N.dbf", storage);
+    const int kMaxDecimals = 17;
+    for (int d = 0; d <= kMaxDecimals; ++d)
+        file.AddField(("N" + std::to_string(d)).c_str(), 'N', 40, static_cast<unsigned char>(d));
+    ASSERT_EQ(file.Save(0x03), 1);
+    ASSERT_EQ(file.OpenDBF("N.dbf"), 1);
+    ASSERT_EQ(file.AddByBuffer(), 1);
+
+    std::vector<double> values {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, 1.005, 2.675, -1.005, 0.045,
+                                1e-320, -1e-7, 4503599627370495.0, 4503599627370496.5, 9007199254740993.0,
+                                1e15 + 0.5, 123456789.125, 1e22, 1e300, 0.1, 0.7, 1.0 / 3};
+    std::mt19937_64 rng(2005);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-12, 18);
+    for (int i = 0; i < 3000; ++i)
+        values.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+    for (int i = 0; i < 500; ++i)  // halves of a cent, as money sums make them
+        values.push_back(static_cast<double>(static_cast<std::int64_t>(rng() % 2000000) - 1000000) / 200.0);
+
+    char expected[400];
+    for (double value : values) {
+        for (int d = 0; d <= kMaxDecimals; ++d) {
+            ASSERT_EQ(file.SetFieldValue(d, value), 1);
+            std::snprintf(expected, sizeof expected, "%40.*f", d, value);
+            const unsigned char* stored = file.GetCurrentRecord(0) + file.GetFields()[d].displacement;
+            ASSERT_EQ(std::string(reinterpret_cast<const char*>(stored), 40), std::string(expected, 40))
+                << std::hexfloat << value << " with " << d << " decimals";
+        }
+    }
+}
+
+// Reading a numeric field gives strtod's value of its bytes, bit for bit:
+// stored numbers of every width and decimal count, and random runs of
+// blanks, signs, digits, points, exponents and other bytes.
+TEST(NumericFieldTest, NumbersAreReadAsStrtodReadsThem)
+{
+    DfMemoryStorage storage;
+    DfDbaseFile file("N.dbf", storage);
+    for (int width : {1, 7, 8, 9, 12, 16, 17, 20, 30})
+        file.AddField(("W" + std::to_string(width)).c_str(), 'N', static_cast<unsigned char>(width), 2);
+    ASSERT_EQ(file.Save(0x03), 1);
+    ASSERT_EQ(file.OpenDBF("N.dbf"), 1);
+    ASSERT_EQ(file.AddByBuffer(), 1);
+
+    std::mt19937_64 rng(513);
+    const char alphabet[] = "      0123456789012345678901234567890123456789..--+eE\t\0x";
+    std::string bytes;
+    char number[64];
+    for (int i = 0; i < 20000; ++i) {
+        const int field = static_cast<int>(rng() % static_cast<unsigned>(file.GetFieldCount()));
+        const DBASE_FIELD& f = file.GetFields()[field];
+        if (i % 2 == 0) {
+            const double value = static_cast<double>(static_cast<std::int64_t>(rng() % 20000000000ull) - 10000000000) /
+                                 std::pow(10.0, static_cast<double>(rng() % 9));
+            std::snprintf(number, sizeof number, "%*.*f", f.length, static_cast<int>(rng() % 8), value);
+            bytes.assign(number, std::min<std::size_t>(f.length, std::strlen(number)));
+            bytes.resize(f.length, ' ');
+        } else {
+            bytes.clear();
+            for (int b = 0; b < f.length; ++b)
+                bytes.push_back(alphabet[rng() % (sizeof alphabet - 1)]);
+        }
+        std::memcpy(file.GetCurrentRecord(0) + f.displacement, bytes.data(), f.length);
+        double read = -1;
+        ASSERT_EQ(file.GetFieldValue(field, &read), 1);
+        const double expected = std::strtod(bytes.c_str(), nullptr);
+        ASSERT_TRUE(std::memcmp(&read, &expected, sizeof read) == 0 || (std::isnan(read) && std::isnan(expected)))
+            << "\"" << bytes << "\": " << read << " != " << expected;
     }
 }
 

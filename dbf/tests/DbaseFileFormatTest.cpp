@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "DbfTestSupport.h"
+#include "KeyedTestSupport.h"
 #include "dbf/DbfStorage.h"
 #include "dbf/MemoryStorage.h"
 
@@ -86,15 +87,42 @@ TEST(DbaseFileCreate, RefusesWithoutNameAndWhileAnotherOpenerHoldsTheFile)
     EXPECT_EQ(storage.GetFile("T1.dbf"), before);
 }
 
-TEST(DbaseFileCreate, FailedMemoFileFailsTheSaveAndWritesNoTable)
+// A table and its memo file are replaced as a pair: whichever of the two
+// cannot be written, both old files stay as they were (a new table is not
+// written at all).
+TEST(DbaseFileCreate, FailedSaveLeavesTheOldTableAndMemoFileTogether)
 {
-    DfMemoryStorage storage;
-    DfDbaseFile file("T1.dbf", storage);
-    file.AddField("NOTE", 'M', 4, 0);
-    storage.SetWriteFailure(true);
-    EXPECT_EQ(file.Save(0x30), 0);
-    EXPECT_EQ(file.GetLastError(), "打开文件T1.FPT失败!");
-    EXPECT_FALSE(storage.HasFile("T1.dbf"));
+    for (bool existing : {true, false}) {
+        for (const std::string failing : {"T1.dbf", "T1.FPT"}) {
+            KeyedTest::FailingStorage storage;
+            DfMemoryStorage& files = storage.Inner();
+            if (existing) {
+                DfDbaseFile maker("T1.dbf", storage);
+                maker.AddField("CODE", 'C', 4, 0);
+                maker.AddField("NOTE", 'M', 4, 0);
+                ASSERT_EQ(maker.Save(0x30), 1);
+                ASSERT_EQ(maker.OpenDBF("T1.dbf"), 1);
+                ASSERT_EQ(maker.AddByBuffer(), 1);
+                maker.GetCurrentBuffer();
+                ASSERT_EQ(maker.SetMemoFieldValue(1, "kept"), 1);
+                maker.ReleaseCurrentBuffer();
+                maker.Update();
+                maker.CloseDBF();
+            }
+            const std::string table = files.GetFile("T1.dbf");
+            const std::string memo = files.GetFile("T1.FPT");
+            storage.FailWritesTo(failing);
+            DfDbaseFile file("T1.dbf", storage);
+            file.AddField("CODE", 'C', 4, 0);
+            file.AddField("NOTE", 'M', 4, 0);
+            EXPECT_EQ(file.Save(0x30), 0) << failing;
+            EXPECT_EQ(file.GetLastError(), "打开文件" + failing + "失败!");
+            EXPECT_EQ(files.HasFile("T1.dbf"), existing) << failing;
+            EXPECT_EQ(files.HasFile("T1.FPT"), existing) << failing;
+            EXPECT_EQ(files.GetFile("T1.dbf"), table) << failing;
+            EXPECT_EQ(files.GetFile("T1.FPT"), memo) << failing;
+        }
+    }
 }
 
 // --- opening ----------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dbf/DbfStorage.h"
 #include "dbf/MemoryStorage.h"
@@ -40,6 +41,17 @@ public:
             return false;
         }
         return m_inner.Replace(path, bytes, error);
+    }
+    bool ReplaceTogether(const std::vector<Image>& files, std::string& failed, std::string& error) override
+    {
+        for (const Image& file : files) {
+            if (file.path == m_failing) {
+                failed = file.path;
+                error = "disk full";
+                return false;
+            }
+        }
+        return m_inner.ReplaceTogether(files, failed, error);
     }
 
 private:
