@@ -9,18 +9,6 @@ DBF_NAMESPACE_BEGIN
 
 using namespace BTreeLayout;
 
-namespace {
-
-// Information block offsets.
-constexpr int kInfoRoot = 0;
-constexpr int kInfoKeyCount = 8;
-constexpr int kInfoKeyLength = 12;
-constexpr int kInfoRepeat = 14;
-constexpr int kInfoValueCount = 16;
-constexpr int kInfoValues = 20;
-
-}  // namespace
-
 CBTree::CBTree() : m_pool(std::make_unique<BTreeNodePool>())
 {
     std::memset(m_info, 0, sizeof m_info);

@@ -19,12 +19,6 @@ using namespace BTreeLayout;
 
 namespace {
 
-constexpr int kInfoRoot = 0;
-constexpr int kInfoKeyCount = 8;
-constexpr int kInfoKeyLength = 12;
-constexpr int kInfoRepeat = 14;
-constexpr int kInfoValueCount = 16;
-constexpr int kInfoValues = 20;
 // Deeper than any tree of 2^24 records; bounds the recursion on bad files.
 constexpr int kMaxDepth = 64;
 

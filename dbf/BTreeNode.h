@@ -34,6 +34,14 @@ constexpr int kLeafEntries = 24;
 constexpr int kLeafSpace = 488;
 constexpr int kMaxLeafEntries = kLeafSpace / 4;
 
+// Information block (the first 1,024 bytes of a tree file) offsets.
+constexpr int kInfoRoot = 0;
+constexpr int kInfoKeyCount = 8;
+constexpr int kInfoKeyLength = 12;
+constexpr int kInfoRepeat = 14;
+constexpr int kInfoValueCount = 16;
+constexpr int kInfoValues = 20;
+
 enum Kind : std::uint8_t { kInternal = 0, kInternalRoot = 1, kLeaf = 2, kLeafRoot = 3 };
 
 inline std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }

@@ -218,12 +218,17 @@ bool MnDatabase::Move(long record)
     return Fetch(65535);
 }
 
-bool MnDatabase::MoveFirst()
+bool MnDatabase::Arrive(bool moved)
 {
-    if (!m_bOpen || !m_store->MoveFirst())
+    if (!moved)
         return false;
     m_nCurRecord = m_store->GetRecNum();
     return Fetch(65535);
+}
+
+bool MnDatabase::MoveFirst()
+{
+    return m_bOpen && Arrive(m_store->MoveFirst());
 }
 
 bool MnDatabase::MoveNext()
@@ -237,24 +242,17 @@ bool MnDatabase::MoveNext()
         m_strDate.clear();
         return false;
     }
-    m_nCurRecord = m_store->GetRecNum();
-    return Fetch(65535);
+    return Arrive(true);
 }
 
 bool MnDatabase::MovePrev()
 {
-    if (!m_bOpen || !m_store->MovePrev())
-        return false;
-    m_nCurRecord = m_store->GetRecNum();
-    return Fetch(65535);
+    return m_bOpen && Arrive(m_store->MovePrev());
 }
 
 bool MnDatabase::MoveLast()
 {
-    if (!m_bOpen || !m_store->MoveLast())
-        return false;
-    m_nCurRecord = m_store->GetRecNum();
-    return Fetch(65535);
+    return m_bOpen && Arrive(m_store->MoveLast());
 }
 
 bool MnDatabase::Fetch(long flags)

@@ -171,6 +171,8 @@ protected:
 
 private:
     bool Fail(std::string text);
+    // After a cursor move of the store: makes its record current and reads it.
+    bool Arrive(bool moved);
     void AttachFields();
     bool Land(const std::string& foundKey);
     std::string KeyTextBytes() const;

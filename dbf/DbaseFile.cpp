@@ -297,18 +297,25 @@ bool DfDbaseFile::IsLiveSlot(unsigned long n)
     return CurrentSlot()[0] != '*';
 }
 
-int DfDbaseFile::MoveFirst()
+bool DfDbaseFile::ScanForward()
 {
-    if (!m_bOpen)
-        return 0;
-    m_nCurrent = 0;
     while (m_nCurrent < m_nRecordCount) {
         ++m_nCurrent;
         if (IsOutBuffer(m_nCurrent))
             FileToBuffer(m_nCurrent);
         if (IsLiveSlot(m_nCurrent))
-            return 1;
+            return true;
     }
+    return false;
+}
+
+int DfDbaseFile::MoveFirst()
+{
+    if (!m_bOpen)
+        return 0;
+    m_nCurrent = 0;
+    if (ScanForward())
+        return 1;
     m_nCurrent = 0;
     return 0;
 }
@@ -317,13 +324,8 @@ int DfDbaseFile::MoveNext()
 {
     if (!m_bOpen)
         return 0;
-    while (m_nCurrent < m_nRecordCount) {
-        ++m_nCurrent;
-        if (IsOutBuffer(m_nCurrent))
-            FileToBuffer(m_nCurrent);
-        if (IsLiveSlot(m_nCurrent))
-            return 1;
-    }
+    if (ScanForward())
+        return 1;
     m_nCurrent = m_nRecordCount + 1;
     return 0;
 }

@@ -240,6 +240,8 @@ private:
     void BufferToFile();
     void LoadWindowEndingAt(unsigned long n);
     bool IsLiveSlot(unsigned long n);
+    // Moves on to the next live record after the current one; false at the end.
+    bool ScanForward();
     void MakeCache();
     void BuildMemoCache();
     void ResetState();
