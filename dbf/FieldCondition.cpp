@@ -1,7 +1,10 @@
 #include "dbf/FieldCondition.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "dbf/FieldCodec.h"
 #include "platform/text/Text.h"
@@ -23,32 +26,54 @@ int CompareNoCase(const std::string& a, const std::string& b)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-bool LikeBytes(const char* text, const char* pattern)
-{
-    while (*text && *pattern) {
-        if (*pattern == '*') {
-            while (*pattern == '*' || *pattern == '?')
-                ++pattern;
-            if (!*pattern)
-                return true;
-            char c = *pattern;
-            for (const char* at = std::strchr(text, c); at; at = std::strchr(at + 1, c))
-                if (LikeBytes(at + 1, pattern + 1))
+// Like on GBK bytes: '*' skips the '*' and '?' after it and then tries every
+// later place of the next pattern byte; '?' stands for any one byte. Patterns
+// with many stars would try each place again and again, so the places that
+// failed after a star are remembered: the answer stays the same, the time
+// stays polynomial.
+class LikeMatcher {
+public:
+    LikeMatcher(std::string_view text, std::string_view pattern) : m_text(text), m_pattern(pattern) {}
+
+    bool Match(std::size_t t, std::size_t p)
+    {
+        const std::size_t n = m_text.size(), m = m_pattern.size();
+        while (t < n && p < m) {
+            if (m_pattern[p] == '*') {
+                std::size_t q = p;
+                while (q < m && (m_pattern[q] == '*' || m_pattern[q] == '?'))
+                    ++q;
+                if (q == m)
                     return true;
-            return false;
+                if (m_failed.empty())
+                    m_failed.assign((n + 1) * (m + 1), 0);
+                std::uint8_t& failed = m_failed[t * (m + 1) + p];
+                if (failed)
+                    return false;
+                const char c = m_pattern[q];
+                for (std::size_t at = m_text.find(c, t); at != std::string_view::npos; at = m_text.find(c, at + 1))
+                    if (Match(at + 1, q + 1))
+                        return true;
+                failed = 1;
+                return false;
+            }
+            if (m_pattern[p] != '?' && m_pattern[p] != m_text[t])
+                return false;
+            ++t;
+            ++p;
         }
-        if (*pattern != '?' && *pattern != *text)
+        if (t < n)
             return false;
-        ++text;
-        ++pattern;
+        while (p < m && m_pattern[p] == '*')
+            ++p;
+        return p == m;
     }
-    if (!*text) {
-        while (*pattern == '*')
-            ++pattern;
-        return !*pattern;
-    }
-    return false;
-}
+
+private:
+    std::string_view m_text;
+    std::string_view m_pattern;
+    std::vector<std::uint8_t> m_failed;
+};
 
 }  // namespace
 
@@ -58,7 +83,7 @@ int DfFieldCondition::Like(const char* text, const char* pattern)
 {
     std::string gbkText = Text::Utf8ToGbk(text ? text : "");
     std::string gbkPattern = Text::Utf8ToGbk(pattern ? pattern : "");
-    return LikeBytes(gbkText.c_str(), gbkPattern.c_str()) ? 1 : 0;
+    return LikeMatcher(gbkText, gbkPattern).Match(0, 0) ? 1 : 0;
 }
 
 int DfFieldCondition::Compare(const Variant& value) const

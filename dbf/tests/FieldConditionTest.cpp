@@ -20,6 +20,11 @@ TEST(FieldConditionLike, MatchesBytePatterns)
         {"中文", "??\xCE\xC4", 1},  // '?' is one GBK byte: two stand for one character
         {"中文", "?\xCE\xC4", 0},
         {"中文", "*文", 1},
+        // Many stars over a long text that almost matches: answered at once.
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+         "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b", 0},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab",
+         "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DfFieldCondition::Like(c.text, c.pattern), c.result) << c.text << " ~ " << c.pattern;
