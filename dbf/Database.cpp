@@ -96,15 +96,7 @@ bool MnDatabase::Open(const char* folder, const char* name, const char*)
         m_store->Close();
         return Fail(DbfOpenFailedText(m_strPath + ".tdx"));
     }
-    m_keyFields = std::move(keyFields);
-    m_nKeyLength = keyLength;
-#ifndef DBF_CLIENT_LINE
-    m_nFirstKeyField = static_cast<int>(m_keyFields[0]);
-#endif
-    m_bOpen = true;
-    m_nEditMode = 2;
-    m_strKey.clear();
-    m_strUnit.clear();
+    BecomeOpen(std::move(keyFields), keyLength);
     m_nCurRecord = m_store->GetRecNum();
     if (m_store->MoveFirst()) {
         m_nCurRecord = m_store->GetRecNum();
@@ -151,6 +143,13 @@ bool MnDatabase::Create(const char* folder, const char* name, const DBASE_FIELD*
         return Fail(DbfOpenFailedText(m_strPath + ".tdx"));
     }
     AttachFields();
+    BecomeOpen(std::move(keyFields), keyLength);
+    m_nCurRecord = 0;
+    return true;
+}
+
+void MnDatabase::BecomeOpen(std::vector<std::uint32_t> keyFields, int keyLength)
+{
     m_keyFields = std::move(keyFields);
     m_nKeyLength = keyLength;
 #ifndef DBF_CLIENT_LINE
@@ -158,10 +157,8 @@ bool MnDatabase::Create(const char* folder, const char* name, const DBASE_FIELD*
 #endif
     m_bOpen = true;
     m_nEditMode = 2;
-    m_nCurRecord = 0;
     m_strKey.clear();
     m_strUnit.clear();
-    return true;
 }
 
 bool MnDatabase::Close()

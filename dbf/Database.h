@@ -173,6 +173,15 @@ private:
     bool Fail(std::string text);
     // After a cursor move of the store: makes its record current and reads it.
     bool Arrive(bool moved);
+    // The state that Open and Create share once the files are in place.
+    void BecomeOpen(std::vector<std::uint32_t> keyFields, int keyLength);
+    // The key a search hands back: the full key in the client line, the
+    // display form in the asset line.
+#ifdef DBF_CLIENT_LINE
+    std::string FoundKey() const { return m_strKey; }
+#else
+    std::string FoundKey() const { return Key(); }
+#endif
     void AttachFields();
     bool Land(const std::string& foundKey);
     std::string KeyTextBytes() const;

@@ -196,11 +196,7 @@ bool MnDatabase::FindFirst(const char* text, std::string& key, int level)
     std::string found;
     if (!m_index->FindFirst(SearchPrefix(text, level), found) || !Land(found))
         return false;
-#ifdef DBF_CLIENT_LINE
-    key = m_strKey;
-#else
-    key = Key();
-#endif
+    key = FoundKey();
     return true;
 }
 
@@ -211,11 +207,7 @@ bool MnDatabase::FindNext(std::string& key)
     std::string found;
     if (!m_index->FindNext(found) || !Land(found))
         return false;
-#ifdef DBF_CLIENT_LINE
-    key = m_strKey;
-#else
-    key = Key();
-#endif
+    key = FoundKey();
     return true;
 }
 
