@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "dbf/BTreeNode.h"
 #include "dbf/DbfIndex.h"
 #include "dbf/DbfMessages.h"
 #include "dbf/DbfStorage.h"
@@ -16,7 +17,6 @@ namespace {
 
 // The text of an unknown key field name.
 constexpr const char* kKeyFieldNotFound = "索引字段未找到!";
-constexpr int kMaxKeyLength = 240;
 constexpr std::size_t kMaxKeyFields = 6;
 
 }  // namespace
@@ -91,7 +91,7 @@ bool MnDatabase::Open(const char* folder, const char* name, const char*)
         keysFit = keysFit && field < static_cast<std::uint32_t>(m_fields.GetSize());
         keyLength += FieldWidth(static_cast<int>(field));
     }
-    if (!keysFit || keyLength < 1 || keyLength > kMaxKeyLength) {
+    if (!keysFit || keyLength < 1 || keyLength > BTreeLayout::kMaxKeyLength) {
         m_index->ResetIndex();
         m_store->Close();
         return Fail(DbfOpenFailedText(m_strPath + ".tdx"));
@@ -127,7 +127,7 @@ bool MnDatabase::Create(const char* folder, const char* name, const DBASE_FIELD*
         keyFields.push_back(static_cast<std::uint32_t>(found));
         keyLength += fields[found].length;
     }
-    if (keyFields.empty() || keyFields.size() > kMaxKeyFields || keyLength < 1 || keyLength > kMaxKeyLength)
+    if (keyFields.empty() || keyFields.size() > kMaxKeyFields || keyLength < 1 || keyLength > BTreeLayout::kMaxKeyLength)
         return Fail(kKeyFieldNotFound);
 
     m_strFolder = folder;

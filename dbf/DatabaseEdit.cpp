@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "dbf/BTreeNode.h"
+#include "dbf/DatabaseText.h"
 #include "dbf/DbfIndex.h"
 #include "dbf/SplitTable.h"
 #include "platform/text/Format.h"
@@ -18,8 +19,8 @@ DBF_NAMESPACE_BEGIN
 
 namespace {
 
-std::string Bytes(const std::string& utf8) { return Text::Utf8ToGbk(utf8); }
-std::string Utf8(const std::string& bytes) { return Text::GbkToUtf8(bytes); }
+using DatabaseText::Bytes;
+using DatabaseText::Utf8;
 
 // Float tables number their rows in the last 6 key characters.
 constexpr std::size_t kRowDigits = 6;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "dbf/DatabaseText.h"
 #include "dbf/DbfIndex.h"
 #include "dbf/SplitTable.h"
 #include "platform/text/Text.h"
@@ -16,8 +17,8 @@ namespace {
 
 [[maybe_unused]] constexpr char kFill = 0x01;
 
-std::string Bytes(const std::string& utf8) { return Text::Utf8ToGbk(utf8); }
-std::string Utf8(const std::string& bytes) { return Text::GbkToUtf8(bytes); }
+using DatabaseText::Bytes;
+using DatabaseText::Utf8;
 
 #ifndef DBF_CLIENT_LINE
 std::string CutAtFill(std::string text)

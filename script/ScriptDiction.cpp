@@ -12,11 +12,6 @@ const ScriptFunctionDef kMethods[] = {
     {nullptr, nullptr, 0},
 };
 
-CScriptDiction* Self(JSContext* cx, JSObject* obj)
-{
-    return dynamic_cast<CScriptDiction*>(CScriptProxy::getObject(cx, obj));
-}
-
 }  // namespace
 
 CScriptDiction::CScriptDiction(ZelkorTable::Diction* diction) : m_pDiction(diction)
@@ -65,12 +60,12 @@ int CScriptDiction::getItemID(JSContext* cx, JSObject*, ScriptArgs& args)
 
 int CScriptDiction::stub_getItemName(JSContext* cx, JSObject* obj, ScriptArgs& args)
 {
-    CScriptDiction* self = Self(cx, obj);
+    CScriptDiction* self = CScriptProxy::getObjectAs<CScriptDiction>(cx, obj);
     return self ? self->getItemName(cx, obj, args) : 1;
 }
 
 int CScriptDiction::stub_getItemID(JSContext* cx, JSObject* obj, ScriptArgs& args)
 {
-    CScriptDiction* self = Self(cx, obj);
+    CScriptDiction* self = CScriptProxy::getObjectAs<CScriptDiction>(cx, obj);
     return self ? self->getItemID(cx, obj, args) : 1;
 }

@@ -43,11 +43,6 @@ bool CheckCharacter(const std::string& code, char& check)
     return true;
 }
 
-CScriptGlobalObjects* Self(JSContext* cx, JSObject* obj)
-{
-    return dynamic_cast<CScriptGlobalObjects*>(CScriptProxy::getObject(cx, obj));
-}
-
 }  // namespace
 
 CScriptGlobalObjects::CScriptGlobalObjects(ZelkorTable::DictionFactory* factory)
@@ -132,24 +127,24 @@ int CScriptGlobalObjects::loadDict(JSContext* cx, JSObject* thisObj, ScriptArgs&
 
 int CScriptGlobalObjects::stub_idc(JSContext* cx, JSObject* obj, ScriptArgs& args)
 {
-    CScriptGlobalObjects* self = Self(cx, obj);
+    CScriptGlobalObjects* self = CScriptProxy::getObjectAs<CScriptGlobalObjects>(cx, obj);
     return self ? self->idc(cx, obj, args) : 1;
 }
 
 int CScriptGlobalObjects::stub_alert(JSContext* cx, JSObject* obj, ScriptArgs& args)
 {
-    CScriptGlobalObjects* self = Self(cx, obj);
+    CScriptGlobalObjects* self = CScriptProxy::getObjectAs<CScriptGlobalObjects>(cx, obj);
     return self ? self->alert(cx, obj, args) : 1;
 }
 
 int CScriptGlobalObjects::stub_msgbox(JSContext* cx, JSObject* obj, ScriptArgs& args)
 {
-    CScriptGlobalObjects* self = Self(cx, obj);
+    CScriptGlobalObjects* self = CScriptProxy::getObjectAs<CScriptGlobalObjects>(cx, obj);
     return self ? self->msgbox(cx, obj, args) : 1;
 }
 
 int CScriptGlobalObjects::stub_loadDict(JSContext* cx, JSObject* obj, ScriptArgs& args)
 {
-    CScriptGlobalObjects* self = Self(cx, obj);
+    CScriptGlobalObjects* self = CScriptProxy::getObjectAs<CScriptGlobalObjects>(cx, obj);
     return self ? self->loadDict(cx, obj, args) : 1;
 }

@@ -28,6 +28,15 @@ public:
     // The native object registered for the script object, or null.
     static CScriptObject* getObject(JSContext* cx, JSObject* obj);
 
+    // The registered native object when it is of class T, else null: the
+    // first check of every native method on its `this`. T must be complete
+    // where this is used.
+    template <class T>
+    static T* getObjectAs(JSContext* cx, JSObject* obj)
+    {
+        return dynamic_cast<T*>(getObject(cx, obj));
+    }
+
     // Deletes the native object of the script object and forgets the pair.
     static void removeObject(JSContext* cx, JSObject* obj);
 

@@ -6,18 +6,13 @@
 #include "table/Command.h"
 #include "table/CommandQueue.h"
 #include "table/StyleManager.h"
+#include "table/TableDefaults.h"
+#include "table/TableDefaults.h"
 #include "table/TableModel.h"
 #include "table/ZmRC.h"
 #include "table/ZmRCArray.h"
 
 using namespace ZelkorTable;
-
-namespace {
-
-constexpr std::uint32_t NEW_COLUMN_WIDTH = 270;
-constexpr std::uint32_t NEW_ROW_HEIGHT = 85;
-
-} // namespace
 
 CTable::CTable(StyleManager* manager, const char* id, const char* name)
     : m_strTableID(id ? id : ""),

@@ -11,13 +11,11 @@
 #include <algorithm>
 
 #include "table/StyleManager.h"
+#include "table/TableDefaults.h"
 #include "table/ZmRC.h"
 #include "table/ZmRCArray.h"
 
 namespace {
-
-constexpr std::uint32_t NEW_COLUMN_WIDTH = 270;
-constexpr std::uint32_t NEW_ROW_HEIGHT = 85;
 
 // A walk must move forward even over an inconsistent area.
 int Advance(int current, int next)

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "asset/commonlib/fileutil/FileUtil.h"
+#include "common/fileutil/FileUtil.h"
 #include "platform/fs/Path.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <ostream>
 
-#include "client/config/Config.h"
+#include "common/config/Config.h"
 #include "platform/fs/RootFolder.h"
 #include "platform/ui/MessageSink.h"
 #include "report/tasktime/OpNewTaskTimeManager.h"

@@ -10,7 +10,7 @@ using TableTest::RecordingListener;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using EventLog = std::vector<std::string>;
 
 // A listener that cares about one event overrides that one alone.
 class ValueListener : public ZelkorTable::TableEventListener {
@@ -35,7 +35,7 @@ TEST(TableEventTest, ListenerHearsOnlyWhatItOverrides)
 TEST(TableEventTest, ListenersHearEachEventOnceInOrderOfRegistration)
 {
     auto table = MakeTable(3, 3);
-    Log shared;
+    EventLog shared;
     RecordingListener first, second, stranger;
     first.m_strName = "1";
     second.m_strName = "2";
@@ -45,8 +45,8 @@ TEST(TableEventTest, ListenersHearEachEventOnceInOrderOfRegistration)
     table->RemoveEventListener(&stranger);
 
     table->FireEventMiscTableDesign(5);
-    EXPECT_EQ(second.m_log, Log({"2: design 5 0 (0,0,0,0)"}));
-    EXPECT_EQ(first.m_log, Log({"1: design 5 0 (0,0,0,0)"}));
+    EXPECT_EQ(second.m_log, EventLog({"2: design 5 0 (0,0,0,0)"}));
+    EXPECT_EQ(first.m_log, EventLog({"1: design 5 0 (0,0,0,0)"}));
 
     table->RemoveEventListener(&second);
     table->FireEventCellValueChanged(CPoint(2, 1), "旧", "新");
@@ -77,7 +77,7 @@ TEST(TableEventTest, DesignOperationsFireAfterTheChange)
     table->InsertCol(3);
     table->DeleteCol(0);
     table->FireEventDeleteFloatRow(2, 5, {"a", "b"});
-    EXPECT_EQ(listener.m_log, Log({"insertRow 1", "deleteRow 0", "insertCol 3", "deleteCol 0", "deleteFloat 2 5 a|b"}));
+    EXPECT_EQ(listener.m_log, EventLog({"insertRow 1", "deleteRow 0", "insertCol 3", "deleteCol 0", "deleteFloat 2 5 a|b"}));
     EXPECT_EQ(listener.rowsSeen, std::vector<int>({4}));  // the row exists when it is announced
 }
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/config/Config.h"
+#include "common/config/Config.h"
 #include "platform/text/Text.h"
 
 namespace fs = std::filesystem;

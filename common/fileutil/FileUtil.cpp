@@ -1,4 +1,4 @@
-#include "asset/commonlib/fileutil/FileUtil.h"
+#include "common/fileutil/FileUtil.h"
 
 #include <dirent.h>
 #include <fcntl.h>

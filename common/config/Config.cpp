@@ -1,4 +1,4 @@
-#include "client/config/Config.h"
+#include "common/config/Config.h"
 
 void Config::Attach(const char* name)
 {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "asset/commonlib/fileutil/FileUtil.h"
+#include "common/fileutil/FileUtil.h"
 #include "platform/ui/MessageSink.h"
 
 namespace fs = std::filesystem;
