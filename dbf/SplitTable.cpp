@@ -8,7 +8,7 @@
 #include "dbf/DbfStorage.h"
 #include "platform/fs/Path.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 namespace {
 
@@ -24,8 +24,8 @@ void Put32(unsigned char* p, std::uint32_t v)
 
 }  // namespace
 
-MnSplitTable::MnSplitTable() : m_pStorage(&DfStorage::Files()) {}
-MnSplitTable::MnSplitTable(DfStorage& storage) : m_pStorage(&storage) {}
+MnSplitTable::MnSplitTable(DbfLine line) : m_pStorage(&DfStorage::Files()), m_line(line) {}
+MnSplitTable::MnSplitTable(DbfLine line, DfStorage& storage) : m_pStorage(&storage), m_line(line) {}
 
 MnSplitTable::~MnSplitTable() { Close(); }
 
@@ -100,7 +100,7 @@ bool MnSplitTable::Create(const std::string& folder, const std::string& name, co
     for (long i = 0; i < commonCount; ++i)
         description.commonLength += common[i].length;
     const long sliceSize = kMaxPartFields - commonCount;
-    DfDbaseFile scratch(*m_pStorage);
+    DfDbaseFile scratch(m_line, *m_pStorage);
     int part = 0;
     for (long next = 0; next < dataCount; next += sliceSize, ++part) {
         scratch.RemoveAllFields();
@@ -135,7 +135,7 @@ bool MnSplitTable::Open(const std::string& folder, const std::string& name)
     std::vector<Slice> slices;
     long offset = 0;
     for (std::uint32_t i = 0; i < description.partCount; ++i) {
-        auto part = std::make_unique<DfDbaseFile>(*m_pStorage);
+        auto part = std::make_unique<DfDbaseFile>(m_line, *m_pStorage);
         if (!part->OpenDBF(PartFileName(folder, name, static_cast<int>(i))))
             return false;
         const CDbfFieldArray& fields = part->GetFields();
@@ -395,4 +395,4 @@ bool MnSplitTable::Flush()
     return ok;
 }
 
-DBF_NAMESPACE_END
+DBF_CORE_END
