@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "reportengine/RecordCells.h"
 #include "reportengine/RegionValue.h"
 #include "reportengine/ReportEngine.h"
 #include "table/Cell.h"
@@ -86,15 +87,25 @@ void FloatRegion::FindChildRegions(int depth)
     }
 }
 
-void FloatRegion::AppendValue(const CTable* record, RegionValue* value) const
+void FloatRegion::AppendValue(const CTable* record, RegionValue* value)
 {
     if (!record || !value)
         return;
-    value->AppendValue(record);
+    if (!m_pCells)
+        m_pCells = std::make_unique<RecordCells>();
+    m_pCells->Reset(record, GetRegionRect());
+    AppendCells(*m_pCells, value);
+}
+
+void FloatRegion::AppendCells(RecordCells& cells, RegionValue* value) const
+{
+    value->AppendCells(cells);
     for (const auto& child : m_children) {
-        const std::string key = record->GetCellValue(child->m_nTop, child->m_nLeft);
+        const std::string& key = cells.Get(child->m_nTop, child->m_nLeft);
         if (key.empty())
             continue;
-        child->AppendValue(record, value->GetChildRegion(child.get(), key.c_str()));
+        // The group is found before the child reads further cells.
+        RegionValue* group = value->GetChildRegion(child.get(), key.c_str());
+        child->AppendCells(cells, group);
     }
 }

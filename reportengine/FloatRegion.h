@@ -34,6 +34,7 @@
 #include "reportengine/OndrasseExport.h"
 
 class CTable;
+class RecordCells;
 class RegionValue;
 
 class ONDRASSE_API FloatRegion {
@@ -58,11 +59,13 @@ public:
     // nested regions inside it, each chosen by the record's text in that
     // region's key cell, exactly as written. A record whose text there is
     // empty goes to no group of that region or of those nested in it.
-    void AppendValue(const CTable* record, RegionValue* value) const;
+    // Each cell of the record is read once per call.
+    void AppendValue(const CTable* record, RegionValue* value);
 
 private:
     FloatRegion(const CTable* design, int row, int col, int fillType, int depth);
     void FindChildRegions(int depth);
+    void AppendCells(RecordCells& cells, RegionValue* value) const;
 
     const CTable* m_pDesign;
     int m_nLeft;
@@ -71,4 +74,7 @@ private:
     int m_nBottom;
     int m_nFillType;
     std::vector<std::unique_ptr<FloatRegion>> m_children;
+    // The texts of the record being added, kept between calls for their
+    // storage.
+    std::unique_ptr<RecordCells> m_pCells;
 };

@@ -4,6 +4,7 @@
 
 #include "reportengine/CellValue.h"
 #include "reportengine/FloatRegion.h"
+#include "reportengine/RecordCells.h"
 #include "reportengine/RegionGroups.h"
 #include "reportengine/ReportEngine.h"
 #include "table/Cell.h"
@@ -39,8 +40,9 @@ void RegionValue::MakeCellValues()
             if (!cell || !cell->IsEffective() || !cell->IsStore())
                 continue;
             auto& value = m_values[GetSlotIndex(row, col)];
-            value = std::make_unique<CellValue>(cell->IsNumeric(), ReportEngine::GetCellAggregate(cell));
-            m_slots.push_back({row, col, value.get()});
+            const bool numeric = cell->IsNumeric();
+            value = std::make_unique<CellValue>(numeric, ReportEngine::GetCellAggregate(cell));
+            m_slots.push_back({row, col, numeric, value.get()});
         }
     }
 }
@@ -58,6 +60,18 @@ void RegionValue::AppendValue(const CTable* record)
         return;
     for (const Slot& slot : m_slots)
         slot.value->AppendValue(record->GetCellValue(slot.row, slot.col).c_str());
+}
+
+void RegionValue::AppendCells(RecordCells& cells)
+{
+    // A numeric cell value takes its text as an atof number: the number is
+    // read once for every group that holds the cell.
+    for (const Slot& slot : m_slots) {
+        if (slot.numeric)
+            slot.value->AppendValue(cells.GetNumber(slot.row, slot.col));
+        else
+            slot.value->AppendValue(cells.Get(slot.row, slot.col).c_str());
+    }
 }
 
 const char* RegionValue::GetValue(int row, int col)

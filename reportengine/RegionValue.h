@@ -25,6 +25,7 @@
 class CTable;
 class CellValue;
 class FloatRegion;
+class RecordCells;
 class RegionGroups;
 
 class ONDRASSE_API RegionValue {
@@ -61,13 +62,18 @@ protected:
     int GetRegionAppendedRowsOrCols(FloatRegion* region) const;
 
 private:
+    friend class FloatRegion;
+
     struct Slot {
         int row;
         int col;
+        bool numeric;
         CellValue* value;
     };
 
     void MakeCellValues();
+    // AppendValue over texts a float region has read.
+    void AppendCells(RecordCells& cells);
     int GetSlotIndex(int row, int col) const;
 
     CRect m_rect;

@@ -88,6 +88,28 @@ TEST(FloatRegionTest, DamagedDesignsStayInside)
     design->GetCell(0, 0).SetCoveredScale(CSize(0, -3));
     EXPECT_EQ(CRect(0, 0, 2, 0), FloatRegion(design.get(), 0, 0, 2).GetRegionRect());
 
+    // A nested key merged past its outer band: the nested band reaches rows
+    // the outer one does not cover.
+    auto overlap = MakeDesign(3, 4);
+    Mark(*overlap, 1, 0, 2);
+    Mark(*overlap, 1, 2, 2);
+    overlap->GetCell(1, 2).SetCoveredScale(CSize(1, 2));
+    FloatRegion band(overlap.get(), 1, 0, 2);
+    ASSERT_EQ(1u, band.GetChildRegions().size());
+    FloatRegion* nested = band.GetChildRegions().front().get();
+    EXPECT_EQ(CRect(2, 1, 3, 2), nested->GetRegionRect());
+    auto overlapRecord = MakeRecord(*overlap);
+    overlapRecord->SetCellValue(1, 0, "k");
+    overlapRecord->SetCellValue(1, 2, "7");
+    overlapRecord->SetCellValue(2, 3, "4");
+    RegionValueTree bandTree(&band);
+    band.AppendValue(overlapRecord.get(), bandTree.GetRegion("k"));
+    band.AppendValue(overlapRecord.get(), bandTree.GetRegion("k"));
+    RegionValue* nestedGroup = bandTree.GetRegion("k")->GetChildRegion(nested, "7");
+    EXPECT_STREQ("8.000000", nestedGroup->GetValue(2, 3));
+    EXPECT_STREQ("14.000000", nestedGroup->GetValue(1, 2));
+    EXPECT_STREQ("14.000000", bandTree.GetRegion("k")->GetValue(1, 2));
+
     // A whole row of marks, each nesting in the one before.
     auto marks = MakeDesign(1, 300);
     for (int col = 0; col < 300; ++col)
