@@ -77,6 +77,9 @@ TEST(CellAttributesTest, SettersChangeOnlyTheirOwnField)
 TEST(CellAttributesTest, FillNeedsAnEffectiveStoredCell)
 {
     CCell loose;  // a new cell is not stored
+    EXPECT_EQ(0, ReportEngine::GetCellFill(&loose));
+    EXPECT_EQ(0, ReportEngine::GetCellAggregate(&loose));
+    EXPECT_EQ(1, ReportEngine::GetCellMerge(&loose));
     ReportEngine::SetCellFill(&loose, 2);
     ReportEngine::SetCellAggregate(&loose, 3);
     ReportEngine::SetCellMerge(&loose, 0);
