@@ -31,19 +31,22 @@ void RegionValue::MakeCellValues()
     const int height = m_rect.bottom - m_rect.top + 1;
     if (width <= 0 || height <= 0)
         return;
-    m_values.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    m_values.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), nullptr);
     if (!m_pTable)
         return;
     for (int row = m_rect.top; row <= m_rect.bottom; ++row) {
         for (int col = m_rect.left; col <= m_rect.right; ++col) {
             const CCell* cell = m_pTable->GetCellPtr(row, col);
-            if (!cell || !cell->IsEffective() || !cell->IsStore())
-                continue;
-            auto& value = m_values[GetSlotIndex(row, col)];
-            const bool numeric = cell->IsNumeric();
-            value = std::make_unique<CellValue>(numeric, ReportEngine::GetCellAggregate(cell));
-            m_slots.push_back({row, col, numeric, value.get()});
+            if (cell && cell->IsEffective() && cell->IsStore())
+                m_slots.push_back({row, col, cell->IsNumeric(), nullptr});
         }
+    }
+    // Filled only once the count is known, so that no pointer moves.
+    m_cellValues.reserve(m_slots.size());
+    for (Slot& slot : m_slots) {
+        const CCell* cell = m_pTable->GetCellPtr(slot.row, slot.col);
+        slot.value = &m_cellValues.emplace_back(slot.numeric, ReportEngine::GetCellAggregate(cell));
+        m_values[GetSlotIndex(slot.row, slot.col)] = slot.value;
     }
 }
 

@@ -79,9 +79,12 @@ private:
     CRect m_rect;
     const CTable* m_pTable;
     FloatRegion* m_pRegion;
-    // Row-major over the rectangle, null where the cell holds no value.
-    std::vector<std::unique_ptr<CellValue>> m_values;
-    // The filled slots, in the same order: what each record visits.
+    // The cell values, side by side: each record visits them all.
+    std::vector<CellValue> m_cellValues;
+    // Row-major over the rectangle: the cell's value in m_cellValues, or null
+    // where the cell holds none.
+    std::vector<CellValue*> m_values;
+    // The filled slots, in the same order.
     std::vector<Slot> m_slots;
     std::map<FloatRegion*, std::unique_ptr<RegionGroups>> m_children;
 };
