@@ -268,6 +268,14 @@ TEST(FormulaParserLimits, DeepNestingStopsWithOneErrorAndKeepsEarlierLines)
         deep += "-(";
     deep += "b1" + std::string(1500, ')');
     EXPECT_TRUE(engine.parse(deep.c_str()));
+    // A flat sum just inside the tree bound.
+    std::string sum = "a1=b1";
+    for (int i = 2; i < FormulaParser::MAX_TREE_DEPTH - 2; ++i)
+        sum += "+c1";
+    EXPECT_TRUE(engine.parse(sum.c_str()));
+    const std::string text = engine.getStatements().at(0)->toString();
+    EXPECT_EQ(text.substr(0, 8), "[a1]=(((");
+    EXPECT_EQ(text.substr(text.size() - 6), "+[c1])");
 }
 
 TEST(FormulaParserLimits, AnyBytesParseWithoutHarm)
