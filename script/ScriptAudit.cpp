@@ -72,6 +72,35 @@ void AddAuditFloatCell(CAuditResult::AuditInfo& info, const CScriptFloatRow& flo
         info.AddCell(floatRow.GetTable(), col, row);
 }
 
+// An element key: small indexes are integer ids, those from 2^31 on are
+// strings in canonical decimal form.
+bool AuditArrayIndex(JSContext* cx, JS::HandleId id, uint32_t& index)
+{
+    if (id.isInt()) {
+        index = static_cast<uint32_t>(id.toInt());
+        return true;
+    }
+    if (!id.isString())
+        return false;
+    std::string digits;
+    if (!ScriptJs::AppendUtf8(cx, id.toString(), digits)) {
+        JS_ClearPendingException(cx);
+        return false;
+    }
+    if (digits.empty() || digits.size() > 10 || (digits[0] == '0' && digits.size() > 1))
+        return false;
+    unsigned long long value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value >= 0xFFFFFFFFull)
+        return false;
+    index = static_cast<uint32_t>(value);
+    return true;
+}
+
 bool AddAuditArray(JSContext* cx, JS::HandleObject array, CAuditResult::AuditInfo& info)
 {
     uint32_t length = 0;
@@ -87,8 +116,9 @@ bool AddAuditArray(JSContext* cx, JS::HandleObject array, CAuditResult::AuditInf
         if (!js::GetPropertyKeys(cx, array, JSITER_OWNONLY, &ids))
             return false;
         for (size_t i = 0; i < ids.length(); ++i) {
-            if (ids[i].isInt() && static_cast<uint32_t>(ids[i].toInt()) < length)
-                indexes.push_back(static_cast<uint32_t>(ids[i].toInt()));
+            uint32_t index = 0;
+            if (AuditArrayIndex(cx, ids[i], index) && index < length)
+                indexes.push_back(index);
         }
         std::sort(indexes.begin(), indexes.end());
     }

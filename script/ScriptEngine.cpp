@@ -289,6 +289,8 @@ int CScriptEngine::GetProperty(const char* path, CScriptValue* result)
     const std::string_view full(path);
     const size_t dot = full.rfind('.');
     const std::string name(dot == std::string_view::npos ? full : full.substr(dot + 1));
+    if (dot == 0)
+        return 0;
     JS::RootedObject global(cx, m_pRealm->Global());
     JS::RootedObject owner(cx);
     JS::RootedId id(cx);
