@@ -32,13 +32,14 @@ constexpr int kScannedRows = 100;
 
 CScriptTable::CScriptTable(CTable* table) : m_pTable(table)
 {
+    // Without a table the object serves nothing (its methods check too).
+    if (!table)
+        return;
     auto* atts = new CScriptPropTableAtts(table);
     for (const char* name : {"tableid", "tablename", "rowcount", "colcount"})
         addProperty(name, atts);
     addProperty("cells", new CScriptPropTableCells(this, 0));
     addProperty("_cells", new CScriptPropTableCells(this, 1));
-    if (!table)
-        return;
 
     // Owned here until entered under a first name.
     auto value = std::make_unique<CScriptPropTableCell>(this);
