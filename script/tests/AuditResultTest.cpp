@@ -18,7 +18,7 @@ public:
 
 int CountedInfo::s_alive = 0;
 
-std::string Texts(const std::vector<CAuditResult::AuditInfo*>& infos)
+std::string AuditTexts(const std::vector<CAuditResult::AuditInfo*>& infos)
 {
     std::string text;
     for (const CAuditResult::AuditInfo* info : infos)
@@ -47,14 +47,14 @@ TEST(AuditResult, TransfersHandEveryMessageToExactlyOneOwner)
         source.moveResultTo(&target);
         source.moveResultTo(&source);
         source.moveResultTo(nullptr);
-        EXPECT_EQ("e1;e2;e3;", Texts(target.getErrors()));
-        EXPECT_EQ("w1;w2;", Texts(target.getWarnings()));
+        EXPECT_EQ("e1;e2;e3;", AuditTexts(target.getErrors()));
+        EXPECT_EQ("w1;w2;", AuditTexts(target.getWarnings()));
         EXPECT_TRUE(source.getErrors().empty());
         EXPECT_EQ("T02", source.getTableID());
 
         std::unique_ptr<CAuditResult> fetched(target.fectch());
         EXPECT_EQ("T01", fetched->getTableID());
-        EXPECT_EQ("e1;e2;e3;", Texts(fetched->getErrors()));
+        EXPECT_EQ("e1;e2;e3;", AuditTexts(fetched->getErrors()));
         EXPECT_TRUE(target.getErrors().empty());
         EXPECT_TRUE(target.getWarnings().empty());
 
@@ -64,7 +64,7 @@ TEST(AuditResult, TransfersHandEveryMessageToExactlyOneOwner)
         assigned.error(new CountedInfo("replaced"));
         assigned = std::move(moved);
         EXPECT_EQ(5, CountedInfo::s_alive);  // "replaced" is gone
-        EXPECT_EQ("w1;w2;", Texts(assigned.getWarnings()));
+        EXPECT_EQ("w1;w2;", AuditTexts(assigned.getWarnings()));
     }
     EXPECT_EQ(0, CountedInfo::s_alive);
 }
