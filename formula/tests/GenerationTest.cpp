@@ -13,6 +13,7 @@
 #include "formula/FormulaJsText.h"
 #include "formula/tests/FormulaTestSupport.h"
 #include "table/Cell.h"
+#include "table/DictionFactoryImpl.h"
 #include "table/StyleManager.h"
 #include "table/Properties.h"
 
@@ -265,6 +266,39 @@ TEST_F(FormulaGeneration, FunctionChecksAndMessages)
     EXPECT_EQ(factory.findFunc("sum"), replacement);
     factory.registerFunc(new FormulaFunction("idc", "idc", 1, 1, 1));
     EXPECT_EQ(factory.getAllFunctions().size(), 21u);
+}
+
+TEST_F(FormulaGeneration, CodeMeanLoadsTheCellsDictionary)
+{
+    Properties bag;
+    bag.SetString("a", "text");
+    bag.SetString("l", "2");
+    CCell& cell = m_t02->GetCell(1, 1);
+    cell.SetStyle(m_t02->GetStyleManager()->NewStyle(cell.GetStyle(), bag, nullptr));
+    cell.SetDictName("D1");
+    ZelkorTable::DictionFactoryImpl dictions;
+    ZelkorTable::Diction* diction = dictions.CreateDiction();
+    diction->SetID("D1");
+    diction->SetName("地区's");
+    dictions.AddDiction(diction);
+    m_t02->SetDictionFactory(&dictions);
+
+    const std::string body = Body("t02[1,2] = codemean(t02[2,2])");
+    EXPECT_TRUE(m_errors.empty()) << ::testing::PrintToString(m_errors);
+    ASSERT_EQ(m_declarations.rfind("var _var_dict_1_", 0), 0u) << m_declarations;
+    const std::string variable = m_declarations.substr(4, m_declarations.find('=') - 4);
+    EXPECT_EQ(variable.size(), std::string("_var_dict_1_").size() + 8);
+    EXPECT_EQ(m_declarations, "var " + variable + "= LoadDict('地区\\'s');\n");
+    EXPECT_NE(body.find("(t02.cells[1][2]= " + variable + ".getItemName(t02.cells[2][2]));\n"), std::string::npos);
+
+    // Another compilation names another variable; a cell whose dictionary
+    // is unknown declares nothing.
+    cell.SetDictName("D2");
+    Body("t02[1,2] = codemean(t02[2,2])");
+    EXPECT_TRUE(m_errors.empty());
+    EXPECT_EQ(m_declarations, "");
+    EXPECT_EQ(m_body.find(variable), std::string::npos);
+    m_t02->SetDictionFactory(nullptr);
 }
 
 TEST_F(FormulaGeneration, FloatSumWithConditionGetsABlockAndIncrementalHandlers)
