@@ -543,6 +543,19 @@ TEST_F(FormulaGeneration, LargeInputGivesCodeOrErrors)
     body = Body(chain.c_str());
     EXPECT_EQ(m_errors.size(), 1u);
 
+    // Deep nesting: code, or an error record where the parser's stack ends.
+    for (int depth : {1000, 3000, 20000}) {
+        std::string nested = "[1,1] = ";
+        for (int i = 0; i < depth; ++i)
+            nested += "-(";
+        nested += "1" + std::string(static_cast<std::size_t>(depth), ')');
+        body = Body(nested.c_str());
+        EXPECT_TRUE(m_errors.empty() == (body.find("(t01.cells[1][1]= (-(-") != std::string::npos)) << depth;
+        if (depth == 1000)
+            EXPECT_TRUE(m_errors.empty());
+    }
+    EXPECT_NE(Body("[1,1] = 1").find("(t01.cells[1][1]= 1);"), std::string::npos);
+
     auto big = FormulaTest::MakeTable("T03", 1000, 100);
     FormulaCompiler compiler(true, {big.get()}, &m_factory, nullptr);
     compiler.getFormulaEngine()->setDefaultTable(big.get());
