@@ -27,12 +27,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "script/AmbrelithExport.h"
 #include "script/ScriptErrorReport.h"
 
 struct JSContext;
 class JSObject;
+class CScriptCallArg;
 class CScriptValue;
 class ScriptRealm;
 class ScriptRuntime;
@@ -68,6 +70,25 @@ public:
     // goes to result when one is given. 0 for a script of another engine.
     int Execute(CompiledScript* script, CScriptValue* result);
     int Eval(CompiledScript* script, CScriptValue* result) { return Execute(script, result); }
+
+    // Calls for code outside the binding (the client), which makes no engine
+    // call itself. A path names an object from the global object by
+    // property names joined with "." ("t01", "a.b"); a null or empty path
+    // is the global object. Errors the call raises go to the reporter.
+    //
+    // Calls the function `name` of the object at objectPath with the object
+    // as `this`. Nonzero on success, and the function's value goes to result
+    // when one is given; 0 when the path names no object, the object has no
+    // function of that name (not reported), or the function failed.
+    int CallFunction(const char* objectPath, const char* name,
+                     const std::vector<CScriptCallArg>& args, CScriptValue* result);
+    // Reads the property at the path ("t01.tableid"; a missing last
+    // property reads as undefined). 0 when an object on the way is missing
+    // or the read failed.
+    int GetProperty(const char* path, CScriptValue* result);
+    // The names of the enumerable own properties of the object at the path,
+    // in the engine's order. 0 when the path names no object.
+    int GetPropertyNames(const char* path, std::vector<std::string>& names);
 
     // Frees a script this engine compiled; anything else is ignored.
     void DestroyScript(CompiledScript* script);

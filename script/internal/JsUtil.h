@@ -31,6 +31,11 @@ namespace ScriptJs {
 // pending).
 bool AppendUtf8(JSContext* cx, JSString* str, std::string& out);
 
+// UTF-8 text as UTF-16, the form in which sources go to the engine (its
+// UTF-8 reader can hang on some input, such as "1_" before a non-ASCII
+// character). Malformed bytes become U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view text);
+
 // The value as text by the script's ToString; the empty text when that
 // fails, after the error has been reported.
 std::string GetJSString(JSContext* cx, JS::HandleValue value);
