@@ -20,8 +20,8 @@ PLATFORM_API std::string ProgramFolder();
 // CreateSettingsFolder.
 PLATFORM_API std::string SettingsFolder();
 
-// Creates the settings folder (and the folders above it, mode 0700 for the
-// ones made here) when it is missing; false when it cannot be made.
+// Creates the settings folder (mode 0700) and the folders above it when it
+// is missing; false when it cannot be made.
 PLATFORM_API bool CreateSettingsFolder(const std::string& folder);
 
 }  // namespace Path
