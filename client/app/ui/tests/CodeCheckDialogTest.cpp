@@ -15,8 +15,10 @@ QApplication& CodeCheckApp()
     static int argc = 1;
     static char name[] = "quarne_app_ui_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's own statics may be gone when static objects
+    // are destroyed at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 }  // namespace

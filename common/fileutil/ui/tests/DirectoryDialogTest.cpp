@@ -20,8 +20,10 @@ QApplication& DirectoryDialogApp()
     static int argc = 1;
     static char name[] = "tessilon_fileutil_ui_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's own statics may be gone when static objects
+    // are destroyed at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Answers the next folder dialog once it is shown: the folder to choose, or
