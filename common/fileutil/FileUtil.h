@@ -1,9 +1,13 @@
 #pragma once
 
-// Folder and path helpers. Paths are this system's: folders separated by
-// '/', the file-system root "/" in the place of a drive root.
+// Folder, path and name helpers that the client line and the asset line
+// share. Paths are this system's: UTF-8, folders separated by '/', the
+// file-system root "/" in the place of a drive root. No path length is
+// limited.
 
 #include <string>
+
+class Config;
 
 // Empties a folder: deletes every file below it and every sub-folder,
 // recursively, and leaves the folder itself. A symbolic link inside it is
@@ -62,7 +66,6 @@ int DeleteFileSafely(const char* path);
 // kept for the callers: nothing shows progress here.
 void CopyDirectory(const char* target, const char* source, const char* title, int silent);
 
-class Config;
 // Binds settings to "config.properties" in the program's settings folder
 // (Path::SettingsFolder) and loads it.
 void GetAppConfig(Config* settings);

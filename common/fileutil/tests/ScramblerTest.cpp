@@ -232,7 +232,7 @@ TEST(EncryptString, SettingsFileWithNonGbkBytesRoundTrips)
     const std::string plain = CEncryptString::DecryptBlock(config.GetString("password", ""));
     EXPECT_EQ(plain, password);
     config.SetString("password", CEncryptString::EncryptBlock(plain).c_str());
-    ASSERT_TRUE(config.Save());
+    ASSERT_TRUE(config.SavePrivate());
     std::ifstream in(path, std::ios::binary);
     std::ostringstream saved;
     saved << in.rdbuf();
