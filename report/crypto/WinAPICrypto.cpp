@@ -94,9 +94,13 @@ int WinAPICrypto::genSessionKey(const unsigned char* key, int length)
 
 int WinAPICrypto::Run(const unsigned char* data, int length, std::vector<unsigned char>& out)
 {
-    out.assign(data, data + (length > 0 ? length : 0));
+    out.clear();
+    if (length < 0 || (!data && length > 0))
+        return 0;
+    if (length > 0)
+        out.assign(data, data + length);
     const EVP_CIPHER* rc4 = Rc4Library::Get().Rc4();
-    if (!m_bHasKey || !rc4 || length < 0)
+    if (!m_bHasKey || !rc4)
         return 0;
     std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> ctx(EVP_CIPHER_CTX_new());
     std::vector<unsigned char> result(out.size() + 16);

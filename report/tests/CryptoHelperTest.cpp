@@ -164,7 +164,8 @@ TEST(CryptoFactoryRegister, ProvidersByName)
     EXPECT_EQ(registry->getFactory("winapicrypto"), nullptr);
     EXPECT_EQ(registry->getFactory(nullptr), nullptr);
 
-    int deleted = 0;
+    // The registry outlives the test: the counter must too.
+    static int deleted = 0;
     registry->registerFactory("ReplacedProvider", new ProbeCryptoFactory(&deleted));
     registry->registerFactory("ReplacedProvider", new ProbeCryptoFactory(&deleted));
     EXPECT_EQ(deleted, 1);  // the first one

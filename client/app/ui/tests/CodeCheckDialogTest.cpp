@@ -4,28 +4,38 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "client/app/ui/MnCodeCheckDlg.h"
 
 namespace {
 
-QApplication& CodeCheckApp()
-{
-    static int argc = 1;
-    static char name[] = "quarne_app_ui_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own statics may be gone when static objects
-    // are destroyed at exit.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+// One application for the whole run, made before the first test and
+// destroyed after the last, while Qt is still whole.
+class CodeCheckAppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "quarne_app_ui_tests";
+        static char* argv[] = {name, nullptr};
+        m_pApp = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_pApp.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_pApp;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_CodeCheckApp =
+    ::testing::AddGlobalTestEnvironment(new CodeCheckAppEnvironment);
 
 }  // namespace
 
 TEST(CodeCheckDialog, TypingFillsAndDeletingEmptiesTheResults)
 {
-    CodeCheckApp();
     MnCodeCheckDlg dialog;
     dialog.show();
     auto* code = dialog.findChild<QLineEdit*>("1249");

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "common/fileutil/ui/DirectoryDialog.h"
@@ -15,16 +17,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& DirectoryDialogApp()
-{
-    static int argc = 1;
-    static char name[] = "tessilon_fileutil_ui_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own statics may be gone when static objects
-    // are destroyed at exit.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+// One application for the whole run, made before the first test and
+// destroyed after the last, while Qt is still whole.
+class DirectoryDialogAppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "tessilon_fileutil_ui_tests";
+        static char* argv[] = {name, nullptr};
+        m_pApp = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_pApp.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_pApp;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_DirectoryDialogApp =
+    ::testing::AddGlobalTestEnvironment(new DirectoryDialogAppEnvironment);
 
 // Answers the next folder dialog once it is shown: the folder to choose, or
 // a cancel when it is empty. Keeps the title it saw.
@@ -51,7 +62,6 @@ void AnswerDirectoryDialog(const QString& folder, QString* title)
 
 TEST(DirectoryDialog, ChosenFolderOrCancel)
 {
-    DirectoryDialogApp();
     std::string tmpl = (fs::temp_directory_path() / "zkdirdlg.XXXXXX").string();
     const fs::path folder = ::mkdtemp(tmpl.data());
 
