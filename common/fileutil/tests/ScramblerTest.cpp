@@ -231,6 +231,8 @@ TEST(EncryptString, SettingsFileWithNonGbkBytesRoundTrips)
     config.Attach(path.c_str());
     const std::string plain = CEncryptString::DecryptBlock(config.GetString("password", ""));
     EXPECT_EQ(plain, password);
+    // Stored afresh, so the file is written from the entries, not copied.
+    config.SetString("password", "");
     config.SetString("password", CEncryptString::EncryptBlock(plain).c_str());
     ASSERT_TRUE(config.SavePrivate());
     std::ifstream in(path, std::ios::binary);
