@@ -551,8 +551,9 @@ TEST_F(FormulaGeneration, LargeInputGivesCodeOrErrors)
         nested += "1" + std::string(static_cast<std::size_t>(depth), ')');
         body = Body(nested.c_str());
         EXPECT_TRUE(m_errors.empty() == (body.find("(t01.cells[1][1]= (-(-") != std::string::npos)) << depth;
-        if (depth == 1000)
+        if (depth == 1000) {
             EXPECT_TRUE(m_errors.empty());
+        }
     }
     EXPECT_NE(Body("[1,1] = 1").find("(t01.cells[1][1]= 1);"), std::string::npos);
 
