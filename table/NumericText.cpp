@@ -47,7 +47,7 @@ bool IsLeadChar(char c)
     return c == '.' || c == '+' || c == '-' || (c >= '0' && c <= '9');
 }
 
-bool IsDigit(char c)
+bool NumericIsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -98,13 +98,13 @@ bool IsNumericText(const std::string& text)
         return false;
     if (n == 1)
         return true;
-    if (!IsDigit(text[n - 1]))
+    if (!NumericIsDigit(text[n - 1]))
         return false;
     int points = text[0] == '.' ? 1 : 0;
     for (std::size_t i = 1; i + 1 < n; ++i) {
         if (text[i] == '.')
             ++points;
-        else if (!IsDigit(text[i]))
+        else if (!NumericIsDigit(text[i]))
             return false;
     }
     return points <= 1;
