@@ -11,6 +11,7 @@
 
 #include "platform/gdi/GdiExport.h"
 #include "platform/gdi/PrintInfo.h"
+#include "platform/ui/MessageSink.h"
 
 // Recoverable dialog errors: the dialog is cleared and shown again.
 constexpr unsigned PDERR_DNDMMISMATCH = 0x1009;

@@ -265,7 +265,8 @@ void CTablePager::PageByRowColNum(CTable* table, const CSize& page, int colsPerP
     }
     if (m_rowBreaks.empty())
         m_rowBreaks.push_back(rowCount - 1);
-    m_dYZoom = std::min(m_dYZoom, static_cast<double>(0.24f));
+    // The limit the layout dialogs have always used, as this exact double.
+    m_dYZoom = std::min(m_dYZoom, 0.24000000953674316);
 }
 
 void CTablePager::PageByPageLine(CTable* table, const CSize& page, const std::vector<int>& colLines,
