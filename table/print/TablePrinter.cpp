@@ -142,7 +142,8 @@ std::string CTablePrinter::EvaluateText(const std::string& text, int pageColumn,
     std::string s = text;
     static const std::string kChangePage = "m_nChangePage";
     const std::string column = Format("%d", pageColumn);
-    for (std::size_t at = s.find(kChangePage); at != std::string::npos; at = s.find(kChangePage, at + column.size()))
+    for (std::size_t at = pageColumn < 0 ? std::string::npos : s.find(kChangePage); at != std::string::npos;
+         at = s.find(kChangePage, at + column.size()))
         s.replace(at, kChangePage.size(), column);
     if (!engine)
         return s;
@@ -171,11 +172,14 @@ void CTablePrinter::Calculate(CDC*, CPrintInfo* info)
     ZelkorTable::ScriptEngine* engine = m_pTable->GetDefaultScriptEngine();
     const int across = m_Pager.GetPageCountX();
     for (CDrawBase* object : *layout->GetObjects()) {
-        if (CTablePrintSetup::m_bExpInput || !engine || across <= 0) {
+        if (CTablePrintSetup::m_bExpInput || !engine) {
             object->SetDealText(object->GetText());
             continue;
         }
-        const int column = static_cast<int>((static_cast<long long>(info->m_nCurPage) - 1) % across);
+        // Without page columns there is no column to name: the text keeps
+        // its "m_nChangePage".
+        const int column =
+            across > 0 ? static_cast<int>((static_cast<long long>(info->m_nCurPage) + across - 1) % across) : -1;
         object->SetDealText(EvaluateText(object->GetText(), column, engine));
     }
 }

@@ -45,7 +45,8 @@ public:
 
     // The text with its placeholders evaluated by the engine: "{expr}" is
     // replaced by the value's text, or stays as written when the evaluation
-    // fails; "m_nChangePage" becomes the page column (from 0).
+    // fails; "m_nChangePage" becomes the page column (from 0), or stays when
+    // the column is negative.
     static std::string EvaluateText(const std::string& text, int pageColumn, ZelkorTable::ScriptEngine* engine);
 
 private:

@@ -121,3 +121,61 @@ inline std::unique_ptr<CTable> SizedTable(const std::vector<int>& widths, const 
 }
 
 } // namespace PrintTest
+
+#include <cmath>
+
+#include "platform/gdi/PaperSize.h"
+#include "platform/gdi/PrintInfo.h"
+#include "platform/gdi/PrintMapping.h"
+#include "table/print/TablePrintSetup.h"
+#include "table/print/TablePrinter.h"
+
+namespace PrintTest {
+
+// What a table view does to print: the printable rectangle from the paper
+// and the layout's margins, paging by the layout's mode, then every page.
+// Returns the number of pages printed.
+inline int PrintToPdf(CTable& table, const std::string& path, int paper = 9, int orientation = 1)
+{
+    CPdfDC dc(path, paper, orientation);
+    if (!dc.IsOpen())
+        return -1;
+    CTablePrintSetup& layout = *table.GetPrintSetup();
+    CTablePrinter& printer = *table.GetTablePrinter();
+    CTablePager& pager = printer.GetPager();
+    CSize mm;
+    if (!GetPaperSizeMm(paper, orientation, &mm))
+        GetPaperSizeMm(9, orientation, &mm);
+    auto points = [](int millimetres) { return static_cast<int>(std::lround(millimetres * 72 / 25.4)); };
+    const CRect draw(points(layout.Left), points(layout.Top), points(mm.cx - layout.Right), points(mm.cy - layout.Bottom));
+    pager.SetTableHead(layout.HoriTableHead, layout.VertTableHead);
+    if (layout.m_bUserDefine) {
+        pager.PageByUserDefine(&table, layout.m_nUserPageCount, draw);
+    } else {
+        std::vector<int> cols, rows;
+        switch (layout.PageType) {
+        case 1: pager.PageByRowColNum(&table, draw.Size(), layout.ColCount, layout.RowCount); break;
+        case 2: pager.PageByPageCount(&table, draw.Size(), layout.ColWidth, layout.RowHeight); break;
+        case 3:
+            layout.GetPageLines(cols, rows);
+            pager.PageByPageLine(&table, draw.Size(), cols, rows);
+            break;
+        default: pager.PageByScale(&table, draw.Size(), layout.HoriScale, layout.VertScale); break;
+        }
+    }
+    const int pages = pager.GetPageCountX() * pager.GetPageCountY();
+    CPrintInfo info;
+    info.SetMaxPage(static_cast<unsigned>(std::max(pages, 1)));
+    info.m_rectDraw = draw;
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1)
+            dc.NewPage();
+        SetPrintMapping(dc, pager.GetZoomRatio());
+        info.m_nCurPage = static_cast<unsigned>(page);
+        printer.PrintPage(page, &dc, &info);
+    }
+    dc.EndDoc();
+    return pages;
+}
+
+} // namespace PrintTest
