@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/gdi/GdiTypes.h"
+#include "platform/gdi/GdiObjects.h"
 #include "platform/types/Geometry.h"
 #include "table/GrivaneExport.h"
 #include "table/print/AffineTransform.h"

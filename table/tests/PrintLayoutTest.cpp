@@ -280,3 +280,49 @@ TEST(DrawObjects, HitRegionsFollowTheShape)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DrawObjects, BindValuesOutOfRangeMoveNothing)
+{
+    CTablePrintSetup layout;
+    layout.GetTableDrawObj()->SetPosition(CRect(0, 0, 100, 100));
+    auto* box = new CDrawRect(CRect(10, 200, 50, 240), CDrawRect::rectangle);
+    box->SetBindToTable(true);
+    layout.Add(box);
+    for (int position : {-1, 6, 1 << 30}) {
+        box->SetBindPosition(position);
+        box->CalcDistance();
+        box->AdjustPosition();
+        EXPECT_EQ(box->GetPosition(), CRect(10, 200, 50, 240)) << position;
+        EXPECT_TRUE(box->IsPositionValid());
+        EXPECT_EQ(box->GetBindState(), "topleft");
+    }
+    box->SetBindPage(-3);  // neither own nor last page: every page
+    CImageDC dc(10, 10);
+    layout.Draw(&dc, 0, 99, false);
+    layout.Draw(nullptr, 0, 1, true);
+    EXPECT_EQ(box->GetHandle(0), CPoint(10, 200));
+}
+
+TEST(PrintLayout, TableCopyTakesTheLayoutAndThePaper)
+{
+    auto source = MakeTable(3, 3);
+    source->GetPrintSetup()->PageType = 3;
+    source->GetPrintSetup()->InsertPageLine(CPoint(2, 1));
+    source->GetPrintSetup()->Add(new CDrawRect(CRect(0, 0, 10, 10), CDrawRect::ellipse));
+    source->GetTablePrinter()->GetPageSetup().m_nPaperSize = 9;
+    source->GetTablePrinter()->GetPageSetup().m_strDevice = "P";
+    auto target = MakeTable(1, 1);
+    target->Copy(source.get());
+    EXPECT_EQ(target->GetPrintSetup()->PageType, 3);
+    EXPECT_TRUE(target->GetPrintSetup()->IsColPageLine(2));
+    ASSERT_EQ(target->GetPrintSetup()->GetObjects()->size(), 1u);
+    EXPECT_EQ(target->GetPrintSetup()->GetObjects()->front()->GetOwner(), target->GetPrintSetup());
+    EXPECT_EQ(target->GetPrintSetup()->GetOwnerTable(), target.get());
+    EXPECT_EQ(target->GetTablePrinter()->GetPageSetup().m_nPaperSize, 9);
+    EXPECT_EQ(target->GetTablePrinter()->GetPageSetup().m_strDevice, "P");
+    EXPECT_EQ(target->GetTablePrinter()->GetTable(), target.get());
+}
+
+} // namespace
