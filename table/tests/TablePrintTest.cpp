@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "platform/gdi/tests/FontLeakSuppression.h"
 #include "platform/gdi/tests/PdfTextSupport.h"
 #include "table/print/DrawRect.h"
 #include "table/print/DrawTable.h"

@@ -7,6 +7,7 @@
 #include "platform/gdi/PrintMapping.h"
 #include "platform/gdi/PrinterCatalog.h"
 #include "platform/gdi/Rgn.h"
+#include "platform/gdi/tests/FontLeakSuppression.h"
 #include "platform/gdi/tests/PdfTextSupport.h"
 
 namespace {
