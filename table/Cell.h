@@ -138,6 +138,9 @@ public:
     // (0, 0) for an owner spanning several columns or rows; a split text
     // ("a//b") measures as empty, a number as it is shown.
     CSize GetExtent(CDC* dc) const;
+    // A font height in points as table units (5 a point), kept within
+    // what any page can show.
+    static int FontHeightUnits(double points);
 
     // The renderer's print pens: solid black, 5, 10, 15 and 20 units wide
     // for indexes 0 to 3; any other index gives the first.

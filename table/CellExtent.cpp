@@ -12,6 +12,16 @@ const CPen& CCell::FixedPen::operator[](int index) const
     return pens[(index >= 0 && index < 4) ? index : 0];
 }
 
+int CCell::FontHeightUnits(double points)
+{
+    const double units = points * 5;
+    if (!(units > -1000000.0))
+        return -1000000;
+    if (!(units < 1000000.0))
+        return 1000000;
+    return static_cast<int>(units);
+}
+
 CSize CCell::GetExtent(CDC* dc) const
 {
     if (!dc)
@@ -20,7 +30,7 @@ CSize CCell::GetExtent(CDC* dc) const
     if (IsEffective() && (span.cx > 1 || span.cy > 1))
         return CSize(0, 0);
     LogFont font = GetFont();
-    font.lfHeight *= 5;
+    font.lfHeight = FontHeightUnits(font.lfHeight);
     const CFont old = dc->SelectObject(CFont(font));
     std::string text;
     const std::string own = GetText();

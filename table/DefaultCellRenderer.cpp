@@ -1,5 +1,6 @@
 #include "table/CellRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -19,8 +20,8 @@ CFont RendererSelectNarrowed(CDC* dc, const CCell* cell, int fit, int measured)
 {
     LogFont font = cell->GetFont();
     const double ratio = measured > 0 ? static_cast<double>(fit) / measured : 1.0;
-    font.lfWidth = static_cast<int>(font.lfWidth * ratio);
-    font.lfHeight = static_cast<int>(font.lfHeight * ratio) * 5;
+    font.lfWidth = static_cast<int>(std::clamp(font.lfWidth * ratio, 0.0, 1000000.0));
+    font.lfHeight = CCell::FontHeightUnits(std::trunc(font.lfHeight * ratio));
     return dc->SelectObject(CFont(font));
 }
 } // namespace
@@ -35,7 +36,7 @@ void DefaultCellRenderer::Draw(const CTable* table, int row, int col, CRect rect
     const std::string text = table->GetCellDisplayValue(row, col);
 
     LogFont logFont = cell->GetFont();
-    logFont.lfHeight *= 5;
+    logFont.lfHeight = CCell::FontHeightUnits(logFont.lfHeight);
     const CFont oldFont = dc->SelectObject(CFont(logFont));
     CBrush brush;
     CreateBkBrush(table, row, col, &brush, dc, cell, printing);

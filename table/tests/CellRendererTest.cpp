@@ -203,3 +203,24 @@ TEST_F(RendererFixture, SkipsCoveredCellsEmptyRectanglesAndMissingCells)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CellRendererBadInput, HugeFontsAndTinyCellsDrawWithoutHarm)
+{
+    auto table = TableTest::MakeTable(1, 1);
+    Properties bag;
+    bag.SetString(ZelkorTable::CommandCellsProperty::PROP_dataType, "numeric");
+    LogFont font = table->GetCell(0, 0).GetFont();
+    font.lfHeight = 2000000000;
+    table->GetCell(0, 0).SetStyle(table->GetStyleManager()->NewStyle(table->GetCell(0, 0).GetStyle(), bag, &font));
+    table->SetCellValue(0, 0, "12345");
+    ZelkorTable::DefaultCellRenderer renderer;
+    CImageDC dc(50, 50);
+    renderer.Draw(table.get(), 0, 0, CRect(0, 0, 40, 40), &dc, true);
+    renderer.Draw(table.get(), 0, 0, CRect(0, 0, 3, 3), &dc, false);   // smaller than its margins
+    renderer.Draw(table.get(), 0, 0, CRect(40, 40, 0, 0), &dc, true);  // inverted
+    EXPECT_GE(table->GetCell(0, 0).GetExtent(&dc).cx, 0);
+}
+
+} // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "table/Table.h"
 #include "table/tests/PrintTestSupport.h"
 
@@ -155,6 +157,30 @@ TEST(TablePager, UserDefinedPagesCarryOnlyTheCount)
     EXPECT_EQ(pager.GetPageCountY(), 0);
     const AffineTransform t = pager.GetScaleTransform();
     EXPECT_DOUBLE_EQ(t.GetScaleX(), 1.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TablePager, ZoomsThatAreNoRatioStillEnd)
+{
+    auto table = PrintTest::SizedTable({10, 10, 10}, {10, 10});
+    CTablePager pager;
+    for (double zoom : {0.0, -1.0, std::nan(""), 1e300}) {
+        pager.PageByScale(table.get(), CSize(35, 35), zoom, zoom);
+        EXPECT_GE(pager.GetPageCountX(), 1) << zoom;
+        EXPECT_GE(pager.GetPageCountY(), 1) << zoom;
+        pager.GetTableSizeOfPage(0, 0);
+        pager.GetFixedRowColSize();
+    }
+    pager.SetTableHead(99, 99);  // more header rows and columns than the table has
+    pager.PageByScale(table.get(), CSize(35, 35), 1, 1);
+    EXPECT_EQ(pager.GetColBreaks(), std::vector<int>{2});
+    pager.PageByRowColNum(table.get(), CSize(35, 35), 1, 1);
+    pager.PageByPageLine(table.get(), CSize(35, 35), {-5, 1}, {});
+    pager.PageByPageCount(nullptr, CSize(35, 35), 1, 1);
+    EXPECT_EQ(pager.GetPageCountX(), 0);
 }
 
 } // namespace
