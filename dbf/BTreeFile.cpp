@@ -13,7 +13,7 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/Path.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 using namespace BTreeLayout;
 
@@ -224,4 +224,4 @@ int CBTree::ReadImage(std::string_view bytes, std::vector<std::uint32_t>& values
     return 1;
 }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

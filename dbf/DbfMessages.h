@@ -7,7 +7,7 @@
 
 #include "dbf/DbfExport.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 // "打开文件" + path + "失败!": a table or memo file that cannot be opened,
 // created or read.
@@ -15,4 +15,4 @@ inline std::string DbfOpenFailedText(const std::string& path) { return "打开�
 
 inline const char* DbfEmptyNameText() { return "文件名为空"; }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

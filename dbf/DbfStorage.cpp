@@ -12,7 +12,7 @@
 #include "platform/fs/FileLock.h"
 #include "platform/fs/Path.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 DfStream::~DfStream() = default;
 DfStorage::~DfStorage() = default;
@@ -258,4 +258,4 @@ DfStorage& DfStorage::Files()
     return storage;
 }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

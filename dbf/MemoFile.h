@@ -16,7 +16,7 @@
 
 #include "dbf/DbfExport.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 class DfStream;
 
@@ -55,4 +55,4 @@ private:
     std::uint32_t m_nBlockSize = kDefaultBlockSize;
 };
 
-DBF_NAMESPACE_END
+DBF_CORE_END

@@ -10,7 +10,7 @@ namespace ZelkorTable {
 
 namespace {
 
-bool DateIsDigit(char c)
+bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -21,7 +21,7 @@ int LeadingNumber(std::string_view text)
 {
     long value = 0;
     for (char c : text) {
-        if (!DateIsDigit(c))
+        if (!IsDigit(c))
             break;
         if (value < 100000000)
             value = value * 10 + (c - '0');
@@ -39,12 +39,12 @@ bool ReadDateText(std::string_view text, int& year, int& month, int& day)
 
     std::vector<std::string_view> runs;
     for (std::size_t i = 0; i < text.size();) {
-        if (!DateIsDigit(text[i])) {
+        if (!IsDigit(text[i])) {
             ++i;
             continue;
         }
         std::size_t end = i;
-        while (end < text.size() && DateIsDigit(text[end]))
+        while (end < text.size() && IsDigit(text[end]))
             ++end;
         runs.push_back(text.substr(i, end - i));
         i = end;
