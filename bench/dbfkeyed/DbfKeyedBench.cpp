@@ -11,22 +11,20 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-
-#include <cstdint>
-#include <filesystem>
-#include <map>
-#include <random>
-#include <string>
-#include <vector>
-
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "bench/BenchStats.h"
 #include "dbf/BTree.h"
@@ -183,7 +181,10 @@ void BM_LoadBTree(benchmark::State& state)
 // --- the first load in a fresh process -----------------------------------
 // The program runs itself with one of these options; the child measures one
 // load or one plain read and prints its seconds, its peak memory above what
-// it held before, and the keys it loaded.
+// it held before, and the keys it loaded. The seconds are the CPU time of
+// the process (user and system, page faults and reads from the page cache
+// included), which other work on a shared machine does not inflate as it
+// does the wall-clock time; on an idle machine the two agree.
 constexpr const char kFreshLoad[] = "--fresh-load=";
 constexpr const char kFreshRead[] = "--fresh-read=";
 
@@ -209,10 +210,17 @@ std::uint64_t StatusBytes(const char* field)
     return 0;
 }
 
+double CpuSeconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 int FreshChild(bool load, const std::string& file)
 {
     const std::uint64_t before = StatusBytes("VmRSS:");
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     long long keys = 0;
     if (load) {
         CBTree tree;
@@ -220,7 +228,7 @@ int FreshChild(bool load, const std::string& file)
         int repeat = 0;
         if (tree.LoadBTree(file, values, &repeat))
             keys = tree.GetKeyNum();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = CpuSeconds() - start;
         std::printf("%.9f %llu %lld\n", seconds, static_cast<unsigned long long>(StatusBytes("VmHWM:") - before),
                     keys);
         return 0;
@@ -233,7 +241,7 @@ int FreshChild(bool load, const std::string& file)
             sum += buffer[i];
     ::close(fd);
     benchmark::DoNotOptimize(sum);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = CpuSeconds() - start;
     std::printf("%.9f %llu %lld\n", seconds, static_cast<unsigned long long>(StatusBytes("VmHWM:") - before), keys);
     return 0;
 }
@@ -373,8 +381,8 @@ BENCHMARK(BM_BTreeLookUp);
 BENCHMARK(BM_MapLookUp);
 BENCHMARK(BM_SaveBTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBTree)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FreshLoadBTree)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FreshPlainRead)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshLoadBTree)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshPlainRead)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyedFind);
 BENCHMARK(BM_KeyedFindAndUpdate);
 
