@@ -374,9 +374,16 @@ int CBTree::ReadImage(BTreeImageSource& source, std::vector<std::uint32_t>& valu
     if (nodes > 0) {
         // Room for every node at once; the few internal nodes leave some of
         // it unused.
-        m_pool->ReserveLeaves(static_cast<std::size_t>(nodes));
+        m_pool->BeginLoad(static_cast<std::size_t>(nodes));
         BTreeLoad load;
-        bool ok = ParseSubtree(source, nullptr, 0, 0, load) && source.AtEnd();
+        bool ok = false;
+        try {
+            ok = ParseSubtree(source, nullptr, 0, 0, load) && source.AtEnd();
+        } catch (...) {
+            m_pool->EndLoad();
+            throw;
+        }
+        m_pool->EndLoad();
         m_keyCount = keyCount;
         // Keys that another writer left in another form (bytes after a key's
         // end, prefixes shorter than shared) are brought to this tree's form

@@ -19,8 +19,9 @@ DBF_NAMESPACE_BEGIN
 // so that reloading an index reuses the memory of the tree before it. Nodes
 // come back with their links cleared; their images are the caller's to fill.
 // Reserve makes room for many nodes at once in one block whose pages are
-// made present in one go (huge pages where the system gives them): a load of
-// a large index would otherwise take a page fault every few nodes.
+// made present in one go (huge pages where the system gives them), and bulk
+// chunks do the same for nodes whose number is not known: a load of a large
+// index would otherwise take a page fault every few nodes.
 template <class T>
 class BTreeChunkPool {
 public:
@@ -44,7 +45,7 @@ public:
                 if (m_chunk < m_chunks.size())
                     ++m_chunk;
                 if (m_chunk >= m_chunks.size())
-                    m_chunks.push_back(MakeChunk(kChunk));
+                    m_chunks.push_back(m_bulk ? MakeChunk(kBulkChunk) : Chunk {new T[kChunk], kChunk, 0});
                 m_used = 0;
             }
             node = &m_chunks[m_chunk].nodes[m_used++];
@@ -68,6 +69,10 @@ public:
         m_live = 0;
     }
     std::size_t Live() const { return m_live; }
+
+    // While set, new chunks are large and their pages present at once, for
+    // a load that takes many nodes; otherwise pages come as nodes are used.
+    void SetBulk(bool bulk) { m_bulk = bulk; }
 
     // Makes sure that count more nodes can be handed out without a new
     // allocation.
@@ -118,6 +123,7 @@ private:
     }
 
     static constexpr std::size_t kChunk = 128;
+    static constexpr std::size_t kBulkChunk = 1024;
     static constexpr std::size_t kPage = 4096;
     static constexpr std::size_t kHugePage = std::size_t(2) << 20;
     std::vector<Chunk> m_chunks;
@@ -125,6 +131,7 @@ private:
     std::size_t m_chunk = 0;
     std::size_t m_used = 0;
     std::size_t m_live = 0;
+    bool m_bulk = false;
 };
 
 class BTreeNodePool {
@@ -144,7 +151,14 @@ public:
         m_internals.Clear();
     }
     std::size_t Live() const { return m_leaves.Live() + m_internals.Live(); }
-    void ReserveLeaves(std::size_t count) { m_leaves.Reserve(count); }
+    // A load of a tree file of count nodes: room for them as leaves at
+    // once (the few internal nodes come in large chunks) until EndLoad.
+    void BeginLoad(std::size_t count)
+    {
+        m_leaves.Reserve(count);
+        m_internals.SetBulk(true);
+    }
+    void EndLoad() { m_internals.SetBulk(false); }
 
 private:
     BTreeChunkPool<BTreeNode> m_leaves;
