@@ -1,10 +1,17 @@
 # Helpers shared by every subsystem folder.
 #
 #   zk_sources(<var> <dir>...)       sources (*.cpp) of the given folders, not recursive
+#   zk_add_library(<target> <kind> DIRS <dir>... [FILES <src>...] [EXCLUDE <src>...]
+#                  [LIBS <lib>...] [PRIVATE_LIBS <lib>...])
+#                                    a deliverable from the sources of the folders, or
+#                                    only the listed FILES, less the EXCLUDE ones
 #   zk_sanitize(<target>)            adds the sanitizer flags when ZK_SANITIZE is on
-#   zk_add_tests(<name> LIBS <lib>... [SOURCES <src>...] [NO_SANITIZE <reason>]
-#                [ENVIRONMENT <var=value>...] [DEFINITIONS <def>...] [PREFIX <p>])
-#                                    one GoogleTest executable from <folder>/tests/*.cpp
+#   zk_add_tests(<name> LIBS <lib>... [SOURCES <src>...] [FILES <test>...] [EXCLUDE <test>...]
+#                [NO_SANITIZE <reason>] [ENVIRONMENT <var=value>...] [DEFINITIONS <def>...]
+#                [PREFIX <p>] [COST <n>])
+#                                    one GoogleTest executable from <folder>/tests/*.cpp (or the
+#                                    listed FILES of tests/, less the EXCLUDE ones); COST makes
+#                                    CTest start its tests early
 
 set(ZK_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
     -fno-omit-frame-pointer)
@@ -25,10 +32,28 @@ function(zk_sanitize target)
   endif()
 endfunction()
 
+# Keeps in the list var the sources named (by file name) in FILES, when any
+# are given, and drops those named in EXCLUDE.
+function(zk_filter_sources var files exclude)
+  set(result)
+  foreach(src IN LISTS ${var})
+    get_filename_component(name ${src} NAME)
+    if(files AND NOT name IN_LIST files)
+      continue()
+    endif()
+    if(name IN_LIST exclude)
+      continue()
+    endif()
+    list(APPEND result ${src})
+  endforeach()
+  set(${var} ${result} PARENT_SCOPE)
+endfunction()
+
 # Builds a deliverable: a library of the given kind from the given folders.
 function(zk_add_library target kind)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;FILES;EXCLUDE;LIBS;PRIVATE_LIBS" ${ARGN})
   zk_sources(srcs ${ARG_DIRS})
+  zk_filter_sources(srcs "${ARG_FILES}" "${ARG_EXCLUDE}")
   if(NOT srcs)
     message(STATUS "${target}: no sources yet")
     return()
@@ -40,8 +65,9 @@ function(zk_add_library target kind)
 endfunction()
 
 function(zk_add_tests name)
-  cmake_parse_arguments(ARG "" "NO_SANITIZE;PREFIX" "LIBS;SOURCES;ENVIRONMENT;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NO_SANITIZE;PREFIX;COST" "LIBS;SOURCES;FILES;EXCLUDE;ENVIRONMENT;DEFINITIONS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  zk_filter_sources(srcs "${ARG_FILES}" "${ARG_EXCLUDE}")
   foreach(lib IN LISTS ARG_LIBS)
     if(NOT TARGET ${lib})
       message(STATUS "${name}: ${lib} not built yet")
@@ -51,8 +77,11 @@ function(zk_add_tests name)
   if(NOT srcs)
     return()
   endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   add_executable(${name} ${srcs} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ZkTestSupport GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     ZK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data" ${ARG_DEFINITIONS})
   if(ARG_NO_SANITIZE)
@@ -66,5 +95,5 @@ function(zk_add_tests name)
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${ARG_PREFIX}"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" COST "${ARG_COST}")
 endfunction()

@@ -5,7 +5,7 @@
 
 #include "dbf/BTreeNodePool.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 using namespace BTreeLayout;
 
@@ -555,4 +555,4 @@ int CBTree::GetKeyCount(std::string_view prefix)
     return count;
 }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

@@ -20,7 +20,7 @@
 
 #include "dbf/DbfExport.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 struct BTreeNode;
 struct BTreeInternal;
@@ -162,4 +162,4 @@ private:
     std::vector<std::uint32_t> m_recs;
 };
 
-DBF_NAMESPACE_END
+DBF_CORE_END

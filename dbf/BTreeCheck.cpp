@@ -8,7 +8,7 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/Format.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 using namespace BTreeLayout;
 
@@ -161,4 +161,4 @@ void CBTree::BreadthPriority(const std::string& fileName)
     AtomicFile::SaveBytes(fileName, text);
 }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

@@ -21,7 +21,7 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/Path.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 using namespace BTreeLayout;
 
@@ -401,4 +401,4 @@ int CBTree::ReadImage(BTreeImageSource& source, std::vector<std::uint32_t>& valu
     return 1;
 }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

@@ -1,6 +1,6 @@
 #include "dbf/BTreeNode.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 using namespace BTreeLayout;
 
@@ -118,4 +118,4 @@ bool Cursor::Next()
 
 }  // namespace BTreeLeaf
 
-DBF_NAMESPACE_END
+DBF_CORE_END

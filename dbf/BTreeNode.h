@@ -12,7 +12,7 @@
 
 #include "dbf/DbfExport.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 namespace BTreeLayout {
 
@@ -152,4 +152,4 @@ private:
 
 }  // namespace BTreeLeaf
 
-DBF_NAMESPACE_END
+DBF_CORE_END

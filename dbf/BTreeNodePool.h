@@ -13,7 +13,7 @@
 
 #include "dbf/BTreeNode.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 // Chunks stay allocated when the pool is cleared and are handed out again,
 // so that reloading an index reuses the memory of the tree before it. Nodes
@@ -165,4 +165,4 @@ private:
     BTreeChunkPool<BTreeInternal> m_internals;
 };
 
-DBF_NAMESPACE_END
+DBF_CORE_END

@@ -8,7 +8,7 @@
 
 #include "dbf/BTreeNodePool.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 using namespace BTreeLayout;
 
@@ -105,4 +105,4 @@ void CBTree::CompressTree()
     ++m_version;
 }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

@@ -31,11 +31,15 @@
 #include "dbf/TdoFieldSetter.h"
 #include "dbf/TdoTables.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 class DfStorage;
 class MnDbfIndex;
 class MnSplitTable;
+
+DBF_CORE_END
+
+DBF_NAMESPACE_BEGIN
 
 class DBF_API MnDatabase : public CTdoTables, public CTdoFieldSetter {
 public:

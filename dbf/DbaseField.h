@@ -13,7 +13,7 @@
 
 #include "dbf/DbfExport.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 struct DBASE_FIELD {
     char name[11];               // zero-terminated, zero-padded
@@ -38,4 +38,4 @@ inline DBASE_FIELD MakeEmptyField()
     return field;
 }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

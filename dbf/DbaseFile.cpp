@@ -11,7 +11,7 @@
 #include "dbf/MemoFile.h"
 #include "platform/text/Format.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 namespace {
 
@@ -28,17 +28,17 @@ const char* CauseText(FileException::Cause cause)
 
 }  // namespace
 
-DfDbaseFile::DfDbaseFile() : m_pStorage(&DfStorage::Files()) {}
+DfDbaseFile::DfDbaseFile(DbfLine line) : m_pStorage(&DfStorage::Files()), m_line(line) {}
 
-DfDbaseFile::DfDbaseFile(std::string fileName)
-    : m_pStorage(&DfStorage::Files()), m_strFileName(std::move(fileName)), m_nCacheCapacity(1)
+DfDbaseFile::DfDbaseFile(DbfLine line, std::string fileName)
+    : m_pStorage(&DfStorage::Files()), m_line(line), m_strFileName(std::move(fileName)), m_nCacheCapacity(1)
 {
 }
 
-DfDbaseFile::DfDbaseFile(DfStorage& storage) : m_pStorage(&storage) {}
+DfDbaseFile::DfDbaseFile(DbfLine line, DfStorage& storage) : m_pStorage(&storage), m_line(line) {}
 
-DfDbaseFile::DfDbaseFile(std::string fileName, DfStorage& storage)
-    : m_pStorage(&storage), m_strFileName(std::move(fileName)), m_nCacheCapacity(1)
+DfDbaseFile::DfDbaseFile(DbfLine line, std::string fileName, DfStorage& storage)
+    : m_pStorage(&storage), m_line(line), m_strFileName(std::move(fileName)), m_nCacheCapacity(1)
 {
 }
 
@@ -388,4 +388,4 @@ unsigned long DfDbaseFile::GetRecordCount()
     return live;
 }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

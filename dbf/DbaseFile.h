@@ -24,13 +24,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbf/DbfExport.h"
 #include "dbf/DbfFieldArray.h"
 #include "platform/types/Variant.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 class DfStorage;
 class DfStream;
@@ -40,11 +41,18 @@ class DfFindCondition;
 class DBF_API DfDbaseFile {
 public:
     // Files on disk; the storage versions run on any DfStorage, which must
-    // outlive the object.
-    DfDbaseFile();
-    explicit DfDbaseFile(std::string fileName);
-    explicit DfDbaseFile(DfStorage& storage);
-    DfDbaseFile(std::string fileName, DfStorage& storage);
+    // outlive the object. The forms without a line take the line of the
+    // build that the calling code links.
+#ifdef DBF_BUILD_NS
+    DfDbaseFile() : DfDbaseFile(DBF_LINE) {}
+    explicit DfDbaseFile(std::string fileName) : DfDbaseFile(DBF_LINE, std::move(fileName)) {}
+    explicit DfDbaseFile(DfStorage& storage) : DfDbaseFile(DBF_LINE, storage) {}
+    DfDbaseFile(std::string fileName, DfStorage& storage) : DfDbaseFile(DBF_LINE, std::move(fileName), storage) {}
+#endif
+    explicit DfDbaseFile(DbfLine line);
+    DfDbaseFile(DbfLine line, std::string fileName);
+    DfDbaseFile(DbfLine line, DfStorage& storage);
+    DfDbaseFile(DbfLine line, std::string fileName, DfStorage& storage);
     virtual ~DfDbaseFile();
     DfDbaseFile(const DfDbaseFile&) = delete;
     DfDbaseFile& operator=(const DfDbaseFile&) = delete;
@@ -259,6 +267,7 @@ private:
     bool FindMemoFile(std::string& path);
 
     DfStorage* m_pStorage;
+    DbfLine m_line;
     std::unique_ptr<DfStream> m_file;
     std::unique_ptr<DfMemoFile> m_memo;
     std::string m_strMemoFileName;
@@ -287,4 +296,4 @@ private:
     bool m_bHasMemo = false;
 };
 
-DBF_NAMESPACE_END
+DBF_CORE_END

@@ -9,7 +9,7 @@
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 namespace {
 
@@ -253,4 +253,4 @@ int DfDbaseFile::FindNext(const DfFindCondition& condition)
     return Find(condition);
 }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

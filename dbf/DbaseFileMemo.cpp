@@ -15,7 +15,7 @@
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 namespace {
 
@@ -98,15 +98,13 @@ bool DfDbaseFile::OpenFPTIfNeeded()
     std::string path;
     bool exists = FindMemoFile(path);
     if (!exists) {
-#ifdef DBF_CLIENT_LINE
         // The client line never creates a memo file on opening: without it
         // the table's memo texts are lost, so the open fails.
-        return Fail(DbfOpenFailedText(path), "memo file missing");
-#else
+        if (m_line == DbfLine::Client)
+            return Fail(DbfOpenFailedText(path), "memo file missing");
         std::string error;
         if (!m_pStorage->Replace(path, DfMemoFile::MakeEmpty(DfMemoFile::kDefaultBlockSize), error))
             return Fail(DbfOpenFailedText(path), error);
-#endif
     }
     FileException::Cause cause = FileException::none;
     std::unique_ptr<DfStream> stream = m_pStorage->OpenExclusive(path, cause);
@@ -163,10 +161,9 @@ int DfDbaseFile::SetMemoFieldValue(int field, const std::string& text)
     if (!m_memo)
         return 0;  // no memo file to take the text
     entry.text = Text::Utf8ToGbk(text);
-#ifdef DBF_CLIENT_LINE
     // The client line counts a memo text up to its first zero byte.
-    entry.text.resize(::strnlen(entry.text.c_str(), entry.text.size()));
-#endif
+    if (m_line == DbfLine::Client)
+        entry.text.resize(::strnlen(entry.text.c_str(), entry.text.size()));
     return 1;
 }
 
@@ -206,4 +203,4 @@ std::uint32_t DfDbaseFile::StoreMemo(std::uint32_t oldBlock, const std::string& 
     return m_memo->Store(oldBlock, text);
 }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

@@ -14,7 +14,7 @@
 #include "dbf/MemoFile.h"
 #include "platform/text/Format.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 namespace {
 
@@ -313,4 +313,4 @@ int DfDbaseFile::Save(char version)
     return 1;
 }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

@@ -5,7 +5,7 @@
 #include "dbf/FieldCodec.h"
 #include "platform/text/Text.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 void CDbfFieldArray::SetSize(int size)
 {
@@ -112,4 +112,4 @@ bool CDbfFieldArray::Serialize(std::string& archive, bool storing)
     return true;
 }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

@@ -10,7 +10,7 @@
 #include "dbf/DbaseField.h"
 #include "dbf/DbfExport.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 class DBF_API CDbfFieldArray {
 public:
@@ -59,4 +59,4 @@ private:
     std::vector<DBASE_FIELD> m_fields;
 };
 
-DBF_NAMESPACE_END
+DBF_CORE_END

@@ -3,7 +3,7 @@
 #include "dbf/DbfStorage.h"
 #include "platform/fs/Path.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 MnDbfIndex::MnDbfIndex() : m_pStorage(&DfStorage::Files()) {}
 MnDbfIndex::~MnDbfIndex() = default;
@@ -108,4 +108,4 @@ int MnDbfIndex::FindNext(std::string& key)
 int MnDbfIndex::GetKeyCount() { return m_tree.GetKeyNum(); }
 int MnDbfIndex::GetSubKeyCount(std::string_view prefix) { return m_tree.GetKeyCount(prefix); }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

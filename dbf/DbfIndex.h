@@ -13,7 +13,7 @@
 #include "dbf/BTree.h"
 #include "dbf/DbfExport.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 class DfStorage;
 
@@ -70,4 +70,4 @@ private:
     int m_nCurRecord = 0;
 };
 
-DBF_NAMESPACE_END
+DBF_CORE_END

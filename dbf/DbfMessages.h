@@ -7,7 +7,7 @@
 
 #include "dbf/DbfExport.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 // "打开文件" + path + "失败!": a table or memo file that cannot be opened,
 // created or read.
@@ -28,4 +28,4 @@ inline std::string DbfIndexRebuiltText(const std::string& indexPath, int refused
     return text;
 }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

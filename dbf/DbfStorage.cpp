@@ -15,7 +15,7 @@
 #include "platform/fs/FileLock.h"
 #include "platform/fs/Path.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 DfStream::~DfStream() = default;
 DfStorage::~DfStorage() = default;
@@ -351,4 +351,4 @@ DfStorage& DfStorage::Files()
     return storage;
 }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

@@ -17,7 +17,7 @@
 #include "dbf/DbfExport.h"
 #include "platform/fs/FileException.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 // One file opened for reading and writing without sharing; closing (the
 // destructor) releases it.
@@ -75,4 +75,4 @@ public:
     static DfStorage& Files();
 };
 
-DBF_NAMESPACE_END
+DBF_CORE_END

@@ -11,7 +11,7 @@
 #include "platform/text/Text.h"
 #include "platform/types/DateTime.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 namespace FieldCodec {
 
@@ -422,4 +422,4 @@ std::string ReadDateTime(const unsigned char* p, std::size_t width)
 
 }  // namespace FieldCodec
 
-DBF_NAMESPACE_END
+DBF_CORE_END

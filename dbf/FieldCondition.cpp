@@ -9,7 +9,7 @@
 #include "dbf/FieldCodec.h"
 #include "platform/text/Text.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 namespace {
 
@@ -124,4 +124,4 @@ int DfFieldCondition::Compare(const Variant& value) const
     return result ? 1 : 0;
 }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

@@ -12,7 +12,7 @@
 #include "dbf/DbfExport.h"
 #include "platform/types/Variant.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 class DBF_API DfFieldCondition {
 public:
@@ -41,4 +41,4 @@ public:
     std::string m_strValue2;  // upper bound of "between"
 };
 
-DBF_NAMESPACE_END
+DBF_CORE_END

@@ -7,7 +7,7 @@
 #include "dbf/DbfExport.h"
 #include "dbf/FieldCondition.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 class DBF_API DfFindCondition {
 public:
@@ -17,4 +17,4 @@ public:
     int m_nMode = all;
 };
 
-DBF_NAMESPACE_END
+DBF_CORE_END

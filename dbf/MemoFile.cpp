@@ -6,7 +6,7 @@
 #include "dbf/DbfStorage.h"
 #include "dbf/FieldCodec.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 std::string DfMemoFile::MakeEmpty(std::uint32_t blockSize)
 {
@@ -112,4 +112,4 @@ std::uint32_t DfMemoFile::Store(std::uint32_t oldBlock, std::string_view text)
 
 void DfMemoFile::Flush() { m_stream->Flush(); }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

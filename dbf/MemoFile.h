@@ -16,7 +16,7 @@
 
 #include "dbf/DbfExport.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 class DfStream;
 
@@ -62,4 +62,4 @@ private:
     std::string m_strName;
 };
 
-DBF_NAMESPACE_END
+DBF_CORE_END

@@ -6,7 +6,7 @@
 #include "platform/fs/Path.h"
 #include "platform/text/Text.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 struct DfMemoryStorage::Entry {
     std::string bytes;
@@ -164,4 +164,4 @@ int DfMemoryStorage::TakeWriteCount()
     return count;
 }
 
-DBF_NAMESPACE_END
+DBF_CORE_END

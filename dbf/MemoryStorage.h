@@ -10,7 +10,7 @@
 
 #include "dbf/DbfStorage.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 class DBF_API DfMemoryStorage : public DfStorage {
 public:
@@ -44,4 +44,4 @@ private:
     friend class DfMemoryStream;
 };
 
-DBF_NAMESPACE_END
+DBF_CORE_END

@@ -1,7 +1,7 @@
 #include "dbf/RecordStore.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 MnRecordStore::~MnRecordStore() = default;
 
-DBF_NAMESPACE_END
+DBF_CORE_END

@@ -8,7 +8,7 @@
 
 #include "dbf/DbfExport.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 struct DBASE_FIELD;
 class CDbfFieldArray;
@@ -29,4 +29,4 @@ public:
     virtual bool WriteRecord(long recNo, const unsigned char* data, const unsigned char* common) = 0;
 };
 
-DBF_NAMESPACE_END
+DBF_CORE_END

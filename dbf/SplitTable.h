@@ -27,7 +27,7 @@
 #include "dbf/DbfExport.h"
 #include "dbf/RecordStore.h"
 
-DBF_NAMESPACE_BEGIN
+DBF_CORE_BEGIN
 
 class DfDbaseFile;
 class DfStorage;
@@ -37,9 +37,14 @@ public:
     static constexpr int kMaxPartFields = 202;
     static constexpr int kDescriptionBlock = 416;
 
-    MnSplitTable();
-    // Files on the given storage, which must outlive the table.
-    explicit MnSplitTable(DfStorage& storage);
+    // Files on disk, or on the given storage, which must outlive the table.
+    // The forms without a line take the line of the calling code's build.
+#ifdef DBF_BUILD_NS
+    MnSplitTable() : MnSplitTable(DBF_LINE) {}
+    explicit MnSplitTable(DfStorage& storage) : MnSplitTable(DBF_LINE, storage) {}
+#endif
+    explicit MnSplitTable(DbfLine line);
+    MnSplitTable(DbfLine line, DfStorage& storage);
     ~MnSplitTable() override;
     MnSplitTable(const MnSplitTable&) = delete;
     MnSplitTable& operator=(const MnSplitTable&) = delete;
@@ -101,6 +106,7 @@ private:
     void Restore(long recNo, std::size_t count);
 
     DfStorage* m_pStorage;
+    DbfLine m_line;
     long m_nDataLength = 0;
     bool m_bOpen = false;
     Description m_description;
@@ -110,4 +116,4 @@ private:
     std::vector<unsigned char> m_undo;  // old part records during WriteRecord
 };
 
-DBF_NAMESPACE_END
+DBF_CORE_END

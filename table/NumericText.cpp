@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/Text.h"
+
 namespace {
 
 // strtod's reading of a text, without its dependence on the C locale (a Qt
@@ -45,11 +47,6 @@ std::string FixedText(double value, int decimals)
 bool IsLeadChar(char c)
 {
     return c == '.' || c == '+' || c == '-' || (c >= '0' && c <= '9');
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 }  // namespace
@@ -98,13 +95,13 @@ bool IsNumericText(const std::string& text)
         return false;
     if (n == 1)
         return true;
-    if (!IsDigit(text[n - 1]))
+    if (!Text::IsAsciiDigit(text[n - 1]))
         return false;
     int points = text[0] == '.' ? 1 : 0;
     for (std::size_t i = 1; i + 1 < n; ++i) {
         if (text[i] == '.')
             ++points;
-        else if (!IsDigit(text[i]))
+        else if (!Text::IsAsciiDigit(text[i]))
             return false;
     }
     return points <= 1;

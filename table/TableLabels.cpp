@@ -23,11 +23,6 @@ bool IsLetter(char c)
     return c >= 'A' && c <= 'Z';
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool AllOf(std::string_view text, bool (*test)(char))
 {
     for (char c : text) {
@@ -153,7 +148,7 @@ bool CTable::ConvertLabelToRowCol(const char* label, int* row, int* col)
     // A whole row: "#" and digits. Digits alone are no label.
     if (text[0] == '#') {
         const std::string_view digits = std::string_view(text).substr(1);
-        if (!AllOf(digits, IsDigit))
+        if (!AllOf(digits, Text::IsAsciiDigit))
             return false;
         const int number = DigitsToNumber(digits);
         if (number <= 0)
@@ -168,7 +163,7 @@ bool CTable::ConvertLabelToRowCol(const char* label, int* row, int* col)
         ++split;
     const std::string_view letters = std::string_view(text).substr(0, split);
     const std::string_view digits = std::string_view(text).substr(split);
-    if (letters.empty() || !AllOf(digits, IsDigit))
+    if (letters.empty() || !AllOf(digits, Text::IsAsciiDigit))
         return false;
     const int number = DigitsToNumber(digits);
     const int column = ConvertColLabelToCol(std::string(letters).c_str());
@@ -185,7 +180,7 @@ bool CTable::IsValidTableID(const std::string& id, std::string& message)
     if (id.empty() || !IsLetter(id[0]))
         return false;
     for (char ch : id) {
-        if (!IsLetter(ch) && !IsDigit(ch) && ch != '_')
+        if (!IsLetter(ch) && !Text::IsAsciiDigit(ch) && ch != '_')
             return false;
     }
     return true;

@@ -15,28 +15,12 @@
 
 #include "dbf/DbaseFile.h"
 #include "dbf/MemoryStorage.h"
+#include "platform/testsupport/TestSupport.h"
 
 namespace DbfTest {
 
-// Reads a fixture of hex bytes: "#" starts a comment, "XX*N" repeats a byte.
-inline std::string LoadHex(const std::string& name)
-{
-    std::ifstream in(std::string(ZK_TEST_DATA) + "/" + name);
-    EXPECT_TRUE(in.is_open()) << name;
-    std::string bytes, line;
-    while (std::getline(in, line)) {
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        std::string word;
-        while (words >> word) {
-            std::size_t star = word.find('*');
-            auto value = static_cast<char>(std::strtoul(word.substr(0, star).c_str(), nullptr, 16));
-            std::size_t count = star == std::string::npos ? 1 : std::strtoul(word.c_str() + star + 1, nullptr, 10);
-            bytes.append(count, value);
-        }
-    }
-    return bytes;
-}
+// Reads a fixture of this folder's data.
+inline std::string LoadHex(const std::string& name) { return ZkTest::LoadHex(std::string(ZK_TEST_DATA) + "/" + name); }
 
 // Header bytes 1 to 3: today's date as a new table carries it.
 inline void StampToday(std::string& table)
@@ -49,25 +33,10 @@ inline void StampToday(std::string& table)
     table[3] = static_cast<char>(local.tm_mday);
 }
 
-inline unsigned Le16(const std::string& b, std::size_t at)
-{
-    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
-}
-inline std::uint32_t Le32(const std::string& b, std::size_t at)
-{
-    return Le16(b, at) | static_cast<std::uint32_t>(Le16(b, at + 2)) << 16;
-}
-inline std::uint32_t Be32(const std::string& b, std::size_t at)
-{
-    return std::uint32_t(static_cast<unsigned char>(b[at])) << 24 |
-           std::uint32_t(static_cast<unsigned char>(b[at + 1])) << 16 |
-           std::uint32_t(static_cast<unsigned char>(b[at + 2])) << 8 | static_cast<unsigned char>(b[at + 3]);
-}
-inline void SetLe32(std::string& b, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<char>(v >> (8 * i));
-}
+using ZkTest::Be32;
+using ZkTest::Le16;
+using ZkTest::Le32;
+using ZkTest::SetLe32;
 
 // A table of the fields C(10) NAME, N(12,2) AMOUNT, D(8) DAY on memory with
 // the given number of records, NAME "R<n>" and AMOUNT n.
@@ -89,22 +58,6 @@ inline void MakeTable(DfMemoryStorage& storage, const std::string& path, int rec
     file.CloseDBF();
 }
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/dbffile-XXXXXX";
-        m_path = ::mkdtemp(pattern);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
+using TempFolder = ZkTest::TempDir;
 
 }  // namespace DbfTest

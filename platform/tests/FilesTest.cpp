@@ -1,6 +1,7 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/FileLock.h"
 #include "platform/fs/Path.h"
+#include "platform/testsupport/TestSupport.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,15 +14,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "zkplat.XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using ZkTest::TempDir;
 }  // namespace
 
 TEST(Path, JoinAndStoredForms)

@@ -31,6 +31,8 @@ PLATFORM_API bool Utf8ToGbkStrict(std::string_view utf8, std::string& out,
 
 // True when the byte starts a two- or four-byte GBK/GB18030 character.
 inline bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+// "0" to "9" only, whatever the locale.
+inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Length in bytes of the GBK form of a UTF-8 text.
 PLATFORM_API std::size_t GbkLength(std::string_view utf8);

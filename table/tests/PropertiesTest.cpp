@@ -19,21 +19,13 @@
 #include "platform/text/Text.h"
 #include "table/CharSetMap.h"
 #include "table/Properties.h"
+#include "platform/testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    TempDir()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "zk-props-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string File(const char* name) const { return (path / name).string(); }
-    fs::path path;
-};
+using ZkTest::TempDir;
 
 Properties FromText(const std::string& utf8)
 {

@@ -20,6 +20,7 @@
 #include "report/tasktime/YearTaskTime.h"
 #include "table/IProperties.h"
 #include "table/Properties.h"
+#include "platform/testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -39,14 +40,11 @@ std::string Day(const CTime& t)
 // The manager the client gives a task with these settings.
 std::unique_ptr<CTaskTimeManager> ManagerOf(const std::string& settings)
 {
-    std::string tmpl = (fs::temp_directory_path() / "zktasktime.XXXXXX").string();
-    fs::path dir = ::mkdtemp(tmpl.data());
-    std::ofstream(dir / "t.kvt", std::ios::binary) << Text::Utf8ToGbk(settings);
+    ZkTest::TempDir dir;
+    ZkTest::WriteFile(dir / "t.kvt", Text::Utf8ToGbk(settings));
     DfFhTaskInfo info;
     info.init((dir / "t.kvt").c_str());
-    std::unique_ptr<CTaskTimeManager> manager = info.getTaskTimeManager();
-    fs::remove_all(dir);
-    return manager;
+    return info.getTaskTimeManager();
 }
 
 // Reads every key and counts the reads, to show which factory reads what.

@@ -11,25 +11,13 @@
 
 #include "common/fileutil/FileUtil.h"
 #include "platform/ui/MessageSink.h"
+#include "platform/testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "zkfileutil.XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
+using ZkTest::TempDir;
 
 void Touch(const fs::path& path)
 {

@@ -1,0 +1,248 @@
+#include "formula/NodeExpr.h"
+
+#include <charconv>
+
+#include "formula/FormulaContext.h"
+#include "formula/FormulaToken.h"
+
+namespace Mirelda {
+
+std::string NodeConstString::toString() const
+{
+    return "\"" + m_strText + "\"";
+}
+
+std::string NodeConstNumber::toString() const
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, m_dValue, std::chars_format::fixed, 6);
+    std::string text(buffer, result.ptr);
+    if (text.find('.') != std::string::npos) {
+        while (!text.empty() && text.back() == '0')
+            text.pop_back();
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+    }
+    return text;
+}
+
+std::string NodeNumList::toString() const
+{
+    std::string text;
+    for (std::size_t i = 0; i < m_numbers.size(); ++i) {
+        if (i)
+            text += ',';
+        text += std::to_string(m_numbers[i]);
+    }
+    return text;
+}
+
+// --- NodeAExpr ---------------------------------------------------------------
+
+NodeAExpr::NodeAExpr(int op, std::unique_ptr<Node> left, std::unique_ptr<Node> right)
+    : m_nOperator(op), m_pLeft(std::move(left)), m_pRight(std::move(right))
+{
+}
+
+std::unique_ptr<Node> NodeAExpr::resolve(FormulaContext& context)
+{
+    resolveChild(m_pLeft, context);
+    resolveChild(m_pRight, context);
+    return nullptr;
+}
+
+bool NodeAExpr::check(FormulaContext& context, FormulaErrors& errors)
+{
+    return checkChildren(context, errors);
+}
+
+std::string NodeAExpr::toString() const
+{
+    return "(" + textOf(m_pLeft.get()) + static_cast<char>(m_nOperator) + textOf(m_pRight.get()) + ")";
+}
+
+void NodeAExpr::getChildren(std::vector<Node*>& children) const
+{
+    if (m_pLeft)
+        children.push_back(m_pLeft.get());
+    if (m_pRight)
+        children.push_back(m_pRight.get());
+}
+
+// --- NodeEQExpr --------------------------------------------------------------
+
+NodeEQExpr::NodeEQExpr(std::unique_ptr<Node> left, std::unique_ptr<Node> right)
+    : m_pLeft(std::move(left)), m_pRight(std::move(right))
+{
+}
+
+std::unique_ptr<Node> NodeEQExpr::resolve(FormulaContext& context)
+{
+    m_bAssignment = !context.isAudit() && !context.isCondition();
+    resolveChild(m_pLeft, context);
+    resolveChild(m_pRight, context);
+    return nullptr;
+}
+
+bool NodeEQExpr::check(FormulaContext& context, FormulaErrors& errors)
+{
+    return checkChildren(context, errors);
+}
+
+int NodeEQExpr::getType() const
+{
+    if (!m_bAssignment)
+        return 1;
+    return m_pLeft ? m_pLeft->getType() : 0;
+}
+
+std::string NodeEQExpr::toString() const
+{
+    return textOf(m_pLeft.get()) + "=" + textOf(m_pRight.get());
+}
+
+void NodeEQExpr::getChildren(std::vector<Node*>& children) const
+{
+    if (m_pLeft)
+        children.push_back(m_pLeft.get());
+    if (m_pRight)
+        children.push_back(m_pRight.get());
+}
+
+// --- NodeLogicExpr -----------------------------------------------------------
+
+NodeLogicExpr::NodeLogicExpr(int op, std::unique_ptr<Node> left, std::unique_ptr<Node> right)
+    : m_nOperator(op), m_pLeft(std::move(left)), m_pRight(std::move(right))
+{
+}
+
+std::unique_ptr<Node> NodeLogicExpr::resolve(FormulaContext& context)
+{
+    resolveChild(m_pLeft, context);
+    resolveChild(m_pRight, context);
+    return nullptr;
+}
+
+bool NodeLogicExpr::check(FormulaContext& context, FormulaErrors& errors)
+{
+    return checkChildren(context, errors);
+}
+
+std::string NodeLogicExpr::toString() const
+{
+    if (m_nOperator == TOKEN_NOT)
+        return "(NOT " + textOf(m_pLeft.get()) + ")";
+    const char* op = "";
+    switch (m_nOperator) {
+    case '<': op = "<"; break;
+    case '>': op = ">"; break;
+    case TOKEN_NE: op = "<>"; break;
+    case TOKEN_LE: op = "<="; break;
+    case TOKEN_GE: op = ">="; break;
+    case TOKEN_OR: op = " OR "; break;
+    case TOKEN_AND: op = " AND "; break;
+    default: break;
+    }
+    return "(" + textOf(m_pLeft.get()) + op + textOf(m_pRight.get()) + ")";
+}
+
+void NodeLogicExpr::getChildren(std::vector<Node*>& children) const
+{
+    if (m_pLeft)
+        children.push_back(m_pLeft.get());
+    if (m_pRight)
+        children.push_back(m_pRight.get());
+}
+
+// --- NodeIfStmt --------------------------------------------------------------
+
+NodeIfStmt::NodeIfStmt(std::unique_ptr<Node> condition, std::unique_ptr<Node> thenPart,
+    std::unique_ptr<Node> elsePart)
+    : m_pCondition(std::move(condition)), m_pThen(std::move(thenPart)), m_pElse(std::move(elsePart))
+{
+}
+
+std::unique_ptr<Node> NodeIfStmt::resolve(FormulaContext& context)
+{
+    context.setCondition(true);
+    resolveChild(m_pCondition, context);
+    context.setCondition(false);
+    resolveChild(m_pThen, context);
+    resolveChild(m_pElse, context);
+    return nullptr;
+}
+
+bool NodeIfStmt::check(FormulaContext& context, FormulaErrors& errors)
+{
+    bool ok = !m_pThen || m_pThen->check(context, errors);
+    if (m_pElse)
+        ok = m_pElse->check(context, errors) && ok;
+    // The numeric flag that remains is the condition's.
+    context.getStatementInfo().numeric = false;
+    if (m_pCondition)
+        ok = m_pCondition->check(context, errors) && ok;
+    return ok;
+}
+
+std::string NodeIfStmt::toString() const
+{
+    std::string text = "IF " + textOf(m_pCondition.get()) + " THEN " + textOf(m_pThen.get());
+    if (m_pElse)
+        text += " ELSE " + m_pElse->toString();
+    return text;
+}
+
+void NodeIfStmt::getChildren(std::vector<Node*>& children) const
+{
+    if (m_pCondition)
+        children.push_back(m_pCondition.get());
+    if (m_pThen)
+        children.push_back(m_pThen.get());
+    if (m_pElse)
+        children.push_back(m_pElse.get());
+}
+
+// --- NodeSpecialExpr ---------------------------------------------------------
+
+NodeSpecialExpr::NodeSpecialExpr(std::string keyword, int op, std::unique_ptr<NodeNumList> numbers)
+    : m_strKeyword(std::move(keyword)), m_nOperator(op), m_pNumbers(std::move(numbers))
+{
+}
+
+std::unique_ptr<Node> NodeSpecialExpr::resolve(FormulaContext&)
+{
+    m_bRow = m_strKeyword == "row" || m_strKeyword == "rows";
+    return nullptr;
+}
+
+bool NodeSpecialExpr::check(FormulaContext& context, FormulaErrors& errors)
+{
+    const bool col = m_strKeyword == "col" || m_strKeyword == "cols";
+    if (!m_bRow && !col) {
+        addError(errors, "无法认识的行列限制关键字：" + m_strKeyword);
+        return false;
+    }
+    const int kind = context.getStatementInfo().kind;
+    if (kind == FormulaStatementInfo::KIND_ROW && m_bRow) {
+        addError(errors, "行公式只能在列限制：" + toString());
+        return false;
+    }
+    if (kind == FormulaStatementInfo::KIND_COLUMN && col) {
+        addError(errors, "列公式只能在行限制：" + toString());
+        return false;
+    }
+    return true;
+}
+
+std::string NodeSpecialExpr::toString() const
+{
+    return "{" + m_strKeyword + "=" + textOf(m_pNumbers.get()) + "}";
+}
+
+void NodeSpecialExpr::getChildren(std::vector<Node*>& children) const
+{
+    if (m_pNumbers)
+        children.push_back(m_pNumbers.get());
+}
+
+} // namespace Mirelda

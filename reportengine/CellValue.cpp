@@ -1,0 +1,67 @@
+#include "reportengine/CellValue.h"
+
+#include <cstdlib>
+
+#include "platform/text/Format.h"
+
+namespace {
+
+enum CellAggregate { kSum = 0, kAverage = 1, kCount = 2, kMaximum = 3, kMinimum = 4, kLastValue = 5 };
+
+}  // namespace
+
+CellValue::CellValue(int numeric, int aggregate) : m_bNumeric(numeric), m_nAggregate(aggregate) {}
+
+void CellValue::AppendValue(double value)
+{
+    if (!m_bNumeric) {
+        m_strText = Format("%f", value);
+        return;
+    }
+    switch (m_nAggregate) {
+    case kAverage:
+        ++m_nCount;
+        m_dValue += value;
+        break;
+    case kCount:
+        ++m_nCount;
+        break;
+    case kMaximum:
+        if (m_nCount == 0 || value > m_dValue)
+            m_dValue = value;
+        ++m_nCount;
+        break;
+    case kMinimum:
+        if (m_nCount == 0 || value < m_dValue)
+            m_dValue = value;
+        ++m_nCount;
+        break;
+    case kLastValue:
+        m_dValue = value;
+        break;
+    default:
+        m_dValue += value;
+        break;
+    }
+}
+
+void CellValue::AppendValue(const char* text)
+{
+    if (m_bNumeric)
+        AppendValue(std::atof(text ? text : ""));
+    else
+        m_strText = text ? text : "";
+}
+
+const char* CellValue::GetValue()
+{
+    if (!m_bNumeric)
+        return m_strText.c_str();
+    double value = m_dValue;
+    if (m_nAggregate == kAverage)
+        value = m_nCount > 0 ? m_dValue / m_nCount : 0.0;
+    else if (m_nAggregate == kCount)
+        value = m_nCount;
+    m_strText = Format("%f", value);
+    return m_strText.c_str();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// The value that a fill gathers for one cell over many records, combined by
+// the cell's aggregate (ReportEngine.h): 0 sum (and any value outside 1-5),
+// 1 average, 2 count, 3 maximum, 4 minimum, 5 last value. A numeric cell
+// reads its texts as C atof numbers and gives its result as "%f" text (six
+// decimals: the result table's format decides what is shown); a text cell
+// keeps the last text appended, and a number appended to it becomes its
+// "%f" text.
+
+#include <string>
+
+#include "reportengine/OndrasseExport.h"
+
+class ONDRASSE_API CellValue {
+public:
+    CellValue(int numeric, int aggregate);
+
+    void AppendValue(double value);
+    // A null text reads as the empty text.
+    void AppendValue(const char* text);
+    // The combined value as text; valid until the next call on the object.
+    const char* GetValue();
+
+private:
+    int m_bNumeric;
+    int m_nAggregate;
+    std::string m_strText;
+    double m_dValue = 0.0;
+    int m_nCount = 0;
+};

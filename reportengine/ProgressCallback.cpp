@@ -1,0 +1,5 @@
+#include "reportengine/ProgressCallback.h"
+
+ProgressCallback::~ProgressCallback() = default;
+
+void ProgressCallback::DisableCancel() {}

@@ -1,0 +1,37 @@
+#pragma once
+
+// The texts of one record's cells while a float region adds the record to
+// its groups: the groups of nested regions cover parts of the outer band, so
+// each cell is read once (CTable::GetCellValue), and read as a number (C
+// atof) at most once, and shared, rather than read again by every group and
+// for every key. Cells outside the cached area (a
+// damaged design's nested band may reach past the outer one) are read each
+// time they are asked for.
+
+#include <string>
+#include <vector>
+
+#include "platform/types/Geometry.h"
+
+class CTable;
+
+class RecordCells {
+public:
+    // Forgets what was read and caches the record's cells of the area.
+    void Reset(const CTable* record, CRect area);
+    // The raw text of the record's cell; valid until the next Get or Reset.
+    const std::string& Get(int row, int col);
+    // The text read as a C atof number.
+    double GetNumber(int row, int col);
+    const CTable* GetRecord() const { return m_pRecord; }
+
+private:
+    const CTable* m_pRecord = nullptr;
+    CRect m_area;
+    int m_nWidth = 0;
+    std::vector<std::string> m_texts;
+    std::vector<double> m_numbers;
+    // Per cell: bit 1 the text is read, bit 2 the number.
+    std::vector<unsigned char> m_read;
+    std::string m_outside;
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+// One group of records: the cell values of a rectangle of the design (one
+// CellValue per effective, stored cell, made with the cell's numeric flag and
+// aggregate), and the groups of the nested regions inside it, by key.
+//
+// A group of a float region (RegionValue(region)) covers the region's band;
+// the whole-table value (RegionValue(table, rect)) covers any rectangle and
+// belongs to no region. A group owns its cell values and nested groups and
+// refers to its design table and region, which must outlive it. Not
+// copyable.
+//
+// Line counts apply to groups of a region: a group occupies its region's
+// extent plus, for each nested region that has groups in it, what those
+// groups occupy beyond that region's extent. A nested region without groups
+// here keeps its design lines. The whole-table value counts 0 lines.
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/types/Geometry.h"
+#include "reportengine/OndrasseExport.h"
+
+class CTable;
+class CellValue;
+class FloatRegion;
+class RecordCells;
+class RegionGroups;
+
+class ONDRASSE_API RegionValue {
+public:
+    RegionValue(const CTable* table, CRect rect);
+    explicit RegionValue(FloatRegion* region);
+    RegionValue(const RegionValue&) = delete;
+    RegionValue& operator=(const RegionValue&) = delete;
+    virtual ~RegionValue();
+
+    // Appends the record's raw cell texts (CTable::GetCellValue) of the
+    // rectangle to the cell values.
+    void AppendValue(const CTable* record);
+    // The combined text of the design cell, or null for a cell without a
+    // value (not effective or not stored) or outside the rectangle. Valid
+    // until the next call for that cell.
+    const char* GetValue(int row, int col);
+    // The group of the nested region for the key in this group, made empty on
+    // first use. Null for a null region.
+    RegionValue* GetChildRegion(FloatRegion* region, const char* key);
+    // The groups of the nested region in this group, or null when it has none.
+    const RegionGroups* GetChildGroups(const FloatRegion* region) const;
+
+    int GetRegionRowsOrCols() const;
+
+    CRect GetRect() const { return m_rect; }
+    const CTable* GetTable() const { return m_pTable; }
+    FloatRegion* GetRegion() const { return m_pRegion; }
+
+protected:
+    int GetAppendedRowsOrCols() const;
+    // What the nested region's groups here add beyond its extent (0 when it
+    // has none).
+    int GetRegionAppendedRowsOrCols(FloatRegion* region) const;
+
+private:
+    friend class FloatRegion;
+
+    struct Slot {
+        int row;
+        int col;
+        bool numeric;
+        CellValue* value;
+    };
+
+    void MakeCellValues();
+    // AppendValue over texts a float region has read.
+    void AppendCells(RecordCells& cells);
+    int GetSlotIndex(int row, int col) const;
+
+    CRect m_rect;
+    const CTable* m_pTable;
+    FloatRegion* m_pRegion;
+    // The cell values, side by side: each record visits them all.
+    std::vector<CellValue> m_cellValues;
+    // Row-major over the rectangle: the cell's value in m_cellValues, or null
+    // where the cell holds none.
+    std::vector<CellValue*> m_values;
+    // The filled slots, in the same order.
+    std::vector<Slot> m_slots;
+    std::map<FloatRegion*, std::unique_ptr<RegionGroups>> m_children;
+};

@@ -1,0 +1,37 @@
+#include "reportengine/RegionValueTree.h"
+
+#include <string_view>
+
+#include "reportengine/FloatRegion.h"
+#include "reportengine/RegionGroups.h"
+#include "reportengine/RegionValue.h"
+
+RegionValueTree::RegionValueTree(FloatRegion* region) : m_pRegion(region), m_values(std::make_unique<RegionGroups>())
+{
+}
+
+RegionValueTree::~RegionValueTree() = default;
+
+RegionValue* RegionValueTree::GetRegion(const char* key)
+{
+    const std::string_view text = key ? key : "";
+    if (RegionValue* found = m_values->Find(text))
+        return found;
+    return m_values->Add(text, std::make_unique<RegionValue>(m_pRegion));
+}
+
+int RegionValueTree::GetRegionRowsOrCols() const
+{
+    const int extent = m_pRegion ? m_pRegion->GetExtent() : 0;
+    if (m_values->IsEmpty())
+        return extent;
+    int lines = 0;
+    for (const auto& [key, group] : *m_values)
+        lines += group->GetRegionRowsOrCols();
+    return lines;
+}
+
+int RegionValueTree::GetAppendedRowsOrCols() const
+{
+    return GetRegionRowsOrCols() - (m_pRegion ? m_pRegion->GetExtent() : 0);
+}

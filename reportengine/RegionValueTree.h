@@ -1,0 +1,36 @@
+#pragma once
+
+// All groups of one top-level float region, one per distinct key text, in
+// GBK key order (RegionGroups.h). The tree owns its groups and refers to its
+// region, which must outlive it. Not copyable.
+
+#include <memory>
+
+#include "reportengine/OndrasseExport.h"
+
+class FloatRegion;
+class RegionGroups;
+class RegionValue;
+
+class ONDRASSE_API RegionValueTree {
+public:
+    explicit RegionValueTree(FloatRegion* region);
+    RegionValueTree(const RegionValueTree&) = delete;
+    RegionValueTree& operator=(const RegionValueTree&) = delete;
+    virtual ~RegionValueTree();
+
+    // The group of the key, made empty on first use (a null key reads as
+    // the empty text).
+    RegionValue* GetRegion(const char* key);
+    const RegionGroups& GetValues() const { return *m_values; }
+    FloatRegion* GetFloatRegion() const { return m_pRegion; }
+
+    // The lines of all groups; a tree without groups keeps its region's
+    // design lines once.
+    int GetRegionRowsOrCols() const;
+    int GetAppendedRowsOrCols() const;
+
+private:
+    FloatRegion* m_pRegion;
+    std::unique_ptr<RegionGroups> m_values;
+};

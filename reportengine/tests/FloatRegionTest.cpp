@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "ReportEngineTestSupport.h"
+#include "reportengine/FloatRegion.h"
+#include "reportengine/RegionGroups.h"
+#include "reportengine/RegionValue.h"
+#include "reportengine/RegionValueTree.h"
+#include "reportengine/ReportEngine.h"
+
+namespace {
+
+using ReportTest::MakeDesign;
+using ReportTest::MakeRecord;
+
+void Mark(CTable& design, int row, int col, int fill)
+{
+    ReportEngine::SetCellFill(&design.GetCell(row, col), fill);
+}
+
+// The region and its nested regions, depth first: "(left,top,right,bottom)"
+// with the nested ones in brackets.
+std::string Describe(const FloatRegion& region)
+{
+    const CRect r = region.GetRegionRect();
+    std::string out = "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+                      "," + std::to_string(r.bottom) + ")";
+    if (!region.GetChildRegions().empty()) {
+        out += "[";
+        for (const auto& child : region.GetChildRegions())
+            out += Describe(*child);
+        out += "]";
+    }
+    return out;
+}
+
+TEST(FloatRegionTest, BandsAndNesting)
+{
+    struct Case {
+        const char* what;
+        int fill;
+        CRect merge;  // merged key area, or left > right for none
+        std::vector<CPoint> marks;  // x column, y row; the first is the key
+        const char* expected;
+        std::vector<CPoint> otherFill = {};  // marked with the other fill
+    };
+    const Case cases[] = {
+        {"horizontal key over two columns runs to the last row", 1, CRect(1, 1, 2, 1), {{1, 1}}, "(1,1,2,4)"},
+        {"vertical key over two rows runs to the last column", 2, CRect(1, 1, 1, 2), {{1, 1}}, "(1,1,5,2)"},
+        // Marks at (r, c1), (r, c2), (r + 1, c2): (r, c2) lies in the band of
+        // (r, c1) and nests there; (r + 1, c2) is the outer band's second.
+        {"two-row band", 2, CRect(0, 1, 0, 2), {{0, 1}, {2, 1}, {4, 1}, {4, 2}},
+         "(0,1,5,2)[(2,1,5,1)[(4,1,5,1)](4,2,5,2)]"},
+        {"the same along columns", 1, CRect(1, 0, 2, 0), {{1, 0}, {1, 2}, {1, 4}, {2, 4}},
+         "(1,0,2,4)[(1,2,1,4)[(1,4,1,4)](2,4,2,4)]"},
+        {"siblings side by side on one line", 2, CRect(0, 1, 0, 2), {{0, 1}, {2, 1}, {2, 2}},
+         "(0,1,5,2)[(2,1,5,1)(2,2,5,2)]"},
+        {"marks of the other fill do not nest", 2, CRect(1, 0, 0, 0), {{0, 1}}, "(0,1,5,1)", {{3, 1}}},
+        {"the key's own line is not searched for fill 1", 1, CRect(1, 0, 0, 0), {{0, 1}, {1, 1}}, "(0,1,0,4)"},
+    };
+    for (const Case& c : cases) {
+        auto design = MakeDesign(5, 6);
+        if (c.merge.left <= c.merge.right)
+            design->CreateMergedArea(c.merge);
+        for (const CPoint& p : c.marks)
+            Mark(*design, p.y, p.x, c.fill);
+        for (const CPoint& p : c.otherFill)
+            Mark(*design, p.y, p.x, 3 - c.fill);
+        const CPoint key = c.marks.front();
+        FloatRegion region(design.get(), key.y, key.x, c.fill);
+        EXPECT_EQ(c.expected, Describe(region)) << c.what;
+        EXPECT_EQ(c.fill, region.GetFillType());
+        EXPECT_EQ(design.get(), region.GetDesignTable());
+    }
+}
+
+TEST(FloatRegionTest, DamagedDesignsStayInside)
+{
+    auto design = MakeDesign(4, 3);
+    design->GetCell(2, 0).SetCoveredScale(CSize(1, 10));  // runs past the last row
+    EXPECT_EQ(CRect(0, 2, 2, 3), FloatRegion(design.get(), 2, 0, 2).GetRegionRect());
+    design->GetCell(1, 1).SetCoveredScale(CSize(INT_MAX, INT_MAX));
+    EXPECT_EQ(CRect(1, 1, 2, 3), FloatRegion(design.get(), 1, 1, 1).GetRegionRect());
+    EXPECT_EQ(CRect(1, 1, 2, 3), FloatRegion(design.get(), 1, 1, 2).GetRegionRect());
+    design->GetCell(0, 0).SetCoveredScale(CSize(0, -3));
+    EXPECT_EQ(CRect(0, 0, 2, 0), FloatRegion(design.get(), 0, 0, 2).GetRegionRect());
+
+    // A nested key merged past its outer band: the nested band reaches rows
+    // the outer one does not cover.
+    auto overlap = MakeDesign(3, 4);
+    Mark(*overlap, 1, 0, 2);
+    Mark(*overlap, 1, 2, 2);
+    overlap->GetCell(1, 2).SetCoveredScale(CSize(1, 2));
+    FloatRegion band(overlap.get(), 1, 0, 2);
+    ASSERT_EQ(1u, band.GetChildRegions().size());
+    FloatRegion* nested = band.GetChildRegions().front().get();
+    EXPECT_EQ(CRect(2, 1, 3, 2), nested->GetRegionRect());
+    auto overlapRecord = MakeRecord(*overlap);
+    overlapRecord->SetCellValue(1, 0, "k");
+    overlapRecord->SetCellValue(1, 2, "7");
+    overlapRecord->SetCellValue(2, 3, "4");
+    RegionValueTree bandTree(&band);
+    band.AppendValue(overlapRecord.get(), bandTree.GetRegion("k"));
+    band.AppendValue(overlapRecord.get(), bandTree.GetRegion("k"));
+    RegionValue* nestedGroup = bandTree.GetRegion("k")->GetChildRegion(nested, "7");
+    EXPECT_STREQ("8.000000", nestedGroup->GetValue(2, 3));
+    EXPECT_STREQ("14.000000", nestedGroup->GetValue(1, 2));
+    EXPECT_STREQ("14.000000", bandTree.GetRegion("k")->GetValue(1, 2));
+
+    // A whole row of marks, each nesting in the one before.
+    auto marks = MakeDesign(1, 300);
+    for (int col = 0; col < 300; ++col)
+        Mark(*marks, 0, col, 2);
+    FloatRegion deep(marks.get(), 0, 0, 2);
+    int depth = 0;
+    for (const FloatRegion* r = &deep; !r->GetChildRegions().empty(); r = r->GetChildRegions().front().get())
+        ++depth;
+    EXPECT_EQ(FloatRegion::kMaxNesting, depth);
+    auto record = MakeRecord(*marks);
+    for (int col = 0; col < 300; ++col)
+        record->SetCellValue(0, col, "k");
+    RegionValueTree tree(&deep);
+    deep.AppendValue(record.get(), tree.GetRegion("k"));
+    EXPECT_EQ(1, tree.GetRegionRowsOrCols());
+}
+
+// A vertical design: key (1, 0) over rows 1-2, nested key (1, 1), numbers in
+// (1, 2) and (2, 2); row 0 and column 3 are plain cells.
+class RegionGroupingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        design = MakeDesign(3, 4);
+        design->CreateMergedArea(CRect(0, 1, 0, 2));
+        ReportTest::MakeTextCell(*design, 1, 0);
+        ReportTest::MakeTextCell(*design, 1, 1);
+        Mark(*design, 1, 0, 2);
+        Mark(*design, 1, 1, 2);
+        outer = std::make_unique<FloatRegion>(design.get(), 1, 0, 2);
+        ASSERT_EQ(1u, outer->GetChildRegions().size());
+        inner = outer->GetChildRegions().front().get();
+        record = MakeRecord(*design);
+    }
+
+    void Append(RegionValueTree& tree, const char* outerKey, const char* innerKey, const char* number)
+    {
+        record->SetCellValue(1, 0, outerKey);
+        record->SetCellValue(1, 1, innerKey);
+        record->SetCellValue(1, 2, number);
+        record->SetCellValue(2, 2, number);
+        outer->AppendValue(record.get(), tree.GetRegion(outerKey));
+    }
+
+    static std::vector<std::string> Keys(const RegionGroups& groups)
+    {
+        std::vector<std::string> keys;
+        for (const auto& entry : groups)
+            keys.push_back(entry.first);
+        return keys;
+    }
+
+    std::unique_ptr<CTable> design;
+    std::unique_ptr<FloatRegion> outer;
+    FloatRegion* inner = nullptr;
+    std::unique_ptr<CTable> record;
+};
+
+TEST_F(RegionGroupingTest, KeysAreExactTextsInGbkOrder)
+{
+    RegionValueTree tree(outer.get());
+    for (const char* key : {"上海", "a", "9", "A", "北京", "10", "a", "a "})
+        Append(tree, key, "x", "1");
+    EXPECT_EQ((std::vector<std::string>{"10", "9", "A", "a", "a ", "北京", "上海"}), Keys(tree.GetValues()));
+    EXPECT_STREQ("2.000000", tree.GetRegion("a")->GetValue(1, 2));
+    EXPECT_STREQ("1.000000", tree.GetRegion("a ")->GetValue(2, 2));
+    EXPECT_STREQ("a", tree.GetRegion("a")->GetValue(1, 0));  // the key cell accumulates too
+}
+
+TEST_F(RegionGroupingTest, EmptyKeyAddsToTheOuterGroupOnly)
+{
+    RegionValueTree tree(outer.get());
+    Append(tree, "A", "", "4");
+    Append(tree, "A", "n", "1");
+    RegionValue* group = tree.GetRegion("A");
+    EXPECT_STREQ("5.000000", group->GetValue(1, 2));
+    const RegionGroups* nested = group->GetChildGroups(inner);
+    ASSERT_NE(nullptr, nested);
+    EXPECT_EQ(std::vector<std::string>{"n"}, Keys(*nested));
+    EXPECT_STREQ("1.000000", nested->Find("n")->GetValue(1, 2));
+    // The nested group covers its own band only.
+    EXPECT_EQ(nullptr, nested->Find("n")->GetValue(2, 2));
+
+    RegionValueTree untouched(outer.get());
+    Append(untouched, "B", "", "1");
+    EXPECT_EQ(nullptr, untouched.GetRegion("B")->GetChildGroups(inner));
+}
+
+TEST_F(RegionGroupingTest, KeyCellFollowsItsAggregate)
+{
+    // A numeric key cell: three records with key 5.
+    auto numeric = MakeDesign(2, 2);
+    Mark(*numeric, 1, 0, 2);
+    auto numericRecord = MakeRecord(*numeric);
+    numericRecord->SetCellValue(1, 0, "5");
+    for (int aggregate : {0, 5}) {
+        ReportEngine::SetCellAggregate(&numeric->GetCell(1, 0), aggregate);
+        FloatRegion region(numeric.get(), 1, 0, 2);
+        RegionValueTree tree(&region);
+        for (int i = 0; i < 3; ++i)
+            region.AppendValue(numericRecord.get(), tree.GetRegion("5"));
+        EXPECT_STREQ(aggregate == 0 ? "15.000000" : "5.000000", tree.GetRegion("5")->GetValue(1, 0));
+    }
+}
+
+TEST_F(RegionGroupingTest, LinesCountNestedGroups)
+{
+    RegionValueTree tree(outer.get());
+    EXPECT_EQ(2, tree.GetRegionRowsOrCols());  // no record: the design lines once
+    EXPECT_EQ(0, tree.GetAppendedRowsOrCols());
+
+    for (const char* key : {"k1", "k2", "k3", "k2"})
+        Append(tree, "X", key, "1");
+    EXPECT_EQ(2 + 3 - 1, tree.GetRegion("X")->GetRegionRowsOrCols());
+    Append(tree, "Y", "", "1");  // its nested region keeps its design line
+    EXPECT_EQ(2, tree.GetRegion("Y")->GetRegionRowsOrCols());
+    EXPECT_EQ(6, tree.GetRegionRowsOrCols());
+    EXPECT_EQ(4, tree.GetAppendedRowsOrCols());
+}
+
+TEST_F(RegionGroupingTest, WholeTableValueAndEmptySlots)
+{
+    design->GetCell(0, 3).SetAttribute(CCell::ATTR_STORE, false);
+    RegionValue whole(design.get(), CRect(0, 0, 3, 2));
+    record->SetCellValue(0, 3, "9");
+    record->SetCellValue(2, 3, "2");
+    whole.AppendValue(record.get());
+    whole.AppendValue(record.get());
+    EXPECT_STREQ("4.000000", whole.GetValue(2, 3));
+    EXPECT_EQ(nullptr, whole.GetValue(0, 3));  // not stored
+    EXPECT_EQ(nullptr, whole.GetValue(2, 0));  // covered by the key
+    EXPECT_EQ(nullptr, whole.GetValue(3, 0));  // outside the rectangle
+    EXPECT_EQ(nullptr, whole.GetValue(-1, 0));
+    EXPECT_EQ(nullptr, whole.GetRegion());
+    EXPECT_EQ(0, whole.GetRegionRowsOrCols());
+
+    // A record smaller than the design reads its missing cells as empty.
+    auto small = MakeDesign(1, 1);
+    small->SetCellValue(0, 0, "3");
+    whole.AppendValue(small.get());
+    EXPECT_STREQ("4.000000", whole.GetValue(2, 3));
+    EXPECT_STREQ("3.000000", whole.GetValue(0, 0));
+}
+
+}  // namespace
