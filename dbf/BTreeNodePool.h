@@ -123,7 +123,7 @@ private:
     }
 
     static constexpr std::size_t kChunk = 128;
-    static constexpr std::size_t kBulkChunk = 1024;
+    static constexpr std::size_t kBulkChunk = 256;
     static constexpr std::size_t kPage = 4096;
     static constexpr std::size_t kHugePage = std::size_t(2) << 20;
     std::vector<Chunk> m_chunks;
