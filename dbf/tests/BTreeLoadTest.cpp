@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/testsupport/TestSupport.h"
+
 namespace {
 
 using BTreeLoadEntries = std::vector<std::pair<std::string, int>>;
@@ -35,13 +37,7 @@ void BTreeLoadWrite(const std::string& path, const std::string& bytes)
 
 class BTreeLoadTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_folder = ::testing::TempDir() + "btree_load_test";
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-    std::string File(const std::string& name) const { return m_folder + "/" + name; }
+    std::string File(const std::string& name) const { return m_folder.File(name); }
 
     // A tree of count random keys of length 12 (digits and capitals).
     static void Fill(CBTree& tree, int count, int permitRepeat, unsigned seed)
@@ -58,7 +54,7 @@ protected:
         }
     }
 
-    std::string m_folder;
+    ZkTest::TempDir m_folder;
 };
 
 TEST_F(BTreeLoadTest, FilesOfManyBlocksLoadAsSaved)
