@@ -71,6 +71,7 @@ protected:
 
 private:
     friend class FloatRegion;
+    friend class ReportResult;
 
     struct Slot {
         int row;

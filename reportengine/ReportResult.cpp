@@ -5,6 +5,7 @@
 
 #include "reportengine/AdvancedResTableBuilder.h"
 #include "reportengine/FloatRegion.h"
+#include "reportengine/RecordCells.h"
 #include "reportengine/RegionGroups.h"
 #include "reportengine/RegionValueTree.h"
 #include "reportengine/ReportEngine.h"
@@ -81,13 +82,18 @@ void ReportResult::AppendValue(const CTable* record)
 {
     if (!record)
         return;
-    m_value.AppendValue(record);
+    if (!m_pCells)
+        m_pCells = std::make_unique<RecordCells>();
+    m_pCells->Reset(record, m_value.GetRect());
+    m_value.AppendCells(*m_pCells);
     for (const auto& region : m_regions) {
         const CRect rect = region->GetRegionRect();
-        const std::string key = record->GetCellValue(rect.top, rect.left);
+        const std::string& key = m_pCells->Get(rect.top, rect.left);
         if (key.empty())
             continue;
-        region->AppendValue(record, m_trees[region.get()]->GetRegion(key.c_str()));
+        // The group is found before the region reads further cells.
+        RegionValue* group = m_trees[region.get()]->GetRegion(key.c_str());
+        region->AppendCells(*m_pCells, group);
     }
 }
 

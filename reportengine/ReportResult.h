@@ -28,6 +28,7 @@
 class CTable;
 class FloatRegion;
 class IProperties;
+class RecordCells;
 class RegionValueTree;
 
 class ONDRASSE_API ReportResult {
@@ -64,4 +65,7 @@ private:
     std::vector<std::unique_ptr<FloatRegion>> m_regions;
     RegionValue m_value;
     std::map<FloatRegion*, std::unique_ptr<RegionValueTree>> m_trees;
+    // The texts of the record being added, read once for the whole-table
+    // value and every group; kept between records for their storage.
+    std::unique_ptr<RecordCells> m_pCells;
 };
