@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,17 @@ public:
     int steps = 0;
 };
 
+// A list design: the key (fill 2) and an amount in one band row.
+std::unique_ptr<CTable> MakeFillListDesign()
+{
+    auto design = MakeDesign(1, 2, "F1");
+    MakeTextCell(*design, 0, 0);
+    design->SetCellValue(0, 0, "'k'");
+    design->SetCellValue(0, 1, "2");
+    ReportEngine::SetCellFill(&design->GetCell(0, 0), 2);
+    return design;
+}
+
 class ReportFillTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(1, engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime())); }
@@ -70,8 +82,9 @@ protected:
         for (CTable* table : fill.FillReport(&source, &data))
             owned.emplace_back(table);
         EXPECT_EQ("", fill.GetLastError());
-        if (!progress)
+        if (!progress) {
             EXPECT_EQ(0, data.countCalls);
+        }
         return owned;
     }
 
@@ -87,6 +100,9 @@ TEST_F(ReportFillTest, ProgressRunsThroughTheStagesInOrder)
     t2->SetCellValue(0, 0, "n * 2");
     ReportTemplate source;
     source.SetTemplates({t1.get(), t2.get()});
+    // Failing calculation scripts are reported and the fill goes on.
+    source.SetCommonCalcScript("throw new Error('calc');");
+    source.SetTemplateCalcScript(t2.get(), "(");
     RecordingProgress progress;
     auto results = Fill(source, {"var n = 1;", "n = 2;", "n = 3;"}, &progress);
 
@@ -97,6 +113,7 @@ TEST_F(ReportFillTest, ProgressRunsThroughTheStagesInOrder)
     EXPECT_EQ("6.000000", results[0]->GetCellValue(0, 0));
     EXPECT_EQ("12.000000", results[1]->GetCellValue(0, 0));
     EXPECT_EQ("T2", results[1]->GetTableID());
+    EXPECT_EQ(2u, errors.Messages().size());
 
     // Without records: the range is the tables + 2, the tables are built.
     RecordingProgress empty;
@@ -138,7 +155,7 @@ TEST_F(ReportFillTest, ConditionsSkipOnlyFalseAndZero)
     std::vector<std::unique_ptr<CTable>> designs;
     std::vector<const CTable*> list;
     ReportTemplate source;
-    for (const auto& [condition, expected] : cases) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
         designs.push_back(MakeDesign(1, 1));
         designs.back()->SetCellValue(0, 0, "1");
         list.push_back(designs.back().get());
@@ -221,6 +238,34 @@ TEST_F(ReportFillTest, HorizontalFillEndsTheColumn)
     EXPECT_EQ("y", result.GetCellValue(0, 1));
     EXPECT_EQ("1.000000", result.GetCellValue(1, 1));
     EXPECT_EQ("7.000000", result.GetCellValue(1, 2));
+}
+
+// Records whose Next fails after the first.
+class ThrowingRecords : public ReportDataSource {
+public:
+    int GetRecordCount() override { return 2; }
+    int Next() override
+    {
+        if (m_calls++ == 1)
+            throw std::runtime_error("the source broke");
+        return 1;
+    }
+
+private:
+    int m_calls = 0;
+};
+
+TEST_F(ReportFillTest, ExceptionFromTheSourceLeavesTheFillWithoutLeaks)
+{
+    auto design = MakeFillListDesign();
+    ReportTemplate source;
+    source.SetTemplates({design.get(), design.get()});
+    ThrowingRecords data;
+    JsReportEngine fill(&engine);
+    RecordingProgress progress;
+    fill.SetProgressCallback(&progress);
+    EXPECT_THROW((void)fill.FillReport(&source, &data), std::runtime_error);
+    EXPECT_EQ("", fill.GetLastError());
 }
 
 }  // namespace
