@@ -49,6 +49,50 @@ std::string Utf16ToUtf8(const char16_t* text, size_t length)
 
 namespace ScriptJs {
 
+std::u16string Utf8ToUtf16(std::string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto continuation = [&](size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = byte(i);
+        char32_t c = 0xFFFD;
+        size_t length = 1;
+        if (lead < 0x80) {
+            c = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF && continuation(i + 1)) {
+            c = ((lead & 0x1F) << 6) | (byte(i + 1) & 0x3F);
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
+            c = ((lead & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
+            // Overlong forms are refused; surrogate code points pass, so
+            // that bytes kept from undecodable input (U+DC80 to U+DCFF)
+            // reach string literals unchanged.
+            if (c < 0x800)
+                c = 0xFFFD;
+            else
+                length = 3;
+        } else if (lead >= 0xF0 && lead <= 0xF4 && continuation(i + 1) && continuation(i + 2) &&
+                   continuation(i + 3)) {
+            c = ((lead & 0x07) << 18) | ((byte(i + 1) & 0x3F) << 12) |
+                ((byte(i + 2) & 0x3F) << 6) | (byte(i + 3) & 0x3F);
+            if (c < 0x10000 || c > 0x10FFFF)
+                c = 0xFFFD;
+            else
+                length = 4;
+        }
+        if (c >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+        i += length;
+    }
+    return out;
+}
+
 bool AppendUtf8(JSContext* cx, JSString* str, std::string& out)
 {
     JSLinearString* linear = JS_EnsureLinearString(cx, str);

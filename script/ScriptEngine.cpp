@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "script/JSScriptRuntime.h"
+#include "script/ScriptCallArg.h"
 #include "script/Script2LowwerFlexLexer.h"
 #include "script/ScriptValue.h"
 #include "script/internal/JsUtil.h"
@@ -120,8 +121,9 @@ CompiledScript* CScriptEngine::Compile(const char* script, const char* fileName,
     ScriptJs::RunScope running;
     JS::CompileOptions options(cx);
     options.setFileAndLine(fileName ? fileName : "", firstLine > 0 ? firstLine : 0);
-    JS::SourceText<mozilla::Utf8Unit> source;
-    if (!source.init(cx, script, std::strlen(script), JS::SourceOwnership::Borrowed)) {
+    const std::u16string text = ScriptJs::Utf8ToUtf16(script);
+    JS::SourceText<char16_t> source;
+    if (!source.init(cx, text.data(), text.size(), JS::SourceOwnership::Borrowed)) {
         ScriptJs::ReportPendingException(cx);
         return nullptr;
     }
@@ -144,9 +146,10 @@ int CScriptEngine::Eval(const char* fileName, const char* script, std::string& r
     ScriptJs::RunScope running;
     JS::CompileOptions options(cx);
     options.setFileAndLine(fileName ? fileName : "", 0);
-    JS::SourceText<mozilla::Utf8Unit> source;
+    const std::u16string text = ScriptJs::Utf8ToUtf16(script);
+    JS::SourceText<char16_t> source;
     JS::RootedValue value(cx);
-    if (!source.init(cx, script, std::strlen(script), JS::SourceOwnership::Borrowed) ||
+    if (!source.init(cx, text.data(), text.size(), JS::SourceOwnership::Borrowed) ||
         !JS::Evaluate(cx, options, source, &value)) {
         ScriptJs::ReportPendingException(cx);
         return 0;
@@ -170,6 +173,169 @@ int CScriptEngine::Execute(CompiledScript* script, CScriptValue* result)
     }
     if (result)
         FillValue(cx, value, *result);
+    return 1;
+}
+
+namespace {
+
+// The object at the path from the global object; null, with no exception
+// pending, when an object on the way is missing; false when a read failed.
+bool ResolveObjectPath(JSContext* cx, JS::HandleObject global, std::string_view path,
+                       JS::MutableHandleObject out)
+{
+    out.set(global);
+    JS::RootedValue step(cx);
+    JS::RootedId id(cx);
+    while (!path.empty()) {
+        const size_t dot = path.find('.');
+        const std::string name(path.substr(0, dot));
+        path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+        if (name.empty() || (dot != std::string_view::npos && path.empty())) {
+            out.set(nullptr);
+            return true;
+        }
+        if (!ScriptJs::NameToId(cx, name.c_str(), &id) ||
+            !JS_GetPropertyById(cx, out, id, &step))
+            return false;
+        if (!step.isObject()) {
+            out.set(nullptr);
+            return true;
+        }
+        out.set(&step.toObject());
+    }
+    return true;
+}
+
+bool MakeCallArg(JSContext* cx, const CScriptCallArg& arg, JS::MutableHandleValue out)
+{
+    switch (arg.GetType()) {
+    case CScriptCallArg::Type::Text: {
+        JSString* text = ScriptJs::NewString(cx, arg.GetText());
+        if (!text)
+            return false;
+        out.setString(text);
+        return true;
+    }
+    case CScriptCallArg::Type::Number:
+        out.setNumber(arg.GetNumber());
+        return true;
+    case CScriptCallArg::Type::TextArray: {
+        JS::RootedObject array(cx, JS::NewArrayObject(cx, arg.GetTexts().size()));
+        if (!array)
+            return false;
+        JS::RootedValue element(cx);
+        for (size_t i = 0; i < arg.GetTexts().size(); ++i) {
+            JSString* text = ScriptJs::NewString(cx, arg.GetTexts()[i]);
+            if (!text)
+                return false;
+            element.setString(text);
+            if (!JS_SetElement(cx, array, static_cast<uint32_t>(i), element))
+                return false;
+        }
+        out.setObject(*array);
+        return true;
+    }
+    }
+    return false;
+}
+
+}  // namespace
+
+int CScriptEngine::CallFunction(const char* objectPath, const char* name,
+                                const std::vector<CScriptCallArg>& args, CScriptValue* result)
+{
+    if (!m_bInit || !name || !*name)
+        return 0;
+    JSContext* cx = m_pContext;
+    JSAutoRealm inRealm(cx, m_pRealm->Global());
+    ScriptJs::RunScope running;
+    JS::RootedObject global(cx, m_pRealm->Global());
+    JS::RootedObject target(cx);
+    JS::RootedId id(cx);
+    JS::RootedValue function(cx);
+    if (!ResolveObjectPath(cx, global, objectPath ? objectPath : "", &target) ||
+        (target && (!ScriptJs::NameToId(cx, name, &id) ||
+                    !JS_GetPropertyById(cx, target, id, &function)))) {
+        ScriptJs::ReportPendingException(cx);
+        return 0;
+    }
+    if (!target || !function.isObject() || !JS::IsCallable(&function.toObject()))
+        return 0;
+    JS::RootedValueVector argv(cx);
+    JS::RootedValue arg(cx);
+    for (const CScriptCallArg& given : args) {
+        if (!MakeCallArg(cx, given, &arg) || !argv.append(arg)) {
+            ScriptJs::ReportPendingException(cx);
+            return 0;
+        }
+    }
+    JS::RootedValue value(cx);
+    if (!JS_CallFunctionValue(cx, target, function, JS::HandleValueArray(argv), &value)) {
+        ScriptJs::ReportPendingException(cx);
+        return 0;
+    }
+    if (result)
+        FillValue(cx, value, *result);
+    return 1;
+}
+
+int CScriptEngine::GetProperty(const char* path, CScriptValue* result)
+{
+    if (!m_bInit || !path || !*path)
+        return 0;
+    JSContext* cx = m_pContext;
+    JSAutoRealm inRealm(cx, m_pRealm->Global());
+    ScriptJs::RunScope running;
+    const std::string_view full(path);
+    const size_t dot = full.rfind('.');
+    const std::string name(dot == std::string_view::npos ? full : full.substr(dot + 1));
+    if (dot == 0)
+        return 0;
+    JS::RootedObject global(cx, m_pRealm->Global());
+    JS::RootedObject owner(cx);
+    JS::RootedId id(cx);
+    JS::RootedValue value(cx);
+    if (!ResolveObjectPath(cx, global,
+                           dot == std::string_view::npos ? std::string_view() : full.substr(0, dot),
+                           &owner) ||
+        (owner && !name.empty() &&
+         (!ScriptJs::NameToId(cx, name.c_str(), &id) ||
+          !JS_GetPropertyById(cx, owner, id, &value)))) {
+        ScriptJs::ReportPendingException(cx);
+        return 0;
+    }
+    if (!owner || name.empty())
+        return 0;
+    if (result)
+        FillValue(cx, value, *result);
+    return 1;
+}
+
+int CScriptEngine::GetPropertyNames(const char* path, std::vector<std::string>& names)
+{
+    if (!m_bInit)
+        return 0;
+    JSContext* cx = m_pContext;
+    JSAutoRealm inRealm(cx, m_pRealm->Global());
+    ScriptJs::RunScope running;
+    JS::RootedObject global(cx, m_pRealm->Global());
+    JS::RootedObject object(cx);
+    JS::Rooted<JS::IdVector> ids(cx, JS::IdVector(cx));
+    if (!ResolveObjectPath(cx, global, path ? path : "", &object) ||
+        (object && !JS_Enumerate(cx, object, &ids))) {
+        ScriptJs::ReportPendingException(cx);
+        return 0;
+    }
+    if (!object)
+        return 0;
+    JS::RootedValue name(cx);
+    for (size_t i = 0; i < ids.length(); ++i) {
+        if (!JS_IdToValue(cx, ids[i], &name)) {
+            JS_ClearPendingException(cx);
+            continue;
+        }
+        names.push_back(ScriptJs::GetJSString(cx, name));
+    }
     return 1;
 }
 

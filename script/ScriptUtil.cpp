@@ -24,3 +24,16 @@ void CScriptUtil::ReportError(JSContext* cx, const char* format, ...)
     va_end(args);
     JS_ReportErrorUTF8(cx, "%s", text.c_str());
 }
+
+void CScriptUtil::ReportMessage(JSContext* cx, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = FormatV(format, args);
+    va_end(args);
+    // Raised and taken at once, so that the report carries the script's
+    // file and line, and no exception is left pending when the caller
+    // returns success.
+    JS_ReportErrorUTF8(cx, "%s", text.c_str());
+    ScriptJs::ReportPendingException(cx);
+}

@@ -21,4 +21,10 @@ public:
     // caller then returns 0 to stop the script.
     static void ReportError(JSContext* cx, const char* format, ...)
         __attribute__((format(printf, 2, 3)));
+
+    // Hands the printf-style message (UTF-8) to the error reporter at once,
+    // with the place in the running script, and lets the script go on: for
+    // the messages after which a handler or method still returns success.
+    static void ReportMessage(JSContext* cx, const char* format, ...)
+        __attribute__((format(printf, 2, 3)));
 };

@@ -2,29 +2,33 @@
 
 #include "platform/types/Geometry.h"
 #include "table/Table.h"
+#include "table/TableAxis.h"
 
 namespace ZelkorTable {
+
+namespace {
+
+TableAxis::Attribute ColAttribute(CommandColOperation::ACTION kind)
+{
+    switch (kind) {
+    case CommandColOperation::WIDTH: return TableAxis::SIZE;
+    case CommandColOperation::EMPTY: return TableAxis::EMPTY;
+    case CommandColOperation::HIDE: return TableAxis::HIDE;
+    case CommandColOperation::SPLIT_PAGE: return TableAxis::SPLIT_PAGE;
+    case CommandColOperation::JOIN_PAGE: return TableAxis::JOIN_PAGE;
+    }
+    return TableAxis::NO_ATTRIBUTE;
+}
+
+} // namespace
 
 CommandColOperation::CommandColOperation(CTable* table, int col, int value, ACTION kind)
     : m_pTable(table), m_nCol(col), m_nNewValue(value), m_kind(kind)
 {
-    switch (m_kind) {
-    case WIDTH: m_nOldValue = m_pTable->GetColWidth(col, 1); break;
-    case EMPTY:
-        m_nOldValue = m_pTable->IsEmptyCol(col);
-        for (int row = 0; row < m_pTable->GetInnerRowCount(); ++row) {
-            const CCell* cell = m_pTable->GetCellPtr(row, col);
-            if (!cell) {
-                m_storeBits.clear();  // a column beyond the grid: nothing to give back
-                break;
-            }
-            m_storeBits.push_back(cell->IsStore() != 0);
-        }
-        break;
-    case HIDE: m_nOldValue = m_pTable->IsColHidden(col); break;
-    case SPLIT_PAGE: m_nOldValue = m_pTable->IsColSplitPage(col); break;
-    case JOIN_PAGE: m_nOldValue = m_pTable->IsColJoinPage(col); break;
-    }
+    const TableAxis columns = TableAxis::Columns();
+    m_nOldValue = columns.Get(*m_pTable, col, ColAttribute(kind));
+    if (m_kind == EMPTY)
+        m_storeBits = columns.StoreBits(*m_pTable, col);
 }
 
 std::string CommandColOperation::Name() const
@@ -48,43 +52,16 @@ void CommandColOperation::Unexecute()
     // The toggle stores every cell of a column made non-empty (in a
     // non-empty row) and unstores every cell of a column made empty; give
     // each cell the store bit it had.
-    if (m_kind == EMPTY && !m_storeBits.empty()
-        && static_cast<int>(m_storeBits.size()) == m_pTable->GetInnerRowCount()) {
-        for (int row = 0; row < m_pTable->GetInnerRowCount(); ++row)
-            m_pTable->GetCell(row, m_nCol).SetAttribute(CCell::ATTR_STORE, m_storeBits[std::size_t(row)]);
-    }
+    if (m_kind == EMPTY)
+        TableAxis::Columns().RestoreStoreBits(*m_pTable, m_nCol, m_storeBits);
 }
 
 void CommandColOperation::Apply(int value)
 {
-    const bool on = value != 0;
-    int event = -1;
-    switch (m_kind) {
-    case WIDTH:
-        m_pTable->SetColWidth(m_nCol, value);
-        event = 1;
-        break;
-    case EMPTY:
-        if (on != m_pTable->IsEmptyCol(m_nCol)) {
-            m_pTable->SetEmptyCol(m_nCol);
-            event = 3;
-        }
-        break;
-    case HIDE:
-        m_pTable->SetColHidden(m_nCol, on);
-        event = 7;
-        break;
-    case SPLIT_PAGE:
-        m_pTable->SetColSplitPage(m_nCol, on);
-        event = 10;
-        break;
-    case JOIN_PAGE:
-        m_pTable->SetColJoinPage(m_nCol, on);
-        event = 12;
-        break;
-    }
-    if (event >= 0)
-        m_pTable->FireEventMiscTableDesign(event, m_nCol, CRect());
+    const TableAxis columns = TableAxis::Columns();
+    const TableAxis::Attribute attribute = ColAttribute(m_kind);
+    if (columns.Set(*m_pTable, m_nCol, attribute, value))
+        m_pTable->FireEventMiscTableDesign(columns.DesignEvent(attribute), m_nCol, CRect());
 }
 
 } // namespace ZelkorTable

@@ -6,11 +6,8 @@
 // back, so that the merges come back whole. A column the table refuses to
 // delete (outside the grid, or the only column) is not put back either.
 
-#include <cstdint>
-#include <map>
-
-#include "table/Cell.h"
 #include "table/Command.h"
+#include "table/TableLineCopy.h"
 
 class CTable;
 
@@ -27,12 +24,7 @@ public:
 private:
     CTable* m_pTable;
     int m_nCol;
-    int m_nColCount;
-    std::map<int, CCell> m_cells;  // key: row * column count + column
-    bool m_bEmpty = false;
-    bool m_bRecorded = false;
-    int m_nWidth = 0;
-    std::uint32_t m_nAttributes = 0;  // of the column's descriptor
+    TableLineCopy m_copy;
     bool m_bDeleted = false;
 };
 

@@ -7,11 +7,8 @@
 // come back whole. A row the table refuses to delete
 // (outside the grid, or the only row) is not put back either.
 
-#include <cstdint>
-#include <map>
-
-#include "table/Cell.h"
 #include "table/Command.h"
+#include "table/TableLineCopy.h"
 
 class CTable;
 
@@ -28,12 +25,7 @@ public:
 private:
     CTable* m_pTable;
     int m_nRow;
-    int m_nColCount;
-    std::map<int, CCell> m_cells;  // key: row * column count + column
-    bool m_bEmpty = false;
-    bool m_bRecorded = false;
-    int m_nHeight = 0;
-    std::uint32_t m_nAttributes = 0;  // of the row's descriptor
+    TableLineCopy m_copy;
     bool m_bDeleted = false;
 };
 

@@ -1,6 +1,6 @@
 #include "table/CommandInsertCol.h"
 
-#include "table/Table.h"
+#include "table/TableAxis.h"
 
 namespace ZelkorTable {
 
@@ -15,16 +15,14 @@ std::string CommandInsertCol::Name() const
 
 void CommandInsertCol::Execute()
 {
-    const int before = m_pTable->GetColumnCount();
-    m_pTable->InsertCol(m_nCol);
-    m_bInserted = m_pTable->GetColumnCount() != before;
+    m_bInserted = TableAxis::Columns().Insert(*m_pTable, m_nCol);
 }
 
 void CommandInsertCol::Unexecute()
 {
     if (!m_bInserted)
         return;
-    m_pTable->DeleteCol(m_nCol);
+    TableAxis::Columns().Delete(*m_pTable, m_nCol);
     m_bInserted = false;
 }
 

@@ -1,6 +1,6 @@
 #include "table/CommandInsertRow.h"
 
-#include "table/Table.h"
+#include "table/TableAxis.h"
 
 namespace ZelkorTable {
 
@@ -15,16 +15,14 @@ std::string CommandInsertRow::Name() const
 
 void CommandInsertRow::Execute()
 {
-    const int before = m_pTable->GetInnerRowCount();
-    m_pTable->InsertRow(m_nRow);
-    m_bInserted = m_pTable->GetInnerRowCount() != before;
+    m_bInserted = TableAxis::Rows().Insert(*m_pTable, m_nRow);
 }
 
 void CommandInsertRow::Unexecute()
 {
     if (!m_bInserted)
         return;
-    m_pTable->DeleteRow(m_nRow);
+    TableAxis::Rows().Delete(*m_pTable, m_nRow);
     m_bInserted = false;
 }
 

@@ -32,7 +32,6 @@ public:
 
 private:
     void Apply(int value);
-    bool FloatTemplateBit() const;
 
     CTable* m_pTable;
     int m_nRow;

@@ -200,6 +200,31 @@ void CTable::ClearCommandQueue()
 
 // --- Row and column flags -------------------------------------------------------------
 
+namespace {
+
+using TableLineMark = std::uint32_t (ZmRC::*)() const;
+
+// A row's mark, read on its physical row; a row that a float row adds
+// (float index above 0) has none.
+bool TableRowMark(const CTable& table, int row, TableLineMark mark)
+{
+    int phy = row, floatIndex = 0;
+    table.FloatRowToPhyRow(row, phy, floatIndex);
+    if (floatIndex > 0)
+        return false;
+    return (table.GetRowArray().GetAt(phy).*mark)() != 0;
+}
+
+// A column's mark; none beyond the descriptors.
+bool TableColMark(const ZmRCArray& cols, int col, TableLineMark mark)
+{
+    if (col < 0 || col >= cols.GetSize())
+        return false;
+    return (cols.GetAt(col).*mark)() != 0;
+}
+
+} // namespace
+
 bool CTable::IsEmptyRow(int row) const
 {
     const int phy = MapRow(row);
@@ -210,9 +235,7 @@ bool CTable::IsEmptyRow(int row) const
 
 bool CTable::IsEmptyCol(int col) const
 {
-    if (col < 0 || col >= ColArray().GetSize())
-        return false;
-    return ColArray().GetAt(col).IsEmpty() != 0;
+    return TableColMark(ColArray(), col, &ZmRC::IsEmpty);
 }
 
 void CTable::SetEmptyRow(int row, int)
@@ -249,11 +272,7 @@ void CTable::SetEmptyCol(int col)
 
 bool CTable::IsRowHidden(int row) const
 {
-    int phy = row, floatIndex = 0;
-    FloatRowToPhyRow(row, phy, floatIndex);
-    if (floatIndex > 0)
-        return false;
-    return RowArray().GetAt(phy).IsHide() != 0;
+    return TableRowMark(*this, row, &ZmRC::IsHide);
 }
 
 void CTable::SetRowHidden(int row, bool hidden)
@@ -263,9 +282,7 @@ void CTable::SetRowHidden(int row, bool hidden)
 
 bool CTable::IsColHidden(int col) const
 {
-    if (col < 0 || col >= ColArray().GetSize())
-        return false;
-    return ColArray().GetAt(col).IsHide() != 0;
+    return TableColMark(ColArray(), col, &ZmRC::IsHide);
 }
 
 void CTable::SetColHidden(int col, bool hidden)
@@ -275,11 +292,7 @@ void CTable::SetColHidden(int col, bool hidden)
 
 bool CTable::IsRowSplitPage(int row) const
 {
-    int phy = row, floatIndex = 0;
-    FloatRowToPhyRow(row, phy, floatIndex);
-    if (floatIndex > 0)
-        return false;
-    return RowArray().GetAt(phy).IsSplitPage() != 0;
+    return TableRowMark(*this, row, &ZmRC::IsSplitPage);
 }
 
 void CTable::SetRowSplitPage(int row, bool on)
@@ -289,9 +302,7 @@ void CTable::SetRowSplitPage(int row, bool on)
 
 bool CTable::IsColSplitPage(int col) const
 {
-    if (col < 0 || col >= ColArray().GetSize())
-        return false;
-    return ColArray().GetAt(col).IsSplitPage() != 0;
+    return TableColMark(ColArray(), col, &ZmRC::IsSplitPage);
 }
 
 void CTable::SetColSplitPage(int col, bool on)
@@ -301,11 +312,7 @@ void CTable::SetColSplitPage(int col, bool on)
 
 bool CTable::IsRowJoinPage(int row) const
 {
-    int phy = row, floatIndex = 0;
-    FloatRowToPhyRow(row, phy, floatIndex);
-    if (floatIndex > 0)
-        return false;
-    return RowArray().GetAt(phy).IsJoinPage() != 0;
+    return TableRowMark(*this, row, &ZmRC::IsJoinPage);
 }
 
 void CTable::SetRowJoinPage(int row, bool on)
@@ -315,9 +322,7 @@ void CTable::SetRowJoinPage(int row, bool on)
 
 bool CTable::IsColJoinPage(int col) const
 {
-    if (col < 0 || col >= ColArray().GetSize())
-        return false;
-    return ColArray().GetAt(col).IsJoinPage() != 0;
+    return TableColMark(ColArray(), col, &ZmRC::IsJoinPage);
 }
 
 void CTable::SetColJoinPage(int col, bool on)

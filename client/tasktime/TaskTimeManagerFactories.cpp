@@ -5,22 +5,17 @@
 #include "report/tasktime/OnceTaskTime.h"
 #include "report/tasktime/QuarterTaskTime.h"
 #include "report/tasktime/TaskTimeManagerRegister.h"
+#include "report/tasktime/TaskTimeWindow.h"
 #include "report/tasktime/YearTaskTime.h"
 #include "table/IProperties.h"
 
 namespace {
 
-struct WindowSettings {
-    int submitBegin = 1;
-    int submitEnd = 1;
-    int attentionBegin = 1;
-    int attentionEnd = 1;
-};
-
-WindowSettings ReadSettings(const IProperties* settings, const char* submitBegin, const char* submitEnd,
+// Each setting is 1 unless the task's settings say otherwise.
+TaskTimeWindow ReadSettings(const IProperties* settings, const char* submitBegin, const char* submitEnd,
                             const char* attentionBegin, const char* attentionEnd)
 {
-    WindowSettings window;
+    TaskTimeWindow window{1, 1, 1, 1};
     if (settings) {
         window.submitBegin = settings->GetInt(submitBegin, 1);
         window.submitEnd = settings->GetInt(submitEnd, 1);
@@ -30,13 +25,13 @@ WindowSettings ReadSettings(const IProperties* settings, const char* submitBegin
     return window;
 }
 
-WindowSettings HourSettings(const IProperties* settings)
+TaskTimeWindow HourSettings(const IProperties* settings)
 {
     return ReadSettings(settings, "tasktime.hourSubmitBegin", "tasktime.hourSubmitEnd",
                         "tasktime.hourAttentionBegin", "tasktime.hourAttentionEnd");
 }
 
-WindowSettings DaySettings(const IProperties* settings)
+TaskTimeWindow DaySettings(const IProperties* settings)
 {
     return ReadSettings(settings, "tasktime.daySubmitBegin", "tasktime.daySubmitEnd",
                         "tasktime.dayAttentionBegin", "tasktime.dayAttentionEnd");
@@ -51,9 +46,7 @@ OpNewDailyTaskTimeManager::OpNewDailyTaskTimeManager()
 
 std::unique_ptr<CTaskTimeManager> OpNewDailyTaskTimeManager::create(const IProperties* taskSettings)
 {
-    WindowSettings w = HourSettings(taskSettings);
-    return std::make_unique<CDailyTaskTimeManager>(w.submitBegin, w.submitEnd, w.attentionBegin,
-                                                   w.attentionEnd);
+    return std::make_unique<CDailyTaskTimeManager>(HourSettings(taskSettings));
 }
 
 OpNewMonthTaskTimeManager::OpNewMonthTaskTimeManager()
@@ -63,9 +56,7 @@ OpNewMonthTaskTimeManager::OpNewMonthTaskTimeManager()
 
 std::unique_ptr<CTaskTimeManager> OpNewMonthTaskTimeManager::create(const IProperties* taskSettings)
 {
-    WindowSettings w = DaySettings(taskSettings);
-    return std::make_unique<CMonthTaskTimeManager>(w.submitBegin, w.submitEnd, w.attentionBegin,
-                                                   w.attentionEnd);
+    return std::make_unique<CMonthTaskTimeManager>(DaySettings(taskSettings));
 }
 
 OpNewYearTaskTimeManager::OpNewYearTaskTimeManager()
@@ -75,9 +66,7 @@ OpNewYearTaskTimeManager::OpNewYearTaskTimeManager()
 
 std::unique_ptr<CTaskTimeManager> OpNewYearTaskTimeManager::create(const IProperties* taskSettings)
 {
-    WindowSettings w = DaySettings(taskSettings);
-    return std::make_unique<CYearTaskTimeManager>(w.submitBegin, w.submitEnd, w.attentionBegin,
-                                                  w.attentionEnd);
+    return std::make_unique<CYearTaskTimeManager>(DaySettings(taskSettings));
 }
 
 OpNewOnceTaskTimeManager::OpNewOnceTaskTimeManager()
@@ -97,9 +86,7 @@ OpNewQuarterTaskTimeManager::OpNewQuarterTaskTimeManager()
 
 std::unique_ptr<CTaskTimeManager> OpNewQuarterTaskTimeManager::create(const IProperties* taskSettings)
 {
-    WindowSettings w = DaySettings(taskSettings);
-    return std::make_unique<CQuarterTaskTimeManager>(w.submitBegin, w.submitEnd, w.attentionBegin,
-                                                     w.attentionEnd);
+    return std::make_unique<CQuarterTaskTimeManager>(DaySettings(taskSettings));
 }
 
 // The registrations, in the order of program start: initialised in the

@@ -2,9 +2,12 @@
 #include "platform/types/DateTime.h"
 #include "platform/types/Geometry.h"
 #include "platform/types/Variant.h"
+#include "platform/types/VarRound.h"
 #include "platform/ui/MessageSink.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 TEST(Geometry, RectBehavesLikeItsOriginal)
 {
@@ -55,6 +58,33 @@ TEST(Variant, ConvertsBetweenTypes)
     EXPECT_FALSE(Variant().ToBool());
     EXPECT_TRUE(Variant::MakeNull().IsNull());
     EXPECT_EQ(Variant::MakeDate(2.5).GetType(), Variant::Type::Date);
+}
+
+TEST(VarR8Round, RoundsHalfToEvenAtTheDecimals)
+{
+    struct Case {
+        double value;
+        int decimals;
+        double expected;
+    };
+    const Case cases[] = {
+        {2.5, 0, 2},     {3.5, 0, 4},      {-2.5, 0, -2},     {-3.5, 0, -4},
+        {2.4999, 0, 2},  {2.5001, 0, 3},   {0.125, 2, 0.12},  {0.375, 2, 0.38},
+        {1.005, 2, 1.0}, {-0.6, 0, -1},    {1234.5678, 3, 1234.568},
+        {0, 4, 0},       {1e300, 10, 1e300},
+    };
+    for (const Case& c : cases) {
+        double result = -99;
+        ASSERT_TRUE(VarR8Round(c.value, c.decimals, &result)) << c.value;
+        EXPECT_DOUBLE_EQ(c.expected, result) << c.value << " to " << c.decimals;
+    }
+    double result = 7;
+    EXPECT_FALSE(VarR8Round(1.5, -1, &result));
+    EXPECT_EQ(7, result);
+    ASSERT_TRUE(VarR8Round(std::nan(""), 2, &result));
+    EXPECT_TRUE(std::isnan(result));
+    ASSERT_TRUE(VarR8Round(-HUGE_VAL, 2, &result));
+    EXPECT_EQ(-HUGE_VAL, result);
 }
 
 TEST(MessageSink, RecorderAnswersAsScriptedThenByDefault)

@@ -8,8 +8,12 @@ using namespace TaskTimeSupport;
 
 CDailyTaskTime::CDailyTaskTime(int year, int month, int day, int submitBegin, int submitEnd,
                                int attentionBegin, int attentionEnd)
-    : year(year), month(month), day(day), submitBegin(submitBegin), submitEnd(submitEnd),
-      attentionBegin(attentionBegin), attentionEnd(attentionEnd)
+    : CDailyTaskTime(year, month, day, TaskTimeWindow{submitBegin, submitEnd, attentionBegin, attentionEnd})
+{
+}
+
+CDailyTaskTime::CDailyTaskTime(int year, int month, int day, const TaskTimeWindow& window)
+    : year(year), month(month), day(day), window(window)
 {
 }
 
@@ -25,8 +29,7 @@ std::string CDailyTaskTime::getDesription() const
 
 std::unique_ptr<CTaskTime> CDailyTaskTime::clone(int years, int months, int days, int, int, int) const
 {
-    return std::make_unique<CDailyTaskTime>(year + years, month + months, day + days, submitBegin,
-                                            submitEnd, attentionBegin, attentionEnd);
+    return std::make_unique<CDailyTaskTime>(year + years, month + months, day + days, window);
 }
 
 CTime CDailyTaskTime::getBeginTime() const
@@ -44,22 +47,24 @@ CTime CDailyTaskTime::HoursAfterBegin(int hours) const
     return getBeginTime() + CTimeSpan(static_cast<std::int64_t>(hours) * 3600);
 }
 
-CTime CDailyTaskTime::getSubmitTime() const { return HoursAfterBegin(submitBegin); }
-CTime CDailyTaskTime::getSubmitEndTime() const { return HoursAfterBegin(submitEnd); }
-CTime CDailyTaskTime::getAttentionTime() const { return HoursAfterBegin(attentionBegin); }
-CTime CDailyTaskTime::getAttentionEndTime() const { return HoursAfterBegin(attentionEnd); }
+CTime CDailyTaskTime::getSubmitTime() const { return HoursAfterBegin(window.submitBegin); }
+CTime CDailyTaskTime::getSubmitEndTime() const { return HoursAfterBegin(window.submitEnd); }
+CTime CDailyTaskTime::getAttentionTime() const { return HoursAfterBegin(window.attentionBegin); }
+CTime CDailyTaskTime::getAttentionEndTime() const { return HoursAfterBegin(window.attentionEnd); }
 
-CDailyTaskTimeManager::CDailyTaskTimeManager(int submitBegin, int submitEnd, int attentionBegin,
-                                             int attentionEnd)
-    : submitBegin(submitBegin), submitEnd(submitEnd), attentionBegin(attentionBegin),
-      attentionEnd(attentionEnd)
+CDailyTaskTimeManager::CDailyTaskTimeManager(int submitBegin, int submitEnd,
+                                             int attentionBegin, int attentionEnd)
+    : CDailyTaskTimeManager(TaskTimeWindow{submitBegin, submitEnd, attentionBegin, attentionEnd})
+{
+}
+
+CDailyTaskTimeManager::CDailyTaskTimeManager(const TaskTimeWindow& window) : window(window)
 {
 }
 
 std::unique_ptr<CTaskTime> CDailyTaskTimeManager::Make(int year, int month, int day) const
 {
-    return std::make_unique<CDailyTaskTime>(year, month, day, submitBegin, submitEnd, attentionBegin,
-                                            attentionEnd);
+    return std::make_unique<CDailyTaskTime>(year, month, day, window);
 }
 
 std::unique_ptr<CTaskTime> CDailyTaskTimeManager::getTaskTime(const char* text)

@@ -7,11 +7,13 @@
 #include "report/ReportExport.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/tasktime/TaskTimeManager.h"
+#include "report/tasktime/TaskTimeWindow.h"
 
 class REPORT_API CDailyTaskTime : public CTaskTime {
 public:
     CDailyTaskTime(int year, int month, int day, int submitBegin, int submitEnd, int attentionBegin,
                    int attentionEnd);
+    CDailyTaskTime(int year, int month, int day, const TaskTimeWindow& window);
     CDailyTaskTime(const CDailyTaskTime&) = default;
 
     std::string toString() const override;
@@ -36,15 +38,13 @@ private:
     int year;
     int month;
     int day;
-    int submitBegin;
-    int submitEnd;
-    int attentionBegin;
-    int attentionEnd;
+    TaskTimeWindow window;
 };
 
 class REPORT_API CDailyTaskTimeManager : public CTaskTimeManager {
 public:
     CDailyTaskTimeManager(int submitBegin, int submitEnd, int attentionBegin, int attentionEnd);
+    explicit CDailyTaskTimeManager(const TaskTimeWindow& window);
 
     // At least eight characters: year, month and day as 4, 2 and 2 digits;
     // any day is taken (31 February begins on 3 March), the month must be 1
@@ -61,8 +61,5 @@ public:
 private:
     std::unique_ptr<CTaskTime> Make(int year, int month, int day) const;
 
-    int submitBegin;
-    int submitEnd;
-    int attentionBegin;
-    int attentionEnd;
+    TaskTimeWindow window;
 };

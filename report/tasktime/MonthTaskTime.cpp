@@ -5,10 +5,14 @@
 
 using namespace TaskTimeSupport;
 
-CMonthTaskTime::CMonthTaskTime(int year, int month, int submitBegin, int submitEnd, int attentionBegin,
-                               int attentionEnd)
-    : year(year), month(month), submitBegin(submitBegin), submitEnd(submitEnd),
-      attentionBegin(attentionBegin), attentionEnd(attentionEnd)
+CMonthTaskTime::CMonthTaskTime(int year, int month, int submitBegin, int submitEnd,
+                               int attentionBegin, int attentionEnd)
+    : CMonthTaskTime(year, month, TaskTimeWindow{submitBegin, submitEnd, attentionBegin, attentionEnd})
+{
+}
+
+CMonthTaskTime::CMonthTaskTime(int year, int month, const TaskTimeWindow& window)
+    : year(year), month(month), window(window)
 {
 }
 
@@ -24,8 +28,7 @@ std::string CMonthTaskTime::getDesription() const
 
 std::unique_ptr<CTaskTime> CMonthTaskTime::clone(int years, int months, int, int, int, int) const
 {
-    return std::make_unique<CMonthTaskTime>(year + years, month + months, submitBegin, submitEnd,
-                                            attentionBegin, attentionEnd);
+    return std::make_unique<CMonthTaskTime>(year + years, month + months, window);
 }
 
 CTime CMonthTaskTime::getBeginTime() const
@@ -45,22 +48,24 @@ CTime CMonthTaskTime::DayOfNextMonth(int day) const
     return CTime(year, month + 1, day, 0, 0, 0);
 }
 
-CTime CMonthTaskTime::getSubmitTime() const { return DayOfNextMonth(submitBegin); }
-CTime CMonthTaskTime::getSubmitEndTime() const { return DayOfNextMonth(submitEnd); }
-CTime CMonthTaskTime::getAttentionTime() const { return DayOfNextMonth(attentionBegin); }
-CTime CMonthTaskTime::getAttentionEndTime() const { return DayOfNextMonth(attentionEnd); }
+CTime CMonthTaskTime::getSubmitTime() const { return DayOfNextMonth(window.submitBegin); }
+CTime CMonthTaskTime::getSubmitEndTime() const { return DayOfNextMonth(window.submitEnd); }
+CTime CMonthTaskTime::getAttentionTime() const { return DayOfNextMonth(window.attentionBegin); }
+CTime CMonthTaskTime::getAttentionEndTime() const { return DayOfNextMonth(window.attentionEnd); }
 
-CMonthTaskTimeManager::CMonthTaskTimeManager(int submitBegin, int submitEnd, int attentionBegin,
-                                             int attentionEnd)
-    : submitBegin(submitBegin), submitEnd(submitEnd), attentionBegin(attentionBegin),
-      attentionEnd(attentionEnd)
+CMonthTaskTimeManager::CMonthTaskTimeManager(int submitBegin, int submitEnd,
+                                             int attentionBegin, int attentionEnd)
+    : CMonthTaskTimeManager(TaskTimeWindow{submitBegin, submitEnd, attentionBegin, attentionEnd})
+{
+}
+
+CMonthTaskTimeManager::CMonthTaskTimeManager(const TaskTimeWindow& window) : window(window)
 {
 }
 
 std::unique_ptr<CTaskTime> CMonthTaskTimeManager::Make(int year, int month) const
 {
-    return std::make_unique<CMonthTaskTime>(year, month, submitBegin, submitEnd, attentionBegin,
-                                            attentionEnd);
+    return std::make_unique<CMonthTaskTime>(year, month, window);
 }
 
 std::unique_ptr<CTaskTime> CMonthTaskTimeManager::getTaskTime(const char* text)

@@ -8,11 +8,13 @@
 #include "report/ReportExport.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/tasktime/TaskTimeManager.h"
+#include "report/tasktime/TaskTimeWindow.h"
 
 class REPORT_API CMonthTaskTime : public CTaskTime {
 public:
     CMonthTaskTime(int year, int month, int submitBegin, int submitEnd, int attentionBegin,
                    int attentionEnd);
+    CMonthTaskTime(int year, int month, const TaskTimeWindow& window);
     CMonthTaskTime(const CMonthTaskTime&) = default;
 
     std::string toString() const override;
@@ -36,15 +38,13 @@ private:
 
     int year;
     int month;
-    int submitBegin;
-    int submitEnd;
-    int attentionBegin;
-    int attentionEnd;
+    TaskTimeWindow window;
 };
 
 class REPORT_API CMonthTaskTimeManager : public CTaskTimeManager {
 public:
     CMonthTaskTimeManager(int submitBegin, int submitEnd, int attentionBegin, int attentionEnd);
+    explicit CMonthTaskTimeManager(const TaskTimeWindow& window);
 
     // At least six characters: year and month as 4 and 2 digits, month 1 to
     // 12; further characters are ignored.
@@ -59,8 +59,5 @@ public:
 private:
     std::unique_ptr<CTaskTime> Make(int year, int month) const;
 
-    int submitBegin;
-    int submitEnd;
-    int attentionBegin;
-    int attentionEnd;
+    TaskTimeWindow window;
 };

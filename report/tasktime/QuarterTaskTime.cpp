@@ -7,8 +7,12 @@ using namespace TaskTimeSupport;
 
 CQuarterTaskTime::CQuarterTaskTime(int year, int quarter, int submitBegin, int submitEnd,
                                    int attentionBegin, int attentionEnd)
-    : year(year), quarter(quarter), submitBegin(submitBegin), submitEnd(submitEnd),
-      attentionBegin(attentionBegin), attentionEnd(attentionEnd)
+    : CQuarterTaskTime(year, quarter, TaskTimeWindow{submitBegin, submitEnd, attentionBegin, attentionEnd})
+{
+}
+
+CQuarterTaskTime::CQuarterTaskTime(int year, int quarter, const TaskTimeWindow& window)
+    : year(year), quarter(quarter), window(window)
 {
 }
 
@@ -25,8 +29,7 @@ std::string CQuarterTaskTime::getDesription() const
 std::unique_ptr<CTaskTime> CQuarterTaskTime::clone(int years, int months, int, int, int, int) const
 {
     int shifted = (3 * quarter + months - 1) / 3 + 1;
-    return std::make_unique<CQuarterTaskTime>(year + years, shifted, submitBegin, submitEnd,
-                                              attentionBegin, attentionEnd);
+    return std::make_unique<CQuarterTaskTime>(year + years, shifted, window);
 }
 
 CTime CQuarterTaskTime::getBeginTime() const
@@ -45,22 +48,24 @@ CTime CQuarterTaskTime::DayOfNextMonth(int day) const
     return CTime(year, 3 * quarter + 1, day, 0, 0, 0);
 }
 
-CTime CQuarterTaskTime::getSubmitTime() const { return DayOfNextMonth(submitBegin); }
-CTime CQuarterTaskTime::getSubmitEndTime() const { return DayOfNextMonth(submitEnd); }
-CTime CQuarterTaskTime::getAttentionTime() const { return DayOfNextMonth(attentionBegin); }
-CTime CQuarterTaskTime::getAttentionEndTime() const { return DayOfNextMonth(attentionEnd); }
+CTime CQuarterTaskTime::getSubmitTime() const { return DayOfNextMonth(window.submitBegin); }
+CTime CQuarterTaskTime::getSubmitEndTime() const { return DayOfNextMonth(window.submitEnd); }
+CTime CQuarterTaskTime::getAttentionTime() const { return DayOfNextMonth(window.attentionBegin); }
+CTime CQuarterTaskTime::getAttentionEndTime() const { return DayOfNextMonth(window.attentionEnd); }
 
-CQuarterTaskTimeManager::CQuarterTaskTimeManager(int submitBegin, int submitEnd, int attentionBegin,
-                                                 int attentionEnd)
-    : submitBegin(submitBegin), submitEnd(submitEnd), attentionBegin(attentionBegin),
-      attentionEnd(attentionEnd)
+CQuarterTaskTimeManager::CQuarterTaskTimeManager(int submitBegin, int submitEnd,
+                                                 int attentionBegin, int attentionEnd)
+    : CQuarterTaskTimeManager(TaskTimeWindow{submitBegin, submitEnd, attentionBegin, attentionEnd})
+{
+}
+
+CQuarterTaskTimeManager::CQuarterTaskTimeManager(const TaskTimeWindow& window) : window(window)
 {
 }
 
 std::unique_ptr<CTaskTime> CQuarterTaskTimeManager::Make(int year, int quarter) const
 {
-    return std::make_unique<CQuarterTaskTime>(year, quarter, submitBegin, submitEnd, attentionBegin,
-                                              attentionEnd);
+    return std::make_unique<CQuarterTaskTime>(year, quarter, window);
 }
 
 std::unique_ptr<CTaskTime> CQuarterTaskTimeManager::getTaskTime(const char* text)

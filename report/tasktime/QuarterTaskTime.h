@@ -7,11 +7,13 @@
 #include "report/ReportExport.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/tasktime/TaskTimeManager.h"
+#include "report/tasktime/TaskTimeWindow.h"
 
 class REPORT_API CQuarterTaskTime : public CTaskTime {
 public:
     CQuarterTaskTime(int year, int quarter, int submitBegin, int submitEnd, int attentionBegin,
                      int attentionEnd);
+    CQuarterTaskTime(int year, int quarter, const TaskTimeWindow& window);
     CQuarterTaskTime(const CQuarterTaskTime&) = default;
 
     std::string toString() const override;
@@ -38,15 +40,13 @@ private:
 
     int year;
     int quarter;
-    int submitBegin;
-    int submitEnd;
-    int attentionBegin;
-    int attentionEnd;
+    TaskTimeWindow window;
 };
 
 class REPORT_API CQuarterTaskTimeManager : public CTaskTimeManager {
 public:
     CQuarterTaskTimeManager(int submitBegin, int submitEnd, int attentionBegin, int attentionEnd);
+    explicit CQuarterTaskTimeManager(const TaskTimeWindow& window);
 
     // Exactly five characters: the year as 4 digits and the quarter 1 to 4.
     std::unique_ptr<CTaskTime> getTaskTime(const char* text) override;
@@ -60,8 +60,5 @@ public:
 private:
     std::unique_ptr<CTaskTime> Make(int year, int quarter) const;
 
-    int submitBegin;
-    int submitEnd;
-    int attentionBegin;
-    int attentionEnd;
+    TaskTimeWindow window;
 };

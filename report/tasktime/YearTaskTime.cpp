@@ -9,10 +9,13 @@ namespace {
 constexpr int kFirstYear = 1900;
 }
 
-CYearTaskTime::CYearTaskTime(int year, int submitBegin, int submitEnd, int attentionBegin,
-                             int attentionEnd)
-    : year(year), submitBegin(submitBegin), submitEnd(submitEnd), attentionBegin(attentionBegin),
-      attentionEnd(attentionEnd)
+CYearTaskTime::CYearTaskTime(int year, int submitBegin, int submitEnd, int attentionBegin, int attentionEnd)
+    : CYearTaskTime(year, TaskTimeWindow{submitBegin, submitEnd, attentionBegin, attentionEnd})
+{
+}
+
+CYearTaskTime::CYearTaskTime(int year, const TaskTimeWindow& window)
+    : year(year), window(window)
 {
 }
 
@@ -28,8 +31,7 @@ std::string CYearTaskTime::getDesription() const
 
 std::unique_ptr<CTaskTime> CYearTaskTime::clone(int years, int, int, int, int, int) const
 {
-    return std::make_unique<CYearTaskTime>(year + years, submitBegin, submitEnd, attentionBegin,
-                                           attentionEnd);
+    return std::make_unique<CYearTaskTime>(year + years, window);
 }
 
 CTime CYearTaskTime::getBeginTime() const
@@ -47,21 +49,24 @@ CTime CYearTaskTime::DaysAfterBegin(int days) const
     return getBeginTime() + CTimeSpan(static_cast<std::int64_t>(days) * 86400);
 }
 
-CTime CYearTaskTime::getSubmitTime() const { return DaysAfterBegin(submitBegin); }
-CTime CYearTaskTime::getSubmitEndTime() const { return DaysAfterBegin(submitEnd); }
-CTime CYearTaskTime::getAttentionTime() const { return DaysAfterBegin(attentionBegin); }
-CTime CYearTaskTime::getAttentionEndTime() const { return DaysAfterBegin(attentionEnd); }
+CTime CYearTaskTime::getSubmitTime() const { return DaysAfterBegin(window.submitBegin); }
+CTime CYearTaskTime::getSubmitEndTime() const { return DaysAfterBegin(window.submitEnd); }
+CTime CYearTaskTime::getAttentionTime() const { return DaysAfterBegin(window.attentionBegin); }
+CTime CYearTaskTime::getAttentionEndTime() const { return DaysAfterBegin(window.attentionEnd); }
 
-CYearTaskTimeManager::CYearTaskTimeManager(int submitBegin, int submitEnd, int attentionBegin,
-                                           int attentionEnd)
-    : submitBegin(submitBegin), submitEnd(submitEnd), attentionBegin(attentionBegin),
-      attentionEnd(attentionEnd)
+CYearTaskTimeManager::CYearTaskTimeManager(int submitBegin, int submitEnd,
+                                           int attentionBegin, int attentionEnd)
+    : CYearTaskTimeManager(TaskTimeWindow{submitBegin, submitEnd, attentionBegin, attentionEnd})
+{
+}
+
+CYearTaskTimeManager::CYearTaskTimeManager(const TaskTimeWindow& window) : window(window)
 {
 }
 
 std::unique_ptr<CTaskTime> CYearTaskTimeManager::Make(int year) const
 {
-    return std::make_unique<CYearTaskTime>(year, submitBegin, submitEnd, attentionBegin, attentionEnd);
+    return std::make_unique<CYearTaskTime>(year, window);
 }
 
 std::unique_ptr<CTaskTime> CYearTaskTimeManager::getTaskTime(const char* text)

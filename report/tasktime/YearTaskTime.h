@@ -7,10 +7,12 @@
 #include "report/ReportExport.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/tasktime/TaskTimeManager.h"
+#include "report/tasktime/TaskTimeWindow.h"
 
 class REPORT_API CYearTaskTime : public CTaskTime {
 public:
     CYearTaskTime(int year, int submitBegin, int submitEnd, int attentionBegin, int attentionEnd);
+    CYearTaskTime(int year, const TaskTimeWindow& window);
     CYearTaskTime(const CYearTaskTime&) = default;
 
     std::string toString() const override;
@@ -33,15 +35,13 @@ private:
     CTime DaysAfterBegin(int days) const;
 
     int year;
-    int submitBegin;
-    int submitEnd;
-    int attentionBegin;
-    int attentionEnd;
+    TaskTimeWindow window;
 };
 
 class REPORT_API CYearTaskTimeManager : public CTaskTimeManager {
 public:
     CYearTaskTimeManager(int submitBegin, int submitEnd, int attentionBegin, int attentionEnd);
+    explicit CYearTaskTimeManager(const TaskTimeWindow& window);
 
     // Not empty, and its leading decimal number at least 1900; what follows
     // the number is ignored.
@@ -57,8 +57,5 @@ public:
 private:
     std::unique_ptr<CTaskTime> Make(int year) const;
 
-    int submitBegin;
-    int submitEnd;
-    int attentionBegin;
-    int attentionEnd;
+    TaskTimeWindow window;
 };

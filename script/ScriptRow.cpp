@@ -1,0 +1,62 @@
+#include "script/ScriptRow.h"
+
+#include "script/ScriptCell.h"
+#include "script/ScriptUtil.h"
+#include "script/internal/ScriptTableUtil.h"
+#include "table/Table.h"
+
+int CScriptRow::getProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp)
+{
+    long long index = 0;
+    if (!ScriptTable::IndexOf(id, index))
+        return CScriptObject::getProperty(cx, obj, id, vp);
+    if (index < 1 || index > m_pTable->GetMaxDataCol()) {
+        CScriptUtil::ReportError(cx, "列数越界。");
+        return 0;
+    }
+    const int logicCol = static_cast<int>(index);
+    if (m_nMode == 1) {
+        CScriptCell*& cached = m_cells[logicCol];
+        JSObject* cellObject = ScriptTable::LiveObject(obj, cached);
+        if (!cellObject) {
+            cached = new CScriptCell(m_pTable, m_nLogicRow, logicCol);
+            cellObject = ScriptTable::MakeOnDemand(cx, obj, cached);
+            if (!cellObject) {
+                m_cells.erase(logicCol);
+                return 0;
+            }
+        }
+        vp.SetObject(cellObject);
+        return 1;
+    }
+    int row = 0;
+    int col = 0;
+    if (!ScriptTable::CellPosition(m_pTable, m_nLogicRow, logicCol, row, col)) {
+        vp.SetInt(0);
+        return 1;
+    }
+    return ScriptTable::ReadCellValue(m_pTable, row, col, false, vp) ? 1 : 0;
+}
+
+int CScriptRow::setProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp)
+{
+    long long index = 0;
+    if (!ScriptTable::IndexOf(id, index))
+        return CScriptObject::setProperty(cx, obj, id, vp);
+    // Writes are checked against all columns; a number between the logical
+    // and the physical column count names no cell and is ignored below.
+    if (index < 1 || index > m_pTable->GetColumnCount()) {
+        CScriptUtil::ReportError(cx, "列数越界。");
+        return 0;
+    }
+    if (m_nMode == 1) {
+        CScriptUtil::ReportError(cx, "只读属性。");
+        return 0;
+    }
+    int row = 0;
+    int col = 0;
+    if (!ScriptTable::CellPosition(m_pTable, m_nLogicRow, static_cast<int>(index), row, col) ||
+        !ScriptTable::IsDataCell(m_pTable->GetCellPtr(row, col)))
+        return 1;
+    return ScriptTable::WriteCellValue(m_pTable, row, col, vp) ? 1 : 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// One logical row of a table as scripts index it: row[c] for the logical
+// columns 1 to the number of logical columns. In mode 0 (cells[r]) a read
+// gives the cell's value (numbers unrounded, 0 for a cell that is no data
+// cell) and a write stores into a data cell; in mode 1 (_cells[r]) a read
+// gives the cell object (CScriptCell) and a write stops the script with
+// "只读属性。". A column out of range stops the script with "列数越界。".
+
+#include <unordered_map>
+
+#include "script/AmbrelithExport.h"
+#include "script/ScriptObject.h"
+
+class CTable;
+class CScriptCell;
+
+class AMBRELITH_API CScriptRow : public CScriptObject {
+public:
+    CScriptRow(CTable* table, int logicRow, int mode)
+        : m_pTable(table), m_nLogicRow(logicRow), m_nMode(mode) {}
+
+    int getProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp) override;
+    int setProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp) override;
+
+    int GetLogicRow() const { return m_nLogicRow; }
+
+private:
+    CTable* m_pTable;
+    int m_nLogicRow;
+    int m_nMode;
+    // By logical column (mode 1); the objects belong to the engine.
+    std::unordered_map<int, CScriptCell*> m_cells;
+};
