@@ -12,16 +12,10 @@
 #include "script/JSScriptRuntime.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptProxy.h"
+#include "script/ScriptTable.h"
 #include "script/ScriptValue.h"
 #include "table/Cell.h"
 #include "table/Table.h"
-
-// The table object of the script binding; until the binding carries it the
-// calculation scripts run without the result tables.
-#if __has_include("script/ScriptTable.h")
-#include "script/ScriptTable.h"
-#define ZK_REPORT_HAS_SCRIPT_TABLE 1
-#endif
 
 namespace {
 
@@ -135,8 +129,9 @@ std::vector<CTable*> JsReportEngine::FillReport(ReportTemplate* reportTemplate, 
     while (source->Next()) {
         if (progress)
             progress->StepIt();
+        // A failing common script is reported by the engine; the fill goes on.
         if (common && m_pScriptEngine)
-            m_pScriptEngine->Execute(common, nullptr);
+            static_cast<void>(m_pScriptEngine->Execute(common, nullptr));
         for (FillTableState& state : states) {
             if (!state.result)
                 continue;
@@ -183,7 +178,6 @@ void JsReportEngine::RunCalcScripts(const std::vector<CTable*>& results, JsRepor
     CScriptEngine engine;
     if (!engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime()))
         return;
-#ifdef ZK_REPORT_HAS_SCRIPT_TABLE
     for (CTable* table : results) {
         if (!table)
             continue;
@@ -193,15 +187,12 @@ void JsReportEngine::RunCalcScripts(const std::vector<CTable*>& results, JsRepor
         if (obj)
             CScriptProxy::pushObject(engine.GetContext(), obj, object.release());
     }
-#else
-    (void)results;
-#endif
     compiled->CompileCalcScripts(&engine);
     if (CompiledScript* common = compiled->GetCommonCalcScript())
-        engine.Execute(common, nullptr);
+        static_cast<void>(engine.Execute(common, nullptr));
     for (const CTable* design : designs)
         if (CompiledScript* calc = compiled->GetTemplateCalcScript(design))
-            engine.Execute(calc, nullptr);
+            static_cast<void>(engine.Execute(calc, nullptr));
 }
 
 std::string JsReportEngine::EvalScript(CScriptEngine* engine, CompiledScript* script)

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,8 @@ struct FillFixture {
                 row[static_cast<std::size_t>(c)] = (i % 97) * 0.25 + c;
             records.values.push_back(row);
         }
-        engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime());
+        if (!engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime()))
+            throw std::runtime_error("the script engine did not start");
         auto* row = new FillBenchRow(records);
         row->declareProperties(engine.GetContext(), engine.GetGlobalJsObject());
         CScriptProxy::pushObject(engine.GetContext(), engine.GetGlobalJsObject(), row);

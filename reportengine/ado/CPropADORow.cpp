@@ -155,9 +155,8 @@ int CPropADORow::getProperty(JSContext* cx, JSObject*, const ScriptId& id, Scrip
             vp.SetNumber(number);
     } else if (AdoIsDate(type)) {
         if (null)
-            vp.SetString("");
-        else
-            return m_dates.SetDate(cx, static_cast<std::size_t>(index), moment[0], moment[1], moment[2], moment[3],
+            return vp.SetString("") ? 1 : 0;
+        return m_dates.SetDate(cx, static_cast<std::size_t>(index), moment[0], moment[1], moment[2], moment[3],
                                    moment[4], moment[5], vp)
                        ? 1
                        : 0;

@@ -126,9 +126,10 @@ int CPropMysqlppRow::getProperty(JSContext* cx, JSObject*, const ScriptId& id, S
         }
         case MysqlValueKind::Text:
         case MysqlValueKind::Other:
-            if (null)
-                vp.SetString("");
-            else if (!vp.SetString(std::string_view(value.data(), value.length())))
+            if (null) {
+                if (!vp.SetString(""))
+                    return 0;
+            } else if (!vp.SetString(std::string_view(value.data(), value.length())))
                 return 0;
             return 1;
         }

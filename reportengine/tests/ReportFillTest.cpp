@@ -35,7 +35,7 @@ public:
         if (m_next >= m_records.size())
             return 0;
         std::string ignored;
-        m_engine.Eval("", CScriptEngine::PredealScript(m_records[m_next++]).c_str(), ignored);
+        EXPECT_TRUE(m_engine.Eval("", CScriptEngine::PredealScript(m_records[m_next++]).c_str(), ignored));
         return 1;
     }
     int countCalls = 0;
@@ -238,6 +238,26 @@ TEST_F(ReportFillTest, HorizontalFillEndsTheColumn)
     EXPECT_EQ("y", result.GetCellValue(0, 1));
     EXPECT_EQ("1.000000", result.GetCellValue(1, 1));
     EXPECT_EQ("7.000000", result.GetCellValue(1, 2));
+}
+
+TEST_F(ReportFillTest, CalculationScriptsSeeTheResultTables)
+{
+    auto t1 = MakeDesign(1, 1, "Tab1");
+    auto t2 = MakeDesign(1, 1, "Tab2");
+    t1->SetCellValue(0, 0, "n");
+    t2->SetCellValue(0, 0, "n * 10");
+    ReportTemplate source;
+    source.SetTemplates({t1.get(), t2.get()});
+    // The common script runs first; each table's own cells are reached
+    // without its name, the others' by their lower-case IDs. The fill's own
+    // names (n) are not seen.
+    source.SetCommonCalcScript("tab2.a1 = tab2.a1 + 1;");
+    source.SetTemplateCalcScript(t1.get(), "A1 = A1 * 2 + TAB2.A1 + (typeof n == 'undefined' ? 0 : 1000);");
+    auto results = Fill(source, {"var n = 1;", "n = 2;"});
+    ASSERT_EQ(2u, results.size());
+    EXPECT_EQ("31.000000", results[1]->GetCellValue(0, 0));
+    EXPECT_EQ("37.000000", results[0]->GetCellValue(0, 0));
+    EXPECT_TRUE(errors.Messages().empty());
 }
 
 // Records whose Next fails after the first.
