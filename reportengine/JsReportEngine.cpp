@@ -1,5 +1,6 @@
 #include "reportengine/JsReportEngine.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -39,16 +40,17 @@ bool FillNumberAsInt(const CScriptValue& value, int& out)
     return true;
 }
 
-std::string FillFormat(const char* format, double value)
+// The "%f" text of the number (six decimals, exactly rounded, as the C
+// library writes it in the C locale), without the cost of printf.
+std::string FillFixedText(double value)
 {
     char buffer[512];
-    const int n = std::snprintf(buffer, sizeof buffer, format, value);
-    if (n >= 0 && static_cast<std::size_t>(n) < sizeof buffer)
-        return buffer;
-    std::string out(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(out.data(), out.size(), format, value);
-    out.resize(static_cast<std::size_t>(n));
-    return out;
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    if (error == std::errc())
+        return std::string(buffer, end);
+    char wide[512];
+    const int n = std::snprintf(wide, sizeof wide, "%f", value);
+    return n >= 0 && static_cast<std::size_t>(n) < sizeof wide ? std::string(wide) : std::string();
 }
 
 // One design table during a fill: its accumulator and its record table.
@@ -206,7 +208,7 @@ std::string JsReportEngine::EvalScript(CScriptEngine* engine, CompiledScript* sc
         int n = 0;
         if (FillNumberAsInt(value, n))
             return std::to_string(n);
-        return FillFormat("%f", value.GetNumber());
+        return FillFixedText(value.GetNumber());
     }
     if (value.IsString())
         return value.ToString();

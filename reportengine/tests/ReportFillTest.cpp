@@ -130,6 +130,9 @@ TEST_F(ReportFillTest, CellScriptValuesAsText)
         {"3", "3"}, {"6/2", "3"}, {"1/4", "0.250000"}, {"1073741824", "1073741824.000000"},
         {"-1073741824", "-1073741824"}, {"-0", "-0.000000"}, {"true", ""}, {"null", ""}, {"({})", ""},
         {"'ab'", "ab"}, {"'金额'", "金额"}, {"0/0", "nan"}, {"undefinedname", ""}, {"1e300", std::to_string(1e300)},
+        // Six decimals, rounded as the C library's "%f" rounds them.
+        {"1/3", std::to_string(1.0 / 3)}, {"-2.5e-7", std::to_string(-2.5e-7)}, {"0.0000005", std::to_string(0.0000005)},
+        {"123456789.1234565", std::to_string(123456789.1234565)}, {"-1/0", "-inf"}, {"2.675", std::to_string(2.675)},
     };
     auto design = MakeDesign(1, static_cast<int>(cases.size()));
     for (std::size_t i = 0; i < cases.size(); ++i) {
