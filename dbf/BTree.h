@@ -37,12 +37,12 @@ public:
 
     // Discards the tree and starts an empty one; 0 (and not set up) when the
     // key length is outside 1..240 or there are more than 6 owner values.
-    int SetInfo(int keyLength, const std::vector<std::uint32_t>& values, int permitRepeat);
+    [[nodiscard]] int SetInfo(int keyLength, const std::vector<std::uint32_t>& values, int permitRepeat);
     void ResetBTree();
 
-    int AddKey(std::string_view key, int recNo);
-    int DeleteKey(std::string_view key);
-    int ModifyKey(std::string_view oldKey, std::string_view newKey);
+    [[nodiscard]] int AddKey(std::string_view key, int recNo);
+    [[nodiscard]] int DeleteKey(std::string_view key);
+    [[nodiscard]] int ModifyKey(std::string_view oldKey, std::string_view newKey);
     int LookUp(std::string_view key, int& recNo);
 
     // Prefix iteration; keys come back up to their first zero byte.
@@ -54,18 +54,18 @@ public:
     int SetPermitRepeat(int permitRepeat);
     int GetPermitRepeat() const { return m_permitRepeat; }
 
-    int SaveBTree(const std::string& fileName);
-    int LoadBTree(const std::string& fileName, std::vector<std::uint32_t>& values, int* permitRepeat);
+    [[nodiscard]] int SaveBTree(const std::string& fileName);
+    [[nodiscard]] int LoadBTree(const std::string& fileName, std::vector<std::uint32_t>& values, int* permitRepeat);
     // The tree file as bytes, and a tree from such bytes (what the two file
     // operations write and read).
-    int WriteImage(std::string& bytes);
-    int ReadImage(std::string_view bytes, std::vector<std::uint32_t>& values, int* permitRepeat);
+    [[nodiscard]] int WriteImage(std::string& bytes);
+    [[nodiscard]] int ReadImage(std::string_view bytes, std::vector<std::uint32_t>& values, int* permitRepeat);
     // The same from a tree file of size bytes that read delivers: it fills
     // a buffer from an offset and returns the bytes it read, fewer only at
     // the end or on an error (which refuses the file). Exceptions of read
     // leave the tree empty and not set up.
     using ImageReader = std::function<std::size_t(std::uint64_t offset, void* buffer, std::size_t size)>;
-    int ReadImage(std::uint64_t size, const ImageReader& read, std::vector<std::uint32_t>& values,
+    [[nodiscard]] int ReadImage(std::uint64_t size, const ImageReader& read, std::vector<std::uint32_t>& values,
                   int* permitRepeat);
 
     void CompressTree();
@@ -140,7 +140,7 @@ private:
     void PackLevel(BTreeNode* first);
 
     bool Canonicalize();
-    int ReadImage(BTreeImageSource& source, std::vector<std::uint32_t>& values, int* permitRepeat);
+    [[nodiscard]] int ReadImage(BTreeImageSource& source, std::vector<std::uint32_t>& values, int* permitRepeat);
     bool ParseSubtree(BTreeImageSource& source, BTreeInternal* parent, int position, int depth, BTreeLoad& load);
     void CheckLeafAsRead(const BTreeNode& leaf, BTreeLoad& load) const;
     bool CheckNode(const BTreeNode* node, int depth, int& leafDepth, std::vector<const BTreeNode*>& lastAtDepth,

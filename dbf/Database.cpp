@@ -31,8 +31,9 @@ MnDatabase::MnDatabase(DfStorage& storage)
 
 MnDatabase::~MnDatabase()
 {
+    // A destructor cannot report; callers that must know call Close first.
     if (m_bOpen)
-        Close();
+        static_cast<void>(Close());
 }
 
 bool MnDatabase::Fail(std::string text)
@@ -59,8 +60,10 @@ int MnDatabase::FieldWidth(int field) const
 
 bool MnDatabase::Open(const char* folder, const char* name, const char*)
 {
+    // Opening closes the table open before; as always, a failure to write it
+    // out does not stop the new open.
     if (m_bOpen)
-        Close();
+        static_cast<void>(Close());
     m_strLastError.clear();
     if (!folder || !name || !Path::IsSafeName(name))
         return Fail(DbfOpenFailedText(name ? name : ""));
@@ -113,8 +116,10 @@ bool MnDatabase::Open(const char* folder, const char* name, const char*)
 bool MnDatabase::Create(const char* folder, const char* name, const DBASE_FIELD* fields, long count,
                         const std::vector<std::string>& keyFieldNames, int)
 {
+    // Opening closes the table open before; as always, a failure to write it
+    // out does not stop the new open.
     if (m_bOpen)
-        Close();
+        static_cast<void>(Close());
     m_strLastError.clear();
     if (!folder || !name || !Path::IsSafeName(name) || count < 0 || (count > 0 && !fields))
         return Fail(DbfOpenFailedText(name ? name : ""));
@@ -199,7 +204,7 @@ bool MnDatabase::ClearAllData()
         keyNames.emplace_back(m_fields[static_cast<int>(field)].Name());
     std::string folder = m_strFolder;
     std::string name = m_strName;
-    Close();
+    static_cast<void>(Close());  // the files are made anew below
     m_keyFields.clear();
     return Create(folder.c_str(), name.c_str(), fields.GetData(), fields.GetSize(), keyNames, 1);
 }

@@ -67,12 +67,12 @@ public:
     // live record, or knows records that are gone (the table's process was
     // killed before Close), is rebuilt from the records; GetLastError then
     // says so and the open succeeds.
-    virtual bool Open(const char* folder, const char* name, const char* indexName = nullptr);
+    [[nodiscard]] virtual bool Open(const char* folder, const char* name, const char* indexName = nullptr);
     // Creates an empty table of the fields; the key is made of the named
     // fields in the given order (names compared exactly). Key names, their
     // total width (1 to 240) and count (1 to 6) are checked before any file
     // is written. The last argument has no effect.
-    virtual bool Create(const char* folder, const char* name, const DBASE_FIELD* fields, long count,
+    [[nodiscard]] virtual bool Create(const char* folder, const char* name, const DBASE_FIELD* fields, long count,
                         const std::vector<std::string>& keyFieldNames, int recreate = 1);
     virtual bool Find(const char* key);
 #ifdef DBF_CLIENT_LINE
@@ -91,13 +91,13 @@ public:
     virtual void CancelUpdate();
 
     // --- life of a table ----------------------------------------------------
-    bool Close();
-    bool Flush();
-    bool FlushIndex();
-    bool ClearAllData();
+    [[nodiscard]] bool Close();
+    [[nodiscard]] bool Flush();
+    [[nodiscard]] bool FlushIndex();
+    [[nodiscard]] bool ClearAllData();
     // Rebuilds the index from the records. Also works on a table whose open
     // failed on its index, when this object knew the key fields before.
-    bool ReIndex();
+    [[nodiscard]] bool ReIndex();
     const std::string& GetLastError() const { return m_strLastError; }
 
     // --- navigation ---------------------------------------------------------
@@ -134,20 +134,20 @@ public:
 #endif
 
     // --- editing ------------------------------------------------------------
-    bool AddRecord(const std::string& date, const std::string& unit);
+    [[nodiscard]] bool AddRecord(const std::string& date, const std::string& unit);
     bool Edit();
     // Appends and indexes a new record (after AddNew/AddRecord) or writes the
     // current one back; false when the key exists, a record number would not
     // fit the index, or a write fails.
-    bool Update();
-    bool Delete(const std::string& key);
-    bool DeleteAll(const std::string& unit);
+    [[nodiscard]] bool Update();
+    [[nodiscard]] bool Delete(const std::string& key);
+    [[nodiscard]] bool DeleteAll(const std::string& unit);
     void ClearRecords(int wholeUnits);
-    bool ModifyKey(const std::string& oldKey, const std::string& newKey, int indexOnly);
+    [[nodiscard]] bool ModifyKey(const std::string& oldKey, const std::string& newKey, int indexOnly);
     // Points the key at another record number; on failure the old entry stays.
-    bool ModifyRecordNumOfKey(const std::string& key, int recNo);
-    bool ReplaceAll(const std::string& oldUnit, const std::string& newUnit);
-    bool CopyRecord(const std::string& key, MnDatabase* target, int all);
+    [[nodiscard]] bool ModifyRecordNumOfKey(const std::string& key, int recNo);
+    [[nodiscard]] bool ReplaceAll(const std::string& oldUnit, const std::string& newUnit);
+    [[nodiscard]] bool CopyRecord(const std::string& key, MnDatabase* target, int all);
 
     // --- fields of the current record ---------------------------------------
     bool GetFieldInfo(int index, DBASE_FIELD& field) const;
@@ -159,9 +159,9 @@ public:
     std::string GetDBFileName() const { return m_strPath; }
 
     // --- backup record -----------------------------------------------------
-    bool BackupRecord();
-    bool ImportBackupRecord(const std::vector<unsigned char>& record);
-    bool RestoreRecord();
+    [[nodiscard]] bool BackupRecord();
+    [[nodiscard]] bool ImportBackupRecord(const std::vector<unsigned char>& record);
+    [[nodiscard]] bool RestoreRecord();
     bool BakGetFieldValue(int index, std::string& value);
     bool BakGetFieldValue(int index, double& value);
     bool BakGetFieldValue(int index, Variant& value);

@@ -140,10 +140,11 @@ void MnDatabase::ClearRecords(int wholeUnits)
         std::string first;
         if (!m_index->FindFirst("", first))
             break;
+        // Each step is judged by the keys it removed, not by its result.
         if (wholeUnits && Move(m_index->GetRecordNumber()) && !m_strUnit.empty())
-            DeleteAll(m_strUnit);
+            static_cast<void>(DeleteAll(m_strUnit));
         if (m_index->GetKeyCount() == before)
-            Delete(Utf8(first));
+            static_cast<void>(Delete(Utf8(first)));
         if (m_index->GetKeyCount() == before)
             break;
     }
@@ -251,10 +252,11 @@ bool MnDatabase::CopyRecord(const std::string& key, MnDatabase* target, int all)
 {
     if (!target || !m_bOpen)
         return false;
+    // A record the target refuses must not be written over the target's
+    // current record.
     auto copyCurrent = [&] {
-        target->AddRecord(m_strDate, m_strUnit);
-        BackupRecord();
-        return target->ImportBackupRecord(m_backup) && target->RestoreRecord();
+        return target->AddRecord(m_strDate, m_strUnit) && BackupRecord() &&
+               target->ImportBackupRecord(m_backup) && target->RestoreRecord();
     };
     if (!all) {
         if (target->FindRec(key.c_str()) || !Find(key.c_str()))

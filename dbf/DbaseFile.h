@@ -63,12 +63,12 @@ public:
     // count that disagrees with the file size by more than one byte is taken
     // from the size (whole records only). Opening an open object first
     // closes it.
-    int OpenDBF(const std::string& fileName);
+    [[nodiscard]] int OpenDBF(const std::string& fileName);
     // Writes back the cache and closes both files; always 1.
     int CloseDBF();
     int IsOpen() const { return m_bOpen ? 1 : 0; }
     // Writes back the cache and flushes the files; 0 when not open.
-    int Flush();
+    [[nodiscard]] int Flush();
     // Writes a modified cache back to the file without flushing it to disk;
     // 0 when not open. Lets a write error out as Flush does.
     int WriteBack();
@@ -107,7 +107,7 @@ public:
     // and renamed; a file that another opener holds is not replaced. Does not
     // open the table. 0 when the name is empty, a file cannot be written or
     // the fields do not fit a header.
-    int Save(char version);
+    [[nodiscard]] int Save(char version);
 
     // --- cursor (1 when it ends on a live record) -------------------------
     int MoveFirst();
@@ -145,24 +145,24 @@ public:
     int Update();
     int UpdateRecord() { return Update(); }
     // Appends a blank record through the cache and makes it current.
-    int AddByBuffer();
+    [[nodiscard]] int AddByBuffer();
     // Appends a record straight to the file (record length bytes, deletion
     // flag first; null appends a blank record) with the memo cache's texts as
     // new memos; the current record does not change.
-    int AddRecord(const unsigned char* record);
+    [[nodiscard]] int AddRecord(const unsigned char* record);
     // The same for a record of size bytes: missing bytes are spaces, extra
     // bytes are ignored.
-    int AddRecord(const unsigned char* record, std::size_t size);
+    [[nodiscard]] int AddRecord(const unsigned char* record, std::size_t size);
     // The form that callers hand a buffer of one zero byte to, to append a
     // blank record that they then fill as the current record after MoveEnd:
     // the buffer is a zero-terminated string, read up to its zero byte (at
     // most a record length) and never beyond; the rest is spaces.
-    int AddRecord(const char* record);
-    int Delete();
+    [[nodiscard]] int AddRecord(const char* record);
+    [[nodiscard]] int Delete();
     int DeleteRecord() { return Delete(); }
     // Reads the current record from the file (not the cache) into buffer, of
     // record length bytes; 0 without a current record (buffer then spaces).
-    int GetRecord(unsigned char* buffer);
+    [[nodiscard]] int GetRecord(unsigned char* buffer);
     // Cuts or extends the table to n records.
     void SetTotalCount(unsigned long n);
     // Record n's deletion flag and the bytes of its first field (not
@@ -217,7 +217,7 @@ public:
     // fields 0 to field; a field outside the fields or without an 'M' field at
     // or before it throws std::invalid_argument.
     std::string GetMemoFieldValue(int field);
-    int SetMemoFieldValue(int field, const std::string& text);
+    [[nodiscard]] int SetMemoFieldValue(int field, const std::string& text);
     void ClearMemoFields();
 
     // --- searching ------------------------------------------------------------

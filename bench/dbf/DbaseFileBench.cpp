@@ -86,7 +86,8 @@ std::string MakeTable(const std::string& name, int count)
         std::abort();
     file.SetCacheNum(kCache);
     for (int r = 0; r < count; ++r) {
-        file.AddByBuffer();
+        if (!file.AddByBuffer())
+            std::abort();
         FillRecord(file, r);
         file.Update();
     }
@@ -193,7 +194,8 @@ void Append(benchmark::State& state)
             std::abort();
         state.ResumeTiming();
         for (int r = 0; r < count; ++r) {
-            file.AddByBuffer();
+            if (!file.AddByBuffer())
+                std::abort();
             FillRecord(file, r);
             file.Update();
         }

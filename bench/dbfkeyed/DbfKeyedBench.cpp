@@ -18,6 +18,7 @@
 #include <ctime>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -71,9 +72,11 @@ CBTree& FullTree()
 {
     static CBTree* tree = [] {
         auto* t = new CBTree;
-        t->SetInfo(kKeyLength, {}, 0);
+        if (!t->SetInfo(kKeyLength, {}, 0))
+            std::abort();
         for (int i = 0; i < kKeys; ++i)
-            t->AddKey(Keys()[i], i + 1);
+            if (!t->AddKey(Keys()[i], i + 1))
+                std::abort();
         return t;
     }();
     return *tree;
@@ -95,9 +98,11 @@ void BM_BTreeInsert(benchmark::State& state)
     const auto& keys = Keys();
     for (auto _ : state) {
         CBTree tree;
-        tree.SetInfo(kKeyLength, {}, 0);
+        if (!tree.SetInfo(kKeyLength, {}, 0))
+            std::abort();
         for (int i = 0; i < kKeys; ++i)
-            tree.AddKey(keys[i], i + 1);
+            if (!tree.AddKey(keys[i], i + 1))
+                std::abort();
         benchmark::DoNotOptimize(tree.GetKeyNum());
     }
     state.SetItemsProcessed(state.iterations() * kKeys);
@@ -169,7 +174,8 @@ void BM_SaveBTree(benchmark::State& state)
 void BM_LoadBTree(benchmark::State& state)
 {
     const std::string file = TempFolder() + "/million.tdx";
-    FullTree().SaveBTree(file);
+    if (!FullTree().SaveBTree(file))
+        std::abort();
     CBTree tree;
     std::vector<std::uint32_t> values;
     int repeat = 0;
@@ -332,13 +338,16 @@ MnDatabase& KeyedTable()
         table->Create(folder.c_str(), "UNITS", fields.data(), static_cast<long>(fields.size()), {"UNIT", "ROW"}, 1);
         for (int i = 0; i < kUnits; ++i) {
             std::string unit = UnitCode(i);
-            table->AddRecord("", unit);
+            if (!table->AddRecord("", unit))
+                std::abort();
             unit += "001";
             table->SetKeyFields(unit);
             table->SetFieldValue(2, static_cast<double>(i));
-            table->Update();
+            if (!table->Update())
+                std::abort();
         }
-        table->Flush();
+        if (!table->Flush())
+            std::abort();
         return table;
     }();
     return *db;
@@ -355,7 +364,8 @@ void BM_KeyedFindAndUpdate(benchmark::State& state)
             double value = 0;
             db.GetFieldValue(2, value);
             db.SetFieldValue(2, value + 1);
-            db.Update();
+            if (!db.Update())
+                std::abort();
         }
     }
     state.SetItemsProcessed(state.iterations());

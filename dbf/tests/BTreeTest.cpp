@@ -350,7 +350,7 @@ TEST(BTreeChangeTest, RefusesWhatItCannotHold)
         std::string key(240, 'k');
         key[239] = static_cast<char>('A' + i);
         key[0] = static_cast<char>('B' + i % 20);
-        tree.AddKey(key, i);
+        ASSERT_TRUE(tree.AddKey(key, i));
         ExpectSound(tree);
     }
 }
@@ -386,11 +386,12 @@ TEST(BTreeChangeTest, ModifyKeyKeepsTheRecordNumber)
 std::string TwoLevelImage()
 {
     CBTree tree;
-    tree.SetInfo(20, {2}, 0);
+    bool made = tree.SetInfo(20, {2}, 0);
     for (int i = 0; i < 60; ++i)
-        tree.AddKey(Distinct20(i), i + 1);
+        made = made && tree.AddKey(Distinct20(i), i + 1);
     std::string b;
-    tree.WriteImage(b);
+    made = made && tree.WriteImage(b);
+    EXPECT_TRUE(made);
     return b;
 }
 

@@ -58,7 +58,8 @@ protected:
 
     bool Add(MnDatabase& table, const std::string& unit, const std::string& row, double value)
     {
-        table.AddRecord("20240131", U(unit));
+        if (!table.AddRecord("20240131", U(unit)))
+            return false;
         table.SetKeyFields(KeyOf(unit, row));
         table.SetFieldValue(kValueField, value);
         return table.Update();
@@ -155,7 +156,7 @@ TEST_F(DatabaseTest, CreateChecksKeysBeforeWritingAnything)
     auto fields = TableFields();
     std::vector<DBASE_FIELD> wide(7, CDbfFieldArray::MakeField("W", 'C', 40, 0));
     for (int i = 0; i < 7; ++i)
-        std::snprintf(wide[i].name, sizeof wide[i].name, "W%d", i);
+        std::snprintf(wide[i].name, sizeof wide[i].name, "W%u", static_cast<unsigned>(i) % 10u);
     struct Case {
         const char* what;
         std::vector<DBASE_FIELD> fields;
@@ -175,7 +176,7 @@ TEST_F(DatabaseTest, CreateChecksKeysBeforeWritingAnything)
         EXPECT_FALSE(storage.HasFile("db/T9_0.dbf")) << c.what;
         EXPECT_FALSE(storage.HasFile("db/T9.fdi")) << c.what;
     }
-    table.Create("db", "T9", fields.data(), static_cast<long>(fields.size()), {"NOPE"}, 1);
+    EXPECT_FALSE(table.Create("db", "T9", fields.data(), static_cast<long>(fields.size()), {"NOPE"}, 1));
     EXPECT_EQ(table.GetLastError(), "索引字段未找到!");
     EXPECT_FALSE(table.Create("db", "../T9", fields.data(), static_cast<long>(fields.size()), kKeyNames, 1));
 }
@@ -305,7 +306,7 @@ TEST_F(DatabaseTest, FailedKeyChangesKeepIndexAndFilesAgreeing)
     std::vector<DBASE_FIELD> fields = TableFields();
     for (int i = 0; i < 250; ++i) {
         char name[11];
-        std::snprintf(name, sizeof name, "X%d", i);
+        std::snprintf(name, sizeof name, "X%u", static_cast<unsigned>(i) % 1000u);
         fields.push_back(CDbfFieldArray::MakeField(name, 'C', 2, 0));
     }
     const int last = static_cast<int>(fields.size()) - 1;  // in the second part
@@ -367,7 +368,7 @@ TEST_F(DatabaseTest, MissingPartFailsTheOpenAndChangesNothing)
     EXPECT_FALSE(db.Open("db", "T1", nullptr));
     EXPECT_EQ(storage.TakeWriteCount(), 0);
     storage.RemoveFile("db/T1.fdi");
-    EXPECT_THROW(db.Open("db", "T1", nullptr), FileException);
+    EXPECT_THROW(static_cast<void>(db.Open("db", "T1", nullptr)), FileException);
 }
 
 TEST_F(DatabaseTest, FloatRowsAreRenumberedByReIndex)
@@ -556,7 +557,7 @@ TEST(DatabaseFilesTest, TableLivesInItsFilesOnDisk)
     {
         MnDatabase db;
         ASSERT_TRUE(db.Create(folder.c_str(), "T1", fields.data(), static_cast<long>(fields.size()), kKeyNames, 1));
-        db.AddRecord("20240131", U("U1"));
+        ASSERT_TRUE(db.AddRecord("20240131", U("U1")));
         db.SetKeyFields(KeyOf("U1", "001"));
         ASSERT_TRUE(db.Update());
         // The parts are held: a second opener fails.
@@ -607,12 +608,12 @@ TEST(DatabaseFilesTest, AppendPastTheLastIndexableRecordFails)
     }
     MnDatabase db;
     ASSERT_TRUE(db.Open(folder.c_str(), "L", nullptr));
-    db.AddRecord("", "AA");
+    ASSERT_TRUE(db.AddRecord("", "AA"));
     db.SetKeyFields("AA");
     ASSERT_TRUE(db.Update());
     EXPECT_EQ(db.FindRec("AA"), 16777215);
     const std::uintmax_t size = std::filesystem::file_size(part);
-    db.AddRecord("", "ZZ");
+    ASSERT_TRUE(db.AddRecord("", "ZZ"));
     db.SetKeyFields("ZZ");
     EXPECT_FALSE(db.Update());
     EXPECT_EQ(db.FindRec("ZZ"), 0);

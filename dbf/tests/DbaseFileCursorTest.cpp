@@ -169,7 +169,7 @@ TEST_F(CursorTest, AppendsThroughTheCacheFillTheWindow)
     EXPECT_EQ(file.IsOutBuffer(1), 0);
     EXPECT_EQ(file.IsOutBuffer(8), 0) << "records 6 to 8 sit in the window";
     EXPECT_EQ(Le32(storage.GetFile("T.dbf"), 4), 5u) << "the header count waits for the write-back";
-    file.Flush();
+    ASSERT_TRUE(file.Flush());
     std::string bytes = storage.GetFile("T.dbf");
     EXPECT_EQ(Le32(bytes, 4), 8u);
     EXPECT_EQ(bytes.size(), 129u + 8 * 31) << "cache appends write no end byte";
@@ -276,8 +276,8 @@ TEST_F(CursorTest, WriteFailuresAreReportedNotSwallowed)
     file.SetFieldValue(0, "X");
     file.Update();
     storage.SetWriteFailure(true);
-    EXPECT_THROW(file.Flush(), FileException);
-    EXPECT_THROW(file.Delete(), FileException);
+    EXPECT_THROW(static_cast<void>(file.Flush()), FileException);
+    EXPECT_THROW(static_cast<void>(file.Delete()), FileException);
     EXPECT_THROW(file.CloseDBF(), FileException);
     EXPECT_EQ(file.IsOpen(), 0);
     storage.SetWriteFailure(false);

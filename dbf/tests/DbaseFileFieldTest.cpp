@@ -322,7 +322,7 @@ protected:
         MakeTable(storage, "S.dbf", 6);
         ASSERT_EQ(file.OpenDBF("S.dbf"), 1);
         file.GotoRecord(2);
-        file.Delete();
+        ASSERT_TRUE(file.Delete());
     }
     static DfFieldCondition Condition(const char* field, int op, const char* value, int negate = 0)
     {

@@ -205,12 +205,12 @@ TEST(DbaseFileOpen, TruncatedAndCorruptedFilesNeverReadPastTheirBytes)
     ASSERT_EQ(maker.Save(0x30), 1);
     ASSERT_EQ(maker.OpenDBF("M.dbf"), 1);
     for (int i = 0; i < 3; ++i) {
-        maker.AddByBuffer();
+        ASSERT_TRUE(maker.AddByBuffer());
         maker.SetFieldValue(0, "名称" + std::to_string(i));
         maker.SetFieldValue(3, i * 1.5);
         maker.Update();
         maker.GetCurrentBuffer();
-        maker.SetMemoFieldValue(4, std::string(100, 'm'));
+        ASSERT_TRUE(maker.SetMemoFieldValue(4, std::string(100, 'm')));
         maker.ReleaseCurrentBuffer();
     }
     maker.CloseDBF();

@@ -37,7 +37,8 @@ std::string KilledTableUnit(int n)
 
 bool KilledTableAdd(MnDatabase& table, int n)
 {
-    table.AddRecord("20240131", KilledTableUnit(n));
+    if (!table.AddRecord("20240131", KilledTableUnit(n)))
+        return false;
     table.SetKeyFields(KilledTableUnit(n));
     table.SetFieldValue(2, static_cast<double>(n));
     return table.Update();

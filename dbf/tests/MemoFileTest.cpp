@@ -29,7 +29,7 @@ protected:
     {
         ASSERT_EQ(file.AddByBuffer(), 1);
         file.GetCurrentBuffer();
-        file.SetMemoFieldValue(NOTE, text);
+        ASSERT_TRUE(file.SetMemoFieldValue(NOTE, text));
         file.ReleaseCurrentBuffer();
         file.Update();
     }
@@ -84,7 +84,7 @@ TEST_F(MemoTest, ARewriteThatFitsStaysInPlace)
     for (const Step& s : steps) {
         file.GotoRecord(1);
         file.GetCurrentBuffer();
-        file.SetMemoFieldValue(NOTE, std::string(s.length, 'x'));
+        ASSERT_TRUE(file.SetMemoFieldValue(NOTE, std::string(s.length, 'x')));
         file.ReleaseCurrentBuffer();
         file.Update();
         EXPECT_EQ(BlockOf(1), s.block) << s.length;
@@ -104,7 +104,7 @@ TEST_F(MemoTest, TextsRoundTripThroughCloseAndOpenInGbk)
 TEST_F(MemoTest, AddRecordStoresTheMemoCacheAsNewMemos)
 {
     file.ClearMemoFields();
-    file.SetMemoFieldValue(NOTE, "straight");
+    ASSERT_TRUE(file.SetMemoFieldValue(NOTE, "straight"));
     std::string record = " U001    ";
     ASSERT_EQ(file.AddRecord(reinterpret_cast<const unsigned char*>(record.data())), 1);
     EXPECT_EQ(BlockOf(1), 8u);
@@ -117,7 +117,7 @@ TEST_F(MemoTest, AddRecordStoresTheMemoCacheAsNewMemos)
 TEST_F(MemoTest, DamagedReferencesReadEmptyAndNeverPastTheFile)
 {
     AddWithMemo("short");
-    file.Flush();  // the changes below are never written
+    ASSERT_TRUE(file.Flush());  // the changes below are never written
     file.GotoRecord(1);
     unsigned char* record = file.GetCurrentRecord(0);
     for (std::uint32_t block : {999u, 0xFFFFFFFFu, 9u}) {
@@ -169,9 +169,9 @@ TEST(MemoFileName, DataAndDatabKeepSeparateMemoFiles)
         ASSERT_EQ(maker.Save(0x30), 1);
         DfDbaseFile file(storage);
         ASSERT_EQ(file.OpenDBF(name), 1);
-        file.AddByBuffer();
+        ASSERT_TRUE(file.AddByBuffer());
         file.GetCurrentBuffer();
-        file.SetMemoFieldValue(0, name);
+        ASSERT_TRUE(file.SetMemoFieldValue(0, name));
         file.ReleaseCurrentBuffer();
         file.Update();
     }

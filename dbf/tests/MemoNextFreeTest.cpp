@@ -84,7 +84,7 @@ protected:
     void Append(const std::string& text)
     {
         file.ClearMemoFields();
-        file.SetMemoFieldValue(1, text);
+        ASSERT_TRUE(file.SetMemoFieldValue(1, text));
         const unsigned char record[] = " CODE";
         ASSERT_EQ(file.AddRecord(record, sizeof record - 1), 1);
     }
@@ -148,9 +148,9 @@ TEST_F(MemoNextFreeTest, MemosBeyondThirtyTwoBitBlocksAreRefused)
     EXPECT_EQ(storage.farWrites, 1) << "the memo went to the far end";
     for (std::size_t size : {std::size_t(1), std::size_t(64)}) {
         file.ClearMemoFields();
-        file.SetMemoFieldValue(1, std::string(size, 'y'));
+        ASSERT_TRUE(file.SetMemoFieldValue(1, std::string(size, 'y')));
         const unsigned char record[] = " CODE";
-        EXPECT_THROW(file.AddRecord(record, sizeof record - 1), FileException) << size;
+        EXPECT_THROW(static_cast<void>(file.AddRecord(record, sizeof record - 1)), FileException) << size;
         EXPECT_EQ(file.GetTotalCount(), 1u) << "no record refers to a wrapped block";
     }
     EXPECT_EQ(DbfTest::Be32(Memo(), 0), 0xFFFFFFFFu);

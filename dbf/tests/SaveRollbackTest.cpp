@@ -51,7 +51,7 @@ void SaveRollbackMakeTable(const std::string& path)
         ASSERT_EQ(file.AddByBuffer(), 1);
         file.GetCurrentBuffer();
         file.SetFieldValue(0, "R" + std::to_string(i));
-        file.SetMemoFieldValue(1, "memo " + std::to_string(i));
+        ASSERT_TRUE(file.SetMemoFieldValue(1, "memo " + std::to_string(i)));
         file.ReleaseCurrentBuffer();
         file.Update();
     }
