@@ -9,7 +9,12 @@
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Cell.h"
+#include "table/CellStyle.h"
 #include "table/CommandCellsProperty.h"
+#include "table/CommandMacro.h"
+#include "table/CommandSetCellValue.h"
+#include "table/StyleManager.h"
+#include "table/ZmRCArray.h"
 #include "table/Properties.h"
 #include "table/Table.h"
 
@@ -290,4 +295,186 @@ int CTableUtil::TableDesignCheck(CTable* table)
     if (failed && !message.empty())
         MessageBox(message, {}, MB_OK | MB_ICONINFORMATION);
     return failed ? 0 : 1;
+}
+
+// --- Row numbers, headings and descriptions --------------------------------------
+
+void CTableUtil::GenRowNumber(CTable* table)
+{
+    auto* macro = new ZelkorTable::CommandMacro("设置行号");
+    int counter = 1;
+    for (int c = 0; c + 1 < table->GetColumnCount(); ++c) {
+        if (!table->IsEmptyCol(c) || table->IsEmptyCol(c + 1))
+            continue;
+        for (int r = 0; r < table->GetRowCount(); ++r) {
+            if (table->IsEmptyRow(r))
+                continue;
+            macro->Add(new ZelkorTable::CommandSetCellValue(table, r, c, Format("%d", counter++).c_str()));
+        }
+    }
+    table->Execute(macro);
+}
+
+CRect CTableUtil::GetFrozenLeftTop(const CTable* table)
+{
+    const CRect pane = table->GetFreezePane();
+    if (pane.left < 0 || pane.top < 0 || pane.right < pane.left || pane.bottom < pane.top)
+        return CRect(0, 0, 0, 0);
+    int left = 0;
+    for (int c = 0; c < pane.left && c < table->GetColumnCount(); ++c)
+        left += table->GetColWidth(c, 0);
+    int top = 0;
+    for (int r = 0; r < pane.top && r < table->GetRowCount(); ++r)
+        top += table->GetRowHeight(r, 0);
+    int right = left;
+    for (int c = pane.left; c <= pane.right && c < table->GetColumnCount(); ++c)
+        right += table->GetColWidth(c, 0);
+    int bottom = top;
+    for (int r = pane.top; r <= pane.bottom && r < table->GetRowCount(); ++r)
+        bottom += table->GetRowHeight(r, 0);
+    return CRect(left, top, right, bottom);
+}
+
+void CTableUtil::GetCellTopDesc(const CTable* table, int col, std::string& text)
+{
+    text.clear();
+    const int dataTop = table->GetDataAreaRect().top;
+    for (int row = 0; row < dataTop;) {
+        const CCell* cell = table->GetCellPtr(row, col);
+        if (!cell || !cell->IsEffective())
+            break;
+        text += Text::Trim(table->GetCellValue(row, col));
+        const int rows = cell->GetCoveredScale().cy;
+        if (rows <= 1)
+            break;
+        row += rows;
+    }
+}
+
+void CTableUtil::GetCellLeftDesc(const CTable* table, int col, int row, std::string& text)
+{
+    text.clear();
+    const ZmRCArray& columns = table->GetColArray();
+    const int area = columns.GetAreaIndex(col);
+    if (area < 0)
+        return;
+    // Walk the areas up to the cell's; the heading columns lie between the
+    // previous area and the first column of this one.
+    int headingStart = 0;
+    int areaFirst = -1;
+    CRect range;
+    int from = 0;
+    for (int k = 0; k <= area; ++k) {
+        columns.GetArea(from, range);
+        if (range.left < 0)
+            return;
+        if (k < area) {
+            headingStart = range.right + 1;
+            from = range.right + 1;
+        } else {
+            areaFirst = range.left;
+        }
+    }
+    for (int c = headingStart; c < areaFirst;) {
+        const CCell* cell = table->GetCellPtr(row, c);
+        if (!cell || !cell->IsEffective())
+            break;
+        text += Text::Trim(table->GetCellValue(row, c));
+        const int cols = cell->GetCoveredScale().cx;
+        if (cols <= 1)
+            break;
+        c += cols;
+    }
+}
+
+void CTableUtil::GetCellDesc(const CTable* table, int col, int row, std::string& text, int withName)
+{
+    const CCell* cell = table->GetCellPtr(row, col);
+    text = cell ? cell->GetDescription() : std::string();
+    if (!text.empty())
+        return;
+    std::string left;
+    std::string top;
+    GetCellLeftDesc(table, col, row, left);
+    GetCellTopDesc(table, col, top);
+    text = left + " " + top;
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    if (text.empty() || withName) {
+        std::string name = cell ? cell->GetName() : std::string();
+        if (name.empty())
+            name = table->GetCellLabel(row, col);
+        text = withName ? text + " " + name : " " + name;
+    }
+    text = std::string(Text::Trim(text));
+    while (!text.empty() && text.back() == ':')
+        text.pop_back();
+    const std::string wideColon = "：";
+    if (text.size() >= wideColon.size() && text.compare(text.size() - wideColon.size(), wideColon.size(), wideColon) == 0)
+        text.erase(text.size() - wideColon.size());
+}
+
+// --- Copying and merging -----------------------------------------------------------
+
+void CTableUtil::CopyCell(CCell* target, ZelkorTable::StyleManager*& targetManager, const CCell* source,
+                          const ZelkorTable::StyleManager* sourceManager)
+{
+    if (!target || !source)
+        return;
+    *target = *source;
+    if (targetManager == sourceManager || !targetManager || !source->GetStyle())
+        return;
+    const ZelkorTable::CellStyle* style = targetManager->Find(source->GetStyle());
+    if (!style)
+        style = targetManager->NewStyle(source->GetStyle(), -1);
+    target->SetStyle(style);
+}
+
+void CTableUtil::CopyCell(CTable* table, int row, int col, const CCell* source)
+{
+    if (!table || !source || !source->GetStyle())
+        return;
+    using Keys = ZelkorTable::CommandCellsPropertyKeys;
+    const ZelkorTable::CellStyle& style = *source->GetStyle();
+    Properties keys;
+    const unsigned type = style.GetDataType();
+    keys.SetString(Keys::PROP_dataType, type == 3 ? "date" : (type != 0 ? "numeric" : "text"));
+    if (source->GetInputType() == 2) {
+        keys.SetString(Keys::PROP_inputControl, "2");
+        keys.SetString(Keys::PROP_dictItem, Format("%d", source->GetDisplayType()).c_str());
+    }
+    // The cell's binding to a dictionary, its name and description go with
+    // the format, as the callers that copy cells between tables expect.
+    keys.SetString(Keys::PROP_dictionary, source->GetDictName().c_str());
+    keys.SetString(Keys::PROP_fieldName, source->GetName().c_str());
+    keys.SetString(Keys::PROP_description, source->GetDescription().c_str());
+    keys.SetInt(Keys::PROP_length, static_cast<int>(style.GetTextLength()));
+    keys.SetInt(Keys::PROP_floatCount, static_cast<int>(style.GetDecimal()));
+    keys.SetString(Keys::PROP_thousandMark, style.IsThousandMark() ? "true" : "false");
+    auto* macro = new ZelkorTable::CommandMacro("复制单元格");
+    macro->Add(new ZelkorTable::CommandCellsProperty(table, CRect(col, row, col, row), keys, nullptr));
+    macro->Add(new ZelkorTable::CommandSetCellValue(table, row, col, source->GetText().c_str()));
+    table->Execute(macro);
+}
+
+int CTableUtil::MergeCells(CTable* table, CRect cells)
+{
+    // A rectangle that is inverted or reaches outside the grid merges nothing.
+    if (cells.left < 0 || cells.top < 0 || cells.right < cells.left || cells.bottom < cells.top
+        || cells.right >= table->GetColumnCount() || cells.bottom >= table->GetInnerRowCount())
+        return 1;
+    std::vector<CPoint> boxes;
+    table->GetInvolvedBoxes(cells, boxes);
+    table->SplitInvolvedBoxes(boxes);
+    for (int r = cells.top; r <= cells.bottom; ++r) {
+        for (int c = cells.left; c <= cells.right; ++c) {
+            CCell& cell = table->GetCell(r, c);
+            cell.SetAttribute(CCell::ATTR_EFFECTIVE, false);
+            cell.SetMappingBox(CSize(c - cells.left, r - cells.top));
+        }
+    }
+    CCell& owner = table->GetCell(cells.top, cells.left);
+    owner.SetAttribute(CCell::ATTR_EFFECTIVE, true);
+    owner.SetCoveredScale(CSize(cells.right - cells.left + 1, cells.bottom - cells.top + 1));
+    return 1;
 }

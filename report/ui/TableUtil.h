@@ -8,7 +8,14 @@
 
 #include "report/ReportExport.h"
 
+#include "platform/types/Geometry.h"
+
+class CCell;
 class CTable;
+
+namespace ZelkorTable {
+class StyleManager;
+}
 
 class REPORT_API CTableUtil {
 public:
@@ -30,6 +37,30 @@ public:
     static double ReadNumber(const std::string& text);
     static int IsInteger(const char* text, int leadingZeros);
     static int IsDigit(const std::string& text);
+
+    // Numbers the rows (not marked empty) of every empty column that a data
+    // column follows, with one running count, as one undoable step.
+    static void GenRowNumber(CTable* table);
+    // The frozen pane in table coordinates; empty without one.
+    static CRect GetFrozenLeftTop(const CTable* table);
+    // The column heading of a cell: the texts of the head cells above it.
+    static void GetCellTopDesc(const CTable* table, int col, std::string& text);
+    // The row heading of a cell: the texts of the heading columns left of its
+    // column area.
+    static void GetCellLeftDesc(const CTable* table, int col, int row, std::string& text);
+    // The cell's description, else its headings (and with withName, or when
+    // they are empty, its name or label), without closing colons.
+    static void GetCellDesc(const CTable* table, int col, int row, std::string& text, int withName);
+    // The target becomes a copy of the source, with the source's style found
+    // in or added to the target's manager.
+    static void CopyCell(CCell* target, ZelkorTable::StyleManager*& targetManager, const CCell* source,
+                         const ZelkorTable::StyleManager* sourceManager);
+    // Copies the source's format, name, description, dictionary and text
+    // onto the cell, as one undoable step; nothing for a cell without style.
+    static void CopyCell(CTable* table, int row, int col, const CCell* source);
+    // Merges the rectangle (left/right columns, top/bottom rows, inclusive)
+    // into one area, splitting the areas it touches first. Gives 1.
+    static int MergeCells(CTable* table, CRect cells);
 
     // Appends its findings to `message`; TRUE when the cell passes. May
     // correct the cell's width and flags.
