@@ -1,6 +1,7 @@
 #include "report/model/DBFFloatTableModel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 #include "platform/text/Format.h"
@@ -8,6 +9,7 @@
 #include "report/database/TableDBFDatabase.h"
 #include "report/model/CurrencyConfiguration.h"
 #include "report/model/DateText.h"
+#include "report/model/ModelText.h"
 #include "report/ui/TableSorterByCol.h"
 #include "report/ui/TableUtil.h"
 #include "table/Cell.h"
@@ -173,11 +175,12 @@ int DBFFloatTableModel::GetFloatRowCount(int phyRow) const
     return it == m_floatRows.end() ? 0 : static_cast<int>(it->second.size());
 }
 
-std::string DBFFloatTableModel::GetFloatRowKey(int phyRow, int index) const
+const std::string& DBFFloatTableModel::GetFloatRowKey(int phyRow, int index) const
 {
+    static const std::string none;
     auto it = m_floatRows.find(phyRow);
     if (it == m_floatRows.end() || index < 1 || index > static_cast<int>(it->second.size()))
-        return {};
+        return none;
     return it->second[static_cast<std::size_t>(index - 1)];
 }
 
@@ -191,18 +194,22 @@ bool DBFFloatTableModel::IsCellEditable(int row, int col) const
            && !cell->GetAttribute(kFloatRowNumberCell);
 }
 
-int DBFFloatTableModel::FieldOf(MnDatabase* database, int phyRow, int col) const
+int DBFFloatTableModel::FieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const
 {
-    const auto id = std::make_tuple(static_cast<const MnDatabase*>(database), phyRow, col);
-    auto it = m_fields.find(id);
-    if (it != m_fields.end())
-        return it->second;
-    // The design row of the cell, whatever float rows stand above it.
-    const int field = database->GetFieldOrderFromName(
-        m_pTable->GetCellDBFieldName(OriPhyRowToFloatRow(phyRow), col));
-    m_fields.emplace(id, field);
+    std::vector<int>& row = m_fields[{phyRow, floatRow}];
+    if (col < 0)
+        return -1;
+    if (static_cast<std::size_t>(col) >= row.size())
+        row.resize(static_cast<std::size_t>(col) + 1, -2);
+    int& field = row[static_cast<std::size_t>(col)];
+    if (field == -2) {
+        // The design row of the cell, whatever float rows stand above it.
+        field = database->GetFieldOrderFromName(m_pTable->GetCellDBFieldName(OriPhyRowToFloatRow(phyRow), col));
+    }
     return field;
 }
+
+
 
 std::string DBFFloatTableModel::GetCellValue(int row, int col) const
 {
@@ -232,7 +239,7 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
         if (!database || !database->Find(m_strKey.c_str()))
             return {};
     }
-    const int field = FieldOf(database, phyRow, col);
+    const int field = FieldOf(database, phyRow, index > 0, col);
     Variant value;
     if (field < 0 || !database->GetFieldValue(field, value))
         return {};
@@ -241,7 +248,7 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
         value = Variant(static_cast<double>(m_pCurrency->GetBaseUnit()) * value.ToDouble()
                         / m_pCurrency->GetDisplayUnit());
     if (value.GetType() == Variant::Type::Double)
-        return cell->IsNumeric() ? CTableUtil::GetDoubleString(Format("%f", value.ToDouble()), 0, cell->GetDecimal())
+        return cell->IsNumeric() ? CTableUtil::GetDoubleString(ModelFixedText(value.ToDouble()), 0, cell->GetDecimal())
                                  : std::string();
     if (value.GetType() != Variant::Type::String)
         return {};
@@ -291,14 +298,14 @@ int DBFFloatTableModel::SetCellValue(int row, int col, Variant& value)
         if (!database->Update())
             return row;
     }
-    const int field = FieldOf(database, phyRow, col);
+    const int field = FieldOf(database, phyRow, index > 0, col);
     if (field < 0 || !cell->IsStore() || !cell->IsEffective())
         return row;
 
     if (cell->IsNumeric()) {
         std::string text;
         if (value.GetType() == Variant::Type::Double)
-            text = Format("%f", value.ToDouble());
+            text = ModelFixedText(value.ToDouble());
         else if (value.GetType() == Variant::Type::String)
             text = value.GetString();
         else

@@ -55,11 +55,13 @@ protected:
     virtual void FreeFloatRows();
     virtual void Sort(int phyRow, const std::vector<int>& cols, const std::vector<bool>& ascending);
     virtual void CheckUnitLoaded() const;
-    std::string GetFloatRowKey(int phyRow, int index) const;
+    // The key of a float row; empty when there is none.
+    const std::string& GetFloatRowKey(int phyRow, int index) const;
 
 private:
-    // The field of a cell of the physical row in the table, -1 when absent.
-    int FieldOf(MnDatabase* database, int phyRow, int col) const;
+    // The field of a cell of the physical row in the table it is stored in
+    // (the region's for a float row), -1 when absent.
+    int FieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const;
     std::string ReadCell(int row, int col) const;
 
     CTable* m_pTable = nullptr;
@@ -71,7 +73,7 @@ private:
     mutable std::map<int, std::vector<std::string>> m_floatRows;
     mutable std::map<int, int> m_lastNumbers;
     bool m_bReadOnly = false;
-    // Field indexes by (database, physical row, column): the names never
-    // change while the model is bound.
-    mutable std::map<std::tuple<const MnDatabase*, int, int>, int> m_fields;
+    // Field indexes by physical row and kind of row, then column (-2 not
+    // looked up yet): names and tables do not change until the next Init.
+    mutable std::map<std::pair<int, bool>, std::vector<int>> m_fields;
 };

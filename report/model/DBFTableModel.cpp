@@ -4,6 +4,7 @@
 #include "platform/text/Text.h"
 #include "report/model/CurrencyConfiguration.h"
 #include "report/model/DateText.h"
+#include "report/model/ModelText.h"
 #include "report/ui/TableUtil.h"
 #include "table/Cell.h"
 #include "table/Table.h"
@@ -96,7 +97,7 @@ int DBFTableModel::SetCellValue(int row, int col, Variant& value)
     cell.SetText("");
     if (value.GetType() == Variant::Type::Double) {
         if (cell.IsNumeric())
-            cell.SetText(CTableUtil::GetDoubleString(Format("%f", value.ToDouble()), 0, cell.GetDecimal()));
+            cell.SetText(CTableUtil::GetDoubleString(ModelFixedText(value.ToDouble()), 0, cell.GetDecimal()));
     } else if (value.GetType() == Variant::Type::String) {
         if (cell.IsText()) {
             cell.SetText(FixedTrimRight(value.GetString()));
