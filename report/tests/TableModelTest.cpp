@@ -186,3 +186,49 @@ TEST(TableModelTest, DoubleStringsAndDesignChecks)
     EXPECT_EQ(CTableUtil::CellDesignCheck(task.t1.get(), 0, 0, message), 0);
     EXPECT_EQ(message, "错误:\"表%s%n\"中单元格A1名称N%d_TOO_LONG长度大于10\n");
 }
+
+TEST(TableModelTest, FloatModelValuesUnitsAndLimits)
+{
+    OpenTask task;
+    MnDatabase* region = task.set->GetDatabase(6);
+    MnDatabase* data = task.set->GetMainDatabase();
+    // Stored records: a float row numbered at the limit, and a fixed row.
+    ASSERT_TRUE(region->AddRecord("", "000001"));
+    region->SetKeyFields("000001999999999");
+    ASSERT_TRUE(region->Update());
+    region->SetFieldValue(region->GetFieldOrderFromName("B7"), 7.0);
+    ASSERT_TRUE(region->Update());
+    ASSERT_TRUE(data->AddRecord("", "000001"));
+    data->SetKeyFields("000001");
+    ASSERT_TRUE(data->Update());
+    data->SetFieldValue(data->GetFieldOrderFromName("C1"), 5.0);
+    data->SetFieldValue(data->GetFieldOrderFromName("B1"), " ab cd ");
+    ASSERT_TRUE(data->Update());
+
+    ModelCurrency shown(10000, 1000);
+    DBFFloatTableModel model;
+    model.Init(task.t1.get(), task.set, &shown, Properties());
+    task.t1->SetTableModel(&model);
+    model.Load("000001");
+    EXPECT_EQ(model.GetCellValue(0, 2), "50.00");  // converted
+    EXPECT_EQ(model.GetCellValue(7, 1), "7");      // no conversion flag
+    EXPECT_EQ(model.GetCellValue(0, 1), "ab cd");  // no date: the text, trimmed
+    EXPECT_TRUE(model.IsReadOnly());
+    EXPECT_EQ(model.InsertFloatRow(6, 1, 0), -1);
+    EXPECT_EQ(model.DeleteFloatRow(7, 1), -1);
+    model.SetCellValue(0, 2, "1");
+    EXPECT_TRUE(data->Find("000001"));
+    double stored = 0;
+    data->GetFieldValue(data->GetFieldOrderFromName("C1"), stored);
+    EXPECT_EQ(stored, 5.0);  // nothing written while read-only
+
+    model.Init(task.t1.get(), task.set, nullptr, Properties());
+    model.Load("000001");
+    EXPECT_EQ(model.InsertFloatRow(6, 1, 0), -1);  // no number past 999999999
+    EXPECT_EQ(model.DeleteFloatRow(7, 1), 7);
+    EXPECT_FALSE(region->Find("000001999999999"));
+    model.Load("");
+    EXPECT_EQ(model.GetCellValue(0, 2), "");
+    EXPECT_EQ(model.InsertFloatRow(6, 1, 0), -1);  // no unit
+    task.t1->SetTableModel(nullptr);
+}
