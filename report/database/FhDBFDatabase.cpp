@@ -10,6 +10,7 @@
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
+#include "report/database/UnitKey.h"
 #include "report/task/DfFhDB.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/ui/TableUtil.h"
@@ -496,7 +497,7 @@ void CFhDBFDatabase::AppendFloatTable(CTable* table, const CTaskTime* time, cons
             if (!database->Find(sourceKey.c_str()) || !database->BackupRecord())
                 continue;
             database->AddRecord("", target);
-            database->SetKeyFields(target + Format("%09lld", next));
+            database->SetKeyFields(PadUnitKey(*database, target) + Format("%09lld", next));
             if (!database->Update())
                 continue;
             for (int f = 3; f < database->GetFieldCount(); ++f) {

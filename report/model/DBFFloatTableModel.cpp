@@ -7,6 +7,7 @@
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "report/database/TableDBFDatabase.h"
+#include "report/database/UnitKey.h"
 #include "report/model/CurrencyConfiguration.h"
 #include "report/model/DateText.h"
 #include "report/model/ModelText.h"
@@ -294,7 +295,8 @@ int DBFFloatTableModel::SetCellValue(int row, int col, Variant& value)
     if (!database->Find(recordKey.c_str())) {
         if (!database->AddRecord("", m_strKey))
             return row;
-        database->SetKeyFields(recordKey);
+        database->SetKeyFields(index > 0 ? PadUnitKey(*database, m_strKey) + recordKey.substr(m_strKey.size())
+                                         : recordKey);
         if (!database->Update())
             return row;
     }

@@ -232,3 +232,27 @@ TEST(TableModelTest, FloatModelValuesUnitsAndLimits)
     EXPECT_EQ(model.InsertFloatRow(6, 1, 0), -1);  // no unit
     task.t1->SetTableModel(nullptr);
 }
+
+TEST(TableModelTest, ShortUnitCodesKeepTheirRowNumbersApart)
+{
+    OpenTask task;
+    DBFFloatTableModel model;
+    model.Init(task.t1.get(), task.set, nullptr, Properties());
+    task.t1->SetTableModel(&model);
+    model.Load("AB");
+    ASSERT_EQ(model.InsertFloatRow(6, 1, 0), 7);
+    model.SetCellValue(7, 0, "short");
+    MnDatabase* region = task.set->GetDatabase(6);
+    ASSERT_TRUE(region->Find("AB000000001"));
+    std::string field;
+    region->GetFieldValue(region->GetFieldOrderFromName("P_FLOAT"), field);
+    EXPECT_EQ(field, "000000001");
+    EXPECT_EQ(region->Unit(), "AB");
+    model.Load("AB");
+    EXPECT_EQ(model.GetCellValue(7, 0), "short");
+    task.db->AppendFloatTable(task.t1.get(), &task.period, "CD", {"AB"});
+    EXPECT_TRUE(region->Find("CD000000010"));
+    region->GetFieldValue(region->GetFieldOrderFromName("P_FLOAT"), field);
+    EXPECT_EQ(field, "000000010");
+    task.t1->SetTableModel(nullptr);
+}
