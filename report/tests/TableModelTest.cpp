@@ -93,6 +93,14 @@ TEST(TableModelTest, FixedModelReadsAndWritesOneUnitsRecord)
     model.Load("000001");
     EXPECT_EQ(model.GetCellValue(0, 1), "");
 
+    // Read as one unit, saved as another: the other unit's record is made.
+    model.Load("000001");
+    (void)model.GetCellValue(0, 0);
+    ASSERT_TRUE(model.Save("000002"));
+    ASSERT_TRUE(data->Find("000002"));
+    data->GetFieldValue(data->GetFieldOrderFromName("A1"), text);
+    EXPECT_EQ(text, "甲乙");
+
     ModelCurrency shown(10000, 1000);
     model.Init(task.t1.get(), data, &shown, Properties());
     model.Load("000001");
