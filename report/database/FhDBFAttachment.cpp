@@ -91,6 +91,20 @@ bool ZipWriteEntry(zip_t* archive, zip_uint64_t index, const std::string& path, 
     return ok;
 }
 
+// Removes a folder with everything below it; a link is removed as a link.
+void AttachmentRemoveFolder(const std::string& folder)
+{
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0)
+        return;
+    if (S_ISDIR(st.st_mode)) {
+        dfDeleteFiles(folder);
+        ::rmdir(folder.c_str());
+    } else {
+        ::unlink(folder.c_str());
+    }
+}
+
 } // namespace
 
 int CFhDBFDatabase::SetUnitAttachment(const char* unit, CTaskTime* time, const char* zipFile)
@@ -139,7 +153,7 @@ int CFhDBFDatabase::SetUnitAttachment(const char* unit, CTaskTime* time, const c
         // The old folder steps aside, the new one takes its place, then the
         // old one goes; a failed step puts the old folder back.
         const std::string old = folder + ".old";
-        fs::remove_all(old, ec);
+        AttachmentRemoveFolder(old);
         const bool hadOld = fs::exists(fs::symlink_status(folder, ec));
         if (hadOld && ::rename(folder.c_str(), old.c_str()) != 0) {
             error = Format("%s: %s", folder.c_str(), std::strerror(errno));
@@ -150,11 +164,11 @@ int CFhDBFDatabase::SetUnitAttachment(const char* unit, CTaskTime* time, const c
                 ::rename(old.c_str(), folder.c_str());
             ok = false;
         } else if (hadOld) {
-            fs::remove_all(old, ec);
+            AttachmentRemoveFolder(old);
         }
     }
     if (!ok) {
-        fs::remove_all(fresh, ec);
+        AttachmentRemoveFolder(fresh);
         ShowZipFailure("解压缩文件失败： %s", error);
         return 0;
     }

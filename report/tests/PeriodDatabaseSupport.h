@@ -57,6 +57,7 @@ struct PeriodTask {
         SetCellStyle(*t1, 0, 1, {{"a", "date"}});
         SetCellStyle(*t1, 0, 2, {{"d", "2"}});
         t1->GetCell(0, 2).SetAttribute(CCell::ATTR_CONVERT, true);
+        SetCellStyle(*t1, 2, 0, {{"a", "text"}, {"g", "true"}});  // variable text
         SetCellStyle(*t1, 6, 0, {{"a", "text"}, {"b", "20"}});
         SetCellStyle(*t1, 6, 1, {{"d", "0"}});
         t1->GetCell(6, 2).SetAttribute(0x10000, true);  // the row-number cell

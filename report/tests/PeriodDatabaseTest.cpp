@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -46,6 +47,12 @@ TEST(PeriodDatabaseTest, CreatesTheLayoutOfCoverDataAndFloatTables)
                                             "P_PARENT C 6.0", "P_TYPE C 1.0", "P_TRANS C 1.0", "P_CHECK C 1.0",
                                             "P_SEL C 1.0", "KB C 2.0", "KA C 4.0", "NAME C 254.0"};
     EXPECT_EQ(cover, expected);
+    const std::vector<std::string> data = PeriodFieldLayout(task.Period(), "T1");
+    ASSERT_GE(data.size(), 9u);
+    EXPECT_EQ(data[2], "A1 C 10.0");
+    EXPECT_EQ(data[3], "B1 D 8.0");
+    EXPECT_EQ(data[4], "C1 B 8.0");
+    EXPECT_EQ(data[8], "A3 M 4.0");
     const std::vector<std::string> float7 = PeriodFieldLayout(task.Period(), "T1_Float7");
     ASSERT_GE(float7.size(), 4u);
     EXPECT_EQ(float7[2], "P_FLOAT C 9.0");
@@ -159,7 +166,14 @@ TEST(PeriodDatabaseTest, AttachmentsZipAndUnzipFlatIntoTheUnitsFolder)
         EXPECT_EQ(task.db->SetUnitAttachment(bad, &task.period, "/nonexistent.zip"), 0) << bad;
         EXPECT_EQ(task.db->GetUnitAttachment(bad, &task.period), "") << bad;
     }
-    EXPECT_EQ(task.db->GetUnitAttachment("000001", &task.period), "");  // no files, no archive
+    // Temporary files go to TMPDIR; a unit without files makes none.
+    const std::string tmp = task.dir / "tmp";
+    std::filesystem::create_directory(tmp);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    EXPECT_EQ(task.db->GetUnitAttachment("000001", &task.period), "");
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
 
     const std::string folder = task.db->GetAttachmentFolder("000001", &task.period);
     EXPECT_EQ(folder, task.Period() + "/附件/000001/");
@@ -167,8 +181,12 @@ TEST(PeriodDatabaseTest, AttachmentsZipAndUnzipFlatIntoTheUnitsFolder)
     ReportTest::WriteFile(folder + "a/b.txt", "bee");
     ReportTest::WriteFile(folder + "报告.txt", "中文");
     const std::string zipPath = task.db->GetUnitAttachment("000001", &task.period);
+    if (oldTmp)
+        ::setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
     ASSERT_FALSE(zipPath.empty());
-    EXPECT_NE(zipPath.find("/xml"), std::string::npos);
+    EXPECT_EQ(zipPath.rfind(tmp + "/xml", 0), 0u);
     struct stat st {};
     ASSERT_EQ(::stat(zipPath.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -220,8 +238,17 @@ TEST(PeriodDatabaseTest, EntriesThatAreNoPlainFileNamesAreSkipped)
         zip_source_t* source = zip_source_buffer(archive, "data", 4, 0);
         ASSERT_GE(zip_file_add(archive, name, source, 0), 0) << name;
     }
+    // An entry marked as a symbolic link to a file outside.
+    zip_source_t* link = zip_source_buffer(archive, "/etc/passwd", 11, 0);
+    const zip_int64_t linkIndex = zip_file_add(archive, "link", link, 0);
+    ASSERT_GE(linkIndex, 0);
+    ASSERT_EQ(zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(linkIndex), 0, ZIP_OPSYS_UNIX,
+                                               (S_IFLNK | 0777u) << 16),
+              0);
     ASSERT_EQ(zip_close(archive), 0);
     ASSERT_EQ(task.db->SetUnitAttachment("000001", &task.period, zipPath.c_str()), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(
+        std::filesystem::symlink_status(task.db->GetAttachmentFolder("000001", &task.period) + "link")));
     const std::string folder = task.db->GetAttachmentFolder("000001", &task.period);
     EXPECT_EQ(ReportTest::ReadFile(folder + "ok.txt"), "data");
     EXPECT_EQ(ReportTest::ReadFile(folder + "evil.txt"), "data");  // by its file name, inside the folder
