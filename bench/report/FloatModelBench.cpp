@@ -1,8 +1,10 @@
-// One unit's 5,000 float rows of 20 numeric cells, read in one run two ways:
-// every cell through the bound table (CTable::GetCellValue, the float model,
-// its number text) and every field by MnDatabase::Find of the row's key and
-// a typed read of the double. Each iteration times both passes, in turns, and
-// the program prints the median ratio with its lowest and highest value.
+// One unit's 5,000 float rows of 20 numeric cells, read in one run three
+// ways: every cell through the bound table (CTable::GetCellValue, the float
+// model, its number text); every value by MnDatabase::Find of the row's key
+// and a typed read of the double, which is the lookup a cell read makes; and,
+// for comparison, one Find per row followed by the 20 typed reads. Each
+// iteration times the passes in rotating order, and the program prints the
+// median ratios with their lowest and highest values.
 //
 // Target: the bound table at most 3x the typed reads.
 
@@ -104,6 +106,21 @@ struct FloatBenchTask {
         return sum;
     }
 
+    double ReadDirectPerRow()
+    {
+        double sum = 0;
+        for (const std::string& key : keys) {
+            if (!region->Find(key.c_str()))
+                continue;
+            for (int field : fields) {
+                double value = 0;
+                if (region->GetFieldValue(field, value))
+                    sum += value;
+            }
+        }
+        return sum;
+    }
+
     double ReadDirect()
     {
         double sum = 0;
@@ -125,27 +142,38 @@ FloatBenchTask& Task()
 }
 
 std::vector<double> g_ratios;
+std::vector<double> g_rowRatios;
 
 void FloatRowsBoundAgainstFind(benchmark::State& state)
 {
     FloatBenchTask& task = Task();
     using Clock = std::chrono::steady_clock;
-    bool boundFirst = true;
+    int first = 0;
     for (auto _ : state) {
-        double bound = 0;
-        double direct = 0;
-        for (int turn = 0; turn < 2; ++turn) {
+        double seconds[3] = {};
+        for (int turn = 0; turn < 3; ++turn) {
+            const int pass = (first + turn) % 3;
             const auto start = Clock::now();
-            const bool isBound = (turn == 0) == boundFirst;
-            benchmark::DoNotOptimize(isBound ? task.ReadBound() : task.ReadDirect());
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            (isBound ? bound : direct) = seconds;
+            benchmark::DoNotOptimize(pass == 0 ? task.ReadBound()
+                                               : (pass == 1 ? task.ReadDirect() : task.ReadDirectPerRow()));
+            seconds[pass] = std::chrono::duration<double>(Clock::now() - start).count();
         }
-        boundFirst = !boundFirst;
-        if (direct > 0)
-            g_ratios.push_back(bound / direct);
+        first = (first + 1) % 3;
+        if (seconds[1] > 0 && seconds[2] > 0) {
+            g_ratios.push_back(seconds[0] / seconds[1]);
+            g_rowRatios.push_back(seconds[0] / seconds[2]);
+        }
     }
-    state.SetItemsProcessed(state.iterations() * kRows * kFields * 2);
+    state.SetItemsProcessed(state.iterations() * kRows * kFields * 3);
+}
+
+void PrintFloatRatio(std::vector<double>& ratios, const char* name, const char* target)
+{
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("bound table / %s: median %.2f (lowest %.2f, highest %.2f, %zu runs%s)\n", name,
+                ratios[ratios.size() / 2], ratios.front(), ratios.back(), ratios.size(), target);
 }
 
 BENCHMARK(FloatRowsBoundAgainstFind)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -158,11 +186,7 @@ int main(int argc, char** argv)
     Task();  // built once, outside every timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!g_ratios.empty()) {
-        std::sort(g_ratios.begin(), g_ratios.end());
-        std::printf("bound table / MnDatabase::Find: median %.2f (lowest %.2f, highest %.2f, %zu runs; target: at "
-                    "most 3)\n",
-                    g_ratios[g_ratios.size() / 2], g_ratios.front(), g_ratios.back(), g_ratios.size());
-    }
+    PrintFloatRatio(g_ratios, "Find per value", "; target: at most 3");
+    PrintFloatRatio(g_rowRatios, "Find per row", "");
     return 0;
 }
