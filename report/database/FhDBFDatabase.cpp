@@ -1,6 +1,8 @@
 #include "report/database/FhDBFDatabase.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <sys/stat.h>
@@ -11,7 +13,6 @@
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 #include "report/database/UnitKey.h"
-#include "report/task/DfFhDB.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/ui/TableUtil.h"
 #include "table/Cell.h"
@@ -350,12 +351,18 @@ int CFhDBFDatabase::MakeSureDBCreated(std::vector<CTable*>& tables, CTaskTime* t
 
 int CFhDBFDatabase::Delete()
 {
-    // The database folder is the name below the task folder; a name that
-    // would reach elsewhere is refused there.
-    DfFhDB folder(m_strRoot.c_str(), m_strName.c_str());
-    if (m_strRoot.empty() || folder.GetDBName() != m_strName)
+    // Only a folder right inside the task folder: the name must be a plain
+    // folder name.
+    if (m_strRoot.empty() || !IsPlainUnitKey(m_strName))
         return 0;
-    return folder.Delete();
+    const std::string folder = GetDBRootPath();
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0)
+        return errno == ENOENT ? 1 : 0;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlink(folder.c_str()) == 0 ? 1 : 0;  // a link is removed as a link
+    dfDeleteFiles(folder);
+    return ::rmdir(folder.c_str()) == 0 ? 1 : 0;
 }
 
 // --- Opening ---------------------------------------------------------------------

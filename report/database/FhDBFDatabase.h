@@ -65,7 +65,9 @@ public:
     // The text of the last failure of Create: a table refused or one the DBF
     // library could not make.
     const std::string& GetLastError() const { return m_strLastError; }
-    // The unit key may name a folder below "附件".
+    // The text may name a folder inside another: not empty, not ".", and
+    // without "..", '/', '\' or control characters. Unit keys and database
+    // names must be such names.
     static bool IsPlainUnitKey(const std::string& unit);
 
 protected:

@@ -22,7 +22,8 @@ public:
     // Makes the folders and tables of the period; tables[0] is the cover
     // table. 1 on success, 0 at the first failure.
     virtual int Create(const std::vector<CTable*>& tables, CTaskTime* time) = 0;
-    // Removes the database folder with everything in it; 1 when it is gone.
+    // Removes the database folder with everything in it; 1 when it is gone,
+    // 0 when something stays or the name would reach outside the task folder.
     virtual int Delete() = 0;
     virtual int OpenDatabase(const Properties& properties, std::vector<CTable*>& tables,
                              const CTaskTime* time) = 0;

@@ -86,8 +86,12 @@ TEST(PeriodDatabaseTest, DeleteStaysInsideTheTaskFolder)
     CFhDBFDatabase nested(task.dir.path.string().c_str(), "DB/200503");
     EXPECT_EQ(nested.Delete(), 0);
     EXPECT_TRUE(std::filesystem::exists(task.Period()));
+    CFhDBFDatabase empty(task.dir.path.string().c_str(), "");
+    EXPECT_EQ(empty.Delete(), 0);
+    EXPECT_TRUE(std::filesystem::exists(task.dir / "DB"));
     EXPECT_EQ(task.db->Delete(), 1);
     EXPECT_FALSE(std::filesystem::exists(task.dir / "DB"));
+    EXPECT_EQ(task.db->Delete(), 1);  // already gone
 }
 
 TEST(PeriodDatabaseTest, ADamagedDescriptionFileShowsOneMessage)
