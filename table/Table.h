@@ -257,6 +257,8 @@ public:
     // --- Frozen head, focus and selection ------------------------------------
 
     void SetFreezePane(CRect area) { m_FreezeArea = area; }
+    // The frozen columns and rows (inclusive); all -1 when none was set.
+    CRect GetFreezePane() const { return m_FreezeArea; }
     void EnableFreezeCell(bool on) { m_bHeadFreezed = on; }
     bool IsHeadFreezed() const { return m_bHeadFreezed; }
     // (left + 1, top + 1) of the frozen area while frozen, else (0, 0).

@@ -1,0 +1,192 @@
+// One unit's 5,000 float rows of 20 numeric cells, read in one run three
+// ways: every cell through the bound table (CTable::GetCellValue, the float
+// model, its number text); every value by MnDatabase::Find of the row's key
+// and a typed read of the double, which is the lookup a cell read makes; and,
+// for comparison, one Find per row followed by the 20 typed reads. Each
+// iteration times the passes in rotating order, and the program prints the
+// median ratios with their lowest and highest values.
+//
+// Target: the bound table at most 3x the typed reads.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/text/Format.h"
+#include "report/database/FhDBFDatabase.h"
+#include "report/model/DBFFloatTableModel.h"
+#include "report/tasktime/MonthTaskTime.h"
+#include "table/Properties.h"
+#include "table/StyleManager.h"
+#include "table/Table.h"
+
+namespace {
+
+constexpr int kRows = 5000;
+constexpr int kFields = 20;
+const char* const kUnit = "000001";
+
+struct FloatBenchTask {
+    std::string root;
+    std::unique_ptr<CTable> cover = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "FM", "封面");
+    std::unique_ptr<CTable> table = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "T1", "表一");
+    CMonthTaskTime period{2005, 3, 1, 1, 1, 1};
+    std::unique_ptr<CFhDBFDatabase> db;
+    DBFFloatTableModel model;
+    MnDatabase* region = nullptr;
+    std::vector<std::string> keys;
+    std::vector<int> fields;
+
+    FloatBenchTask()
+    {
+        root = (std::filesystem::temp_directory_path() / Format("report_bench_%d", static_cast<int>(::getpid())))
+                   .string();
+        std::filesystem::create_directories(root);
+        cover->OnNewTable(1, 1, 0, 0);
+        cover->SetAttribute(0x1, true);
+        Properties text;
+        text.SetString("a", "text");
+        text.SetString("b", "6");
+        CCell& key = cover->GetCell(0, 0);
+        key.SetStyle(cover->GetStyleManager()->NewStyle(key.GetStyle(), text, nullptr));
+        key.SetAttribute(CCell::ATTR_KEY, true);
+        table->OnNewTable(2, kFields, 0, 0);
+        table->SetFloatTemplateRow(1, true);
+        Properties numeric;
+        numeric.SetString("d", "2");
+        for (int c = 0; c < kFields; ++c) {
+            CCell& cell = table->GetCell(1, c);
+            cell.SetStyle(table->GetStyleManager()->NewStyle(cell.GetStyle(), numeric, nullptr));
+        }
+        db = std::make_unique<CFhDBFDatabase>(root.c_str(), "DB");
+        std::vector<CTable*> tables{cover.get(), table.get()};
+        if (!db->Create(tables, &period) || !db->OpenDatabase(Properties(), tables, &period)) {
+            std::fprintf(stderr, "cannot create the period database: %s\n", db->GetLastError().c_str());
+            std::exit(1);
+        }
+        TableDBFDatabase* set = db->GetTableDatabase(table.get(), &period);
+        region = set->GetDatabase(1);
+        for (int c = 0; c < kFields; ++c)
+            fields.push_back(region->GetFieldOrderFromName(table->GetCellDBFieldName(1, c)));
+        for (int r = 1; r <= kRows; ++r) {
+            keys.push_back(kUnit + Format("%09d", r));
+            region->AddRecord("", kUnit);
+            region->SetKeyFields(keys.back());
+            region->Update();
+            for (int c = 0; c < kFields; ++c)
+                region->SetFieldValue(fields[static_cast<std::size_t>(c)], r * 1.25 + c);
+            region->Update();
+        }
+        model.Init(table.get(), set, nullptr, Properties());
+        table->SetTableModel(&model);
+    }
+
+    ~FloatBenchTask()
+    {
+        table->SetTableModel(nullptr);
+        db->CloseDatabase();
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+
+    double ReadBound()
+    {
+        model.Load(kUnit);
+        double sum = 0;
+        const int rows = table->GetRowCount();
+        for (int r = 2; r < rows; ++r)
+            for (int c = 0; c < kFields; ++c)
+                sum += static_cast<double>(table->GetCellValue(r, c).size());
+        return sum;
+    }
+
+    double ReadDirectPerRow()
+    {
+        double sum = 0;
+        for (const std::string& key : keys) {
+            if (!region->Find(key.c_str()))
+                continue;
+            for (int field : fields) {
+                double value = 0;
+                if (region->GetFieldValue(field, value))
+                    sum += value;
+            }
+        }
+        return sum;
+    }
+
+    double ReadDirect()
+    {
+        double sum = 0;
+        for (const std::string& key : keys) {
+            for (int field : fields) {
+                double value = 0;
+                if (region->Find(key.c_str()) && region->GetFieldValue(field, value))
+                    sum += value;
+            }
+        }
+        return sum;
+    }
+};
+
+FloatBenchTask& Task()
+{
+    static FloatBenchTask task;
+    return task;
+}
+
+std::vector<double> g_ratios;
+std::vector<double> g_rowRatios;
+
+void FloatRowsBoundAgainstFind(benchmark::State& state)
+{
+    FloatBenchTask& task = Task();
+    using Clock = std::chrono::steady_clock;
+    int first = 0;
+    for (auto _ : state) {
+        double seconds[3] = {};
+        for (int turn = 0; turn < 3; ++turn) {
+            const int pass = (first + turn) % 3;
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(pass == 0 ? task.ReadBound()
+                                               : (pass == 1 ? task.ReadDirect() : task.ReadDirectPerRow()));
+            seconds[pass] = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        first = (first + 1) % 3;
+        if (seconds[1] > 0 && seconds[2] > 0) {
+            g_ratios.push_back(seconds[0] / seconds[1]);
+            g_rowRatios.push_back(seconds[0] / seconds[2]);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRows * kFields * 3);
+}
+
+void PrintFloatRatio(std::vector<double>& ratios, const char* name, const char* target)
+{
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("bound table / %s: median %.2f (lowest %.2f, highest %.2f, %zu runs%s)\n", name,
+                ratios[ratios.size() / 2], ratios.front(), ratios.back(), ratios.size(), target);
+}
+
+BENCHMARK(FloatRowsBoundAgainstFind)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    Task();  // built once, outside every timing
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintFloatRatio(g_ratios, "Find per value", "; target: at most 3");
+    PrintFloatRatio(g_rowRatios, "Find per row", "");
+    return 0;
+}

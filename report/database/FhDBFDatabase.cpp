@@ -1,0 +1,524 @@
+#include "report/database/FhDBFDatabase.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+#include <cmath>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "common/fileutil/FileUtil.h"
+#include "platform/fs/FileException.h"
+#include "platform/text/Format.h"
+#include "platform/text/Text.h"
+#include "platform/ui/MessageSink.h"
+#include "report/database/UnitKey.h"
+#include "report/tasktime/TaskTime.h"
+#include "report/ui/TableUtil.h"
+#include "table/Cell.h"
+#include "table/Table.h"
+
+namespace {
+
+constexpr int kFhFieldNameBytes = 10;
+constexpr int kFhMaxRowNumber = 999999999;
+
+// The displayed row of a physical row, so that the design is read alike
+// whether or not a model is bound.
+int FhDisplayRow(const CTable* table, int phyRow)
+{
+    return table->OriPhyRowToFloatRow(phyRow);
+}
+
+bool FhIsFolder(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FhIsFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Creates one folder level; true when the folder exists afterwards.
+bool FhMakeFolder(const std::string& path)
+{
+    ::mkdir(path.c_str(), 0777);
+    return FhIsFolder(path);
+}
+
+DBASE_FIELD FhField(const char* name, char type, int width)
+{
+    return CDbfFieldArray::MakeField(name, type, static_cast<unsigned char>(width), 0);
+}
+
+// The number in the last nine characters of a float-row key.
+int FhRowNumberOfKey(const std::string& key)
+{
+    if (key.size() < 9)
+        return 0;
+    int value = 0;
+    for (std::size_t i = key.size() - 9; i < key.size(); ++i) {
+        if (!Text::IsAsciiDigit(key[i]))
+            return 0;
+        value = value * 10 + (key[i] - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+CFhDatabase::~CFhDatabase() = default;
+
+CFhDBFDatabase::CFhDBFDatabase(const char* root, const char* name)
+    : m_strRoot(root ? root : ""), m_strName(name ? name : "")
+{
+}
+
+CFhDBFDatabase::~CFhDBFDatabase()
+{
+    CloseDatabase();
+}
+
+// --- Paths ----------------------------------------------------------------------
+
+std::string CFhDBFDatabase::GetDBRootPath() const
+{
+    return m_strRoot + "/" + m_strName;
+}
+
+std::string CFhDBFDatabase::GetDBPathWithTime(const CTaskTime* time) const
+{
+    return GetDBRootPath() + "/" + (time ? time->toString() : std::string());
+}
+
+bool CFhDBFDatabase::IsPlainUnitKey(const std::string& unit)
+{
+    if (unit.empty() || unit == "." || unit.find("..") != std::string::npos)
+        return false;
+    for (unsigned char c : unit)
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')
+            return false;
+    return true;
+}
+
+std::string CFhDBFDatabase::GetAttachmentFolder(const char* unit, const CTaskTime* time) const
+{
+    if (!unit || !IsPlainUnitKey(unit))
+        return {};
+    return GetDBPathWithTime(time) + "/附件/" + unit + "/";
+}
+
+std::string CFhDBFDatabase::GetFloatRowDBTableName(CTable* table, int n)
+{
+    return Format("%s_Float%d", table->GetTableID().c_str(), n);
+}
+
+TableDBFDatabase* CFhDBFDatabase::GetTableDatabase(CTable* table, const CTaskTime* time) const
+{
+    if (!table)
+        return nullptr;
+    if (table->IsFaceTable())
+        return m_pCover.get();
+    if (!time)
+        return nullptr;
+    auto period = m_periods.find(time->toString());
+    if (period == m_periods.end())
+        return nullptr;
+    auto it = period->second.find(table);
+    return it == period->second.end() ? nullptr : it->second.get();
+}
+
+std::map<std::string, CFhDBFDatabase::PeriodTables> CFhDBFDatabase::GetAllOpenDatabase() const
+{
+    std::map<std::string, PeriodTables> all;
+    for (const auto& [period, tables] : m_periods) {
+        PeriodTables& copy = all[period];
+        for (const auto& [table, set] : tables)
+            copy[table] = set.get();
+    }
+    return all;
+}
+
+// --- Fields -----------------------------------------------------------------------
+
+int CFhDBFDatabase::GetDbaseField(CTable* table, int row, int col, DBASE_FIELD& field)
+{
+    const CCell* cell = table->GetCellPtr(row, col);
+    if (!cell || !cell->IsEffective() || !cell->IsStore())
+        return 0;
+    const std::string name = Text::GbkTruncate(table->GetCellDBFieldName(row, col), kFhFieldNameBytes);
+    char type = 0;
+    int width = 0;
+    switch (cell->GetDataType()) {
+    case 0:
+        if (cell->IsVarText()) {
+            type = 'M';
+            width = 4;
+        } else {
+            type = 'C';
+            width = std::clamp(cell->GetTextWidth(), 1, 254);
+        }
+        break;
+    case 1:
+        type = 'B';
+        width = 8;
+        break;
+    case 2:
+        type = 'L';
+        width = 1;
+        break;
+    case 3:
+        type = 'D';
+        width = 8;
+        break;
+    case 4:
+        type = 'C';
+        width = 80;
+        break;
+    default:
+        // No other kind of cell is stored: a field of no type would make a
+        // table the library refuses.
+        return 0;
+    }
+    field = FhField(name.c_str(), type, width);
+    return 1;
+}
+
+void CFhDBFDatabase::GetCoverTablePrivateDBFields(CDbfFieldArray& fields, int keyWidth)
+{
+    fields.Add(FhField("P_TABLESET", 'C', 10));
+    fields.Add(FhField("P_PARENT", 'C', keyWidth));
+    fields.Add(FhField("P_TYPE", 'C', 1));
+    fields.Add(FhField("P_TRANS", 'C', 1));
+    fields.Add(FhField("P_CHECK", 'C', 1));
+    fields.Add(FhField("P_SEL", 'C', 1));
+}
+
+void CFhDBFDatabase::CellFields(CDbfFieldArray& fields, CTable* table, int firstRow, int lastRow)
+{
+    for (int r = firstRow; r <= lastRow; ++r) {
+        const int row = FhDisplayRow(table, r);
+        for (int c = 0; c < table->GetColumnCount(); ++c) {
+            DBASE_FIELD field;
+            if (GetDbaseField(table, row, c, field))
+                fields.Add(field);
+        }
+    }
+}
+
+void CFhDBFDatabase::GetTableDBFields(CDbfFieldArray& fields, CTable* table, int keyWidth, int isCover)
+{
+    fields.Add(FhField("P_DATE", 'C', 8));
+    fields.Add(FhField("P_MAINCODE", 'C', keyWidth));
+    if (isCover)
+        GetCoverTablePrivateDBFields(fields, keyWidth);
+    CellFields(fields, table, 0, table->GetInnerRowCount() - 1);
+}
+
+void CFhDBFDatabase::GetTableFloatRowDBFields(CDbfFieldArray& fields, CTable* table, int keyWidth,
+                                              int templateRow)
+{
+    fields.Add(FhField("P_DATE", 'C', 8));
+    fields.Add(FhField("P_MAINCODE", 'C', keyWidth));
+    fields.Add(FhField("P_FLOAT", 'C', 9));
+    CellFields(fields, table, templateRow, templateRow);
+}
+
+// --- Creating ----------------------------------------------------------------------
+
+int CFhDBFDatabase::CreateKeyed(const char* folder, const std::string& name, const CDbfFieldArray& fields,
+                                const std::vector<std::string>& keys, CTable* table)
+{
+    // Two cells whose names agree in their first ten bytes would share one
+    // field: refuse the table before anything is written.
+    for (int i = 0; i < fields.GetSize(); ++i) {
+        for (int j = i + 1; j < fields.GetSize(); ++j) {
+            if (fields[i].Name() == fields[j].Name()) {
+                m_strLastError = Format("表%s中字段%s重复：", table->GetTableID().c_str(),
+                                        std::string(fields[i].Name()).c_str());
+                // Name the cells that give the field.
+                std::vector<std::string> cells;
+                for (int r = 0; r < table->GetInnerRowCount(); ++r) {
+                    const int row = FhDisplayRow(table, r);
+                    for (int c = 0; c < table->GetColumnCount(); ++c) {
+                        DBASE_FIELD field;
+                        if (GetDbaseField(table, row, c, field) && field.Name() == fields[i].Name())
+                            cells.push_back(table->GetCellLabel(row, c) + "(" + table->GetCellDBFieldName(row, c)
+                                            + ")");
+                    }
+                }
+                for (std::size_t k = 0; k < cells.size(); ++k)
+                    m_strLastError += (k ? "、" : "") + cells[k];
+                if (cells.empty())
+                    m_strLastError += std::string(fields[i].Name());
+                return 0;
+            }
+        }
+    }
+    MnDatabase database;
+    if (!database.Create(folder, name.c_str(), fields.GetData(), fields.GetSize(), keys, 0)) {
+        m_strLastError = database.GetLastError();
+        return 0;
+    }
+    database.Close();
+    return 1;
+}
+
+int CFhDBFDatabase::CreateTableFixDBFTable(const char* folder, CTable* table, int keyWidth, int isCover)
+{
+    CDbfFieldArray fields;
+    GetTableDBFields(fields, table, keyWidth, isCover);
+    std::vector<std::string> keys;
+    if (isCover) {
+        struct KeyCell {
+            int order;
+            std::string name;
+        };
+        std::vector<KeyCell> keyCells;
+        for (int r = 0; r < table->GetInnerRowCount(); ++r) {
+            const int row = FhDisplayRow(table, r);
+            for (int c = 0; c < table->GetColumnCount(); ++c) {
+                const CCell* cell = table->GetCellPtr(row, c);
+                if (cell && cell->IsEffective() && cell->IsStore() && cell->GetAttribute(CCell::ATTR_KEY))
+                    keyCells.push_back(KeyCell{cell->GetKeyOrder(),
+                                        Text::GbkTruncate(table->GetCellDBFieldName(row, c), kFhFieldNameBytes)});
+            }
+        }
+        std::stable_sort(keyCells.begin(), keyCells.end(),
+                         [](const KeyCell& a, const KeyCell& b) { return a.order < b.order; });
+        for (const KeyCell& k : keyCells)
+            keys.push_back(k.name);
+    } else {
+        keys.push_back("P_MAINCODE");
+    }
+    return CreateKeyed(folder, table->GetTableID(), fields, keys, table);
+}
+
+int CFhDBFDatabase::CreateTableFloatRowDBFTables(const char* folder, CTable* table, int keyWidth)
+{
+    for (int r = 0; r < table->GetInnerRowCount(); ++r) {
+        const int row = FhDisplayRow(table, r);
+        if (!table->IsFloatTemplRow(row))
+            continue;
+        CDbfFieldArray fields;
+        GetTableFloatRowDBFields(fields, table, keyWidth, r);
+        const std::string name = GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1));
+        if (!CreateKeyed(folder, name, fields, {"P_MAINCODE", "P_FLOAT"}, table))
+            return 0;
+    }
+    return 1;
+}
+
+int CFhDBFDatabase::CreateDBTable(const char* folder, CTable* table, int keyWidth, int isCover)
+{
+    if (!CreateTableFixDBFTable(folder, table, keyWidth, isCover))
+        return 0;
+    return CreateTableFloatRowDBFTables(folder, table, keyWidth);
+}
+
+int CFhDBFDatabase::Create(const std::vector<CTable*>& tables, CTaskTime* time)
+{
+    m_strLastError.clear();
+    if (tables.empty() || !time)
+        return 0;
+    const std::string root = GetDBRootPath();
+    if (!FhMakeFolder(root))
+        return 0;
+    const std::string period = GetDBPathWithTime(time);
+    if (!FhMakeFolder(period))
+        return 0;
+    const int width = CTableUtil::GetKeyWidth(tables[0]);
+    if (!FhIsFile(root + "/" + tables[0]->GetTableID() + "_0.dbf")
+        && !CreateDBTable(root.c_str(), tables[0], width, 1))
+        return 0;
+    for (std::size_t i = 1; i < tables.size(); ++i)
+        if (!CreateDBTable(period.c_str(), tables[i], width, 0))
+            return 0;
+    return 1;
+}
+
+int CFhDBFDatabase::MakeSureDBCreated(std::vector<CTable*>& tables, CTaskTime* time)
+{
+    if (tables.size() < 2)
+        return 1;
+    if (time && FhIsFile(GetDBPathWithTime(time) + "/" + tables[1]->GetTableID() + "_0.dbf"))
+        return 1;
+    return Create(tables, time);
+}
+
+int CFhDBFDatabase::Delete()
+{
+    // Only a folder right inside the task folder: the name must be a plain
+    // folder name.
+    if (m_strRoot.empty() || !IsPlainUnitKey(m_strName))
+        return 0;
+    const std::string folder = GetDBRootPath();
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0)
+        return errno == ENOENT ? 1 : 0;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlink(folder.c_str()) == 0 ? 1 : 0;  // a link is removed as a link
+    dfDeleteFiles(folder);
+    return ::rmdir(folder.c_str()) == 0 ? 1 : 0;
+}
+
+// --- Opening ---------------------------------------------------------------------
+
+int CFhDBFDatabase::OpenDatabase(const Properties&, std::vector<CTable*>& tables, const CTaskTime* time)
+{
+    if (!time)
+        return 0;
+    auto& period = m_periods[time->toString()];
+    const std::string root = GetDBRootPath();
+    const std::string periodFolder = GetDBPathWithTime(time);
+    try {
+        for (CTable* table : tables) {
+            const bool cover = table->IsFaceTable();
+            if (cover ? m_pCover != nullptr : period.count(table) != 0)
+                continue;
+            const std::string& folder = cover ? root : periodFolder;
+            auto set = std::make_unique<TableDBFDatabase>();
+            auto main = std::make_unique<MnDatabase>();
+            if (!main->Open(folder.c_str(), table->GetTableID().c_str(), nullptr))
+                return 0;
+            set->SetDatabase(-1, std::move(main));
+            bool failed = false;
+            for (int r = 0; r < table->GetInnerRowCount() && !failed; ++r) {
+                const int row = FhDisplayRow(table, r);
+                if (!table->IsFloatTemplRow(row))
+                    continue;
+                auto region = std::make_unique<MnDatabase>();
+                const std::string name = GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1));
+                if (region->Open(folder.c_str(), name.c_str(), nullptr))
+                    set->SetDatabase(r, std::move(region));
+                else
+                    failed = true;
+            }
+            if (cover)
+                m_pCover = std::move(set);
+            else
+                period[table] = std::move(set);
+            if (failed)
+                return 0;
+        }
+    } catch (const FileException&) {
+        MessageBox("数据库已损坏，请换一个数据再试", {}, MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    return 1;
+}
+
+int CFhDBFDatabase::CloseDatabase()
+{
+    m_pCover.reset();
+    m_periods.clear();
+    return 1;
+}
+
+// --- Unit data -------------------------------------------------------------------
+
+void CFhDBFDatabase::DeleteTableData(const char* unit, CTable* table, CTaskTime* time)
+{
+    if (!unit || !table || table->IsFaceTable())
+        return;
+    TableDBFDatabase* set = GetTableDatabase(table, time);
+    if (!set)
+        return;
+    for (const auto& [key, database] : set->GetAllDatabases()) {
+        if (key == -1)
+            database->Delete(unit);
+        else
+            database->DeleteAll(unit);
+    }
+}
+
+std::set<CTable*> CFhDBFDatabase::GetTablesHasData(const char* unit, CTaskTime* time,
+                                                   const std::vector<CTable*>& tables)
+{
+    std::set<CTable*> result;
+    for (CTable* table : tables) {
+        TableDBFDatabase* set = GetTableDatabase(table, time);
+        if (!set)
+            continue;
+        if (table->IsFloatTable()) {
+            for (const auto& [key, database] : set->GetAllDatabases()) {
+                std::string found;
+                if (key != -1 && unit && database->FindFirst(unit, found)) {
+                    result.insert(table);
+                    break;
+                }
+            }
+            continue;
+        }
+        bool hasData = false;
+        for (int r = 0; r < table->GetInnerRowCount() && !hasData; ++r) {
+            for (int c = 0; c < table->GetColumnCount() && !hasData; ++c) {
+                const CCell* cell = table->GetCellPtr(r, c);
+                if (!cell || !cell->IsEffective() || !cell->IsStore())
+                    continue;
+                const std::string value = table->GetCellValue(r, c);
+                if (cell->IsNumeric())
+                    hasData = std::fabs(CTableUtil::ReadNumber(value)) > 0.00001;
+                else
+                    hasData = !Text::Trim(value).empty();
+            }
+        }
+        if (hasData)
+            result.insert(table);
+    }
+    return result;
+}
+
+void CFhDBFDatabase::AppendFloatTable(CTable* table, const CTaskTime* time, const char* unit,
+                                      const std::list<std::string>& sources)
+{
+    TableDBFDatabase* set = GetTableDatabase(table, time);
+    if (!set || !unit || !*unit)
+        return;
+    const std::string target = unit;
+    for (const auto& [key, database] : set->GetAllDatabases()) {
+        if (key == -1)
+            continue;
+        int highest = 0;
+        std::string found;
+        for (int more = database->FindRecFirst(target.c_str(), found); more; more = database->FindRecNext(found))
+            highest = std::max(highest, FhRowNumberOfKey(found));
+        if (sources.empty())
+            continue;
+        // The keys to copy are taken before anything is added, and the unit
+        // itself is no source: its new rows would be copied again.
+        std::vector<std::string> keys;
+        for (const std::string& source : sources) {
+            if (source == target || source.empty())
+                continue;
+            for (bool more = database->FindFirst(source.c_str(), found); more; more = database->FindNext(found))
+                keys.push_back(found);
+        }
+        long long next = static_cast<long long>(highest) + 10;
+        for (const std::string& sourceKey : keys) {
+            if (next > kFhMaxRowNumber)
+                break;
+            if (!database->Find(sourceKey.c_str()) || !database->BackupRecord())
+                continue;
+            database->AddRecord("", target);
+            database->SetKeyFields(PadUnitKey(*database, target) + Format("%09lld", next));
+            if (!database->Update())
+                continue;
+            for (int f = 3; f < database->GetFieldCount(); ++f) {
+                Variant value;
+                if (database->BakGetFieldValue(f, value))
+                    database->SetFieldValue(f, value);
+            }
+            database->Update();
+            ++next;
+        }
+    }
+}
+
+void CFhDBFDatabase::ShowZipFailure(const char* format, const std::string& detail) const
+{
+    MessageBox(Format(format, Text::GbkTruncate(detail, 1024).c_str()), {}, MB_OK | MB_ICONERROR);
+}

@@ -1,0 +1,3 @@
+#include "report/model/CurrencyConfiguration.h"
+
+CurrencyConfiguration::~CurrencyConfiguration() = default;

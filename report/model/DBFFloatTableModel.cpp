@@ -1,0 +1,454 @@
+#include "report/model/DBFFloatTableModel.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+#include "platform/text/Format.h"
+#include "platform/text/Text.h"
+#include "report/database/TableDBFDatabase.h"
+#include "report/database/UnitKey.h"
+#include "report/model/CurrencyConfiguration.h"
+#include "report/model/DateText.h"
+#include "report/model/ModelText.h"
+#include "report/ui/TableSorterByCol.h"
+#include "report/ui/TableUtil.h"
+#include "table/Cell.h"
+#include "table/Table.h"
+
+namespace {
+
+constexpr std::uint32_t kFloatRowNumberCell = 0x10000;
+constexpr long long kFloatMaxRowNumber = 999999999;
+
+std::string FloatTrimRight(const std::string& text)
+{
+    std::size_t end = text.size();
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    return text.substr(0, end);
+}
+
+int FloatKeyNumber(const std::string& key)
+{
+    if (key.size() < 9)
+        return 0;
+    int value = 0;
+    for (std::size_t i = key.size() - 9; i < key.size(); ++i) {
+        if (!Text::IsAsciiDigit(key[i]))
+            return 0;
+        value = value * 10 + (key[i] - '0');
+    }
+    return value;
+}
+
+// The pieces of a comma list, blanks around the commas dropped.
+std::vector<std::string> FloatSplitList(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        pieces.emplace_back(Text::Trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return pieces;
+}
+
+} // namespace
+
+DBFFloatTableModel::~DBFFloatTableModel()
+{
+    FreeFloatRows();
+}
+
+void DBFFloatTableModel::Init(CTable* table, TableDBFDatabase* tableDatabase, CurrencyConfiguration* currency,
+                              const Properties& properties)
+{
+    FreeFloatRows();
+    m_pTable = table;
+    m_pTableDatabase = tableDatabase;
+    m_pCurrency = currency;
+    m_properties = properties;
+    m_strKey.clear();
+    m_bLoaded = true;
+    m_fields.clear();
+    if (tableDatabase) {
+        for (const auto& [key, database] : tableDatabase->GetAllDatabases())
+            if (key != -1)
+                m_floatRows[key];
+    }
+}
+
+void DBFFloatTableModel::FreeFloatRows()
+{
+    m_floatRows.clear();
+    m_lastNumbers.clear();
+}
+
+void DBFFloatTableModel::ResetProperties(const IProperties* properties)
+{
+    m_properties = Properties();
+    if (properties)
+        properties->CopyTo(&m_properties);
+}
+
+bool DBFFloatTableModel::Load(const char* unit)
+{
+    Clear();
+    m_strKey = unit ? unit : "";
+    m_bLoaded = false;
+    return true;
+}
+
+void DBFFloatTableModel::Clear()
+{
+    m_strKey.clear();
+    m_bLoaded = true;
+    for (auto& [g, keys] : m_floatRows)
+        keys.clear();
+    m_lastNumbers.clear();
+}
+
+bool DBFFloatTableModel::IsReadOnly() const
+{
+    if (m_bReadOnly)
+        return true;
+    return m_pCurrency && m_pCurrency->GetBaseUnit() != m_pCurrency->GetDisplayUnit();
+}
+
+int DBFFloatTableModel::GetRowCount() const
+{
+    CheckUnitLoaded();
+    int count = m_pTable ? m_pTable->GetInnerRowCount() : 0;
+    for (const auto& [g, keys] : m_floatRows)
+        count += static_cast<int>(keys.size());
+    return count;
+}
+
+void DBFFloatTableModel::FloatRowToPhyRow(int row, int& phyRow, int& index) const
+{
+    CheckUnitLoaded();
+    int passed = 0;
+    for (const auto& [g, keys] : m_floatRows) {
+        const int t = g + passed;
+        const int n = static_cast<int>(keys.size());
+        if (t >= row) {
+            phyRow = row - passed;
+            index = 0;
+            return;
+        }
+        if (row <= t + n) {
+            phyRow = g;
+            index = row - t;
+            return;
+        }
+        passed += n;
+    }
+    phyRow = row - passed;
+    index = 0;
+}
+
+bool DBFFloatTableModel::IsFloatRow(int row) const
+{
+    int phyRow = 0;
+    int index = 0;
+    FloatRowToPhyRow(row, phyRow, index);
+    return index > 0;
+}
+
+int DBFFloatTableModel::OriPhyRowToFloatRow(int phyRow) const
+{
+    CheckUnitLoaded();
+    int row = phyRow;
+    for (const auto& [g, keys] : m_floatRows)
+        if (g < phyRow)
+            row += static_cast<int>(keys.size());
+    return row;
+}
+
+int DBFFloatTableModel::GetFloatRowCount(int phyRow) const
+{
+    CheckUnitLoaded();
+    auto it = m_floatRows.find(phyRow);
+    return it == m_floatRows.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+const std::string& DBFFloatTableModel::GetFloatRowKey(int phyRow, int index) const
+{
+    static const std::string none;
+    auto it = m_floatRows.find(phyRow);
+    if (it == m_floatRows.end() || index < 1 || index > static_cast<int>(it->second.size()))
+        return none;
+    return it->second[static_cast<std::size_t>(index - 1)];
+}
+
+bool DBFFloatTableModel::IsCellEditable(int row, int col) const
+{
+    if (IsReadOnly() || !m_pTable)
+        return false;
+    CheckUnitLoaded();
+    const CCell* cell = m_pTable->GetCellPtr(row, col);
+    return cell && cell->IsEffective() && cell->IsStore() && !cell->GetRunAttribute(CCell::RUN_FORMULA)
+           && !cell->GetAttribute(kFloatRowNumberCell);
+}
+
+int DBFFloatTableModel::FieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const
+{
+    std::vector<int>& row = m_fields[{phyRow, floatRow}];
+    if (col < 0)
+        return -1;
+    if (static_cast<std::size_t>(col) >= row.size())
+        row.resize(static_cast<std::size_t>(col) + 1, -2);
+    int& field = row[static_cast<std::size_t>(col)];
+    if (field == -2) {
+        // The design row of the cell, whatever float rows stand above it.
+        field = database->GetFieldOrderFromName(m_pTable->GetCellDBFieldName(OriPhyRowToFloatRow(phyRow), col));
+    }
+    return field;
+}
+
+
+
+std::string DBFFloatTableModel::GetCellValue(int row, int col) const
+{
+    if (!m_pTable)
+        return {};
+    const CCell* cell = m_pTable->GetCellPtr(row, col);
+    if (!cell)
+        return {};
+    if (!cell->IsStore() || !cell->IsEffective())
+        return cell->GetText();
+    if (m_strKey.empty())
+        return {};
+    CheckUnitLoaded();
+    int phyRow = 0;
+    int index = 0;
+    FloatRowToPhyRow(row, phyRow, index);
+    if (cell->GetAttribute(kFloatRowNumberCell))
+        return Format("%d", index);
+
+    MnDatabase* database = nullptr;
+    if (index > 0) {
+        database = m_pTableDatabase ? m_pTableDatabase->GetDatabase(phyRow) : nullptr;
+        if (!database || !database->Find(GetFloatRowKey(phyRow, index).c_str()))
+            return {};
+    } else {
+        database = m_pTableDatabase ? m_pTableDatabase->GetMainDatabase() : nullptr;
+        if (!database || !database->Find(m_strKey.c_str()))
+            return {};
+    }
+    const int field = FieldOf(database, phyRow, index > 0, col);
+    Variant value;
+    if (field < 0 || !database->GetFieldValue(field, value))
+        return {};
+    if (m_pCurrency && cell->IsNumeric() && cell->IsPrecision() && value.GetType() == Variant::Type::Double
+        && m_pCurrency->GetBaseUnit() != m_pCurrency->GetDisplayUnit() && m_pCurrency->GetDisplayUnit() != 0)
+        value = Variant(static_cast<double>(m_pCurrency->GetBaseUnit()) * value.ToDouble()
+                        / m_pCurrency->GetDisplayUnit());
+    if (value.GetType() == Variant::Type::Double)
+        return cell->IsNumeric() ? CTableUtil::GetDoubleString(ModelFixedText(value.ToDouble()), 0, cell->GetDecimal())
+                                 : std::string();
+    if (value.GetType() != Variant::Type::String)
+        return {};
+    if (cell->IsText())
+        return FloatTrimRight(value.GetString());
+    if (cell->IsDate()) {
+        const std::string trimmed(Text::Trim(value.GetString()));
+        SYSTEMTIME date;
+        return ParseDateText(trimmed, date) ? FormatSystemDate(date) : trimmed;
+    }
+    return {};
+}
+
+int DBFFloatTableModel::SetCellValue(int row, int col, const char* text)
+{
+    Variant value(text ? text : "");
+    return SetCellValue(row, col, value);
+}
+
+int DBFFloatTableModel::SetCellValue(int row, int col, Variant& value)
+{
+    if (IsReadOnly() || m_strKey.empty() || !m_pTable || !m_pTableDatabase)
+        return row;
+    CheckUnitLoaded();
+    const CCell* cell = m_pTable->GetCellPtr(row, col);
+    if (!cell)
+        return row;
+    int phyRow = 0;
+    int index = 0;
+    FloatRowToPhyRow(row, phyRow, index);
+
+    MnDatabase* database = nullptr;
+    std::string recordKey;
+    if (index > 0) {
+        database = m_pTableDatabase->GetDatabase(phyRow);
+        recordKey = GetFloatRowKey(phyRow, index);
+    } else {
+        database = m_pTableDatabase->GetMainDatabase();
+        recordKey = m_strKey;
+    }
+    if (!database || recordKey.empty())
+        return row;
+    if (!database->Find(recordKey.c_str())) {
+        if (!database->AddRecord("", m_strKey))
+            return row;
+        database->SetKeyFields(index > 0 ? PadUnitKey(*database, m_strKey) + recordKey.substr(m_strKey.size())
+                                         : recordKey);
+        if (!database->Update())
+            return row;
+    }
+    const int field = FieldOf(database, phyRow, index > 0, col);
+    if (field < 0 || !cell->IsStore() || !cell->IsEffective())
+        return row;
+
+    if (cell->IsNumeric()) {
+        std::string text;
+        if (value.GetType() == Variant::Type::Double)
+            text = ModelFixedText(value.ToDouble());
+        else if (value.GetType() == Variant::Type::String)
+            text = value.GetString();
+        else
+            return row;
+        database->SetFieldValue(field, CTableUtil::ReadNumber(CTableUtil::GetDoubleString(text, 0,
+                                                                                          cell->GetDecimal())));
+    } else {
+        if (value.GetType() != Variant::Type::String)
+            return row;
+        if (cell->IsText()) {
+            database->SetFieldValue(field, FloatTrimRight(value.GetString()).c_str());
+        } else if (cell->IsDate()) {
+            SYSTEMTIME date;
+            const std::string stored = ParseDateText(value.GetString(), date)
+                                           ? Format("%04d%02d%02d", date.wYear, date.wMonth, date.wDay)
+                                           : std::string();
+            database->SetFieldValue(field, stored.c_str());
+        } else {
+            return row;
+        }
+    }
+    database->Update();
+    return row;
+}
+
+int DBFFloatTableModel::InsertFloatRow(int row, int count, int after)
+{
+    if (count <= 0)
+        return -1;
+    CheckUnitLoaded();
+    if (IsReadOnly() || m_strKey.empty())
+        return -1;
+    int phyRow = 0;
+    int index = 0;
+    FloatRowToPhyRow(row, phyRow, index);
+    auto region = m_floatRows.find(phyRow);
+    if (region == m_floatRows.end())
+        return -1;
+    int& last = m_lastNumbers[phyRow];
+    if (static_cast<long long>(last) + count > kFloatMaxRowNumber)
+        return -1;
+    if (index == 0 || after) {
+        ++index;
+        ++row;
+    }
+    std::vector<std::string>& keys = region->second;
+    auto at = keys.begin() + std::clamp(index - 1, 0, static_cast<int>(keys.size()));
+    std::vector<std::string> added;
+    for (int k = 0; k < count; ++k)
+        added.push_back(m_strKey + Format("%09d", ++last));
+    keys.insert(at, added.begin(), added.end());
+    return row;
+}
+
+int DBFFloatTableModel::DeleteFloatRow(int row, int count)
+{
+    if (count <= 0)
+        return -1;
+    CheckUnitLoaded();
+    if (IsReadOnly() || m_strKey.empty())
+        return -1;
+    int phyRow = 0;
+    int index = 0;
+    FloatRowToPhyRow(row, phyRow, index);
+    auto region = m_floatRows.find(phyRow);
+    if (region == m_floatRows.end() || index <= 0)
+        return -1;
+    std::vector<std::string>& keys = region->second;
+    // Rows past the region's end are refused whole.
+    if (static_cast<long long>(index) - 1 + count > static_cast<long long>(keys.size()))
+        return -1;
+    const auto first = keys.begin() + (index - 1);
+    const std::vector<std::string> removed(first, first + count);
+    keys.erase(first, first + count);
+    MnDatabase* database = m_pTableDatabase ? m_pTableDatabase->GetDatabase(phyRow) : nullptr;
+    for (const std::string& key : removed)
+        if (database && database->FindRec(key.c_str()))
+            database->Delete(key);
+    return row;
+}
+
+void DBFFloatTableModel::CheckUnitLoaded() const
+{
+    if (m_bLoaded || m_strKey.empty())
+        return;
+    m_bLoaded = true;
+    if (!m_pTableDatabase || !m_pTable)
+        return;
+    auto* self = const_cast<DBFFloatTableModel*>(this);
+    for (const auto& [g, database] : m_pTableDatabase->GetAllDatabases()) {
+        if (g == -1)
+            continue;
+        std::vector<std::string>& keys = m_floatRows[g];
+        keys.clear();
+        keys.reserve(static_cast<std::size_t>(database->GetSubKeyCount(m_strKey)) + 100);
+        int highest = 0;
+        std::string found;
+        for (int more = database->FindRecFirst(m_strKey.c_str(), found); more; more = database->FindRecNext(found)) {
+            keys.push_back(found);
+            highest = std::max(highest, FloatKeyNumber(found));
+        }
+        m_lastNumbers[g] = highest;
+    }
+    for (const auto& [g, keys] : m_floatRows) {
+        const int logicalRow = m_pTable->PhyRowToLogicRow(OriPhyRowToFloatRow(g) + 1);
+        const std::string sortKey = Format("table.%s.sort.float.%d.cols", m_pTable->GetTableID().c_str(), logicalRow);
+        const std::string list = m_properties.GetString(sortKey, "");
+        if (list.empty())
+            continue;
+        std::vector<int> columns;
+        std::vector<bool> ascending;
+        for (const std::string& piece : FloatSplitList(list)) {
+            const int logical = std::atoi(piece.c_str());
+            const int col = m_pTable->LogicColToPhyCol(logical) - 1;
+            if (col < 0)
+                continue;
+            columns.push_back(col);
+            ascending.push_back(m_properties.GetBool(Format("%s.%d.ascend", sortKey.c_str(), logical), true));
+        }
+        if (!columns.empty())
+            self->Sort(g, columns, ascending);
+    }
+}
+
+void DBFFloatTableModel::Sort(int phyRow, const std::vector<int>& cols, const std::vector<bool>& ascending)
+{
+    const int m = OriPhyRowToFloatRow(phyRow);
+    auto region = m_floatRows.find(phyRow);
+    if (m < 0 || region == m_floatRows.end() || !m_pTable)
+        return;
+    std::vector<CTableSorterByCol::DATA_TYPE> types;
+    for (int col : cols) {
+        const CCell* cell = m_pTable->GetCellPtr(m, col);
+        types.push_back(cell && cell->IsNumeric() ? CTableSorterByCol::NUMERIC : CTableSorterByCol::TEXT);
+    }
+    std::vector<int> rows;
+    const int count = static_cast<int>(region->second.size());
+    for (int r = m + 1; r <= m + count && IsFloatRow(r); ++r)
+        rows.push_back(r);
+    std::sort(rows.begin(), rows.end(), CTableSorterByCol(m_pTable, cols, types, ascending));
+    const std::vector<std::string> old = region->second;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        region->second[i] = old[static_cast<std::size_t>(rows[i] - m - 1)];
+}

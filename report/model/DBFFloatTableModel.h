@@ -1,0 +1,79 @@
+#pragma once
+
+// The model of a report table with float regions. The fixed rows live in the
+// table's data table (one record per unit); each region has a float table
+// with one record per float row, keyed by the unit code and the row number
+// as nine digits. The model keeps, per region, the current unit's row keys
+// in display order; every cell read fetches the record and every write goes
+// to it at once, so Save has nothing to do. Below each template row stand
+// its region's float rows; a float row uses the template's cells.
+//
+// Sort settings, from the model's properties: "table.<ID>.sort.float.<n>.cols"
+// lists logical columns ("2, 5"), and "<that key>.<column>.ascend" (default
+// true) each column's direction; n is the template's logical row.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dbf/Database.h"
+#include "report/ReportExport.h"
+#include "table/Properties.h"
+#include "table/TableModel.h"
+
+class CTable;
+class CurrencyConfiguration;
+class TableDBFDatabase;
+
+class REPORT_API DBFFloatTableModel : public ZelkorTable::TableModel {
+public:
+    DBFFloatTableModel() = default;
+    ~DBFFloatTableModel() override;
+
+    virtual void Init(CTable* table, TableDBFDatabase* tableDatabase, CurrencyConfiguration* currency,
+                      const Properties& properties);
+
+    bool Load(const char* unit) override;
+    bool Save(const char*) override { return true; }
+    void Clear() override;
+    int GetRowCount() const override;
+    bool IsCellEditable(int row, int col) const override;
+    int SetCellValue(int row, int col, const char* text) override;
+    int SetCellValue(int row, int col, Variant& value) override;
+    std::string GetCellValue(int row, int col) const override;
+    bool IsFloatRow(int row) const override;
+    void FloatRowToPhyRow(int row, int& phyRow, int& index) const override;
+    int OriPhyRowToFloatRow(int phyRow) const override;
+    int InsertFloatRow(int row, int count, int after) override;
+    int DeleteFloatRow(int row, int count) override;
+    int GetFloatRowCount(int phyRow) const override;
+    bool IsReadOnly() const override;
+    void SetReadOnly(bool readOnly) override { m_bReadOnly = readOnly; }
+    void ResetProperties(const IProperties* properties) override;
+
+protected:
+    virtual void FreeFloatRows();
+    virtual void Sort(int phyRow, const std::vector<int>& cols, const std::vector<bool>& ascending);
+    virtual void CheckUnitLoaded() const;
+    // The key of a float row; empty when there is none.
+    const std::string& GetFloatRowKey(int phyRow, int index) const;
+
+private:
+    // The field of a cell of the physical row in the table it is stored in
+    // (the region's for a float row), -1 when absent.
+    int FieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const;
+    std::string ReadCell(int row, int col) const;
+
+    CTable* m_pTable = nullptr;
+    TableDBFDatabase* m_pTableDatabase = nullptr;
+    CurrencyConfiguration* m_pCurrency = nullptr;
+    Properties m_properties;
+    mutable std::string m_strKey;
+    mutable bool m_bLoaded = true;
+    mutable std::map<int, std::vector<std::string>> m_floatRows;
+    mutable std::map<int, int> m_lastNumbers;
+    bool m_bReadOnly = false;
+    // Field indexes by physical row and kind of row, then column (-2 not
+    // looked up yet): names and tables do not change until the next Init.
+    mutable std::map<std::pair<int, bool>, std::vector<int>> m_fields;
+};

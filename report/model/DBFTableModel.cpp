@@ -1,0 +1,199 @@
+#include "report/model/DBFTableModel.h"
+
+#include "platform/text/Format.h"
+#include "platform/text/Text.h"
+#include "report/model/CurrencyConfiguration.h"
+#include "report/model/DateText.h"
+#include "report/model/ModelText.h"
+#include "report/ui/TableUtil.h"
+#include "table/Cell.h"
+#include "table/Table.h"
+
+namespace {
+
+constexpr std::uint32_t kFixedRowNumberCell = 0x10000;
+
+std::string FixedTrimRight(const std::string& text)
+{
+    std::size_t end = text.size();
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    return text.substr(0, end);
+}
+
+} // namespace
+
+void DBFTableModel::Init(CTable* table, MnDatabase* database, CurrencyConfiguration* currency, const Properties&)
+{
+    m_pTable = table;
+    m_pDatabase = database;
+    m_pCurrency = currency;
+    m_strKey.clear();
+    m_bLoaded = true;
+}
+
+bool DBFTableModel::Load(const char* unit)
+{
+    Clear();
+    m_strKey = unit ? unit : "";
+    m_bLoaded = false;
+    return true;
+}
+
+void DBFTableModel::Clear()
+{
+    m_strKey.clear();
+    m_bLoaded = false;
+    if (!m_pTable)
+        return;
+    for (int r = 0; r < m_pTable->GetInnerRowCount(); ++r) {
+        for (int c = 0; c < m_pTable->GetColumnCount(); ++c) {
+            CCell& cell = m_pTable->GetCell(r, c);
+            if (cell.IsEffective() && cell.IsStore())
+                cell.SetText("");
+        }
+    }
+}
+
+int DBFTableModel::GetRowCount() const
+{
+    return m_pTable ? m_pTable->GetInnerRowCount() : 0;
+}
+
+bool DBFTableModel::IsReadOnly() const
+{
+    if (m_bReadOnly)
+        return true;
+    if (!m_pCurrency)
+        return false;
+    return m_pCurrency->GetBaseUnit() != m_pCurrency->GetDisplayUnit();
+}
+
+bool DBFTableModel::IsCellEditable(int row, int col) const
+{
+    if (IsReadOnly() || !m_pTable)
+        return false;
+    const CCell* cell = m_pTable->GetCellPtr(row, col);
+    return cell && cell->IsEffective() && cell->IsStore() && !cell->GetAttribute(kFixedRowNumberCell);
+}
+
+int DBFTableModel::SetCellValue(int row, int col, const char* text)
+{
+    CheckUnitLoaded();
+    if (!m_pTable || !m_pTable->GetCellPtr(row, col))
+        return row;
+    const CPoint owner = m_pTable->GetMappingBox(CPoint(col, row));
+    m_pTable->GetCell(owner.y, owner.x).SetText(FixedTrimRight(text ? text : ""));
+    return row;
+}
+
+int DBFTableModel::SetCellValue(int row, int col, Variant& value)
+{
+    CheckUnitLoaded();
+    if (!m_pTable || !m_pTable->GetCellPtr(row, col))
+        return row;
+    const CPoint owner = m_pTable->GetMappingBox(CPoint(col, row));
+    CCell& cell = m_pTable->GetCell(owner.y, owner.x);
+    cell.SetText("");
+    if (value.GetType() == Variant::Type::Double) {
+        if (cell.IsNumeric())
+            cell.SetText(CTableUtil::GetDoubleString(ModelFixedText(value.ToDouble()), 0, cell.GetDecimal()));
+    } else if (value.GetType() == Variant::Type::String) {
+        if (cell.IsText()) {
+            cell.SetText(FixedTrimRight(value.GetString()));
+        } else if (cell.IsDate()) {
+            SYSTEMTIME date;
+            if (ParseDateText(std::string(Text::Trim(value.GetString())), date))
+                cell.SetText(FormatSystemDate(date));
+        }
+    }
+    return row;
+}
+
+std::string DBFTableModel::GetCellValue(int row, int col) const
+{
+    CheckUnitLoaded();
+    if (!m_pTable || !m_pTable->GetCellPtr(row, col))
+        return {};
+    const CPoint owner = m_pTable->GetMappingBox(CPoint(col, row));
+    const CCell* cell = m_pTable->GetCellPtr(owner.y, owner.x);
+    return cell ? cell->GetText() : std::string();
+}
+
+void DBFTableModel::CheckUnitLoaded() const
+{
+    if (m_bLoaded || m_strKey.empty())
+        return;
+    m_bLoaded = true;
+    if (!m_pTable || !m_pDatabase || !m_pDatabase->Find(m_strKey.c_str()))
+        return;
+    double base = 1;
+    double display = 1;
+    if (m_pCurrency) {
+        base = m_pCurrency->GetBaseUnit();
+        display = m_pCurrency->GetDisplayUnit();
+    }
+    auto* self = const_cast<DBFTableModel*>(this);
+    for (int r = 0; r < m_pTable->GetInnerRowCount(); ++r) {
+        for (int c = 0; c < m_pTable->GetColumnCount(); ++c) {
+            const CCell& cell = m_pTable->GetCell(r, c);
+            if (!cell.IsStore() || !cell.IsEffective())
+                continue;
+            const int field = m_pDatabase->GetFieldOrderFromName(m_pTable->GetCellDBFieldName(r, c));
+            Variant value;
+            if (field < 0 || !m_pDatabase->GetFieldValue(field, value))
+                continue;
+            if (base != display && cell.IsNumeric() && cell.IsPrecision()
+                && value.GetType() == Variant::Type::Double && display != 0)
+                value = Variant(base * value.ToDouble() / display);
+            self->SetCellValue(r, c, value);
+        }
+    }
+}
+
+bool DBFTableModel::Save(const char* unit)
+{
+    if (IsReadOnly())
+        return true;
+    const std::string target = unit ? unit : "";
+    if (target == m_strKey && !m_bLoaded)
+        return true;
+    CheckUnitLoaded();
+    if (!m_pTable || !m_pDatabase || target.empty())
+        return false;
+    if (!m_pDatabase->Find(target.c_str())) {
+        if (!m_pDatabase->AddRecord("", target))
+            return false;
+        m_pDatabase->SetKeyFields(target);
+        if (!m_pDatabase->Update())
+            return false;
+    }
+    for (int r = 0; r < m_pTable->GetInnerRowCount(); ++r) {
+        for (int c = 0; c < m_pTable->GetColumnCount(); ++c) {
+            const CCell& cell = m_pTable->GetCell(r, c);
+            if (!cell.IsStore() || !cell.IsEffective())
+                continue;
+            const int field = m_pDatabase->GetFieldOrderFromName(m_pTable->GetCellDBFieldName(r, c));
+            if (field < 0)
+                continue;
+            if (cell.IsNumeric()) {
+                const double value = CTableUtil::ReadNumber(CTableUtil::GetDoubleString(cell.GetText(), 0,
+                                                                                        cell.GetDecimal()));
+                m_pDatabase->SetFieldValue(field, value);
+            } else if (cell.IsText()) {
+                m_pDatabase->SetFieldValue(field, cell.GetText().c_str());
+            } else if (cell.IsDate()) {
+                SYSTEMTIME date;
+                const std::string stored = ParseDateText(cell.GetText(), date)
+                                               ? Format("%04d%02d%02d", date.wYear, date.wMonth, date.wDay)
+                                               : std::string();
+                m_pDatabase->SetFieldValue(field, stored.c_str());
+            }
+        }
+    }
+    if (!m_pDatabase->Update())
+        return false;
+    m_strKey = target;
+    m_pTable->SetTableDataModified(false);
+    return true;
+}

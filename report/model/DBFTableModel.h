@@ -1,0 +1,59 @@
+#pragma once
+
+// The model of a report table without float rows: binds the design table to
+// its data table in one period, one record per unit keyed by the unit code.
+// The cells hold the current unit's values: they are filled from the record
+// on the first access after Load and written back by Save. Amounts are
+// shown in the display money unit (cells with the conversion flag) and the
+// model is read-only while that differs from the stored unit.
+
+#include <string>
+
+#include "dbf/Database.h"
+#include "report/ReportExport.h"
+#include "table/TableModel.h"
+
+class CTable;
+class CurrencyConfiguration;
+class Properties;
+
+class REPORT_API DBFTableModel : public ZelkorTable::TableModel {
+public:
+    DBFTableModel() = default;
+
+    void Init(CTable* table, MnDatabase* database, CurrencyConfiguration* currency,
+              const Properties& properties);
+
+    bool Load(const char* unit) override;
+    bool Save(const char* unit) override;
+    void Clear() override;
+    int GetRowCount() const override;
+    bool IsCellEditable(int row, int col) const override;
+    int SetCellValue(int row, int col, const char* text) override;
+    int SetCellValue(int row, int col, Variant& value) override;
+    std::string GetCellValue(int row, int col) const override;
+    bool IsFloatRow(int) const override { return false; }
+    void FloatRowToPhyRow(int row, int& phyRow, int& index) const override
+    {
+        phyRow = row;
+        index = 0;
+    }
+    int OriPhyRowToFloatRow(int row) const override { return row; }
+    int InsertFloatRow(int, int, int) override { return -1; }
+    int DeleteFloatRow(int, int) override { return -1; }
+    int GetFloatRowCount(int) const override { return 0; }
+    bool IsReadOnly() const override;
+    void SetReadOnly(bool readOnly) override { m_bReadOnly = readOnly; }
+    void ResetProperties(const IProperties*) override {}
+
+protected:
+    virtual void CheckUnitLoaded() const;
+
+private:
+    CTable* m_pTable = nullptr;
+    MnDatabase* m_pDatabase = nullptr;
+    CurrencyConfiguration* m_pCurrency = nullptr;
+    mutable std::string m_strKey;
+    mutable bool m_bLoaded = true;
+    bool m_bReadOnly = false;
+};

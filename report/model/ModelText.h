@@ -1,0 +1,16 @@
+#pragma once
+
+// Texts the table models make of stored values.
+
+#include <charconv>
+#include <string>
+
+#include "platform/text/Format.h"
+
+// The "%f" text of a number (six decimals), whatever the C locale.
+inline std::string ModelFixedText(double value)
+{
+    char buffer[400];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0.000000");
+}

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include "platform/text/Format.h"
+#include "platform/ui/MessageSink.h"
+#include "report/model/CurrencyConfiguration.h"
+#include "report/model/DBFFloatTableModel.h"
+#include "report/model/DBFTableModel.h"
+#include "report/model/DateText.h"
+#include "report/tests/PeriodDatabaseSupport.h"
+#include "report/ui/TableUtil.h"
+
+using ReportTest::PeriodTask;
+
+namespace {
+
+class ModelCurrency : public CurrencyConfiguration {
+public:
+    ModelCurrency(int base, int display) : m_base(base), m_display(display) {}
+    int GetBaseUnit() const override { return m_base; }
+    int GetDisplayUnit() const override { return m_display; }
+    void SetDisplayUnit(int unit) override { m_display = unit; }
+
+private:
+    int m_base;
+    int m_display;
+};
+
+struct OpenTask : PeriodTask {
+    OpenTask()
+    {
+        EXPECT_EQ(db->Create(tables, &period), 1) << db->GetLastError();
+        Properties none;
+        EXPECT_EQ(db->OpenDatabase(none, tables, &period), 1);
+        set = db->GetTableDatabase(t1.get(), &period);
+    }
+    TableDBFDatabase* set = nullptr;
+};
+
+}  // namespace
+
+TEST(TableModelTest, ParseDateText)
+{
+    struct Case {
+        const char* text;
+        const char* date;  // "" when it fails
+    };
+    const Case cases[] = {
+        {"2006年5月8日", "2006-05-08"}, {"2006-5-8", "2006-05-08"}, {"20060508", "2006-05-08"},
+        {"2006", "2006-12-01"},         {"06", "2006-12-01"},       {"123", ""},
+        {"", ""},                       {"2006-13-1", ""},          {"2006-4-31", "2006-05-01"},
+        {"99999999999-1-1", ""},        {"2006-1-99999999999", ""}, {"abc", ""},
+    };
+    for (const Case& c : cases) {
+        SYSTEMTIME date;
+        const int ok = ParseDateText(c.text, date);
+        EXPECT_EQ(ok ? FormatSystemDate(date) : std::string(), c.date) << c.text;
+    }
+}
+
+TEST(TableModelTest, FixedModelReadsAndWritesOneUnitsRecord)
+{
+    OpenTask task;
+    MnDatabase* data = task.set->GetMainDatabase();
+    // A fixed model over the data table (the float rows play no part here).
+    DBFTableModel model;
+    ModelCurrency same(10000, 10000);
+    model.Init(task.t1.get(), data, &same, Properties());
+    task.t1->SetTableModel(&model);
+
+    model.Load("000001");
+    EXPECT_EQ(model.Save("000001"), true);  // untouched: nothing written
+    EXPECT_FALSE(data->Find("000001"));
+
+    model.SetCellValue(0, 0, "甲乙  ");
+    model.SetCellValue(0, 1, "2006-05-08");
+    model.SetCellValue(0, 2, "5");
+    ASSERT_TRUE(model.Save("000001"));
+    ASSERT_TRUE(data->Find("000001"));
+    std::string text;
+    data->GetFieldValue(data->GetFieldOrderFromName("B1"), text);
+    EXPECT_EQ(text, "20060508");
+
+    model.Load("000001");
+    EXPECT_EQ(model.GetCellValue(0, 0), "甲乙");
+    EXPECT_EQ(model.GetCellValue(0, 1), "2006-05-08");
+    EXPECT_EQ(model.GetCellValue(0, 2), "5.00");
+    EXPECT_EQ(model.GetCellValue(2, 2), "0.00");  // an empty number was stored as 0
+    model.SetCellValue(0, 1, "abc");
+    ASSERT_TRUE(model.Save("000001"));
+    ASSERT_TRUE(data->Find("000001"));
+    data->GetFieldValue(data->GetFieldOrderFromName("B1"), text);
+    EXPECT_EQ(text, "        ");  // an empty date
+    model.Load("000001");
+    EXPECT_EQ(model.GetCellValue(0, 1), "");
+
+    // Read as one unit, saved as another: the other unit's record is made.
+    model.Load("000001");
+    (void)model.GetCellValue(0, 0);
+    ASSERT_TRUE(model.Save("000002"));
+    ASSERT_TRUE(data->Find("000002"));
+    data->GetFieldValue(data->GetFieldOrderFromName("A1"), text);
+    EXPECT_EQ(text, "甲乙");
+
+    ModelCurrency shown(10000, 1000);
+    model.Init(task.t1.get(), data, &shown, Properties());
+    model.Load("000001");
+    EXPECT_EQ(model.GetCellValue(0, 2), "50.00");  // the conversion flag
+    EXPECT_EQ(model.GetCellValue(1, 2), "0.00");
+    EXPECT_TRUE(model.IsReadOnly());
+    model.SetCellValue(0, 0, "changed");
+    EXPECT_TRUE(model.Save("000001"));
+    model.Init(task.t1.get(), data, nullptr, Properties());
+    model.Load("000001");
+    EXPECT_EQ(model.GetCellValue(0, 0), "甲乙");
+    task.t1->SetTableModel(nullptr);
+}
+
+TEST(TableModelTest, FloatModelNumbersInsertsDeletesAndSorts)
+{
+    OpenTask task;
+    Properties properties;
+    properties.SetString("table.T1.sort.float.7.cols", "2, 1");
+    properties.SetBool("table.T1.sort.float.7.cols.2.ascend", false);
+    DBFFloatTableModel model;
+    model.Init(task.t1.get(), task.set, nullptr, properties);
+    task.t1->SetTableModel(&model);
+    model.Load("000001");
+    EXPECT_EQ(model.GetRowCount(), 13);
+    EXPECT_EQ(model.InsertFloatRow(6, 2, 0), 7);  // below the template
+    EXPECT_EQ(model.GetRowCount(), 15);
+    EXPECT_EQ(model.InsertFloatRow(8, 1, 1), 9);  // after the second row
+    EXPECT_EQ(model.GetCellValue(9, 2), "3");     // the row-number cell
+    EXPECT_EQ(model.GetCellValue(0, 2), "");      // fixed row without record
+    EXPECT_EQ(model.InsertFloatRow(9, 1, 0), 9);  // before the third row
+    EXPECT_EQ(model.DeleteFloatRow(10, 5), -1);   // past the region's end
+    EXPECT_EQ(model.GetRowCount(), 17);
+    EXPECT_EQ(model.InsertFloatRow(0, 1, 0), -1);  // no float region
+
+    // Values: row 7 (no 1) "b" 1, row 8 (no 2) "a" 2, row 9 (no 4) "c" 2.
+    struct Row {
+        int row;
+        const char* text;
+        const char* number;
+    };
+    for (const Row& r : {Row{7, "b", "1"}, Row{8, "a", "2"}, Row{9, "c", "2"}}) {
+        model.SetCellValue(r.row, 0, r.text);
+        model.SetCellValue(r.row, 1, r.number);
+    }
+    EXPECT_EQ(model.DeleteFloatRow(10, 1), 10);
+
+    model.Load("000001");
+    ASSERT_EQ(model.GetFloatRowCount(6), 3);  // the row never written is gone
+    // Column 2 descending, then column 1 ascending.
+    EXPECT_EQ(model.GetCellValue(7, 0), "a");
+    EXPECT_EQ(model.GetCellValue(8, 0), "c");
+    EXPECT_EQ(model.GetCellValue(9, 0), "b");
+    EXPECT_EQ(model.InsertFloatRow(6, 1, 0), 7);
+    model.SetCellValue(7, 0, "new");
+    model.Load("000001");
+    MnDatabase* region = task.set->GetDatabase(6);
+    EXPECT_TRUE(region->Find("000001000000005"));  // numbers go on from the highest
+    EXPECT_EQ(model.GetRowCount(), 17);
+    task.t1->SetTableModel(nullptr);
+}
+
+TEST(TableModelTest, DoubleStringsAndDesignChecks)
+{
+    struct Case {
+        const char* text;
+        int thousands;
+        int decimals;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"2.675", 0, 2, "2.68"},        {"1,234.565", 1, 2, "1,234.57"}, {"1,234.565", 0, 2, "1234.57"},
+        {"-1234.5", 1, 1, "-1,234.5"},  {"123", 1, 0, "123"},            {"1234567.891", 1, 2, "1,234,567.89"},
+        {"inf", 0, 2, "0.00"},          {"nan", 0, 0, "0"},              {"0x1A", 0, 0, "0"},
+        {"abc", 0, 1, "0.0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CTableUtil::GetDoubleString(c.text, c.thousands, c.decimals), c.result) << c.text;
+
+    RecordingMessageSink sink;
+    PeriodTask task;
+    task.t1->SetAttribute(0x1, true);  // a float table as cover table, without key cells
+    EXPECT_EQ(CTableUtil::TableDesignCheck(task.t1.get()), 0);
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_EQ(sink.Messages()[0].text, "错误:封面表必须指定关键字错误:封面表不能为浮动表");
+
+    // A "%" in the names is text, never a directive.
+    task.t1->SetTableName("表%s%n");
+    task.t1->GetCell(0, 0).SetName("N%d_TOO_LONG");
+    std::string message;
+    EXPECT_EQ(CTableUtil::CellDesignCheck(task.t1.get(), 0, 0, message), 0);
+    EXPECT_EQ(message, "错误:\"表%s%n\"中单元格A1名称N%d_TOO_LONG长度大于10\n");
+}
+
+TEST(TableModelTest, FloatModelValuesUnitsAndLimits)
+{
+    OpenTask task;
+    MnDatabase* region = task.set->GetDatabase(6);
+    MnDatabase* data = task.set->GetMainDatabase();
+    // Stored records: a float row numbered at the limit, and a fixed row.
+    ASSERT_TRUE(region->AddRecord("", "000001"));
+    region->SetKeyFields("000001999999999");
+    ASSERT_TRUE(region->Update());
+    region->SetFieldValue(region->GetFieldOrderFromName("B7"), 7.0);
+    ASSERT_TRUE(region->Update());
+    ASSERT_TRUE(data->AddRecord("", "000001"));
+    data->SetKeyFields("000001");
+    ASSERT_TRUE(data->Update());
+    data->SetFieldValue(data->GetFieldOrderFromName("C1"), 5.0);
+    data->SetFieldValue(data->GetFieldOrderFromName("B1"), " ab cd ");
+    ASSERT_TRUE(data->Update());
+
+    ModelCurrency shown(10000, 1000);
+    DBFFloatTableModel model;
+    model.Init(task.t1.get(), task.set, &shown, Properties());
+    task.t1->SetTableModel(&model);
+    model.Load("000001");
+    EXPECT_EQ(model.GetCellValue(0, 2), "50.00");  // converted
+    EXPECT_EQ(model.GetCellValue(7, 1), "7");      // no conversion flag
+    EXPECT_EQ(model.GetCellValue(0, 1), "ab cd");  // no date: the text, trimmed
+    EXPECT_TRUE(model.IsReadOnly());
+    EXPECT_EQ(model.InsertFloatRow(6, 1, 0), -1);
+    EXPECT_EQ(model.DeleteFloatRow(7, 1), -1);
+    model.SetCellValue(0, 2, "1");
+    EXPECT_TRUE(data->Find("000001"));
+    double stored = 0;
+    data->GetFieldValue(data->GetFieldOrderFromName("C1"), stored);
+    EXPECT_EQ(stored, 5.0);  // nothing written while read-only
+
+    model.Init(task.t1.get(), task.set, nullptr, Properties());
+    model.Load("000001");
+    EXPECT_EQ(model.InsertFloatRow(6, 1, 0), -1);  // no number past 999999999
+    EXPECT_EQ(model.DeleteFloatRow(7, 1), 7);
+    EXPECT_FALSE(region->Find("000001999999999"));
+    model.Load("");
+    EXPECT_EQ(model.GetCellValue(0, 2), "");
+    EXPECT_EQ(model.InsertFloatRow(6, 1, 0), -1);  // no unit
+    task.t1->SetTableModel(nullptr);
+}
+
+TEST(TableModelTest, ShortUnitCodesKeepTheirRowNumbersApart)
+{
+    OpenTask task;
+    DBFFloatTableModel model;
+    model.Init(task.t1.get(), task.set, nullptr, Properties());
+    task.t1->SetTableModel(&model);
+    model.Load("AB");
+    ASSERT_EQ(model.InsertFloatRow(6, 1, 0), 7);
+    model.SetCellValue(7, 0, "short");
+    MnDatabase* region = task.set->GetDatabase(6);
+    ASSERT_TRUE(region->Find("AB000000001"));
+    std::string field;
+    region->GetFieldValue(region->GetFieldOrderFromName("P_FLOAT"), field);
+    EXPECT_EQ(field, "000000001");
+    EXPECT_EQ(region->Unit(), "AB");
+    model.Load("AB");
+    EXPECT_EQ(model.GetCellValue(7, 0), "short");
+    task.db->AppendFloatTable(task.t1.get(), &task.period, "CD", {"AB"});
+    EXPECT_TRUE(region->Find("CD000000010"));
+    region->GetFieldValue(region->GetFieldOrderFromName("P_FLOAT"), field);
+    EXPECT_EQ(field, "000000010");
+    task.t1->SetTableModel(nullptr);
+}
