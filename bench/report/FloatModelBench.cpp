@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -76,12 +77,15 @@ struct FloatBenchTask {
             fields.push_back(region->GetFieldOrderFromName(table->GetCellDBFieldName(1, c)));
         for (int r = 1; r <= kRows; ++r) {
             keys.push_back(kUnit + Format("%09d", r));
-            region->AddRecord("", kUnit);
+            if (!region->AddRecord("", kUnit))
+                std::abort();
             region->SetKeyFields(keys.back());
-            region->Update();
+            if (!region->Update())
+                std::abort();
             for (int c = 0; c < kFields; ++c)
                 region->SetFieldValue(fields[static_cast<std::size_t>(c)], r * 1.25 + c);
-            region->Update();
+            if (!region->Update())
+                std::abort();
         }
         model.Init(table.get(), set, nullptr, Properties());
         table->SetTableModel(&model);

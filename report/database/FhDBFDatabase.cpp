@@ -263,7 +263,10 @@ int CFhDBFDatabase::CreateKeyed(const char* folder, const std::string& name, con
         m_strLastError = database.GetLastError();
         return 0;
     }
-    database.Close();
+    if (!database.Close()) {
+        m_strLastError = database.GetLastError();
+        return 0;
+    }
     return 1;
 }
 
@@ -428,10 +431,11 @@ void CFhDBFDatabase::DeleteTableData(const char* unit, CTable* table, CTaskTime*
     if (!set)
         return;
     for (const auto& [key, database] : set->GetAllDatabases()) {
+        // Deleting goes on through every table; one that refuses keeps its rows.
         if (key == -1)
-            database->Delete(unit);
+            static_cast<void>(database->Delete(unit));
         else
-            database->DeleteAll(unit);
+            static_cast<void>(database->DeleteAll(unit));
     }
 }
 
@@ -503,7 +507,9 @@ void CFhDBFDatabase::AppendFloatTable(CTable* table, const CTaskTime* time, cons
                 break;
             if (!database->Find(sourceKey.c_str()) || !database->BackupRecord())
                 continue;
-            database->AddRecord("", target);
+            // A refused row must not take the source record's place.
+            if (!database->AddRecord("", target))
+                continue;
             database->SetKeyFields(PadUnitKey(*database, target) + Format("%09lld", next));
             if (!database->Update())
                 continue;
@@ -512,7 +518,8 @@ void CFhDBFDatabase::AppendFloatTable(CTable* table, const CTaskTime* time, cons
                 if (database->BakGetFieldValue(f, value))
                     database->SetFieldValue(f, value);
             }
-            database->Update();
+            if (!database->Update())
+                break;  // the file takes no more writes
             ++next;
         }
     }

@@ -329,7 +329,9 @@ int DBFFloatTableModel::SetCellValue(int row, int col, Variant& value)
             return row;
         }
     }
-    database->Update();
+    // The row-number field is written back as the other fields are; a
+    // failure shows when the unit is saved.
+    static_cast<void>(database->Update());
     return row;
 }
 
@@ -385,7 +387,7 @@ int DBFFloatTableModel::DeleteFloatRow(int row, int count)
     MnDatabase* database = m_pTableDatabase ? m_pTableDatabase->GetDatabase(phyRow) : nullptr;
     for (const std::string& key : removed)
         if (database && database->FindRec(key.c_str()))
-            database->Delete(key);
+            static_cast<void>(database->Delete(key));  // the row is gone from the model either way
     return row;
 }
 
