@@ -145,6 +145,7 @@ bool ProgressDialogCore::Create(QWidget* parent, const std::string& title)
         m_bParentDisabled = true;
     }
     m_pWindow = std::make_unique<Window>(&m_nCancel, owner, m_nHeightDlu);
+    m_nShownPercent = INT32_MIN;
     m_pWindow->setWindowTitle(QString::fromStdString(title));
     // The bar starts from what the operation set before the window existed.
     m_pWindow->m_pBar->setRange(m_nLower, m_nUpper);
@@ -222,7 +223,7 @@ int ProgressDialogCore::SetPos(int position)
 {
     if (!m_pWindow)
         return 0;
-    PumpMessages();
+    PumpIfDue();
     if (!m_pWindow)
         return 0;
     QProgressBar* bar = m_pWindow->m_pBar;
@@ -236,7 +237,7 @@ int ProgressDialogCore::OffsetPos(int delta)
 {
     if (!m_pWindow)
         return 0;
-    PumpMessages();
+    PumpIfDue();
     if (!m_pWindow)
         return 0;
     QProgressBar* bar = m_pWindow->m_pBar;
@@ -251,7 +252,7 @@ int ProgressDialogCore::StepIt()
 {
     if (!m_pWindow)
         return 0;
-    PumpMessages();
+    PumpIfDue();
     if (!m_pWindow)
         return 0;
     const int previous = StepProgressBar(m_pWindow->m_pBar, m_nStep);
@@ -264,8 +265,12 @@ void ProgressDialogCore::UpdatePercent(int position)
 {
     if (!m_pWindow)
         return;
+    const int value = ProgressPercent(position, m_nLower, m_nUpper);
+    if (value == m_nShownPercent)
+        return;
+    m_nShownPercent = value;
     char text[32];
-    std::snprintf(text, sizeof text, "%d%c", ProgressPercent(position, m_nLower, m_nUpper), '%');
+    std::snprintf(text, sizeof text, "%d%c", value, '%');
     const QString percent = QString::fromLatin1(text);
     if (m_pWindow->m_pPercent->text() != percent)
         m_pWindow->m_pPercent->setText(percent);
@@ -273,13 +278,25 @@ void ProgressDialogCore::UpdatePercent(int position)
 
 void ProgressDialogCore::PumpMessages()
 {
-    if (m_pWindow)
+    if (m_pWindow) {
+        m_lastPump = std::chrono::steady_clock::now();
         QApplication::processEvents();
+    }
+}
+
+void ProgressDialogCore::PumpIfDue()
+{
+    // A few milliseconds keep the window live and Cancel prompt to the
+    // user; dispatching on every one of 100,000 quick steps would cost more
+    // than the steps themselves.
+    constexpr auto kPumpInterval = std::chrono::milliseconds(4);
+    if (std::chrono::steady_clock::now() - m_lastPump >= kPumpInterval)
+        PumpMessages();
 }
 
 int ProgressDialogCore::CheckCancelButton()
 {
-    PumpMessages();
+    PumpIfDue();
     const int cancel = m_nCancel;
     m_nCancel = 0;
     return cancel;

@@ -4,7 +4,9 @@
 // thread. While it is shown it holds its owner disabled, so the rest of the
 // program takes no input; the operation keeps it alive by letting it dispatch
 // pending events each time it steps the bar or is asked whether Cancel was
-// pressed. Enter does nothing; Cancel, Esc and the close box only set the
+// pressed (at most once every few milliseconds, so that a loop of many quick
+// steps is not slowed down by the dispatching; a step or a check after a
+// longer pause always dispatches). Enter does nothing; Cancel, Esc and the close box only set the
 // cancel flag: the window never closes itself, the operation decides when it
 // goes.
 //
@@ -13,6 +15,7 @@
 // else is here. Every operation is a no-op on a core whose window was never
 // created or is gone.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,11 +84,18 @@ public:
 private:
     class Window;
 
+    // Dispatches pending events unless that was done a moment ago.
+    void PumpIfDue();
+
     int m_nHeightDlu;
     int m_nLower = 0;
     int m_nUpper = 100;
     int m_nStep = 10;
     int m_nCancel = 0;
     bool m_bParentDisabled = false;
+    std::chrono::steady_clock::time_point m_lastPump{};
+    // The percentage the text shows (INT32_MIN: not known), so that a step
+    // that does not change it costs no text.
+    int m_nShownPercent = INT32_MIN;
     std::unique_ptr<Window> m_pWindow;
 };
