@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
 
 int ProgressPercent(std::int64_t position, std::int64_t lower, std::int64_t upper)
 {
@@ -151,6 +152,9 @@ bool ProgressDialogCore::Create(QWidget* parent, const std::string& title)
     m_pWindow->m_pBar->setRange(m_nLower, m_nUpper);
     m_pWindow->m_pBar->setValue(m_nLower);
     m_pWindow->show();
+    // Kept above its owner by the window manager, without being its child.
+    if (owner && owner->windowHandle() && m_pWindow->windowHandle())
+        m_pWindow->windowHandle()->setTransientParent(owner->windowHandle());
     return true;
 }
 
