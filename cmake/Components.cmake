@@ -8,10 +8,11 @@
 #   zk_sanitize(<target>)            adds the sanitizer flags when ZK_SANITIZE is on
 #   zk_add_tests(<name> LIBS <lib>... [SOURCES <src>...] [FILES <test>...] [EXCLUDE <test>...]
 #                [NO_SANITIZE <reason>] [ENVIRONMENT <var=value>...] [DEFINITIONS <def>...]
-#                [PREFIX <p>] [COST <n>])
+#                [PREFIX <p>] [COST <n>] [FIXTURES <name>...])
 #                                    one GoogleTest executable from <folder>/tests/*.cpp (or the
 #                                    listed FILES of tests/, less the EXCLUDE ones); COST makes
-#                                    CTest start its tests early
+#                                    CTest start its tests early; FIXTURES names the CTest fixtures
+#                                    every test of it requires (cmake/MariaDbFixture.cmake)
 
 set(ZK_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
     -fno-omit-frame-pointer)
@@ -65,7 +66,7 @@ function(zk_add_library target kind)
 endfunction()
 
 function(zk_add_tests name)
-  cmake_parse_arguments(ARG "" "NO_SANITIZE;PREFIX;COST" "LIBS;SOURCES;FILES;EXCLUDE;ENVIRONMENT;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NO_SANITIZE;PREFIX;COST" "LIBS;SOURCES;FILES;EXCLUDE;ENVIRONMENT;DEFINITIONS;FIXTURES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   zk_filter_sources(srcs "${ARG_FILES}" "${ARG_EXCLUDE}")
   foreach(lib IN LISTS ARG_LIBS)
@@ -91,9 +92,13 @@ function(zk_add_tests name)
   else()
     zk_sanitize(${name})
   endif()
+  set(fixtures)
+  if(ARG_FIXTURES)
+    set(fixtures FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${ARG_PREFIX}"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" COST "${ARG_COST}")
+    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" COST "${ARG_COST}" ${fixtures})
 endfunction()

@@ -476,6 +476,8 @@ bool CBTree::StartScan(Iteration& it, std::string_view prefix) const
     it.found = false;
     if (!m_setUp || m_deleted || !m_root)
         return false;
+    if (prefix.empty())
+        prefix = std::string_view("", 0);  // memchr and memcpy want a pointer also for no bytes
     if (const void* zero = std::memchr(prefix.data(), 0, prefix.size()))
         prefix = prefix.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - prefix.data()));
     if (prefix.size() > static_cast<std::size_t>(m_keyLength))

@@ -12,6 +12,7 @@
 // Record numbers must fit in 24 bits: larger ones are refused, never cut.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ DBF_CORE_BEGIN
 struct BTreeNode;
 struct BTreeInternal;
 class BTreeNodePool;
+class BTreeImageSource;
+struct BTreeLoad;
 
 class DBF_API CBTree {
 public:
@@ -57,6 +60,13 @@ public:
     // operations write and read).
     int WriteImage(std::string& bytes);
     int ReadImage(std::string_view bytes, std::vector<std::uint32_t>& values, int* permitRepeat);
+    // The same from a tree file of size bytes that read delivers: it fills
+    // a buffer from an offset and returns the bytes it read, fewer only at
+    // the end or on an error (which refuses the file). Exceptions of read
+    // leave the tree empty and not set up.
+    using ImageReader = std::function<std::size_t(std::uint64_t offset, void* buffer, std::size_t size)>;
+    int ReadImage(std::uint64_t size, const ImageReader& read, std::vector<std::uint32_t>& values,
+                  int* permitRepeat);
 
     void CompressTree();
     void BreadthPriority(const std::string& fileName);
@@ -130,8 +140,9 @@ private:
     void PackLevel(BTreeNode* first);
 
     bool Canonicalize();
-    bool ParseSubtree(std::string_view bytes, std::size_t& offset, std::size_t end, BTreeInternal* parent,
-                      int position, int depth, std::vector<BTreeNode*>& lastAtDepth, int& leafDepth);
+    int ReadImage(BTreeImageSource& source, std::vector<std::uint32_t>& values, int* permitRepeat);
+    bool ParseSubtree(BTreeImageSource& source, BTreeInternal* parent, int position, int depth, BTreeLoad& load);
+    void CheckLeafAsRead(const BTreeNode& leaf, BTreeLoad& load) const;
     bool CheckNode(const BTreeNode* node, int depth, int& leafDepth, std::vector<const BTreeNode*>& lastAtDepth,
                    std::vector<std::uint8_t>& lastKey, std::uint32_t& lastRec, bool& haveLast,
                    std::uint64_t& entries, std::string& problem) const;

@@ -2,12 +2,20 @@
 // depth-first preorder. The links inside the images mean nothing on disk; the
 // structure comes from the order of the images, so loading rebuilds parents,
 // positions and level chains while it reads. A file is checked completely
-// before it is accepted: a damaged index is refused, never trusted.
+// before it is accepted: a damaged index is refused, never trusted. The
+// checks run on each node as it is read, and nodes are read in blocks
+// straight into the tree's storage, so that a load costs little more than
+// reading the file.
 
 #include "dbf/BTree.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <memory>
 
 #include "dbf/BTreeNodePool.h"
 #include "platform/fs/AtomicFile.h"
@@ -44,20 +52,6 @@ bool CanonicalizeKey(std::uint8_t* key, int keyLength)
     return changed;
 }
 
-// One read into a buffer of the file's size.
-bool ReadWholeFile(const std::string& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return false;
-    std::streamoff size = in.tellg();
-    if (size < 0)
-        return false;
-    bytes.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(bytes.data(), size));
-}
-
 }  // namespace
 
 int CBTree::WriteImage(std::string& bytes)
@@ -82,25 +76,190 @@ int CBTree::SaveBTree(const std::string& fileName)
     return AtomicFile::SaveBytes(Path::Resolve(fileName).string(), bytes) ? 1 : 0;
 }
 
+// The node images of a tree file in order, read block by block into a
+// buffer (or taken straight from bytes in memory).
+class BTreeImageSource {
+public:
+    BTreeImageSource(std::uint64_t size, const CBTree::ImageReader& read) : m_size(size), m_read(&read) {}
+    explicit BTreeImageSource(std::string_view bytes)
+        : m_size(bytes.size()), m_at(reinterpret_cast<const std::uint8_t*>(bytes.data())), m_end(m_at + bytes.size())
+    {
+        m_offset = m_size;
+    }
+
+    std::uint64_t Size() const { return m_size; }
+    // The next count bytes (a multiple of the node size, at most a block);
+    // null when the file ends before them or cannot be read.
+    const std::uint8_t* Next(std::size_t count)
+    {
+        if (static_cast<std::size_t>(m_end - m_at) < count && !Fill(count))
+            return nullptr;
+        const std::uint8_t* p = m_at;
+        m_at += count;
+        return p;
+    }
+    bool AtEnd() const { return m_at == m_end && m_offset == m_size; }
+
+private:
+    static constexpr std::size_t kBlock = std::size_t(128) * kNodeSize;
+
+    bool Fill(std::size_t count)
+    {
+        if (!m_read || m_at != m_end || m_offset >= m_size)
+            return false;  // images never straddle blocks
+        if (!m_buffer)
+            m_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBlock);
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, m_size - m_offset));
+        const std::size_t got = (*m_read)(m_offset, m_buffer.get(), want);
+        if (got != want || want < count)
+            return false;
+        m_offset += got;
+        m_at = m_buffer.get();
+        m_end = m_at + got;
+        return true;
+    }
+
+    std::uint64_t m_size;
+    const CBTree::ImageReader* m_read = nullptr;
+    std::unique_ptr<std::uint8_t[]> m_buffer;
+    std::uint64_t m_offset = 0;
+    const std::uint8_t* m_at = nullptr;
+    const std::uint8_t* m_end = nullptr;
+};
+
+// What the checks carry from node to node while a tree file is read: the
+// last node of every level, the depth of the leaves, the last key met in
+// order and the entries counted. keysHold stays true while every key is in
+// canonical form, in order, stored with its whole shared prefix, and every
+// separator is its child's last key: the checks of CheckTree on the tree
+// as it is built.
+struct BTreeLoad {
+    std::vector<BTreeNode*> lastAtDepth;
+    int leafDepth = -1;
+    std::uint8_t lastKey[kMaxKeyLength] = {};
+    int lastZero = kMaxKeyLength;  // position of the first zero byte of lastKey
+    std::uint32_t lastRec = 0;
+    bool haveLast = false;
+    bool keysHold = true;
+    std::uint64_t entries = 0;
+};
+
 int CBTree::LoadBTree(const std::string& fileName, std::vector<std::uint32_t>& values, int* permitRepeat)
 {
-    std::string bytes;
-    if (!ReadWholeFile(Path::Resolve(fileName).string(), bytes)) {
+    const std::string path = Path::Resolve(fileName).string();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         ResetBTree();
         return 0;
     }
-    return ReadImage(bytes, values, permitRepeat);
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    const ImageReader read = [fd](std::uint64_t offset, void* buffer, std::size_t count) {
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::pread(fd, static_cast<char*>(buffer) + done, count - done,
+                                      static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    };
+    int result = 0;
+    if (size >= 0) {
+        result = ReadImage(static_cast<std::uint64_t>(size), read, values, permitRepeat);
+    } else {
+        ResetBTree();
+    }
+    ::close(fd);
+    return result;
 }
 
-// Reads one node and, for an internal node, the subtrees of its entries;
-// leaf images are checked for a consistent encoding. The tree as a whole is
-// checked afterwards.
-bool CBTree::ParseSubtree(std::string_view bytes, std::size_t& offset, std::size_t end, BTreeInternal* parent,
-                          int position, int depth, std::vector<BTreeNode*>& lastAtDepth, int& leafDepth)
+int CBTree::ReadImage(std::string_view bytes, std::vector<std::uint32_t>& values, int* permitRepeat)
 {
-    if (depth > kMaxDepth || offset + kNodeSize > end)
+    BTreeImageSource source(bytes);
+    return ReadImage(source, values, permitRepeat);
+}
+
+int CBTree::ReadImage(std::uint64_t size, const ImageReader& read, std::vector<std::uint32_t>& values,
+                      int* permitRepeat)
+{
+    BTreeImageSource source(size, read);
+    try {
+        return ReadImage(source, values, permitRepeat);
+    } catch (...) {
+        ResetBTree();
+        throw;
+    }
+}
+
+// Checks the keys of a leaf as it is read, against each other and against
+// the last key before the leaf; a failure only clears keysHold, and the
+// whole tree is then checked the slow way.
+void CBTree::CheckLeafAsRead(const BTreeNode& leaf, BTreeLoad& load) const
+{
+    const int K = m_keyLength;
+    const int n = leaf.Count();
+    const std::uint8_t* entry = leaf.image + kLeafEntries;
+    std::uint8_t* key = load.lastKey;  // holds the key before each entry
+    int zero = load.lastZero;
+    int top = kNodeSize;
+    for (int i = 0; i < n; ++i, entry += 4) {
+        const std::uint32_t word = Get32(entry);
+        const int prefix = static_cast<int>(word >> 24);
+        const std::uint32_t rec = word & kMaxRecNo;
+        const int stored = K - prefix;
+        top -= stored;
+        const std::uint8_t* bytes = leaf.image + top;
+        if (i == 0) {
+            // The first entry stores its whole key: compare it as a whole.
+            if (load.haveLast) {
+                const int c = std::memcmp(key, bytes, static_cast<std::size_t>(K));
+                if (c > 0 || (c == 0 && (!m_permitRepeat || rec <= load.lastRec)))
+                    load.keysHold = false;
+            }
+            std::memcpy(key, bytes, static_cast<std::size_t>(K));
+            const void* z = std::memchr(key, 0, static_cast<std::size_t>(K));
+            zero = z ? static_cast<int>(static_cast<const std::uint8_t*>(z) - key) : K;
+        } else if (prefix == K) {
+            // Equal to the key before: only duplicates with a greater number.
+            if (!m_permitRepeat || rec <= load.lastRec)
+                load.keysHold = false;
+        } else {
+            // The shared prefix is whole when the next byte differs, and the
+            // key is greater when that byte is.
+            if (bytes[0] <= key[prefix])
+                load.keysHold = false;
+            std::memcpy(key + prefix, bytes, static_cast<std::size_t>(stored));
+            if (zero >= prefix) {
+                const void* z = std::memchr(bytes, 0, static_cast<std::size_t>(stored));
+                zero = z ? prefix + static_cast<int>(static_cast<const std::uint8_t*>(z) - bytes) : K;
+            }
+        }
+        // Canonical form: nothing but zero bytes after the first zero byte.
+        for (int j = zero; j < K; ++j)
+            if (key[j] != 0) {
+                load.keysHold = false;
+                break;
+            }
+        load.lastRec = rec;
+        load.haveLast = true;
+    }
+    load.lastZero = zero;
+    load.entries += static_cast<std::uint64_t>(n);
+}
+
+// Reads one node and, for an internal node, the subtrees of its entries.
+// The structure of leaves and internal nodes is checked here and refuses
+// the file; the keys are checked as they come (CheckLeafAsRead).
+bool CBTree::ParseSubtree(BTreeImageSource& source, BTreeInternal* parent, int position, int depth, BTreeLoad& load)
+{
+    if (depth > kMaxDepth)
         return false;
-    const auto* image = reinterpret_cast<const std::uint8_t*>(bytes.data() + offset);
+    const std::uint8_t* image = source.Next(kNodeSize);
+    if (!image)
+        return false;
     const std::uint8_t kind = image[0];
     const bool isRoot = parent == nullptr;
     if (kind > kLeafRoot || isRoot != (kind == kInternalRoot || kind == kLeafRoot))
@@ -108,7 +267,6 @@ bool CBTree::ParseSubtree(std::string_view bytes, std::size_t& offset, std::size
     BTreeNode* node = kind >= kLeaf ? m_pool->NewLeaf() : static_cast<BTreeNode*>(m_pool->NewInternal());
     std::memcpy(node->image, image, kNodeSize);
     std::memset(node->image + 4, 0, 8);
-    offset += kNodeSize;
 
     node->parent = parent;
     node->position = position;
@@ -116,20 +274,20 @@ bool CBTree::ParseSubtree(std::string_view bytes, std::size_t& offset, std::size
         parent->child[position] = node;
     else
         SetRootPointer(node);
-    if (lastAtDepth.size() <= static_cast<std::size_t>(depth))
-        lastAtDepth.push_back(nullptr);
-    if (BTreeNode* prev = lastAtDepth[depth]) {
+    if (load.lastAtDepth.size() <= static_cast<std::size_t>(depth))
+        load.lastAtDepth.push_back(nullptr);
+    if (BTreeNode* prev = load.lastAtDepth[depth]) {
         prev->next = node;
         node->prev = prev;
     }
-    lastAtDepth[depth] = node;
+    load.lastAtDepth[depth] = node;
 
     const int K = m_keyLength;
     const int n = node->Count();
     if (node->IsLeaf()) {
-        if (leafDepth < 0)
-            leafDepth = depth;
-        if (leafDepth != depth || n < 1 || n > kMaxLeafEntries)
+        if (load.leafDepth < 0)
+            load.leafDepth = depth;
+        if (load.leafDepth != depth || n < 1 || n > kMaxLeafEntries)
             return false;
         int used = 0;
         for (int i = 0; i < n; ++i) {
@@ -140,6 +298,8 @@ bool CBTree::ParseSubtree(std::string_view bytes, std::size_t& offset, std::size
         }
         if (used > kLeafSpace || BTreeLeaf::FreeBytes(*node) != kLeafSpace - used)
             return false;
+        if (load.keysHold)
+            CheckLeafAsRead(*node, load);
         return true;
     }
 
@@ -148,9 +308,13 @@ bool CBTree::ParseSubtree(std::string_view bytes, std::size_t& offset, std::size
         return false;
     for (int i = 0; i < n; ++i)
         Put32(internal->Entry(i, K) + K + 4, 0);
-    for (int i = 0; i < n; ++i)
-        if (!ParseSubtree(bytes, offset, end, internal, i, depth + 1, lastAtDepth, leafDepth))
+    for (int i = 0; i < n; ++i) {
+        if (!ParseSubtree(source, internal, i, depth + 1, load))
             return false;
+        if (load.keysHold && (std::memcmp(internal->Entry(i, K), load.lastKey, static_cast<std::size_t>(K)) != 0 ||
+                              internal->Rec(i, K) != load.lastRec))
+            load.keysHold = false;
+    }
     return true;
 }
 
@@ -184,13 +348,16 @@ bool CBTree::Canonicalize()
     return true;
 }
 
-int CBTree::ReadImage(std::string_view bytes, std::vector<std::uint32_t>& values, int* permitRepeat)
+int CBTree::ReadImage(BTreeImageSource& source, std::vector<std::uint32_t>& values, int* permitRepeat)
 {
     ResetBTree();
-    if (bytes.size() < static_cast<std::size_t>(kInfoSize) || (bytes.size() - kInfoSize) % kNodeSize != 0)
+    const std::uint64_t size = source.Size();
+    if (size < static_cast<std::uint64_t>(kInfoSize) || (size - kInfoSize) % kNodeSize != 0)
         return 0;
-    const auto* info = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const std::size_t nodes = (bytes.size() - kInfoSize) / kNodeSize;
+    const std::uint8_t* info = source.Next(kInfoSize);
+    if (!info)
+        return 0;
+    const std::uint64_t nodes = (size - kInfoSize) / kNodeSize;
     const std::uint32_t keyCount = Get32(info + kInfoKeyCount);
     const int keyLength = Get16(info + kInfoKeyLength);
     const std::uint8_t repeat = info[kInfoRepeat];
@@ -205,14 +372,24 @@ int CBTree::ReadImage(std::string_view bytes, std::vector<std::uint32_t>& values
         return 0;
 
     if (nodes > 0) {
-        std::size_t offset = kInfoSize;
-        std::vector<BTreeNode*> lastAtDepth;
-        int leafDepth = -1;
-        bool ok = ParseSubtree(bytes, offset, bytes.size(), nullptr, 0, 0, lastAtDepth, leafDepth) &&
-                  offset == bytes.size();
+        // Room for every node at once; the few internal nodes leave some of
+        // it unused.
+        m_pool->BeginLoad(static_cast<std::size_t>(nodes));
+        BTreeLoad load;
+        bool ok = false;
+        try {
+            ok = ParseSubtree(source, nullptr, 0, 0, load) && source.AtEnd();
+        } catch (...) {
+            m_pool->EndLoad();
+            throw;
+        }
+        m_pool->EndLoad();
         m_keyCount = keyCount;
-        if (ok && !CheckTree())
-            ok = Canonicalize() && CheckTree();
+        // Keys that another writer left in another form (bytes after a key's
+        // end, prefixes shorter than shared) are brought to this tree's form
+        // and the tree checked as a whole; so are trees that failed a check.
+        if (ok && !(load.keysHold && load.entries == keyCount))
+            ok = CheckTree() || (Canonicalize() && CheckTree());
         if (!ok) {
             ResetBTree();
             return 0;

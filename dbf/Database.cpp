@@ -97,6 +97,11 @@ bool MnDatabase::Open(const char* folder, const char* name, const char*)
         return Fail(DbfOpenFailedText(m_strPath + ".tdx"));
     }
     BecomeOpen(std::move(keyFields), keyLength);
+    if (!IndexKnowsEveryRecord()) {
+        int refused = 0;
+        const bool saved = Rebuild(false, &refused);
+        m_strLastError = DbfIndexRebuiltText(m_strPath + ".tdx", refused, saved);
+    }
     m_nCurRecord = m_store->GetRecNum();
     if (m_store->MoveFirst()) {
         m_nCurRecord = m_store->GetRecNum();

@@ -63,7 +63,10 @@ public:
     virtual std::vector<unsigned char>& Fixed() { return m_record; }
     // Opens <folder>/<name>; the third argument (an index name) is ignored:
     // a table has one index. Lets a FileException out for a description file
-    // that cannot be opened or is bad.
+    // that cannot be opened or is bad. An index that does not know every
+    // live record, or knows records that are gone (the table's process was
+    // killed before Close), is rebuilt from the records; GetLastError then
+    // says so and the open succeeds.
     virtual bool Open(const char* folder, const char* name, const char* indexName = nullptr);
     // Creates an empty table of the fields; the key is made of the named
     // fields in the given order (names compared exactly). Key names, their
@@ -196,6 +199,10 @@ private:
     int FieldWidth(int field) const;
     int TailLength() const;
     bool OpenStoreForIndex();
+    // ReIndex, with or without its message for a key that the index refuses;
+    // refused (when given) counts those keys.
+    bool Rebuild(bool tell, int* refused);
+    bool IndexKnowsEveryRecord();
 
     std::string m_strPath;
     std::string m_strFolder;

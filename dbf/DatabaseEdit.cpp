@@ -286,7 +286,9 @@ bool MnDatabase::OpenStoreForIndex()
     return true;
 }
 
-bool MnDatabase::ReIndex()
+bool MnDatabase::ReIndex() { return Rebuild(true, nullptr); }
+
+bool MnDatabase::Rebuild(bool tell, int* refused)
 {
     const bool wasOpen = m_bOpen;
     if (!wasOpen && !OpenStoreForIndex())
@@ -303,7 +305,6 @@ bool MnDatabase::ReIndex()
 
     const bool floatTable = GetFieldOrderFromName("P_FIX") >= 0 && GetFieldOrderFromName("P_FLOAT") >= 0;
     std::unordered_map<std::string, int> rowsOfPrefix;
-    bool tell = true;
     for (bool live = MoveFirst(); live; live = MoveNext()) {
         std::string key = Bytes(m_strKey);
         if (floatTable && key.size() >= kRowDigits) {
@@ -311,7 +312,11 @@ bool MnDatabase::ReIndex()
             if (std::atoi(key.c_str() + prefix.size()) != 0)
                 key = prefix + Format("%0*d", static_cast<int>(kRowDigits), ++rowsOfPrefix[prefix]);
         }
-        if (!m_index->AddKey(key, static_cast<int>(m_nCurRecord)) && tell) {
+        if (m_index->AddKey(key, static_cast<int>(m_nCurRecord)))
+            continue;
+        if (refused)
+            ++*refused;
+        if (tell) {
             std::string text = "文件:" + m_strPath + "重建索引时，增加关键字" + Utf8(key) + " 失败. \n" +
                                "下次是否继续提示此信息?";
             if (MessageBox(text, {}, MB_YESNO) == IDNO)
@@ -319,6 +324,36 @@ bool MnDatabase::ReIndex()
         }
     }
     return finish(m_index->Flush() != 0);
+}
+
+// The index agrees with the records when every live record has exactly one
+// key and no key names another record. A process killed after writing
+// records and before Close leaves records that the saved index lacks, or
+// keys of records it deleted since.
+bool MnDatabase::IndexKnowsEveryRecord()
+{
+    const unsigned long total = m_store->GetTotalCount();
+    std::vector<char> indexed(static_cast<std::size_t>(total) + 1, 0);
+    long keys = 0;
+    std::string key;
+    for (int found = m_index->FindFirst({}, key); found; found = m_index->FindNext(key)) {
+        const int recNo = m_index->GetRecordNumber();
+        if (recNo < 1 || static_cast<unsigned long>(recNo) > total || indexed[static_cast<std::size_t>(recNo)])
+            return false;
+        indexed[static_cast<std::size_t>(recNo)] = 1;
+        ++keys;
+    }
+    long live = 0;
+    try {
+        if (!m_store->ForEachLive([&](unsigned long recNo) {
+                ++live;
+                return indexed[recNo] != 0;
+            }))
+            return false;
+    } catch (const FileException&) {
+        return true;  // unreadable records: nothing to compare, reads will report it
+    }
+    return live == keys;
 }
 
 DBF_NAMESPACE_END

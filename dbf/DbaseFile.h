@@ -153,6 +153,11 @@ public:
     // The same for a record of size bytes: missing bytes are spaces, extra
     // bytes are ignored.
     int AddRecord(const unsigned char* record, std::size_t size);
+    // The form that callers hand a buffer of one zero byte to, to append a
+    // blank record that they then fill as the current record after MoveEnd:
+    // the buffer is a zero-terminated string, read up to its zero byte (at
+    // most a record length) and never beyond; the rest is spaces.
+    int AddRecord(const char* record);
     int Delete();
     int DeleteRecord() { return Delete(); }
     // Reads the current record from the file (not the cache) into buffer, of

@@ -111,7 +111,7 @@ bool DfDbaseFile::OpenFPTIfNeeded()
     if (!stream)
         return Fail(DbfOpenFailedText(path), cause == FileException::sharingViolation ? "held by another opener"
                                                                                      : "memo file cannot be opened");
-    auto memo = std::make_unique<DfMemoFile>(std::move(stream));
+    auto memo = std::make_unique<DfMemoFile>(std::move(stream), path);
     if (!memo->ReadHeader())
         return Fail(DbfOpenFailedText(path), "memo file header damaged");
     m_memo = std::move(memo);

@@ -88,6 +88,12 @@ int DfDbaseFile::AddRecord(const unsigned char* record)
     return AddRecord(record, record ? static_cast<std::size_t>(m_nRecordLength) : 0);
 }
 
+int DfDbaseFile::AddRecord(const char* record)
+{
+    const std::size_t size = record ? ::strnlen(record, static_cast<std::size_t>(std::max(m_nRecordLength, 0))) : 0;
+    return AddRecord(reinterpret_cast<const unsigned char*>(record), size);
+}
+
 int DfDbaseFile::AddRecord(const unsigned char* record, std::size_t size)
 {
     if (!m_bOpen || m_nRecordCount >= kMaxRecords)

@@ -36,20 +36,21 @@ int MnDbfIndex::Open(const std::string& folder, const std::string& name, const s
     std::string found = m_pStorage->Find(m_strFileName);
     FileException::Cause cause = FileException::none;
     std::unique_ptr<DfStream> file = found.empty() ? nullptr : m_pStorage->OpenExclusive(found, cause);
-    std::string bytes;
-    try {
-        if (file) {
-            bytes.resize(static_cast<std::size_t>(file->GetLength()));
-            bytes.resize(file->ReadAt(0, bytes.data(), bytes.size()));
-        }
-    } catch (const FileException&) {
-        file.reset();
-    }
     if (!file) {
         m_tree.ResetBTree();
         return 0;
     }
-    return m_tree.ReadImage(bytes, values, &m_bPermitRepeat);
+    // The tree reads the file block by block into its nodes; a read error
+    // refuses the index like a damaged one.
+    try {
+        const CBTree::ImageReader read = [&file](std::uint64_t offset, void* buffer, std::size_t size) {
+            return file->ReadAt(offset, buffer, size);
+        };
+        return m_tree.ReadImage(file->GetLength(), read, values, &m_bPermitRepeat);
+    } catch (const FileException&) {
+        m_tree.ResetBTree();
+        return 0;
+    }
 }
 
 // The whole tree goes to a temporary file that replaces the index file, so

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/FileLock.h"
@@ -173,6 +176,58 @@ public:
         return name;
     }
 
+    // Keeps the old file under a temporary name beside it (a second link to
+    // it, or a copy where the file system has no links) while the new one
+    // takes its place; its name, or empty on failure.
+    static std::string KeepOld(const std::string& path, std::string& error)
+    {
+        std::string folder = Path::Folder(path);
+        std::string hidden(1, '.');
+        hidden += Path::FileName(path);
+        hidden += ".XXXXXX";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = Path::Join(folder.empty() ? "." : folder, hidden);
+            int fd = ::mkstemp(name.data());
+            if (fd < 0)
+                break;
+            ::close(fd);
+            // mkstemp reserved the name; the link takes it over.
+            std::remove(name.c_str());
+            if (::link(path.c_str(), name.c_str()) == 0)
+                return name;
+            if (errno == EEXIST)
+                continue;
+            std::string bytes;
+            if (!AtomicFile::ReadBytes(path, bytes))
+                break;
+            return WriteTemporary(Image {path, bytes}, error);
+        }
+        error = path + ": " + std::strerror(errno == 0 ? EIO : errno);
+        return {};
+    }
+
+    // Removes what saves of the file that were killed left beside it: the
+    // temporary files ".<name>.XXXXXX". Called after a successful save,
+    // while the target is still locked, so that no other save of it runs.
+    static void RemoveStaleTemporaries(const std::string& path)
+    {
+        const std::string name = Path::FileName(path);
+        const std::string folder = Path::Folder(path);
+        std::error_code ec;
+        std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            const std::string entry = it->path().filename().string();
+            if (entry.size() != name.size() + 8 || entry[0] != '.' || entry.compare(1, name.size(), name) != 0 ||
+                entry[1 + name.size()] != '.')
+                continue;
+            bool random = std::all_of(entry.end() - 6, entry.end(),
+                                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+            std::error_code kind;
+            if (random && it->is_regular_file(kind))
+                std::filesystem::remove(it->path(), kind);
+        }
+    }
+
     std::string Find(const std::string& path) override
     {
         std::error_code ec;
@@ -186,20 +241,31 @@ public:
     {
         // Every target is locked first, as Replace does, and every new file
         // is written and flushed under a temporary name before the first
-        // rename, so that a failure on one of them changes none.
+        // rename, so that a failure on one of them changes none. The old
+        // files are kept under temporary names until the last rename is
+        // done: a rename that fails puts back what the earlier ones
+        // replaced, so that a failed save changes no file.
         std::vector<int> locks;
         std::vector<std::string> temporaries;
+        std::vector<std::string> keeps(files.size());
+        std::vector<bool> existed(files.size(), false);
         auto release = [&] {
             for (const std::string& temporary : temporaries)
                 if (!temporary.empty())
                     std::remove(temporary.c_str());
+            for (const std::string& keep : keeps)
+                if (!keep.empty())
+                    std::remove(keep.c_str());
             for (int fd : locks) {
                 FileLock::Unlock(fd);
                 ::close(fd);
             }
         };
         bool ok = true;
-        for (const Image& file : files) {
+        for (std::size_t i = 0; ok && i < files.size(); ++i) {
+            const Image& file = files[i];
+            struct stat st {};
+            existed[i] = ::lstat(file.path.c_str(), &st) == 0;
             int fd = ::open(file.path.c_str(), O_RDWR | O_CLOEXEC);
             if (fd >= 0 && !FileLock::TryLockExclusive(fd)) {
                 ::close(fd);
@@ -217,14 +283,39 @@ public:
             if (!ok)
                 failed = files[i].path;
         }
-        for (std::size_t i = 0; ok && i < files.size(); ++i) {
-            if (std::rename(temporaries[i].c_str(), files[i].path.c_str()) != 0) {
-                error = files[i].path + ": " + std::strerror(errno);
+        // Nothing comes after the last rename, so its old file needs no keep.
+        for (std::size_t i = 0; ok && i + 1 < files.size(); ++i) {
+            if (!existed[i])
+                continue;
+            keeps[i] = KeepOld(files[i].path, error);
+            ok = !keeps[i].empty();
+            if (!ok)
                 failed = files[i].path;
+        }
+        std::size_t renamed = 0;
+        for (; ok && renamed < files.size(); ++renamed) {
+            if (std::rename(temporaries[renamed].c_str(), files[renamed].path.c_str()) != 0) {
+                error = files[renamed].path + ": " + std::strerror(errno);
+                failed = files[renamed].path;
                 ok = false;
-            } else {
-                temporaries[i].clear();
+                break;
             }
+            temporaries[renamed].clear();
+        }
+        if (!ok) {
+            for (std::size_t j = renamed; j-- > 0;) {
+                if (!existed[j]) {
+                    std::remove(files[j].path.c_str());
+                } else if (std::rename(keeps[j].c_str(), files[j].path.c_str()) != 0) {
+                    // The old file stays under its temporary name rather
+                    // than being removed with the others.
+                    error += "; " + files[j].path + " is kept as " + keeps[j];
+                }
+                keeps[j].clear();
+            }
+        } else {
+            for (const Image& file : files)
+                RemoveStaleTemporaries(file.path);
         }
         release();
         return ok;
@@ -242,6 +333,8 @@ public:
             return false;
         }
         bool ok = AtomicFile::SaveBytes(path, bytes, &error);
+        if (ok)
+            RemoveStaleTemporaries(path);
         if (fd >= 0) {
             FileLock::Unlock(fd);
             ::close(fd);

@@ -53,6 +53,8 @@ public:
     // Creates the file, or replaces an existing one, with the given bytes:
     // written to a temporary name, flushed and renamed, so that a failure
     // leaves the old file. Fails, leaving it, while another opener holds it.
+    // A successful save removes the temporary files (".<name>.XXXXXX") that
+    // saves of the same file left when they were killed.
     virtual bool Replace(const std::string& path, std::string_view bytes, std::string& error) = 0;
 
     // One file of a ReplaceTogether: its path and its new bytes.
@@ -62,9 +64,11 @@ public:
     };
     // Replaces files that belong together (a table and its memo file): every
     // file is written to a temporary name first, and only when all of them
-    // are written are they renamed, in the given order. A failure before the
-    // renames leaves every file as it was; none is replaced while another
-    // opener holds it. failed receives the path of the file that failed.
+    // are written are they renamed, in the given order; when a rename fails,
+    // the files that the earlier ones replaced are put back. A failure
+    // leaves every file as it was; none is replaced while another opener
+    // holds it. failed receives the path of the file that failed. Stale
+    // temporary files go as with Replace.
     virtual bool ReplaceTogether(const std::vector<Image>& files, std::string& failed, std::string& error) = 0;
 
     // The storage on the file system (files locked with flock).

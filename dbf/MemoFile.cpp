@@ -19,7 +19,10 @@ std::string DfMemoFile::MakeEmpty(std::uint32_t blockSize)
     return bytes;
 }
 
-DfMemoFile::DfMemoFile(std::unique_ptr<DfStream> stream) : m_stream(std::move(stream)) {}
+DfMemoFile::DfMemoFile(std::unique_ptr<DfStream> stream, std::string name)
+    : m_stream(std::move(stream)), m_strName(std::move(name))
+{
+}
 
 DfMemoFile::~DfMemoFile() = default;
 
@@ -32,10 +35,12 @@ bool DfMemoFile::ReadHeader()
     m_nBlockSize = std::uint32_t(header[6]) << 8 | header[7];
     if (m_nBlockSize == 0)
         return false;
-    // A next-free block inside the header would overwrite it: append after
-    // everything the file holds instead.
-    if (m_nNextFree < BlocksFor(kHeaderSize))
-        m_nNextFree = static_cast<std::uint32_t>(std::max(BlocksFor(kHeaderSize), BlocksFor(m_stream->GetLength())));
+    // The header's word is not trusted: one inside the memos already stored
+    // would make the next append overwrite them, one beyond the end would
+    // grow the file by the gap. Appends go after everything the file holds,
+    // never into the header.
+    std::uint64_t end = std::max(BlocksFor(kHeaderSize), BlocksFor(m_stream->GetLength()));
+    m_nNextFree = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, kMaxBlock));
     return true;
 }
 
@@ -59,12 +64,21 @@ std::uint32_t DfMemoFile::Append(std::string_view text)
 {
     std::uint32_t block = m_nNextFree;
     std::uint64_t blocks = BlocksFor(8 + std::uint64_t(text.size()));
+    // Block numbers and lengths are 32-bit words: a memo that does not fit
+    // them is refused rather than wrapped onto earlier memos.
+    if (text.size() > kMaxBlock - 8 || std::uint64_t(block) + blocks > kMaxBlock)
+        throw FileException(FileException::diskFull, m_strName,
+                            m_strName + ": the memo file cannot hold a memo of " + std::to_string(text.size()) +
+                                " bytes at block " + std::to_string(block));
     std::vector<unsigned char> memo(8 + text.size());
     FieldCodec::WriteBe32(memo.data(), 1);
     FieldCodec::WriteBe32(memo.data() + 4, static_cast<std::uint32_t>(text.size()));
     std::copy(text.begin(), text.end(), memo.begin() + 8);
     m_stream->WriteAt(std::uint64_t(block) * m_nBlockSize, memo.data(), memo.size());
-    m_stream->SetLength((std::uint64_t(block) + blocks) * m_nBlockSize);
+    // Pads the last block; the file never becomes shorter.
+    const std::uint64_t length = (std::uint64_t(block) + blocks) * m_nBlockSize;
+    if (length > m_stream->GetLength())
+        m_stream->SetLength(length);
     m_nNextFree = static_cast<std::uint32_t>(block + blocks);
     unsigned char next[4];
     FieldCodec::WriteBe32(next, m_nNextFree);

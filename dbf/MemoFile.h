@@ -24,14 +24,18 @@ class DfMemoFile {
 public:
     static constexpr std::uint32_t kHeaderSize = 512;
     static constexpr std::uint32_t kDefaultBlockSize = 64;
+    static constexpr std::uint64_t kMaxBlock = 0xFFFFFFFFu;
 
     // The bytes of an empty memo file of the given block size.
     static std::string MakeEmpty(std::uint32_t blockSize);
 
-    explicit DfMemoFile(std::unique_ptr<DfStream> stream);
+    // name is the file's path, for the texts of failures.
+    explicit DfMemoFile(std::unique_ptr<DfStream> stream, std::string name = {});
     ~DfMemoFile();
 
-    // Reads the header; false when it is short or its block size is 0.
+    // Reads the header; false when it is short or its block size is 0. The
+    // next free block is the end of the file (the header's word may be
+    // damaged).
     bool ReadHeader();
     std::uint32_t GetNextFree() const { return m_nNextFree; }
     std::uint32_t GetBlockSize() const { return m_nBlockSize; }
@@ -43,7 +47,9 @@ public:
     // text; the old block when the text fits where the old one was; else a
     // new memo at the end.
     std::uint32_t Store(std::uint32_t oldBlock, std::string_view text);
-    // Appends a new memo; its block.
+    // Appends a new memo after everything the file holds; its block. A memo
+    // whose block number or length would not fit 32 bits throws
+    // FileException (diskFull).
     std::uint32_t Append(std::string_view text);
     void Flush();
 
@@ -53,6 +59,7 @@ private:
     std::unique_ptr<DfStream> m_stream;
     std::uint32_t m_nNextFree = 0;
     std::uint32_t m_nBlockSize = kDefaultBlockSize;
+    std::string m_strName;
 };
 
 DBF_CORE_END

@@ -194,7 +194,7 @@ bool MnSplitTable::AddRecord(long* recNo, const unsigned char* data, const unsig
                         static_cast<std::size_t>(m_slices[i].width));
         bool added = false;
         try {
-            added = part.AddRecord(buffer.data()) != 0 && part.GetTotalCount() == before + 1;
+            added = part.AddRecord(buffer.data(), buffer.size()) != 0 && part.GetTotalCount() == before + 1;
         } catch (const FileException&) {
         }
         if (!added) {
@@ -216,6 +216,19 @@ bool MnSplitTable::AddRecord(long* recNo, const unsigned char* data, const unsig
     if (recNo)
         *recNo = added;
     return true;
+}
+
+bool MnSplitTable::ForEachLive(const std::function<bool(unsigned long)>& visit)
+{
+    if (!m_pFirst)
+        return true;
+    const int window = std::max(1, (1 << 16) / std::max(1, m_pFirst->GetRecordLength()));
+    const int old = m_pFirst->SetCacheNum(window);
+    bool agreed = true;
+    for (int live = m_pFirst->MoveFirst(); live && agreed; live = m_pFirst->MoveNext())
+        agreed = visit(m_pFirst->GetRecNum());
+    m_pFirst->SetCacheNum(old);
+    return agreed;
 }
 
 bool MnSplitTable::GotoRecord(long recNo)

@@ -18,6 +18,7 @@
 // parts, makes Open fail without changing anything on disk.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -68,6 +69,10 @@ public:
     long GetRecNum() const;
     // Records in part 0, deleted ones included; 0 without parts.
     unsigned long GetTotalCount() const;
+    // Calls visit with the number of every live record in order (part 0
+    // decides), reading in large windows; stops and gives false as soon as
+    // visit does. Move before using the current record again.
+    bool ForEachLive(const std::function<bool(unsigned long)>& visit);
 
     void ClearMemoFields();
     // Field indexes count over all parts' fields as GetFields lists them.

@@ -45,10 +45,22 @@ void CCellFormulaManager::Add(CTable* table, int row, int col, const char* formu
 {
     if (!table)
         return;
+    AddCell(table, row, col, m_pFormulas->AddFormula(formula));
+}
+
+int CCellFormulaManager::AddFormulaText(const char* formula)
+{
+    return m_pFormulas->AddFormula(formula);
+}
+
+void CCellFormulaManager::AddCell(CTable* table, int row, int col, int formulaId)
+{
+    if (!table)
+        return;
     auto& cells = m_tables[table];
     if (!cells)
         cells = std::make_unique<std::map<long long, int>>();
-    (*cells)[CellKey(table, row, col)] = m_pFormulas->AddFormula(formula);
+    (*cells)[CellKey(table, row, col)] = formulaId;
 }
 
 std::string CCellFormulaManager::Lookup(CTable* table, int row, int col) const

@@ -33,6 +33,11 @@ public:
     // Maps the cell (physical row and column from 0) to the formula text; a
     // cell registered again gets the later text.
     void Add(CTable* table, int row, int col, const char* formula);
+    // The number of a formula text in the store (a new text gets the next
+    // number), and the cell mapped to a text by that number: what Add does,
+    // in two steps, for compilations that register many cells with one text.
+    int AddFormulaText(const char* formula);
+    void AddCell(CTable* table, int row, int col, int formulaId);
     // The text registered for the cell, or the empty text.
     std::string Lookup(CTable* table, int row, int col) const;
     // Forgets every cell and text; numbers start again from 0.

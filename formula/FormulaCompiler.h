@@ -53,6 +53,10 @@ public:
     void toJavaScript(const char* source, std::string& declarations, std::string& body);
     void toJavaScript(const std::string& source, std::string& declarations, std::string& body);
 
+    // The JavaScript functions that generated code calls, to be run once in
+    // an engine before any generated text.
+    static const char* getFormulaCommonJavaScript();
+
     // True when the text holds only blanks, tabs and carriage returns up to
     // the next line feed or its end.
     static bool isEndOfLineWhiteSpace(const char* text);

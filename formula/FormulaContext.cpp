@@ -1,5 +1,7 @@
 #include "formula/FormulaContext.h"
 
+#include "formula/CellFormulaManager.h"
+
 #include "platform/text/Text.h"
 #include "table/Cell.h"
 #include "table/IProperties.h"
@@ -51,6 +53,15 @@ void FormulaContext::resetStatementState()
     m_pComment = nullptr;
     m_bCondition = m_bArgumentList = m_bFloatFunction = false;
     m_bOnCellValueChanged = m_bOnDelRow = m_bRightExprFirst = false;
+}
+
+int FormulaContext::registryFormulaId()
+{
+    if (m_nRegistryFormula < 0) {
+        m_nRegistryFormula =
+            CCellFormulaManager::GetInstance()->AddFormulaText(CCellFormulaManager::m_strFormula.c_str());
+    }
+    return m_nRegistryFormula;
 }
 
 CTable* FormulaContext::findTable(const std::string& name) const

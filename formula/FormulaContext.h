@@ -74,7 +74,19 @@ public:
     bool findCellByLabel(CTable* table, const std::string& label, int& row, int& col);
     // Forgets what findCellByLabel learnt of the tables' cell names; called
     // when a parse starts, since tables may change between parses.
-    void forgetCellNames() { m_cellNames.clear(); }
+    void forgetCellNames()
+    {
+        m_cellNames.clear();
+        m_nRegistryFormula = -1;
+        m_nNodeNumber = 0;
+    }
+
+    // The registry's number of the text under compilation, added to the
+    // registry on the first call of a parse.
+    int registryFormulaId();
+    // Numbers the nodes of one parse that name variables of the generated
+    // code (float aggregates, dictionary loads), from 1.
+    int nextNodeNumber() { return ++m_nNodeNumber; }
 
 private:
     using CellNames = std::unordered_map<std::string, std::pair<int, int>>;
@@ -93,6 +105,8 @@ private:
     bool m_bOnCellValueChanged = false;
     bool m_bOnDelRow = false;
     bool m_bRightExprFirst = false;
+    int m_nRegistryFormula = -1;
+    int m_nNodeNumber = 0;
     // Per table: the physical position of the first effective cell of each name.
     std::unordered_map<CTable*, CellNames> m_cellNames;
 };

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "formula/FloatCode.h"
 #include "formula/FormulaContext.h"
 #include "formula/FormulaParser.h"
 #include "formula/NodeFormula.h"
@@ -74,7 +75,9 @@ bool FormulaEngine::parseText(std::string_view text)
 
 void FormulaEngine::toJavaScript(std::ostream& declarations, std::ostream& body)
 {
+    FloatCode::writeAggregateBlocks(*m_pContext, m_statements, body);
     for (const auto& statement : m_statements) {
+        m_pContext->resetStatementState();
         m_pContext->setStatementInfo(statement->getStatementInfo());
         statement->outputDeclarations(*m_pContext, declarations);
         if (statement->getStatementInfo().kind != FormulaStatementInfo::KIND_FLOAT) {
@@ -82,6 +85,8 @@ void FormulaEngine::toJavaScript(std::ostream& declarations, std::ostream& body)
             body << '\n';
         }
     }
+    FloatCode::writeFloatTableHandlers(*m_pContext, m_statements, declarations);
+    m_pContext->resetStatementState();
 }
 
 void FormulaEngine::detachErrors(std::vector<FormulaError*>& out)

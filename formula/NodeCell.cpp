@@ -1,7 +1,10 @@
 #include "formula/NodeCell.h"
 
 #include <algorithm>
+#include <ostream>
 
+#include "formula/CellFormulaManager.h"
+#include "formula/FloatCode.h"
 #include "formula/FormulaContext.h"
 #include "formula/FormulaToken.h"
 #include "formula/NodeTable.h"
@@ -48,7 +51,108 @@ void NodeCell::complete(FormulaContext&, CTable*) {}
 
 bool NodeCell::check(FormulaContext& context, FormulaErrors& errors)
 {
-    return checkChildren(context, errors);
+    if (!m_pTable) {
+        addError(errors, "无效的单元格引用：: " + toString());
+        return false;
+    }
+    if (!m_pTable->check(context, errors))
+        return false;
+    CTable* table = findTable(context);
+    if (!table) {
+        addError(errors, "单元格引用没有指向有效的表: " + toString());
+        return false;
+    }
+    FormulaStatementInfo& info = context.getStatementInfo();
+    bool ok = checkBounds(table);
+    if (!ok) {
+        addError(errors, "单元格引用错误: " + toString());
+    } else {
+        scanCells(context, table);
+    }
+
+    if (ok && context.isFloatFunction()) {
+        if (!isSingleCell()) {
+            addError(errors, "浮动行聚集函数只能引用单个单元格: " + toString());
+            ok = false;
+        } else if (table->IsFloatTemplRow(table->LogicRowToPhyRow(m_nFirstRow) - 1)) {
+            m_bFloatCell = true;
+            const std::string name = m_pTable->getName();
+            if (!info.floatTable) {
+                info.floatTable = m_pTable.get();
+                info.tableName = name;
+                info.floatRow = m_nFirstRow;
+            } else if (info.tableName != name || info.floatRow != m_nFirstRow) {
+                addError(errors, "浮动行函数不能引用多个浮动行: " + toString());
+                ok = false;
+            }
+        }
+    }
+
+    const int kind = formulaKind();
+    if (kind != FormulaStatementInfo::KIND_PLAIN) {
+        const int other = kind == FormulaStatementInfo::KIND_ROW ? FormulaStatementInfo::KIND_COLUMN
+                                                                 : FormulaStatementInfo::KIND_ROW;
+        if (info.kind == other) {
+            addError(errors, "行列不能在公式中同时引用: " + toString());
+            ok = false;
+        } else if (ok) {
+            info.kind = kind;
+            info.tableName = m_pTable->getName();
+        }
+    }
+    return ok;
+}
+
+void NodeCell::scanCells(FormulaContext& context, CTable* table) const
+{
+    const int firstRow = table->LogicRowToPhyRow(std::min(m_nFirstRow, m_nLastRow)) - 1;
+    const int lastRow = table->LogicRowToPhyRow(std::max(m_nFirstRow, m_nLastRow)) - 1;
+    const int firstCol = table->LogicColToPhyCol(std::min(m_nFirstCol, m_nLastCol)) - 1;
+    const int lastCol = table->LogicColToPhyCol(std::max(m_nFirstCol, m_nLastCol)) - 1;
+    if (firstRow < 0 || lastRow < 0 || firstCol < 0 || lastCol < 0)
+        return;
+    FormulaStatementInfo& info = context.getStatementInfo();
+    CCellFormulaManager* registry = CCellFormulaManager::GetInstance();
+    const bool record = registry->IsEnable() && !context.isAudit();
+    if (info.numeric && !record)
+        return;
+    for (int r = firstRow; r <= lastRow; ++r) {
+        for (int c = firstCol; c <= lastCol; ++c) {
+            const CCell* cell = table->GetCellPtr(r, c);
+            if (!cell || !cell->IsStore() || !cell->IsEffective())
+                continue;
+            if (cell->IsNumeric())
+                info.numeric = true;
+            if (record)
+                registry->AddCell(table, r, c, context.registryFormulaId());
+            else if (info.numeric)
+                return;
+        }
+    }
+}
+
+void NodeCell::toJavaScript(FormulaContext& context, std::ostream& body)
+{
+    std::vector<std::string> cells;
+    collectCellCode(context, false, cells);
+    if (cells.size() == 1) {
+        body << cells.front();
+        return;
+    }
+    if (context.isArgumentList()) {
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            body << (i ? ", " : "") << cells[i];
+        return;
+    }
+    body << '(';
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        body << (i ? " + " : "") << cells[i];
+    body << ')';
+}
+
+void NodeCell::collectAuditCells(FormulaContext& context, std::vector<std::string>& cells)
+{
+    collectCellCode(context, true, cells);
 }
 
 std::string NodeCell::tableToString() const
@@ -65,7 +169,44 @@ bool NodeCell::checkBounds(CTable* table) const
         && inside(m_nLastRow, rows);
 }
 
-void NodeCell::collectCellCode(FormulaContext&, bool, std::vector<std::string>&) {}
+namespace {
+
+std::string NodeCellCode(const std::string& table, bool forAudit, int row, int col)
+{
+    std::string code = table;
+    code += forAudit ? "._cells[" : ".cells[";
+    code += std::to_string(row);
+    code += "][";
+    code += std::to_string(col);
+    code += ']';
+    return code;
+}
+
+} // namespace
+
+void NodeCell::collectCellCode(FormulaContext& context, bool forAudit, std::vector<std::string>& cells)
+{
+    const std::string table = m_pTable ? m_pTable->getName() : std::string();
+    if (m_bFloatCell && isSingleCell()) {
+        // A float row's cell: values only, as the event under way reads them.
+        if (!forAudit)
+            cells.push_back(FloatCode::floatCellCode(context, m_nFirstCol));
+        return;
+    }
+    if (isSingleCell()) {
+        cells.push_back(NodeCellCode(table, forAudit, m_nFirstRow, m_nFirstCol));
+        return;
+    }
+    // From the lower to the higher number whichever way the corners were written.
+    const int firstRow = std::min(m_nFirstRow, m_nLastRow), lastRow = std::max(m_nFirstRow, m_nLastRow);
+    const int firstCol = std::min(m_nFirstCol, m_nLastCol), lastCol = std::max(m_nFirstCol, m_nLastCol);
+    if (firstRow < 0 || firstCol < 0)
+        return;
+    for (int i = firstRow; i <= lastRow; ++i) {
+        for (int j = firstCol; j <= lastCol; ++j)
+            cells.push_back(NodeCellCode(table, forAudit, i, j));
+    }
+}
 
 std::string NodeCell::toString() const
 {
@@ -144,6 +285,14 @@ void NodeCellRowRange::complete(FormulaContext&, CTable* table)
     m_nLastRow = std::max(m_nFirst, m_nLast);
 }
 
+void NodeCellRowRange::collectCellCode(FormulaContext&, bool forAudit, std::vector<std::string>& cells)
+{
+    const std::string table = m_pTable ? m_pTable->getName() : std::string();
+    const char* member = forAudit ? "._cells[" : ".cells[";
+    for (int i = std::min(m_nFirst, m_nLast); i <= std::max(m_nFirst, m_nLast); ++i)
+        cells.push_back(table + member + std::to_string(i) + "][__f_col]");
+}
+
 bool NodeCellRowRange::checkBounds(CTable* table) const
 {
     const int rows = table->GetMaxDataRow();
@@ -198,6 +347,14 @@ void NodeCellColRange::complete(FormulaContext&, CTable* table)
     // In the written order, not sorted.
     m_nFirstCol = m_nFirst;
     m_nLastCol = m_nLast;
+}
+
+void NodeCellColRange::collectCellCode(FormulaContext&, bool forAudit, std::vector<std::string>& cells)
+{
+    const std::string table = m_pTable ? m_pTable->getName() : std::string();
+    const char* member = forAudit ? "._cells[__f_row][" : ".cells[__f_row][";
+    for (int i = std::min(m_nFirst, m_nLast); i <= std::max(m_nFirst, m_nLast); ++i)
+        cells.push_back(table + member + std::to_string(i) + "]");
 }
 
 bool NodeCellColRange::checkBounds(CTable* table) const

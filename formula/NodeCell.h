@@ -33,6 +33,10 @@ public:
     int getType() const override { return isSingleCell() ? 3 : 1; }
     std::string toString() const override;
     void getChildren(std::vector<Node*>& children) const override;
+    // The cells' JavaScript: one as it is; several as a list of arguments
+    // inside a call, else as their sum.
+    void toJavaScript(FormulaContext& context, std::ostream& body) override;
+    void collectAuditCells(FormulaContext& context, std::vector<std::string>& cells) override;
 
     virtual bool isSingleCell() const { return m_bSingle; }
     // The written prefix as source text, empty without one.
@@ -42,11 +46,18 @@ public:
     // The JavaScript of each cell, into the list.
     virtual void collectCellCode(FormulaContext& context, bool forAudit, std::vector<std::string>& cells);
 
+    // The statement kind a reference makes: row (1) and column (2)
+    // references make row and column formulas; others 0.
+    virtual int formulaKind() const { return 0; }
+
 protected:
     explicit NodeCell(std::unique_ptr<Node> table);
     // Fills rows and columns once the table is known.
     virtual void complete(FormulaContext& context, CTable* table);
     CTable* findTable(FormulaContext& context) const;
+    // After a passed bounds check: the numeric flag of the statement, and
+    // the cell formula registry, from the stored cells of the rectangle.
+    void scanCells(FormulaContext& context, CTable* table) const;
 
     std::unique_ptr<Node> m_pTable;
     int m_nFirstCol = -1;
@@ -94,6 +105,9 @@ public:
     std::string toString() const override;
     // The written rows.
     bool checkBounds(CTable* table) const override;
+    // Each row, from the lower to the higher, at the loop's column.
+    void collectCellCode(FormulaContext& context, bool forAudit, std::vector<std::string>& cells) override;
+    int formulaKind() const override { return 1; }
 
 protected:
     void complete(FormulaContext& context, CTable* table) override;
@@ -118,6 +132,9 @@ public:
     std::string toString() const override;
     // The written columns.
     bool checkBounds(CTable* table) const override;
+    // Each column, from the lower to the higher, at the loop's row.
+    void collectCellCode(FormulaContext& context, bool forAudit, std::vector<std::string>& cells) override;
+    int formulaKind() const override { return 2; }
 
 protected:
     void complete(FormulaContext& context, CTable* table) override;

@@ -1,8 +1,11 @@
 #include "formula/NodeExpr.h"
 
 #include <charconv>
+#include <ostream>
 
+#include "formula/FloatCode.h"
 #include "formula/FormulaContext.h"
+#include "formula/FormulaJsText.h"
 #include "formula/FormulaToken.h"
 
 namespace Mirelda {
@@ -10,6 +13,16 @@ namespace Mirelda {
 std::string NodeConstString::toString() const
 {
     return "\"" + m_strText + "\"";
+}
+
+void NodeConstString::toJavaScript(FormulaContext&, std::ostream& body)
+{
+    body << FormulaJsLiteral(m_strText, '"');
+}
+
+void NodeConstNumber::toJavaScript(FormulaContext&, std::ostream& body)
+{
+    body << toString();
 }
 
 std::string NodeConstNumber::toString() const
@@ -61,6 +74,42 @@ std::string NodeAExpr::toString() const
     return "(" + textOf(m_pLeft.get()) + static_cast<char>(m_nOperator) + textOf(m_pRight.get()) + ")";
 }
 
+void NodeAExpr::toJavaScript(FormulaContext& context, std::ostream& body)
+{
+    context.setArgumentList(false);
+    if (m_nOperator == '/') {
+        body << "formula_div(";
+        if (m_pLeft)
+            m_pLeft->toJavaScript(context, body);
+        body << ", ";
+        if (m_pRight)
+            m_pRight->toJavaScript(context, body);
+        body << ')';
+        return;
+    }
+    body << '(';
+    if (m_pLeft)
+        m_pLeft->toJavaScript(context, body);
+    body << static_cast<char>(m_nOperator);
+    if (m_pRight)
+        m_pRight->toJavaScript(context, body);
+    body << ')';
+}
+
+bool NodeAExpr::hasAggregateDivisor() const
+{
+    if ((m_pLeft && m_pLeft->hasAggregateDivisor()) || (m_pRight && m_pRight->hasAggregateDivisor()))
+        return true;
+    const bool left = FloatCode::holdsAggregate(m_pLeft.get());
+    const bool right = FloatCode::holdsAggregate(m_pRight.get());
+    switch (m_nOperator) {
+    case '*': return left && right;
+    case '/': return right;
+    case '%': return left || right;
+    default: return false;
+    }
+}
+
 void NodeAExpr::getChildren(std::vector<Node*>& children) const
 {
     if (m_pLeft)
@@ -86,7 +135,62 @@ std::unique_ptr<Node> NodeEQExpr::resolve(FormulaContext& context)
 
 bool NodeEQExpr::check(FormulaContext& context, FormulaErrors& errors)
 {
-    return checkChildren(context, errors);
+    bool ok = checkChildren(context, errors);
+    if (m_bAssignment && (!m_pLeft || m_pLeft->getType() != 3)) {
+        addError(errors, "赋值语句左边必须是单元格引用: " + toString());
+        ok = false;
+    }
+    return ok;
+}
+
+void NodeEQExpr::toJavaScript(FormulaContext& context, std::ostream& body)
+{
+    context.setArgumentList(false);
+    auto write = [&](Node* node) {
+        if (node)
+            node->toJavaScript(context, body);
+    };
+    if (m_bAssignment) {
+        if (context.getEventFlag(FloatCode::ON_CHANGE) || context.getEventFlag(FloatCode::ON_DELETE)) {
+            // The new contribution of the float row less the old one.
+            body << '(';
+            write(m_pLeft.get());
+            body << "+= ";
+            context.setEventFlag(FloatCode::NEW_PART, true);
+            write(m_pRight.get());
+            context.setEventFlag(FloatCode::NEW_PART, false);
+            body << " - ";
+            write(m_pRight.get());
+            body << ')';
+            return;
+        }
+        body << '(';
+        write(m_pLeft.get());
+        body << "= ";
+        write(m_pRight.get());
+        body << ')';
+        return;
+    }
+    if (context.getStatementInfo().numeric) {
+        body << "(formula_abs(";
+        write(m_pLeft.get());
+        body << '-';
+        write(m_pRight.get());
+        body << ")<=0.000001)";
+        return;
+    }
+    body << '(';
+    write(m_pLeft.get());
+    body << " == ";
+    write(m_pRight.get());
+    body << ')';
+}
+
+bool NodeEQExpr::hasAggregateDivisor() const
+{
+    if (m_bAssignment)
+        return m_pRight && m_pRight->hasAggregateDivisor();
+    return FloatCode::holdsAggregate(this);
 }
 
 int NodeEQExpr::getType() const
@@ -146,6 +250,70 @@ std::string NodeLogicExpr::toString() const
     return "(" + textOf(m_pLeft.get()) + op + textOf(m_pRight.get()) + ")";
 }
 
+void NodeLogicExpr::toJavaScript(FormulaContext& context, std::ostream& body)
+{
+    context.setArgumentList(false);
+    auto write = [&](Node* node) {
+        if (node)
+            node->toJavaScript(context, body);
+    };
+    if (m_nOperator == TOKEN_NOT) {
+        body << "!(";
+        write(m_pLeft.get());
+        body << ')';
+        return;
+    }
+    if (context.getStatementInfo().numeric && m_pLeft && m_pRight) {
+        switch (m_nOperator) {
+        case TOKEN_NE:
+            body << "(formula_abs(";
+            write(m_pLeft.get());
+            body << '-';
+            write(m_pRight.get());
+            body << ")>= 0.000001)";
+            return;
+        case TOKEN_LE:
+        case TOKEN_GE: {
+            Node* larger = m_nOperator == TOKEN_LE ? m_pRight.get() : m_pLeft.get();
+            Node* smaller = m_nOperator == TOKEN_LE ? m_pLeft.get() : m_pRight.get();
+            body << "((";
+            write(larger);
+            body << '>';
+            write(smaller);
+            body << ") || formula_abs(";
+            write(larger);
+            body << '-';
+            write(smaller);
+            body << ")<= 0.000001)";
+            return;
+        }
+        default:
+            break;
+        }
+    }
+    const char* op = "";
+    switch (m_nOperator) {
+    case '<': op = "<"; break;
+    case '>': op = ">"; break;
+    case TOKEN_NE: op = "!="; break;
+    case TOKEN_LE: op = "<="; break;
+    case TOKEN_GE: op = ">="; break;
+    case TOKEN_OR: op = " || "; break;
+    case TOKEN_AND: op = " && "; break;
+    default: break;
+    }
+    body << '(';
+    write(m_pLeft.get());
+    body << op;
+    write(m_pRight.get());
+    body << ')';
+}
+
+bool NodeLogicExpr::hasAggregateDivisor() const
+{
+    return FloatCode::holdsAggregate(this);
+}
+
 void NodeLogicExpr::getChildren(std::vector<Node*>& children) const
 {
     if (m_pLeft)
@@ -190,6 +358,57 @@ std::string NodeIfStmt::toString() const
     if (m_pElse)
         text += " ELSE " + m_pElse->toString();
     return text;
+}
+
+namespace {
+
+// One branch of an IF: an assignment, or in audit mode an audit call with
+// the condition's cells and the branch's.
+void IfStmtBranch(FormulaContext& context, Node* branch, const std::string& message,
+    const std::vector<std::string>& conditionCells, std::ostream& body)
+{
+    if (!context.isAudit()) {
+        branch->toJavaScript(context, body);
+        body << ';';
+        return;
+    }
+    std::vector<std::string> cells;
+    branch->collectAuditCells(context, cells);
+    body << "audit.a(";
+    branch->toJavaScript(context, body);
+    body << ',' << FormulaJsLiteral(message, '\'');
+    for (const std::string& cell : conditionCells)
+        body << ", " << cell;
+    for (const std::string& cell : cells)
+        body << ", " << cell;
+    body << ");";
+}
+
+} // namespace
+
+void NodeIfStmt::toJavaScript(FormulaContext& context, std::ostream& body)
+{
+    std::vector<std::string> conditionCells;
+    if (m_pCondition && context.isAudit())
+        m_pCondition->collectAuditCells(context, conditionCells);
+    const std::string message = context.getComment() ? std::string(context.getComment()) : toString();
+    body << "if(";
+    if (m_pCondition)
+        m_pCondition->toJavaScript(context, body);
+    body << "){";
+    if (m_pThen)
+        IfStmtBranch(context, m_pThen.get(), message, conditionCells, body);
+    body << '}';
+    if (m_pElse) {
+        body << "else{";
+        IfStmtBranch(context, m_pElse.get(), message, conditionCells, body);
+        body << '}';
+    }
+}
+
+bool NodeIfStmt::hasAggregateDivisor() const
+{
+    return FloatCode::holdsAggregate(this);
 }
 
 void NodeIfStmt::getChildren(std::vector<Node*>& children) const

@@ -14,6 +14,8 @@ public:
     explicit NodeConstString(std::string text) : m_strText(std::move(text)) {}
     const std::string& getText() const { return m_strText; }
     std::string toString() const override;
+    // A double-quoted literal that gives the script the text as held.
+    void toJavaScript(FormulaContext& context, std::ostream& body) override;
 
 private:
     std::string m_strText;
@@ -25,6 +27,7 @@ public:
     double getValue() const { return m_dValue; }
     // Six decimals, trailing zeros and a trailing point removed (C locale).
     std::string toString() const override;
+    void toJavaScript(FormulaContext& context, std::ostream& body) override;
 
 private:
     double m_dValue;
@@ -52,6 +55,11 @@ public:
     bool check(FormulaContext& context, FormulaErrors& errors) override;
     std::string toString() const override;
     void getChildren(std::vector<Node*>& children) const override;
+    // A division goes through formula_div, which gives 0 for a zero divisor.
+    void toJavaScript(FormulaContext& context, std::ostream& body) override;
+    // Not linear in the aggregates: a product of two operands that hold
+    // aggregates, a division or remainder by one, or a remainder of one.
+    bool hasAggregateDivisor() const override;
 
 private:
     int m_nOperator;
@@ -71,6 +79,12 @@ public:
     int getType() const override;
     std::string toString() const override;
     void getChildren(std::vector<Node*>& children) const override;
+    // An assignment; an equality test, tolerant over numeric cells; in the
+    // incremental float handlers, the change of the right side added.
+    void toJavaScript(FormulaContext& context, std::ostream& body) override;
+    // An assignment looks at its right side; a test holding an aggregate is
+    // not linear.
+    bool hasAggregateDivisor() const override;
 
 private:
     std::unique_ptr<Node> m_pLeft;
@@ -90,6 +104,9 @@ public:
     bool check(FormulaContext& context, FormulaErrors& errors) override;
     std::string toString() const override;
     void getChildren(std::vector<Node*>& children) const override;
+    // Tolerant "<>", "<=" and ">=" over numeric cells; "<" and ">" strict.
+    void toJavaScript(FormulaContext& context, std::ostream& body) override;
+    bool hasAggregateDivisor() const override;
 
 private:
     int m_nOperator;
@@ -107,6 +124,10 @@ public:
     bool check(FormulaContext& context, FormulaErrors& errors) override;
     std::string toString() const override;
     void getChildren(std::vector<Node*>& children) const override;
+    // if(condition){then}else{else}; in audit mode each part is an audit
+    // call with the condition's and the part's cells.
+    void toJavaScript(FormulaContext& context, std::ostream& body) override;
+    bool hasAggregateDivisor() const override;
 
 private:
     std::unique_ptr<Node> m_pCondition;

@@ -30,6 +30,13 @@ public:
     bool check(FormulaContext& context, FormulaErrors& errors) override;
     std::string toString() const override;
     void getChildren(std::vector<Node*>& children) const override;
+    // The statement's dictionary loads and float-row handlers; nothing when
+    // its check failed.
+    void outputDeclarations(FormulaContext& context, std::ostream& declarations) override;
+    // The source line as a comment, then the statement: "//公式错误" when its
+    // check failed; a loop for a row or column formula; an audit call in
+    // audit mode.
+    void toJavaScript(FormulaContext& context, std::ostream& body) override;
 
 private:
     std::unique_ptr<Node> m_pStatement;

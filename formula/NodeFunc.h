@@ -47,11 +47,20 @@ public:
     FormulaFunction* getFunction() const { return m_pFunction; }
 
     std::unique_ptr<Node> resolve(FormulaContext& context) override;
+    // The function must exist; a call with arguments must give as many as
+    // it takes, and a single cell where the function asks for one.
     bool check(FormulaContext& context, FormulaErrors& errors) override;
     // The function's return type; 0 when no function of that name exists.
     int getType() const override;
     std::string toString() const override;
     void getChildren(std::vector<Node*>& children) const override;
+    // A call of the JavaScript name; a range argument gives one argument per cell.
+    void toJavaScript(FormulaContext& context, std::ostream& body) override;
+    // A call is not linear in an aggregate that it holds.
+    bool hasAggregateDivisor() const override;
+
+    // The argument at the position, or null.
+    Node* argument(std::size_t position) const;
 
     // The node the parser builds for a call: by exact name "flt", the float
     // aggregates, "month" and "codemean" get their own classes, any other
@@ -67,7 +76,20 @@ protected:
 // codemean(cell): the name of the dictionary code held in a cell.
 class MIRELDA_API NodeFuncCodeMean : public NodeFunc {
 public:
-    using NodeFunc::NodeFunc;
+    NodeFuncCodeMean(std::string name, std::unique_ptr<NodeFuncParams> params);
+    std::unique_ptr<Node> resolve(FormulaContext& context) override;
+    // The argument's first cell must take its input from a dictionary.
+    bool check(FormulaContext& context, FormulaErrors& errors) override;
+    // Loads the cell's dictionary into the call's variable.
+    void outputDeclarations(FormulaContext& context, std::ostream& declarations) override;
+    void toJavaScript(FormulaContext& context, std::ostream& body) override;
+    // "_var_dict_", the call's number in its parse, "_", the number of such
+    // calls made in the process.
+    const std::string& variableName() const { return m_strVariable; }
+
+private:
+    std::string m_strVariable;
+    unsigned m_nSerial;
 };
 
 // month(table, offset): the same table in another period.
@@ -77,6 +99,8 @@ public:
     // One argument: the default table is put before it; a bare name as the
     // first of two becomes a table.
     std::unique_ptr<Node> resolve(FormulaContext& context) override;
+    // The first argument must be a table.
+    bool check(FormulaContext& context, FormulaErrors& errors) override;
     std::string getName() const override;
 };
 
@@ -84,6 +108,13 @@ public:
 class MIRELDA_API NodeFuncFlt : public NodeFunc {
 public:
     using NodeFunc::NodeFunc;
+    // Makes the statement a float formula over the cell's template row.
+    bool check(FormulaContext& context, FormulaErrors& errors) override;
+    // The column of the float row under the cursor.
+    void toJavaScript(FormulaContext& context, std::ostream& body) override;
+    // The float-row object and the column.
+    void collectAuditCells(FormulaContext& context, std::vector<std::string>& cells) override;
+    bool hasAggregateDivisor() const override { return false; }
 };
 
 // fltsum, fltmax, fltmin, fltavg, fltcount (value, optional condition).
@@ -96,9 +127,28 @@ public:
     // are found by the check.
     FormulaStatementInfo& getAggregateInfo() { return m_info; }
     const FormulaStatementInfo& getAggregateInfo() const { return m_info; }
+    int getAggregateKind() const { return m_nKind; }
+
+    std::unique_ptr<Node> resolve(FormulaContext& context) override;
+    // Its cells must be single cells of one float row; it holds no other
+    // float function.
+    bool check(FormulaContext& context, FormulaErrors& errors) override;
+    // Its variable; inside an incremental handler, one row's contribution.
+    void toJavaScript(FormulaContext& context, std::ostream& body) override;
+    void collectFltAggregates(std::vector<Node*>& aggregates) override;
+    bool hasAggregateDivisor() const override { return false; }
+
+    // "_var_", the JavaScript name, "_", the aggregate's number in its parse.
+    std::string variableName() const;
+    // "table_row" of its float row.
+    std::string floatKey() const;
+    Node* value() const { return argument(0); }
+    Node* condition() const { return argument(1); }
 
 private:
     FormulaStatementInfo m_info;
+    int m_nKind;
+    int m_nNumber = 0;
 };
 
 } // namespace Mirelda

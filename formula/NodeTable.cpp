@@ -1,5 +1,7 @@
 #include "formula/NodeTable.h"
 
+#include <ostream>
+
 #include "formula/FormulaContext.h"
 #include "formula/NodeCell.h"
 #include "table/Table.h"
@@ -12,6 +14,11 @@ bool NodeTable::check(FormulaContext& context, FormulaErrors& errors)
         return true;
     addError(errors, "引用不存在的表: " + m_strName);
     return false;
+}
+
+void NodeTable::toJavaScript(FormulaContext&, std::ostream& body)
+{
+    body << m_strName;
 }
 
 NodeCellIdentifier::NodeCellIdentifier(std::unique_ptr<Node> prefix, std::string name)

@@ -15,6 +15,7 @@ public:
     int getType() const override { return 2; }
     std::string toString() const override { return m_strName; }
     std::string getName() const override { return m_strName; }
+    void toJavaScript(FormulaContext& context, std::ostream& body) override;
 
 private:
     std::string m_strName;

@@ -22,6 +22,13 @@ public:
     // The combined value as text; valid until the next call on the object.
     const char* GetValue();
 
+    int IsNumeric() const { return m_bNumeric; }
+    int GetAggregate() const { return m_nAggregate; }
+    // The running sum (sum, average), the extreme (maximum, minimum) or the
+    // last value; 0.0 for a count, which only counts.
+    double GetAccumulator() const { return m_dValue; }
+    int GetCount() const { return m_nCount; }
+
 private:
     int m_bNumeric;
     int m_nAggregate;

@@ -63,6 +63,8 @@ public:
     void AppendValue(const CTable* record, RegionValue* value);
 
 private:
+    friend class ReportResult;
+
     FloatRegion(const CTable* design, int row, int col, int fillType, int depth);
     void FindChildRegions(int depth);
     void AppendCells(RecordCells& cells, RegionValue* value) const;

@@ -85,6 +85,12 @@ const char* RegionValue::GetValue(int row, int col)
     return m_values[index]->GetValue();
 }
 
+CellValue* RegionValue::GetCellValue(int row, int col)
+{
+    const int index = GetSlotIndex(row, col);
+    return index < 0 ? nullptr : m_values[index];
+}
+
 RegionValue* RegionValue::GetChildRegion(FloatRegion* region, const char* key)
 {
     if (!region)

@@ -43,6 +43,8 @@ public:
     // value (not effective or not stored) or outside the rectangle. Valid
     // until the next call for that cell.
     const char* GetValue(int row, int col);
+    // The cell value itself, or null as for GetValue.
+    CellValue* GetCellValue(int row, int col);
     // The group of the nested region for the key in this group, made empty on
     // first use. Null for a null region.
     RegionValue* GetChildRegion(FloatRegion* region, const char* key);
@@ -50,6 +52,12 @@ public:
     const RegionGroups* GetChildGroups(const FloatRegion* region) const;
 
     int GetRegionRowsOrCols() const;
+
+    // Writes the group into the result table from result line *line (a row
+    // for fill type 2, a column for fill type 1): its key block stretched
+    // over all the group's lines, then the band's lines with the groups of
+    // its nested regions in key order; *line ends past what was written.
+    void FillTable(CTable* result, int* line);
 
     CRect GetRect() const { return m_rect; }
     const CTable* GetTable() const { return m_pTable; }
@@ -63,6 +71,7 @@ protected:
 
 private:
     friend class FloatRegion;
+    friend class ReportResult;
 
     struct Slot {
         int row;

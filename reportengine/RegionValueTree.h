@@ -10,6 +10,7 @@
 
 class FloatRegion;
 class RegionGroups;
+class CTable;
 class RegionValue;
 
 class ONDRASSE_API RegionValueTree {
@@ -29,6 +30,11 @@ public:
     // design lines once.
     int GetRegionRowsOrCols() const;
     int GetAppendedRowsOrCols() const;
+
+    // Writes every group in key order from result line *line (a tree without
+    // groups writes its band once, with labels and empty stored cells) and
+    // moves *line past them.
+    void FillTable(CTable* result, int* line);
 
 private:
     FloatRegion* m_pRegion;

@@ -2,8 +2,12 @@
 // a full scan reading every field through the typed access (numbers from the
 // N fields, texts from the C fields, and every field as text), a rewrite of
 // every record, appends, and a plain sequential read of the same file that
-// touches every byte. After the run, the ratio of the typed scan to the plain
-// read is printed (target: at most 5).
+// touches every byte. Shapelib's reading of the same file runs beside them
+// where it is installed. After the run, the median ratio of the typed scan
+// to the plain read over the paired repetitions is printed with its spread
+// (target: at most 3.5), and the sums of the typed scan are checked against
+// shapelib's reading of the file (or, without shapelib, against a parse of
+// the raw records written here).
 
 #include <benchmark/benchmark.h>
 
@@ -11,14 +15,21 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/BenchStats.h"
 #include "dbf/DbaseFile.h"
+
+#ifdef DBF_BENCH_SHAPELIB
+#include <shapefil.h>
+#endif
 
 namespace {
 
@@ -197,43 +208,152 @@ BENCHMARK(TextScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(Rewrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(Append)->Arg(kRecords)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of each benchmark for the ratio: with
-// --benchmark_repetitions the fastest repetition, the one least disturbed
-// by other work on the machine.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
+// The sums that a scan of the table gives: the total of the numbers, added
+// in record and field order, and a hash of the texts.
+struct ScanSums {
+    double numbers = 0;
+    std::uint64_t texts = 1469598103934665603ull;  // FNV-1a
+
+    void AddText(const char* text, std::size_t size)
     {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
-                continue;
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            auto [it, added] = m_seconds.emplace(run.run_name.function_name, seconds);
-            if (!added && seconds < it->second)
-                it->second = seconds;
-        }
-        ConsoleReporter::ReportRuns(runs);
+        for (std::size_t i = 0; i < size; ++i)
+            texts = (texts ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;
+        texts = (texts ^ 0xFF) * 1099511628211ull;  // ends each text
     }
+    bool operator==(const ScanSums& other) const { return numbers == other.numbers && texts == other.texts; }
+};
+
+ScanSums TypedSums()
+{
+    DfDbaseFile file;
+    file.SetCacheNum(kCache);
+    if (!file.OpenDBF(Table()))
+        std::abort();
+    ScanSums sums;
+    std::string text;
+    for (int more = file.MoveFirst(); more; more = file.MoveNext()) {
+        for (int f = 0; f < kNumbers; ++f) {
+            double value;
+            file.GetFieldValue(f, &value);
+            sums.numbers += value;
+        }
+        for (int f = 0; f < kTexts; ++f) {
+            file.GetFieldValue(kNumbers + f, text);
+            sums.AddText(text.data(), text.size());
+        }
+    }
+    return sums;
+}
+
+#ifdef DBF_BENCH_SHAPELIB
+
+const char* const kReference = "shapelib";
+
+ScanSums ReferenceSums()
+{
+    DBFHandle dbf = DBFOpen(Table().c_str(), "rb");
+    if (!dbf)
+        std::abort();
+    ScanSums sums;
+    const int records = DBFGetRecordCount(dbf);
+    for (int r = 0; r < records; ++r) {
+        for (int f = 0; f < kNumbers; ++f)
+            sums.numbers += DBFReadDoubleAttribute(dbf, r, f);
+        for (int f = 0; f < kTexts; ++f) {
+            const char* text = DBFReadStringAttribute(dbf, r, kNumbers + f);
+            sums.AddText(text, std::strlen(text));
+        }
+    }
+    DBFClose(dbf);
+    return sums;
+}
+
+// Shapelib's reading of the same file, for comparison.
+void ShapelibScan(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ScanSums sums = ReferenceSums();
+        benchmark::DoNotOptimize(sums.numbers);
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(ShapelibScan)->Unit(benchmark::kMillisecond);
+
+#else
+
+const char* const kReference = "a plain parse of the raw records (shapelib is not installed)";
+
+// The records read straight from the file, each number by strtod of a
+// terminated copy, each text with its trailing spaces cut.
+ScanSums ReferenceSums()
+{
+    std::FILE* in = std::fopen(Table().c_str(), "rb");
+    if (!in)
+        std::abort();
+    unsigned char header[32];
+    if (std::fread(header, 1, sizeof header, in) != sizeof header)
+        std::abort();
+    const long headerLength = header[8] | header[9] << 8;
+    const std::size_t recordLength = header[10] | header[11] << 8;
+    std::fseek(in, headerLength, SEEK_SET);
+    std::vector<char> record(recordLength);
+    ScanSums sums;
+    for (int r = 0; r < kRecords && std::fread(record.data(), 1, recordLength, in) == recordLength; ++r) {
+        const char* p = record.data() + 1;
+        for (int f = 0; f < kNumbers; ++f, p += 12)
+            sums.numbers += std::strtod(std::string(p, 12).c_str(), nullptr);
+        for (int f = 0; f < kTexts; ++f, p += 20) {
+            std::size_t size = 20;
+            while (size > 0 && p[size - 1] == ' ')
+                --size;
+            sums.AddText(p, size);
+        }
+    }
+    std::fclose(in);
+    return sums;
+}
+
+#endif
+
+void PrintSpread(const char* what, const BenchStats::Spread& s, const char* unit)
+{
+    std::printf("%-28s median %8.3f%s  (low %.3f, high %.3f, %zu runs)\n", what, s.median, unit, s.low, s.high, s.count);
+}
+
+class RatioReporter : public BenchStats::Reporter {
+public:
     void Finalize() override
     {
-        ConsoleReporter::Finalize();
-        auto plain = m_seconds.find("PlainRead");
-        for (const char* name : {"TypedScan", "TextScan"}) {
-            auto typed = m_seconds.find(name);
-            if (plain != m_seconds.end() && typed != m_seconds.end() && plain->second > 0)
-                std::printf("%s / PlainRead = %.2f (target: at most 5)\n", name, typed->second / plain->second);
+        BenchStats::Reporter::Finalize();
+        for (const char* name : {"PlainRead", "TypedScan", "TextScan", "ShapelibScan"}) {
+            std::vector<double> ms = Seconds(name);
+            if (ms.empty())
+                continue;
+            for (double& t : ms)
+                t *= 1e3;
+            PrintSpread(name, BenchStats::Of(ms), " ms");
         }
+        PrintSpread("TypedScan / PlainRead", Ratio("TypedScan", "PlainRead"), "x (target: at most 3.5)");
+        PrintSpread("TextScan / PlainRead", Ratio("TextScan", "PlainRead"), "x");
+        if (!Seconds("ShapelibScan").empty())
+            PrintSpread("TypedScan / ShapelibScan", Ratio("TypedScan", "ShapelibScan"), "x");
+        const ScanSums ours = TypedSums();
+        const ScanSums reference = ReferenceSums();
+        std::printf("sums of the typed scan: numbers %.17g, texts %016llx\n", ours.numbers,
+                    static_cast<unsigned long long>(ours.texts));
+        std::printf("sums of %s: numbers %.17g, texts %016llx\n", kReference, reference.numbers,
+                    static_cast<unsigned long long>(reference.texts));
+        std::printf("the sums %s\n", ours == reference ? "agree" : "DIFFER");
     }
-
-private:
-    std::map<std::string, double> m_seconds;
 };
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     Table();  // built once, outside every timing
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,18 +1,32 @@
 // Side by side in one run: CBTree against std::map on the same million random
 // 12-byte keys (insert, look up), the keyed table's Find and Update of random
-// units, and SaveBTree/LoadBTree of the million-key tree.
+// units, SaveBTree/LoadBTree of the million-key tree, and the first
+// LoadBTree in a fresh process against a plain read of the same file in a
+// fresh process.
 //
-// Targets: look-ups at most 3x std::map; loading at least 10 million keys/s.
+// Targets: look-ups at most 3x std::map; the first load in a fresh process
+// at least 10 million keys/s with a peak memory of at most 1.3x the file.
+// Repetitions run interleaved; the summary gives medians and their spread.
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/BenchStats.h"
 #include "dbf/BTree.h"
 #include "dbf/Database.h"
 #include "dbf/DbfFieldArray.h"
@@ -164,6 +178,138 @@ void BM_LoadBTree(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kKeys);
 }
 
+// --- the first load in a fresh process -----------------------------------
+// The program runs itself with one of these options; the child measures one
+// load or one plain read and prints its seconds, its peak memory above what
+// it held before, and the keys it loaded. The seconds are the CPU time of
+// the process (user and system, page faults and reads from the page cache
+// included), which other work on a shared machine does not inflate as it
+// does the wall-clock time; on an idle machine the two agree.
+constexpr const char kFreshLoad[] = "--fresh-load=";
+constexpr const char kFreshRead[] = "--fresh-read=";
+
+const std::string& MillionFile()
+{
+    static const std::string file = [] {
+        std::string path = TempFolder() + "/fresh.tdx";
+        if (!FullTree().SaveBTree(path))
+            std::abort();
+        return path;
+    }();
+    return file;
+}
+
+// A size field of /proc/self/status ("VmRSS:", "VmHWM:") in bytes.
+std::uint64_t StatusBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::strtoull(line.c_str() + std::strlen(field), nullptr, 10) * 1024;
+    return 0;
+}
+
+double CpuSeconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+int FreshChild(bool load, const std::string& file)
+{
+    const std::uint64_t before = StatusBytes("VmRSS:");
+    const double start = CpuSeconds();
+    long long keys = 0;
+    if (load) {
+        CBTree tree;
+        std::vector<std::uint32_t> values;
+        int repeat = 0;
+        if (tree.LoadBTree(file, values, &repeat))
+            keys = tree.GetKeyNum();
+        const double seconds = CpuSeconds() - start;
+        std::printf("%.9f %llu %lld\n", seconds, static_cast<unsigned long long>(StatusBytes("VmHWM:") - before),
+                    keys);
+        return 0;
+    }
+    std::vector<unsigned char> buffer(1 << 16);
+    unsigned long sum = 0;
+    int fd = ::open(file.c_str(), O_RDONLY);
+    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+        for (ssize_t i = 0; i < n; ++i)
+            sum += buffer[i];
+    ::close(fd);
+    benchmark::DoNotOptimize(sum);
+    const double seconds = CpuSeconds() - start;
+    std::printf("%.9f %llu %lld\n", seconds, static_cast<unsigned long long>(StatusBytes("VmHWM:") - before), keys);
+    return 0;
+}
+
+struct FreshResult {
+    double seconds = 0;
+    double peak = 0;
+    long long keys = 0;
+};
+
+FreshResult RunFresh(const char* option, const std::string& file)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        std::abort();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string argument = option + file;
+    char* argv[] = {self.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ) != 0)
+        std::abort();
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    char text[256] = {};
+    std::size_t got = 0;
+    for (ssize_t n; got + 1 < sizeof text && (n = ::read(out[0], text + got, sizeof text - 1 - got)) > 0;)
+        got += static_cast<std::size_t>(n);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    FreshResult result;
+    unsigned long long peak = 0;
+    if (std::sscanf(text, "%lf %llu %lld", &result.seconds, &peak, &result.keys) != 3)
+        std::abort();
+    result.peak = static_cast<double>(peak);
+    return result;
+}
+
+void BM_FreshLoadBTree(benchmark::State& state)
+{
+    const std::string& file = MillionFile();
+    const double size = static_cast<double>(std::filesystem::file_size(file));
+    for (auto _ : state) {
+        FreshResult r = RunFresh(kFreshLoad, file);
+        if (r.keys != kKeys)
+            state.SkipWithError("the load failed");
+        state.SetIterationTime(r.seconds);
+        state.counters["peak/file"] = r.peak / size;
+    }
+    state.SetItemsProcessed(state.iterations() * kKeys);
+}
+
+void BM_FreshPlainRead(benchmark::State& state)
+{
+    const std::string& file = MillionFile();
+    const double size = static_cast<double>(std::filesystem::file_size(file));
+    for (auto _ : state) {
+        FreshResult r = RunFresh(kFreshRead, file);
+        state.SetIterationTime(r.seconds);
+        state.counters["peak/file"] = r.peak / size;
+    }
+    state.SetItemsProcessed(state.iterations() * kKeys);
+}
+
 // A keyed table of 100,000 units (unit C(8), row C(3), four numbers).
 constexpr int kUnits = 100000;
 
@@ -235,7 +381,51 @@ BENCHMARK(BM_BTreeLookUp);
 BENCHMARK(BM_MapLookUp);
 BENCHMARK(BM_SaveBTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshLoadBTree)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshPlainRead)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyedFind);
 BENCHMARK(BM_KeyedFindAndUpdate);
 
-BENCHMARK_MAIN();
+namespace {
+
+void PrintSpread(const char* what, const BenchStats::Spread& s, const char* unit)
+{
+    std::printf("%-32s median %10.3f %s  (low %.3f, high %.3f, %zu runs)\n", what, s.median, unit, s.low, s.high,
+                s.count);
+}
+
+class SummaryReporter : public BenchStats::Reporter {
+public:
+    void Finalize() override
+    {
+        BenchStats::Reporter::Finalize();
+        std::vector<double> rates;
+        for (double seconds : Seconds("BM_FreshLoadBTree"))
+            rates.push_back(kKeys / seconds / 1e6);
+        if (!rates.empty()) {
+            PrintSpread("fresh LoadBTree", BenchStats::Of(rates), "M keys/s (target: at least 10)");
+            PrintSpread("fresh LoadBTree peak / file", BenchStats::Of(Counter("BM_FreshLoadBTree", "peak/file")),
+                        "x (target: at most 1.3)");
+            PrintSpread("fresh LoadBTree / plain read", Ratio("BM_FreshLoadBTree", "BM_FreshPlainRead"), "x");
+        }
+        PrintSpread("LoadBTree / plain read", Ratio("BM_LoadBTree", "BM_FreshPlainRead"), "x");
+        PrintSpread("BTree look-up / std::map", Ratio("BM_BTreeLookUp", "BM_MapLookUp"), "x (target: at most 3)");
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strncmp(argv[1], kFreshLoad, sizeof kFreshLoad - 1) == 0)
+        return FreshChild(true, argv[1] + sizeof kFreshLoad - 1);
+    if (argc == 2 && std::strncmp(argv[1], kFreshRead, sizeof kFreshRead - 1) == 0)
+        return FreshChild(false, argv[1] + sizeof kFreshRead - 1);
+    std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -12,6 +12,7 @@
 #include "dbf/DbfFieldArray.h"
 #include "dbf/MemoryStorage.h"
 #include "KeyedTestSupport.h"
+#include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MessageSink.h"
 
 namespace {
@@ -548,9 +549,9 @@ namespace {
 
 TEST(DatabaseFilesTest, TableLivesInItsFilesOnDisk)
 {
-    const std::string folder = ::testing::TempDir() + "dbfkeyed_files";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    // A folder of this process: both builds' tests run side by side.
+    ZkTest::TempDir temp;
+    const std::string folder = temp.path.string();
     auto fields = TableFields();
     {
         MnDatabase db;
@@ -583,9 +584,9 @@ namespace {
 // a table takes (the records before it are a sparse file here).
 TEST(DatabaseFilesTest, AppendPastTheLastIndexableRecordFails)
 {
-    const std::string folder = ::testing::TempDir() + "dbfkeyed_limit";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    // A folder of this process: both builds' tests run side by side.
+    ZkTest::TempDir temp;
+    const std::string folder = temp.path.string();
     std::vector<DBASE_FIELD> fields{CDbfFieldArray::MakeField("P_DATE", 'C', 1, 0),
                                     CDbfFieldArray::MakeField("P_MAINCODE", 'C', 2, 0)};
     const std::string part = folder + "/L_0.dbf";

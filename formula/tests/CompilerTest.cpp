@@ -62,9 +62,9 @@ TEST(FormulaCompilerOutput, FormulaPartsEndWithALineEndAndTheSourceIsRecorded)
     compiler.toJavaScript(std::string(source), declarations, body);
     EXPECT_EQ(CCellFormulaManager::m_strFormula, source);
     EXPECT_EQ(declarations, "");
-    // Statement code comes with code generation; each statement still ends
-    // its line, and each part has its line end.
-    EXPECT_EQ(body, "\n\n\nvar x;\n");
+    // Without tables a is no cell: the statement writes its comment and the
+    // failure mark; each statement ends its line, and each part has its line end.
+    EXPECT_EQ(body, "//[a]=1\n//公式错误\n\n\n\nvar x;\n");
 }
 
 TEST(FormulaRegistry, CellsMapToTheirLatestFormula)

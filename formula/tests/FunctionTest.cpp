@@ -67,7 +67,12 @@ TEST(FormulaFunctions, CallsFindTheirFunctionAndConditionArgumentsCompare)
     auto t01 = FormulaTest::MakeTable("T01", 3, 3);
     FormulaEngine engine;
     engine.init(false, {t01.get()}, t01.get(), &factory, nullptr);
-    ASSERT_TRUE(engine.parse("a1 = fltsum(b1, c1 = 1)\nflt(a1) = 1\nb1 = month(2) + nosuch(1)"));
+    // The tree is built whatever the checks find: the table has no float rows
+    // and no function nosuch.
+    EXPECT_FALSE(engine.parse("a1 = fltsum(b1, c1 = 1)\nflt(a1) = 1\nb1 = month(2) + nosuch(1)"));
+    EXPECT_EQ(FormulaTest::DetachErrorTexts(engine),
+        (std::vector<std::string>{"错误(1,6):浮动行引用错误: fltsum([b1], [c1]=1)",
+            "错误(2,1):FLT中引用的单元格必须是浮动行单元格。: flt([a1])", "错误(3,17):函数没有声明: nosuch(1)"}));
     const auto& statements = engine.getStatements();
     ASSERT_EQ(statements.size(), 3u);
 

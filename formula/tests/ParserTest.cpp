@@ -116,7 +116,8 @@ TEST_F(FormulaParserTables, ErrorsAndPositions)
         {"x_1", {"错误(1,1):无效的名称：[x_1]"}, {"[x_1]"}},
         {"a=1\n  t01[x_1]", {"错误(2,3):无效的名称：t01[x_1]"}, {"[a]=1", "t01[x_1]"}},
         {"b=1 {abc=1}", {"错误(1,6):无法认识的行列限制关键字：abc"}, {"[b]=1{abc=1}"}},
-        {"b=1 {col=1}\nb=1 {ROWS<>2}", {}, {"[b]=1{col=1}", "[b]=1{rows=2}"}},
+        // b is a column: a column formula takes row restrictions only.
+        {"b=1 {col=1}\nb=1 {ROWS<>2}", {"错误(1,6):列公式只能在行限制：{col=1}"}, {"[b]=1{col=1}", "[b]=1{rows=2}"}},
         {"t09[1,1]=1", {"错误(1,1):引用不存在的表: t09"}, {"t09[1,1]=1"}},
         {"t02[1,1]=T01[2,2]", {}, {"t02[1,1]=t01[2,2]"}},
         // A string broken by a line end is a syntax error of its line.
@@ -141,8 +142,14 @@ TEST_F(FormulaParserTables, ErrorsAndPositions)
 TEST_F(FormulaParserTables, NamesResolveToTablesCellsAndColumns)
 {
     m_t02->GetCell(0, 0).SetName("Cash");  // not upper case: never found
-    ASSERT_TRUE(m_engine.parse("cash = a1 + t02[b3] + c + t02[cash] + [cash:d5] + month(t02, -1)\n"
-                               "t02[*,2] = [2]"));
+    // Resolution builds the tree whatever the checks find: t02[cash] reads as
+    // column letters beyond the table, month is unknown without a function
+    // table, and a row and a column reference meet in the second line.
+    EXPECT_FALSE(m_engine.parse("cash = a1 + t02[b3] + c + t02[cash] + [cash:d5] + month(t02, -1)\n"
+                                "t02[*,2] = [2]"));
+    EXPECT_EQ(FormulaTest::DetachErrorTexts(m_engine),
+        (std::vector<std::string>{"错误(1,27):单元格引用错误: t02[cash]", "错误(1,51):函数没有声明: month(t02, (-1))",
+            "错误(2,12):行列不能在公式中同时引用: [2]"}));
     const auto& statements = m_engine.getStatements();
     ASSERT_EQ(statements.size(), 2u);
     auto* assignment = dynamic_cast<NodeEQExpr*>(statements[0]->getStatement());

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fs/SettingsFolder.h"
+#include "platform/testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -28,8 +29,8 @@ TEST(SettingsFolder, EnvironmentOverridesTheProgramFolder)
 
 TEST(SettingsFolder, CreatedPrivate)
 {
-    std::string tmpl = (fs::temp_directory_path() / "zksettings.XXXXXX").string();
-    const fs::path base = ::mkdtemp(tmpl.data());
+    ZkTest::TempDir dir;
+    const fs::path base = dir.path;
     const fs::path folder = base / "config/quarne";
     EXPECT_TRUE(Path::CreateSettingsFolder(folder.string()));
     struct stat st {};
@@ -39,5 +40,4 @@ TEST(SettingsFolder, CreatedPrivate)
     EXPECT_FALSE(Path::CreateSettingsFolder(""));
     std::ofstream(base / "file") << "x";
     EXPECT_FALSE(Path::CreateSettingsFolder((base / "file/sub").string()));
-    fs::remove_all(base);
 }

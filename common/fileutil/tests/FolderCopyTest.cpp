@@ -9,24 +9,13 @@
 
 #include "common/config/Config.h"
 #include "common/fileutil/FileUtil.h"
+#include "platform/testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct CopyTempDir {
-    fs::path path;
-    CopyTempDir()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "zkcopy.XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~CopyTempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using CopyTempDir = ZkTest::TempDir;
 
 void WriteCopyFile(const fs::path& path, const std::string& text)
 {

@@ -13,6 +13,7 @@
 #include "common/fileutil/EncryptString.h"
 #include "common/fileutil/XOR256.h"
 #include "platform/text/Text.h"
+#include "platform/testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -27,21 +28,18 @@ constexpr std::uint32_t kScramblerTestA = 77;
 // A settings folder with the test deployment's secrets, named by QUARNE_HOME
 // while it lives.
 struct ScramblerHome {
-    fs::path path;
+    ZkTest::TempDir folder;
+    fs::path path = folder.path;
     explicit ScramblerHome(const std::string& secrets = std::string("scrambler.key=") + kScramblerTestKey +
                                                         "\r\nscrambler.m=1021\r\nscrambler.n=8388593\r\n"
                                                         "scrambler.a=77\r\n")
     {
-        std::string tmpl = (fs::temp_directory_path() / "zkscrambler.XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
         std::ofstream(path / "secrets.properties", std::ios::binary) << secrets;
         ::setenv("QUARNE_HOME", path.c_str(), 1);
     }
     ~ScramblerHome()
     {
         ::unsetenv("QUARNE_HOME");
-        std::error_code ec;
-        fs::remove_all(path, ec);
     }
 };
 

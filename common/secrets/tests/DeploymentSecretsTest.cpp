@@ -9,24 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "common/secrets/DeploymentSecrets.h"
+#include "platform/testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct SecretsTempDir {
-    fs::path path;
-    SecretsTempDir()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "zksecrets.XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~SecretsTempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using SecretsTempDir = ZkTest::TempDir;
 
 struct SecretsHome {
     explicit SecretsHome(const fs::path& folder) { ::setenv("QUARNE_HOME", folder.c_str(), 1); }

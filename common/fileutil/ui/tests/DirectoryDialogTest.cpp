@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/fileutil/ui/DirectoryDialog.h"
+#include "platform/testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -62,8 +63,8 @@ void AnswerDirectoryDialog(const QString& folder, QString* title)
 
 TEST(DirectoryDialog, ChosenFolderOrCancel)
 {
-    std::string tmpl = (fs::temp_directory_path() / "zkdirdlg.XXXXXX").string();
-    const fs::path folder = ::mkdtemp(tmpl.data());
+    ZkTest::TempDir dir;
+    const fs::path folder = dir.path;
 
     std::string path = "unchanged";
     QString title;
@@ -75,5 +76,4 @@ TEST(DirectoryDialog, ChosenFolderOrCancel)
     AnswerDirectoryDialog(QString::fromStdString(folder.string()), &title);
     EXPECT_EQ(getDirectory(path), 1);
     EXPECT_EQ(fs::path(path), folder);
-    fs::remove_all(folder);
 }

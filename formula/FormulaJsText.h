@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "formula/MireldaExport.h"
+
+namespace Mirelda {
+
+// Texts written into generated JavaScript. The formula texts come from task
+// folders and packages, so nothing of theirs is pasted into the code as is.
+
+// The text as a JavaScript string literal between the given quotes: the
+// backslash, both quotes and the line terminators (line feed, carriage
+// return, U+2028, U+2029) escaped, so that the script sees the text as
+// written whatever it holds.
+MIRELDA_API std::string FormulaJsLiteral(std::string_view text, char quote);
+
+// The text made fit for a "//" comment line: every line terminator becomes
+// a blank, so that nothing of it can end the comment.
+MIRELDA_API std::string FormulaJsCommentText(std::string_view text);
+
+} // namespace Mirelda

@@ -1,0 +1,233 @@
+#include "reportengine/JsReportEngine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "reportengine/JsReportTemplate.h"
+#include "reportengine/ProgressCallback.h"
+#include "reportengine/ReportDataSource.h"
+#include "reportengine/ReportResult.h"
+#include "reportengine/ReportTemplate.h"
+#include "script/JSScriptRuntime.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptProxy.h"
+#include "script/ScriptTable.h"
+#include "script/ScriptValue.h"
+#include "table/Cell.h"
+#include "table/Table.h"
+
+namespace {
+
+// The integer a number is read as ("%d"), when it is one: a whole number
+// from -2^30 to 2^30-1, not -0, as the old engine held its integers.
+bool FillNumberAsInt(const CScriptValue& value, int& out)
+{
+    if (value.IsInt()) {
+        const int n = value.GetInt();
+        if (n < -(1 << 30) || n > (1 << 30) - 1)
+            return false;
+        out = n;
+        return true;
+    }
+    const double d = value.GetNumber();
+    if (!std::isfinite(d) || d != std::floor(d) || d < -1073741824.0 || d > 1073741823.0)
+        return false;
+    if (d == 0.0 && std::signbit(d))
+        return false;
+    out = static_cast<int>(d);
+    return true;
+}
+
+// The "%f" text of the number (six decimals, exactly rounded, as the C
+// library writes it in the C locale), without the cost of printf.
+std::string FillFixedText(double value)
+{
+    char buffer[512];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    if (error == std::errc())
+        return std::string(buffer, end);
+    char wide[512];
+    const int n = std::snprintf(wide, sizeof wide, "%f", value);
+    return n >= 0 && static_cast<std::size_t>(n) < sizeof wide ? std::string(wide) : std::string();
+}
+
+// One design table during a fill: its accumulator and its record table.
+struct FillTableState {
+    const CTable* design;
+    std::unique_ptr<ReportResult> result;
+    std::unique_ptr<CTable> record;
+};
+
+// The cells of one record of a design table, in the order of its fill type.
+void FillRecordTable(CScriptEngine* engine, JsReportTemplate& compiled, FillTableState& state)
+{
+    const CTable* design = state.design;
+    CTable* record = state.record.get();
+    const int fillType = state.result->GetFillType();
+    // The outer loop runs over columns for fill type 1, over rows otherwise.
+    const bool byColumns = fillType == 1;
+    const int outerCount = byColumns ? design->GetColumnCount() : design->GetRowCount();
+    for (int outer = 0; outer < outerCount; ++outer) {
+        const int innerCount = byColumns ? design->GetRowCount() : design->GetColumnCount();
+        for (int inner = 0; inner < innerCount; ++inner) {
+            const int row = byColumns ? inner : outer;
+            const int col = byColumns ? outer : inner;
+            const CCell* cell = design->GetCellPtr(row, col);
+            if (!cell || !cell->IsEffective() || !cell->IsStore())
+                continue;
+            const std::string text = JsReportEngine::EvalScript(engine, compiled.GetCellScript(design, cell));
+            // An empty key ends its row (fill 2) or column (fill 1) in this
+            // record.
+            if (fillType != 0 && text.empty() && ReportEngine::GetCellFill(cell) == fillType)
+                break;
+            record->SetCellValue(row, col, text.c_str());
+        }
+    }
+}
+
+}  // namespace
+
+JsReportEngine::JsReportEngine(CScriptEngine* engine) : m_pScriptEngine(engine) {}
+JsReportEngine::JsReportEngine(const JsReportEngine& other) = default;
+JsReportEngine& JsReportEngine::operator=(const JsReportEngine& other) = default;
+JsReportEngine::~JsReportEngine() = default;
+
+std::vector<CTable*> JsReportEngine::FillReport(ReportTemplate* reportTemplate, ReportDataSource* source)
+{
+    m_strLastError.clear();
+    if (!reportTemplate || !source)
+        return {};
+    std::vector<const CTable*> designs;
+    reportTemplate->GetTemplates(designs);
+    ProgressCallback* progress = m_pProgressCallback;
+    if (progress) {
+        progress->SetRange(source->GetRecordCount() + static_cast<int>(designs.size()) + 2);
+        progress->SetMessage("初始化...");
+    }
+
+    std::vector<FillTableState> states;
+    states.reserve(designs.size());
+    for (const CTable* design : designs) {
+        FillTableState state{design, nullptr, nullptr};
+        if (design) {
+            state.result = std::make_unique<ReportResult>(design, GetFillType(design));
+            state.record = std::make_unique<CTable>(design->GetStyleManager(), "A", "");
+            state.record->Copy(design);
+            state.record->ClearDataArea();
+        }
+        states.push_back(std::move(state));
+    }
+
+    auto compiled = std::make_unique<JsReportTemplate>(reportTemplate);
+    compiled->CompileReportScripts(m_pScriptEngine);
+    if (progress) {
+        progress->StepIt();
+        progress->SetMessage("生成报表...");
+    }
+
+    CompiledScript* common = compiled->GetCommonScript();
+    while (source->Next()) {
+        if (progress)
+            progress->StepIt();
+        // A failing common script is reported by the engine; the fill goes on.
+        if (common && m_pScriptEngine)
+            static_cast<void>(m_pScriptEngine->Execute(common, nullptr));
+        for (FillTableState& state : states) {
+            if (!state.result)
+                continue;
+            if (!EvalLogicExpr(m_pScriptEngine, compiled->GetTemplateCondition(state.design)))
+                continue;
+            state.record->ClearDataArea();
+            FillRecordTable(m_pScriptEngine, *compiled, state);
+            state.result->AppendValue(state.record.get());
+        }
+    }
+    for (FillTableState& state : states)
+        state.record.reset();
+
+    if (progress)
+        progress->SetMessage("生成结果表...");
+    // Owned here until they are handed out, so that an exception leaks none.
+    std::vector<std::unique_ptr<CTable>> owned;
+    for (FillTableState& state : states) {
+        owned.emplace_back(state.result ? state.result->CreateResultTable() : nullptr);
+        state.result.reset();
+        if (progress)
+            progress->StepIt();
+    }
+    std::vector<CTable*> results;
+    for (const auto& table : owned)
+        results.push_back(table.get());
+
+    if (progress)
+        progress->SetMessage("运行计算公式...");
+    RunCalcScripts(results, compiled.get(), designs);
+    if (progress)
+        progress->StepIt();
+
+    for (auto& table : owned)
+        table.release();
+    return results;
+}
+
+void JsReportEngine::RunCalcScripts(const std::vector<CTable*>& results, JsReportTemplate* compiled,
+                                    std::vector<const CTable*> designs)
+{
+    if (!compiled)
+        return;
+    CScriptEngine engine;
+    if (!engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime()))
+        return;
+    for (CTable* table : results) {
+        if (!table)
+            continue;
+        auto object = std::make_unique<CScriptTable>(table);
+        const std::string id = object->getID();
+        JSObject* obj = object->newJSObject(engine.GetContext(), engine.GetGlobalJsObject(), id.c_str());
+        if (obj)
+            CScriptProxy::pushObject(engine.GetContext(), obj, object.release());
+    }
+    compiled->CompileCalcScripts(&engine);
+    if (CompiledScript* common = compiled->GetCommonCalcScript())
+        static_cast<void>(engine.Execute(common, nullptr));
+    for (const CTable* design : designs)
+        if (CompiledScript* calc = compiled->GetTemplateCalcScript(design))
+            static_cast<void>(engine.Execute(calc, nullptr));
+}
+
+std::string JsReportEngine::EvalScript(CScriptEngine* engine, CompiledScript* script)
+{
+    if (!engine || !script)
+        return {};
+    CScriptValue value;
+    if (!engine->Eval(script, &value))
+        return {};
+    if (value.IsNumber()) {
+        int n = 0;
+        if (FillNumberAsInt(value, n))
+            return std::to_string(n);
+        return FillFixedText(value.GetNumber());
+    }
+    if (value.IsString())
+        return value.ToString();
+    return {};
+}
+
+int JsReportEngine::EvalLogicExpr(CScriptEngine* engine, CompiledScript* script)
+{
+    if (!script)
+        return 1;
+    if (!engine)
+        return 0;
+    CScriptValue value;
+    if (!engine->Eval(script, &value))
+        return 0;
+    if (value.IsBool())
+        return value.GetBool() ? 1 : 0;
+    int n = 0;
+    if (value.IsNumber() && FillNumberAsInt(value, n))
+        return n;
+    return 1;
+}

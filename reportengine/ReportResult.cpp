@@ -1,0 +1,310 @@
+#include "reportengine/ReportResult.h"
+
+#include <algorithm>
+#include <string>
+
+#include "reportengine/AdvancedResTableBuilder.h"
+#include "reportengine/FloatRegion.h"
+#include "reportengine/RecordCells.h"
+#include "reportengine/RegionGroups.h"
+#include "reportengine/RegionValueTree.h"
+#include "reportengine/ReportEngine.h"
+#include "table/Cell.h"
+#include "table/IProperties.h"
+#include "table/Table.h"
+
+namespace {
+
+// The key cell's span, at least one by one, kept inside the band.
+CRect ResultKeyBlock(const CTable* design, CRect band, int fillType)
+{
+    const CCell* key = design ? design->GetCellPtr(band.top, band.left) : nullptr;
+    const CSize span = key ? key->GetCoveredScale() : CSize(1, 1);
+    CRect block = band;
+    if (fillType == 1)
+        block.bottom = std::clamp(band.top + std::max(span.cy, 1) - 1, band.top, band.bottom);
+    else
+        block.right = std::clamp(band.left + std::max(span.cx, 1) - 1, band.left, band.right);
+    return block;
+}
+
+// The nested regions that have groups in the group, by their start line.
+std::map<int, FloatRegion*> ResultChildStarts(const RegionValue& group, const FloatRegion* region)
+{
+    std::map<int, FloatRegion*> starts;
+    if (!region)
+        return starts;
+    for (const auto& child : region->GetChildRegions()) {
+        if (!group.GetChildGroups(child.get()))
+            continue;
+        const CRect rect = child->GetRegionRect();
+        starts.emplace(region->GetFillType() == 1 ? rect.left : rect.top, child.get());
+    }
+    return starts;
+}
+
+}  // namespace
+
+ReportResult::ReportResult(const CTable* design, int fillType)
+    : m_pDesign(design),
+      m_nFillType(fillType),
+      m_value(design, CRect(0, 0, design ? design->GetColumnCount() - 1 : -1, design ? design->GetRowCount() - 1 : -1))
+{
+    if (!design || (fillType != 1 && fillType != 2))
+        return;
+    // Outer lines: columns for fill 2, rows for fill 1; inner positions
+    // across them, from the start past the last region found.
+    const bool vertical = fillType == 2;
+    int start = 0;
+    for (int line = 0; line < (vertical ? design->GetColumnCount() : design->GetRowCount()); ++line) {
+        int pos = start;
+        while (pos < (vertical ? design->GetRowCount() : design->GetColumnCount())) {
+            const int row = vertical ? pos : line;
+            const int col = vertical ? line : pos;
+            const CCell* cell = design->GetCellPtr(row, col);
+            if (!cell || ReportEngine::GetCellFill(cell) != fillType) {
+                ++pos;
+                continue;
+            }
+            auto region = std::make_unique<FloatRegion>(design, row, col, fillType);
+            m_trees.emplace(region.get(), std::make_unique<RegionValueTree>(region.get()));
+            m_regions.push_back(std::move(region));
+            const CSize span = cell->GetCoveredScale();
+            pos += std::max(vertical ? span.cy : span.cx, 1);
+            start = pos;
+        }
+    }
+}
+
+ReportResult::~ReportResult() = default;
+
+void ReportResult::AppendValue(const CTable* record)
+{
+    if (!record)
+        return;
+    if (!m_pCells)
+        m_pCells = std::make_unique<RecordCells>();
+    m_pCells->Reset(record, m_value.GetRect());
+    m_value.AppendCells(*m_pCells);
+    for (const auto& region : m_regions) {
+        const CRect rect = region->GetRegionRect();
+        const std::string& key = m_pCells->Get(rect.top, rect.left);
+        if (key.empty())
+            continue;
+        // The group is found before the region reads further cells.
+        RegionValue* group = m_trees[region.get()]->GetRegion(key.c_str());
+        region->AppendCells(*m_pCells, group);
+    }
+}
+
+int ReportResult::GetAppendedRowsOrCols() const
+{
+    int lines = 0;
+    for (const auto& [region, tree] : m_trees)
+        lines += tree->GetAppendedRowsOrCols();
+    return lines;
+}
+
+int ReportResult::GetTotalColumns() const
+{
+    const int cols = m_pDesign ? m_pDesign->GetColumnCount() : 0;
+    return m_nFillType == 1 ? cols + GetAppendedRowsOrCols() : cols;
+}
+
+int ReportResult::GetTotalRows() const
+{
+    const int rows = m_pDesign ? m_pDesign->GetRowCount() : 0;
+    return m_nFillType == 2 ? rows + GetAppendedRowsOrCols() : rows;
+}
+
+CTable* ReportResult::CreateResultTable()
+{
+    if (!m_pDesign)
+        return nullptr;
+    if (m_pDesign->GetProperties()->GetString("advancedquery", "") == "true")
+        return CreateAdvancedResTable(m_pDesign->GetProperties());
+
+    auto table = std::make_unique<CTable>(m_pDesign->GetStyleManager(), m_pDesign->GetTableID().c_str(),
+                                          m_pDesign->GetTableName().c_str());
+    const CRect area = m_pDesign->GetDataAreaRect();
+    const int totalRows = GetTotalRows();
+    const int totalCols = GetTotalColumns();
+    const int headRows = std::clamp(area.top, 0, totalRows);
+    const int headCols = std::clamp(area.left, 0, totalCols);
+    table->OnNewTable(totalRows - headRows, totalCols - headCols, headRows, headCols);
+    if (m_pDesign->IsHeadFreezed()) {
+        table->m_FocusCell = m_pDesign->m_ScrollOrigin;
+        table->FreezeTableHead();
+    }
+
+    std::map<int, FloatRegion*> starts;
+    for (const auto& region : m_regions) {
+        const CRect rect = region->GetRegionRect();
+        starts.emplace(m_nFillType == 2 ? rect.top : rect.left, region.get());
+    }
+    const bool byColumns = m_nFillType == 1;
+    const int rows = m_pDesign->GetRowCount();
+    const int cols = m_pDesign->GetColumnCount();
+    int dest = 0;
+    for (int i = 0; i < (byColumns ? cols : rows); ++i) {
+        auto found = starts.find(i);
+        if (found == starts.end()) {
+            const CRect line = byColumns ? CRect(i, 0, i, rows - 1) : CRect(0, i, cols - 1, i);
+            CopyCellRegion(m_pDesign, line, &m_value, table.get(), dest, 0, m_nFillType);
+            ++dest;
+            continue;
+        }
+        FloatRegion* region = found->second;
+        RegionValueTree* tree = m_trees[region].get();
+        const CRect rect = region->GetRegionRect();
+        const CRect head = byColumns ? CRect(i, 0, rect.right, rect.top - 1) : CRect(0, i, rect.left - 1, rect.bottom);
+        CopyCellRegion(m_pDesign, head, &m_value, table.get(), dest,
+                       tree->GetRegionRowsOrCols() - region->GetExtent(), m_nFillType);
+        tree->FillTable(table.get(), &dest);
+        i = std::max(i, byColumns ? rect.right : rect.bottom);
+    }
+    return table.release();
+}
+
+CTable* ReportResult::CreateAdvancedResTable(const IProperties* props)
+{
+    if (!m_pDesign)
+        return nullptr;
+    RegionValueTree* tree = m_regions.empty() ? nullptr : m_trees[m_regions.front().get()].get();
+    return AdvancedResTableBuilder::CreateTable(m_pDesign, tree, props);
+}
+
+void ReportResult::CopyCellRegion(const CTable* src, CRect rect, RegionValue* value, CTable* dest, int destLine,
+                                  int appended, int fillType)
+{
+    if (!src || !dest)
+        return;
+    rect.left = std::max(rect.left, 0);
+    rect.top = std::max(rect.top, 0);
+    rect.right = std::min(rect.right, src->GetColumnCount() - 1);
+    rect.bottom = std::min(rect.bottom, src->GetRowCount() - 1);
+    if (rect.bottom < rect.top || rect.right < rect.left)
+        return;
+    appended = std::max(appended, 0);
+    // Row mode copies row by row, columns keeping their index; column mode
+    // (fill type 1) the other way round.
+    const bool byColumns = fillType == 1;
+    const int destLines = byColumns ? dest->GetColumnCount() : dest->GetRowCount();
+    const int destAcross = byColumns ? dest->GetRowCount() : dest->GetColumnCount();
+    const int first = byColumns ? rect.left : rect.top;
+    const int last = byColumns ? rect.right : rect.bottom;
+    const int acrossFirst = byColumns ? rect.top : rect.left;
+    const int acrossLast = byColumns ? rect.bottom : rect.right;
+    int line = destLine;
+    for (int s = first; s <= last && line < destLines; ++s) {
+        if (line < 0) {
+            line += s == first ? appended + 1 : 1;
+            continue;
+        }
+        if (byColumns) {
+            dest->SetColWidth(line, src->GetColWidth(s, 0));
+            dest->SetColHidden(line, src->IsColHidden(s));
+        } else {
+            dest->SetRowHeight(line, src->GetRowHeight(s, 0));
+            dest->SetRowHidden(line, src->IsRowHidden(s));
+        }
+        for (int a = acrossFirst; a <= acrossLast && a < destAcross; ++a) {
+            const int r = byColumns ? a : s;
+            const int c = byColumns ? s : a;
+            const int dr = byColumns ? a : line;
+            const int dc = byColumns ? line : a;
+            if (byColumns) {
+                dest->SetRowHeight(a, src->GetRowHeight(a, 0));
+                dest->SetRowHidden(a, src->IsRowHidden(a));
+            } else {
+                dest->SetColWidth(a, src->GetColWidth(a, 0));
+                dest->SetColHidden(a, src->IsColHidden(a));
+            }
+            const CCell& cell = *src->GetCellPtr(r, c);
+            CCell& target = dest->GetCell(dr, dc);
+            target = cell;
+            const CPoint anchor = src->GetMappingBox(CPoint(c, r));
+            const bool merge = ReportEngine::GetCellMerge(src->GetCellPtr(anchor.y, anchor.x)) != 0;
+            if (cell.IsEffective()) {
+                if (cell.IsStore()) {
+                    const char* text = value ? value->GetValue(r, c) : nullptr;
+                    dest->SetCellValue(dr, dc, text ? text : "");
+                } else {
+                    dest->SetCellValue(dr, dc, src->GetCellValue(r, c).c_str());
+                }
+            } else if (s != first && merge && appended > 0 && (byColumns ? anchor.x : anchor.y) == first) {
+                // Covered by a block that starts on the stretched first line:
+                // its anchor now lies `appended` lines further back.
+                CSize offset = cell.GetMappingBox();
+                (byColumns ? offset.cx : offset.cy) += appended;
+                target.SetMappingBox(offset);
+            }
+            if (s != first || appended == 0)
+                continue;
+            for (int k = 1; k <= appended && line + k < destLines; ++k) {
+                CCell& below = byColumns ? dest->GetCell(dr, dc + k) : dest->GetCell(dr + k, dc);
+                below = dest->GetCell(dr, dc);
+                if (merge) {
+                    // Each covered cell points at the anchor of its own block.
+                    CSize offset = cell.GetMappingBox();
+                    (byColumns ? offset.cx : offset.cy) += k;
+                    below.SetAttribute(CCell::ATTR_EFFECTIVE, false);
+                    below.SetMappingBox(offset);
+                }
+            }
+            if (merge && cell.IsEffective()) {
+                const CSize span = cell.GetCoveredScale();
+                CCell& anchorCell = dest->GetCell(dr, dc);
+                anchorCell.SetCoveredScale(byColumns ? CSize(span.cx + appended, span.cy)
+                                                     : CSize(span.cx, span.cy + appended));
+            }
+        }
+        line += s == first ? appended + 1 : 1;
+    }
+}
+
+void RegionValue::FillTable(CTable* result, int* line)
+{
+    if (!result || !line || !m_pRegion || !m_pTable)
+        return;
+    const int fillType = m_pRegion->GetFillType();
+    const bool byColumns = fillType == 1;
+    const CRect keyBlock = ResultKeyBlock(m_pTable, m_rect, fillType);
+    ReportResult::CopyCellRegion(m_pTable, keyBlock, this, result, *line, GetAppendedRowsOrCols(), fillType);
+    const std::map<int, FloatRegion*> starts = ResultChildStarts(*this, m_pRegion);
+    const int first = byColumns ? m_rect.left : m_rect.top;
+    const int last = byColumns ? m_rect.right : m_rect.bottom;
+    for (int i = first; i <= last; ++i) {
+        auto found = starts.find(i);
+        if (found == starts.end()) {
+            const CRect rest = byColumns ? CRect(i, keyBlock.bottom + 1, i, m_rect.bottom)
+                                         : CRect(keyBlock.right + 1, i, m_rect.right, i);
+            ReportResult::CopyCellRegion(m_pTable, rest, this, result, *line, 0, fillType);
+            ++*line;
+            continue;
+        }
+        FloatRegion* child = found->second;
+        const CRect rect = child->GetRegionRect();
+        const CRect between = byColumns ? CRect(i, keyBlock.bottom + 1, rect.right, rect.top - 1)
+                                        : CRect(keyBlock.right + 1, i, rect.left - 1, rect.bottom);
+        ReportResult::CopyCellRegion(m_pTable, between, this, result, *line, GetRegionAppendedRowsOrCols(child),
+                                     fillType);
+        for (const auto& [key, group] : *GetChildGroups(child))
+            group->FillTable(result, line);
+        i = std::max(i, byColumns ? rect.right : rect.bottom);
+    }
+}
+
+void RegionValueTree::FillTable(CTable* result, int* line)
+{
+    if (!result || !line || !m_pRegion)
+        return;
+    if (m_values->IsEmpty()) {
+        ReportResult::CopyCellRegion(m_pRegion->GetDesignTable(), m_pRegion->GetRegionRect(), nullptr, result, *line,
+                                     0, m_pRegion->GetFillType());
+        *line += m_pRegion->GetExtent();
+        return;
+    }
+    for (const auto& [key, group] : *m_values)
+        group->FillTable(result, line);
+}

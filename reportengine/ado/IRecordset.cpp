@@ -1,0 +1,3 @@
+#include "reportengine/ado/IRecordset.h"
+
+IRecordset::~IRecordset() = default;

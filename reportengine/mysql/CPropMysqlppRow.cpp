@@ -1,0 +1,140 @@
+#include "reportengine/mysql/CPropMysqlppRow.h"
+
+#include <climits>
+#include <exception>
+#include <typeinfo>
+
+#include <mysql++/datetime.h>
+#include <mysql++/result.h>
+#include <mysql++/row.h>
+#include <mysql++/sql_types.h>
+
+#include "reportengine/mysql/MysqlppReportDatasource.h"
+
+namespace {
+
+enum class MysqlValueKind { Floating, Signed, Unsigned, Text, Date, Time, DateTime, Other };
+
+MysqlValueKind MysqlKindOf(const mysqlpp::mysql_type_info& type)
+{
+    const std::type_info& c = type.base_type().c_type();
+    if (c == typeid(mysqlpp::sql_double) || c == typeid(mysqlpp::sql_float))
+        return MysqlValueKind::Floating;
+    if (c == typeid(mysqlpp::sql_tinyint) || c == typeid(mysqlpp::sql_smallint) || c == typeid(mysqlpp::sql_int) ||
+        c == typeid(mysqlpp::sql_bigint) || c == typeid(long) || c == typeid(char) || c == typeid(signed char) ||
+        c == typeid(bool))
+        return MysqlValueKind::Signed;
+    if (c == typeid(mysqlpp::sql_tinyint_unsigned) || c == typeid(mysqlpp::sql_smallint_unsigned) ||
+        c == typeid(mysqlpp::sql_int_unsigned) || c == typeid(mysqlpp::sql_bigint_unsigned) ||
+        c == typeid(unsigned long) || c == typeid(unsigned char))
+        return MysqlValueKind::Unsigned;
+    if (c == typeid(std::string))
+        return MysqlValueKind::Text;
+    if (c == typeid(mysqlpp::Date))
+        return MysqlValueKind::Date;
+    if (c == typeid(mysqlpp::Time))
+        return MysqlValueKind::Time;
+    if (c == typeid(mysqlpp::DateTime))
+        return MysqlValueKind::DateTime;
+    return MysqlValueKind::Other;
+}
+
+// An integer as a script integer when it fits 32 bits, else as a floating
+// number of the same value.
+void MysqlSetInteger(ScriptSlot& vp, long double value)
+{
+    if (value >= INT_MIN && value <= INT_MAX)
+        vp.SetInt(static_cast<int>(value));
+    else
+        vp.SetNumber(static_cast<double>(value));
+}
+
+std::string LowerMysqlName(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
+}  // namespace
+
+CPropMysqlppRow::CPropMysqlppRow(MysqlppReportDatasource* source) : m_pSource(source)
+{
+    const mysqlpp::StoreQueryResult* result = source ? source->GetResultSet() : nullptr;
+    if (!result)
+        return;
+    for (std::size_t i = 0; i < result->num_fields(); ++i)
+        m_columns[LowerMysqlName(result->field_name(static_cast<int>(i)))] = i;
+    m_dates.Resize(result->num_fields());
+}
+
+CPropMysqlppRow::~CPropMysqlppRow() = default;
+
+int CPropMysqlppRow::getProperty(JSContext* cx, JSObject*, const ScriptId& id, ScriptSlot vp)
+{
+    auto found = m_columns.find(id.GetName());
+    if (found == m_columns.end() || !m_pSource)
+        return 1;
+    const std::size_t index = found->second;
+    const mysqlpp::Row* row = m_pSource->GetRow();
+    // Before the first row, or a value the library cannot convert: no value.
+    if (!row || !*row || index >= row->size())
+        return 1;
+    try {
+        const mysqlpp::String& value = (*row)[index];
+        const bool null = value.is_null();
+        switch (MysqlKindOf(value.type())) {
+        case MysqlValueKind::Floating:
+            vp.SetNumber(null ? 0.0 : value.conv(0.0));
+            return 1;
+        case MysqlValueKind::Signed:
+            MysqlSetInteger(vp, null ? 0 : static_cast<long double>(value.conv(0LL)));
+            return 1;
+        case MysqlValueKind::Unsigned:
+            MysqlSetInteger(vp, null ? 0 : static_cast<long double>(value.conv(0ULL)));
+            return 1;
+        case MysqlValueKind::Date:
+        case MysqlValueKind::Time:
+        case MysqlValueKind::DateTime: {
+            int year = 1900, month = 1, day = 1, hours = 0, minutes = 0, seconds = 0;
+            if (!null) {
+                const MysqlValueKind kind = MysqlKindOf(value.type());
+                if (kind == MysqlValueKind::Time) {
+                    const mysqlpp::Time time(value.c_str());
+                    hours = time.hour();
+                    minutes = time.minute();
+                    seconds = time.second();
+                } else if (kind == MysqlValueKind::Date) {
+                    const mysqlpp::Date date(value.c_str());
+                    year = date.year();
+                    month = date.month();
+                    day = date.day();
+                } else {
+                    const mysqlpp::DateTime moment(value.c_str());
+                    year = moment.year();
+                    month = moment.month();
+                    day = moment.day();
+                    if (kind == MysqlValueKind::DateTime) {
+                        hours = moment.hour();
+                        minutes = moment.minute();
+                        seconds = moment.second();
+                    }
+                }
+            }
+            return m_dates.SetDate(cx, index, year, month, day, hours, minutes, seconds, vp) ? 1 : 0;
+        }
+        case MysqlValueKind::Text:
+        case MysqlValueKind::Other:
+            if (null) {
+                if (!vp.SetString(""))
+                    return 0;
+            } else if (!vp.SetString(std::string_view(value.data(), value.length())))
+                return 0;
+            return 1;
+        }
+    } catch (const std::exception&) {
+        return 1;
+    }
+    return 1;
+}

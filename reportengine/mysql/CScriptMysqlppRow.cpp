@@ -1,0 +1,28 @@
+#include "reportengine/mysql/CScriptMysqlppRow.h"
+
+#include <set>
+#include <string>
+
+#include "reportengine/mysql/CPropMysqlppRow.h"
+#include "reportengine/mysql/MysqlppReportDatasource.h"
+
+CScriptMysqlppRow::CScriptMysqlppRow(MysqlppReportDatasource* source) : m_pSource(source)
+{
+    const mysqlpp::StoreQueryResult* result = source ? source->GetResultSet() : nullptr;
+    if (!result || result->num_fields() == 0)
+        return;
+    auto* handler = new CPropMysqlppRow(source);
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < result->num_fields(); ++i) {
+        std::string name = result->field_name(static_cast<int>(i));
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        names.insert(name);
+    }
+    // Each name once: the one handler serves them all.
+    for (const std::string& name : names)
+        addProperty(name.c_str(), handler);
+}
+
+CScriptMysqlppRow::~CScriptMysqlppRow() = default;

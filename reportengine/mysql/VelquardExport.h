@@ -1,0 +1,5 @@
+#pragma once
+
+#include "platform/Export.h"
+
+#define VELQUARD_API ZK_EXPORT

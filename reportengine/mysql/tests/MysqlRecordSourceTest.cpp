@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <mysql++/mysql++.h>
+#include <mysql++/options.h>
+
+#include "platform/testsupport/MariaDbFixture.h"
+#include "reportengine/JsReportEngine.h"
+#include "reportengine/ReportEngine.h"
+#include "reportengine/ReportTemplate.h"
+#include "reportengine/mysql/CScriptMysqlppEngine.h"
+#include "reportengine/mysql/MysqlppReportDatasource.h"
+#include "script/JSScriptRuntime.h"
+#include "table/CellPropertyKeys.h"
+#include "table/Properties.h"
+#include "table/StyleManager.h"
+#include "table/Table.h"
+
+namespace {
+
+std::vector<std::string> g_mysqlErrors;
+
+void RecordMysqlScriptError(JSContext*, const char* message, const ScriptErrorReport*)
+{
+    g_mysqlErrors.push_back(message ? message : "");
+}
+
+// A database of the test's own on the fixture's server, made anew.
+class MysqlRecordSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZkTest::MariaDbFixture server;
+        std::string why;
+        ASSERT_TRUE(ZkTest::ReadMariaDbFixture(server, why)) << why;
+        connection.set_option(new mysqlpp::SetCharsetNameOption("utf8mb4"));
+        ASSERT_TRUE(connection.connect(nullptr, server.host.c_str(), server.user.c_str(), server.password.c_str(),
+                                       server.port))
+            << connection.error();
+        // The database is named after the test (letters and underscores).
+        database = std::string("zk_velquard_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        Run("DROP DATABASE IF EXISTS " + database);
+        Run("CREATE DATABASE " + database + " CHARACTER SET utf8mb4");
+        ASSERT_TRUE(connection.select_db(database)) << connection.error();
+        g_mysqlErrors.clear();
+        CScriptEngine::SetErrorReporter(RecordMysqlScriptError);
+    }
+
+    void TearDown() override
+    {
+        CScriptEngine::SetErrorReporter(nullptr);
+        if (connection.connected())
+            Run("DROP DATABASE IF EXISTS " + database);
+    }
+
+    void Run(const std::string& sql)
+    {
+        mysqlpp::Query query = connection.query(sql);
+        ASSERT_TRUE(query.exec()) << sql << ": " << query.error();
+    }
+
+    mysqlpp::StoreQueryResult Store(const std::string& sql)
+    {
+        mysqlpp::Query query = connection.query(sql);
+        mysqlpp::StoreQueryResult result = query.store();
+        EXPECT_TRUE(result) << sql << ": " << query.error();
+        return result;
+    }
+
+    // The text of a script's value in the engine, or "<failed>"; names are
+    // lower-cased first, as a fill's scripts are, when asked.
+    static std::string Eval(CScriptEngine& engine, const char* script, bool predeal = false)
+    {
+        std::string out;
+        const std::string text = predeal ? CScriptEngine::PredealScript(script) : std::string(script);
+        return engine.Eval("", text.c_str(), out) ? out : std::string("<failed>");
+    }
+
+    mysqlpp::Connection connection{false};
+    std::string database;
+};
+
+TEST_F(MysqlRecordSourceTest, ColumnsReadAsGlobalsByType)
+{
+    Run("CREATE TABLE t (Amount DOUBLE, NAME VARCHAR(20), n INT NULL, u INT UNSIGNED, d DATE NULL, "
+        "b BIGINT, ts DATETIME NULL)");
+    mysqlpp::Query insert = connection.query("INSERT INTO t VALUES (%0q, %1q, %2, %3, %4q, %5, %6q)");
+    insert.parse();
+    ASSERT_TRUE(insert.execute("12.5", "北京分公司", "7", "4000000000", "2004-01-31", "-5000000000",
+                               "2004-03-01 13:14:15"));
+    ASSERT_TRUE(insert.execute("0.25", "上海", "NULL", "0", "2004-02-29", "3", "1999-12-31 23:59:58"));
+    Run("INSERT INTO t VALUES (0.125, NULL, NULL, 1, NULL, 0, NULL)");
+    mysqlpp::StoreQueryResult result = Store("SELECT * FROM t ORDER BY Amount DESC");
+
+    MysqlppReportDatasource source(&result);
+    CScriptMysqlppEngine engine;
+    ASSERT_EQ(1, engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), &source));
+    EXPECT_EQ(3, source.GetRecordCount());
+    // Before the first row: no value, no exception.
+    EXPECT_EQ("undefined", Eval(engine, "typeof amount"));
+    EXPECT_EQ("undefined", Eval(engine, "typeof NAME", true));
+
+    const char* date = "d.getFullYear() + '-' + (d.getMonth() + 1) + '-' + d.getDate() + ' ' + d.getHours() + "
+                       "':' + d.getMinutes() + ':' + d.getSeconds() + '.' + d.getMilliseconds()";
+    ASSERT_EQ(1, source.Next());
+    EXPECT_EQ("12.5", Eval(engine, "Amount", true));
+    EXPECT_EQ("北京分公司", Eval(engine, "name"));
+    EXPECT_EQ("7", Eval(engine, "n"));
+    EXPECT_EQ("4000000000", Eval(engine, "u"));
+    EXPECT_EQ("true", Eval(engine, "u == 4000000000 && u > 0"));
+    EXPECT_EQ("-5000000000", Eval(engine, "b"));
+    EXPECT_EQ("2004-1-31 0:0:0.0", Eval(engine, date));
+    EXPECT_EQ("true", Eval(engine, "d instanceof Date"));
+    EXPECT_EQ("2004-3-1 13:14:15", Eval(engine, "ts.getFullYear() + '-' + (ts.getMonth() + 1) + '-' + ts.getDate() "
+                                                "+ ' ' + ts.getHours() + ':' + ts.getMinutes() + ':' + ts.getSeconds()"));
+    Eval(engine, "var kept = d;");
+
+    ASSERT_EQ(1, source.Next());
+    EXPECT_EQ("0", Eval(engine, "n"));  // NULL
+    EXPECT_EQ("2004-2-29 0:0:0.0", Eval(engine, date));
+    EXPECT_EQ("true", Eval(engine, "kept === d"));  // one Date per column
+
+    ASSERT_EQ(1, source.Next());
+    EXPECT_EQ("", Eval(engine, "name"));
+    EXPECT_EQ("string", Eval(engine, "typeof name"));
+    EXPECT_EQ("1900-1-1 0:0:0.0", Eval(engine, date));
+    EXPECT_EQ(0, source.Next());
+    EXPECT_EQ(0, source.Next());
+
+    // Columns are read-only.
+    EXPECT_EQ("<failed>", Eval(engine, "amount = 1"));
+    ASSERT_FALSE(g_mysqlErrors.empty());
+    EXPECT_NE(std::string::npos, g_mysqlErrors.back().find("'amount'是只读属性。")) << g_mysqlErrors.back();
+}
+
+TEST_F(MysqlRecordSourceTest, NamesThatDifferInCaseAndUnusualNames)
+{
+    std::string big(1 << 20, 'x');
+    big.replace(0, 6, "金额");
+    Run("CREATE TABLE t (v LONGTEXT)");
+    mysqlpp::Query insert = connection.query("INSERT INTO t VALUES (%0q)");
+    insert.parse();
+    ASSERT_TRUE(insert.execute(big));
+    mysqlpp::StoreQueryResult result =
+        Store("SELECT 1 AS Name, 2 AS NAME, COUNT(*), 3.5 AS `金额`, MAX(v) AS v FROM t");
+    MysqlppReportDatasource source(&result);
+    CScriptMysqlppEngine engine;
+    ASSERT_EQ(1, engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), &source));
+    ASSERT_EQ(1, source.Next());
+    EXPECT_EQ("2", Eval(engine, "name"));
+    EXPECT_EQ("1", Eval(engine, "this['count(*)']"));
+    EXPECT_EQ("3.5", Eval(engine, "金额"));
+    EXPECT_EQ(std::to_string(big.size() - 4), Eval(engine, "v.length"));  // 6 bytes of 金额 are 2 UTF-16 units
+}
+
+TEST_F(MysqlRecordSourceTest, ManyColumnsAndAnEmptyResult)
+{
+    std::string select = "SELECT ";
+    for (int i = 0; i < 10000; ++i)
+        select += (i ? ", " : "") + std::to_string(i) + " AS c" + std::to_string(i);
+    mysqlpp::StoreQueryResult wide = Store(select);
+    ASSERT_EQ(10000u, wide.num_fields());
+    MysqlppReportDatasource source(&wide);
+    CScriptMysqlppEngine engine;
+    ASSERT_EQ(1, engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), &source));
+    ASSERT_EQ(1, source.Next());
+    EXPECT_EQ("9999", Eval(engine, "c9999 + c0"));
+
+    Run("CREATE TABLE t (a INT)");
+    mysqlpp::StoreQueryResult empty = Store("SELECT a FROM t");
+    MysqlppReportDatasource none(&empty);
+    EXPECT_EQ(0, none.GetRecordCount());
+    EXPECT_EQ(0, none.Next());
+}
+
+TEST_F(MysqlRecordSourceTest, ListTemplateGivesTheSumsOfAGroupBy)
+{
+    Run("CREATE TABLE sales (region VARCHAR(20), amount DOUBLE)");
+    mysqlpp::Query insert = connection.query("INSERT INTO sales VALUES (%0q, %1)");
+    insert.parse();
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"north", "10.5"}, {"south", "3"}, {"north", "1.25"}, {"east", "7"}, {"south", "0.5"}, {"o'brien", "2"},
+    };
+    for (const auto& [region, amount] : rows)
+        ASSERT_TRUE(insert.execute(region, amount));
+    mysqlpp::StoreQueryResult result = Store("SELECT region, amount FROM sales");
+    mysqlpp::StoreQueryResult expected =
+        Store("SELECT region, SUM(amount) FROM sales GROUP BY region ORDER BY region");
+
+    // One band row: the region (a text key, fill 2) and the amount.
+    auto design = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "S1", "销售");
+    design->OnNewTable(1, 2, 0, 0);
+    Properties textCell;
+    textCell.SetString(ZelkorTable::CommandCellsPropertyKeys::PROP_dataType, "text");
+    CCell& key = design->GetCell(0, 0);
+    key.SetStyle(design->GetStyleManager()->NewStyle(key.GetStyle(), textCell, nullptr));
+    design->SetCellValue(0, 0, "Region");
+    design->SetCellValue(0, 1, "AMOUNT");
+    ReportEngine::SetCellFill(&design->GetCell(0, 0), 2);
+    ReportTemplate reportTemplate;
+    reportTemplate.SetTemplates({design.get()});
+
+    MysqlppReportDatasource source(&result);
+    CScriptMysqlppEngine engine;
+    ASSERT_EQ(1, engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), &source));
+    JsReportEngine fill(&engine);
+    std::vector<CTable*> tables = fill.FillReport(&reportTemplate, &source);
+    ASSERT_EQ(1u, tables.size());
+    std::unique_ptr<CTable> table(tables[0]);
+    ASSERT_EQ(static_cast<int>(expected.num_rows()), table->GetRowCount());
+    for (std::size_t i = 0; i < expected.num_rows(); ++i) {
+        const int row = static_cast<int>(i);
+        EXPECT_EQ(std::string(expected[i][0].c_str()), table->GetCellValue(row, 0));
+        char sum[64];
+        std::snprintf(sum, sizeof sum, "%f", static_cast<double>(expected[i][1]));
+        EXPECT_EQ(sum, table->GetCellValue(row, 1)) << expected[i][0];
+    }
+    EXPECT_TRUE(g_mysqlErrors.empty());
+}
+
+}  // namespace
