@@ -96,9 +96,16 @@ function(zk_add_tests name)
   if(ARG_FIXTURES)
     set(fixtures FIXTURES_REQUIRED "${ARG_FIXTURES}")
   endif()
+  # The environment reaches the program through `cmake -E env`, for the
+  # listing of its tests and for each run: test properties would keep only
+  # the first variable of a list.
+  if(ARG_ENVIRONMENT)
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${ARG_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${ARG_PREFIX}"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" COST "${ARG_COST}" ${fixtures})
+    PROPERTIES COST "${ARG_COST}" ${fixtures})
 endfunction()
