@@ -1,0 +1,42 @@
+#include "client/app/TaskList.h"
+
+#include <strings.h>
+
+#include "common/config/Config.h"
+
+namespace {
+
+bool TaskPathEndsWith(const std::string& text, const char* tail)
+{
+    const std::string end(tail);
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+std::string NormaliseTaskPath(std::string path)
+{
+    if (TaskPathEndsWith(path, ".atk"))
+        path.resize(path.size() - 4);
+    if (TaskPathEndsWith(path, ".kvt"))
+        path.resize(path.size() - 4);
+    return path + ".kvt";
+}
+
+bool RecordTask(Config& settings, const std::string& path)
+{
+    const std::string task = NormaliseTaskPath(path);
+    int count = settings.GetInt("taskcount", 0);
+    if (count < 0)
+        count = 0;
+    for (int n = 0; n < count; ++n) {
+        const std::string entry = settings.GetString("task." + std::to_string(n), "");
+        // Paths are UTF-8: ASCII letters compare without case, the rest
+        // byte for byte.
+        if (!entry.empty() && ::strcasecmp(entry.c_str(), task.c_str()) == 0)
+            return false;
+    }
+    settings.SetInt("taskcount", count + 1);
+    settings.SetString("task." + std::to_string(count), task.c_str());
+    return true;
+}

@@ -1,0 +1,5 @@
+#include "client/app/ui/BaseApp.h"
+
+CBaseApp::CBaseApp() : m_strTableFormat("KW_TABLE") {}
+
+CBaseApp::~CBaseApp() = default;

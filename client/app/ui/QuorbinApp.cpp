@@ -1,0 +1,236 @@
+#include "client/app/ui/QuorbinApp.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QResource>
+#include <QSettings>
+#include <QTranslator>
+
+#include "client/app/SettingsFile.h"
+#include "client/app/TaskList.h"
+#include "client/app/UserList.h"
+#include "client/app/ui/DialogFont.h"
+#include "client/app/ui/DlgAddUser.h"
+#include "client/app/ui/DlgLogin.h"
+#include "client/app/ui/DlgUserManage.h"
+#include "common/config/Config.h"
+#include "common/secrets/DeploymentSecrets.h"
+#include "formula/CellFormulaManager.h"
+#include "platform/fs/SettingsFolder.h"
+#include "platform/ui/MessageSink.h"
+
+extern char** environ;
+
+bool CQuorbinApp::m_bNotSecondLevel = true;
+
+namespace {
+
+CQuorbinApp* g_pQuorbinApp = nullptr;
+
+}  // namespace
+
+CQuorbinApp::CQuorbinApp()
+{
+    g_pQuorbinApp = this;
+}
+
+CQuorbinApp::~CQuorbinApp()
+{
+    if (g_pQuorbinApp == this)
+        g_pQuorbinApp = nullptr;
+}
+
+CQuorbinApp* CQuorbinApp::GetInstance()
+{
+    return g_pQuorbinApp;
+}
+
+std::string CQuorbinApp::GetProgramFolder() const
+{
+    return Path::SettingsFolder();
+}
+
+std::string CQuorbinApp::GetProfilePath() const
+{
+    return GetProgramFolder() + "/profile.ini";
+}
+
+std::string CQuorbinApp::GetUserKey() const
+{
+    return DeploymentSecrets::Load().GetUserKey();
+}
+
+Config* CQuorbinApp::GetGlobalConfig()
+{
+    if (!m_pGlobalConfig) {
+        m_pGlobalConfig = std::make_unique<Config>();
+        m_pGlobalConfig->Attach((GetProgramFolder() + "/global.properties").c_str());
+    }
+    return m_pGlobalConfig.get();
+}
+
+Config* CQuorbinApp::GetUserConfig()
+{
+    if (!m_pUserConfig) {
+        m_pUserConfig = std::make_unique<Config>();
+        m_pUserConfig->Attach((GetProgramFolder() + "/user.properties").c_str());
+    }
+    return m_pUserConfig.get();
+}
+
+void CQuorbinApp::LoadResourceLibrary()
+{
+    // The optional resources of a deployment, from the program folder only.
+    const std::string folder = GetProgramFolder();
+    QResource::registerResource(QString::fromStdString(folder + "/Dorvenil.rcc"));
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QString::fromStdString(folder + "/Dorvenil.qm"))) {
+        QCoreApplication::installTranslator(translator.get());
+        m_pTranslator = std::move(translator);
+    }
+}
+
+void CQuorbinApp::CreateMainWindow()
+{
+    // A plain main window until the main frame comes, with the
+    // application's user commands.
+    m_pMainWnd = std::make_unique<QMainWindow>();
+    m_pMainWnd->setObjectName(QStringLiteral("127"));
+    m_pMainWnd->setWindowTitle(QStringLiteral("报表录入端"));
+    QMenu* menu = m_pMainWnd->menuBar()->addMenu(QStringLiteral("系统"));
+    QAction* password = menu->addAction(QStringLiteral("修改用户密码"));
+    password->setObjectName(QStringLiteral("40585"));
+    QObject::connect(password, &QAction::triggered, [this] { OnChangePassword(); });
+    QAction* users = menu->addAction(QStringLiteral("用户管理"));
+    users->setObjectName(QStringLiteral("40583"));
+    users->setEnabled(IsUserManageEnabled());
+    QObject::connect(users, &QAction::triggered, [this] { OnUserManage(); });
+    QAction* update = menu->addAction(QStringLiteral("自动升级(&U)..."));
+    update->setObjectName(QStringLiteral("40589"));
+    QObject::connect(update, &QAction::triggered, [this] { OnAutoUpdate(); });
+}
+
+bool CQuorbinApp::InitInstance()
+{
+    InstallFontSubstitutions();
+    (void)Path::CreateSettingsFolder(GetProgramFolder());
+    LoadResourceLibrary();
+    Mirelda::CCellFormulaManager::GetInstance()->SetEnable(1);
+
+    Config* settings = GetGlobalConfig();
+    CDlgLogin login(*GetUserConfig(), GetUserKey());
+    login.m_strUser = settings->GetString("lastlogin", "");
+    if (login.exec() != QDialog::Accepted)
+        return false;
+    m_strUser = login.m_strUser;
+    m_strRole = login.m_strRole;
+    settings->SetString("lastlogin", m_strUser.c_str());
+
+    CreateMainWindow();
+    m_pMainWnd->showMaximized();
+
+    QSettings profile(QString::fromStdString(GetProfilePath()), QSettings::IniFormat);
+    const std::string last = profile.value(QStringLiteral("Recent File List/File1")).toString().toStdString();
+    if (!last.empty())
+        (void)OpenDocumentFile(last);  // a failure is reported there; start-up goes on
+    return true;
+}
+
+int CQuorbinApp::ExitInstance()
+{
+    if (m_pGlobalConfig) {
+        (void)SaveSettingsFile(*m_pGlobalConfig);
+        m_pGlobalConfig.reset();
+    }
+    m_pUserConfig.reset();
+    m_pMainWnd.reset();
+    if (m_pTranslator) {
+        QCoreApplication::removeTranslator(m_pTranslator.get());
+        m_pTranslator.reset();
+    }
+    return 0;
+}
+
+bool CQuorbinApp::OpenDocumentFile(const std::string& path)
+{
+    Config* settings = GetGlobalConfig();
+    if (RecordTask(*settings, path))
+        (void)SaveSettingsFile(*settings);
+    return OpenTask(path);
+}
+
+bool CQuorbinApp::OpenTask(const std::string&)
+{
+    return false;
+}
+
+void CQuorbinApp::GetWindowTheme(int& paintTheme, int& paneTheme)
+{
+    QSettings profile(QString::fromStdString(GetProfilePath()), QSettings::IniFormat);
+    bool ok = false;
+    const int theme = profile.value(QStringLiteral("WindowTheme/theme"), 1).toInt(&ok);
+    if (ok && theme == 1)
+        paintTheme = 0;
+    else if (ok && (theme == 2 || theme == 3))
+        paintTheme = theme;
+    const int pane = profile.value(QStringLiteral("WindowTheme/pane"), 2).toInt(&ok);
+    if (ok && pane == 1)
+        paneTheme = 5;
+    else if (ok && pane == 2)
+        paneTheme = 1;
+}
+
+void CQuorbinApp::SetWindowTheme(int theme, int pane)
+{
+    QSettings profile(QString::fromStdString(GetProfilePath()), QSettings::IniFormat);
+    profile.setValue(QStringLiteral("WindowTheme/theme"), theme);
+    profile.setValue(QStringLiteral("WindowTheme/pane"), pane);
+}
+
+void CQuorbinApp::OnChangePassword()
+{
+    CDlgAddUser dialog(m_pMainWnd.get());
+    dialog.SetEditMode();
+    dialog.m_strUser = m_strUser;
+    dialog.m_strRole = UserList::RoleText(m_strRole);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Config* users = GetUserConfig();
+    if (!UserList::SetPassword(*users, m_strUser, dialog.m_strAccepted, GetUserKey())) {
+        MessageBox("用户口令不能加密保存，设置未保存!");
+        return;
+    }
+    (void)SaveSettingsFile(*users);
+}
+
+void CQuorbinApp::OnUserManage()
+{
+    CDlgUserManage dialog(*GetUserConfig(), m_strUser, GetUserKey(), m_pMainWnd.get());
+    dialog.exec();
+}
+
+void CQuorbinApp::OnAutoUpdate()
+{
+    if (MessageBox("升级前需要先关闭本程序，继续升级吗？", "提示", MB_YESNO) != IDYES)
+        return;
+    // The updater is a program of the deployment; it is started in its own
+    // folder, and whether it ran is not checked.
+    const std::string folder = GetProgramFolder() + "/zvupdate";
+    const std::string program = folder + "/zvupdate";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0)
+        (void)::waitpid(pid, nullptr, WNOHANG);
+    posix_spawn_file_actions_destroy(&actions);
+    if (m_pMainWnd)
+        m_pMainWnd->close();
+}

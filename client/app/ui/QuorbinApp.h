@@ -1,0 +1,84 @@
+#pragma once
+
+// The client program's application object: start-up with the login, the
+// main window, the two settings files beside the program (global.properties
+// with the task list, user.properties with the users), the window theme of
+// the profile and the application's own commands. It runs over the
+// QApplication that the program creates first; one exists at a time.
+//
+// "The program folder" is the settings folder (Path::SettingsFolder,
+// QUARNE_HOME in tests); the profile is "profile.ini" there.
+
+#include <memory>
+#include <string>
+
+#include "client/app/ui/BaseApp.h"
+
+class Config;
+class QMainWindow;
+class QTranslator;
+
+class CQuorbinApp : public CBaseApp {
+public:
+    CQuorbinApp();
+    ~CQuorbinApp() override;
+
+    // The application object alive now; null when there is none.
+    static CQuorbinApp* GetInstance();
+
+    // Start-up; false ends the program (a cancelled login among others).
+    bool InitInstance();
+    // Saves the application settings and frees both settings files.
+    int ExitInstance();
+
+    // Records the task file in the task list (saved when it grows), then
+    // opens it; false when it could not be opened.
+    bool OpenDocumentFile(const std::string& path);
+
+    // Created and loaded on first use.
+    Config* GetGlobalConfig();
+    Config* GetUserConfig();
+
+    // Translates the profile's "WindowTheme": theme 1, 2, 3 give the paint
+    // themes 0, 2, 3; pane 1 and 2 give the pane themes 5 and 1; any other
+    // value leaves the caller's preset.
+    virtual void GetWindowTheme(int& paintTheme, int& paneTheme);
+    virtual void SetWindowTheme(int theme, int pane);
+
+    // Command 40585: the logged-in user changes his password.
+    void OnChangePassword();
+    // Command 40583 (the main frame's): user management; enabled for
+    // administrators only.
+    void OnUserManage();
+    bool IsUserManageEnabled() const { return m_strRole == "1"; }
+    // Command 40589: after the question, starts "zvupdate/zvupdate" of the
+    // program folder in that folder and closes the main window.
+    void OnAutoUpdate();
+
+    QMainWindow* GetMainWnd() const { return m_pMainWnd.get(); }
+    // The folder of the settings files, without a trailing '/'.
+    std::string GetProgramFolder() const;
+
+    // Set by the upload wizard (false for "二级数据"), read by the package
+    // writer: one flag for the process, all levels by default.
+    static bool m_bNotSecondLevel;
+
+    std::string m_strUser;
+    std::string m_strRole;
+
+protected:
+    // Opens a task into the task document; the task document comes with a
+    // later package, so nothing opens yet.
+    virtual bool OpenTask(const std::string& path);
+
+private:
+    void LoadResourceLibrary();
+    void CreateMainWindow();
+    std::string GetUserKey() const;
+    std::string GetProfilePath() const;
+
+    std::unique_ptr<Config> m_pGlobalConfig;
+    std::unique_ptr<Config> m_pUserConfig;
+    std::unique_ptr<QMainWindow> m_pMainWnd;
+    std::unique_ptr<QTranslator> m_pTranslator;
+};
