@@ -10,6 +10,9 @@
 #include "reportengine/RegionValueTree.h"
 #include "reportengine/ReportEngine.h"
 #include "table/Cell.h"
+#include "table/print/PageSetup.h"
+#include "table/print/TablePrintSetup.h"
+#include "table/print/TablePrinter.h"
 #include "table/IProperties.h"
 #include "table/Table.h"
 
@@ -136,6 +139,11 @@ CTable* ReportResult::CreateResultTable()
         table->m_FocusCell = m_pDesign->m_ScrollOrigin;
         table->FreezeTableHead();
     }
+    // The result prints as its design does.
+    if (m_pDesign->GetPrintSetup() && table->GetPrintSetup())
+        *table->GetPrintSetup() = *m_pDesign->GetPrintSetup();
+    if (m_pDesign->GetTablePrinter() && table->GetTablePrinter())
+        table->GetTablePrinter()->GetPageSetup() = m_pDesign->GetTablePrinter()->GetPageSetup();
 
     std::map<int, FloatRegion*> starts;
     for (const auto& region : m_regions) {

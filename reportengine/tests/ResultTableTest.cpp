@@ -9,6 +9,9 @@
 #include "reportengine/ReportResult.h"
 #include "table/Properties.h"
 #include "table/Table.h"
+#include "table/print/PageSetup.h"
+#include "table/print/TablePrintSetup.h"
+#include "table/print/TablePrinter.h"
 
 namespace {
 
@@ -158,6 +161,29 @@ TEST(ResultTableTest, FrozenHeadIsKept)
     std::unique_ptr<CTable> table(result.CreateResultTable());
     EXPECT_TRUE(table->IsHeadFreezed());
     EXPECT_EQ(design->m_FreezeArea, table->m_FreezeArea);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResultTableTest, ResultPrintsAsItsDesign)
+{
+    auto design = MakeListDesign();
+    ASSERT_NE(design->GetPrintSetup(), nullptr);
+    ASSERT_NE(design->GetTablePrinter(), nullptr);
+    design->GetPrintSetup()->PageType = 1;
+    design->GetPrintSetup()->HoriScale = 0.5f;
+    design->GetTablePrinter()->GetPageSetup().m_nOrientation = 1;
+    design->GetTablePrinter()->GetPageSetup().m_nPaperSize = 9;
+    ReportResult result(design.get(), 2);
+    AppendListRecord(result, *design, "a", "1");
+    std::unique_ptr<CTable> table(result.CreateResultTable());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetPrintSetup()->PageType, 1);
+    EXPECT_FLOAT_EQ(table->GetPrintSetup()->HoriScale, 0.5f);
+    EXPECT_EQ(table->GetTablePrinter()->GetPageSetup().m_nOrientation, 1);
+    EXPECT_EQ(table->GetTablePrinter()->GetPageSetup().m_nPaperSize, 9);
 }
 
 }  // namespace
