@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/text/Format.h"
+#include "platform/xml/XmlErrorScope.h"
 
 namespace Xml {
 
@@ -146,6 +147,7 @@ SaxReader::SaxReader(SaxSink& sink) : m_impl(std::make_unique<Impl>(sink))
 {
     RegisterEncodingAliases();
     static xmlSAXHandler handler = MakeSaxReaderHandler();
+    XmlErrorScope scope(m_impl.get(), SaxReaderStructuredError);
     m_impl->ctxt = xmlCreatePushParserCtxt(&handler, m_impl.get(), nullptr, 0, nullptr);
     if (!m_impl->ctxt) {
         m_impl->Fail("第0行第0列: 无法创建XML解析器");
@@ -157,6 +159,7 @@ SaxReader::SaxReader(SaxSink& sink) : m_impl(std::make_unique<Impl>(sink))
 
 SaxReader::~SaxReader()
 {
+    XmlErrorScope scope(m_impl.get(), SaxReaderStructuredError);
     if (m_impl->ctxt)
         xmlFreeParserCtxt(m_impl->ctxt);
 }
@@ -165,6 +168,7 @@ bool SaxReader::Feed(const char* data, std::size_t size)
 {
     if (m_impl->failed || m_impl->finished)
         return !m_impl->failed && size == 0;
+    XmlErrorScope scope(m_impl.get(), SaxReaderStructuredError);
     while (size > 0 && !m_impl->failed) {
         const int n = size > (1u << 30) ? (1 << 30) : static_cast<int>(size);
         const int rc = xmlParseChunk(m_impl->ctxt, data, n, 0);
@@ -183,6 +187,7 @@ bool SaxReader::Finish()
         return false;
     if (!m_impl->finished) {
         m_impl->finished = true;
+        XmlErrorScope scope(m_impl.get(), SaxReaderStructuredError);
         const int rc = xmlParseChunk(m_impl->ctxt, nullptr, 0, 1);
         if ((rc != 0 || !m_impl->ctxt->wellFormed) && !m_impl->failed)
             m_impl->Fail(Format("第%d行第%d列: 文档格式错误", xmlSAX2GetLineNumber(m_impl->ctxt),

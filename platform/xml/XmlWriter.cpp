@@ -1,8 +1,11 @@
 #include "platform/xml/XmlWriter.h"
 
+#include <libxml/xmlerror.h>
 #include <libxml/xmlwriter.h>
 
+#include "platform/text/Text.h"
 #include "platform/xml/SaxReader.h"
+#include "platform/xml/XmlErrorScope.h"
 
 namespace Xml {
 
@@ -55,17 +58,55 @@ struct XmlWriter::Impl {
     std::string encoding;
     bool indent;
     bool outputFailed = false;
+    // libxml2 produces UTF-8; a GBK family encoding is converted here,
+    // keeping the bytes of a character cut at the end of a chunk.
+    bool convert = false;
+    std::string carry;
+    std::string converted;
+    std::string lastError;
     xmlTextWriterPtr writer = nullptr;
 
-    Impl(XmlOutput& out, const char* enc, bool ind) : output(out), encoding(enc ? enc : ""), indent(ind) {}
+    Impl(XmlOutput& out, const char* enc, bool ind) : output(out), encoding(enc ? enc : ""), indent(ind)
+    {
+        convert = Text::EqualsNoCase(encoding, "gb2312") || Text::EqualsNoCase(encoding, "gbk") ||
+                  Text::EqualsNoCase(encoding, "gb18030");
+    }
+
+    bool Emit(const char* data, std::size_t size)
+    {
+        if (!convert)
+            return output.Write(data, size);
+        carry.append(data, size);
+        // The end of the last complete UTF-8 sequence.
+        std::size_t end = carry.size();
+        std::size_t back = 0;
+        while (back < 4 && back < end && (static_cast<unsigned char>(carry[end - 1 - back]) & 0xC0) == 0x80)
+            ++back;
+        if (back < end) {
+            const auto lead = static_cast<unsigned char>(carry[end - 1 - back]);
+            const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            if (need > back + 1)
+                end -= back + 1;
+        }
+        converted = Text::Utf8ToGbk(std::string_view(carry.data(), end));
+        carry.erase(0, end);
+        return output.Write(converted.data(), converted.size());
+    }
 };
+
+static void XmlWriterRecordError(void* context, xmlErrorPtr err)
+{
+    auto* impl = static_cast<XmlWriter::Impl*>(context);
+    if (err && err->message && impl->lastError.empty())
+        impl->lastError = err->message;
+}
 
 namespace {
 
 int XmlWriterOutputWrite(void* context, const char* buffer, int len)
 {
     auto* impl = static_cast<XmlWriter::Impl*>(context);
-    if (impl->outputFailed || !impl->output.Write(buffer, static_cast<std::size_t>(len))) {
+    if (impl->outputFailed || !impl->Emit(buffer, static_cast<std::size_t>(len))) {
         impl->outputFailed = true;
         return -1;
     }
@@ -97,6 +138,7 @@ XmlWriter::XmlWriter(XmlOutput& output, const char* encoding, bool indent)
 
 XmlWriter::~XmlWriter()
 {
+    XmlErrorScope scope(m_impl.get(), XmlWriterRecordError);
     if (m_impl->writer)
         xmlFreeTextWriter(m_impl->writer);
 }
@@ -114,7 +156,7 @@ bool XmlWriter::Check(int rc, const char* what)
     if (m_impl->outputFailed)
         Fail("无法写出XML文本");
     else if (rc < 0)
-        Fail(std::string("XML写出失败: ") + what);
+        Fail(std::string("XML写出失败: ") + what + (m_impl->lastError.empty() ? "" : ": " + m_impl->lastError));
     return !m_bFailed;
 }
 
@@ -122,17 +164,33 @@ bool XmlWriter::StartDocument()
 {
     if (m_bFailed)
         return false;
-    const char* encoding = m_impl->encoding.empty() ? nullptr : m_impl->encoding.c_str();
-    return Check(xmlTextWriterStartDocument(m_impl->writer, nullptr, encoding, nullptr), "startDocument");
+    // The declaration names the encoding as given ("gb2312"), not as the
+    // converter knows it.
+    XmlErrorScope scope(m_impl.get(), XmlWriterRecordError);
+    std::string declaration = "<?xml version=\"1.0\"";
+    if (!m_impl->encoding.empty())
+        declaration += " encoding=\"" + m_impl->encoding + "\"";
+    declaration += "?>\n";
+    return Check(xmlTextWriterWriteRaw(m_impl->writer, reinterpret_cast<const xmlChar*>(declaration.c_str())),
+                 "startDocument");
 }
 
 bool XmlWriter::EndDocument()
 {
     if (m_bFailed)
         return false;
+    XmlErrorScope scope(m_impl.get(), XmlWriterRecordError);
     if (!Check(xmlTextWriterEndDocument(m_impl->writer), "endDocument"))
         return false;
-    return Check(xmlTextWriterFlush(m_impl->writer), "flush");
+    if (!Check(xmlTextWriterFlush(m_impl->writer), "flush"))
+        return false;
+    if (!m_impl->carry.empty()) {
+        const std::string rest = Text::Utf8ToGbk(m_impl->carry);
+        m_impl->carry.clear();
+        if (!m_impl->output.Write(rest.data(), rest.size()))
+            m_impl->outputFailed = true;
+    }
+    return Check(0, "flush");
 }
 
 bool XmlWriter::StartElement(std::string_view name)
@@ -144,6 +202,7 @@ bool XmlWriter::StartElement(std::string_view name)
         Fail("元素名不能保存: " + n);
         return false;
     }
+    XmlErrorScope scope(m_impl.get(), XmlWriterRecordError);
     return Check(xmlTextWriterStartElement(m_impl->writer, XmlChars(n)), "startElement");
 }
 
@@ -157,6 +216,7 @@ bool XmlWriter::Attribute(std::string_view name, std::string_view value)
         Fail("属性" + n + "含有不能保存的字符");
         return false;
     }
+    XmlErrorScope scope(m_impl.get(), XmlWriterRecordError);
     return Check(xmlTextWriterWriteAttribute(m_impl->writer, XmlChars(n), XmlChars(v)), "attribute");
 }
 
@@ -164,6 +224,7 @@ bool XmlWriter::EndElement()
 {
     if (m_bFailed)
         return false;
+    XmlErrorScope scope(m_impl.get(), XmlWriterRecordError);
     return Check(xmlTextWriterEndElement(m_impl->writer), "endElement");
 }
 
@@ -176,6 +237,7 @@ bool XmlWriter::Characters(std::string_view text)
         return false;
     }
     const std::string t(text);
+    XmlErrorScope scope(m_impl.get(), XmlWriterRecordError);
     return Check(xmlTextWriterWriteString(m_impl->writer, XmlChars(t)), "characters");
 }
 
