@@ -80,10 +80,8 @@ int RowCol::onStartElement(IProperties& attributes)
         return 0;
     const bool row = IsRow();
     const int count = row ? table->GetInnerRowCount() : table->GetColumnCount();
-    if (!BookValues::Has(attributes, "Index"))
-        return 0;
-    const int index = BookValues::Int(attributes, "Index", -1);
-    if (index < 0 || index >= count)
+    int index = -1;
+    if (!BookValues::ParseInt(BookValues::Text(attributes, "Index", "-1"), index) || index < 0 || index >= count)
         return 0;
     m_nIndex = index;
     m_pTable = table;
@@ -141,8 +139,9 @@ int Cell::onStartElement(IProperties& attributes)
     if (!line || !table || line->GetTable() != table || line->GetIndex() < 0)
         return 0;
     const int row = line->GetIndex();
-    const int col = BookValues::Has(attributes, "Index") ? BookValues::Int(attributes, "Index", -1) : -1;
-    if (row >= table->GetInnerRowCount() || col < 0 || col >= table->GetColumnCount())
+    int col = -1;
+    if (!BookValues::ParseInt(BookValues::Text(attributes, "Index", "-1"), col) || row >= table->GetInnerRowCount() ||
+        col < 0 || col >= table->GetColumnCount())
         return 0;
     m_pTable = table;
     m_nRow = row;
