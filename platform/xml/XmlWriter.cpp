@@ -1,5 +1,7 @@
 #include "platform/xml/XmlWriter.h"
 
+#include <cstring>
+
 #include <libxml/xmlerror.h>
 #include <libxml/xmlwriter.h>
 
@@ -64,6 +66,9 @@ struct XmlWriter::Impl {
     std::string carry;
     std::string converted;
     std::string lastError;
+    // The declaration to write in place of libxml2's.
+    std::string declaration;
+    bool swallowDeclaration = false;
     xmlTextWriterPtr writer = nullptr;
 
     Impl(XmlOutput& out, const char* enc, bool ind) : output(out), encoding(enc ? enc : ""), indent(ind)
@@ -74,6 +79,16 @@ struct XmlWriter::Impl {
 
     bool Emit(const char* data, std::size_t size)
     {
+        if (swallowDeclaration) {
+            const char* lf = static_cast<const char*>(memchr(data, '\n', size));
+            if (!lf)
+                return true;
+            swallowDeclaration = false;
+            size -= static_cast<std::size_t>(lf + 1 - data);
+            data = lf + 1;
+            if (!output.Write(declaration.data(), declaration.size()))
+                return false;
+        }
         if (!convert)
             return output.Write(data, size);
         carry.append(data, size);
@@ -164,15 +179,17 @@ bool XmlWriter::StartDocument()
 {
     if (m_bFailed)
         return false;
-    // The declaration names the encoding as given ("gb2312"), not as the
-    // converter knows it.
+    // libxml2 is told the document is UTF-8, so that it writes every
+    // character as it is (told nothing, it writes non-ASCII characters of
+    // attribute values as references); its declaration line is replaced by
+    // one that names the encoding as given ("gb2312").
     XmlErrorScope scope(m_impl.get(), XmlWriterRecordError);
-    std::string declaration = "<?xml version=\"1.0\"";
+    m_impl->declaration = "<?xml version=\"1.0\"";
     if (!m_impl->encoding.empty())
-        declaration += " encoding=\"" + m_impl->encoding + "\"";
-    declaration += "?>\n";
-    return Check(xmlTextWriterWriteRaw(m_impl->writer, reinterpret_cast<const xmlChar*>(declaration.c_str())),
-                 "startDocument");
+        m_impl->declaration += " encoding=\"" + m_impl->encoding + "\"";
+    m_impl->declaration += "?>\n";
+    m_impl->swallowDeclaration = true;
+    return Check(xmlTextWriterStartDocument(m_impl->writer, nullptr, "UTF-8", nullptr), "startDocument");
 }
 
 bool XmlWriter::EndDocument()
