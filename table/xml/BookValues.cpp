@@ -7,6 +7,7 @@
 
 #include "platform/text/Text.h"
 #include "table/IProperties.h"
+#include "table/xml/SAXAttributes.h"
 
 namespace BookValues {
 
@@ -29,16 +30,40 @@ int BookHexDigit(char c)
     return 0;
 }
 
+// The raw value: straight from the element's attributes when the bag is
+// theirs (the common case, without a copy), else through GetString.
+struct BookRaw {
+    bool present = false;
+    std::string_view value;
+    std::string holder;
+};
+
+BookRaw BookLookup(const IProperties& attributes, const char* key)
+{
+    BookRaw raw;
+    if (const auto* a = dynamic_cast<const SAXAttributes*>(&attributes)) {
+        if (const std::string* v = a->Find(key)) {
+            raw.present = true;
+            raw.value = *v;
+        }
+        return raw;
+    }
+    raw.holder = attributes.GetString(key, kBookAbsent);
+    raw.present = raw.holder != kBookAbsent;
+    raw.value = raw.holder;
+    return raw;
+}
+
 }  // namespace
 
-bool Has(const IProperties& attributes, const char* key)
-{
-    return attributes.GetString(key, kBookAbsent) != kBookAbsent;
-}
+bool Has(const IProperties& attributes, const char* key) { return BookLookup(attributes, key).present; }
 
 std::string Text(const IProperties& attributes, const char* key, const char* def)
 {
-    return attributes.GetString(key, def);
+    const BookRaw raw = BookLookup(attributes, key);
+    if (!raw.present)
+        return def ? std::string(def) : std::string();
+    return std::string(::Text::Trim(raw.value));
 }
 
 bool ParseInt(std::string_view text, int& value)
@@ -67,9 +92,10 @@ bool ParseInt(std::string_view text, int& value)
 
 int Int(const IProperties& attributes, const char* key, int def)
 {
-    const std::string text = attributes.GetString(key, kBookAbsent);
-    if (text == kBookAbsent)
+    const BookRaw raw = BookLookup(attributes, key);
+    if (!raw.present)
         return def;
+    const std::string_view text = raw.value;
     int value = 0;
     if (ParseInt(text, value))
         return value;
@@ -85,9 +111,10 @@ int Int(const IProperties& attributes, const char* key, int def)
 
 bool Flag(const IProperties& attributes, const char* key, bool def)
 {
-    const std::string text = attributes.GetString(key, kBookAbsent);
-    if (text == kBookAbsent)
+    const BookRaw raw = BookLookup(attributes, key);
+    if (!raw.present)
         return def;
+    const std::string_view text = ::Text::Trim(raw.value);
     if (::Text::EqualsNoCase(text, "true"))
         return true;
     if (::Text::EqualsNoCase(text, "false"))
@@ -97,9 +124,10 @@ bool Flag(const IProperties& attributes, const char* key, bool def)
 
 double Real(const IProperties& attributes, const char* key, double def)
 {
-    const std::string text = attributes.GetString(key, kBookAbsent);
-    if (text == kBookAbsent)
+    const BookRaw raw = BookLookup(attributes, key);
+    if (!raw.present)
         return def;
+    const std::string text(::Text::Trim(raw.value));
     char* end = nullptr;
     errno = 0;
     const double v = std::strtod(text.c_str(), &end);

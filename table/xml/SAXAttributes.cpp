@@ -33,7 +33,8 @@ SAXAttributes::~SAXAttributes() = default;
 
 const std::string* SAXAttributes::Find(std::string_view key) const
 {
-    for (std::size_t i = 0; i < m_nCount; ++i) {
+    // The last of equal names wins.
+    for (std::size_t i = m_nCount; i-- > 0;) {
         if (m_entries[i].first == key)
             return &m_entries[i].second;
     }
@@ -42,12 +43,6 @@ const std::string* SAXAttributes::Find(std::string_view key) const
 
 void SAXAttributes::Set(std::string_view key, std::string_view value)
 {
-    for (std::size_t i = 0; i < m_nCount; ++i) {
-        if (m_entries[i].first == key) {
-            m_entries[i].second.assign(value);
-            return;
-        }
-    }
     if (m_nCount == m_entries.size())
         m_entries.emplace_back();
     m_entries[m_nCount].first.assign(key);

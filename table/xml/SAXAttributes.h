@@ -38,6 +38,7 @@ public:
     bool Save(const char* path) const override;
     std::string Substitute(const std::string& text) const override;
 
+    // Adds an entry; of entries with equal keys the last one counts.
     void Set(std::string_view key, std::string_view value);
 
 private:

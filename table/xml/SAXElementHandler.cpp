@@ -6,7 +6,7 @@ SAXElementHandler::~SAXElementHandler() = default;
 
 SAXElementHandler* SAXElementHandler::getParentHandler(const char* name)
 {
-    const std::string wanted = name ? name : "";
+    const std::string_view wanted = name ? name : "";
     for (SAXElementHandler* h = getParentHandler(); h; h = h->getParentHandler()) {
         if (h->getName() == wanted)
             return h;
