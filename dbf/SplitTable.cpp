@@ -6,6 +6,7 @@
 
 #include "dbf/DbaseFile.h"
 #include "dbf/DbfStorage.h"
+#include "dbf/FieldCodec.h"
 #include "platform/fs/Path.h"
 
 DBF_CORE_BEGIN
@@ -15,12 +16,6 @@ namespace {
 constexpr std::size_t kDescriptionFile = 8 + MnSplitTable::kDescriptionBlock;
 constexpr char kPartVersion = 0x30;
 
-std::uint32_t Get32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
-void Put32(unsigned char* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
 
 }  // namespace
 
@@ -51,12 +46,12 @@ bool MnSplitTable::Close()
 void MnSplitTable::WriteDescription(const std::string& path, const Description& description)
 {
     unsigned char bytes[kDescriptionFile] = {};
-    Put32(bytes, kDescriptionBlock);
-    Put32(bytes + 4, 4);
-    Put32(bytes + 8, description.partCount);
-    Put32(bytes + 12, description.commonCount);
-    Put32(bytes + 16, description.commonLength);
-    Put32(bytes + 20, description.dataLength);
+    FieldCodec::WriteLe32(bytes, kDescriptionBlock);
+    FieldCodec::WriteLe32(bytes + 4, 4);
+    FieldCodec::WriteLe32(bytes + 8, description.partCount);
+    FieldCodec::WriteLe32(bytes + 12, description.commonCount);
+    FieldCodec::WriteLe32(bytes + 16, description.commonLength);
+    FieldCodec::WriteLe32(bytes + 20, description.dataLength);
     std::string existing = m_pStorage->Find(path);
     std::string error;
     if (!m_pStorage->Replace(existing.empty() ? path : existing,
@@ -75,14 +70,14 @@ bool MnSplitTable::ReadDescription(const std::string& path, Description& descrip
         throw FileException(cause, path, "cannot open " + path);
     unsigned char bytes[kDescriptionFile + 1] = {};
     std::size_t got = file->ReadAt(0, bytes, sizeof bytes);
-    if (got < 8 || Get32(bytes + 4) < 1)
+    if (got < 8 || FieldCodec::ReadLe32(bytes + 4) < 1)
         throw FileException(FileException::genericException, path, "bad description file " + path);
-    if (got != kDescriptionFile || Get32(bytes) != kDescriptionBlock)
+    if (got != kDescriptionFile || FieldCodec::ReadLe32(bytes) != kDescriptionBlock)
         return false;
-    description.partCount = Get32(bytes + 8);
-    description.commonCount = Get32(bytes + 12);
-    description.commonLength = Get32(bytes + 16);
-    description.dataLength = Get32(bytes + 20);
+    description.partCount = FieldCodec::ReadLe32(bytes + 8);
+    description.commonCount = FieldCodec::ReadLe32(bytes + 12);
+    description.commonLength = FieldCodec::ReadLe32(bytes + 16);
+    description.dataLength = FieldCodec::ReadLe32(bytes + 20);
     return description.commonCount < static_cast<std::uint32_t>(kMaxPartFields) &&
            description.partCount <= 0xFFFF && description.dataLength <= 0xFFFFFF &&
            description.commonLength <= 0xFFFF;

@@ -44,7 +44,7 @@ private:
 
     // Engine-side bookkeeping: the token is known, on this thread, and free
     // or already owned by this engine; marks it owned.
-    bool Claim(ScriptRuntime* runtime, CScriptEngine* engine);
+    [[nodiscard]] bool Claim(ScriptRuntime* runtime, CScriptEngine* engine);
     // A moved engine keeps its token.
     void Rebind(ScriptRuntime* runtime, CScriptEngine* engine);
     // Ends the tokens of a thread that is going away.

@@ -56,20 +56,20 @@ public:
     // engine, or the global object cannot be created; the engine then stays
     // uninitialised (a token it was given is still freed by the next
     // clearing).
-    int Init(ScriptRuntime* runtime);
+    [[nodiscard]] int Init(ScriptRuntime* runtime);
 
     // Compiles the whole text against the global object. Null when the
     // engine is not initialised or the text does not compile.
-    CompiledScript* Compile(const char* script, const char* fileName, int firstLine);
+    [[nodiscard]] CompiledScript* Compile(const char* script, const char* fileName, int firstLine);
 
     // Runs the text at once (first line 0). Nonzero on success, and the
     // script's value as text goes to result; 0 otherwise, result untouched.
-    int Eval(const char* fileName, const char* script, std::string& result);
+    [[nodiscard]] int Eval(const char* fileName, const char* script, std::string& result);
 
     // Runs a script this engine compiled. Nonzero on success, and the value
     // goes to result when one is given. 0 for a script of another engine.
-    int Execute(CompiledScript* script, CScriptValue* result);
-    int Eval(CompiledScript* script, CScriptValue* result) { return Execute(script, result); }
+    [[nodiscard]] int Execute(CompiledScript* script, CScriptValue* result);
+    [[nodiscard]] int Eval(CompiledScript* script, CScriptValue* result) { return Execute(script, result); }
 
     // Calls for code outside the binding (the client), which makes no engine
     // call itself. A path names an object from the global object by
@@ -80,15 +80,15 @@ public:
     // as `this`. Nonzero on success, and the function's value goes to result
     // when one is given; 0 when the path names no object, the object has no
     // function of that name (not reported), or the function failed.
-    int CallFunction(const char* objectPath, const char* name,
+    [[nodiscard]] int CallFunction(const char* objectPath, const char* name,
                      const std::vector<CScriptCallArg>& args, CScriptValue* result);
     // Reads the property at the path ("t01.tableid"; a missing last
     // property reads as undefined). 0 when an object on the way is missing
     // or the read failed.
-    int GetProperty(const char* path, CScriptValue* result);
+    [[nodiscard]] int GetProperty(const char* path, CScriptValue* result);
     // The names of the enumerable own properties of the object at the path,
     // in the engine's order. 0 when the path names no object.
-    int GetPropertyNames(const char* path, std::vector<std::string>& names);
+    [[nodiscard]] int GetPropertyNames(const char* path, std::vector<std::string>& names);
 
     // Frees a script this engine compiled; anything else is ignored.
     void DestroyScript(CompiledScript* script);

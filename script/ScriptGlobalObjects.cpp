@@ -1,5 +1,6 @@
 #include "script/ScriptGlobalObjects.h"
 
+#include "common/idc/IdcCheck.h"
 #include "platform/ui/MessageSink.h"
 #include "script/ScriptDiction.h"
 #include "script/ScriptProxy.h"
@@ -16,32 +17,6 @@ const ScriptFunctionDef kFunctions[] = {
     {"loaddict", CScriptGlobalObjects::stub_loadDict, 1},
     {nullptr, nullptr, 0},
 };
-
-// GB 11714: digits count their value, letters their code minus 55 ("A" 10,
-// "Z" 35, lower case likewise), "#" 36; weights 3 7 9 10 5 8 4 2.
-bool CheckCharacter(const std::string& code, char& check)
-{
-    static const int kWeights[8] = {3, 7, 9, 10, 5, 8, 4, 2};
-    if (code.size() != 8)
-        return false;
-    int sum = 0;
-    for (size_t i = 0; i < 8; ++i) {
-        const unsigned char c = static_cast<unsigned char>(code[i]);
-        int value;
-        if (c >= '0' && c <= '9')
-            value = c - '0';
-        else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
-            value = c - 55;
-        else if (c == '#')
-            value = 36;
-        else
-            return false;
-        sum += value * kWeights[i];
-    }
-    const int c = 11 - sum % 11;
-    check = c == 11 ? '0' : c == 10 ? 'X' : static_cast<char>('0' + c);
-    return true;
-}
 
 }  // namespace
 
@@ -60,7 +35,7 @@ bool CScriptGlobalObjects::declareMethods(JSContext* cx, JSObject* obj)
 int CScriptGlobalObjects::idc(JSContext*, JSObject*, ScriptArgs& args)
 {
     char check = 0;
-    if (!CheckCharacter(args[0].ToString(), check))
+    if (!IdcCheckCharacter(args[0].ToString(), check))
         return 0;
     return args.Result().SetString(std::string_view(&check, 1)) ? 1 : 0;
 }

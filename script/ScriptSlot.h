@@ -61,8 +61,8 @@ public:
     JSObject* GetObject() const;  // null when not an object
 
     // Conversions by the script rules.
-    bool ToNumber(double& out) const;
-    bool ToInt32(int& out) const;
+    [[nodiscard]] bool ToNumber(double& out) const;
+    [[nodiscard]] bool ToInt32(int& out) const;
     bool ToBoolean() const;
     // The value as text; a conversion that fails gives the empty text (the
     // error goes to the reporter).
@@ -75,7 +75,7 @@ public:
     void SetBool(bool value);
     void SetInt(int value);
     void SetNumber(double value);
-    bool SetString(std::string_view utf8);
+    [[nodiscard]] bool SetString(std::string_view utf8);
     void SetObject(JSObject* object);  // null sets null
     void Set(const ScriptSlot& other);
 

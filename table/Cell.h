@@ -13,11 +13,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/gdi/GdiObjects.h"
 #include "platform/types/Color.h"
 #include "platform/types/Geometry.h"
 #include "platform/types/LogFont.h"
 #include "table/GrivaneExport.h"
 
+class CDC;
 class CTable;
 
 namespace ZelkorTable {
@@ -131,6 +133,21 @@ public:
 
     // The table's default header font: 宋体, 9 points.
     static void GetLogFont(LOGFONTA* font);
+
+    // The size the cell's text needs on the context, in its logical units:
+    // (0, 0) for an owner spanning several columns or rows; a split text
+    // ("a//b") measures as empty, a number as it is shown.
+    CSize GetExtent(CDC* dc) const;
+    // A font height in points as table units (5 a point), kept within
+    // what any page can show.
+    static int FontHeightUnits(double points);
+
+    // The renderer's print pens: solid black, 5, 10, 15 and 20 units wide
+    // for indexes 0 to 3; any other index gives the first.
+    struct GRIVANE_API FixedPen {
+        const CPen& operator[](int index) const;
+    };
+    static const FixedPen m_FixedPen;
 
     // What a table shows in its cells outside data mode: 0 text, 1 names,
     // 2 zeros, 3 descriptions, 4 field definitions, 5 types and lengths.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "table/CellRenderer.h"
 #include "table/Command.h"
 #include "table/CommandQueue.h"
 #include "table/StyleManager.h"
@@ -11,6 +12,9 @@
 #include "table/TableModel.h"
 #include "table/ZmRC.h"
 #include "table/ZmRCArray.h"
+#include "table/print/PageSetup.h"
+#include "table/print/TablePrintSetup.h"
+#include "table/print/TablePrinter.h"
 
 using namespace ZelkorTable;
 
@@ -20,15 +24,24 @@ CTable::CTable(StyleManager* manager, const char* id, const char* name)
       m_pCommandQueue(std::make_unique<CommandQueue>()),
       m_pStyleManager(manager),
       m_pRows(std::make_unique<ZmRCArray>()),
-      m_pCols(std::make_unique<ZmRCArray>())
+      m_pCols(std::make_unique<ZmRCArray>()),
+      m_pRendererFactory(std::make_unique<DefaultCellRendererFactory>()),
+      m_pPrintSetup(std::make_unique<CTablePrintSetup>()),
+      m_pPrinter(std::make_unique<CTablePrinter>())
 {
     if (m_pStyleManager)
         m_pStyleManager->AddRef();
+    m_pPrintSetup->SetOwnerTable(this);
+    m_pPrinter->SetTable(this);
 }
 
 CTable::~CTable()
 {
     m_listeners.clear();
+    m_pPrinter.reset();
+    // The layout's objects and commands may refer to the table: gone before it.
+    m_pPrintSetup.reset();
+    m_pRendererFactory.reset();
     // The queue goes first: its commands may still refer to cells and styles.
     m_pCommandQueue.reset();
     m_cells.clear();
@@ -152,12 +165,35 @@ void CTable::Copy(const CTable* source)
     for (std::size_t i = 0; i < m_cells.size(); ++i)
         CopyCellWithStyle(m_cells[i], m_pStyleManager, source->m_cells[i], source->m_pStyleManager);
 
+    *m_pPrintSetup = *source->m_pPrintSetup;
+    m_pPrinter->GetPageSetup() = source->m_pPrinter->GetPageSetup();
+
     m_bDesignMode = source->m_bDesignMode;
     m_pDictionFactory = source->m_pDictionFactory;
     m_pScriptEngineFactory = source->m_pScriptEngineFactory;
     SetReadOnly(source->IsReadOnly());
     SetProperties(source->m_properties);
 }
+
+// --- Drawing and printing services ---------------------------------------------------
+
+void CTable::SetCellRendererFactory(CellRendererFactory* factory)
+{
+    if (factory == m_pRendererFactory.get())
+        return;
+    m_pRendererFactory.reset(factory);
+}
+
+void CTable::OnPageSetup()
+{
+    if (m_pPrinter->GetPageSetup().DoPageSetup(m_pPrintSetup.get()))
+        FireEventMiscTableDesign(5);
+}
+
+void CTable::ShiftPageLinesForInsertRow(int row) { m_pPrintSetup->InsertRowForPageLine(row); }
+void CTable::ShiftPageLinesForDeleteRow(int row) { m_pPrintSetup->DeleteRowForPageLine(row); }
+void CTable::ShiftPageLinesForInsertCol(int col) { m_pPrintSetup->InsertColForPageLine(col); }
+void CTable::ShiftPageLinesForDeleteCol(int col) { m_pPrintSetup->DeleteColForPageLine(col); }
 
 // --- Undo queue -------------------------------------------------------------------
 

@@ -42,10 +42,15 @@
 #include "table/GrivaneExport.h"
 #include "table/Properties.h"
 
+class AffineTransform;
+class CDC;
+class CTablePrintSetup;
+class CTablePrinter;
 class IProperties;
 class ZmRCArray;
 
 namespace ZelkorTable {
+class CellRendererFactory;
 class Command;
 class CommandQueue;
 class DictionFactory;
@@ -141,6 +146,54 @@ public:
     void SetDictionFactory(ZelkorTable::DictionFactory* factory) { m_pDictionFactory = factory; }
     // The description of the cell.
     std::string GetScalarName(int row, int col) const;
+
+    // --- Drawing and printing services ----------------------------------------
+
+    // The factory that draws the cells; owned. Setting another frees the old
+    // one (unless it is the same object); null is kept and draws nothing.
+    ZelkorTable::CellRendererFactory* GetCellRendererFactory() const { return m_pRendererFactory.get(); }
+    void SetCellRendererFactory(ZelkorTable::CellRendererFactory* factory);
+    // The print layout and the page printer (with its page setup and pager).
+    CTablePrintSetup* GetPrintSetup() { return m_pPrintSetup.get(); }
+    const CTablePrintSetup* GetPrintSetup() const { return m_pPrintSetup.get(); }
+    CTablePrinter* GetTablePrinter() { return m_pPrinter.get(); }
+    const CTablePrinter* GetTablePrinter() const { return m_pPrinter.get(); }
+    // Runs the printer's page setup on the layout; a confirmed setup fires
+    // the design event of kind 5.
+    void OnPageSetup();
+
+    // --- Geometry (table units, 1/360 inch; TableGeometry.cpp) -----------------
+
+    // The x of the column's left edge (column clamped into the grid).
+    int GetHDisOfCol(int col) const;
+    int GetTotalWidth() const;
+    // The y of the row's top edge (row clamped), float rows included.
+    int GetVDisOfRow(int row) const;
+    int GetTotalHeight() const;
+    CRect GetRectOnCell(CPoint cell) const;
+    // The rectangle of an inclusive cell range.
+    CRect GetRectOnCells(CRect range) const;
+    // The rectangle of the whole merged area holding the cell.
+    CRect GetRectOnBox(CPoint cell) const;
+    // The owner of the cell under the point (the last row or column beyond).
+    CPoint CellAtPoint(CPoint point) const;
+    // The ordered cell range covering the rectangle.
+    CRect GetCellsOnRect(CRect& rect) const;
+    // The first row (column) whose bottom (right) edge lies below (right of)
+    // the coordinate; -1 when none.
+    int AtWhichRow(int y) const;
+    int AtWhichCol(int x) const;
+    // The first row (column) whose bottom (right) edge lies within 14 units
+    // of the point; -1 when none.
+    int OnWhichRow(CPoint point) const;
+    int OnWhichCol(CPoint point) const;
+    // 40 more than the widest (highest) text of the column (row); 0 outside.
+    int GetFitWidth(int col, CDC* dc) const;
+    int GetFitHeight(int row, CDC* dc) const;
+    // Prints the cells of the range (ordered and cut to the grid) that the
+    // context's clip reaches, moved by minus the offset and scaled; returns
+    // the printed rectangle of the whole range.
+    CRect PrintCells(CSize offset, const AffineTransform* transform, CRect range, CDC* dc) const;
 
     // --- Undo queue ----------------------------------------------------------
 
@@ -328,6 +381,13 @@ protected:
 
 private:
     CCell NewCell() const;
+    // The page-line steps of the row and column operations.
+    void ShiftPageLinesForInsertRow(int row);
+    void ShiftPageLinesForDeleteRow(int row);
+    void ShiftPageLinesForInsertCol(int col);
+    void ShiftPageLinesForDeleteCol(int col);
+    bool ColTakesRoom(int col) const;
+    bool RowTakesRoom(int row) const;
     void SetArea(CPoint owner, CSize size);
     void ClampSelectionToRows();
 
@@ -358,4 +418,7 @@ private:
     std::string m_strShortName;
     std::unique_ptr<ZmRCArray> m_pRows;
     std::unique_ptr<ZmRCArray> m_pCols;
+    std::unique_ptr<ZelkorTable::CellRendererFactory> m_pRendererFactory;
+    std::unique_ptr<CTablePrintSetup> m_pPrintSetup;
+    std::unique_ptr<CTablePrinter> m_pPrinter;
 };

@@ -90,6 +90,7 @@ void CTable::InsertRow(long row)
         }
     }
 
+    ShiftPageLinesForInsertRow(at);
     FireEventInsertRow(at);
 }
 
@@ -143,6 +144,7 @@ void CTable::DeleteRow(long row)
         --m_FocusCell.y;
 
     RowArray().DeleteAt(at);
+    ShiftPageLinesForDeleteRow(at);
     FireEventDeleteRow(at);
 }
 
@@ -204,6 +206,7 @@ void CTable::InsertCol(long col)
         }
     }
 
+    ShiftPageLinesForInsertCol(at);
     FireEventInsertCol(at);
 }
 
@@ -265,6 +268,7 @@ void CTable::DeleteCol(long col)
     }
 
     ColArray().DeleteAt(at);
+    ShiftPageLinesForDeleteCol(at);
     FireEventDeleteCol(at);
 }
 

@@ -60,7 +60,8 @@ void WriteNumber(CTable& table, int row, int col, double value)
 struct Engine {
     explicit Engine(CTable& table)
     {
-        engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime());
+        if (!engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime()))
+            std::abort();
         JSContext* cx = engine.GetContext();
         auto* native = new CScriptTable(&table);
         CScriptProxy::pushObject(cx, native->newJSObject(cx, engine.GetGlobalJsObject(), "t"),
@@ -69,7 +70,8 @@ struct Engine {
         CScriptProxy::pushObject(cx, audit->newJSObject(cx, engine.GetGlobalJsObject(), "audit"),
                                  audit);
         std::string ignored;
-        engine.Eval("prelude.js", "function formula_abs(x) { return Math.abs(x); }", ignored);
+        if (!engine.Eval("prelude.js", "function formula_abs(x) { return Math.abs(x); }", ignored))
+            std::abort();
     }
 
     CompiledScript* Compile(const std::string& text)

@@ -24,6 +24,9 @@ public:
     // false when no file is bound or it cannot be written (the old file then
     // stays as it was).
     bool Save() const;
+    // Save for a file that holds a password: the file is readable by its
+    // owner only (mode 0600) before the new entries reach it, and stays so.
+    bool SavePrivate() const;
 
     const std::string& GetFileName() const { return m_strFileName; }
 

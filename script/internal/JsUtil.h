@@ -29,7 +29,7 @@ namespace ScriptJs {
 
 // Appends the UTF-8 form of the string; false on failure (exception
 // pending).
-bool AppendUtf8(JSContext* cx, JSString* str, std::string& out);
+[[nodiscard]] bool AppendUtf8(JSContext* cx, JSString* str, std::string& out);
 
 // UTF-8 text as UTF-16, the form in which sources go to the engine (its
 // UTF-8 reader can hang on some input, such as "1_" before a non-ASCII
@@ -44,7 +44,7 @@ std::string GetJSString(JSContext* cx, JS::HandleValue value);
 JSString* NewString(JSContext* cx, std::string_view utf8);
 
 // The property key of a UTF-8 name.
-bool NameToId(JSContext* cx, const char* name, JS::MutableHandleId id);
+[[nodiscard]] bool NameToId(JSContext* cx, const char* name, JS::MutableHandleId id);
 
 // Hands a pending exception to the process-wide reporter and clears it. An
 // uncatchable failure (no exception pending) reports nothing.

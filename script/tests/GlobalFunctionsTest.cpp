@@ -101,6 +101,8 @@ TEST_F(GlobalFunctionsTest, IdcGivesTheCheckCharacter)
     };
     const Row rows[] = {
         {"12345678", "8"},  // weighted sum 201, remainder 3
+        {"D2143569", "X"},
+        {"#1234567", "3"},
         {"00000000", "0"},
         {"00000006", "X"},
         {"A0000000", "3"},

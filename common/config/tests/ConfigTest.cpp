@@ -1,4 +1,5 @@
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -96,4 +97,30 @@ TEST(Config, FailedSaveLeavesTheOldFile)
     EXPECT_FALSE(config.Save());
     EXPECT_TRUE(fs::is_directory(dir.path / "taken"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
+TEST(Config, SavePrivateLeavesTheFileToItsOwner)
+{
+    TempDir dir;
+    for (bool existing : {false, true}) {
+        const std::string path = dir / (existing ? "old.properties" : "new.properties");
+        if (existing) {
+            WriteFile(path, "password=old\r\n");
+            ::chmod(path.c_str(), 0644);
+        }
+        Config config;
+        config.Attach(path.c_str());
+        config.SetString("password", "scrambled");
+        ASSERT_TRUE(config.SavePrivate()) << path;
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << path;
+        EXPECT_EQ(ReadFile(path), "password=scrambled\r\n");
+    }
+    Config unbound;
+    EXPECT_FALSE(unbound.SavePrivate());
+    // A folder in the way: nothing is written and the result says so.
+    Config blocked;
+    blocked.Attach((dir / "missing/x.properties").c_str());
+    EXPECT_FALSE(blocked.SavePrivate());
 }

@@ -1,0 +1,60 @@
+#pragma once
+
+// Inside of CDC, shared by the devices' sources only (holds Qt types; never
+// include it from a public header).
+
+#include <QPainter>
+#include <QRectF>
+#include <QTransform>
+
+#include <optional>
+#include <vector>
+
+#include "platform/gdi/Dc.h"
+
+// Makes sure a GUI application object exists (fonts and painting need one).
+void ZkGdiEnsureApplication();
+
+struct CDC::Impl {
+    struct State {
+        int mapMode = MM_TEXT;
+        CPoint windowOrg;
+        CPoint viewportOrg;
+        CSize windowExt{1, 1};
+        CSize viewportExt{1, 1};
+        CPen pen;
+        CBrush brush;
+        CFont font;
+        COLORREF textColor = 0;
+        COLORREF bkColor = RGB(255, 255, 255);
+        int bkMode = OPAQUE;
+        int rop2 = R2_COPYPEN;
+        CPoint current;
+        std::optional<QRectF> clip;  // device coordinates
+    };
+
+    QPainter* painter = nullptr;
+    bool printing = false;
+    bool raster = true;
+    int dpiX = 96;
+    int dpiY = 96;
+    int widthPx = 0;
+    int heightPx = 0;
+    double widthMm = 0;
+    double heightMm = 0;
+    State state;
+    std::vector<State> saved;
+
+    virtual ~Impl() = default;
+
+    QTransform Transform() const;
+    void ApplyTransform();
+    void ApplyClip();
+    void ApplyRop();
+    void ApplyAll();
+    QFont MakeFont() const;
+    QPen MakePen() const;
+    QBrush MakeBrush() const;
+};
+
+QColor ZkGdiColor(COLORREF color);

@@ -1,0 +1,46 @@
+#include "table/Cell.h"
+
+#include "platform/gdi/Dc.h"
+#include "table/NumericText.h"
+
+const CCell::FixedPen CCell::m_FixedPen{};
+
+const CPen& CCell::FixedPen::operator[](int index) const
+{
+    static const CPen pens[4] = {CPen(PS_SOLID, 5, 0), CPen(PS_SOLID, 10, 0), CPen(PS_SOLID, 15, 0),
+                                 CPen(PS_SOLID, 20, 0)};
+    return pens[(index >= 0 && index < 4) ? index : 0];
+}
+
+int CCell::FontHeightUnits(double points)
+{
+    const double units = points * 5;
+    if (!(units > -1000000.0))
+        return -1000000;
+    if (!(units < 1000000.0))
+        return 1000000;
+    return static_cast<int>(units);
+}
+
+CSize CCell::GetExtent(CDC* dc) const
+{
+    if (!dc)
+        return CSize();
+    const CSize span = GetCoveredScale();
+    if (IsEffective() && (span.cx > 1 || span.cy > 1))
+        return CSize(0, 0);
+    LogFont font = GetFont();
+    font.lfHeight = FontHeightUnits(font.lfHeight);
+    const CFont old = dc->SelectObject(CFont(font));
+    std::string text;
+    const std::string own = GetText();
+    if (own.find("//") != std::string::npos)
+        text.clear();
+    else if (IsNumeric() && IsNumericText(own))
+        text = FormatNumericText(own, IsThousand(), GetDecimal());
+    else
+        text = own;
+    const CSize extent = dc->GetTextExtent(text);
+    dc->SelectObject(old);
+    return extent;
+}
