@@ -4,6 +4,7 @@
 #include <libxml/xmlerror.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 
@@ -64,7 +65,7 @@ void SaxReaderDecodeValue(const char* begin, const char* end, std::string& out)
     static constexpr std::string_view kAmp = "&#38;";
     const char* p = begin;
     while (p < end) {
-        const char* amp = static_cast<const char*>(memchr(p, '&', static_cast<std::size_t>(end - p)));
+        const char* amp = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)));
         if (!amp) {
             out.append(p, end);
             break;

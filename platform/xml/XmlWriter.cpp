@@ -80,7 +80,7 @@ struct XmlWriter::Impl {
     bool Emit(const char* data, std::size_t size)
     {
         if (swallowDeclaration) {
-            const char* lf = static_cast<const char*>(memchr(data, '\n', size));
+            const char* lf = static_cast<const char*>(std::memchr(data, '\n', size));
             if (!lf)
                 return true;
             swallowDeclaration = false;

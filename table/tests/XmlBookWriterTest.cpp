@@ -259,6 +259,6 @@ TEST(XmlBookWriter, BitFlippedBooksReadOrFailCleanly)
             EXPECT_TRUE(book.tables.empty());
         }
         XmlTest::BookRead cut(bytes.substr(0, i));
-        EXPECT_FALSE(cut.ok);
+        EXPECT_EQ(cut.ok, i > bytes.rfind('>')) << i;
     }
 }

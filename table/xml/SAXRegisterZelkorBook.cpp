@@ -1,6 +1,7 @@
 #include "table/xml/SAXRegisterZelkorBook.h"
 
 #include "table/xml/SAXBookDictionary.h"
+#include "table/xml/SAXBookPrint.h"
 #include "table/xml/SAXBookStyle.h"
 #include "table/xml/SAXBookTable.h"
 #include "table/xml/SAXElementHandlerFactory.h"
@@ -43,10 +44,10 @@ SAXElementHandlerRegister* SAXRegisterZelkorBook::newInstance(SAXElementHandler*
     RegisterBookHandler<Item>(r, "Item");
     RegisterBookHandler<Scripts>(r, "Scripts");
     RegisterBookHandler<Script>(r, "Script");
-    // The print elements are known, so that their content does not reach
-    // the table: PageSetup, Margins, Layout and the drawing elements.
-    for (const char* print : {"PageSetup", "Margins", "Layout", "Line", "Rectangle", "Ellipse", "RoundRectangle",
-                              "PolyLine", "Polygon", "TextArea"})
-        RegisterBookHandler<SAXElementHandler>(r, print);
+    RegisterBookHandler<PageSetup>(r, "PageSetup");
+    RegisterBookHandler<Margins>(r, "Margins");
+    RegisterBookHandler<Layout>(r, "Layout");
+    for (const char* graphic : {"Line", "Rectangle", "Ellipse", "RoundRectangle", "PolyLine", "Polygon", "TextArea"})
+        RegisterBookHandler<Graphic>(r, graphic);
     return r;
 }

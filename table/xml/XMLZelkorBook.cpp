@@ -16,6 +16,13 @@
 #include "table/Table.h"
 #include "table/ZmRC.h"
 #include "table/ZmRCArray.h"
+#include "table/print/DrawPoly.h"
+#include "table/print/DrawRect.h"
+#include "table/print/DrawTable.h"
+#include "table/print/DrawText.h"
+#include "table/print/PageSetup.h"
+#include "table/print/TablePrintSetup.h"
+#include "table/print/TablePrinter.h"
 #include "table/xml/TaskScript.h"
 #include "table/xml/TextCollector.h"
 #include "table/xml/XmlWriterHelper.h"
@@ -281,7 +288,8 @@ bool XMLZelkorBook::WriteTable(CTable* t, CXmlWriterHelper* w)
         }
         ok = ok && w->EndElement("Row");
     }
-    ok = ok && WritePrintPageSetup(t, w);
+    if (ok && t->GetPrintSetup())
+        ok = WritePrintPageSetup(t->GetPrintSetup(), t->GetTablePrinter(), w);
     if (ok && t->IsHeadFreezed()) {
         const CPoint frozen = t->GetFreezedCell();
         ok = BookEmpty(w, "FreezePane", {{"Col", BookDec(frozen.x)},
@@ -333,7 +341,150 @@ bool XMLZelkorBook::WriteCell(const CCell* cell, int column, CXmlWriterHelper* w
     return ok && w->EndElement("Cell");
 }
 
-bool XMLZelkorBook::WritePrintPageSetup(CTable*, CXmlWriterHelper* w) { return !w->Failed(); }
+bool XMLZelkorBook::WritePrintPageSetup(CTablePrintSetup* setup, CTablePrinter* printer, CXmlWriterHelper* w)
+{
+    XMLPrintPageSetup page(setup, printer);
+    return page.WriteXML(w);
+}
+
+// --- PageSetup ---------------------------------------------------------------------
+
+namespace {
+
+BookAttrs BookDrawAttrs(const CDrawBase* o)
+{
+    const CRect& p = o->GetPosition();
+    const LOGPEN& pen = o->GetLogPen();
+    return {{"Height", BookDec(static_cast<long long>(p.bottom) - p.top)},
+            {"IsBindTable", BookTrue(o->IsBindToTable())},
+            {"LineColor", BookDec(pen.lopnColor)},
+            {"LineStyle", BookDec(pen.lopnStyle)},
+            {"LineWidth", BookDec(pen.lopnWidth.x)},
+            {"Page", BookDec(o->m_nPage)},
+            {"Width", BookDec(static_cast<long long>(p.right) - p.left)},
+            {"X", BookDec(p.left)},
+            {"XBindTable", BookDec(o->GetDistanceToTable().x)},
+            {"Y", BookDec(p.top)},
+            {"YBindTable", BookDec(o->GetDistanceToTable().y)},
+            {"bindPage", BookDec(o->GetBindPage())},
+            {"bindState", o->GetBindState()}};
+}
+
+void BookShapeAttrs(const CDrawBase* o, BookAttrs& a)
+{
+    a["IsShape"] = BookBit(o->IsAreaGraph());
+    if (o->IsAreaGraph())
+        a["ShapeColor"] = BookDec(o->GetLogBrush().lbColor);
+}
+
+}  // namespace
+
+bool XMLPrintPageSetup::WriteXML(CXmlWriterHelper* w)
+{
+    if (!m_pSetup)
+        return !w->Failed();
+    const CTablePrintSetup& s = *m_pSetup;
+    unsigned rowHead = 0, colHead = 0;
+    s.GetTableHead(rowHead, colHead);
+    const CDrawTable* table = s.GetTableDrawObj();
+    BookAttrs a{{"HoriScale", Format("%.2f", static_cast<double>(s.HoriScale))},
+                {"HoriTableHead", BookDec(rowHead)},
+                {"IsShowTable", BookTrue(s.m_bUserDefine)},
+                {"MonoChrome", "1"},
+                {"PageType", BookDec(s.PageType)},
+                {"Paper", ""},
+                {"VertScale", Format("%.2f", static_cast<double>(s.VertScale))},
+                {"VertTableHead", BookDec(colHead)},
+                {"tableXPos", BookDec(table ? table->GetPosition().left : 0)},
+                {"tableYPos", BookDec(table ? table->GetPosition().top : 0)}};
+    if (s.PageType == 1) {
+        a["RowCount"] = BookDec(s.RowCount);
+        a["ColCount"] = BookDec(s.ColCount);
+    } else if (s.PageType == 2) {
+        a["ColWidth"] = BookDec(s.ColWidth);
+        a["RowHeight"] = BookDec(s.RowHeight);
+    }
+    bool ok = w->StartElementWithAttributes("PageSetup", a);
+    for (const char* band : {"Footer", "Header"}) {
+        ok = ok && w->StartElementWithAttributes(band, {{"Margin", "0"}}) && w->StartElement("ExcelData") &&
+             w->EndElement("ExcelData") && w->EndElement(band);
+    }
+    ok = ok && BookEmpty(w, "Margins", {{"Bottom", BookDec(s.Bottom)},
+                                        {"Left", BookDec(s.Left)},
+                                        {"Right", BookDec(s.Right)},
+                                        {"Top", BookDec(s.Top)}});
+    ok = ok && BookEmpty(w, "Layout", {{"CenterHorizontal", BookBit(s.CenterHorizontal)},
+                                       {"CenterVertical", BookBit(s.CenterVertical)},
+                                       {"Orientation", "0"},
+                                       {"StartPageNumber", BookDec(s.StartPageNumber)}});
+    const std::list<CDrawBase*>* objects = m_pSetup->GetObjects();
+    if (ok && objects && !objects->empty()) {
+        ok = w->StartElement("Objects");
+        for (CDrawBase* o : *objects) {
+            if (!ok || !o)
+                continue;
+            const std::string type = o->GetTypeID();
+            if (type == CDrawRect::_typeID)
+                ok = WriteRectangle(o, w);
+            else if (type == CDrawPoly::_typeID)
+                ok = WritePolygon(o, w);
+            else if (type == CDrawText::_typeID)
+                ok = WriteTextArea(o, w);
+        }
+        ok = ok && w->EndElement("Objects");
+    }
+    if (ok) {
+        BookAttrs p{{"DeviceName", ""}, {"Orientation", "portrait"}, {"PageSize", "12"}};
+        if (m_pPrinter) {
+            const CPageSetup& page = m_pPrinter->GetPageSetup();
+            p = {{"DeviceName", page.m_strDevice},
+                 {"Orientation", page.m_nOrientation == 1 ? "portrait" : "landscape"},
+                 {"PageSize", BookDec(page.m_nPaperSize)}};
+        }
+        ok = XMLZelkorBook::WriteParameters(&p, w);
+    }
+    return ok && w->EndElement("PageSetup");
+}
+
+bool XMLPrintPageSetup::WriteRectangle(CDrawBase* object, CXmlWriterHelper* w)
+{
+    auto* rect = dynamic_cast<CDrawRect*>(object);
+    if (!rect)
+        return !w->Failed();
+    static const char* const kNames[] = {"Rectangle", "RoundRectangle", "Ellipse", "Line"};
+    const int shape = static_cast<int>(rect->GetShape());
+    BookAttrs a = BookDrawAttrs(rect);
+    BookShapeAttrs(rect, a);
+    return BookEmpty(w, kNames[shape >= 0 && shape <= 3 ? shape : 0], a);
+}
+
+bool XMLPrintPageSetup::WritePolygon(CDrawBase* object, CXmlWriterHelper* w)
+{
+    auto* poly = dynamic_cast<CDrawPoly*>(object);
+    if (!poly)
+        return !w->Failed();
+    BookAttrs a = BookDrawAttrs(poly);
+    BookShapeAttrs(poly, a);
+    std::string points;
+    for (int i = 0; i < poly->GetPointCount(); ++i)
+        points += Format("%d %d ", poly->GetPoints()[i].x, poly->GetPoints()[i].y);
+    while (!points.empty() && points.back() == ' ')
+        points.pop_back();
+    a["points"] = points;
+    return BookEmpty(w, poly->m_bOpen ? "PolyLine" : "Polygon", a);
+}
+
+bool XMLPrintPageSetup::WriteTextArea(CDrawBase* object, CXmlWriterHelper* w)
+{
+    auto* text = dynamic_cast<CDrawText*>(object);
+    if (!text)
+        return !w->Failed();
+    BookAttrs a = BookDrawAttrs(text);
+    a["FontColor"] = "0";
+    return w->StartElementWithAttributes("TextArea", a) && XMLZelkorBook::WriteLogFont(text->GetLogFont(), w) &&
+           w->StartElement("Data") && w->Characters(TextCollector::DoubleLineFeeds(text->GetText())) &&
+           w->EndElement("Data") && w->EndElement("TextArea");
+}
 
 bool XMLZelkorBook::WriteDictions(CXmlWriterHelper* w)
 {

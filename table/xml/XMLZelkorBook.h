@@ -26,6 +26,9 @@
 
 class CCell;
 class CTable;
+class CDrawBase;
+class CTablePrinter;
+class CTablePrintSetup;
 class CTaskScript;
 class CXmlWriterHelper;
 class IProperties;
@@ -68,8 +71,8 @@ protected:
     virtual bool WriteScript(CXmlWriterHelper* writer, const std::string& text, int type, const std::string& tableID,
                              int language);
     virtual bool WriteCell(const CCell* cell, int column, CXmlWriterHelper* writer);
-    // The print elements of a table; nothing here.
-    virtual bool WritePrintPageSetup(CTable* table, CXmlWriterHelper* writer);
+    // The PageSetup element of a table (XMLPrintPageSetup).
+    virtual bool WritePrintPageSetup(CTablePrintSetup* setup, CTablePrinter* printer, CXmlWriterHelper* writer);
 
     ZelkorTable::StyleManager* GetStyleManager() const;
 
@@ -84,6 +87,25 @@ private:
     // The table and row being written, for the messages of WriteCell.
     CTable* m_pCurrentTable = nullptr;
     int m_nCurrentRow = -1;
+};
+
+// The PageSetup element of one table: its print layout, margins, layout,
+// draw objects and the paper of its printer's page setup. Modules with
+// objects of their own derive from it.
+class GRIVANE_API XMLPrintPageSetup {
+protected:
+    friend class XMLZelkorBook;
+
+    XMLPrintPageSetup(CTablePrintSetup* setup, CTablePrinter* printer) : m_pSetup(setup), m_pPrinter(printer) {}
+    ~XMLPrintPageSetup() = default;
+
+    virtual bool WriteXML(CXmlWriterHelper* writer);
+    virtual bool WritePolygon(CDrawBase* object, CXmlWriterHelper* writer);
+    virtual bool WriteRectangle(CDrawBase* object, CXmlWriterHelper* writer);
+    virtual bool WriteTextArea(CDrawBase* object, CXmlWriterHelper* writer);
+
+    CTablePrintSetup* m_pSetup;
+    CTablePrinter* m_pPrinter;
 };
 
 }  // namespace nsXMLZelkorBook
