@@ -1,6 +1,7 @@
 #include "platform/xml/SaxReader.h"
 
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
 #include <cstdio>
@@ -161,8 +162,13 @@ SaxReader::SaxReader(SaxSink& sink) : m_impl(std::make_unique<Impl>(sink))
 SaxReader::~SaxReader()
 {
     XmlErrorScope scope(m_impl.get(), SaxReaderStructuredError);
-    if (m_impl->ctxt)
+    if (m_impl->ctxt) {
+        // A DOCTYPE with entity declarations makes libxml2 keep them in a
+        // document of its own, which the context does not free.
+        if (m_impl->ctxt->myDoc)
+            xmlFreeDoc(m_impl->ctxt->myDoc);
         xmlFreeParserCtxt(m_impl->ctxt);
+    }
 }
 
 bool SaxReader::Feed(const char* data, std::size_t size)

@@ -12,6 +12,10 @@
 #include "table/Table.h"
 #include "table/ZmRC.h"
 #include "table/ZmRCArray.h"
+#include "table/print/DrawRect.h"
+#include "table/print/PageSetup.h"
+#include "table/print/TablePrintSetup.h"
+#include "table/print/TablePrinter.h"
 #include "table/xml/TaskScript.h"
 #include "XmlTestSupport.h"
 
@@ -125,6 +129,26 @@ TEST(XmlBookReader, HandWrittenFixture)
     EXPECT_EQ(dictCell.GetDisplayType(), 2);
     EXPECT_EQ(dictCell.GetStyle(), styles->NewStyle(nullptr, -1));  // s99 is no style of the book
     EXPECT_EQ(t.GetCell(3, 2).GetText(), "  spaced  ");
+
+    const CTablePrintSetup& print = *t.GetPrintSetup();
+    EXPECT_EQ(print.PageType, 1);
+    EXPECT_EQ(print.RowCount, 20);
+    EXPECT_EQ(print.ColCount, 5);
+    EXPECT_FLOAT_EQ(print.HoriScale, 0.5f);
+    EXPECT_EQ(print.Left, 15);
+    EXPECT_EQ(print.Top, 20);
+    EXPECT_TRUE(print.CenterHorizontal);
+    EXPECT_EQ(print.StartPageNumber, 2);
+    ASSERT_EQ(print.GetObjects()->size(), 1u);
+    const auto* line = dynamic_cast<const CDrawRect*>(print.GetObjects()->front());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetShape(), CDrawRect::line);
+    EXPECT_EQ(line->GetPosition(), CRect(0, 0, 100, 0));
+    EXPECT_EQ(line->GetBindState(), "centertop");
+    const CPageSetup& paper = t.GetTablePrinter()->GetPageSetup();
+    EXPECT_EQ(paper.m_nPaperSize, 9);
+    EXPECT_EQ(paper.m_nOrientation, 1);
+    EXPECT_EQ(paper.m_strDevice, CPageSetup().m_strDevice);  // the device name is not applied
 
     EXPECT_TRUE(t.IsHeadFreezed());
     EXPECT_EQ(t.m_FreezeArea, CRect(0, 1, 0, 1));

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "platform/text/Text.h"
 #include "table/IProperties.h"
@@ -41,7 +42,10 @@ struct BookRaw {
 BookRaw BookLookup(const IProperties& attributes, const char* key)
 {
     BookRaw raw;
-    if (const auto* a = dynamic_cast<const SAXAttributes*>(&attributes)) {
+    // An exact type test: it costs less than a cast, and it runs for every
+    // attribute of every cell.
+    if (typeid(attributes) == typeid(SAXAttributes)) {
+        const auto* a = static_cast<const SAXAttributes*>(&attributes);
         if (const std::string* v = a->Find(key)) {
             raw.present = true;
             raw.value = *v;
