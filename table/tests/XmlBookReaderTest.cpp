@@ -16,6 +16,8 @@
 #include "table/print/PageSetup.h"
 #include "table/print/TablePrintSetup.h"
 #include "table/print/TablePrinter.h"
+#include "platform/xml/SaxReader.h"
+#include "table/xml/ContentHandlerCommon.h"
 #include "table/xml/TaskScript.h"
 #include "XmlTestSupport.h"
 
@@ -308,4 +310,43 @@ TEST(XmlBookReader, FailedReadsHandOutNothing)
         deep += "<u>";
     XmlTest::BookRead nested(deep);
     EXPECT_FALSE(nested.ok);
+}
+
+TEST(XmlBookReader, FedOneByteAtATimeReadsAsFedWhole)
+{
+    const std::string bytes = ZkTest::ReadFile(ZK_TEST_DATA "/book_gbk.xml");
+    XmlTest::BookRead whole(bytes);
+    ASSERT_TRUE(whole.ok);
+
+    auto* root = new nsSAXZelkorBook::ZelkorBook("ZelkorBook");
+    SAXRegisterZelkorBook factory;
+    std::unique_ptr<SAXElementHandlerRegister> handlers(factory.newInstance(root));
+    std::vector<std::unique_ptr<CTable>> tables;
+    {
+        ContentHandlerCommon common(handlers.get());
+        Xml::SaxReader reader(common);
+        common.setReader(&reader);
+        for (char c : bytes)
+            ASSERT_TRUE(reader.Feed(&c, 1));
+        ASSERT_TRUE(reader.Finish());
+    }
+    for (CTable* t : root->GetTables())
+        tables.emplace_back(t);
+    ASSERT_EQ(tables.size(), 1u);
+    CTable& a = whole.table();
+    CTable& b = *tables.front();
+    for (int r = 0; r < a.GetInnerRowCount(); ++r) {
+        EXPECT_EQ(a.GetRowHeight(r, 1), b.GetRowHeight(r, 1));
+        for (int c = 0; c < a.GetColumnCount(); ++c) {
+            EXPECT_EQ(a.GetCell(r, c).GetText(), b.GetCell(r, c).GetText());
+            EXPECT_EQ(a.GetCell(r, c).GetAttributes(), b.GetCell(r, c).GetAttributes());
+            EXPECT_EQ(a.GetCell(r, c).GetCoveredScale(), b.GetCell(r, c).GetCoveredScale());
+            EXPECT_EQ(a.GetCell(r, c).GetStyle()->GetID(), b.GetCell(r, c).GetStyle()->GetID());
+        }
+    }
+    CTaskScript sa, sb;
+    whole.root().GetScript(&sa);
+    root->GetScript(&sb);
+    EXPECT_EQ(sa.getCalcScript("T01"), sb.getCalcScript("T01"));
+    EXPECT_EQ(sa.getCalcSequence(), sb.getCalcSequence());
 }
