@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,15 +85,18 @@ TEST(XmlBookWriter, ElementsAndValueForms)
     ASSERT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<ZelkorBook>", 0), 0u) << xml;
 
     // Attributes of every element in ascending byte order.
-    const std::regex tag("<([A-Za-z]+)((\\s+[A-Za-z0-9]+=\"[^\"]*\")*)\\s*/?>");
-    const std::regex attr("([A-Za-z0-9]+)=\"");
     int tags = 0;
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), tag); it != std::sregex_iterator(); ++it, ++tags) {
-        const std::string attrs = (*it)[2];
+    for (std::size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+        if (xml[at + 1] == '/' || xml[at + 1] == '?' || xml[at + 1] == '!')
+            continue;
+        const std::string tag = xml.substr(at, xml.find('>', at) - at);
         std::vector<std::string> names;
-        for (auto a = std::sregex_iterator(attrs.begin(), attrs.end(), attr); a != std::sregex_iterator(); ++a)
-            names.push_back((*a)[1]);
-        EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << (*it)[0];
+        for (std::size_t eq = tag.find("=\""); eq != std::string::npos; eq = tag.find("=\"", tag.find('"', eq + 2) + 1)) {
+            const std::size_t start = tag.rfind(' ', eq) + 1;
+            names.push_back(tag.substr(start, eq - start));
+        }
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << tag;
+        ++tags;
     }
     EXPECT_GT(tags, 20);
 
@@ -115,7 +118,17 @@ TEST(XmlBookWriter, ElementsAndValueForms)
     const std::string second = xml.substr(row1, row2 - row1);
     EXPECT_EQ(second.find("<Cell "), second.find(WriterIndexed(second, "Cell", 3))) << second;
     EXPECT_NE(xml.find("<Key>IsFloatTemplateRow</Key>"), std::string::npos);
-    const std::string compact = std::regex_replace(xml, std::regex(">\\s+<"), "><");
+    std::string compact;
+    for (std::size_t i = 0; i < xml.size(); ++i) {
+        compact += xml[i];
+        if (xml[i] == '>') {
+            std::size_t j = i + 1;
+            while (j < xml.size() && (xml[j] == ' ' || xml[j] == '\n'))
+                ++j;
+            if (j < xml.size() && xml[j] == '<')
+                i = j - 1;
+        }
+    }
     EXPECT_NE(compact.find("<Key>KeyOrder</Key><Value>7</Value>"), std::string::npos);
     EXPECT_NE(xml.find("BackColor=\"#123456\""), std::string::npos);
     EXPECT_NE(xml.find("LineColor=\"#0000ff\""), std::string::npos);
