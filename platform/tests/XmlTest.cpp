@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/text/Text.h"
+#include "platform/xml/SaxReader.h"
+#include "platform/xml/XmlWriter.h"
+
+namespace {
+
+// Records the events as one line each.
+class XmlTestRecorder : public Xml::SaxSink {
+public:
+    void StartElement(std::string_view qname, std::span<const Xml::SaxAttribute> attributes) override
+    {
+        flushText();
+        log += "<" + std::string(qname);
+        for (const auto& a : attributes)
+            log += " " + std::string(a.localName) + "=" + a.value;
+        log += ">";
+    }
+    void EndElement(std::string_view qname) override
+    {
+        flushText();
+        log += "</" + std::string(qname) + ">";
+    }
+    void Characters(std::string_view t) override { text += t; }
+    void flushText()
+    {
+        log += text;
+        text.clear();
+    }
+    std::string log;
+    std::string text;
+};
+
+std::string XmlTestParse(std::string_view bytes, bool* ok = nullptr, std::string* error = nullptr)
+{
+    XmlTestRecorder r;
+    const bool result = Xml::SaxReader::ParseBytes(bytes, r, error);
+    r.flushText();
+    if (ok)
+        *ok = result;
+    return r.log;
+}
+
+class XmlTestStringOutput : public Xml::XmlOutput {
+public:
+    bool Write(const char* data, std::size_t size) override
+    {
+        if (refuseAfter >= 0 && static_cast<long>(bytes.size() + size) > refuseAfter)
+            return false;
+        bytes.append(data, size);
+        return true;
+    }
+    std::string bytes;
+    long refuseAfter = -1;
+};
+
+}  // namespace
+
+TEST(XmlReader, DecodesGbkDeclaredAsGb2312AndReferences)
+{
+    const std::string doc = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<a x=\"1 &amp; 2\" y=\"&#38;&lt;\">" +
+                            Text::Utf8ToGbk("中文") + "&amp;&#13;</a>";
+    bool ok = false;
+    EXPECT_EQ(XmlTestParse(doc, &ok), "<a x=1 & 2 y=&<>中文&\r</a>");
+    EXPECT_TRUE(ok);
+    // GBK declared as such, and characters of GB18030 beyond GBK.
+    const std::string gbk = "<?xml version=\"1.0\" encoding=\"GBK\"?><a>" + Text::Utf8ToGbk("表€𠀀") + "</a>";
+    EXPECT_EQ(XmlTestParse(gbk, &ok), "<a>表€𠀀</a>");
+    EXPECT_TRUE(ok);
+}
+
+TEST(XmlReader, BadDocumentsFailWithPositionedMessage)
+{
+    struct Case {
+        const char* what;
+        std::string doc;
+    };
+    const std::vector<Case> cases = {
+        {"truncated", "<?xml version=\"1.0\"?><a><b>text</b"},
+        {"no GB18030", "<?xml version=\"1.0\" encoding=\"gb2312\"?><a>\x81\x20\xff</a>"},
+        {"mismatched", "<a><b></a></b>"},
+        {"declared entity", "<!DOCTYPE a [<!ENTITY e \"EXPANDED\">]><a>&e;</a>"},
+        {"external entity", "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>"},
+        {"entity in attribute", "<!DOCTYPE a [<!ENTITY e \"EXPANDED\">]><a x=\"&e;\"/>"},
+        {"deep nesting", [] {
+             std::string s;
+             for (int i = 0; i < 10000; ++i)
+                 s += "<u>";
+             return s;
+         }()},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        bool ok = true;
+        std::string error;
+        const std::string log = XmlTestParse(c.doc, &ok, &error);
+        EXPECT_FALSE(ok) << c.what;
+        EXPECT_EQ(error.rfind("第", 0), 0u) << c.what << ": " << error;
+        EXPECT_EQ(log.find("EXPANDED"), std::string::npos) << c.what;
+        EXPECT_EQ(log.find("root:"), std::string::npos) << c.what;
+    }
+}
+
+TEST(XmlReader, ByteByByteFeedingMatchesWholeAndStopFails)
+{
+    const std::string doc = "<?xml version=\"1.0\" encoding=\"gb2312\"?><a k=\"v\">x\n\ny<b/>" +
+                            Text::Utf8ToGbk("汉字") + "</a>";
+    XmlTestRecorder whole, bytes;
+    ASSERT_TRUE(Xml::SaxReader::ParseBytes(doc, whole));
+    Xml::SaxReader reader(bytes);
+    for (char c : doc)
+        ASSERT_TRUE(reader.Feed(&c, 1));
+    ASSERT_TRUE(reader.Finish());
+    whole.flushText();
+    bytes.flushText();
+    EXPECT_EQ(bytes.log, whole.log);
+
+    struct Stopper : XmlTestRecorder {
+        Xml::SaxReader* reader = nullptr;
+        void EndElement(std::string_view q) override
+        {
+            XmlTestRecorder::EndElement(q);
+            reader->Stop("refused");
+        }
+    } stopper;
+    Xml::SaxReader stopped(stopper);
+    stopper.reader = &stopped;
+    EXPECT_FALSE(stopped.Feed(doc.data(), doc.size()) && stopped.Finish());
+    EXPECT_EQ(stopped.Error(), "refused");
+}
+
+TEST(XmlReader, BitFlipsNeverCrash)
+{
+    const std::string doc = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<r a=\"1\"><c i=\"2\">" +
+                            Text::Utf8ToGbk("数据") + "</c><!-- x --><![CDATA[z]]></r>";
+    for (std::size_t i = 0; i < doc.size(); ++i) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string flipped = doc;
+            flipped[i] = static_cast<char>(flipped[i] ^ (1 << bit));
+            XmlTestParse(flipped);
+        }
+        XmlTestParse(doc.substr(0, i));
+    }
+}
+
+TEST(XmlWriter, WritesGb2312EscapedAndIndented)
+{
+    XmlTestStringOutput out;
+    {
+        Xml::XmlWriter w(out, "gb2312", true);
+        ASSERT_TRUE(w.StartDocument());
+        ASSERT_TRUE(w.StartElement("a"));
+        ASSERT_TRUE(w.Attribute("k", "<\"中\"&\r\n"));
+        ASSERT_TRUE(w.StartElement("b"));
+        ASSERT_TRUE(w.Characters("x<&>\r\n中文"));
+        ASSERT_TRUE(w.EndElement());
+        ASSERT_TRUE(w.EndDocument());
+    }
+    EXPECT_EQ(out.bytes.rfind("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n", 0), 0u) << out.bytes;
+    EXPECT_NE(out.bytes.find(Text::Utf8ToGbk("x&lt;&amp;&gt;&#13;\n中文")), std::string::npos) << out.bytes;
+    XmlTestRecorder r;
+    ASSERT_TRUE(Xml::SaxReader::ParseBytes(out.bytes, r));
+    r.flushText();
+    EXPECT_NE(r.log.find("<a k=<\"中\"&\r\n>"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("<b>x<&>\r\n中文</b>"), std::string::npos) << r.log;
+}
+
+TEST(XmlWriter, RefusesUnwritableTextsAndReportsOutputFailure)
+{
+    struct Case {
+        std::string text;
+        bool writable;
+    };
+    const std::vector<Case> cases = {
+        {"plain\t\n\r", true}, {"中文𠀀", true},     {std::string("a\0b", 3), false}, {"\x01", false},
+        {"\x0b", false},       {"\x1f", false},     {"\xef\xbf\xbe", false},         {"\xef\xbf\xbf", false},
+        {Text::GbkToUtf8("\xff"), false}, {"\xc3", false}, {"\xc0\x80", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Xml::IsXmlText(c.text), c.writable) << c.text;
+        XmlTestStringOutput out;
+        Xml::XmlWriter w(out, "gb2312", true);
+        const bool ok = w.StartDocument() && w.StartElement("a") && w.Characters(c.text) && w.EndDocument();
+        EXPECT_EQ(ok, c.writable) << c.text;
+        EXPECT_EQ(w.Failed(), !c.writable);
+    }
+    XmlTestStringOutput refusing;
+    refusing.refuseAfter = 10;
+    Xml::XmlWriter w(refusing, "gb2312", true);
+    bool ok = w.StartDocument() && w.StartElement("a");
+    for (int i = 0; ok && i < 10000; ++i)
+        ok = w.Characters("0123456789");
+    ok = ok && w.EndDocument();
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(w.Error().empty());
+}

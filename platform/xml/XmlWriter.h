@@ -1,0 +1,68 @@
+#pragma once
+
+// The XML writer of the system, over libxml2's text writer: the declaration
+// with the given encoding (texts arrive as UTF-8 and leave in that encoding;
+// "gb2312" is written as GB18030), indented elements, escaped texts and
+// attribute values (a carriage return as "&#13;").
+//
+// Every call reports failure: a text that XML 1.0 cannot carry (see
+// IsXmlText), misuse such as ending an element that is not open, and a sink
+// that refuses bytes. After the first failure nothing more is written and
+// Error() keeps the reason.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Export.h"
+
+namespace Xml {
+
+// Where the writer's bytes go.
+class PLATFORM_API XmlOutput {
+public:
+    virtual ~XmlOutput();
+    // False when the bytes could not all be written.
+    virtual bool Write(const char* data, std::size_t size) = 0;
+};
+
+// True when the UTF-8 text holds only characters that an XML 1.0 document
+// can carry: valid UTF-8, no control character but tab, line feed and
+// carriage return, no surrogate (which also refuses the bytes the lossless
+// GBK decoder keeps from invalid input), no U+FFFE or U+FFFF.
+PLATFORM_API bool IsXmlText(std::string_view utf8);
+
+class PLATFORM_API XmlWriter {
+public:
+    XmlWriter(XmlOutput& output, const char* encoding, bool indent);
+    ~XmlWriter();
+    XmlWriter(const XmlWriter&) = delete;
+    XmlWriter& operator=(const XmlWriter&) = delete;
+
+    [[nodiscard]] bool StartDocument();
+    // Closes what is open and flushes every byte to the output.
+    [[nodiscard]] bool EndDocument();
+    [[nodiscard]] bool StartElement(std::string_view name);
+    // Only between StartElement and the element's first content.
+    [[nodiscard]] bool Attribute(std::string_view name, std::string_view value);
+    [[nodiscard]] bool EndElement();
+    [[nodiscard]] bool Characters(std::string_view text);
+
+    bool Failed() const { return m_bFailed; }
+    const std::string& Error() const { return m_strError; }
+
+    struct Impl;
+
+    // Records a failure found by the caller (the first one is kept).
+    void Fail(const std::string& message);
+
+private:
+    bool Check(int rc, const char* what);
+
+    std::unique_ptr<Impl> m_impl;
+    bool m_bFailed = false;
+    std::string m_strError;
+};
+
+}  // namespace Xml

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/text/Text.h"
+#include "table/IProperties.h"
+#include "table/xml/ContentHandlerCommon.h"
+#include "table/xml/SAXElementHandler.h"
+#include "table/xml/SAXElementHandlerFactory.h"
+#include "table/xml/SAXElementHandlerRegister.h"
+#include "table/xml/SAXHelper.h"
+#include "table/xml/TextCollector.h"
+#include "XmlTestSupport.h"
+
+namespace {
+
+std::vector<std::string>* g_frameworkLog = nullptr;
+
+// Logs its events; "skip" elements answer 0 to their start.
+class FrameworkTestHandler : public SAXElementHandler {
+public:
+    explicit FrameworkTestHandler(const char* name) : SAXElementHandler(name) {}
+    int onStartElement(IProperties& attributes) override
+    {
+        m_text.clear();
+        SAXElementHandler* parent = getParentHandler();
+        SAXElementHandler* same = getParentHandler(getName().c_str());
+        g_frameworkLog->push_back("start " + getName() + " a=" + attributes.GetString("a", "-") +
+                                  " parent=" + (parent ? parent->getName() : "none") +
+                                  " same=" + (same ? (same == this ? "self" : "ancestor") : "none"));
+        return getName() == "skip" ? 0 : 1;
+    }
+    void characters(const std::string& text) override { m_text += text; }
+    int onEndElement() override
+    {
+        g_frameworkLog->push_back("end " + getName() + " text=" + m_text);
+        return 1;
+    }
+    std::string m_text;
+};
+
+struct FrameworkRun {
+    explicit FrameworkRun(const std::string& doc, std::size_t chunk = 0)
+    {
+        g_frameworkLog = &log;
+        SAXElementHandlerRegister handlers(new FrameworkTestHandler("root"));
+        for (const char* name : {"e", "skip", "f"})
+            handlers.registerHandler(name, new SimpleSAXElementHandlerFactory<FrameworkTestHandler>);
+        if (chunk == 0) {
+            SAXHelper helper(&handlers);
+            std::istringstream in(doc);
+            ok = helper.parse(in);
+        } else {
+            ContentHandlerCommon common(&handlers);
+            Xml::SaxReader reader(common);
+            common.setReader(&reader);
+            ok = true;
+            for (std::size_t i = 0; ok && i < doc.size(); i += chunk)
+                ok = reader.Feed(doc.data() + i, std::min(chunk, doc.size() - i));
+            ok = ok && reader.Finish();
+        }
+        g_frameworkLog = nullptr;
+    }
+    std::vector<std::string> log;
+    bool ok = false;
+};
+
+}  // namespace
+
+TEST(TextCollector, LineFeedRuns)
+{
+    struct Case {
+        std::vector<std::string> pieces;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{"a", "\n", "\n", "\n", "b"}, "a\n\nb"},
+        {{"ab", "\n", "\n", "cd"}, "ab\ncd"},
+        {{"ab", "\n", "cd"}, "ab\ncd"},
+        {{"ab\n\ncd"}, "ab\ncd"},
+        {{"a", "b\n", "\nc"}, "ab\nc"},
+        {{"ab", "\n", "\n"}, "ab"},
+        {{"\n", "\n", "\n", "x"}, "\n\nx"},
+        {{"a\r", "\n", "\n", "b"}, "a\r\nb"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        TextCollector t;
+        for (const std::string& p : c.pieces)
+            t.Add(p);
+        EXPECT_EQ(t.Text(), c.text);
+        // Whatever the cut, the same text.
+        std::string joined;
+        for (const std::string& p : c.pieces)
+            joined += p;
+        TextCollector bytes;
+        for (char ch : joined)
+            bytes.Add(std::string(1, ch));
+        EXPECT_EQ(bytes.Text(), c.text) << joined;
+        // What the writers write reads back, but for line feeds at the end.
+        TextCollector back;
+        back.Add(TextCollector::DoubleLineFeeds(c.text));
+        std::string expected = c.text;
+        while (!expected.empty() && expected.back() == '\n')
+            expected.pop_back();
+        EXPECT_EQ(back.Text(), expected);
+    }
+}
+
+TEST(SAXFramework, DrivesHandlersByTheStackOfOpenElements)
+{
+    const std::string doc =
+        "<x:root xmlns:x=\"urn:x\" xmlns:p=\"urn:p\" xmlns:q=\"urn:q\" a=\"r\">"
+        "<e p:a=\"1\" q:a=\"2\">one<unknown>two</unknown>three</e>"
+        "<e a=\"again\"><e a=\"inner\"/></e>"
+        "<skip a=\"s\"><e a=\"lost\">lost</e></skip><f/></x:root>";
+    // The root element is named with its prefix: this root is "root", so
+    // the prefixed document yields nothing.
+    FrameworkRun prefixed(doc);
+    EXPECT_TRUE(prefixed.ok);
+    EXPECT_TRUE(prefixed.log.empty());
+
+    const std::string plain = "<other><e/></other>";
+    FrameworkRun other(plain);
+    EXPECT_TRUE(other.ok);
+    EXPECT_TRUE(other.log.empty());
+
+    const std::string real =
+        "<root xmlns:p=\"urn:p\" xmlns:q=\"urn:q\" a=\"r\">"
+        "<e p:a=\"1\" q:a=\"2\">one<unknown>two</unknown>three</e>"
+        "<e a=\"again\"><e a=\"inner\"/></e>"
+        "<skip a=\"s\"><e a=\"lost\">lost</e></skip><f/></root>";
+    FrameworkRun run(real);
+    EXPECT_TRUE(run.ok);
+    const std::vector<std::string> expected = {
+        "start root a=r parent=none same=none",
+        "start e a=2 parent=root same=none",
+        "end e text=onetwothree",
+        "start e a=again parent=root same=none",
+        "start e a=inner parent=e same=ancestor",
+        "end e text=",
+        "end e text=",
+        "start skip a=s parent=root same=none",
+        "start f a=- parent=root same=none",
+        "end f text=",
+        "end root text=",
+    };
+    EXPECT_EQ(run.log, expected);
+    // Fed one byte at a time, the same.
+    FrameworkRun bytes(real, 1);
+    EXPECT_TRUE(bytes.ok);
+    EXPECT_EQ(bytes.log, expected);
+}
+
+TEST(SAXFramework, PoolsReuseTheLastHandlerGivenBack)
+{
+    SAXElementHandlerRegister handlers(new SAXElementHandler("root"));
+    handlers.registerHandler("e", new SimpleSAXElementHandlerFactory<SAXElementHandler>);
+    EXPECT_EQ(handlers.getHandler("none"), nullptr);
+    SAXElementHandler* a = handlers.getHandler("e");
+    SAXElementHandler* b = handlers.getHandler("e");
+    ASSERT_NE(a, b);
+    EXPECT_EQ(a->getName(), "e");
+    handlers.returnPool(a);
+    handlers.returnPool(b);
+    EXPECT_EQ(handlers.getHandler("e"), b);
+    EXPECT_EQ(handlers.getHandler("e"), a);
+    handlers.returnPool(a);
+    handlers.returnPool(b);
+    // Given back without a pool of its name, a handler is freed (the
+    // sanitizer build would report it otherwise).
+    handlers.returnPool(new SAXElementHandler("stray"));
+}
+
+TEST(SAXFramework, ParseErrorsAndMissingFilesFail)
+{
+    struct Case {
+        std::string doc;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"<root><e>text</e></root>", true},
+        {"<root><e>text</e>", false},
+        {"<root><e>text</f></root>", false},
+        {"<root>\x01</root>", false},
+    };
+    for (const Case& c : cases) {
+        FrameworkRun run(c.doc);
+        EXPECT_EQ(run.ok, c.ok) << c.doc;
+    }
+    SAXElementHandlerRegister handlers(new SAXElementHandler("root"));
+    SAXHelper helper(&handlers);
+    EXPECT_FALSE(helper.parse("/nonexistent/book.xml"));
+    EXPECT_EQ(helper.getLastError(), "无法打开文件 /nonexistent/book.xml");
+}

@@ -1,0 +1,213 @@
+#include "table/xml/BookValues.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "platform/text/Text.h"
+#include "table/IProperties.h"
+#include "table/xml/SAXAttributes.h"
+
+namespace BookValues {
+
+namespace {
+
+// No attribute value holds U+0001 (XML 1.0 forbids it), so this default
+// tells an absent attribute from any present one.
+constexpr const char* kBookAbsent = "\x01";
+
+bool BookIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+int BookHexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 0;
+}
+
+// The raw value: straight from the element's attributes when the bag is
+// theirs (the common case, without a copy), else through GetString.
+struct BookRaw {
+    bool present = false;
+    std::string_view value;
+    std::string holder;
+};
+
+BookRaw BookLookup(const IProperties& attributes, const char* key)
+{
+    BookRaw raw;
+    // An exact type test: it costs less than a cast, and it runs for every
+    // attribute of every cell.
+    if (typeid(attributes) == typeid(SAXAttributes)) {
+        const auto* a = static_cast<const SAXAttributes*>(&attributes);
+        if (const std::string* v = a->Find(key)) {
+            raw.present = true;
+            raw.value = *v;
+        }
+        return raw;
+    }
+    raw.holder = attributes.GetString(key, kBookAbsent);
+    raw.present = raw.holder != kBookAbsent;
+    raw.value = raw.holder;
+    return raw;
+}
+
+}  // namespace
+
+bool Has(const IProperties& attributes, const char* key) { return BookLookup(attributes, key).present; }
+
+std::string Text(const IProperties& attributes, const char* key, const char* def)
+{
+    const BookRaw raw = BookLookup(attributes, key);
+    if (!raw.present)
+        return def ? std::string(def) : std::string();
+    return std::string(::Text::Trim(raw.value));
+}
+
+bool ParseInt(std::string_view text, int& value)
+{
+    std::size_t i = 0;
+    while (i < text.size() && BookIsSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long v = 0;
+    std::size_t digits = 0;
+    for (; i < text.size() && ::Text::IsAsciiDigit(text[i]); ++i, ++digits) {
+        v = v * 10 + (text[i] - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1)
+            return false;
+    }
+    if (digits == 0)
+        return false;
+    v = negative ? -v : v;
+    if (v > INT_MAX || v < INT_MIN)
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+int Int(const IProperties& attributes, const char* key, int def)
+{
+    const BookRaw raw = BookLookup(attributes, key);
+    if (!raw.present)
+        return def;
+    const std::string_view text = raw.value;
+    int value = 0;
+    if (ParseInt(text, value))
+        return value;
+    // No digits read as 0, as the leading-integer rule does; an overflow
+    // reads as absent.
+    std::size_t i = 0;
+    while (i < text.size() && BookIsSpace(text[i]))
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    return i < text.size() && ::Text::IsAsciiDigit(text[i]) ? def : 0;
+}
+
+bool Flag(const IProperties& attributes, const char* key, bool def)
+{
+    const BookRaw raw = BookLookup(attributes, key);
+    if (!raw.present)
+        return def;
+    const std::string_view text = ::Text::Trim(raw.value);
+    if (::Text::EqualsNoCase(text, "true"))
+        return true;
+    if (::Text::EqualsNoCase(text, "false"))
+        return false;
+    return Int(attributes, key, 0) != 0;
+}
+
+double Real(const IProperties& attributes, const char* key, double def)
+{
+    const BookRaw raw = BookLookup(attributes, key);
+    if (!raw.present)
+        return def;
+    const std::string text(::Text::Trim(raw.value));
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || errno == ERANGE || !std::isfinite(v))
+        return def;
+    return v;
+}
+
+int StyleID(const std::string& raw)
+{
+    std::string_view text = ::Text::Trim(raw);
+    if (text.empty() || text == "Default")
+        return 0;
+    while (!text.empty() && text.front() == 's')
+        text.remove_prefix(1);
+    int value = 0;
+    return ParseInt(text, value) ? value : 0;
+}
+
+COLORREF StyleColor(const std::string& raw, COLORREF def)
+{
+    std::string_view text = ::Text::Trim(raw);
+    if (!text.empty() && text.front() == '#')
+        text.remove_prefix(1);
+    if (text.size() < 6)
+        return def;
+    auto component = [&](std::size_t i) {
+        return static_cast<unsigned>(BookHexDigit(text[i]) * 16 + BookHexDigit(text[i + 1]));
+    };
+    return RGB(component(0), component(2), component(4));
+}
+
+COLORREF BorderColor(const std::string& raw)
+{
+    const std::string text(::Text::Trim(raw));
+    if (!text.empty() && text.front() == '#')
+        return static_cast<COLORREF>(std::strtoul(text.c_str() + 1, nullptr, 16) & 0xFFFFFF);
+    int value = 0;
+    if (!ParseInt(text, value))
+        return 0;
+    return static_cast<COLORREF>(value) & 0xFFFFFF;
+}
+
+namespace {
+
+template <class IsSeparator>
+std::vector<std::string> BookSplit(std::string_view text, IsSeparator separator)
+{
+    std::vector<std::string> pieces;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && separator(text[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !separator(text[i]))
+            ++i;
+        if (i > start)
+            pieces.emplace_back(text.substr(start, i - start));
+    }
+    return pieces;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitAtPunctuation(std::string_view text)
+{
+    return BookSplit(text, [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return BookIsSpace(c) || (u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60) ||
+               (u >= 0x7B && u <= 0x7E);
+    });
+}
+
+std::vector<std::string> SplitAtCommas(std::string_view text)
+{
+    return BookSplit(text, [](char c) { return c == ',' || BookIsSpace(c); });
+}
+
+}  // namespace BookValues

@@ -1,0 +1,53 @@
+#pragma once
+
+// The XML output of the task model and the table library: elements with
+// sorted attributes (a std::map gives them in ascending byte order), texts,
+// the declaration with the encoding "gb2312", indentation on. Every
+// operation reports failure, and after the first one the helper writes
+// nothing more (Failed, GetLastError): a text XML 1.0 cannot carry, a
+// stream that refuses bytes, no output set.
+
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "table/GrivaneExport.h"
+
+namespace Xml {
+class XmlWriter;
+}
+class IFileStream;
+
+class GRIVANE_API CXmlWriterHelper {
+public:
+    CXmlWriterHelper();
+    virtual ~CXmlWriterHelper();
+    CXmlWriterHelper(const CXmlWriterHelper&) = delete;
+    CXmlWriterHelper& operator=(const CXmlWriterHelper&) = delete;
+
+    // The text goes to the stream as it is produced; the stream must outlive
+    // the helper. Replaces an output set before.
+    void SetOutput(std::ostream& out);
+
+    [[nodiscard]] bool startDocument();
+    [[nodiscard]] bool endDocument();
+    [[nodiscard]] bool StartElement(const char* name);
+    [[nodiscard]] bool StartElementWithAttributes(const char* name, const std::map<std::string, std::string>& attributes);
+    [[nodiscard]] bool EndElement(const char* name);
+    [[nodiscard]] bool Characters(const char* text);
+    [[nodiscard]] bool Characters(const std::string& text);
+
+    bool Failed() const { return m_bFailed; }
+    const std::string& GetLastError() const { return m_strLastError; }
+    // Records a failure found by the caller (the first one is kept).
+    void Fail(const std::string& message);
+
+private:
+    bool Result(bool ok);
+
+    std::unique_ptr<IFileStream> m_pStream;
+    std::unique_ptr<Xml::XmlWriter> m_pWriter;
+    bool m_bFailed = false;
+    std::string m_strLastError;
+};
