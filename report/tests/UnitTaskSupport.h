@@ -2,7 +2,7 @@
 
 // A task of the unit tests: the cover table FM (key cells KA of width 4 and
 // KB of width 2, then the unit's name, superior code, report type and a
-// number) and the table T1 (a float template at logical row 3), over a
+// number) and the table T1 (three columns, a float template at logical row 3), over a
 // temporary task folder, opened for the period 200503.
 
 #include <memory>
@@ -46,9 +46,10 @@ struct UnitTask {
             cover->GetCell(0, c).SetAttribute(CCell::ATTR_KEY, true);
             cover->GetCell(0, c).SetKeyOrder(c + 1);
         }
-        t1->OnNewTable(4, 2, 0, 0);
+        t1->OnNewTable(4, 3, 0, 0);
         t1->SetFloatTemplateRow(2, true);
         SetCellStyle(*t1, 2, 0, {{"a", "text"}, {"b", "10"}});
+        SetCellStyle(*t1, 2, 1, {{"a", "text"}, {"b", "4"}});
         tables = {cover.get(), t1.get()};
         db = std::make_unique<CFhDBFDatabase>(dir.path.string().c_str(), "DB");
         codeDef.SetMainNameDesc("NAME");
