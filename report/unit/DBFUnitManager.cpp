@@ -15,20 +15,20 @@ namespace {
 
 constexpr const char* kUnitPrivateFields[] = {"P_TABLESET", "P_PARENT", "P_TYPE", "P_TRANS", "P_CHECK", "P_SEL"};
 
-std::string UnitText(const char* text) { return text ? text : ""; }
+std::string UnitManagerText(const char* text) { return text ? text : ""; }
 
 // One rename done in a period file, so that a later failure can undo it.
-struct UnitRename {
+struct UnitManagerRenamed {
     MnDatabase* file;
     bool region;
 };
 
-bool RenameInFile(MnDatabase* file, bool region, const std::string& from, const std::string& to)
+bool UnitManagerRename(MnDatabase* file, bool region, const std::string& from, const std::string& to)
 {
     return region ? file->ReplaceAll(from, to) : file->ModifyKey(from, to, 0);
 }
 
-bool HoldsUnit(MnDatabase* file, bool region, const std::string& key)
+bool UnitManagerHoldsUnit(MnDatabase* file, bool region, const std::string& key)
 {
     return region ? file->GetSubKeyCount(key) > 0 : file->FindRec(key.c_str()) != 0;
 }
@@ -55,7 +55,7 @@ int CDBFUnitManager::IsUnitExisted(const char* key)
 
 int CDBFUnitManager::AddUnit(const char* key)
 {
-    const std::string unit = UnitText(key);
+    const std::string unit = UnitManagerText(key);
     if (!m_pCoverFile || !CFhDBFDatabase::IsPlainUnitKey(unit) || IsUnitExisted(key)
         || static_cast<int>(Text::GbkLength(unit)) != GetKeyLen())
         return 0;
@@ -67,14 +67,14 @@ int CDBFUnitManager::AddUnit(const char* key)
 
 int CDBFUnitManager::DeleteUnit(const char* key)
 {
-    const std::string unit = UnitText(key);
+    const std::string unit = UnitManagerText(key);
     if (!m_pCoverFile || !IsUnitExisted(key) || !m_pCoverFile->Delete(unit))
         return 0;
     for (const auto& [period, tables] : m_pDatabase->GetAllOpenDatabase()) {
         for (const auto& [table, set] : tables) {
             for (const auto& [region, file] : set->GetAllDatabases()) {
                 const bool isRegion = region != -1;
-                if (!HoldsUnit(file, isRegion, unit))
+                if (!UnitManagerHoldsUnit(file, isRegion, unit))
                     continue;
                 if (!(isRegion ? file->DeleteAll(unit) : file->Delete(unit)))
                     return 0;
@@ -86,8 +86,8 @@ int CDBFUnitManager::DeleteUnit(const char* key)
 
 int CDBFUnitManager::UpdateUnit(const char* oldKey, const char* newKey)
 {
-    const std::string from = UnitText(oldKey);
-    const std::string to = UnitText(newKey);
+    const std::string from = UnitManagerText(oldKey);
+    const std::string to = UnitManagerText(newKey);
     if (from == to)
         return 1;
     if (!m_pCoverFile || !CFhDBFDatabase::IsPlainUnitKey(to) || !IsUnitExisted(oldKey) || IsUnitExisted(newKey)
@@ -95,14 +95,14 @@ int CDBFUnitManager::UpdateUnit(const char* oldKey, const char* newKey)
         return 0;
     // The files to rename in, and none may hold the new key already: its rows
     // would merge with the unit's.
-    std::vector<UnitRename> files;
+    std::vector<UnitManagerRenamed> files;
     for (const auto& [period, tables] : m_pDatabase->GetAllOpenDatabase()) {
         for (const auto& [table, set] : tables) {
             for (const auto& [region, file] : set->GetAllDatabases()) {
                 const bool isRegion = region != -1;
-                if (HoldsUnit(file, isRegion, to))
+                if (UnitManagerHoldsUnit(file, isRegion, to))
                     return 0;
-                if (HoldsUnit(file, isRegion, from))
+                if (UnitManagerHoldsUnit(file, isRegion, from))
                     files.push_back({file, isRegion});
             }
         }
@@ -110,11 +110,11 @@ int CDBFUnitManager::UpdateUnit(const char* oldKey, const char* newKey)
     if (!m_pCoverFile->ModifyKey(from, to, 0))
         return 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (RenameInFile(files[i].file, files[i].region, from, to))
+        if (UnitManagerRename(files[i].file, files[i].region, from, to))
             continue;
         // Back to the old key; a file that refuses that too stays renamed.
         for (std::size_t j = i; j-- > 0;)
-            (void)RenameInFile(files[j].file, files[j].region, to, from);
+            (void)UnitManagerRename(files[j].file, files[j].region, to, from);
         (void)m_pCoverFile->ModifyKey(to, from, 0);
         return 0;
     }
@@ -205,8 +205,8 @@ void CDBFUnitManager::SetProperties(const char* key, const Properties& propertie
 
 int CDBFUnitManager::ModifyParentUnit(const char* oldParent, const char* newParent)
 {
-    const std::string from = UnitText(oldParent);
-    const std::string to = UnitText(newParent);
+    const std::string from = UnitManagerText(oldParent);
+    const std::string to = UnitManagerText(newParent);
     if (::strcasecmp(from.c_str(), to.c_str()) == 0 || !m_pCoverFile)
         return 1;
     const int parentOrder = m_pCoverFile->GetFieldOrderFromName("P_PARENT");
@@ -274,7 +274,7 @@ int CDBFUnitManager::SetNamedField(const char* key, const std::string& field, co
     const int order = m_pCoverFile->GetFieldOrderFromName(field);
     if (order < 0 || IsKeyField(order) || !m_pCoverFile->Edit())
         return 0;
-    m_pCoverFile->SetFieldValue(order, UnitText(value));
+    m_pCoverFile->SetFieldValue(order, UnitManagerText(value));
     return m_pCoverFile->Update() ? 1 : 0;
 }
 
