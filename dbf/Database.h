@@ -121,6 +121,8 @@ public:
 #endif
     int GetKeyLen() const { return m_nKeyLength; }
     int GetCountOfKeyField() const { return static_cast<int>(m_keyFields.size()); }
+    // The field orders the key is made of, in key order.
+    const std::vector<std::uint32_t>& GetKeyFieldOrders() const { return m_keyFields; }
     int GetUnitCount();
     // Writes a key into the key fields of the current record.
     void SetKeyFields(std::string key);

@@ -57,6 +57,19 @@ protected:
     virtual void CheckUnitLoaded() const;
     // The key of a float row; empty when there is none.
     const std::string& GetFloatRowKey(int phyRow, int index) const;
+    // What a model over this one builds on: the bound parts, the unit, and
+    // a region's row keys in display order (null for a row of no region).
+    CTable* GetTable() const { return m_pTable; }
+    TableDBFDatabase* GetTableDatabase() const { return m_pTableDatabase; }
+    CurrencyConfiguration* GetCurrency() const { return m_pCurrency; }
+    const std::string& GetUnitKey() const { return m_strKey; }
+    bool IsUnitLoaded() const { return m_bLoaded; }
+    void SetUnitLoaded(bool loaded) const { m_bLoaded = loaded; }
+    std::vector<std::string>* GetFloatRowKeys(int phyRow) const
+    {
+        auto it = m_floatRows.find(phyRow);
+        return it == m_floatRows.end() ? nullptr : &it->second;
+    }
 
 private:
     // The field of a cell of the physical row in the table it is stored in

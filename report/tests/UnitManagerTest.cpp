@@ -1,0 +1,174 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "report/tests/UnitTaskSupport.h"
+#include "table/Properties.h"
+
+using ReportTest::UnitTask;
+
+namespace {
+
+std::vector<std::string> UnitManagerKeys(CDBFUnitManager& units)
+{
+    std::vector<std::string> keys;
+    units.GetAllUnits(keys);
+    return keys;
+}
+
+std::vector<std::string> UnitManagerRegionKeys(MnDatabase* region, const std::string& unit)
+{
+    std::vector<std::string> keys;
+    region->GetSubKeyList(unit, keys);
+    return keys;
+}
+
+}  // namespace
+
+TEST(UnitManager, AddUnitRefusesWrongLengthsExistingKeysAndNamesThatAreNoPlainNames)
+{
+    UnitTask task;
+    task.Open();
+    EXPECT_EQ(task.units->GetKeyLen(), 6);
+    EXPECT_EQ(task.units->AddUnit("P00001"), 1);
+    for (const char* key : {"P0001", "P000011", "P00001", "", "P0/001", "P0\\001", "P0..01", "P0\x01" "001"})
+        EXPECT_EQ(task.units->AddUnit(key), 0) << key;
+    EXPECT_EQ(UnitManagerKeys(*task.units), std::vector<std::string>{"P00001"});
+    EXPECT_EQ(task.units->GetUnitCount(), 1);
+    EXPECT_NE(task.units->IsUnitExisted("P00001"), 0);
+    EXPECT_EQ(task.units->IsUnitExisted(""), 0);
+    // The key cells' fields hold the key.
+    EXPECT_EQ(task.units->GetProperty("P00001", "KA"), "P000");
+    EXPECT_EQ(task.units->GetProperty("P00001", "KB"), "01");
+}
+
+TEST(UnitManager, ParentIsTheSuperiorsSummaryUnitOrPParent)
+{
+    UnitTask task;
+    task.Open();
+    task.AddUnit("A00001", "甲", "1234", "0", "P00009");
+    task.AddUnit("A00002", "乙", "", "0", "P00009");
+    EXPECT_EQ(task.units->GetParentUnit("A00001"), "12349");
+    EXPECT_EQ(task.units->GetParentUnit("A00002"), "P00009");
+    EXPECT_EQ(task.units->GetParentUnit("NOSUCH"), "");
+    EXPECT_EQ(task.units->GetUnitName("A00002"), "乙");
+    EXPECT_EQ(task.units->GetUnitReportType("A00001"), "0");
+    EXPECT_EQ(task.units->GetGroupUnit("A00001"), "");  // no top-code field named
+    EXPECT_EQ(task.units->SetGroupUnit("A00001", "X"), 0);
+    EXPECT_EQ(task.units->SetUnitName("NOSUCH", "x"), 0);
+}
+
+TEST(UnitManager, ModifyParentUnitAttachesOrphansButNotTheParentOrGroupingUnits)
+{
+    UnitTask task;
+    task.Open();
+    task.AddUnit("P00009", "汇总", "", "9", "");
+    task.AddUnit("A00001", "无上级", "", "0", "");
+    task.AddUnit("A00002", "上级缺失", "", "0", "ZZZZZZ");
+    task.AddUnit("A00003", "有上级", "", "0", "A00001");
+    task.AddUnit("A0000H", "分组", "", "H", "");
+    task.AddUnit("A00004", "小写", "", "0", "p00009");  // names no unit: keys are exact
+    EXPECT_EQ(task.units->ModifyParentUnit("", "P00009"), 1);
+    const std::vector<std::pair<const char*, const char*>> expected{
+        {"P00009", ""}, {"A00001", "P00009"}, {"A00002", "P00009"},
+        {"A00003", "A00001"}, {"A0000H", ""}, {"A00004", "P00009"}};
+    for (const auto& [unit, parent] : expected)
+        EXPECT_EQ(task.units->GetProperty(unit, "P_PARENT"), parent) << unit;
+
+    // Parents differing only in case are the same parent.
+    ASSERT_EQ(task.units->SetParentUnit("A00004", "p00009"), 1);
+    EXPECT_EQ(task.units->ModifyParentUnit("p00009", "P00009"), 1);
+    EXPECT_EQ(task.units->GetProperty("A00004", "P_PARENT"), "p00009");
+    EXPECT_EQ(task.units->ModifyParentUnit("A00001", "P00009"), 1);
+    EXPECT_EQ(task.units->GetProperty("A00003", "P_PARENT"), "P00009");
+}
+
+TEST(UnitManager, UpdateUnitRenamesEverywhereOrNowhere)
+{
+    UnitTask task;
+    task.Open();
+    task.AddUnit("A00001", "甲");
+    task.AddUnit("A00002", "乙");
+    task.AddUnit("A00003", "丙", "", "0", "A00001");
+    task.AddData("A00001", 2);
+    task.AddData("A00002", 1);
+
+    // Refused: the new key exists, has another length or is no plain name.
+    for (const char* key : {"A00002", "A0001", "A/0001", "A..001"})
+        EXPECT_EQ(task.units->UpdateUnit("A00001", key), 0) << key;
+    EXPECT_EQ(task.units->UpdateUnit("NOSUCH", "B00001"), 0);
+    // Refused: an open period still holds float rows of the new key.
+    MnDatabase* region = task.RegionFile();
+    ASSERT_TRUE(region->AddRecord("", "B00001"));
+    region->SetKeyFields("B00001" + Format("%09d", 1));
+    ASSERT_TRUE(region->Update());
+    EXPECT_EQ(task.units->UpdateUnit("A00001", "B00001"), 0);
+    EXPECT_NE(task.units->IsUnitExisted("A00001"), 0);
+    EXPECT_EQ(task.units->IsUnitExisted("B00001"), 0);
+    EXPECT_NE(task.DataFile()->FindRec("A00001"), 0);
+    EXPECT_EQ(UnitManagerRegionKeys(region, "A00001").size(), 2u);
+    EXPECT_EQ(UnitManagerRegionKeys(region, "B00001").size(), 1u);
+    ASSERT_TRUE(region->DeleteAll("B00001"));
+
+    EXPECT_EQ(task.units->UpdateUnit("A00001", "A00001"), 1);
+    EXPECT_EQ(task.units->UpdateUnit("A00001", "B00001"), 1);
+    EXPECT_EQ(task.units->IsUnitExisted("A00001"), 0);
+    EXPECT_EQ(task.units->GetUnitName("B00001"), "甲");
+    EXPECT_EQ(task.units->GetProperty("B00001", "KA"), "B000");
+    EXPECT_EQ(task.DataFile()->FindRec("A00001"), 0);
+    EXPECT_NE(task.DataFile()->FindRec("B00001"), 0);
+    EXPECT_EQ(UnitManagerRegionKeys(region, "A00001").size(), 0u);
+    EXPECT_EQ(UnitManagerRegionKeys(region, "B00001").size(), 2u);
+    EXPECT_EQ(UnitManagerRegionKeys(region, "A00002").size(), 1u);
+    EXPECT_EQ(task.units->GetProperty("A00003", "P_PARENT"), "B00001");
+}
+
+TEST(UnitManager, DeleteUnitRemovesTheUnitFromEveryFile)
+{
+    UnitTask task;
+    task.Open();
+    task.AddUnit("A00001", "甲");
+    task.AddUnit("A00002", "乙");
+    task.AddUnit("A00003", "丙");
+    task.AddData("A00001", 3);
+    task.AddData("A00002", 1);
+    EXPECT_EQ(task.units->DeleteUnit("A00001"), 1);
+    EXPECT_EQ(task.units->DeleteUnit("A00003"), 1);  // no data anywhere
+    EXPECT_EQ(task.units->DeleteUnit("A00001"), 0);  // gone already
+    EXPECT_EQ(UnitManagerKeys(*task.units), std::vector<std::string>{"A00002"});
+    EXPECT_EQ(task.DataFile()->FindRec("A00001"), 0);
+    EXPECT_EQ(UnitManagerRegionKeys(task.RegionFile(), "A00001").size(), 0u);
+    EXPECT_EQ(UnitManagerRegionKeys(task.RegionFile(), "A00002").size(), 1u);
+}
+
+TEST(UnitManager, PropertiesReadPrivateFieldsAndNeverWriteKeyFields)
+{
+    UnitTask task;
+    task.Open();
+    task.AddUnit("A00001", "甲", "", "0", "P00009");
+    Properties bag;
+    bag.SetString("P_MAINCODE", "ZZZZZZ");
+    bag.SetString("KA", "ZZZZ");
+    bag.SetString("P_TYPE", "1");
+    bag.SetString("NAME", "新名");
+    bag.SetString("AMT", "12.75");
+    bag.SetString("NOFIELD", "x");
+    task.units->SetProperties("A00001", bag);
+    EXPECT_NE(task.units->IsUnitExisted("A00001"), 0);
+    EXPECT_EQ(task.units->GetProperty("A00001", "P_MAINCODE"), "A00001");
+    EXPECT_EQ(task.units->GetProperty("A00001", "KA"), "A000");
+    EXPECT_EQ(task.units->GetUnitName("A00001"), "新名");
+    EXPECT_EQ(task.units->GetProperty("A00001", "AMT"), "12");
+    EXPECT_EQ(task.units->GetProperty("A00001", "NOFIELD"), "");
+
+    Properties read;
+    read.SetString("stale", "x");
+    task.units->GetProperties("A00001", read);
+    std::vector<std::pair<std::string, std::string>> entries(read.begin(), read.end());
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"P_CHECK", ""}, {"P_PARENT", "P00009"}, {"P_SEL", ""}, {"P_TABLESET", ""}, {"P_TRANS", ""}, {"P_TYPE", "1"}};
+    EXPECT_EQ(entries, expected);
+    task.units->GetProperties("NOSUCH", read);
+    EXPECT_TRUE(read.IsEmpty());
+}

@@ -1,0 +1,227 @@
+#include <cmath>
+#include <list>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/MessageSink.h"
+#include "report/model/CurrencyConfiguration.h"
+#include "report/model/DBFTableModel.h"
+#include "report/tests/UnitTaskSupport.h"
+#include "report/unit/DBFUnitSum.h"
+#include "reportengine/ProgressCallback.h"
+
+using ReportTest::UnitTask;
+
+namespace {
+
+class SumCurrency : public CurrencyConfiguration {
+public:
+    SumCurrency(int base, int display) : m_base(base), m_display(display) {}
+    int GetBaseUnit() const override { return m_base; }
+    int GetDisplayUnit() const override { return m_display; }
+    void SetDisplayUnit(int unit) override { m_display = unit; }
+
+private:
+    int m_base;
+    int m_display;
+};
+
+class SumProgress : public ProgressCallback {
+public:
+    void SetRange(int range) override { m_range = range; }
+    void SetMessage(const char* text) override { m_message = text; }
+    void StepIt() override { ++m_steps; }
+    int CheckCancel() override { return 0; }
+    int m_range = -1;
+    int m_steps = 0;
+    std::string m_message;
+};
+
+// The unit task with the fixed table T2 (A1 two decimals and summed, B1 not
+// summed, C1 text; A2 whole numbers), T1 and T2 summed, and the units
+// A00001..A00003 (report type 0), P00009 (9) and A0000H (H).
+struct SumTask : UnitTask {
+    std::unique_ptr<CTable> t2 = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "T2", "表二");
+    SumCurrency currency{1, 1};
+    DBFTableModel model;
+    Properties settings;
+
+    SumTask()
+    {
+        t2->OnNewTable(2, 3, 0, 0);
+        ReportTest::SetCellStyle(*t2, 0, 0, {{"d", "2"}});
+        ReportTest::SetCellStyle(*t2, 0, 1, {{"d", "0"}});
+        t2->GetCell(0, 1).SetAttribute(CCell::ATTR_SUM, false);
+        ReportTest::SetCellStyle(*t2, 0, 2, {{"a", "text"}, {"b", "10"}});
+        ReportTest::SetCellStyle(*t2, 1, 0, {{"d", "0"}});
+        t2->SetAttribute(8, true);
+        t1->SetAttribute(8, true);
+        tables.push_back(t2.get());
+        settings.SetString("inner.field.reporttype", "BBLX");
+    }
+
+    void OpenUnits()
+    {
+        Open();
+        for (const char* unit : {"A00001", "A00002", "A00003"})
+            AddUnit(unit, unit, "", "0", "P00009");
+        AddUnit("P00009", "汇总", "", "9");
+        AddUnit("A0000H", "分组", "", "H");
+        model.Init(t2.get(), T2File(), &currency, Properties());
+        t2->SetTableModel(&model);
+    }
+
+    MnDatabase* T2File() const { return db->GetTableDatabase(t2.get(), &period)->GetMainDatabase(); }
+
+    CDBFUnitSum Sum() { return CDBFUnitSum(tables, &period, db.get(), nullptr, settings); }
+
+    void AddT2(const std::string& unit, double a1, double b1, double a2)
+    {
+        MnDatabase* file = T2File();
+        ASSERT_TRUE(file->AddRecord("", unit));
+        file->SetKeyFields(unit);
+        file->SetFieldValue(file->GetFieldOrderFromName("A1"), a1);
+        file->SetFieldValue(file->GetFieldOrderFromName("B1"), b1);
+        file->SetFieldValue(file->GetFieldOrderFromName("C1"), unit.c_str());
+        file->SetFieldValue(file->GetFieldOrderFromName("A2"), a2);
+        ASSERT_TRUE(file->Update());
+    }
+
+    void AddRow(const std::string& unit, int n, const char* a, const char* b, double c)
+    {
+        MnDatabase* region = RegionFile();
+        ASSERT_TRUE(region->AddRecord("", unit));
+        region->SetKeyFields(unit + Format("%09d", n));
+        region->SetFieldValue(region->GetFieldOrderFromName("A3"), a);
+        region->SetFieldValue(region->GetFieldOrderFromName("B3"), b);
+        region->SetFieldValue(region->GetFieldOrderFromName("C3"), c);
+        ASSERT_TRUE(region->Update());
+    }
+
+    // The target's float rows as "suffix A3|B3|C3".
+    std::vector<std::string> Rows(const std::string& unit)
+    {
+        MnDatabase* region = RegionFile();
+        std::vector<std::string> suffixes;
+        region->GetSubKeyList(unit, suffixes);
+        std::vector<std::string> rows;
+        for (const std::string& suffix : suffixes) {
+            EXPECT_TRUE(region->Find((unit + suffix).c_str()));
+            std::string a;
+            std::string b;
+            double c = 0;
+            region->GetFieldValue(region->GetFieldOrderFromName("A3"), a);
+            region->GetFieldValue(region->GetFieldOrderFromName("B3"), b);
+            region->GetFieldValue(region->GetFieldOrderFromName("C3"), c);
+            rows.push_back(suffix + " " + a + "|" + b + "|" + Format("%g", c));
+        }
+        return rows;
+    }
+
+    double T2Value(const std::string& unit, const char* field)
+    {
+        MnDatabase* file = T2File();
+        double value = NAN;
+        if (file->Find(unit.c_str()))
+            file->GetFieldValue(file->GetFieldOrderFromName(field), value);
+        return value;
+    }
+};
+
+}  // namespace
+
+TEST(UnitSum, SummableReportTypes)
+{
+    const std::vector<std::pair<const char*, int>> cases{{"0", 1}, {"1", 1}, {"2", 1}, {"3", 1}, {"4", 1},
+                                                         {"5", 0}, {"9", 0}, {"H", 0}, {"", 0},  {"01", 0}};
+    for (const auto& [type, summable] : cases)
+        EXPECT_EQ(CDBFUnitSum::IsSummableReportType(type), summable) << type;
+}
+
+TEST(UnitSum, FixedTableCellsHoldSixDecimalSumsAndAreSavedRoundedToTheirDecimals)
+{
+    SumTask task;
+    task.OpenUnits();
+    // Sums carried at the cells' own decimals would give 3.00 and 0.
+    task.AddT2("A00001", 1.004, 7, 0.4);
+    task.AddT2("A00002", 1.004, 8, 0.4);
+    task.AddT2("A00003", 1.004, 9, 0.4);
+    task.AddT2("P00009", 100, 100, 100);
+    SumProgress progress;
+    CDBFUnitSum sum = task.Sum();
+    // The target in the list adds nothing of its own old sums.
+    EXPECT_EQ(sum.SelSum("P00009", {"A00001", "A00002", "P00009", "A00003"}, &progress), 1);
+    EXPECT_EQ(progress.m_message, "正在进行汇总...");
+    EXPECT_EQ(progress.m_range, 6);  // three units, two tables
+    EXPECT_EQ(progress.m_steps, 3);  // only the fixed table steps
+    EXPECT_DOUBLE_EQ(task.T2Value("P00009", "A1"), 3.01);
+    EXPECT_DOUBLE_EQ(task.T2Value("P00009", "A2"), 1);
+    EXPECT_DOUBLE_EQ(task.T2Value("P00009", "B1"), 0);  // not summed: cleared
+
+    // The complete sum takes the units of report types 0 to 4.
+    task.AddT2("A0000H", 1000, 0, 0);
+    EXPECT_EQ(sum.CompleteSum("P00009"), 1);
+    EXPECT_DOUBLE_EQ(task.T2Value("P00009", "A1"), 3.01);
+}
+
+TEST(UnitSum, ADisplayMoneyUnitOtherThanTheBaseUnitRefusesAndWritesNothing)
+{
+    SumTask task;
+    task.OpenUnits();
+    task.AddT2("A00001", 1, 1, 1);
+    task.AddData("A00001", 2);
+    task.currency.SetDisplayUnit(1000);
+    RecordingMessageSink sink;
+    CDBFUnitSum sum = task.Sum();
+    EXPECT_EQ(sum.SelSum("P00009", {"A00001"}, nullptr), 0);
+    EXPECT_EQ(sum.CompleteSum("P00009"), 0);
+    ASSERT_EQ(sink.Messages().size(), 2u);
+    EXPECT_EQ(sink.Messages()[0].text, "当前金额单位不是基本单位，不能汇总!");
+    EXPECT_EQ(task.T2File()->FindRec("P00009"), 0);
+    EXPECT_EQ(task.DataFile()->FindRec("P00009"), 0);
+    EXPECT_TRUE(task.Rows("P00009").empty());
+}
+
+TEST(UnitSum, FloatRegionsAreSummedAsTheirSettingsSay)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> settings;
+        std::vector<std::string> rows;
+    };
+    const std::vector<std::string> detail{"000000001 0101|x1|10", "000000002 0201|y|7", "000000003 0102|x2|5",
+                                          "000000004 0105|z|1"};
+    const std::vector<Case> cases{
+        {"no settings", {}, detail},
+        {"isSum false alone", {{"isSum", "false"}}, detail},
+        {"isSum true without columns", {{"isSum", "TRUE"}}, detail},
+        {"one total row", {{"isSum", "false"}, {"isDetial", "0"}}, {"000000001 ||0"}},
+        {"grouped", {{"isSum", "1"}, {"col", "1, 2, x, -1, 99"}, {"col1", "2"}, {"col2", "-3"}},
+         {"000000001 010000||16", "000000002 020000||7"}},
+        {"grouped, isSum missing", {{"col", "1"}, {"col1", "2"}}, detail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SumTask task;
+        ReportTest::SetCellStyle(*task.t1, 2, 0, {{"a", "text"}, {"b", "6"}, {"l", "2"}});
+        task.t1->GetCell(2, 0).SetDictName("HY");
+        task.OpenUnits();
+        task.AddRow("A00001", 1, "0101", "x1", 10);
+        task.AddRow("A00002", 1, "0201", "y", 7);
+        task.AddRow("A00001", 2, "0102", "x2", 5);
+        task.AddRow("A00003", 1, "0105", "z", 1);
+        task.AddRow("P00009", 1, "9999", "old", 99);
+        task.AddRow("A0000H", 1, "0301", "h", 1000);
+        for (const auto& [key, value] : c.settings)
+            task.settings.SetString(std::string("table.T1.template3.") + key, value);
+        CDBFUnitSum sum = task.Sum();
+        // Twice, the target in the list: the rows written are never met.
+        for (int run = 0; run < 2; ++run)
+            EXPECT_EQ(sum.SelSum("P00009", {"A00001", "A00002", "A00003", "P00009"}, nullptr), 1);
+        EXPECT_EQ(task.Rows("P00009"), c.rows);
+        // The fixed part of the float table gets its target record.
+        EXPECT_NE(task.DataFile()->FindRec("P00009"), 0);
+    }
+}

@@ -1,0 +1,309 @@
+#include "report/unit/DBFUnitManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+#include "platform/text/Text.h"
+#include "report/database/FhDBFDatabase.h"
+#include "report/task/DfCodeDef.h"
+#include "table/Properties.h"
+
+namespace {
+
+constexpr const char* kUnitPrivateFields[] = {"P_TABLESET", "P_PARENT", "P_TYPE", "P_TRANS", "P_CHECK", "P_SEL"};
+
+std::string UnitManagerText(const char* text) { return text ? text : ""; }
+
+// One rename done in a period file, so that a later failure can undo it.
+struct UnitManagerRenamed {
+    MnDatabase* file;
+    bool region;
+};
+
+bool UnitManagerRename(MnDatabase* file, bool region, const std::string& from, const std::string& to)
+{
+    return region ? file->ReplaceAll(from, to) : file->ModifyKey(from, to, 0);
+}
+
+bool UnitManagerHoldsUnit(MnDatabase* file, bool region, const std::string& key)
+{
+    return region ? file->GetSubKeyCount(key) > 0 : file->FindRec(key.c_str()) != 0;
+}
+
+}  // namespace
+
+CDBFUnitManager::CDBFUnitManager(CTable* cover, CFhDBFDatabase* database, DfCodeDef* codeDef)
+    : m_pCover(cover), m_pDatabase(database), m_pCodeDef(codeDef)
+{
+    if (m_pDatabase && m_pDatabase->GetCoverTableDatabase())
+        m_pCoverFile = m_pDatabase->GetCoverTableDatabase()->GetMainDatabase();
+}
+
+int CDBFUnitManager::GetKeyLen() { return m_pCoverFile ? m_pCoverFile->GetKeyLen() : 0; }
+
+int CDBFUnitManager::GetUnitCount() const { return m_pCoverFile ? m_pCoverFile->GetUnitCount() : 0; }
+
+int CDBFUnitManager::IsUnitExisted(const char* key)
+{
+    if (!m_pCoverFile || !key || !*key)
+        return 0;
+    return m_pCoverFile->FindRec(key);
+}
+
+int CDBFUnitManager::AddUnit(const char* key)
+{
+    const std::string unit = UnitManagerText(key);
+    if (!m_pCoverFile || !CFhDBFDatabase::IsPlainUnitKey(unit) || IsUnitExisted(key)
+        || static_cast<int>(Text::GbkLength(unit)) != GetKeyLen())
+        return 0;
+    if (!m_pCoverFile->AddRecord("", unit))
+        return 0;
+    m_pCoverFile->SetKeyFields(unit);
+    return m_pCoverFile->Update() ? 1 : 0;
+}
+
+int CDBFUnitManager::DeleteUnit(const char* key)
+{
+    const std::string unit = UnitManagerText(key);
+    if (!m_pCoverFile || !IsUnitExisted(key) || !m_pCoverFile->Delete(unit))
+        return 0;
+    for (const auto& [period, tables] : m_pDatabase->GetAllOpenDatabase()) {
+        for (const auto& [table, set] : tables) {
+            for (const auto& [region, file] : set->GetAllDatabases()) {
+                const bool isRegion = region != -1;
+                if (!UnitManagerHoldsUnit(file, isRegion, unit))
+                    continue;
+                if (!(isRegion ? file->DeleteAll(unit) : file->Delete(unit)))
+                    return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+int CDBFUnitManager::UpdateUnit(const char* oldKey, const char* newKey)
+{
+    const std::string from = UnitManagerText(oldKey);
+    const std::string to = UnitManagerText(newKey);
+    if (from == to)
+        return 1;
+    if (!m_pCoverFile || !CFhDBFDatabase::IsPlainUnitKey(to) || !IsUnitExisted(oldKey) || IsUnitExisted(newKey)
+        || static_cast<int>(Text::GbkLength(to)) != GetKeyLen())
+        return 0;
+    // The files to rename in, and none may hold the new key already: its rows
+    // would merge with the unit's.
+    std::vector<UnitManagerRenamed> files;
+    for (const auto& [period, tables] : m_pDatabase->GetAllOpenDatabase()) {
+        for (const auto& [table, set] : tables) {
+            for (const auto& [region, file] : set->GetAllDatabases()) {
+                const bool isRegion = region != -1;
+                if (UnitManagerHoldsUnit(file, isRegion, to))
+                    return 0;
+                if (UnitManagerHoldsUnit(file, isRegion, from))
+                    files.push_back({file, isRegion});
+            }
+        }
+    }
+    if (!m_pCoverFile->ModifyKey(from, to, 0))
+        return 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (UnitManagerRename(files[i].file, files[i].region, from, to))
+            continue;
+        // Back to the old key; a file that refuses that too stays renamed.
+        for (std::size_t j = i; j-- > 0;)
+            (void)UnitManagerRename(files[j].file, files[j].region, to, from);
+        (void)m_pCoverFile->ModifyKey(to, from, 0);
+        return 0;
+    }
+    ModifyParentUnit(oldKey, newKey);
+    return 1;
+}
+
+void CDBFUnitManager::GetAllUnits(std::vector<std::string>& units)
+{
+    if (!m_pCoverFile)
+        return;
+    for (bool on = m_pCoverFile->MoveFirst(); on && !m_pCoverFile->IsEOF(); on = m_pCoverFile->MoveNext()) {
+        const std::string& key = m_pCoverFile->Key();
+        if (!key.empty())
+            units.push_back(key);
+    }
+}
+
+std::string CDBFUnitManager::FieldText(int order)
+{
+    DBASE_FIELD field;
+    if (!m_pCoverFile->GetFieldInfo(order, field))
+        return "";
+    std::string text;
+    switch (field.type) {
+    case 'C':
+    case 'D':
+    case 'M':
+        m_pCoverFile->GetFieldValue(order, text);
+        return text;
+    case 'B': {
+        double value = 0;
+        if (!m_pCoverFile->GetFieldValue(order, value) || !std::isfinite(value))
+            return "";
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.0f", std::trunc(value));
+        return buffer;
+    }
+    default:
+        return "";
+    }
+}
+
+void CDBFUnitManager::GetProperties(const char* key, Properties& properties)
+{
+    properties.RemoveAll();
+    if (!m_pCoverFile || !key || !m_pCoverFile->Find(key))
+        return;
+    for (const char* name : kUnitPrivateFields) {
+        const int order = m_pCoverFile->GetFieldOrderFromName(name);
+        if (order >= 0)
+            properties.SetString(name, FieldText(order).c_str());
+    }
+}
+
+std::string CDBFUnitManager::GetProperty(const char* key, const char* field)
+{
+    if (!m_pCoverFile || !key || !field || !m_pCoverFile->Find(key))
+        return "";
+    const int order = m_pCoverFile->GetFieldOrderFromName(field);
+    return order >= 0 ? FieldText(order) : "";
+}
+
+bool CDBFUnitManager::IsKeyField(int order) const
+{
+    if (order == 1)  // P_MAINCODE
+        return true;
+    const auto& keys = m_pCoverFile->GetKeyFieldOrders();
+    return std::find(keys.begin(), keys.end(), static_cast<std::uint32_t>(order)) != keys.end();
+}
+
+void CDBFUnitManager::SetProperties(const char* key, const Properties& properties)
+{
+    if (!m_pCoverFile || !key || !m_pCoverFile->Find(key) || !m_pCoverFile->Edit())
+        return;
+    for (const auto& [name, value] : properties) {
+        const int order = m_pCoverFile->GetFieldOrderFromName(name);
+        DBASE_FIELD field;
+        if (order < 0 || IsKeyField(order) || !m_pCoverFile->GetFieldInfo(order, field))
+            continue;
+        if (field.type == 'B')
+            m_pCoverFile->SetFieldValue(order, std::atof(value.c_str()));
+        else
+            m_pCoverFile->SetFieldValue(order, value);
+    }
+    (void)m_pCoverFile->Update();
+}
+
+int CDBFUnitManager::ModifyParentUnit(const char* oldParent, const char* newParent)
+{
+    const std::string from = UnitManagerText(oldParent);
+    const std::string to = UnitManagerText(newParent);
+    if (::strcasecmp(from.c_str(), to.c_str()) == 0 || !m_pCoverFile)
+        return 1;
+    const int parentOrder = m_pCoverFile->GetFieldOrderFromName("P_PARENT");
+    if (parentOrder < 0)
+        return 1;
+    const std::string typeName = m_pCodeDef ? m_pCodeDef->GetReportTypeFieldName() : "";
+    const int typeOrder = typeName.empty() ? -1 : m_pCoverFile->GetFieldOrderFromName(typeName);
+    // The keys first: looking a parent up moves nothing, but writing must not
+    // disturb the walk.
+    std::vector<long> records;
+    for (bool on = m_pCoverFile->MoveFirst(); on && !m_pCoverFile->IsEOF(); on = m_pCoverFile->MoveNext()) {
+        if (m_pCoverFile->Key() == to)
+            continue;
+        std::string type;
+        if (typeOrder >= 0 && (m_pCoverFile->GetFieldValue(typeOrder, type), type == "H"))
+            continue;
+        std::string parent;
+        m_pCoverFile->GetFieldValue(parentOrder, parent);
+        if (parent == from || (from.empty() && m_pCoverFile->FindRec(parent.c_str()) == 0))
+            records.push_back(static_cast<long>(m_pCoverFile->GetCurRecordNum()));
+    }
+    for (long record : records) {
+        if (!m_pCoverFile->Move(record) || !m_pCoverFile->Edit())
+            continue;
+        m_pCoverFile->SetFieldValue(parentOrder, to);
+        (void)m_pCoverFile->Update();
+    }
+    return 1;
+}
+
+std::string CDBFUnitManager::GetParentUnit(const char* key)
+{
+    if (!m_pCoverFile || !key || !m_pCoverFile->Find(key))
+        return "";
+    const std::string superior = m_pCodeDef ? m_pCodeDef->GetSuperiorCodeFieldName() : "";
+    if (!superior.empty()) {
+        const int order = m_pCoverFile->GetFieldOrderFromName(superior);
+        if (order >= 0) {
+            const std::string code = FieldText(order);
+            if (!code.empty())
+                return code + "9";
+        }
+    }
+    const int parent = m_pCoverFile->GetFieldOrderFromName("P_PARENT");
+    return parent >= 0 ? FieldText(parent) : "";
+}
+
+int CDBFUnitManager::SetParentUnit(const char* key, const char* parent)
+{
+    return SetNamedField(key, "P_PARENT", parent);
+}
+
+std::string CDBFUnitManager::NamedField(const char* key, const std::string& field)
+{
+    if (field.empty() || !m_pCoverFile || !key || !m_pCoverFile->Find(key))
+        return "";
+    const int order = m_pCoverFile->GetFieldOrderFromName(field);
+    return order >= 0 ? FieldText(order) : "";
+}
+
+int CDBFUnitManager::SetNamedField(const char* key, const std::string& field, const char* value)
+{
+    if (field.empty() || !m_pCoverFile || !key || !m_pCoverFile->Find(key))
+        return 0;
+    const int order = m_pCoverFile->GetFieldOrderFromName(field);
+    if (order < 0 || IsKeyField(order) || !m_pCoverFile->Edit())
+        return 0;
+    m_pCoverFile->SetFieldValue(order, UnitManagerText(value));
+    return m_pCoverFile->Update() ? 1 : 0;
+}
+
+std::string CDBFUnitManager::GetUnitName(const char* key)
+{
+    return NamedField(key, m_pCodeDef ? m_pCodeDef->GetMainNameFieldName() : "");
+}
+
+int CDBFUnitManager::SetUnitName(const char* key, const char* name)
+{
+    return SetNamedField(key, m_pCodeDef ? m_pCodeDef->GetMainNameFieldName() : "", name);
+}
+
+std::string CDBFUnitManager::GetUnitReportType(const char* key)
+{
+    return NamedField(key, m_pCodeDef ? m_pCodeDef->GetReportTypeFieldName() : "");
+}
+
+int CDBFUnitManager::SetUnitReportType(const char* key, const char* type)
+{
+    return SetNamedField(key, m_pCodeDef ? m_pCodeDef->GetReportTypeFieldName() : "", type);
+}
+
+std::string CDBFUnitManager::GetGroupUnit(const char* key)
+{
+    return NamedField(key, m_pCodeDef ? m_pCodeDef->GetTopCodeFieldName() : "");
+}
+
+int CDBFUnitManager::SetGroupUnit(const char* key, const char* code)
+{
+    return SetNamedField(key, m_pCodeDef ? m_pCodeDef->GetTopCodeFieldName() : "", code);
+}

@@ -1,0 +1,374 @@
+#include "report/unit/DBFUnitSum.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <strings.h>
+
+#include "platform/text/Format.h"
+#include "platform/text/Text.h"
+#include "platform/types/Variant.h"
+#include "platform/ui/MessageSink.h"
+#include "report/database/FhDBFDatabase.h"
+#include "reportengine/ProgressCallback.h"
+#include "table/Cell.h"
+#include "table/Table.h"
+#include "table/TableModel.h"
+
+namespace {
+
+constexpr unsigned long kUnitSumTableAttribute = 8;
+
+std::string UnitSumCode(MnDatabase* file)
+{
+    std::string code = file->Unit();
+    code.erase(code.find_last_not_of(' ') + 1);
+    return code;
+}
+
+// Record numbers of the records of the units, in file order.
+std::vector<long> UnitSumRecords(MnDatabase* file, const std::set<std::string>& units)
+{
+    std::vector<long> records;
+    for (bool on = file->MoveFirst(); on && !file->IsEOF(); on = file->MoveNext())
+        if (units.count(UnitSumCode(file)))
+            records.push_back(static_cast<long>(file->GetCurRecordNum()));
+    return records;
+}
+
+bool UnitSumDropRows(MnDatabase* region, const std::string& target)
+{
+    return region->GetSubKeyCount(target) == 0 || region->DeleteAll(target);
+}
+
+bool UnitSumAddRow(MnDatabase* region, const std::string& target, int number)
+{
+    if (!region->AddRecord("", target))
+        return false;
+    region->SetKeyFields(target + Format("%09d", number));
+    return true;
+}
+
+// The field orders of a row's effective cells with a field in the file.
+std::vector<std::pair<int, int>> UnitSumRowFields(CTable* table, int row, MnDatabase* file, bool summableOnly)
+{
+    std::vector<std::pair<int, int>> fields;  // column, field order
+    for (int c = 0; c < table->GetColumnCount(); ++c) {
+        const CCell* cell = table->GetCellPtr(row, c);
+        if (!cell || !cell->IsEffective() || (summableOnly && (!cell->IsStore() || !cell->IsSumable())))
+            continue;
+        const std::string name = table->GetCellDBFieldName(row, c);
+        const int order = name.empty() ? -1 : file->GetFieldOrderFromName(name);
+        if (order >= 0)
+            fields.emplace_back(c, order);
+    }
+    return fields;
+}
+
+}  // namespace
+
+CDBFUnitSum::CDBFUnitSum(std::vector<CTable*> tables, CTaskTime* time, CFhDBFDatabase* database,
+                         IUnitTreeBuilder* builder, const Properties& settings)
+    : m_tables(std::move(tables)), m_pDatabase(database), m_pTime(time), m_pBuilder(builder), m_settings(settings)
+{
+}
+
+int CDBFUnitSum::IsSummableReportType(const std::string& type)
+{
+    return type.size() == 1 && type[0] >= '0' && type[0] <= '4' ? 1 : 0;
+}
+
+bool CDBFUnitSum::TakesPartInSums(const CTable* table) const
+{
+    return table && table->GetAttribute(kUnitSumTableAttribute) && !table->IsFaceTable();
+}
+
+bool CDBFUnitSum::ReadBool(const std::string& key, bool def) const
+{
+    if (!m_settings.Contains(key))
+        return def;
+    const std::string text(Text::Trim(m_settings.GetString(key, "")));
+    if (::strcasecmp(text.c_str(), "true") == 0)
+        return true;
+    if (::strcasecmp(text.c_str(), "false") == 0)
+        return false;
+    return std::atoi(text.c_str()) != 0;
+}
+
+void CDBFUnitSum::GetAllSummableUnits(std::list<std::string>& units)
+{
+    TableDBFDatabase* cover = m_pDatabase ? m_pDatabase->GetCoverTableDatabase() : nullptr;
+    MnDatabase* file = cover ? cover->GetMainDatabase() : nullptr;
+    if (!file)
+        return;
+    const std::string name = m_settings.GetString("inner.field.reporttype", "");
+    const int order = name.empty() ? -1 : file->GetFieldOrderFromName(name);
+    if (order < 0)
+        return;
+    for (bool on = file->MoveFirst(); on && !file->IsEOF(); on = file->MoveNext()) {
+        std::string type;
+        file->GetFieldValue(order, type);
+        if (IsSummableReportType(type))
+            units.push_back(UnitSumCode(file));
+    }
+}
+
+int CDBFUnitSum::CompleteSum(const char* target)
+{
+    std::list<std::string> units;
+    GetAllSummableUnits(units);
+    return SelSum(target, units, nullptr);
+}
+
+int CDBFUnitSum::SelSum(const char* target, std::list<std::string> units, ProgressCallback* progress)
+{
+    const std::string key = target ? target : "";
+    if (!m_pDatabase || key.empty())
+        return 0;
+    units.remove(key);
+    std::vector<std::pair<CTable*, TableDBFDatabase*>> tables;
+    for (CTable* table : m_tables) {
+        if (!TakesPartInSums(table))
+            continue;
+        TableDBFDatabase* set = m_pDatabase->GetTableDatabase(table, m_pTime);
+        if (!set)
+            continue;
+        const ZelkorTable::TableModel* model = table->GetTableModel();
+        if (!table->IsFloatTable() && model && model->IsReadOnly()) {
+            MessageBox("当前金额单位不是基本单位，不能汇总!", {}, MB_OK | MB_ICONWARNING);
+            return 0;
+        }
+        tables.emplace_back(table, set);
+    }
+    if (progress) {
+        progress->SetMessage("正在进行汇总...");
+        progress->SetRange(static_cast<int>(units.size() * tables.size()));
+    }
+    const std::set<std::string> unitSet(units.begin(), units.end());
+    bool written = true;
+    for (const auto& [table, set] : tables) {
+        MnDatabase* main = set->GetMainDatabase();
+        if (!main)
+            continue;
+        if (!table->IsFloatTable()) {
+            written = SumTable(table, main, key, units, progress, 0) && written;
+            continue;
+        }
+        table->ClearDataArea();
+        written = SumFloatTableTempl(table, main, key, unitSet) && written;
+        for (const auto& [phyRow, region] : set->GetAllDatabases()) {
+            if (phyRow < 0)
+                continue;
+            const int row = table->OriPhyRowToFloatRow(phyRow);
+            const int n = table->PhyRowToLogicRow(row + 1);
+            const std::string prefix = Format("table.%s.template%d.", table->GetTableID().c_str(), n);
+            const std::string cols = m_settings.GetString(prefix + "col", "");
+            if (!ReadBool(prefix + "isSum", true) && m_settings.GetString(prefix + "isDetial", "") == "0") {
+                written = SumFloatTemplToOneRow(main, region, key) && written;
+            } else if (!cols.empty() && ReadBool(prefix + "isSum", false)) {
+                std::vector<int> columns;
+                std::vector<int> widths;
+                std::size_t start = 0;
+                while (start <= cols.size()) {
+                    std::size_t comma = cols.find(',', start);
+                    if (comma == std::string::npos)
+                        comma = cols.size();
+                    const std::string piece(Text::Trim(std::string_view(cols).substr(start, comma - start)));
+                    start = comma + 1;
+                    const int column = std::atoi(piece.c_str()) - 1;
+                    if (piece.empty() || column < 0 || column >= table->GetColumnCount())
+                        continue;
+                    columns.push_back(column);
+                    const int width = m_settings.GetInt(prefix + "col" + piece, 0);
+                    widths.push_back(width > 0 ? width : 0);
+                }
+                written = SumFloatTemplByFields(table, n, columns, widths, region, key, unitSet) && written;
+            } else {
+                written = SumFloatTemplByDetail(table, n, region, key, unitSet) && written;
+            }
+        }
+    }
+    return written ? 1 : 0;
+}
+
+bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::string& target,
+                           const std::list<std::string>& units, ProgressCallback* progress, int noSave)
+{
+    table->ClearDataArea();
+    for (const std::string& unit : units) {
+        if (progress)
+            progress->StepIt();
+        if (!database->Find(unit.c_str()) || table->GetInnerRowCount() == 0)
+            continue;
+        for (int r = 0; r < table->GetInnerRowCount(); ++r) {
+            for (int c = 0; c < table->GetColumnCount(); ++c) {
+                const CCell* cell = table->GetCellPtr(r, c);
+                if (!cell || !cell->IsSumable() || !cell->IsEffective())
+                    continue;
+                const int order = database->GetFieldOrderFromName(table->GetCellDBFieldName(r, c));
+                double value = 0;
+                if (order >= 0)
+                    database->GetFieldValue(order, value);
+                const double sum = std::atof(table->GetCellValue(r, c).c_str()) + value;
+                // The text itself: a model would round it to the cell's decimals.
+                table->GetCell(r, c).SetText(Format("%f", sum));
+            }
+        }
+    }
+    if (noSave)
+        return true;
+    ZelkorTable::TableModel* model = table->GetTableModel();
+    return model && model->Save(target.c_str());
+}
+
+bool CDBFUnitSum::SumFloatTableTempl(CTable* table, MnDatabase* database, const std::string& target,
+                                     const std::set<std::string>& units)
+{
+    database->CancelUpdate();
+    std::vector<int> fields;
+    for (int r = 0; r < table->GetInnerRowCount(); ++r)
+        for (const auto& [col, order] : UnitSumRowFields(table, table->OriPhyRowToFloatRow(r), database, true))
+            fields.push_back(order);
+    std::vector<double> sums(fields.size(), 0.0);
+    for (long record : UnitSumRecords(database, units)) {
+        if (!database->Move(record))
+            return false;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            double value = 0;
+            database->GetFieldValue(fields[i], value);
+            sums[i] += value;
+        }
+    }
+    if (database->Find(target.c_str())) {
+        if (!database->Edit())
+            return false;
+    } else {
+        if (!database->AddRecord("", target))
+            return false;
+        database->SetKeyFields(target);
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        database->SetFieldValue(fields[i], sums[i]);
+    return database->Update();
+}
+
+bool CDBFUnitSum::SumFloatTemplToOneRow(MnDatabase* database, MnDatabase* region, const std::string& target)
+{
+    if (!UnitSumDropRows(region, target))
+        return false;
+    std::vector<std::pair<int, Variant>> values;
+    if (database->Find(target.c_str())) {
+        for (int f = 0; f < region->GetFieldCount(); ++f) {
+            DBASE_FIELD field;
+            if (!region->GetFieldInfo(f, field))
+                continue;
+            const std::string name(field.Name());
+            if (::strcasecmp(name.c_str(), "P_MAINCODE") == 0 || ::strcasecmp(name.c_str(), "P_FLOAT") == 0)
+                continue;
+            const int order = database->GetFieldOrderFromName(name);
+            Variant value;
+            if (order >= 0 && database->GetFieldValue(order, value))
+                values.emplace_back(f, value);
+        }
+    }
+    if (!UnitSumAddRow(region, target, 1))
+        return false;
+    for (const auto& [order, value] : values)
+        region->SetFieldValue(order, value);
+    return region->Update();
+}
+
+bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region, const std::string& target,
+                                        const std::set<std::string>& units)
+{
+    const int row = table->OriPhyRowToFloatRow(table->LogicRowToPhyRow(n) - 1);
+    const std::vector<std::pair<int, int>> fields = UnitSumRowFields(table, row, region, false);
+    // The rows are read before any is written, so the walk never meets them.
+    std::vector<std::vector<Variant>> rows;
+    for (long record : UnitSumRecords(region, units)) {
+        if (!region->Move(record))
+            return false;
+        std::vector<Variant>& values = rows.emplace_back(fields.size());
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            region->GetFieldValue(fields[i].second, values[i]);
+    }
+    if (!UnitSumDropRows(region, target))
+        return false;
+    int number = 0;
+    for (const std::vector<Variant>& values : rows) {
+        if (!UnitSumAddRow(region, target, ++number))
+            return false;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            region->SetFieldValue(fields[i].second, values[i]);
+        if (!region->Update())
+            return false;
+    }
+    return true;
+}
+
+bool CDBFUnitSum::SumFloatTemplByFields(CTable* table, int n, const std::vector<int>& cols,
+                                        const std::vector<int>& widths, MnDatabase* region,
+                                        const std::string& target, const std::set<std::string>& units)
+{
+    const int row = table->OriPhyRowToFloatRow(table->LogicRowToPhyRow(n) - 1);
+    const std::vector<std::pair<int, int>> sumFields = UnitSumRowFields(table, row, region, true);
+    std::vector<int> groupFields;
+    for (int col : cols) {
+        const std::string name = table->GetCellDBFieldName(row, col);
+        groupFields.push_back(name.empty() ? -1 : region->GetFieldOrderFromName(name));
+    }
+    // Groups in the order they first appear: their key parts and sums.
+    struct Group {
+        std::vector<std::string> parts;
+        std::vector<double> sums;
+    };
+    std::vector<Group> groups;
+    std::map<std::string, std::size_t> index;
+    for (long record : UnitSumRecords(region, units)) {
+        if (!region->Move(record))
+            return false;
+        std::vector<std::string> parts;
+        std::string key;
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            std::string text;
+            if (groupFields[i] >= 0)
+                region->GetFieldValue(groupFields[i], text);
+            std::string part = Text::GbkTruncate(text, static_cast<std::size_t>(widths[i]));
+            part.append(static_cast<std::size_t>(widths[i]) - Text::GbkLength(part), ' ');
+            key += part;
+            parts.push_back(std::move(part));
+        }
+        auto [at, added] = index.emplace(key, groups.size());
+        if (added)
+            groups.push_back({std::move(parts), std::vector<double>(sumFields.size(), 0.0)});
+        Group& group = groups[at->second];
+        for (std::size_t i = 0; i < sumFields.size(); ++i) {
+            double value = 0;
+            region->GetFieldValue(sumFields[i].second, value);
+            group.sums[i] += value;
+        }
+    }
+    if (!UnitSumDropRows(region, target))
+        return false;
+    int number = 0;
+    for (const Group& group : groups) {
+        if (!UnitSumAddRow(region, target, ++number))
+            return false;
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            if (groupFields[i] < 0)
+                continue;
+            const CCell* cell = table->GetCellPtr(row, cols[i]);
+            std::string text = group.parts[i];
+            const std::size_t width = cell ? static_cast<std::size_t>(std::max(cell->GetTextWidth(), 0)) : 0;
+            const std::size_t length = Text::GbkLength(text);
+            if (length < width)
+                text.append(width - length, cell->IsDictionInputType() ? '0' : ' ');
+            region->SetFieldValue(groupFields[i], text);
+        }
+        for (std::size_t i = 0; i < sumFields.size(); ++i)
+            region->SetFieldValue(sumFields[i].second, group.sums[i]);
+        if (!region->Update())
+            return false;
+    }
+    return true;
+}

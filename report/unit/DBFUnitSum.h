@@ -1,0 +1,78 @@
+#pragma once
+
+// Unit sums over a period database: the data of chosen units is added, table
+// by table, into a summary unit of the same period. Tables take part when
+// they carry the sum attribute and are not the cover table. A fixed table is
+// summed in its cells and saved through its table model; the fixed part of
+// a float table and its float regions are summed in the files, each region
+// as its settings say: detail rows, one total row, or rows grouped by
+// leading characters of chosen columns.
+//
+// The settings (the task's float-table settings plus "inner.field.reporttype",
+// the cover field of the report type) per region, n the logical row of the
+// region's template row:
+//   table.<ID>.template<n>.isSum      "true"/"false" in any case, or a number
+//   table.<ID>.template<n>.isDetial   "0" with isSum false: one total row
+//   table.<ID>.template<n>.col        "2, 3": 1-based columns to group by
+//   table.<ID>.template<n>.col<C>     leading characters of column C (C as
+//                                     written in the list), default 0
+
+#include <list>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dbf/Database.h"
+#include "report/unit/IUnitSum.h"
+#include "table/Properties.h"
+
+class CTable;
+class CTaskTime;
+class CFhDBFDatabase;
+
+class REPORT_API CDBFUnitSum : public IUnitSum {
+public:
+    CDBFUnitSum(std::vector<CTable*> tables, CTaskTime* time, CFhDBFDatabase* database, IUnitTreeBuilder* builder,
+                const Properties& settings);
+    CDBFUnitSum(const CDBFUnitSum&) = default;
+    CDBFUnitSum& operator=(const CDBFUnitSum&) = default;
+    ~CDBFUnitSum() override = default;
+
+    int CompleteSum(const char* target) override;
+    // The target is left out of the list. Refused, with a message and
+    // nothing written, while a fixed table's model is read-only (its display
+    // money unit is not the base unit). 0 also when a file refused a write.
+    int SelSum(const char* target, std::list<std::string> units, ProgressCallback* progress) override;
+    void NodeSum(const char*, int, int) override {}
+    void NodeCheck(const char*, int, std::list<NodeCheckError>&) override {}
+    void CodeDictSum(ITreeNodeBuilder::Node*) override {}
+
+    // Where the node operations report (null: nowhere); not owned.
+    void SetProgressCallback(ProgressCallback* progress) { m_pProgress = progress; }
+    // "0" to "4" are summable; any other text is not.
+    static int IsSummableReportType(const std::string& type);
+
+protected:
+    void GetAllSummableUnits(std::list<std::string>& units);
+    [[nodiscard]] bool SumTable(CTable* table, MnDatabase* database, const std::string& target,
+                                const std::list<std::string>& units, ProgressCallback* progress, int noSave);
+    [[nodiscard]] bool SumFloatTableTempl(CTable* table, MnDatabase* database, const std::string& target,
+                                          const std::set<std::string>& units);
+    [[nodiscard]] bool SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region, const std::string& target,
+                                             const std::set<std::string>& units);
+    [[nodiscard]] bool SumFloatTemplByFields(CTable* table, int n, const std::vector<int>& cols,
+                                             const std::vector<int>& widths, MnDatabase* region,
+                                             const std::string& target, const std::set<std::string>& units);
+    [[nodiscard]] bool SumFloatTemplToOneRow(MnDatabase* database, MnDatabase* region, const std::string& target);
+
+private:
+    bool TakesPartInSums(const CTable* table) const;
+    bool ReadBool(const std::string& key, bool def) const;
+
+    std::vector<CTable*> m_tables;
+    CFhDBFDatabase* m_pDatabase = nullptr;
+    CTaskTime* m_pTime = nullptr;
+    IUnitTreeBuilder* m_pBuilder = nullptr;
+    Properties m_settings;
+    ProgressCallback* m_pProgress = nullptr;
+};

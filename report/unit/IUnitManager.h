@@ -1,0 +1,38 @@
+#pragma once
+
+// The reporting units of an open task database: records of the cover table,
+// named by their unit key. Int results are 1 for success and 0 for failure
+// unless said otherwise.
+
+#include <string>
+#include <vector>
+
+#include "report/ReportExport.h"
+
+class Properties;
+
+class REPORT_API IUnitManager {
+public:
+    virtual ~IUnitManager() = default;
+
+    virtual int GetKeyLen() = 0;
+    virtual int AddUnit(const char* key) = 0;
+    virtual int DeleteUnit(const char* key) = 0;
+    virtual int UpdateUnit(const char* oldKey, const char* newKey) = 0;
+    virtual void GetAllUnits(std::vector<std::string>& units) = 0;
+    virtual int GetUnitCount() const = 0;
+    // The record number of the unit, 0 when it does not exist.
+    virtual int IsUnitExisted(const char* key) = 0;
+    virtual void GetProperties(const char* key, Properties& properties) = 0;
+    virtual std::string GetProperty(const char* key, const char* field) = 0;
+    virtual void SetProperties(const char* key, const Properties& properties) = 0;
+    virtual int ModifyParentUnit(const char* oldParent, const char* newParent) = 0;
+    virtual std::string GetParentUnit(const char* key) = 0;
+    virtual int SetParentUnit(const char* key, const char* parent) = 0;
+    virtual std::string GetUnitName(const char* key) = 0;
+    virtual int SetUnitName(const char* key, const char* name) = 0;
+    virtual std::string GetUnitReportType(const char* key) = 0;
+    virtual int SetUnitReportType(const char* key, const char* type) = 0;
+    virtual std::string GetGroupUnit(const char* key) = 0;
+    virtual int SetGroupUnit(const char* key, const char* code) = 0;
+};
