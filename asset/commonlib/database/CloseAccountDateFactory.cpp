@@ -4,8 +4,6 @@
 
 std::unique_ptr<CloseAccountDateFactory> CloseAccountDateFactory::_instance;
 
-ICloseAccountDate::~ICloseAccountDate() = default;
-
 CloseAccountDateFactory::CloseAccountDateFactory()
 {
     m_objects[0] = std::make_unique<MysqlCloseAccountDate>();

@@ -4,6 +4,7 @@
 #include <mysql++/mysql++.h>
 
 #include "DatabaseTestSupport.h"
+#include "MysqlConnectLeakSuppression.h"
 
 namespace {
 

@@ -25,11 +25,24 @@ namespace TessilonDbTest {
 // QUARNE_HOME while it lives.
 struct SecretsHome {
     ZkTest::TempDir folder;
-    SecretsHome()
+    SecretsHome() { Write("tq7wmz"); }
+    void Write(const std::string& key)
     {
-        std::ofstream(folder / "secrets.properties", std::ios::binary)
-            << "scrambler.key=tq7wmz\r\nscrambler.m=1013\r\nscrambler.n=8388587\r\nscrambler.a=91\r\n";
+        std::ofstream(folder / "secrets.properties", std::ios::binary | std::ios::trunc)
+            << "scrambler.key=" << key << "\r\nscrambler.m=1013\r\nscrambler.n=8388587\r\nscrambler.a=91\r\n";
         ::setenv("QUARNE_HOME", folder.path.c_str(), 1);
+    }
+    // The scrambled form of `password`, under the first of a few keys whose
+    // form the settings file can hold (the fixture's password is random).
+    std::string Storable(const std::string& password)
+    {
+        for (char last = 'a'; last <= 'z'; ++last) {
+            Write(std::string("tq7wm") + last);
+            const std::string scrambled = CEncryptString::EncryptBlock(password);
+            if (!scrambled.empty())
+                return scrambled;
+        }
+        return {};
     }
     ~SecretsHome() { ::unsetenv("QUARNE_HOME"); }
 };
@@ -46,7 +59,7 @@ protected:
         settings.SetString("host", "127.0.0.1");
         settings.SetInt("port", static_cast<int>(server.port));
         settings.SetString("user", server.user.c_str());
-        const std::string scrambled = CEncryptString::EncryptBlock(server.password);
+        const std::string scrambled = home.Storable(server.password);
         ASSERT_FALSE(scrambled.empty());
         settings.SetString("password", scrambled.c_str());
         settings.SetString("database", "information_schema");
