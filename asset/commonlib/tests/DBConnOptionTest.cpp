@@ -92,6 +92,30 @@ TEST(DbConnOptionChecks, EmptySettingsShowDefaultsAndOkChecksEachBox)
     EXPECT_FALSE(std::filesystem::exists(folder / "config.properties"));
 }
 
+TEST(DbConnOptionChecks, PasswordTheFileCannotHoldIsRefused)
+{
+    TessilonDbTest::SecretsHome home;
+    ZkTest::TempDir folder;
+    const std::string file = folder / "config.properties";
+    ZkTest::WriteFile(file, "database=zk_db\r\n");
+    Config config;
+    config.Attach(file.c_str());
+    CDBConnOption dialog;
+    dialog.SetConfig(&config);
+    ASSERT_TRUE(dialog.OnInitDialog());
+    dialog.GetSafeHwnd()->show();
+    EXPECT_EQ(DbConnControl<QComboBox>(dialog, "2005")->currentText(), "zk_db");
+    DbConnControl<QLineEdit>(dialog, "2004")->setText(QString(1100, QLatin1Char('a')));
+    RecordingMessageSink sink;
+    sink.Answer(IDYES);
+    DbConnControl<QPushButton>(dialog, "1")->click();
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>({"密码超过8个字节，第9个字节起将以明文保存，继续吗?",
+                                                      "该密码不能保存到配置文件，请换一个密码!"}));
+    EXPECT_EQ(dialog.GetSafeHwnd()->focusWidget(), DbConnControl<QWidget>(dialog, "2004"));
+    EXPECT_TRUE(dialog.GetSafeHwnd()->isVisible());
+    EXPECT_EQ(ZkTest::ReadFile(file), "database=zk_db\r\n");
+}
+
 class DbConnOptionTest : public TessilonDbTest::DatabaseTest {
 protected:
     void TearDown() override
