@@ -1,0 +1,3 @@
+#include "asset/commonlib/database/ICloseAccountDate.h"
+
+ICloseAccountDate::~ICloseAccountDate() = default;
