@@ -6,9 +6,12 @@
 #include <memory>
 
 #include "platform/gdi/Dc.h"
+#include "table/Cell.h"
+#include "table/Properties.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
 #include "table/ZmRCArray.h"
+#include "table/print/TablePrintSetup.h"
 #include "table/grid/TableWnd.h"
 
 namespace {
@@ -66,6 +69,18 @@ protected:
             for (int x = box.left; x < box.right; ++x)
                 if (dc.GetPixel(x, y) == colour)
                     return true;
+        return false;
+    }
+
+    // A one-unit line is a quarter pixel at 96 dpi: red shows as a red tint.
+    bool AnyRedTint(const CImageDC& dc, CRect box) const
+    {
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x) {
+                const COLORREF c = dc.GetPixel(x, y);
+                if (GetRValue(c) > GetGValue(c) + 30 && GetRValue(c) > GetBValue(c) + 30)
+                    return true;
+            }
         return false;
     }
 
@@ -206,4 +221,39 @@ TEST_F(GridFixture, EmptyTablesPaintHeadersOnly)
         EXPECT_EQ(dc->GetPixel(3, 3), kGridHeaderFill);
         EXPECT_EQ(dc->GetPixel(590, 390), RGB(255, 255, 255));
     }
+}
+
+TEST_F(GridFixture, PageLinesAreRedDashesOnScreen)
+{
+    m_table->GetPrintSetup()->InsertPageLine(CPoint(3, 4));
+    m_table->m_SelectedRange = CRect(5, 19, 5, 19);
+    m_table->m_FocusCell = CPoint(5, 19);
+    auto dc = Paint();
+    const CPoint a = m_wnd->PtToScreen(CPoint(0, m_table->GetVDisOfRow(4)));
+    const CPoint b = m_wnd->PtToScreen(CPoint(m_table->GetHDisOfCol(3), 0));
+    EXPECT_TRUE(AnyRedTint(*dc, CRect(a.x, a.y - 1, a.x + 200, a.y + 1)));
+    EXPECT_TRUE(AnyRedTint(*dc, CRect(b.x - 1, b.y, b.x + 1, b.y + 200)));
+    const CPoint c = m_wnd->PtToScreen(CPoint(0, m_table->GetVDisOfRow(6)));
+    EXPECT_FALSE(AnyRedTint(*dc, CRect(c.x, c.y - 1, c.x + 200, c.y + 1)));
+}
+
+TEST_F(GridFixture, MergeScrolledPartlyAwayIsDrawnWhole)
+{
+    Properties bag;
+    bag.SetString("r", "16711680");  // blue
+    CCell& origin = m_table->GetCell(1, 1);
+    origin.SetStyle(m_table->GetStyleManager()->NewStyle(origin.GetStyle(), bag, nullptr));
+    m_table->CreateMergedArea(CRect(1, 1, 2, 4));
+    m_table->m_SelectedRange = CRect(5, 19, 5, 19);
+    m_table->m_FocusCell = CPoint(5, 19);
+    m_table->m_ScrollOrigin = CPoint(0, 3);
+    m_wnd->Init();
+    auto dc = Paint();
+    // Rows 3 and 4 of the merge show, filled from the origin's style; the
+    // line between them is not drawn.
+    const CPoint top = m_wnd->PtToScreen(CPoint(m_table->GetHDisOfCol(2), m_table->GetVDisOfRow(4)));
+    EXPECT_EQ(dc->GetPixel(top.x, top.y), RGB(0, 0, 255));
+    EXPECT_EQ(dc->GetPixel(top.x, top.y - 10), RGB(0, 0, 255));
+    const CPoint below = m_wnd->PtToScreen(CPoint(m_table->GetHDisOfCol(2), m_table->GetVDisOfRow(5) + 20));
+    EXPECT_NE(dc->GetPixel(below.x, below.y), RGB(0, 0, 255));
 }
