@@ -8,12 +8,11 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include <cstdlib>
-
 #include "platform/text/Text.h"
 #include "table/Cell.h"
 #include "table/NumericText.h"
 #include "table/Table.h"
+#include "table/editor/EditorFont.h"
 
 namespace ZelkorTable {
 
@@ -172,15 +171,7 @@ QWidget* DefaultCellEditor::ActiveEditor(CTable* table, int row, int col, CRect 
     SetCell(table, row, col);
     const CCell& cell = table->GetCell(row, col);
 
-    const LOGFONTA logFont = cell.GetFont();
-    QFont font(QString::fromStdString(logFont.lfFaceName));
-    const int pixels = std::abs(logFont.lfHeight) * 96 / 72;
-    if (pixels > 0)
-        font.setPixelSize(pixels);
-    font.setBold(logFont.lfWeight >= 600);
-    font.setItalic(logFont.lfItalic != 0);
-    font.setUnderline(logFont.lfUnderline != 0);
-    font.setStrikeOut(logFont.lfStrikeOut != 0);
+    const QFont font = ZkCellEditorFont(cell);
     edit->setFont(font);
 
     std::string text = table->GetCellValue(row, col);
