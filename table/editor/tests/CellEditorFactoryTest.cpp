@@ -6,6 +6,9 @@
 #include "table/editor/DefaultCellEditor.h"
 #include "table/editor/tests/EditorTestSupport.h"
 
+// The one source of this test program that tells the leak checker about fonts.
+#include "platform/gdi/tests/FontLeakSuppression.h"
+
 using ZelkorTable::CellEditorFactory;
 
 namespace {

@@ -14,6 +14,9 @@
 #include "table/print/TablePrintSetup.h"
 #include "table/grid/TableWnd.h"
 
+// The one source of this test program that tells the leak checker about fonts.
+#include "platform/gdi/tests/FontLeakSuppression.h"
+
 namespace {
 
 QApplication& GridApp()
