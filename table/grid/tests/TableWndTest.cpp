@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <memory>
@@ -259,4 +261,13 @@ TEST_F(GridFixture, MergeScrolledPartlyAwayIsDrawnWhole)
     EXPECT_EQ(dc->GetPixel(top.x, top.y - 10), RGB(0, 0, 255));
     const CPoint below = m_wnd->PtToScreen(CPoint(m_table->GetHDisOfCol(2), m_table->GetVDisOfRow(5) + 20));
     EXPECT_NE(dc->GetPixel(below.x, below.y), RGB(0, 0, 255));
+}
+
+TEST_F(GridFixture, WindowPaintsWhatTheDrawingGives)
+{
+    m_parent->show();
+    const QImage shot = m_wnd->GetWindow()->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.pixel(3, 3), qRgb(211, 226, 243));
+    EXPECT_EQ(m_parent->findChild<QWidget*>("100"), m_wnd->GetWindow());
 }
