@@ -195,6 +195,18 @@ public:
     // the printed rectangle of the whole range.
     CRect PrintCells(CSize offset, const AffineTransform* transform, CRect range, CDC* dc) const;
 
+    // --- Screen drawing (TableDrawing.cpp) --------------------------------------
+    // Each subtracts the offset from table coordinates.
+
+    // The cells of the range with the renderers of the factory (blank
+    // without one), then, unless printing, the page lines as red dashes.
+    void DrawGrid(CSize offset, CRect range, CDC* dc) const;
+    // The selection's black frame with its fill handle, the selection
+    // inverted except the focus cell.
+    void DrawFrameOfFocusCell(CSize offset, CDC* dc) const;
+    // The row and column headers of the range that the rectangle reaches.
+    void DrawRule(CSize offset, CRect range, CRect rect, CDC* dc) const;
+
     // --- Undo queue ----------------------------------------------------------
 
     // Runs the command and hands it to the queue, which owns it from then on.

@@ -71,7 +71,7 @@ void CTable::InsertRow(long row)
 
     const auto offset = static_cast<std::ptrdiff_t>(at) * m_nColCount;
     m_cells.insert(m_cells.begin() + offset, static_cast<std::size_t>(m_nColCount), NewCell());
-    m_rowHeights.insert(m_rowHeights.begin() + at, NEW_ROW_HEIGHT);
+    m_rowHeights.insert(m_rowHeights.begin() + at, ZelkorTable::NEW_ROW_HEIGHT);
     ++m_nRowCount;
 
     for (const CPoint& owner : crossing) {
@@ -188,7 +188,7 @@ void CTable::InsertCol(long col)
         std::move(first + at, first + m_nColCount, std::back_inserter(cells));
     }
     m_cells.swap(cells);
-    m_colWidths.insert(m_colWidths.begin() + at, NEW_COLUMN_WIDTH);
+    m_colWidths.insert(m_colWidths.begin() + at, ZelkorTable::NEW_COLUMN_WIDTH);
     ++m_nColCount;
 
     for (const CPoint& owner : crossing) {

@@ -701,6 +701,12 @@ COLORREF CImageDC::GetPixel(int x, int y) const
                static_cast<unsigned>(qBlue(rgb)));
 }
 
+QImage CImageDC::ToImage() const
+{
+    auto* impl = static_cast<ZkImageDcImpl*>(m_pImpl.get());
+    return impl->image.copy();
+}
+
 bool CImageDC::SaveAs(const std::string& path) const
 {
     auto* impl = static_cast<ZkImageDcImpl*>(m_pImpl.get());

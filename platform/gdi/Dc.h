@@ -120,6 +120,8 @@ protected:
 
 // A context over an image of its own, white at the start; pixels are read
 // back as COLORREF. The image's resolution is given in pixels per inch.
+class QImage;
+
 class PLATFORM_GDI_API CImageDC : public CDC {
 public:
     CImageDC(int widthPx, int heightPx, int dpi = 96);
@@ -128,4 +130,6 @@ public:
     COLORREF GetPixel(int x, int y) const;
     // Writes the image as PNG (for inspecting a failing test).
     bool SaveAs(const std::string& path) const;
+    // A copy of the image so far (for a window to show what was drawn).
+    QImage ToImage() const;
 };

@@ -1,0 +1,246 @@
+#include "table/editor/DefaultCellEditor.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QFont>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+
+#include "platform/text/Text.h"
+#include "table/Cell.h"
+#include "table/NumericText.h"
+#include "table/Table.h"
+#include "table/editor/EditorFont.h"
+
+namespace ZelkorTable {
+
+// The edit control of a text editor: keys and typed text go to the editor
+// first.
+class TextCellEditorWidget : public QLineEdit {
+public:
+    TextCellEditorWidget(DefaultCellEditor* editor, QWidget* parent) : QLineEdit(parent), m_pEditor(editor) {}
+
+    bool m_bActive = false;  // between ActiveEditor and the end of the edit
+
+protected:
+    bool event(QEvent* event) override
+    {
+        // Tab and Backtab would move the focus before keyPressEvent sees them.
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+                keyPressEvent(key);
+                return true;
+            }
+        }
+        return QLineEdit::event(event);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        const bool selection = hasSelectedText();
+        const int caret = cursorPosition();
+        auto passOn = [&] {
+            m_pEditor->StopCellEditing();
+            m_pEditor->PassKeyToParent(key, static_cast<int>(event->modifiers()), event->isAutoRepeat(),
+                                       event->count());
+        };
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (event->modifiers() & Qt::ControlModifier)
+                QLineEdit::keyPressEvent(event);
+            else
+                passOn();
+            break;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Up:
+        case Qt::Key_Down: passOn(); break;
+        case Qt::Key_Left:
+            if (!selection && caret == 0)
+                passOn();
+            else
+                QLineEdit::keyPressEvent(event);
+            break;
+        case Qt::Key_Right:
+            if (!selection && caret == text().size())
+                passOn();
+            else
+                QLineEdit::keyPressEvent(event);
+            break;
+        case Qt::Key_Escape:
+            m_pEditor->CancelCellEditing();
+            QLineEdit::keyPressEvent(event);
+            break;
+        default: {
+            const QString typed = event->text();
+            if (typed.isEmpty() || typed.at(0).unicode() < 32 || m_pEditor->IsDesignEditor()) {
+                QLineEdit::keyPressEvent(event);
+                break;
+            }
+            Checked([&] { QLineEdit::keyPressEvent(event); });
+            break;
+        }
+        }
+        // The edit's own keys never travel on to the parent by themselves.
+        event->accept();
+    }
+
+    void inputMethodEvent(QInputMethodEvent* event) override
+    {
+        if (event->commitString().isEmpty() || m_pEditor->IsDesignEditor()) {
+            QLineEdit::inputMethodEvent(event);
+            return;
+        }
+        Checked([&] { QLineEdit::inputMethodEvent(event); });
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusOutEvent(event);
+        // The edit's own context menu takes the focus for a moment only.
+        if (m_bActive && event->reason() != Qt::PopupFocusReason)
+            m_pEditor->StopCellEditing();
+    }
+
+private:
+    // Lets the edit take the input, then puts text and selection back when
+    // the new text is refused.
+    template <typename Insert>
+    void Checked(Insert insert)
+    {
+        const QString before = text();
+        const int caret = cursorPosition();
+        const int start = selectionStart();
+        const int length = selectionLength();
+        insert();
+        if (m_pEditor->CheckText(text().toStdString()))
+            return;
+        setText(before);
+        if (start < 0 || length <= 0)
+            setCursorPosition(caret);
+        else if (caret == start)
+            setSelection(start + length, -length);
+        else
+            setSelection(start, length);
+    }
+
+    DefaultCellEditor* m_pEditor;
+};
+
+struct DefaultCellEditor::Impl {
+    QPointer<QWidget> parent;
+    QPointer<TextCellEditorWidget> edit;
+    std::size_t limit = 0;  // GBK bytes; 0 for none
+};
+
+DefaultCellEditor::DefaultCellEditor() : m_pImpl(std::make_unique<Impl>()) {}
+
+DefaultCellEditor::~DefaultCellEditor()
+{
+    if (m_pImpl->edit)
+        m_pImpl->edit->m_bActive = false;
+    delete m_pImpl->edit.data();
+}
+
+QWidget* DefaultCellEditor::GetWindow() const { return m_pImpl->edit.data(); }
+
+bool DefaultCellEditor::CreateEditor(QWidget* parent, unsigned id)
+{
+    if (!parent || m_pImpl->edit)
+        return false;
+    m_pImpl->parent = parent;
+    auto* edit = new TextCellEditorWidget(this, parent);
+    edit->setObjectName(QString::number(id));
+    edit->setFrame(false);
+    edit->setGeometry(0, 0, 0, 0);
+    edit->hide();
+    m_pImpl->edit = edit;
+    return true;
+}
+
+QWidget* DefaultCellEditor::ActiveEditor(CTable* table, int row, int col, CRect rect)
+{
+    TextCellEditorWidget* edit = m_pImpl->edit.data();
+    if (!table || !edit || !table->GetCellPtr(row, col))
+        return nullptr;
+    SetCell(table, row, col);
+    const CCell& cell = table->GetCell(row, col);
+
+    const QFont font = ZkCellEditorFont(cell);
+    edit->setFont(font);
+
+    std::string text = table->GetCellValue(row, col);
+    if (!IsDesignEditor() && cell.IsEffective() && cell.IsStore() && cell.IsNumeric())
+        text = FormatNumericText(text, false, cell.GetDecimal());
+    edit->setText(QString::fromStdString(text));
+    edit->selectAll();
+
+    m_pImpl->limit = 0;
+    if (!IsDesignEditor() && cell.IsCheckWidth() && cell.GetTextWidth() > 0)
+        m_pImpl->limit = static_cast<std::size_t>(cell.GetTextWidth());
+
+    edit->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    edit->m_bActive = true;
+    edit->show();
+    edit->setFocus(Qt::OtherFocusReason);
+    return edit;
+}
+
+void DefaultCellEditor::StopCellEditing()
+{
+    TextCellEditorWidget* edit = m_pImpl->edit.data();
+    if (edit) {
+        m_strValue = edit->text().toStdString();
+        edit->m_bActive = false;
+        edit->hide();
+    }
+    FireEditingStoped();
+}
+
+void DefaultCellEditor::CancelCellEditing()
+{
+    TextCellEditorWidget* edit = m_pImpl->edit.data();
+    if (edit)
+        edit->m_bActive = false;
+    FireEditingCanceled();
+    if (edit)
+        edit->hide();
+}
+
+bool DefaultCellEditor::CheckText(const std::string& text) const
+{
+    if (m_pImpl->limit > 0 && Text::GbkLength(text) > m_pImpl->limit)
+        return false;
+    const CTable* table = GetTable();
+    const CCell* cell = table ? table->GetCellPtr(GetRow(), GetCol()) : nullptr;
+    if (!cell || !cell->IsNumeric())
+        return true;
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos) {
+        const int decimals = cell->GetDecimal();
+        if (decimals == 0)
+            return false;
+        if (text.size() - point - 1 > static_cast<std::size_t>(decimals))
+            return false;
+        if (point + 1 == text.size())
+            return true;
+    }
+    return IsNumericText(text);
+}
+
+void DefaultCellEditor::PassKeyToParent(int key, int modifiers, bool autoRepeat, int count)
+{
+    QWidget* parent = m_pImpl->parent.data();
+    if (!parent)
+        return;
+    QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), autoRepeat,
+                    static_cast<quint16>(count));
+    QCoreApplication::sendEvent(parent, &event);
+}
+
+} // namespace ZelkorTable

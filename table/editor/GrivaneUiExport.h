@@ -1,0 +1,5 @@
+#pragma once
+
+#include "platform/Export.h"
+
+#define GRIVANE_UI_API ZK_EXPORT
