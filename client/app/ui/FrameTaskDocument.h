@@ -32,6 +32,8 @@ public:
     virtual std::string GetPeriodText() const = 0;
     // The task folder, without a trailing '/'.
     virtual std::string GetTaskFolder() const = 0;
+    // A value of the task's settings; empty when it is not set.
+    virtual std::string GetTaskSetting(const std::string& /*key*/) const { return {}; }
 };
 
 // A document window of the MDI area offers its view, its document and

@@ -23,6 +23,7 @@
 
 #include "client/app/ui/CommandBarTables.h"
 #include "client/app/ui/FrameTaskDocument.h"
+#include "client/app/ui/MDIClientWnd.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
 
@@ -83,8 +84,7 @@ CMainFrame::CMainFrame(CMainFrameServices services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)), m_router(std::make_unique<CommandRouter>())
 {
     setObjectName(QStringLiteral("127"));
-    m_mdiArea = new QMdiArea(this);
-    m_mdiArea->setObjectName(QStringLiteral("59648"));
+    m_mdiArea = new CMDIClientWnd([this] { return Task(); }, this);
     setCentralWidget(m_mdiArea);
 
     // Status bar: message pane, a stretching pane, the database pane 146

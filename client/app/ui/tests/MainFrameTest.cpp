@@ -4,12 +4,15 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QImage>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,12 @@ public:
     bool IsMultiPeriod() const override { return multiPeriod; }
     std::string GetPeriodText() const override { return "2026年"; }
     std::string GetTaskFolder() const override { return "/nonexistent-task-folder"; }
+    std::map<std::string, std::string> settings;
+    std::string GetTaskSetting(const std::string& key) const override
+    {
+        const auto found = settings.find(key);
+        return found != settings.end() ? found->second : std::string();
+    }
 };
 
 class PaneWindow : public QWidget, public CPaneMessageTarget {
@@ -331,6 +340,46 @@ TEST_F(MainFrameFixture, BarsStatusPanesStylesAndThePeriodButton)
     QAction* entry = frame->menuBar()->findChild<QAction*>(QStringLiteral("40468"));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->text(), QString::fromUtf8("选择任务时间"));
+}
+
+// Where the colour is in the image: top, bottom, left and right; -1 when
+// nowhere.
+QRect AreaOfColour(const QImage& image, QColor colour)
+{
+    QRect found;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == colour)
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    return found;
+}
+
+TEST_F(MainFrameFixture, TheClientAreaShowsTheTaskCaptionWhenAskedBelowTheMiddle)
+{
+    frame->show();
+    QWidget* viewport = frame->GetMdiArea()->viewport();
+    const QColor blue(0, 0, 255);
+    EXPECT_TRUE(AreaOfColour(viewport->grab().toImage(), blue).isNull()) << "no caption unless asked";
+    const struct {
+        const char* size;
+        const char* colour;
+        QColor expected;
+    } cases[] = {{"", "", blue},          {"abc", "damaged", blue}, {"600", "1,2", blue},
+                 {"-40", "255,0,0", QColor(255, 0, 0)}, {"-500", "65280", QColor(0, 255, 0)}};
+    doc.settings["program.bgtext.show"] = "true";
+    for (const auto& c : cases) {
+        doc.settings["program.bgtext.size"] = c.size;
+        doc.settings["program.bgtext.color"] = c.colour;
+        viewport->repaint();
+        const QImage image = viewport->grab().toImage();
+        const QRect caption = AreaOfColour(image, c.expected);
+        ASSERT_FALSE(caption.isNull()) << c.size << " " << c.colour;
+        EXPECT_GE(caption.top(), image.height() / 2 + 20) << c.size;
+        // Centred, give or take the slant of the italic glyphs.
+        EXPECT_LE(std::abs(caption.center().x() - image.width() / 2), caption.width() / 8 + 2) << c.size;
+    }
 }
 
 }  // namespace
