@@ -39,16 +39,16 @@ void CommandRouter::SetFilter(CommandFilter filter)
     m_filter = std::move(filter);
 }
 
-std::vector<CommandTarget*> CommandRouter::Targets() const
+CommandRouter::TargetList CommandRouter::Targets() const
 {
-    std::vector<CommandTarget*> targets;
+    TargetList targets;
     if (!m_provider)
         return targets;
     const CommandRoute route = m_provider();
     for (CommandTarget* target : {route.taskDocument, route.view, route.viewDocument, route.window,
                                   route.frame, route.application}) {
         if (target != nullptr && std::find(targets.begin(), targets.end(), target) == targets.end())
-            targets.push_back(target);
+            targets.items[targets.count++] = target;
     }
     return targets;
 }
@@ -80,16 +80,36 @@ bool CommandRouter::Execute(unsigned id, CommandSource source)
     return false;
 }
 
+void CommandRouter::QueryOn(const TargetList& targets, CommandState& state)
+{
+    for (CommandTarget* target : targets) {
+        if (target->OnUpdateCommand(state))
+            return;
+    }
+    state.enabled = false;
+}
+
 CommandState CommandRouter::Query(unsigned id) const
 {
     CommandState state;
     state.id = id;
-    for (CommandTarget* target : Targets()) {
-        if (target->OnUpdateCommand(state))
-            return state;
-    }
-    state.enabled = false;
+    QueryOn(Targets(), state);
     return state;
+}
+
+void CommandRouter::QueryAll(const std::vector<unsigned>& ids, std::vector<CommandState>& states) const
+{
+    const TargetList targets = Targets();
+    states.resize(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        CommandState& state = states[i];
+        state.id = ids[i];
+        state.enabled = true;
+        state.visible = true;
+        state.checked.reset();
+        state.text.reset();
+        QueryOn(targets, state);
+    }
 }
 
 void CommandRouter::Track(QAction* action)
@@ -140,12 +160,8 @@ void CommandRouter::BindAll(QWidget* root)
     }
 }
 
-void CommandRouter::Update(QAction* action) const
+void CommandRouter::Apply(QAction* action, const CommandState& state) const
 {
-    const unsigned id = CommandIdOf(action);
-    if (id == 0)
-        return;
-    const CommandState state = Query(id);
     action->setEnabled(state.enabled && !IsBusy());
     action->setVisible(state.visible);
     if (state.checked) {
@@ -156,13 +172,28 @@ void CommandRouter::Update(QAction* action) const
         action->setText(QString::fromStdString(*state.text));
 }
 
+void CommandRouter::Update(QAction* action) const
+{
+    const unsigned id = CommandIdOf(action);
+    if (id != 0)
+        Apply(action, Query(id));
+}
+
 void CommandRouter::UpdateAll() const
 {
-    // Copy: an update handler may bind or destroy actions.
+    // Copy: an update handler may bind or destroy actions. One route serves
+    // the whole round.
     const auto actions = m_tracked->actions;
+    const TargetList targets = Targets();
     for (const QPointer<QAction>& action : actions) {
+        const unsigned id = CommandIdOf(action.data());
+        if (id == 0)
+            continue;
+        CommandState state;
+        state.id = id;
+        QueryOn(targets, state);
         if (!action.isNull())
-            Update(action.data());
+            Apply(action.data(), state);
     }
 }
 

@@ -11,6 +11,7 @@
 // dialog that pumps events cannot let a second command enter the first.
 // Commands that code sends during a command run as usual.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +57,9 @@ public:
     // Asks the route for the command's state. A command no target handles
     // is disabled.
     [[nodiscard]] CommandState Query(unsigned id) const;
+    // The states of several commands over one route (as an update round
+    // asks them): states[i] answers ids[i].
+    void QueryAll(const std::vector<unsigned>& ids, std::vector<CommandState>& states) const;
     // True while a routed command runs.
     [[nodiscard]] bool IsBusy() const { return m_depth > 0; }
 
@@ -77,7 +81,15 @@ public:
 
 private:
     void Track(QAction* action);
-    std::vector<CommandTarget*> Targets() const;
+    void Apply(QAction* action, const CommandState& state) const;
+    struct TargetList {
+        std::array<CommandTarget*, 6> items{};
+        std::size_t count = 0;
+        CommandTarget* const* begin() const { return items.data(); }
+        CommandTarget* const* end() const { return items.data() + count; }
+    };
+    TargetList Targets() const;
+    static void QueryOn(const TargetList& targets, CommandState& state);
 
     RouteProvider m_provider;
     CommandFilter m_filter;

@@ -1,27 +1,50 @@
 #include "platform/ui/qt/CommandTarget.h"
 
+#include <algorithm>
+
 CommandTarget::~CommandTarget() = default;
+
+CommandTarget::Entry* CommandTarget::Find(unsigned id)
+{
+    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                                        [](const auto& entry, unsigned key) { return entry.first < key; });
+    return found != m_entries.end() && found->first == id ? &found->second : nullptr;
+}
+
+CommandTarget::Entry& CommandTarget::At(unsigned id)
+{
+    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                                        [](const auto& entry, unsigned key) { return entry.first < key; });
+    if (found != m_entries.end() && found->first == id)
+        return found->second;
+    return m_entries.insert(found, {id, Entry{}})->second;
+}
 
 bool CommandTarget::OnCommand(unsigned id)
 {
-    const auto found = m_commands.find(id);
-    if (found == m_commands.end() || !found->second)
+    if (m_entries.empty())
+        return false;
+    const Entry* found = Find(id);
+    if (found == nullptr || !found->command)
         return false;
     // A handler may replace the tables; run a copy.
-    const Handler handler = found->second;
+    const Handler handler = found->command;
     handler();
     return true;
 }
 
 bool CommandTarget::OnUpdateCommand(CommandState& state)
 {
-    const auto update = m_updates.find(state.id);
-    if (update != m_updates.end() && update->second) {
-        const UpdateHandler handler = update->second;
-        handler(state);
+    if (m_entries.empty())
+        return false;
+    const Entry* found = Find(state.id);
+    if (found == nullptr)
+        return false;
+    if (found->update) {
+        found->update(state);
         return true;
     }
-    if (m_commands.count(state.id) != 0) {
+    if (found->command) {
         state.enabled = true;
         return true;
     }
@@ -30,17 +53,17 @@ bool CommandTarget::OnUpdateCommand(CommandState& state)
 
 void CommandTarget::AddCommand(unsigned id, Handler handler)
 {
-    m_commands[id] = std::move(handler);
+    At(id).command = std::move(handler);
 }
 
 void CommandTarget::AddCommandRange(unsigned first, unsigned last,
                                     std::function<void(unsigned)> handler)
 {
     for (unsigned id = first; id <= last; ++id)
-        m_commands[id] = [handler, id] { handler(id); };
+        At(id).command = [handler, id] { handler(id); };
 }
 
 void CommandTarget::AddUpdate(unsigned id, UpdateHandler handler)
 {
-    m_updates[id] = std::move(handler);
+    At(id).update = std::move(handler);
 }

@@ -8,7 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/qt/UiQtExport.h"
 
@@ -43,9 +44,17 @@ public:
 
     void AddCommand(unsigned id, Handler handler);
     void AddCommandRange(unsigned first, unsigned last, std::function<void(unsigned)> handler);
+    // Update handlers run on every menu opening and idle turn; they must not
+    // change this target's tables.
     void AddUpdate(unsigned id, UpdateHandler handler);
 
 private:
-    std::unordered_map<unsigned, Handler> m_commands;
-    std::unordered_map<unsigned, UpdateHandler> m_updates;
+    struct Entry {
+        Handler command;
+        UpdateHandler update;
+    };
+    // Sorted by command ID: a lookup on every update of every command.
+    std::vector<std::pair<unsigned, Entry>> m_entries;
+    Entry* Find(unsigned id);
+    Entry& At(unsigned id);
 };
