@@ -103,7 +103,9 @@ CMainFrame::CMainFrame(CMainFrameServices services, QWidget* parent)
             label->setFixedWidth(pane.width);
         bar->addPermanentWidget(label, pane.stretch);
     }
-    bar->findChild<QLabel*>(QStringLiteral("146"))->setText(QStringLiteral("当前数据库"));
+    auto* database = bar->findChild<QLabel*>(QStringLiteral("146"));
+    database->setText(QStringLiteral("当前数据库"));
+    database->installEventFilter(this);
 
     AddFrameCommands();
     m_router->SetRouteProvider([this] {
@@ -517,6 +519,23 @@ void CMainFrame::ShowAuditMessages()
     ShowPane(221);
     if (CFrameTaskDocument* doc = Task())
         doc->UpdateAllViews(3);
+}
+
+void CMainFrame::ShowCellPropertyPane()
+{
+    ShowPane(238);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && watched->objectName() == QStringLiteral("146")) {
+        CFrameTaskDocument* doc = Task();
+        if (doc != nullptr && (doc->GetMode() == 1 || doc->GetMode() == 3)) {
+            (void)m_router->Execute(33653, CommandSource::User);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool CMainFrame::CreateInputFrame()

@@ -70,6 +70,8 @@ public:
     long SendPaneMessage(int paneId, unsigned message, unsigned long wParam, long lParam);
     long SendToUnitPanes(unsigned message, unsigned long wParam, long lParam);
     void ShowAuditMessages();
+    // Command 32788 of the table views: pane 238 on the right.
+    void ShowCellPropertyPane();
 
     bool CreateInputFrame();
     bool IsFullScreen() const { return m_bFullScreen != 0; }
@@ -81,6 +83,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A double-click on the database pane opens database management.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void AddFrameCommands();

@@ -249,6 +249,27 @@ TEST_F(MainFrameFixture, UnitPaneMessagesSkipAHiddenListPane)
     EXPECT_EQ(audit->widget(), nullptr);
     EXPECT_EQ(frame->dockWidgetArea(audit), Qt::BottomDockWidgetArea);
     EXPECT_EQ(doc.log, std::vector<std::string>{"views 3"});
+
+    frame->SetPaneFactory(238, [] { return new QWidget; });
+    frame->ShowCellPropertyPane();
+    QDockWidget* properties = frame->GetPane(238);
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(properties->windowTitle(), QString::fromUtf8("单元格属性"));
+    EXPECT_EQ(frame->dockWidgetArea(properties), Qt::RightDockWidgetArea);
+    EXPECT_EQ(properties->widget()->objectName(), QStringLiteral("59658"));
+}
+
+TEST_F(MainFrameFixture, ADoubleClickOnTheDatabasePaneOpensDatabaseManagementInDataEntry)
+{
+    int runs = 0;
+    doc.AddCommand(33653, [&] { ++runs; });
+    frame->show();
+    auto* pane = frame->statusBar()->findChild<QLabel*>(QStringLiteral("146"));
+    for (const auto& [mode, expected] : std::vector<std::pair<int, int>>{{2, 0}, {1, 1}, {0, 1}, {3, 2}}) {
+        doc.mode = mode;
+        QTest::mouseDClick(pane, Qt::LeftButton);
+        EXPECT_EQ(runs, expected) << mode;
+    }
 }
 
 TEST_F(MainFrameFixture, FullScreenTwiceGivesEverythingBack)
