@@ -6,8 +6,6 @@
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QResource>
 #include <QSettings>
 #include <QTranslator>
@@ -19,6 +17,8 @@
 #include "client/app/ui/DlgAddUser.h"
 #include "client/app/ui/DlgLogin.h"
 #include "client/app/ui/DlgUserManage.h"
+#include "client/app/ui/FrameTaskDocument.h"
+#include "client/app/ui/MainFrame.h"
 #include "common/config/Config.h"
 #include "common/secrets/DeploymentSecrets.h"
 #include "formula/CellFormulaManager.h"
@@ -98,22 +98,20 @@ void CQuorbinApp::LoadResourceLibrary()
 
 void CQuorbinApp::CreateMainWindow()
 {
-    // A plain main window until the main frame comes, with the
-    // application's user commands.
-    m_pMainWnd = std::make_unique<QMainWindow>();
-    m_pMainWnd->setObjectName(QStringLiteral("127"));
-    m_pMainWnd->setWindowTitle(QStringLiteral("报表录入端"));
-    QMenu* menu = m_pMainWnd->menuBar()->addMenu(QStringLiteral("系统"));
-    QAction* password = menu->addAction(QStringLiteral("修改用户密码"));
-    password->setObjectName(QStringLiteral("40585"));
-    QObject::connect(password, &QAction::triggered, [this] { OnChangePassword(); });
-    QAction* users = menu->addAction(QStringLiteral("用户管理"));
-    users->setObjectName(QStringLiteral("40583"));
-    users->setEnabled(IsUserManageEnabled());
-    QObject::connect(users, &QAction::triggered, [this] { OnUserManage(); });
-    QAction* update = menu->addAction(QStringLiteral("自动升级(&U)..."));
-    update->setObjectName(QStringLiteral("40589"));
-    QObject::connect(update, &QAction::triggered, [this] { OnAutoUpdate(); });
+    // The application's own commands, last on the command route.
+    m_pCommands = std::make_unique<CommandTarget>();
+    m_pCommands->AddCommand(40585, [this] { OnChangePassword(); });
+    m_pCommands->AddCommand(40589, [this] { OnAutoUpdate(); });
+    CMainFrameServices services;
+    // The task document comes with the task package; until then no task
+    // is open.
+    services.getTaskDocument = []() -> CFrameTaskDocument* { return nullptr; };
+    services.application = m_pCommands.get();
+    services.getWindowTheme = [this](int& paint, int& pane) { GetWindowTheme(paint, pane); };
+    services.setWindowTheme = [this](int theme, int pane) { SetWindowTheme(theme, pane); };
+    services.isUserManageEnabled = [this] { return IsUserManageEnabled(); };
+    services.onUserManage = [this] { OnUserManage(); };
+    m_pMainWnd = std::make_unique<CMainFrame>(std::move(services));
 }
 
 bool CQuorbinApp::InitInstance()

@@ -14,6 +14,7 @@
 
 #include "client/app/ui/BaseApp.h"
 
+class CommandTarget;
 class Config;
 class QMainWindow;
 class QTranslator;
@@ -79,6 +80,7 @@ private:
 
     std::unique_ptr<Config> m_pGlobalConfig;
     std::unique_ptr<Config> m_pUserConfig;
+    std::unique_ptr<CommandTarget> m_pCommands;
     std::unique_ptr<QMainWindow> m_pMainWnd;
     std::unique_ptr<QTranslator> m_pTranslator;
 };

@@ -1,0 +1,136 @@
+// 10,000 update rounds over the commands of menu and toolbar 127: through
+// the CommandRouter (a task document, a view, its document, the window, the
+// frame and the application on the route; the frame answers) against calling
+// the same update handlers directly. BM_RouterUpdateRatio runs both in turn
+// in each iteration and reports the median of the per-iteration ratios and
+// their spread; BM_CreateAndShowMainFrame times creating and showing the
+// main window. Run with QT_QPA_PLATFORM=offscreen on a machine without a
+// display.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "client/app/ui/CommandBarTables.h"
+#include "client/app/ui/MainFrame.h"
+#include "platform/ui/qt/CommandRouter.h"
+
+namespace {
+
+constexpr int kUpdateRounds = 10000;
+
+void CollectIds(const std::vector<CommandBarEntry>& entries, std::set<unsigned>& ids)
+{
+    for (const CommandBarEntry& entry : entries) {
+        if (entry.id != 0)
+            ids.insert(entry.id);
+        CollectIds(entry.items, ids);
+    }
+}
+
+struct RouteBench {
+    std::vector<unsigned> ids;
+    std::vector<CommandTarget::UpdateHandler> handlers;
+    CommandTarget doc, view, viewDoc, window, frame, app;
+    CommandRouter router;
+    int enabled = 0;
+
+    RouteBench()
+    {
+        std::set<unsigned> all;
+        CollectIds(MenuTable(127), all);
+        CollectIds(ToolBarTable(127), all);
+        ids.assign(all.begin(), all.end());
+        for (unsigned id : ids) {
+            CommandTarget::UpdateHandler handler = [this](CommandState& s) { s.Enable((s.id & 1) != 0); };
+            handlers.push_back(handler);
+            frame.AddUpdate(id, handler);
+        }
+        router.SetRouteProvider([this] {
+            return CommandRoute{&doc, &view, &viewDoc, &window, &frame, &app};
+        });
+    }
+
+    double Routed()
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::vector<CommandState> states;
+        for (int round = 0; round < kUpdateRounds; ++round) {
+            router.QueryAll(ids, states);
+            for (const CommandState& state : states)
+                enabled += state.enabled ? 1 : 0;
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+
+    double Direct()
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int round = 0; round < kUpdateRounds; ++round) {
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                CommandState state;
+                state.id = ids[i];
+                handlers[i](state);
+                enabled += state.enabled ? 1 : 0;
+            }
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+};
+
+void BM_RouterUpdateRatio(benchmark::State& state)
+{
+    RouteBench bench;
+    bench.Routed();
+    bench.Direct();
+    std::vector<double> ratios;
+    double routedSeconds = 0;
+    double directSeconds = 0;
+    for (auto _ : state) {
+        const double routed = bench.Routed();
+        const double direct = bench.Direct();
+        routedSeconds += routed;
+        directSeconds += direct;
+        if (direct > 0)
+            ratios.push_back(routed / direct);
+    }
+    benchmark::DoNotOptimize(bench.enabled);
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["commands"] = static_cast<double>(bench.ids.size());
+    state.counters["routed_ms"] = 1000 * routedSeconds / state.iterations();
+    state.counters["direct_ms"] = 1000 * directSeconds / state.iterations();
+    if (!ratios.empty()) {
+        state.counters["ratio_median"] = ratios[ratios.size() / 2];
+        state.counters["ratio_spread"] = ratios.back() - ratios.front();
+    }
+}
+BENCHMARK(BM_RouterUpdateRatio)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+void BM_CreateAndShowMainFrame(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CMainFrame frame{CMainFrameServices{}};
+        frame.resize(1024, 768);
+        frame.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(frame.isVisible());
+    }
+}
+BENCHMARK(BM_CreateAndShowMainFrame)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// What the main frame needs of the open task document and of the document
+// windows inside it. The task document itself lives in the task package;
+// the frame reaches it only through these calls.
+
+#include <string>
+
+#include "platform/ui/qt/CommandTarget.h"
+
+class CFrameTaskDocument : public CommandTarget {
+public:
+    // The document's title, the task file's name ("plan.kvt").
+    virtual std::string GetTitle() const = 0;
+    virtual bool IsModified() const = 0;
+    virtual void SetModifiedFlag(bool modified) = 0;
+    // The framework's question before a document window closes (the save
+    // question); true when the window may close.
+    virtual bool CanCloseFrame() = 0;
+    // 0 definition, 1 data entry with input on, 2 no task window, 3 data
+    // entry with input left.
+    virtual int GetMode() const = 0;
+    virtual void SetMode(int mode) = 0;
+    // Enters data mode with the current mode; false when it refuses.
+    virtual bool EnterDataMode() = 0;
+    virtual void ClearCurrentTable() = 0;
+    // Clears the undo history and the data area of every table.
+    virtual void ClearTableData() = 0;
+    virtual void UpdateAllViews(int hint) = 0;
+    virtual double GetBaseUnit() const = 0;
+    virtual bool IsMultiPeriod() const = 0;
+    virtual std::string GetPeriodText() const = 0;
+    // The task folder, without a trailing '/'.
+    virtual std::string GetTaskFolder() const = 0;
+    // A value of the task's settings; empty when it is not set.
+    virtual std::string GetTaskSetting(const std::string& /*key*/) const { return {}; }
+};
+
+// A document window of the MDI area offers its view, its document and
+// itself to the command route.
+class CFrameChild {
+public:
+    virtual ~CFrameChild() = default;
+    virtual CommandTarget* GetActiveViewTarget() { return nullptr; }
+    virtual CommandTarget* GetDocumentTarget() { return nullptr; }
+    virtual CommandTarget* GetWindowTarget() { return nullptr; }
+};
+
+// A pane's window that answers the frame's pane messages.
+class CPaneMessageTarget {
+public:
+    virtual ~CPaneMessageTarget() = default;
+    virtual long OnPaneMessage(unsigned message, unsigned long wParam, long lParam) = 0;
+};

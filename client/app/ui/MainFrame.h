@@ -1,0 +1,115 @@
+#pragma once
+
+// The client's main window: a QMainWindow over an MDI area, with the menu
+// bar and toolbars of its working mode, the status bar, the docking panes
+// around the document windows, full screen and the window styles. Every
+// command goes through one CommandRouter: the open task document first,
+// then the active document window, this frame, the application.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QByteArray>
+#include <QMainWindow>
+
+#include "platform/ui/qt/CommandTarget.h"
+
+class CFrameTaskDocument;
+class CommandRouter;
+class QDockWidget;
+class QMdiArea;
+class QMdiSubWindow;
+class QToolBar;
+
+// What the frame takes from the application.
+struct CMainFrameServices {
+    std::function<CFrameTaskDocument*()> getTaskDocument;
+    CommandTarget* application = nullptr;
+    // The profile's window theme: the presets in, the translated themes out.
+    std::function<void(int& paintTheme, int& paneTheme)> getWindowTheme;
+    std::function<void(int theme, int pane)> setWindowTheme;
+    std::function<bool()> isUserManageEnabled;
+    std::function<void()> onUserManage;
+    std::function<void()> onNetworkSettings;
+};
+
+class CMainFrame : public QMainWindow, public CommandTarget {
+public:
+    explicit CMainFrame(CMainFrameServices services, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    CommandRouter& GetRouter() { return *m_router; }
+    QMdiArea* GetMdiArea() const { return m_mdiArea; }
+
+    // Command bars of the mode (0 main, 1 data entry, 4 query design, 5
+    // query result, 6 quick query).
+    void LoadCommandBars(int mode);
+    void CreateMainToolBar();
+    int GetFrameMode() const { return m_nFrameMode; }
+
+    // The zoom of combo 1054 of toolbar 502: 0 fit, 10 to 400, -1 after a
+    // refusal, 100 without the toolbar.
+    int GetZoomScale();
+    void SetMoneyUnit(double unit);
+    int GetMoneyUnitIndex() const;
+
+    void SetStatusPaneText(int pane, const std::string& text);
+
+    // The window of a pane is made by its factory when the pane is first
+    // shown; a factory that gives null leaves the pane empty.
+    using PaneFactory = std::function<QWidget*()>;
+    void SetPaneFactory(int paneId, PaneFactory factory);
+    // The data-entry window; it may implement CFrameChild.
+    void SetInputFrameFactory(std::function<QWidget*()> factory);
+    // The pane's dock, created (hidden) on first request; null for an
+    // unknown pane.
+    QDockWidget* GetPane(int paneId, bool create = false);
+    void ShowPane(int paneId);
+    long SendPaneMessage(int paneId, unsigned message, unsigned long wParam, long lParam);
+    long SendToUnitPanes(unsigned message, unsigned long wParam, long lParam);
+    void ShowAuditMessages();
+    // Command 32788 of the table views: pane 238 on the right.
+    void ShowCellPropertyPane();
+
+    bool CreateInputFrame();
+    bool IsFullScreen() const { return m_bFullScreen != 0; }
+    // The paint theme of the current window style (0, 2, 3; 1 preset).
+    int GetPaintTheme() const { return m_nPaintTheme; }
+
+    void UpdateFrameTitle();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // A double-click on the database pane opens database management.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void AddFrameCommands();
+    bool FilterCommand(unsigned id);
+    void RemoveToolBars();
+    QToolBar* AddToolBar(unsigned resource, const QString& title);
+    void LoadMenuBar(unsigned resource);
+    void CloseTaskWindows();
+    void OnDataEntry();
+    void OnFullScreen();
+    void OnLeaveFullScreen();
+    void ApplyWindowStyle(int paintTheme, int paneTheme);
+    QMdiSubWindow* ActiveChild() const;
+    CFrameTaskDocument* Task() const;
+
+    CMainFrameServices m_services;
+    std::unique_ptr<CommandRouter> m_router;
+    QMdiArea* m_mdiArea = nullptr;
+    int m_nFrameMode = 0;
+    int m_bFullScreen = 0;
+    int m_nPaintTheme = 1;
+    int m_nPaneTheme = 2;
+    std::map<int, QWidget*> m_paneWindows;
+    std::map<int, PaneFactory> m_paneFactories;
+    std::function<QWidget*()> m_inputFrameFactory;
+    QByteArray m_savedLayout;
+    bool m_hasSavedLayout = false;
+};
