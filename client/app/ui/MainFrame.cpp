@@ -32,7 +32,7 @@ namespace {
 const char* const kFrameTitle = "凯岚通用报表管理系统";
 const char* const kZoomMessage = "请输入一个介于10到400之间的整数";
 
-struct PaneSpec {
+struct PaneLayout {
     const char* title;
     Qt::DockWidgetArea area;
     bool closable;
@@ -40,9 +40,9 @@ struct PaneSpec {
     int controlId;
 };
 
-const std::map<int, PaneSpec>& FramePaneSpecs()
+const std::map<int, PaneLayout>& FramePaneLayouts()
 {
-    static const std::map<int, PaneSpec> specs = {
+    static const std::map<int, PaneLayout> layouts = {
         {216, {"单位列表", Qt::LeftDockWidgetArea, false, false, 59649}},
         {217, {"单位树", Qt::LeftDockWidgetArea, false, false, 59650}},
         {221, {"审核信息(单击错误可定位出错单元格)", Qt::BottomDockWidgetArea, true, false, 59654}},
@@ -52,7 +52,7 @@ const std::map<int, PaneSpec>& FramePaneSpecs()
         {238, {"单元格属性", Qt::RightDockWidgetArea, true, true, 59658}},
         {274, {"结果目录", Qt::LeftDockWidgetArea, false, false, 275}},
     };
-    return specs;
+    return layouts;
 }
 
 QString Id(unsigned id)
@@ -451,19 +451,19 @@ QDockWidget* CMainFrame::GetPane(int paneId, bool create)
 {
     if (auto* dock = findChild<QDockWidget*>(Id(paneId), Qt::FindDirectChildrenOnly))
         return dock;
-    const auto spec = FramePaneSpecs().find(paneId);
-    if (!create || spec == FramePaneSpecs().end())
+    const auto layout = FramePaneLayouts().find(paneId);
+    if (!create || layout == FramePaneLayouts().end())
         return nullptr;
-    auto* dock = new QDockWidget(QString::fromUtf8(spec->second.title), this);
+    auto* dock = new QDockWidget(QString::fromUtf8(layout->second.title), this);
     dock->setObjectName(Id(paneId));
     QDockWidget::DockWidgetFeatures features = QDockWidget::DockWidgetMovable;
-    if (spec->second.closable)
+    if (layout->second.closable)
         features |= QDockWidget::DockWidgetClosable;
-    if (spec->second.floatable)
+    if (layout->second.floatable)
         features |= QDockWidget::DockWidgetFloatable;
     dock->setFeatures(features);
     dock->resize(200, 120);
-    addDockWidget(spec->second.area, dock);
+    addDockWidget(layout->second.area, dock);
     dock->hide();
     return dock;
 }
@@ -484,7 +484,7 @@ void CMainFrame::ShowPane(int paneId)
                 m_paneWindows[paneId] = window;
         }
         if (window != nullptr) {
-            window->setObjectName(Id(FramePaneSpecs().at(paneId).controlId));
+            window->setObjectName(Id(FramePaneLayouts().at(paneId).controlId));
             dock->setWidget(window);
         }
     } else if (paneId == 216 || paneId == 217) {
