@@ -20,7 +20,8 @@ QApplication& RouterTestApp()
     static int argc = 1;
     static char name[] = "platform_uiqt_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = QApplication::instance() ? static_cast<QApplication*>(QApplication::instance())
+                                                       : new QApplication(argc, argv);
     return *app;
 }
 
