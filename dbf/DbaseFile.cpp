@@ -266,12 +266,28 @@ void DfDbaseFile::BufferToFile()
 {
     if (!m_bDirty || !m_file)
         return;
-    if (m_nCachedCount > 0)
-        m_file->WriteAt(RecordOffset(m_nFirstCached), m_cache.data(),
-                        std::size_t(m_nCachedCount) * std::size_t(m_nRecordLength));
+    // Only the changed slots: a record written alone costs one record's write.
+    const std::size_t end = std::min<std::size_t>(m_nDirtyEnd, m_nCachedCount);
+    if (m_nDirtyFirst < end) {
+        const std::size_t length = std::size_t(m_nRecordLength);
+        m_file->WriteAt(RecordOffset(m_nFirstCached + static_cast<unsigned long>(m_nDirtyFirst)),
+                        m_cache.data() + m_nDirtyFirst * length, (end - m_nDirtyFirst) * length);
+    }
     if (m_nRecordCount != m_nFileRecordCount)
         WriteRecordCount();
     m_bDirty = false;
+}
+
+void DfDbaseFile::MarkDirty(std::size_t slot)
+{
+    if (!m_bDirty) {
+        m_nDirtyFirst = slot;
+        m_nDirtyEnd = slot + 1;
+    } else {
+        m_nDirtyFirst = std::min(m_nDirtyFirst, slot);
+        m_nDirtyEnd = std::max(m_nDirtyEnd, slot + 1);
+    }
+    m_bDirty = true;
 }
 
 void DfDbaseFile::WriteRecordCount()

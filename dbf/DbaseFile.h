@@ -251,6 +251,7 @@ private:
     bool ReadHeader();
     void FileToBuffer(unsigned long first);
     void BufferToFile();
+    void MarkDirty(std::size_t slot);
     void LoadWindowEndingAt(unsigned long n);
     bool IsLiveSlot(unsigned long n);
     // Moves on to the next live record after the current one; false at the end.
@@ -290,6 +291,9 @@ private:
     unsigned long m_nCurrent = 0;
     bool m_bOpen = false;
     bool m_bDirty = false;
+    // The slots of the window changed since it was last written: [first, end).
+    std::size_t m_nDirtyFirst = 0;
+    std::size_t m_nDirtyEnd = 0;
 
     std::vector<unsigned char> m_recordCopy;
     std::vector<MemoEntry> m_memoCache;

@@ -55,7 +55,7 @@ int DfDbaseFile::Update()
 {
     if (!m_bOpen)
         return 0;
-    m_bDirty = true;
+    MarkDirty(m_nCurrentSlot);
     return 1;
 }
 
@@ -79,7 +79,7 @@ int DfDbaseFile::AddByBuffer()
     m_nCurrentSlot = m_nCachedCount;
     std::memset(CurrentSlot(), ' ', static_cast<std::size_t>(m_nRecordLength));
     ++m_nCachedCount;
-    m_bDirty = true;
+    MarkDirty(m_nCurrentSlot);
     return 1;
 }
 

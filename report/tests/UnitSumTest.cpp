@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <list>
 #include <string>
 #include <vector>
@@ -224,4 +226,31 @@ TEST(UnitSum, FloatRegionsAreSummedAsTheirSettingsSay)
         // The fixed part of the float table gets its target record.
         EXPECT_NE(task.DataFile()->FindRec("P00009"), 0);
     }
+}
+
+TEST(UnitSum, ASumMadeAgainRewritesTheTargetsRowsInPlace)
+{
+    SumTask task;
+    task.OpenUnits();
+    task.AddRow("A00001", 1, "0101", "x1", 10);
+    task.AddRow("A00001", 2, "0102", "x2", 5);
+    task.AddRow("A00002", 1, "0201", "y", 7);
+    CDBFUnitSum sum = task.Sum();
+    ASSERT_EQ(sum.SelSum("P00009", {"A00001", "A00002"}, nullptr), 1);
+    auto folderBytes = [&] {
+        std::uintmax_t bytes = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(task.dir.path))
+            if (entry.is_regular_file())
+                bytes += entry.file_size();
+        return bytes;
+    };
+    const std::uintmax_t before = folderBytes();
+    ASSERT_EQ(sum.SelSum("P00009", {"A00001", "A00002"}, nullptr), 1);
+    EXPECT_EQ(folderBytes(), before);
+
+    // Fewer rows than last time: the rows past the new count go.
+    ASSERT_EQ(sum.SelSum("P00009", {"A00002"}, nullptr), 1);
+    EXPECT_EQ(task.Rows("P00009"), (std::vector<std::string>{"000000001 0201|y|7"}));
+    ASSERT_EQ(sum.SelSum("P00009", {"A00001"}, nullptr), 1);
+    EXPECT_EQ(task.Rows("P00009"), (std::vector<std::string>{"000000001 0101|x1|10", "000000002 0102|x2|5"}));
 }

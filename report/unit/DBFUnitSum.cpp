@@ -195,26 +195,40 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
                            const std::list<std::string>& units, ProgressCallback* progress, int noSave)
 {
     table->ClearDataArea();
+    // The summed cells and their fields are found once; the sums are carried
+    // as doubles and written as text when all units are read.
+    struct SummedCell {
+        int row;
+        int col;
+        int order;
+    };
+    std::vector<SummedCell> cells;
+    for (int r = 0; r < table->GetInnerRowCount(); ++r) {
+        for (int c = 0; c < table->GetColumnCount(); ++c) {
+            const CCell* cell = table->GetCellPtr(r, c);
+            if (!cell || !cell->IsSumable() || !cell->IsEffective())
+                continue;
+            cells.push_back({r, c, database->GetFieldOrderFromName(table->GetCellDBFieldName(r, c))});
+        }
+    }
+    std::vector<double> sums(cells.size(), 0.0);
+    bool found = false;
     for (const std::string& unit : units) {
         if (progress)
             progress->StepIt();
-        if (!database->Find(unit.c_str()) || table->GetInnerRowCount() == 0)
+        if (cells.empty() || !database->Find(unit.c_str()))
             continue;
-        for (int r = 0; r < table->GetInnerRowCount(); ++r) {
-            for (int c = 0; c < table->GetColumnCount(); ++c) {
-                const CCell* cell = table->GetCellPtr(r, c);
-                if (!cell || !cell->IsSumable() || !cell->IsEffective())
-                    continue;
-                const int order = database->GetFieldOrderFromName(table->GetCellDBFieldName(r, c));
-                double value = 0;
-                if (order >= 0)
-                    database->GetFieldValue(order, value);
-                const double sum = std::atof(table->GetCellValue(r, c).c_str()) + value;
-                // The text itself: a model would round it to the cell's decimals.
-                table->GetCell(r, c).SetText(Format("%f", sum));
-            }
+        found = true;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            double value = 0;
+            if (cells[i].order >= 0 && database->GetFieldValue(cells[i].order, value))
+                sums[i] += value;
         }
     }
+    // The text itself: a model would round it to the cell's decimals.
+    if (found)
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            table->GetCell(cells[i].row, cells[i].col).SetText(Format("%f", sums[i]));
     if (noSave)
         return true;
     ZelkorTable::TableModel* model = table->GetTableModel();
@@ -292,15 +306,31 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
         for (std::size_t i = 0; i < fields.size(); ++i)
             region->GetFieldValue(fields[i].second, values[i]);
     }
-    if (!UnitSumDropRows(region, target))
-        return false;
+    // The target's rows 1..n are written over where they exist, so a sum
+    // made again rewrites its records instead of leaving deleted ones behind
+    // and growing the file; rows past the new count go.
+    std::vector<std::string> suffixes;
+    region->GetSubKeyList(target, suffixes);
     int number = 0;
     for (const std::vector<Variant>& values : rows) {
-        if (!UnitSumAddRow(region, target, ++number))
+        const std::string key = target + Format("%09d", ++number);
+        if (region->Find(key.c_str())) {
+            if (!region->Edit())
+                return false;
+            region->ClearData();
+            region->SetKeyFields(key);
+        } else if (!UnitSumAddRow(region, target, number)) {
             return false;
+        }
         for (std::size_t i = 0; i < fields.size(); ++i)
             region->SetFieldValue(fields[i].second, values[i]);
         if (!region->Update())
+            return false;
+    }
+    for (const std::string& suffix : suffixes) {
+        const bool written = suffix.size() == 9 && suffix.find_first_not_of("0123456789") == std::string::npos &&
+                             std::atoi(suffix.c_str()) >= 1 && std::atoi(suffix.c_str()) <= number;
+        if (!written && !region->Delete(target + suffix))
             return false;
     }
     return true;
