@@ -10,12 +10,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <stdexcept>
 
 namespace ZkTest {
 
 LoopbackListener::LoopbackListener()
 {
+    // A client that gives up while a TLS reply is written must not end the
+    // test program.
+    std::signal(SIGPIPE, SIG_IGN);
     m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_fd < 0)
         throw std::runtime_error("LoopbackListener: no socket");
