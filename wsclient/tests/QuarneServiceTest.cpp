@@ -247,3 +247,22 @@ TEST(QuarneServiceTest, AnEndpointWithBlanksIsRefusedUnsent)
     EXPECT_NE(service.uploadData("ZA==", result), 0);
     EXPECT_EQ(peer.Connections(), 0);
 }
+
+TEST(QuarneServiceTest, LoopbackSkipsTheProxyAndCopiesCallAlone)
+{
+    ReplayPeer peer;
+    peer.Reply(ResultReply("uploadData", 0, "eQ=="));
+    ::setenv("https_proxy", "http://127.0.0.2:9", 1);
+    QuarneService first = ServiceFor(peer);
+    QuarneService copy(first);
+    QuarneService::Result result;
+    EXPECT_EQ(copy.uploadData("ZA==", result), 0);
+    EXPECT_EQ(first.uploadData("ZA==", result), 0);
+    ::unsetenv("https_proxy");
+    EXPECT_EQ(peer.Requests().size(), 2u);
+
+    int window = 0;
+    QuarneService::setParentWnd(&window);
+    EXPECT_EQ(QuarneService::getParentWnd(), &window);
+    QuarneService::setParentWnd(nullptr);
+}
