@@ -63,6 +63,8 @@ public:
     // built-in default.
     static void setNamespaces(const char* ns1, const char* ns3);
 
+    // The URL every request is posted to.
+    const std::string& getEndpoint() const { return m_endpoint; }
     // A PEM file of authorities trusted besides the system's; empty: none.
     void setCaFile(const std::string& path);
     // Abandons a running call from another thread: its socket is shut down,

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "wsclient/tests/ServicePeer.h"
+#include "wsclient/testpeer/ServicePeer.h"
 
 using NuvessaTest::Envelope;
 using NuvessaTest::HttpReply;

@@ -1,4 +1,4 @@
-#include "wsclient/tests/ServicePeer.h"
+#include "wsclient/testpeer/ServicePeer.h"
 
 #include <chrono>
 #include <cstdlib>
