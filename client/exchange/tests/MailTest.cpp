@@ -1,0 +1,351 @@
+#include "client/exchange/MailConfigurationDlg.h"
+#include "client/exchange/SMTPHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+
+#include "platform/testsupport/TestSupport.h"
+#include "platform/testsupport/tls/TestPki.h"
+#include "platform/testsupport/tls/TlsServer.h"
+#include "platform/text/Base64.h"
+#include "platform/text/Text.h"
+#include "platform/ui/MessageSink.h"
+
+namespace {
+
+void MailTestApp()
+{
+    static int argc = 1;
+    static char name[] = "quarne_exchange_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+}
+
+// An SMTP server on 127.0.0.1 for one session: it offers STARTTLS when told,
+// accepts any login and records the client's commands and the DATA.
+class SmtpSink {
+public:
+    explicit SmtpSink(bool startTls, bool refuseRecipient = false)
+        : m_pki(m_dir.path), m_certificate(m_pki.Issue("smtp", {"127.0.0.1"})), m_startTls(startTls),
+          m_refuseRecipient(refuseRecipient)
+    {
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~SmtpSink()
+    {
+        m_listener.Close();
+        m_thread.join();
+    }
+
+    int Port() const { return m_listener.Port(); }
+    std::string CaFile() const { return m_pki.CaCertificate().string(); }
+    std::vector<std::string> Commands()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_commands;
+    }
+    std::string Data()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_data;
+    }
+    bool SawCommand(const std::string& verb)
+    {
+        for (const std::string& c : Commands())
+            if (c.rfind(verb, 0) == 0)
+                return true;
+        return false;
+    }
+
+private:
+    void Serve()
+    {
+        const int fd = m_listener.Accept(15000);
+        if (fd < 0)
+            return;
+        ZkTest::TestConnection c(fd);
+        c.Write("220 sink ESMTP\r\n");
+        for (;;) {
+            std::string line = c.ReadLine();
+            if (line.empty())
+                return;
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.pop_back();
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                m_commands.push_back(line);
+            }
+            const std::string verb = line.substr(0, line.find(' '));
+            if (verb == "EHLO") {
+                std::string reply = "250-sink\r\n";
+                if (m_startTls && !c.IsTls())
+                    reply += "250-STARTTLS\r\n";
+                reply += "250-AUTH PLAIN LOGIN\r\n250 OK\r\n";
+                c.Write(reply);
+            } else if (verb == "STARTTLS") {
+                c.Write("220 go ahead\r\n");
+                if (!c.StartTls(m_certificate.certificate, m_certificate.key))
+                    return;
+            } else if (verb == "AUTH") {
+                // PLAIN with or without its initial response, or LOGIN.
+                const bool login = line.find("LOGIN") != std::string::npos;
+                const bool initial = !login && line.find(' ', 5) != std::string::npos;
+                for (int prompt = initial ? 0 : (login ? 2 : 1); prompt > 0; --prompt) {
+                    c.Write(login ? (prompt == 2 ? "334 VXNlcm5hbWU6\r\n" : "334 UGFzc3dvcmQ6\r\n") : "334 \r\n");
+                    if (c.ReadLine().empty())
+                        return;
+                }
+                c.Write("235 accepted\r\n");
+            } else if (verb == "MAIL") {
+                c.Write("250 OK\r\n");
+            } else if (verb == "RCPT") {
+                c.Write(m_refuseRecipient ? "550 no such user here\r\n" : "250 OK\r\n");
+            } else if (verb == "DATA") {
+                c.Write("354 go on\r\n");
+                std::string data;
+                for (std::string part = c.ReadLine(); !part.empty() && part != ".\r\n"; part = c.ReadLine())
+                    data += part;
+                {
+                    std::lock_guard<std::mutex> hold(m_lock);
+                    m_data = data;
+                }
+                c.Write("250 queued\r\n");
+            } else if (verb == "QUIT") {
+                c.Write("221 bye\r\n");
+                return;
+            } else {
+                c.Write("250 OK\r\n");
+            }
+        }
+    }
+
+    ZkTest::TempDir m_dir;
+    ZkTest::TestPki m_pki;
+    ZkTest::IssuedCertificate m_certificate;
+    bool m_startTls;
+    bool m_refuseRecipient;
+    ZkTest::LoopbackListener m_listener;
+    std::mutex m_lock;
+    std::vector<std::string> m_commands;
+    std::string m_data;
+    std::thread m_thread;
+};
+
+struct MailHome {
+    ZkTest::TempDir dir;
+    std::string old;
+    MailHome()
+    {
+        if (const char* home = ::getenv("QUARNE_HOME"))
+            old = home;
+        ::setenv("QUARNE_HOME", dir.path.c_str(), 1);
+        ZkTest::WriteFile(dir.File("secrets.properties"), "crypto.passphrase=test-pass-phrase-0\r\n");
+    }
+    ~MailHome()
+    {
+        if (old.empty())
+            ::unsetenv("QUARNE_HOME");
+        else
+            ::setenv("QUARNE_HOME", old.c_str(), 1);
+    }
+};
+
+void MailSettings(CSMTPHelper& helper, const SmtpSink& sink, const char* authenticate)
+{
+    Config& c = helper.GetConfig();
+    c.SetString("mail.host", "127.0.0.1");
+    c.SetString("mail.port", std::to_string(sink.Port()).c_str());
+    c.SetString("mail.address", "a@b.cn");
+    c.SetString("mail.cafile", sink.CaFile().c_str());
+    c.SetString("mail.username", "acct");
+    c.SetString("mail.password", "pw");
+    if (authenticate)
+        c.SetString("mail.authenticate", authenticate);
+}
+
+std::string HeaderOf(const std::string& data, const std::string& name)
+{
+    const std::size_t at = data.find("\r\n" + name + ": ");
+    const std::size_t start = data.rfind(name + ": ", 0) == 0 ? 0 : at + 2;
+    if (at == std::string::npos && start != 0)
+        return "<none>";
+    const std::size_t value = start + name.size() + 2;
+    return data.substr(value, data.find("\r\n", value) - value);
+}
+
+// "=?gb2312?B?...?=" decoded back to UTF-8.
+std::string DecodeWord(const std::string& word)
+{
+    const std::string prefix = "=?gb2312?B?";
+    if (word.rfind(prefix, 0) != 0)
+        return word;
+    return Text::GbkToUtf8(Base64::DecodeLenient(word.substr(prefix.size(), word.size() - prefix.size() - 2)));
+}
+
+}  // namespace
+
+TEST(MailTest, AMailGoesOverStartTlsWithItsLoginAndAttachment)
+{
+    MailHome home;
+    SmtpSink sink(true);
+    CSMTPHelper helper;
+    MailSettings(helper, sink, "2");
+    helper.GetConfig().SetString("mail.name", "单位");
+    ZkTest::TempDir dir;
+    const std::string file = dir.File("数据.fdt");
+    ZkTest::WriteFile(file, std::string("PK\x03\x04\0\x01", 6));
+    RecordingMessageSink messages;
+    const int sent = helper.SendMail("up@b.cn", "", "上报\r\nBcc: evil@x.cn", "正文", file, nullptr, 0);
+    const auto commands = sink.Commands();
+    std::string dialogue;
+    for (const std::string& c : commands)
+        dialogue += c + "|";
+    ASSERT_EQ(sent, 1) << (messages.Texts().empty() ? "" : messages.Texts()[0]) << dialogue;
+    ASSERT_TRUE(sink.SawCommand("STARTTLS"));
+    // The login comes only after STARTTLS.
+    std::size_t tls = 0, auth = 0;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (commands[i] == "STARTTLS")
+            tls = i;
+        if (commands[i].rfind("AUTH", 0) == 0)
+            auth = i;
+    }
+    EXPECT_GT(auth, tls);
+    const std::string data = sink.Data();
+    const std::string from = HeaderOf(data, "From");
+    EXPECT_EQ(DecodeWord(from.substr(0, from.find(' '))) + from.substr(from.find(' ')), "单位 <a@b.cn>");
+    EXPECT_EQ(DecodeWord(HeaderOf(data, "Subject")), "上报  Bcc: evil@x.cn");
+    EXPECT_EQ(HeaderOf(data, "Bcc"), "<none>");
+    EXPECT_NE(data.find("charset=gb2312"), std::string::npos);
+    EXPECT_NE(data.find(Base64::Encode(Text::Utf8ToGbk("正文"))), std::string::npos);
+    EXPECT_NE(data.find("Content-Disposition: attachment; filename=\"=?gb2312?B?" +
+                        Base64::Encode(Text::Utf8ToGbk("数据.fdt")) + "?=\""),
+              std::string::npos);
+    EXPECT_NE(data.find(Base64::Encode(std::string("PK\x03\x04\0\x01", 6))), std::string::npos);
+}
+
+TEST(MailTest, WithoutANameTheSenderIsTheBareAddressAndNoLoginWithoutAuthentication)
+{
+    MailHome home;
+    SmtpSink sink(false);
+    CSMTPHelper helper;
+    MailSettings(helper, sink, nullptr);
+    RecordingMessageSink messages;
+    ASSERT_EQ(helper.SendMail("up@b.cn", "", "", "", "", nullptr, 1), 1);
+    EXPECT_FALSE(sink.SawCommand("AUTH"));
+    EXPECT_EQ(HeaderOf(sink.Data(), "From"), "a@b.cn");
+    EXPECT_EQ(HeaderOf(sink.Data(), "Subject"), "<none>");
+}
+
+TEST(MailTest, FailuresShowTheirMessages)
+{
+    MailHome home;
+    {
+        SCOPED_TRACE("a login without STARTTLS on offer");
+        SmtpSink sink(false);
+        CSMTPHelper helper;
+        MailSettings(helper, sink, "2");
+        RecordingMessageSink messages;
+        EXPECT_EQ(helper.SendMail("up@b.cn", "", "s", "b", "", nullptr, 0), 0);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"不能连接服务器，错误代码:64"});
+        EXPECT_FALSE(sink.SawCommand("AUTH"));
+    }
+    {
+        SCOPED_TRACE("a refused recipient");
+        SmtpSink sink(true, true);
+        CSMTPHelper helper;
+        MailSettings(helper, sink, "2");
+        RecordingMessageSink messages;
+        EXPECT_EQ(helper.SendMail("up@b.cn", "", "s", "b", "", nullptr, 0), 0);
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_EQ(messages.Texts()[0].rfind("不能发送邮件！\n回应:550", 0), 0u) << messages.Texts()[0];
+    }
+    {
+        SCOPED_TRACE("no mail host");
+        CSMTPHelper helper;
+        RecordingMessageSink messages;
+        EXPECT_EQ(helper.SendMail("up@b.cn", "", "s", "b", "", nullptr, 0), 0);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"请先配置邮件。"});
+    }
+}
+
+TEST(MailTest, TheTbBodyHoldsItsSectionsInShortLines)
+{
+    MailHome home;
+    CSMTPHelper helper;
+    std::string body;
+    ASSERT_EQ(helper.ComposeTBMailBody(body, "", ""), 1);
+    EXPECT_EQ(body, "\r\n\r\nNOTE: If this message is not retrieved by \"JQEMAIL\",please save this message as a text "
+                    "file,and pass it to \"JQEMAIL\" to decode.\r\n\r\n_\r\n_--");
+
+    ZkTest::TempDir dir;
+    const std::string file = dir.File("tb.dat");
+    ZkTest::WriteFile(file, std::string(200, 'x'));
+    ::chmod(file.c_str(), 0444);
+    body = "说明";
+    ASSERT_EQ(helper.ComposeTBMailBody(body, "a\\r\\nb", file), 1);
+    EXPECT_NE(body.find("\r\n\r\nDescription\r\n\r\n" + Base64::Encode(Text::Utf8ToGbk("说明")) + "\r\n_"),
+              std::string::npos);
+    EXPECT_NE(body.find("\r\n\r\nTaskInfo\r\n\r\n" + Base64::Encode("a\r\nb") + "\r\n_"), std::string::npos);
+    EXPECT_NE(body.find("\r\n\r\nHZData\r\n" + Base64::Encode("tb.dat") + "\r\n"), std::string::npos);
+    // The Base64 sections after the note come in short lines.
+    std::size_t start = body.find("\r\n_") + 2;
+    for (std::size_t end = body.find("\r\n", start); end != std::string::npos; end = body.find("\r\n", start)) {
+        EXPECT_LE(end - start, 76u);
+        start = end + 2;
+    }
+    body.clear();
+    EXPECT_EQ(helper.ComposeTBMailBody(body, "", file + "|" + dir.File("missing")), 0);
+}
+
+TEST(MailTest, TheDialogRequiresItsFieldsAndThePasswordIsSavedEncrypted)
+{
+    MailTestApp();
+    MailHome home;
+    Config application;
+    application.Attach((home.dir.path / "global.properties").c_str());
+    CSMTPHelper helper(&application);
+    helper.GetConfig().SetString("mail.password", "plain");
+    RecordingMessageSink messages;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CMailConfigurationDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->findChild<QCheckBox*>("1412")->isChecked());
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("1015")->text(), "plain");
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("1015")->echoMode(), QLineEdit::Password);
+        auto* ok = dialog->findChild<QPushButton*>("1");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->findChild<QLineEdit*>("1403")->setText("up@b.cn");
+        dialog->findChild<QLineEdit*>("1010")->setText("a@b.cn");
+        dialog->findChild<QLineEdit*>("1011")->setText("smtp.b.cn");
+        dialog->findChild<QLineEdit*>("1014")->setText("acct");
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(helper.Configure());
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"请指定上级接收邮件地址。"});
+    Config saved;
+    saved.Attach(CSMTPHelper::GetProgramFolderFile("mail.properties").c_str());
+    EXPECT_NE(saved.GetString("mail.password", ""), "plain");
+    EXPECT_FALSE(saved.GetString("mail.password.crypto", "").empty());
+    EXPECT_EQ(saved.GetString("mail.authenticate", ""), "2");
+    EXPECT_EQ(helper.GetMailPassword(), "plain");
+    struct stat info {};
+    ASSERT_EQ(::stat(saved.GetFileName().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    Config global;
+    global.Attach((home.dir.path / "global.properties").c_str());
+    EXPECT_EQ(global.GetString("server.mail", ""), "up@b.cn");
+}
