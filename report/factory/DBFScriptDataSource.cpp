@@ -1,0 +1,102 @@
+#include "report/factory/DBFScriptDataSource.h"
+
+#include "report/database/FhDBFDatabase.h"
+#include "report/factory/BusinessFactory.h"
+#include "report/tasktime/TaskTime.h"
+#include "table/Table.h"
+#include "table/TableModel.h"
+
+CScriptDataSource::~CScriptDataSource() = default;
+
+CDBFScriptDataSource::CDBFScriptDataSource() = default;
+
+CDBFScriptDataSource::~CDBFScriptDataSource()
+{
+    CDBFScriptDataSource::Close();
+}
+
+void CDBFScriptDataSource::Init(const std::vector<CTable*>& tables, CBusinessFactory* factory,
+                                CFhDatabase* database, CurrencyConfiguration* currency,
+                                const Properties& properties, const CTaskTime* time)
+{
+    Close();
+    m_tables = tables;
+    m_pFactory = factory;
+    m_pDatabase = database;
+    m_pCurrency = currency;
+    m_properties = properties;
+    if (time)
+        m_pTime = time->clone(0, 0, 0, 0, 0, 0);
+}
+
+void CDBFScriptDataSource::SetUnit(const char* unit)
+{
+    m_strUnit = unit ? unit : "";
+}
+
+int CDBFScriptDataSource::LoadUnit(const char* unit)
+{
+    SetUnit(unit);
+    for (CTable* table : m_tables)
+        if (ZelkorTable::TableModel* model = table ? table->GetTableModel() : nullptr)
+            model->Load(m_strUnit.c_str());
+    return 1;
+}
+
+int CDBFScriptDataSource::Update()
+{
+    bool saved = true;
+    for (CTable* table : m_tables)
+        if (ZelkorTable::TableModel* model = table ? table->GetTableModel() : nullptr)
+            saved = model->Save(m_strUnit.c_str()) && saved;
+    return saved ? 1 : 0;
+}
+
+void CDBFScriptDataSource::DropModel(CTable* table)
+{
+    auto it = m_models.find(table);
+    if (it == m_models.end())
+        return;
+    if (table->GetTableModel() == it->second.model.get())
+        table->SetTableModel(nullptr);
+    m_models.erase(it);
+}
+
+void CDBFScriptDataSource::LoadData(CTable* table, const CTaskTime* time)
+{
+    if (!table)
+        return;
+    const std::string period = time ? time->toString() : std::string();
+    auto it = m_models.find(table);
+    if (it != m_models.end() && it->second.period != period) {
+        DropModel(table);
+        it = m_models.end();
+    }
+    if (it == m_models.end() && m_pFactory && time) {
+        auto* dbf = dynamic_cast<CFhDBFDatabase*>(m_pDatabase);
+        if (dbf && !dbf->GetTableDatabase(table, time)) {
+            std::vector<CTable*> one{table};
+            dbf->OpenDatabase(Properties(), one, time);
+        }
+        if (dbf && dbf->GetTableDatabase(table, time)) {
+            std::unique_ptr<ZelkorTable::TableModel> model =
+                m_pFactory->CreateTableModel(table, time, m_pDatabase, m_pCurrency, m_properties);
+            if (model) {
+                table->SetTableModel(model.get());
+                m_models[table] = LoadedModel{std::move(model), period};
+            }
+        }
+    }
+    table->ClearDataArea();
+    if (ZelkorTable::TableModel* model = table->GetTableModel(); model && !m_strUnit.empty())
+        model->Load(m_strUnit.c_str());
+}
+
+void CDBFScriptDataSource::Close()
+{
+    while (!m_models.empty())
+        DropModel(m_models.begin()->first);
+    m_pTime.reset();
+    m_tables.clear();
+    m_properties = Properties();
+}
