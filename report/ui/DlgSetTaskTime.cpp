@@ -62,10 +62,13 @@ CDlgSetTaskTime::CDlgSetTaskTime(QWidget* parent)
     d.setObjectName(QStringLiteral("352"));
     d.setWindowTitle(QStringLiteral("设置任务当前时间"));
     SetTaskTimeFont(&d);
-    // Dialog units of the dialog's font: 4 per average character width, 8
-    // per character height.
+    // Dialog units of the dialog's font: 4 per average width of the Latin
+    // letters (a CJK font's own average is a full-width glyph), 8 per
+    // character height.
     const QFontMetrics metrics(d.font());
-    const double unitX = metrics.averageCharWidth() / 4.0;
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const double unitX = ((letters / 26 + 1) / 2) / 4.0;
     const double unitY = metrics.height() / 8.0;
     auto place = [&](QWidget* widget, const char* id, int x, int y, int cx, int cy) {
         widget->setObjectName(QString::fromLatin1(id));
