@@ -16,12 +16,11 @@
 #include <span>
 #include <string>
 
-#include "report/ReportExport.h"
 #include "table/xml/ContentHandlerImplBase.h"
 
 class CNewTaskScript;
 
-class REPORT_API ContentHandlerNewScriptImpl : public ContentHandlerImplBase {
+class ContentHandlerNewScriptImpl : public ContentHandlerImplBase {
 public:
     ContentHandlerNewScriptImpl();
     ~ContentHandlerNewScriptImpl() override;

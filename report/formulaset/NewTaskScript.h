@@ -24,7 +24,7 @@
 
 enum ENKIND { KIND_CALC = 1, KIND_AUDIT = 2 };
 
-struct REPORT_API STFORMULA {
+struct STFORMULA {
     std::string id;
     int kind = KIND_CALC;
     std::string tableID;
