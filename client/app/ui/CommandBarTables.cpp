@@ -131,6 +131,8 @@ std::map<unsigned, std::vector<E>> BuiltInToolBars()
                  {32985, "左对齐", {}}, {32986, "居中", {}}, {32987, "右对齐", {}}};
     bars[379] = {{40326, "关闭全屏显示", {}}};
     bars[502] = {{1054, "缩放", {}}};
+    // The format bar of the table windows.
+    bars[499] = {{40442, "字体", {}}, {40443, "字号", {}}, {0, "", {}}, {33921, "线型", {}}};
     return bars;
 }
 

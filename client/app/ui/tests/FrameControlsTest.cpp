@@ -1,4 +1,7 @@
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTreeWidgetItem>
 
 #include <memory>
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "client/app/ui/LineTypeSelecter.h"
+#include "client/app/ui/MySplitterWnd.h"
 #include "client/app/ui/SortedListCtrl.h"
 #include "client/app/ui/TabControls.h"
 #include "client/app/ui/TableHelper.h"
@@ -170,6 +174,46 @@ TEST(FrameControls, LineTypesAndFreeStandingTables)
     EXPECT_EQ(table->GetTableName(), "");
     std::unique_ptr<CTable> second = helper.CreateTable(1, 1, 0, 0);
     EXPECT_EQ(second->GetTableID(), "A");
+}
+
+// Activating a pane gives it the focus and tells what had it; only the
+// panes count as the active pane.
+TEST(FrameControls, TheSplitterActivatesPanesAndFindsTheFocusedOne)
+{
+    QWidget top;
+    auto* outside = new QPushButton(&top);
+    auto* splitter = new CMySplitterWnd(2, 2, &top);
+    splitter->move(0, 40);
+    splitter->resize(300, 200);
+    auto* view = new QTextEdit;
+    auto* button = new QPushButton;
+    auto* nullView = new CNullView;
+    nullView->setFocusPolicy(Qt::StrongFocus);
+    EXPECT_TRUE(splitter->SetPane(0, 1, view));
+    EXPECT_TRUE(splitter->SetPane(1, 0, button));
+    EXPECT_TRUE(splitter->SetPane(1, 1, nullView));
+    EXPECT_FALSE(splitter->SetPane(2, 0, new QPushButton(&top)));
+    top.show();
+    QApplication::setActiveWindow(&top);
+    outside->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), outside);
+    EXPECT_EQ(splitter->GetActivePane(), nullptr);
+
+    EXPECT_EQ(splitter->SetActivePane(0, 1), outside);
+    int row = -1, column = -1;
+    EXPECT_EQ(splitter->GetActivePane(&row, &column), view);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(splitter->SetActivePane(0, 0, button), view) << "the given window wins over row and column";
+    EXPECT_EQ(splitter->GetActivePane(&row, &column), button);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(column, 0);
+    (void)splitter->SetActivePane(1, 1);
+    EXPECT_EQ(splitter->GetActivePane(), nullView);
+    EXPECT_EQ(splitter->SetActivePane(0, 0), nullView) << "an empty pane activates nothing";
+    EXPECT_EQ(QApplication::focusWidget(), nullView);
+    EXPECT_FALSE(nullView->grab().isNull());
 }
 
 }  // namespace
