@@ -111,6 +111,9 @@ std::map<unsigned, std::vector<E>> BuiltInMenus()
         help,
         {40444, "关闭(&C)", {}},
     };
+    // The context menu of the query-design tabs.
+    menus[518] = {{0, "查询表", {{40488, "插入表(&I)", {}}, {40492, "向导(&Z)", {}}, {40490, "重命名表(&R)", {}},
+                                {40489, "删除表(&D)", {}}}}};
     return menus;
 }
 

@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidgetItem>
@@ -36,6 +38,7 @@ struct RecordingTabOwner : CTabControlOwner {
     void RefreshViews(int index) override { log.push_back("refresh " + std::to_string(index)); }
     void MoveTable(int from, int to) override { log.push_back("move " + std::to_string(from) + " " + std::to_string(to)); }
     void SwitchTable(int index) override { log.push_back("switch " + std::to_string(index)); }
+    void OnDesignTableCommand(unsigned id) override { log.push_back("table " + std::to_string(id)); }
 };
 
 std::unique_ptr<CZelkorTabCtrl> ThreeTabs(int kind, RecordingTabOwner& owner)
@@ -119,6 +122,24 @@ TEST(FrameControls, DesignTabsMoveATableOnlyWhenDragged)
     design->ClickTab(1);  // a click without a press
     tabs->SelectNextTab();
     EXPECT_EQ(owner.log, (std::vector<std::string>{"switch 1", "switch 2"}));
+
+    // Menu 518 and the strip's close button: the table commands.
+    owner.log.clear();
+    std::unique_ptr<QMenu> menu(design->CreateTableMenu(nullptr));
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> entries;
+    for (QAction* action : menu->actions())
+        entries.push_back(action->objectName().toStdString() + " " + action->text().toStdString());
+    EXPECT_EQ(entries, (std::vector<std::string>{"40488 插入表(&I)", "40492 向导(&Z)", "40490 重命名表(&R)",
+                                                 "40489 删除表(&D)"}));
+    menu->actions().at(2)->trigger();
+    const auto side = static_cast<QTabBar::ButtonPosition>(
+        tabs->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, tabs.get()));
+    ASSERT_NE(tabs->tabButton(2, side), nullptr);
+    EXPECT_TRUE(tabs->tabButton(2, side)->isVisible());
+    EXPECT_FALSE(tabs->tabButton(0, side)->isVisible()) << "the close button sits on the current tab";
+    emit tabs->tabCloseRequested(2);
+    EXPECT_EQ(owner.log, (std::vector<std::string>{"table 40490", "table 40489"}));
 
     RecordingTabOwner resultOwner;
     auto results = ThreeTabs(2, resultOwner);
