@@ -50,6 +50,8 @@ public:
     virtual CommandTarget* GetActiveViewTarget() { return nullptr; }
     virtual CommandTarget* GetDocumentTarget() { return nullptr; }
     virtual CommandTarget* GetWindowTarget() { return nullptr; }
+    // True when the active view is a data-entry view.
+    virtual bool IsDataEntryView() { return false; }
 };
 
 // A pane's window that answers the frame's pane messages.

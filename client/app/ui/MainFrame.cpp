@@ -379,15 +379,42 @@ void CMainFrame::LoadMenuBar(unsigned resource)
                 }
             }
         };
+    QMenu* seventh = nullptr;
     for (const CommandBarEntry& top : MenuTable(resource)) {
         if (top.items.empty() && top.id != 0) {
             QAction* action = bar->addAction(QString::fromStdString(top.text));
             action->setObjectName(Id(top.id));
         } else {
-            fill(bar->addMenu(QString::fromStdString(top.text)), top.items);
+            QMenu* menu = bar->addMenu(QString::fromStdString(top.text));
+            fill(menu, top.items);
+            if (bar->actions().size() == 7)
+                seventh = menu;
         }
     }
     m_router->BindAll(bar);
+    if (seventh != nullptr) {
+        // After the updates of the opening menu: a data-entry view has no
+        // extraction from the annual report or the accounts software.
+        connect(seventh, &QMenu::aboutToShow, this, [this, seventh] { AdjustExtractionMenu(seventh); });
+    }
+}
+
+void CMainFrame::AdjustExtractionMenu(QMenu* menu)
+{
+    QMdiSubWindow* child = ActiveChild();
+    auto* targets = child != nullptr ? dynamic_cast<CFrameChild*>(child->widget()) : nullptr;
+    if (targets == nullptr || !targets->IsDataEntryView())
+        return;
+    for (QAction* action : menu->actions()) {
+        const unsigned id = CommandIdOf(action);
+        if (id == 40780 || id == 40263) {
+            menu->removeAction(action);
+            action->deleteLater();
+        }
+    }
+    const QList<QAction*> rest = menu->actions();
+    if (!rest.isEmpty() && rest.back()->menu() != nullptr)
+        menu->removeAction(rest.back());
 }
 
 void CMainFrame::LoadCommandBars(int mode)

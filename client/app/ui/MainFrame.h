@@ -24,6 +24,7 @@ class CommandRouter;
 class QDockWidget;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
 class QToolBar;
 
 // One open call of the query module: the command that asked for it, the
@@ -118,6 +119,7 @@ private:
     void RemoveToolBars();
     QToolBar* AddToolBar(unsigned resource, const QString& title);
     void LoadMenuBar(unsigned resource);
+    void AdjustExtractionMenu(QMenu* menu);
     void CloseTaskWindows();
     void OnDataEntry();
     void OnQueryWindow(unsigned command);

@@ -14,6 +14,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/app/ui/CommandBarTables.h"
 #include "client/app/ui/FrameResources.h"
 #include "client/app/ui/FrameTaskDocument.h"
 #include "client/app/ui/LineTypeSelecter.h"
@@ -602,6 +604,37 @@ TEST_F(MainFrameFixture, DataEntryMenusAndBars)
         EXPECT_EQ(lines->itemData(i).toInt(), i + 1);
     EXPECT_EQ(lines->currentIndex(), 0);
     EXPECT_NE(format->findChild<QWidget*>(QStringLiteral("40442")), nullptr);
+}
+
+class DataEntryWindow : public QWidget, public CFrameChild {
+public:
+    bool IsDataEntryView() override { return true; }
+};
+
+// In a data-entry view the seventh menu loses the extraction from the
+// annual report and from the accounts software, and a submenu left last.
+TEST_F(MainFrameFixture, TheExtractionMenuOfADataEntryView)
+{
+    std::vector<CommandBarEntry>& menus = MenuTable(131);
+    ASSERT_GE(menus.size(), 7u);
+    const std::vector<CommandBarEntry> kept = menus[6].items;
+    menus[6].items.push_back({40780, "从年报提取数据", {}});
+    menus[6].items.push_back({40263, "从财务软件提取数据", {}});
+    menus[6].items.push_back({0, "其他", {{40999, "x", {}}}});
+    frame->SetInputFrameFactory([] { return new DataEntryWindow; });
+    frame->show();
+    Action("40438")->trigger();
+    menus[6].items = kept;
+    QMenu* seventh = frame->menuBar()->actions().at(6)->menu();
+    ASSERT_NE(seventh, nullptr);
+    const int before = static_cast<int>(seventh->actions().size());
+    emit seventh->aboutToShow();
+    EXPECT_EQ(seventh->actions().size(), before - 3);
+    for (QAction* action : seventh->actions()) {
+        EXPECT_NE(CommandIdOf(action), 40780u);
+        EXPECT_NE(CommandIdOf(action), 40263u);
+        EXPECT_EQ(action->menu(), nullptr);
+    }
 }
 
 // The query windows: the task's query folders, the database handed over
