@@ -772,13 +772,14 @@ void CMainFrame::OnQueryWindow(unsigned command)
 {
     if (Task() == nullptr)
         return;
-    m_pReturnFrame = ActiveChild();
-    (void)PrepareForQuery();
     if (command == 40441) {
+        // The result window's own menus (the query module loads them).
         m_pQueryResultFrame = OpenQueryWindow(command, 448);
         if (!m_pQueryResultFrame.isNull())
             LoadCommandBars(5);
     } else {
+        m_pReturnFrame = ActiveChild();
+        (void)PrepareForQuery();
         QMdiSubWindow* child = OpenQueryWindow(command, 509);
         (command == 40440 ? m_pTemplateQueryFrame : command == 40572 ? m_pHoriQueryFrame : m_pVertQueryFrame) = child;
         if (child != nullptr)
