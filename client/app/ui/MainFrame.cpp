@@ -355,6 +355,21 @@ void CMainFrame::AddCommandBarControl(QToolBar* bar, unsigned resource, const Co
     action->setObjectName(Id(entry.id));
     if (entry.id >= 40448 && entry.id <= 40450)
         action->setVisible(false);
+    if (entry.id == 33920) {
+        // The border popup of toolbar 141, which can be torn off as "Borders".
+        auto* popup = new QMenu(bar);
+        popup->setObjectName(Id(141));
+        popup->setWindowTitle(QStringLiteral("Borders"));
+        popup->setTearOffEnabled(true);
+        popup->setFixedWidth(115);
+        for (const CommandBarEntry& border : ToolBarTable(141)) {
+            QAction* item = popup->addAction(CommandIcon(border.id), QString::fromStdString(border.text));
+            item->setObjectName(Id(border.id));
+        }
+        action->setMenu(popup);
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
     if (resource == 513 && entry.id >= 32985 && entry.id <= 32987) {
         if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);

@@ -604,6 +604,27 @@ TEST_F(MainFrameFixture, DataEntryMenusAndBars)
         EXPECT_EQ(lines->itemData(i).toInt(), i + 1);
     EXPECT_EQ(lines->currentIndex(), 0);
     EXPECT_NE(format->findChild<QWidget*>(QStringLiteral("40442")), nullptr);
+
+    // Button 33920 opens the ten border buttons of toolbar 141.
+    QAction* whole = format->findChild<QAction*>(QStringLiteral("33920"));
+    ASSERT_NE(whole, nullptr);
+    QMenu* borders = whole->menu();
+    ASSERT_NE(borders, nullptr);
+    EXPECT_EQ(borders->windowTitle(), QStringLiteral("Borders")) << "the title of the torn-off bar";
+    EXPECT_TRUE(borders->isTearOffEnabled());
+    EXPECT_EQ(borders->width(), 115);
+    std::vector<unsigned> ids;
+    for (QAction* action : borders->actions())
+        ids.push_back(CommandIdOf(action));
+    std::vector<unsigned> expected;
+    for (unsigned id = 33911; id <= 33920; ++id)
+        expected.push_back(id);
+    EXPECT_EQ(ids, expected);
+    int bordersRun = 0;
+    doc.AddCommand(33915, [&] { ++bordersRun; });
+    frame->GetRouter().UpdateAll();
+    borders->actions().at(4)->trigger();
+    EXPECT_EQ(bordersRun, 1) << "the popup's buttons are routed";
 }
 
 class DataEntryWindow : public QWidget, public CFrameChild {
