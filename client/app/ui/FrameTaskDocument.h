@@ -32,6 +32,12 @@ public:
     virtual std::string GetPeriodText() const = 0;
     // The task folder, without a trailing '/'.
     virtual std::string GetTaskFolder() const = 0;
+    // The full path of the task file and the current database's name, which
+    // the query windows are opened with; the database is closed before, as
+    // the query module opens the task files itself.
+    virtual std::string GetTaskFilePath() const { return GetTaskFolder() + "/" + GetTitle(); }
+    virtual std::string GetDatabaseName() const { return {}; }
+    virtual void CloseDatabase() {}
     // A value of the task's settings; empty when it is not set.
     virtual std::string GetTaskSetting(const std::string& /*key*/) const { return {}; }
 };
@@ -44,6 +50,8 @@ public:
     virtual CommandTarget* GetActiveViewTarget() { return nullptr; }
     virtual CommandTarget* GetDocumentTarget() { return nullptr; }
     virtual CommandTarget* GetWindowTarget() { return nullptr; }
+    // True when the active view is a data-entry view.
+    virtual bool IsDataEntryView() { return false; }
 };
 
 // A pane's window that answers the frame's pane messages.

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "client/app/ui/FrameResources.h"
 #include "client/app/ui/FrameTaskDocument.h"
 
 namespace {
@@ -35,7 +36,7 @@ bool ReadCaptionColor(const std::string& text, QColor& color)
 }  // namespace
 
 CMDIClientWnd::CMDIClientWnd(std::function<CFrameTaskDocument*()> taskDocument, QWidget* parent)
-    : QMdiArea(parent), m_taskDocument(std::move(taskDocument)), m_picture(QStringLiteral(":/bitmaps/313.bmp"))
+    : QMdiArea(parent), m_taskDocument(std::move(taskDocument)), m_picture(FrameBitmap(313))
 {
     setObjectName(QStringLiteral("59648"));
 }

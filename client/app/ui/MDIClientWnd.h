@@ -1,6 +1,6 @@
 #pragma once
 
-// The main frame's client area: the background picture (":/bitmaps/313.bmp",
+// The main frame's client area: the background picture (bitmap 313,
 // which the optional resource file may replace) stretched over it and,
 // when the task's settings ask for it, the task's name as a caption below
 // the middle.

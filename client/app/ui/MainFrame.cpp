@@ -5,7 +5,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QDir>
 #include <QFileInfo>
+#include <QFontComboBox>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +25,9 @@
 #include <cstdio>
 
 #include "client/app/ui/CommandBarTables.h"
+#include "client/app/ui/DialogFont.h"
+#include "client/app/ui/FrameResources.h"
+#include "client/app/ui/LineTypeSelecter.h"
 #include "client/app/ui/FrameTaskDocument.h"
 #include "client/app/ui/MDIClientWnd.h"
 #include "platform/ui/MessageSink.h"
@@ -84,6 +90,7 @@ CMainFrame::CMainFrame(CMainFrameServices services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)), m_router(std::make_unique<CommandRouter>())
 {
     setObjectName(QStringLiteral("127"));
+    UseDialogFont(this);
     m_mdiArea = new CMDIClientWnd([this] { return Task(); }, this);
     setCentralWidget(m_mdiArea);
 
@@ -156,9 +163,11 @@ void CMainFrame::AddFrameCommands()
     AddCommand(40438, [this] { OnDataEntry(); });
     for (unsigned id : {40438u, 40440u, 40572u, 40574u, 40441u, 40511u, 40468u})
         AddUpdate(id, withTask);
-    // The query module and the period command come with their packages.
-    for (unsigned id : {40440u, 40572u, 40574u, 40441u, 40511u})
-        AddCommand(id, [] {});
+    for (unsigned id : {40440u, 40572u, 40574u})
+        AddCommand(id, [this, id] { OnQueryWindow(id); });
+    AddCommand(40441, [this] { OnQueryWindow(40441); });
+    AddCommand(1124, [this] { OnQueryResultWindow(); });
+    AddCommand(40511, [this] { OnQuickQuery(); });
     AddCommand(40468, [this] {
         if (Task() != nullptr)
             (void)m_router->Execute(40269, CommandSource::Code);
@@ -269,35 +278,102 @@ QToolBar* CMainFrame::AddToolBar(unsigned resource, const QString& title)
     auto* bar = new QToolBar(title, this);
     bar->setObjectName(Id(resource));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    for (const CommandBarEntry& entry : ToolBarTable(resource)) {
-        if (entry.id == 0) {
-            bar->addSeparator();
-        } else if (entry.id == 119) {
-            auto* combo = new QComboBox(bar);
-            combo->setObjectName(Id(119));
-            combo->setEditable(true);
-            combo->addItems({QStringLiteral("元"), QStringLiteral("千元"), QStringLiteral("万元"), QStringLiteral("亿元")});
-            bar->addWidget(new QLabel(QString::fromStdString(entry.text), bar));
-            bar->addWidget(combo);
-        } else if (entry.id == 1054) {
-            auto* combo = new QComboBox(bar);
-            combo->setObjectName(Id(1054));
-            combo->setEditable(true);
-            combo->setFixedWidth(65);
-            for (const char* item : {"200%", "160%", "120%", "100%", "75%", "50%", "25%", "自适应"})
-                combo->addItem(QString::fromUtf8(item));
-            combo->setCurrentIndex(3);
-            bar->addWidget(combo);
-        } else {
-            QAction* action = bar->addAction(QString::fromStdString(entry.text));
-            action->setObjectName(Id(entry.id));
-            if (entry.id >= 40448 && entry.id <= 40450)
-                action->setVisible(false);
-        }
-    }
+    for (const CommandBarEntry& entry : ToolBarTable(resource))
+        AddCommandBarControl(bar, resource, entry);
     addToolBar(Qt::TopToolBarArea, bar);
     m_router->BindAll(bar);
     return bar;
+}
+
+QToolBar* CMainFrame::AddCommandBar(unsigned resource, const QString& title)
+{
+    QToolBar* bar = AddToolBar(resource, title);
+    m_router->UpdateAll();
+    return bar;
+}
+
+CLineTypeSelecter* CMainFrame::GetLineTypeSelecter() const
+{
+    return m_wndLineType.data();
+}
+
+void CMainFrame::AddCommandBarControl(QToolBar* bar, unsigned resource, const CommandBarEntry& entry)
+{
+    const QString text = QString::fromStdString(entry.text);
+    switch (entry.id) {
+    case 0:
+        bar->addSeparator();
+        return;
+    case 119: {
+        auto* combo = new QComboBox(bar);
+        combo->setObjectName(Id(119));
+        combo->setEditable(true);
+        combo->addItems({QStringLiteral("元"), QStringLiteral("千元"), QStringLiteral("万元"), QStringLiteral("亿元")});
+        bar->addWidget(new QLabel(text, bar));
+        bar->addWidget(combo);
+        return;
+    }
+    case 1054: {
+        auto* combo = new QComboBox(bar);
+        combo->setObjectName(Id(1054));
+        combo->setEditable(true);
+        combo->setFixedWidth(65);
+        for (const char* item : {"200%", "160%", "120%", "100%", "75%", "50%", "25%", "自适应"})
+            combo->addItem(QString::fromUtf8(item));
+        combo->setCurrentIndex(3);
+        bar->addWidget(combo);
+        return;
+    }
+    case 40442: {
+        auto* combo = new QFontComboBox(bar);
+        combo->setObjectName(Id(40442));
+        combo->setEditable(false);
+        bar->addWidget(combo);
+        return;
+    }
+    case 40443: {
+        auto* combo = new QComboBox(bar);
+        combo->setObjectName(Id(40443));
+        for (int size : QFontDatabase::standardSizes())
+            combo->addItem(QString::number(size));
+        bar->addWidget(combo);
+        return;
+    }
+    case 33921:
+        // The bar owns the combo; a bar made later makes a new one.
+        if (m_wndLineType.isNull()) {
+            m_wndLineType = new CLineTypeSelecter(bar);
+            m_wndLineType->setFixedSize(80, m_wndLineType->sizeHint().height());
+            m_wndLineType->setFocusPolicy(Qt::StrongFocus);
+            bar->addWidget(m_wndLineType);
+        }
+        return;
+    default:
+        break;
+    }
+    QAction* action = bar->addAction(CommandIcon(entry.id), text);
+    action->setObjectName(Id(entry.id));
+    if (entry.id >= 40448 && entry.id <= 40450)
+        action->setVisible(false);
+    if (entry.id == 33920) {
+        // The border popup of toolbar 141, which can be torn off as "Borders".
+        auto* popup = new QMenu(bar);
+        popup->setObjectName(Id(141));
+        popup->setWindowTitle(QStringLiteral("Borders"));
+        popup->setTearOffEnabled(true);
+        popup->setFixedWidth(115);
+        for (const CommandBarEntry& border : ToolBarTable(141)) {
+            QAction* item = popup->addAction(CommandIcon(border.id), QString::fromStdString(border.text));
+            item->setObjectName(Id(border.id));
+        }
+        action->setMenu(popup);
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    if (resource == 513 && entry.id >= 32985 && entry.id <= 32987) {
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
 }
 
 void CMainFrame::LoadMenuBar(unsigned resource)
@@ -318,9 +394,42 @@ void CMainFrame::LoadMenuBar(unsigned resource)
                 }
             }
         };
-    for (const CommandBarEntry& top : MenuTable(resource))
-        fill(bar->addMenu(QString::fromStdString(top.text)), top.items);
+    QMenu* seventh = nullptr;
+    for (const CommandBarEntry& top : MenuTable(resource)) {
+        if (top.items.empty() && top.id != 0) {
+            QAction* action = bar->addAction(QString::fromStdString(top.text));
+            action->setObjectName(Id(top.id));
+        } else {
+            QMenu* menu = bar->addMenu(QString::fromStdString(top.text));
+            fill(menu, top.items);
+            if (bar->actions().size() == 7)
+                seventh = menu;
+        }
+    }
     m_router->BindAll(bar);
+    if (seventh != nullptr) {
+        // After the updates of the opening menu: a data-entry view has no
+        // extraction from the annual report or the accounts software.
+        connect(seventh, &QMenu::aboutToShow, this, [this, seventh] { AdjustExtractionMenu(seventh); });
+    }
+}
+
+void CMainFrame::AdjustExtractionMenu(QMenu* menu)
+{
+    QMdiSubWindow* child = ActiveChild();
+    auto* targets = child != nullptr ? dynamic_cast<CFrameChild*>(child->widget()) : nullptr;
+    if (targets == nullptr || !targets->IsDataEntryView())
+        return;
+    for (QAction* action : menu->actions()) {
+        const unsigned id = CommandIdOf(action);
+        if (id == 40780 || id == 40263) {
+            menu->removeAction(action);
+            action->deleteLater();
+        }
+    }
+    const QList<QAction*> rest = menu->actions();
+    if (!rest.isEmpty() && rest.back()->menu() != nullptr)
+        menu->removeAction(rest.back());
 }
 
 void CMainFrame::LoadCommandBars(int mode)
@@ -462,6 +571,7 @@ QDockWidget* CMainFrame::GetPane(int paneId, bool create)
     if (layout->second.floatable)
         features |= QDockWidget::DockWidgetFloatable;
     dock->setFeatures(features);
+    dock->setWindowIcon(PaneIcon(paneId));
     dock->resize(200, 120);
     addDockWidget(layout->second.area, dock);
     dock->hide();
@@ -571,8 +681,14 @@ void CMainFrame::OnDataEntry()
 
 void CMainFrame::CloseTaskWindows()
 {
-    if (QMdiSubWindow* child = ActiveChild())
-        child->close();
+    QMdiSubWindow* active = ActiveChild();
+    for (QPointer<QMdiSubWindow>* kept : {&m_pTemplateQueryFrame, &m_pVertQueryFrame, &m_pHoriQueryFrame,
+                                          &m_pQueryResultFrame}) {
+        if (active != nullptr && kept->data() == active)
+            *kept = nullptr;
+    }
+    if (active != nullptr)
+        active->close();
     if (ActiveChild() == nullptr) {
         m_paneWindows.clear();
         for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -591,10 +707,138 @@ void CMainFrame::CloseTaskWindows()
     UpdateFrameTitle();
 }
 
+bool CMainFrame::PrepareForQuery()
+{
+    if (CFrameTaskDocument* doc = Task()) {
+        const QString folder = QString::fromStdString(doc->GetTaskFolder());
+        for (const char* sub : {"查询", "查询/模板", "查询/条件", "查询/结果"})
+            (void)QDir().mkpath(folder + '/' + QString::fromUtf8(sub));
+    }
+    if (!m_pReturnFrame.isNull()) {
+        m_queryLayout = saveState();
+        m_hasQueryLayout = true;
+        for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            dock->hide();
+        m_savedPaneWindows = m_paneWindows;
+    }
+    return true;
+}
+
+bool CMainFrame::RestoreFromQuery()
+{
+    if (m_pReturnFrame.isNull()) {
+        m_nFrameMode = 4;
+        return true;
+    }
+    if (m_pReturnFrame->widget() != nullptr && m_pReturnFrame->widget()->objectName() == QStringLiteral("131")) {
+        LoadCommandBars(1);
+        if (CFrameTaskDocument* doc = Task()) {
+            doc->SetMode(1);
+            doc->UpdateAllViews(1);
+        }
+    } else {
+        LoadCommandBars(4);
+    }
+    if (m_hasQueryLayout) {
+        (void)restoreState(m_queryLayout);
+        m_hasQueryLayout = false;
+        m_queryLayout.clear();
+    }
+    for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const auto kept = m_paneWindows.find(dock->objectName().toInt());
+        if (dock->widget() == nullptr && kept != m_paneWindows.end())
+            dock->setWidget(kept->second);
+    }
+    m_pReturnFrame->hide();
+    m_pReturnFrame->showMaximized();
+    m_mdiArea->setActiveSubWindow(m_pReturnFrame);
+    UpdateFrameTitle();
+    return true;
+}
+
+QMdiSubWindow* CMainFrame::OpenQueryWindow(unsigned command, unsigned templateId)
+{
+    CFrameTaskDocument* doc = Task();
+    CQueryWindowRequest request;
+    request.command = command;
+    request.templateId = templateId;
+    if (doc != nullptr && templateId == 509) {
+        request.taskPath = doc->GetTaskFilePath();
+        request.database = doc->GetDatabaseName();
+        doc->CloseDatabase();
+    }
+    QWidget* window = nullptr;
+    if (m_services.openQueryWindow) {
+        window = m_services.openQueryWindow(request);
+    } else {
+        window = new QWidget;
+        window->setObjectName(Id(templateId));
+    }
+    if (window == nullptr)
+        return nullptr;
+    QMdiSubWindow* child = m_mdiArea->addSubWindow(window);
+    child->hide();
+    child->showMaximized();
+    m_mdiArea->setActiveSubWindow(child);
+    return child;
+}
+
+void CMainFrame::OnQueryWindow(unsigned command)
+{
+    if (Task() == nullptr)
+        return;
+    if (command == 40441) {
+        // The result window's own menus (the query module loads them).
+        m_pQueryResultFrame = OpenQueryWindow(command, 448);
+        if (!m_pQueryResultFrame.isNull())
+            LoadCommandBars(5);
+    } else {
+        m_pReturnFrame = ActiveChild();
+        (void)PrepareForQuery();
+        QMdiSubWindow* child = OpenQueryWindow(command, 509);
+        (command == 40440 ? m_pTemplateQueryFrame : command == 40572 ? m_pHoriQueryFrame : m_pVertQueryFrame) = child;
+        if (child != nullptr)
+            LoadCommandBars(4);
+    }
+    UpdateFrameTitle();
+}
+
+void CMainFrame::OnQueryResultWindow()
+{
+    m_pReturnFrame = ActiveChild();
+    (void)PrepareForQuery();
+    m_pQueryResultFrame = OpenQueryWindow(1124, 448);
+    if (!m_pQueryResultFrame.isNull()) {
+        LoadCommandBars(5);
+        ShowPane(274);
+        UpdateFrameTitle();
+    }
+}
+
+void CMainFrame::OnQuickQuery()
+{
+    CFrameTaskDocument* doc = Task();
+    if (doc == nullptr || !doc->EnterDataMode())
+        return;
+    m_pQuickResultFrame = OpenQueryWindow(40511, 513);
+    if (!m_pQuickResultFrame.isNull())
+        LoadCommandBars(6);
+    UpdateFrameTitle();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     CFrameTaskDocument* doc = Task();
-    if (ActiveChild() != nullptr && doc != nullptr) {
+    QMdiSubWindow* active = ActiveChild();
+    if (active != nullptr && doc != nullptr &&
+        (active == m_pTemplateQueryFrame || active == m_pVertQueryFrame || active == m_pHoriQueryFrame)) {
+        // A query-design window: back to the window it came from.
+        event->ignore();
+        CloseTaskWindows();
+        (void)RestoreFromQuery();
+        return;
+    }
+    if (active != nullptr && doc != nullptr) {
         event->ignore();
         // The edits are dropped only when the user let the window close.
         if (doc->CanCloseFrame()) {

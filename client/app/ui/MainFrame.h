@@ -13,15 +13,29 @@
 
 #include <QByteArray>
 #include <QMainWindow>
+#include <QPointer>
 
 #include "platform/ui/qt/CommandTarget.h"
 
 class CFrameTaskDocument;
+class CLineTypeSelecter;
+struct CommandBarEntry;
 class CommandRouter;
 class QDockWidget;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
 class QToolBar;
+
+// One open call of the query module: the command that asked for it, the
+// template (509 design, 448 result, 513 quick query), the task file and
+// the database the design windows work on.
+struct CQueryWindowRequest {
+    unsigned command = 0;
+    unsigned templateId = 0;
+    std::string taskPath;
+    std::string database;
+};
 
 // What the frame takes from the application.
 struct CMainFrameServices {
@@ -33,6 +47,10 @@ struct CMainFrameServices {
     std::function<bool()> isUserManageEnabled;
     std::function<void()> onUserManage;
     std::function<void()> onNetworkSettings;
+    // The query module's open calls; the window it gives becomes a document
+    // window of the frame. Until the query windows are built, an empty
+    // window named by the template stands in (also when this is unset).
+    std::function<QWidget*(const CQueryWindowRequest&)> openQueryWindow;
 };
 
 class CMainFrame : public QMainWindow, public CommandTarget {
@@ -74,6 +92,15 @@ public:
     void ShowCellPropertyPane();
 
     bool CreateInputFrame();
+    // Around a query window: the folders "查询" of the task, the pane layout
+    // and the menus of the window the frame returns to.
+    bool PrepareForQuery();
+    bool RestoreFromQuery();
+    // A toolbar of a document window's kind (499 the format bar), built from
+    // its table with the frame's own controls.
+    QToolBar* AddCommandBar(unsigned resource, const QString& title);
+    // The line-type combo of control 33921; null until a bar asks for it.
+    CLineTypeSelecter* GetLineTypeSelecter() const;
     bool IsFullScreen() const { return m_bFullScreen != 0; }
     // The paint theme of the current window style (0, 2, 3; 1 preset).
     int GetPaintTheme() const { return m_nPaintTheme; }
@@ -92,8 +119,14 @@ private:
     void RemoveToolBars();
     QToolBar* AddToolBar(unsigned resource, const QString& title);
     void LoadMenuBar(unsigned resource);
+    void AdjustExtractionMenu(QMenu* menu);
     void CloseTaskWindows();
     void OnDataEntry();
+    void OnQueryWindow(unsigned command);
+    void OnQueryResultWindow();
+    void OnQuickQuery();
+    QMdiSubWindow* OpenQueryWindow(unsigned command, unsigned templateId);
+    void AddCommandBarControl(QToolBar* bar, unsigned resource, const CommandBarEntry& entry);
     void OnFullScreen();
     void OnLeaveFullScreen();
     void ApplyWindowStyle(int paintTheme, int paneTheme);
@@ -112,4 +145,14 @@ private:
     std::function<QWidget*()> m_inputFrameFactory;
     QByteArray m_savedLayout;
     bool m_hasSavedLayout = false;
+    QPointer<CLineTypeSelecter> m_wndLineType;
+    std::map<int, QWidget*> m_savedPaneWindows;
+    QByteArray m_queryLayout;
+    bool m_hasQueryLayout = false;
+    QPointer<QMdiSubWindow> m_pReturnFrame;
+    QPointer<QMdiSubWindow> m_pTemplateQueryFrame;
+    QPointer<QMdiSubWindow> m_pVertQueryFrame;
+    QPointer<QMdiSubWindow> m_pHoriQueryFrame;
+    QPointer<QMdiSubWindow> m_pQuickResultFrame;
+    QPointer<QMdiSubWindow> m_pQueryResultFrame;
 };

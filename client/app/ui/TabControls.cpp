@@ -1,7 +1,13 @@
 #include "client/app/ui/TabControls.h"
 
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QTabBar>
+
+#include "client/app/ui/CommandBarTables.h"
 
 #include "platform/ui/MessageSink.h"
 
@@ -99,8 +105,69 @@ bool CQueryDesignTabControl::OnItemClick(int index)
     return true;
 }
 
+CQueryDesignTabControl::CQueryDesignTabControl(QWidget* parent) : CZelkorTabCtrl(parent)
+{
+    // The strip's one close button deletes the current table: it sits on
+    // the current tab only.
+    setTabsClosable(true);
+    connect(this, &QTabBar::currentChanged, this, [this] { PlaceCloseButton(); });
+    connect(this, &QTabBar::tabCloseRequested, this, [this](int) {
+        if (currentIndex() >= 0)
+            RunTableCommand(40489);
+    });
+}
+
+void CQueryDesignTabControl::PlaceCloseButton()
+{
+    const auto side =
+        static_cast<ButtonPosition>(style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, this));
+    for (int i = 0; i < count(); ++i) {
+        if (QWidget* button = tabButton(i, side))
+            button->setVisible(i == currentIndex());
+    }
+}
+
+void CQueryDesignTabControl::tabInserted(int index)
+{
+    CZelkorTabCtrl::tabInserted(index);
+    PlaceCloseButton();
+}
+
+QMenu* CQueryDesignTabControl::CreateTableMenu(QWidget* parent)
+{
+    const std::vector<CommandBarEntry>& menu = MenuTable(518);
+    if (menu.empty() || menu.front().items.empty())
+        return nullptr;
+    auto* popup = new QMenu(parent);
+    for (const CommandBarEntry& item : menu.front().items) {
+        if (item.id == 0) {
+            popup->addSeparator();
+            continue;
+        }
+        QAction* action = popup->addAction(QString::fromStdString(item.text));
+        action->setObjectName(QString::number(item.id));
+        const unsigned id = item.id;
+        connect(action, &QAction::triggered, this, [this, id] { RunTableCommand(id); });
+    }
+    return popup;
+}
+
+void CQueryDesignTabControl::RunTableCommand(unsigned id)
+{
+    if (m_pOwner != nullptr)
+        m_pOwner->OnDesignTableCommand(id);
+}
+
 void CQueryDesignTabControl::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        if (QMenu* popup = CreateTableMenu(this)) {
+            popup->exec(event->globalPosition().toPoint());
+            delete popup;
+        }
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         const int index = tabAt(event->position().toPoint());
         if (index >= 0)

@@ -10,6 +10,7 @@
 #include <QTabBar>
 
 class CTable;
+class QMenu;
 
 class CTabControlOwner {
 public:
@@ -27,6 +28,10 @@ public:
     // Query design.
     virtual void MoveTable(int /*from*/, int /*to*/) {}
     virtual void SwitchTable(int /*index*/) {}
+    // The table commands of the design tabs' menu 518: 40488 insert a table,
+    // 40492 the new-table wizard, 40490 rename, 40489 delete the current
+    // table.
+    virtual void OnDesignTableCommand(unsigned /*id*/) {}
 };
 
 class CZelkorTabCtrl : public QTabBar {
@@ -64,17 +69,22 @@ protected:
 
 class CQueryDesignTabControl : public CZelkorTabCtrl {
 public:
-    using CZelkorTabCtrl::CZelkorTabCtrl;
+    explicit CQueryDesignTabControl(QWidget* parent = nullptr);
     // The tab under the mouse at the last left-button press; -1 when none.
     int GetPressIndex() const { return m_nPressIndex; }
     void PressTab(int index) { m_nPressIndex = index; }
+    // The first submenu of menu 518; null when the menu is missing.
+    QMenu* CreateTableMenu(QWidget* parent);
+    void RunTableCommand(unsigned id);
 
 protected:
     bool OnItemClick(int index) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void tabInserted(int index) override;
 
 private:
+    void PlaceCloseButton();
     int m_nPressIndex = -1;
 };
 

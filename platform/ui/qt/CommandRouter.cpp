@@ -8,10 +8,29 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
 
 struct CommandRouter::Tracked {
-    std::vector<QPointer<QAction>> actions;
+    // The command ID is read from the objectName once, when the action is
+    // bound, not on every update round.
+    struct Action {
+        QPointer<QAction> action;
+        unsigned id = 0;
+        bool operator==(const QAction* other) const { return action.data() == other; }
+    };
+    std::vector<Action> actions;
     std::vector<QPointer<QMenu>> menus;
+};
+
+// The answers of the last update round: for each command, the entry of the
+// first target on the route that answers it (null: none does). They hold
+// while the route, the commands and every target's tables stay the same.
+struct CommandRouter::RoundCache {
+    std::array<CommandTarget*, 6> targets{};
+    std::size_t targetCount = 0;
+    std::uint64_t generation = ~std::uint64_t{0};
+    std::vector<unsigned> ids;
+    std::vector<const CommandTarget::Entry*> answers;
 };
 
 unsigned CommandIdOf(const QAction* action)
@@ -23,7 +42,9 @@ unsigned CommandIdOf(const QAction* action)
     return ok ? id : 0;
 }
 
-CommandRouter::CommandRouter() : m_context(std::make_unique<QObject>()), m_tracked(std::make_unique<Tracked>())
+CommandRouter::CommandRouter()
+    : m_context(std::make_unique<QObject>()), m_tracked(std::make_unique<Tracked>()),
+      m_cache(std::make_unique<RoundCache>())
 {
 }
 
@@ -82,9 +103,12 @@ bool CommandRouter::Execute(unsigned id, CommandSource source)
 
 void CommandRouter::QueryOn(const TargetList& targets, CommandState& state)
 {
+    // OnUpdateCommand is final: the tables are the whole answer.
     for (CommandTarget* target : targets) {
-        if (target->OnUpdateCommand(state))
+        if (const CommandTarget::Entry* entry = target->FindAnswer(state.id)) {
+            CommandTarget::Answer(*entry, state);
             return;
+        }
     }
     state.enabled = false;
 }
@@ -101,6 +125,22 @@ void CommandRouter::QueryAll(const std::vector<unsigned>& ids, std::vector<Comma
 {
     const TargetList targets = Targets();
     states.resize(ids.size());
+    RoundCache& cache = *m_cache;
+    const std::uint64_t generation = CommandTarget::TableGeneration();
+    if (cache.generation != generation || cache.targetCount != targets.count ||
+        !std::equal(targets.begin(), targets.end(), cache.targets.begin()) || cache.ids != ids) {
+        cache.targets = targets.items;
+        cache.targetCount = targets.count;
+        cache.ids = ids;
+        cache.answers.assign(ids.size(), nullptr);
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            for (CommandTarget* target : targets) {
+                if ((cache.answers[i] = target->FindAnswer(ids[i])) != nullptr)
+                    break;
+            }
+        }
+        cache.generation = generation;
+    }
     for (std::size_t i = 0; i < ids.size(); ++i) {
         CommandState& state = states[i];
         state.id = ids[i];
@@ -108,17 +148,25 @@ void CommandRouter::QueryAll(const std::vector<unsigned>& ids, std::vector<Comma
         state.visible = true;
         state.checked.reset();
         state.text.reset();
-        QueryOn(targets, state);
+        // A handler that changed a table (against the rule) leaves the rest
+        // of the round to the live look-up.
+        if (CommandTarget::TableGeneration() != generation)
+            QueryOn(targets, state);
+        else if (const CommandTarget::Entry* entry = cache.answers[i])
+            CommandTarget::Answer(*entry, state);
+        else
+            state.enabled = false;
     }
 }
 
-void CommandRouter::Track(QAction* action)
+void CommandRouter::Track(QAction* action, unsigned id)
 {
     auto& actions = m_tracked->actions;
-    actions.erase(std::remove_if(actions.begin(), actions.end(), [](const QPointer<QAction>& p) { return p.isNull(); }),
+    actions.erase(std::remove_if(actions.begin(), actions.end(),
+                                 [](const Tracked::Action& p) { return p.action.isNull(); }),
                   actions.end());
     if (std::find(actions.begin(), actions.end(), action) == actions.end())
-        actions.emplace_back(action);
+        actions.push_back(Tracked::Action{action, id});
 }
 
 void CommandRouter::Bind(QAction* action)
@@ -127,7 +175,7 @@ void CommandRouter::Bind(QAction* action)
     if (id == 0 || action->property("zkRouted").toBool())
         return;
     action->setProperty("zkRouted", true);
-    Track(action);
+    Track(action, id);
     QObject::connect(action, &QAction::triggered, m_context.get(), [this, id] { Execute(id, CommandSource::User); });
 }
 
@@ -185,15 +233,18 @@ void CommandRouter::UpdateAll() const
     // the whole round.
     const auto actions = m_tracked->actions;
     const TargetList targets = Targets();
-    for (const QPointer<QAction>& action : actions) {
-        const unsigned id = CommandIdOf(action.data());
-        if (id == 0)
+    CommandState state;
+    for (const Tracked::Action& tracked : actions) {
+        if (tracked.action.isNull())
             continue;
-        CommandState state;
-        state.id = id;
+        state.id = tracked.id;
+        state.enabled = true;
+        state.visible = true;
+        state.checked.reset();
+        state.text.reset();
         QueryOn(targets, state);
-        if (!action.isNull())
-            Apply(action.data(), state);
+        if (!tracked.action.isNull())
+            Apply(tracked.action.data(), state);
     }
 }
 

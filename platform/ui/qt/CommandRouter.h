@@ -80,7 +80,7 @@ public:
     void RequestIdleUpdate();
 
 private:
-    void Track(QAction* action);
+    void Track(QAction* action, unsigned id);
     void Apply(QAction* action, const CommandState& state) const;
     struct TargetList {
         std::array<CommandTarget*, 6> items{};
@@ -98,6 +98,8 @@ private:
     std::unique_ptr<QObject> m_context;
     struct Tracked;
     std::unique_ptr<Tracked> m_tracked;
+    struct RoundCache;
+    std::unique_ptr<RoundCache> m_cache;
 };
 
 // The command ID an action's objectName gives; 0 when it is not a number.

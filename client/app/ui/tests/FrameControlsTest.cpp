@@ -1,4 +1,9 @@
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
 #include <QTest>
+#include <QTextEdit>
 #include <QTreeWidgetItem>
 
 #include <memory>
@@ -9,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "client/app/ui/LineTypeSelecter.h"
+#include "client/app/ui/MySplitterWnd.h"
 #include "client/app/ui/SortedListCtrl.h"
 #include "client/app/ui/TabControls.h"
 #include "client/app/ui/TableHelper.h"
@@ -32,6 +38,7 @@ struct RecordingTabOwner : CTabControlOwner {
     void RefreshViews(int index) override { log.push_back("refresh " + std::to_string(index)); }
     void MoveTable(int from, int to) override { log.push_back("move " + std::to_string(from) + " " + std::to_string(to)); }
     void SwitchTable(int index) override { log.push_back("switch " + std::to_string(index)); }
+    void OnDesignTableCommand(unsigned id) override { log.push_back("table " + std::to_string(id)); }
 };
 
 std::unique_ptr<CZelkorTabCtrl> ThreeTabs(int kind, RecordingTabOwner& owner)
@@ -116,6 +123,24 @@ TEST(FrameControls, DesignTabsMoveATableOnlyWhenDragged)
     tabs->SelectNextTab();
     EXPECT_EQ(owner.log, (std::vector<std::string>{"switch 1", "switch 2"}));
 
+    // Menu 518 and the strip's close button: the table commands.
+    owner.log.clear();
+    std::unique_ptr<QMenu> menu(design->CreateTableMenu(nullptr));
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> entries;
+    for (QAction* action : menu->actions())
+        entries.push_back(action->objectName().toStdString() + " " + action->text().toStdString());
+    EXPECT_EQ(entries, (std::vector<std::string>{"40488 插入表(&I)", "40492 向导(&Z)", "40490 重命名表(&R)",
+                                                 "40489 删除表(&D)"}));
+    menu->actions().at(2)->trigger();
+    const auto side = static_cast<QTabBar::ButtonPosition>(
+        tabs->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, tabs.get()));
+    ASSERT_NE(tabs->tabButton(2, side), nullptr);
+    EXPECT_TRUE(tabs->tabButton(2, side)->isVisible());
+    EXPECT_FALSE(tabs->tabButton(0, side)->isVisible()) << "the close button sits on the current tab";
+    emit tabs->tabCloseRequested(2);
+    EXPECT_EQ(owner.log, (std::vector<std::string>{"table 40490", "table 40489"}));
+
     RecordingTabOwner resultOwner;
     auto results = ThreeTabs(2, resultOwner);
     QTest::mouseClick(results.get(), Qt::LeftButton, {}, TabCentre(*results, 2));
@@ -170,6 +195,46 @@ TEST(FrameControls, LineTypesAndFreeStandingTables)
     EXPECT_EQ(table->GetTableName(), "");
     std::unique_ptr<CTable> second = helper.CreateTable(1, 1, 0, 0);
     EXPECT_EQ(second->GetTableID(), "A");
+}
+
+// Activating a pane gives it the focus and tells what had it; only the
+// panes count as the active pane.
+TEST(FrameControls, TheSplitterActivatesPanesAndFindsTheFocusedOne)
+{
+    QWidget top;
+    auto* outside = new QPushButton(&top);
+    auto* splitter = new CMySplitterWnd(2, 2, &top);
+    splitter->move(0, 40);
+    splitter->resize(300, 200);
+    auto* view = new QTextEdit;
+    auto* button = new QPushButton;
+    auto* nullView = new CNullView;
+    nullView->setFocusPolicy(Qt::StrongFocus);
+    EXPECT_TRUE(splitter->SetPane(0, 1, view));
+    EXPECT_TRUE(splitter->SetPane(1, 0, button));
+    EXPECT_TRUE(splitter->SetPane(1, 1, nullView));
+    EXPECT_FALSE(splitter->SetPane(2, 0, new QPushButton(&top)));
+    top.show();
+    QApplication::setActiveWindow(&top);
+    outside->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), outside);
+    EXPECT_EQ(splitter->GetActivePane(), nullptr);
+
+    EXPECT_EQ(splitter->SetActivePane(0, 1), outside);
+    int row = -1, column = -1;
+    EXPECT_EQ(splitter->GetActivePane(&row, &column), view);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(splitter->SetActivePane(0, 0, button), view) << "the given window wins over row and column";
+    EXPECT_EQ(splitter->GetActivePane(&row, &column), button);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(column, 0);
+    (void)splitter->SetActivePane(1, 1);
+    EXPECT_EQ(splitter->GetActivePane(), nullView);
+    EXPECT_EQ(splitter->SetActivePane(0, 0), nullView) << "an empty pane activates nothing";
+    EXPECT_EQ(QApplication::focusWidget(), nullView);
+    EXPECT_FALSE(nullView->grab().isNull());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "client/app/ui/MainFrame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
@@ -8,7 +9,15 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <QToolBar>
 
 #include <cstdlib>
@@ -18,9 +27,13 @@
 
 #include <gtest/gtest.h>
 
+#include "client/app/ui/CommandBarTables.h"
+#include "client/app/ui/FrameResources.h"
 #include "client/app/ui/FrameTaskDocument.h"
+#include "client/app/ui/LineTypeSelecter.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
+#include "platform/testsupport/TestSupport.h"
 
 namespace {
 
@@ -44,7 +57,9 @@ public:
         });
         AddCommand(57602, [this] { log.push_back("57602"); });
     }
-    std::string GetTitle() const override { return "plan.kvt"; }
+    std::string title = "plan.kvt";
+    std::string folder = "/nonexistent-task-folder";
+    std::string GetTitle() const override { return title; }
     bool IsModified() const override { return modified; }
     void SetModifiedFlag(bool on) override { modified = on; }
     bool CanCloseFrame() override
@@ -66,7 +81,9 @@ public:
     double GetBaseUnit() const override { return 1000; }
     bool IsMultiPeriod() const override { return multiPeriod; }
     std::string GetPeriodText() const override { return "2026年"; }
-    std::string GetTaskFolder() const override { return "/nonexistent-task-folder"; }
+    std::string GetTaskFolder() const override { return folder; }
+    std::string GetDatabaseName() const override { return "2026"; }
+    void CloseDatabase() override { log.push_back("CloseDatabase"); }
     std::map<std::string, std::string> settings;
     std::string GetTaskSetting(const std::string& key) const override
     {
@@ -92,6 +109,7 @@ struct MainFrameFixture : ::testing::Test {
     std::vector<std::string> appLog;
     std::string role = "1";
     std::vector<std::pair<int, int>> themesWritten;
+    std::vector<CQueryWindowRequest> queryRequests;
     std::unique_ptr<CMainFrame> frame;
 
     MainFrameFixture()
@@ -104,6 +122,12 @@ struct MainFrameFixture : ::testing::Test {
         services.application = &app;
         services.isUserManageEnabled = [this] { return role == "1"; };
         services.setWindowTheme = [this](int theme, int pane) { themesWritten.emplace_back(theme, pane); };
+        services.openQueryWindow = [this](const CQueryWindowRequest& request) -> QWidget* {
+            queryRequests.push_back(request);
+            auto* window = new QWidget;
+            window->setObjectName(QString::number(request.templateId));
+            return window;
+        };
         frame = std::make_unique<CMainFrame>(std::move(services));
         frame->resize(1024, 768);
     }
@@ -401,6 +425,310 @@ TEST_F(MainFrameFixture, TheClientAreaShowsTheTaskCaptionWhenAskedBelowTheMiddle
         // Centred, give or take the slant of the italic glyphs.
         EXPECT_LE(std::abs(caption.center().x() - image.width() / 2), caption.width() / 8 + 2) << c.size;
     }
+}
+
+// The menu bar's top-level titles.
+std::vector<std::string> MenuTitles(const QMenuBar* bar)
+{
+    std::vector<std::string> titles;
+    for (const QAction* action : bar->actions())
+        titles.push_back(action->text().toStdString());
+    return titles;
+}
+
+// The entries of the top-level menu with the title, in order.
+std::vector<unsigned> MenuIds(const QMenuBar* bar, const char* title)
+{
+    std::vector<unsigned> ids;
+    for (const QAction* top : bar->actions()) {
+        if (top->text() != QString::fromUtf8(title) || top->menu() == nullptr)
+            continue;
+        for (const QAction* action : top->menu()->actions()) {
+            if (!action->isSeparator() && action->menu() == nullptr)
+                ids.push_back(CommandIdOf(action));
+        }
+    }
+    return ids;
+}
+
+bool CloseTo(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
+           std::abs(a.blue() - b.blue()) <= 12;
+}
+
+// What the user sees at 1024 x 768: the menus and the main toolbar, the
+// status panes, the background picture, the task caption and the unit
+// panes of data entry.
+TEST_F(MainFrameFixture, TheWindowAsShownAt1024By768)
+{
+    doc.title = "zone.kvt";
+    doc.settings["program.bgtext.show"] = "true";
+    frame->SetPaneFactory(216, [] { return new PaneWindow; });
+    frame->SetPaneFactory(217, [] { return new PaneWindow; });
+    frame->show();
+    QApplication::processEvents();
+    ASSERT_EQ(frame->size(), QSize(1024, 768));
+    const QImage shot = frame->grab().toImage();
+    if (const char* out = std::getenv("ZK_MAINFRAME_SHOT"))
+        shot.save(QString::fromLocal8Bit(out));
+
+    EXPECT_EQ(MenuTitles(frame->menuBar()),
+              (std::vector<std::string>{"任务(&F)", "录入(&L)", "审核(&F)", "汇总(&Z)", "传送(&C)", "分析(&Q)",
+                                        "高级(&G)", "帮助(&H)"}));
+    EXPECT_EQ(MenuIds(frame->menuBar(), "高级(&G)"),
+              (std::vector<unsigned>{33652, 33653, 40468, 40526, 40655, 40791, 40589}));
+
+    auto* main = frame->findChild<QToolBar*>(QStringLiteral("127"));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->windowTitle(), QString::fromUtf8("主工具条"));
+    int buttons = 0;
+    for (QAction* action : main->actions()) {
+        if (action->isSeparator())
+            continue;
+        auto* button = qobject_cast<QToolButton*>(main->widgetForAction(action));
+        ASSERT_NE(button, nullptr) << action->objectName().toStdString();
+        ++buttons;
+        EXPECT_TRUE(button->isVisible()) << action->objectName().toStdString();
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_FALSE(button->text().isEmpty());
+        const QString family = QFontInfo(button->font()).family();
+        EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese))
+            << family.toStdString();
+        // The caption under the icon is drawn (greyed when disabled): pixels
+        // darker than the bar in the lower third.
+        const QRect box(button->mapTo(frame.get(), QPoint(0, 0)), button->size());
+        const int background = shot.pixelColor(box.topLeft()).lightness();
+        int dark = 0;
+        for (int y = box.top() + box.height() * 2 / 3; y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x)
+                dark += shot.pixelColor(x, y).lightness() < background - 40 ? 1 : 0;
+        }
+        EXPECT_GT(dark, 10) << action->objectName().toStdString();
+    }
+    EXPECT_EQ(buttons, 7);
+
+    const QStatusBar* status = frame->statusBar();
+    int panes = 0;
+    for (const char* name : {"0", "1", "146", "3", "59137"}) {
+        auto* pane = status->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(pane, nullptr) << name;
+        EXPECT_TRUE(pane->isVisible()) << name;
+        EXPECT_TRUE(QRect(QPoint(0, 0), frame->size()).contains(QRect(pane->mapTo(frame.get(), QPoint(0, 0)), pane->size())))
+            << name;
+        ++panes;
+    }
+    EXPECT_EQ(panes, 5);
+    EXPECT_EQ(status->findChild<QLabel*>(QStringLiteral("146"))->width(), 110);
+    EXPECT_EQ(status->findChild<QLabel*>(QStringLiteral("3"))->width(), 30);
+
+    // The picture fills the client area: corners and centre.
+    QWidget* viewport = frame->GetMdiArea()->viewport();
+    const QImage picture = FrameBitmap(313).scaled(viewport->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QPoint origin = viewport->mapTo(frame.get(), QPoint(0, 0));
+    const int w = viewport->width(), h = viewport->height();
+    for (const QPoint& at : {QPoint(1, 1), QPoint(w - 2, 1), QPoint(1, h - 2), QPoint(w - 2, h - 2), QPoint(w / 2, h / 4)})
+        EXPECT_TRUE(CloseTo(shot.pixelColor(origin + at), picture.pixelColor(at))) << at.x() << "," << at.y();
+
+    // "(zone)" in blue, centred in the lower half.
+    const QImage area = shot.copy(QRect(origin, viewport->size()));
+    const QRect caption = AreaOfColour(area, QColor(0, 0, 255));
+    ASSERT_FALSE(caption.isNull());
+    EXPECT_GE(caption.top(), h / 2 + 20);
+    EXPECT_LE(std::abs(caption.center().x() - w / 2), caption.width() / 8 + 2);
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(28);
+    font.setBold(true);
+    font.setItalic(true);
+    EXPECT_LE(std::abs(caption.width() - QFontMetrics(font).horizontalAdvance(QStringLiteral("(zone)"))), 6)
+        << "the title up to its first dot";
+
+    // Data entry: the unit panes tabbed on the left of the windows.
+    Action("40438")->trigger();
+    QApplication::processEvents();
+    QTabBar* tabs = nullptr;
+    for (QTabBar* bar : frame->findChildren<QTabBar*>()) {
+        if (bar->isVisible() && bar->count() == 2 && bar->parentWidget() == frame.get())
+            tabs = bar;
+    }
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("单位列表"));
+    EXPECT_EQ(tabs->tabText(1), QString::fromUtf8("单位树"));
+    EXPECT_LT(tabs->mapTo(frame.get(), QPoint(0, 0)).x() + tabs->width(),
+              frame->GetMdiArea()->mapTo(frame.get(), QPoint(0, 0)).x() + 1);
+    EXPECT_FALSE(frame->GetPane(216)->windowIcon().isNull());
+    EXPECT_FALSE(frame->GetPane(217)->windowIcon().isNull());
+}
+
+// Data entry loads menu 131 and its toolbars; a one-period task shows no
+// period entry there either; 214 stays without "certificate.properties".
+TEST_F(MainFrameFixture, DataEntryMenusAndBars)
+{
+    doc.multiPeriod = false;
+    frame->show();
+    Action("40438")->trigger();
+    EXPECT_EQ(frame->menuBar()->objectName(), QStringLiteral("131"));
+    const std::vector<unsigned> sums = MenuIds(frame->menuBar(), "汇总(&Z)");
+    ASSERT_FALSE(sums.empty());
+    EXPECT_EQ(sums.back(), 214u);
+    EXPECT_EQ(frame->menuBar()->actions().at(5)->text(), QString::fromUtf8("汇总(&Z)"));
+    QAction* schema = frame->menuBar()->findChild<QAction*>(QStringLiteral("214"));
+    ASSERT_NE(schema, nullptr);
+    EXPECT_TRUE(schema->isVisible());
+    const std::vector<unsigned> advanced = MenuIds(frame->menuBar(), "高级(&G)");
+    for (unsigned id : {40585u, 40583u, 40368u})
+        EXPECT_NE(std::find(advanced.begin(), advanced.end(), id), advanced.end()) << id;
+    for (QAction* action : frame->findChildren<QAction*>(QStringLiteral("40468")))
+        EXPECT_FALSE(action->isVisible());
+
+    QApplication::processEvents();
+    auto* standard = frame->findChild<QToolBar*>(QStringLiteral("131"));
+    auto* zoom = frame->findChild<QToolBar*>(QStringLiteral("502"));
+    ASSERT_TRUE(standard && zoom);
+    EXPECT_EQ(standard->windowTitle(), QString::fromUtf8("标准"));
+    EXPECT_EQ(zoom->windowTitle(), QString::fromUtf8("缩放"));
+    EXPECT_EQ(frame->toolBarArea(zoom), Qt::TopToolBarArea);
+    EXPECT_EQ(zoom->y(), standard->y()) << "one row, the zoom bar right of the standard bar";
+    EXPECT_GT(zoom->x(), standard->x());
+
+    // The format bar of a table window brings the line-type combo.
+    QToolBar* format = frame->AddCommandBar(499, QStringLiteral("格式"));
+    CLineTypeSelecter* lines = frame->GetLineTypeSelecter();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->objectName(), QStringLiteral("33921"));
+    EXPECT_EQ(lines->parentWidget(), format);
+    EXPECT_EQ(lines->width(), 80);
+    EXPECT_EQ(lines->count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lines->itemData(i).toInt(), i + 1);
+    EXPECT_EQ(lines->currentIndex(), 0);
+    EXPECT_NE(format->findChild<QWidget*>(QStringLiteral("40442")), nullptr);
+
+    // Button 33920 opens the ten border buttons of toolbar 141.
+    QAction* whole = format->findChild<QAction*>(QStringLiteral("33920"));
+    ASSERT_NE(whole, nullptr);
+    QMenu* borders = whole->menu();
+    ASSERT_NE(borders, nullptr);
+    EXPECT_EQ(borders->windowTitle(), QStringLiteral("Borders")) << "the title of the torn-off bar";
+    EXPECT_TRUE(borders->isTearOffEnabled());
+    EXPECT_EQ(borders->width(), 115);
+    std::vector<unsigned> ids;
+    for (QAction* action : borders->actions())
+        ids.push_back(CommandIdOf(action));
+    std::vector<unsigned> expected;
+    for (unsigned id = 33911; id <= 33920; ++id)
+        expected.push_back(id);
+    EXPECT_EQ(ids, expected);
+    int bordersRun = 0;
+    doc.AddCommand(33915, [&] { ++bordersRun; });
+    frame->GetRouter().UpdateAll();
+    borders->actions().at(4)->trigger();
+    EXPECT_EQ(bordersRun, 1) << "the popup's buttons are routed";
+}
+
+class DataEntryWindow : public QWidget, public CFrameChild {
+public:
+    bool IsDataEntryView() override { return true; }
+};
+
+// In a data-entry view the seventh menu loses the extraction from the
+// annual report and from the accounts software, and a submenu left last.
+TEST_F(MainFrameFixture, TheExtractionMenuOfADataEntryView)
+{
+    std::vector<CommandBarEntry>& menus = MenuTable(131);
+    ASSERT_GE(menus.size(), 7u);
+    const std::vector<CommandBarEntry> kept = menus[6].items;
+    menus[6].items.push_back({40780, "从年报提取数据", {}});
+    menus[6].items.push_back({40263, "从财务软件提取数据", {}});
+    menus[6].items.push_back({0, "其他", {{40999, "x", {}}}});
+    frame->SetInputFrameFactory([] { return new DataEntryWindow; });
+    frame->show();
+    Action("40438")->trigger();
+    menus[6].items = kept;
+    QMenu* seventh = frame->menuBar()->actions().at(6)->menu();
+    ASSERT_NE(seventh, nullptr);
+    const int before = static_cast<int>(seventh->actions().size());
+    emit seventh->aboutToShow();
+    EXPECT_EQ(seventh->actions().size(), before - 3);
+    for (QAction* action : seventh->actions()) {
+        EXPECT_NE(CommandIdOf(action), 40780u);
+        EXPECT_NE(CommandIdOf(action), 40263u);
+        EXPECT_EQ(action->menu(), nullptr);
+    }
+}
+
+// The query windows: the task's query folders, the database handed over
+// and closed, the menus of each window kind, and the way back.
+TEST_F(MainFrameFixture, QueryWindowsOpenThroughTheQueryModuleAndReturn)
+{
+    ZkTest::TempDir folder;
+    doc.folder = folder.path.string();
+    auto* listWindow = new PaneWindow;
+    frame->SetPaneFactory(216, [&] { return listWindow; });
+    frame->SetPaneFactory(274, [] { return new QWidget; });
+    frame->show();
+    Action("40438")->trigger();
+    QMdiSubWindow* input = frame->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(input, nullptr);
+    doc.log.clear();
+
+    frame->GetRouter().Execute(40440, CommandSource::User);
+    for (const char* sub : {"查询", "查询/模板", "查询/条件", "查询/结果"})
+        EXPECT_TRUE(QDir(QString::fromStdString(doc.folder) + '/' + QString::fromUtf8(sub)).exists()) << sub;
+    ASSERT_EQ(queryRequests.size(), 1u);
+    EXPECT_EQ(queryRequests[0].templateId, 509u);
+    EXPECT_EQ(queryRequests[0].taskPath, doc.folder + "/plan.kvt");
+    EXPECT_EQ(queryRequests[0].database, "2026");
+    EXPECT_EQ(doc.log, std::vector<std::string>{"CloseDatabase"});
+    EXPECT_EQ(frame->GetFrameMode(), 4);
+    EXPECT_EQ(frame->menuBar()->objectName(), QStringLiteral("509"));
+    EXPECT_NE(frame->findChild<QToolBar*>(QStringLiteral("449")), nullptr);
+    EXPECT_NE(frame->findChild<QToolBar*>(QStringLiteral("502")), nullptr);
+    EXPECT_FALSE(frame->GetPane(216)->isVisible()) << "the panes close while the query window is shown";
+    EXPECT_EQ(frame->windowTitle(), QString::fromUtf8("凯岚通用报表管理系统 - [plan]"));
+
+    // Closing the main window closes the design window and returns to data entry.
+    doc.log.clear();
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(frame->GetMdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(frame->GetMdiArea()->activeSubWindow(), input);
+    EXPECT_EQ(frame->GetFrameMode(), 1);
+    EXPECT_EQ(frame->menuBar()->objectName(), QStringLiteral("131"));
+    EXPECT_EQ(doc.mode, 1);
+    EXPECT_EQ(doc.log.back(), "views 1");
+    EXPECT_TRUE(frame->GetPane(216)->isVisible());
+    EXPECT_EQ(frame->GetPane(216)->widget(), listWindow);
+
+    // The result window of the query windows, then the quick query.
+    frame->GetRouter().Execute(1124, CommandSource::Code);
+    EXPECT_EQ(frame->GetFrameMode(), 5);
+    EXPECT_EQ(frame->menuBar()->objectName(), QStringLiteral("448"));
+    auto* results = frame->findChild<QToolBar*>(QStringLiteral("448"));
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->windowTitle(), QString::fromUtf8("标准"));
+    QDockWidget* folders = frame->GetPane(274);
+    ASSERT_NE(folders, nullptr);
+    EXPECT_TRUE(folders->isVisible());
+    EXPECT_EQ(folders->windowTitle(), QString::fromUtf8("结果目录"));
+    EXPECT_EQ(frame->dockWidgetArea(folders), Qt::LeftDockWidgetArea);
+
+    frame->GetRouter().Execute(40511, CommandSource::User);
+    EXPECT_EQ(queryRequests.back().templateId, 513u);
+    EXPECT_EQ(frame->GetFrameMode(), 6);
+    EXPECT_EQ(frame->menuBar()->objectName(), QStringLiteral("513"));
+    auto* quick = frame->findChild<QToolBar*>(QStringLiteral("513"));
+    ASSERT_NE(quick, nullptr);
+    for (const auto& [id, style] : std::vector<std::pair<const char*, Qt::ToolButtonStyle>>{
+             {"32985", Qt::ToolButtonIconOnly}, {"32987", Qt::ToolButtonIconOnly}, {"40485", Qt::ToolButtonTextUnderIcon}}) {
+        auto* button = qobject_cast<QToolButton*>(quick->widgetForAction(quick->findChild<QAction*>(QString::fromLatin1(id))));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->toolButtonStyle(), style) << id;
+    }
+    doc.enterDataMode = false;
+    const std::size_t opened = queryRequests.size();
+    frame->GetRouter().Execute(40511, CommandSource::User);
+    EXPECT_EQ(queryRequests.size(), opened) << "a refused data mode opens no quick query";
 }
 
 }  // namespace

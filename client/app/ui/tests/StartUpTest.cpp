@@ -144,6 +144,13 @@ TEST(StartUp, WindowThemeLeavesPresetsForUnknownValues)
         EXPECT_EQ(paint, row.paint) << row.theme;
         EXPECT_EQ(pane, row.paneTheme) << row.pane;
     }
+    // Values that are no numbers keep the presets too.
+    ZkTest::WriteFile(home.File("profile.ini"), "[WindowTheme]\ntheme=abc\npane=2x\n");
+    int presetPaint = 1, presetPane = 2;
+    app.GetWindowTheme(presetPaint, presetPane);
+    EXPECT_EQ(presetPaint, 1);
+    EXPECT_EQ(presetPane, 2);
+
     std::filesystem::remove(home.File("profile.ini"));
     int paint = 1, pane = 2;
     app.GetWindowTheme(paint, pane);  // the defaults 1 and 2

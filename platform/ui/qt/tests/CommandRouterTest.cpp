@@ -202,3 +202,46 @@ TEST_F(RouterFixture, AHandlerThatReplacesItsOwnTableRunsToTheEnd)
 }
 
 }  // namespace
+
+namespace {
+
+// An update round keeps its answers; a changed table, route or list of
+// commands must be seen by the next round, and a handler that changes a
+// table during a round must not leave the rest of the round stale.
+TEST_F(RouterFixture, UpdateRoundsSeeChangedTablesAndRoutes)
+{
+    frame.AddUpdate(40001, [](CommandState& s) { s.Enable(false); });
+    Handle("frame", 40002);
+    const std::vector<unsigned> ids{40001, 40002, 40003};
+    std::vector<CommandState> states;
+    auto enabled = [&] {
+        router.QueryAll(ids, states);
+        std::vector<bool> on;
+        for (const CommandState& state : states)
+            on.push_back(state.enabled);
+        return on;
+    };
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, true, false}));
+    doc.AddUpdate(40002, [](CommandState& s) { s.Enable(false); });
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false}));
+    withTask = false;
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, true, false}));
+    {
+        CommandTarget extra;
+        extra.AddCommand(40003, [] {});
+        app = extra;
+        EXPECT_EQ(enabled(), (std::vector<bool>{false, true, true}));
+    }
+    router.QueryAll({40003}, states);
+    EXPECT_TRUE(states[0].enabled) << "the copied table outlives the copy's source";
+
+    frame.AddUpdate(40001, [this](CommandState& s) {
+        s.Enable(false);
+        frame.AddUpdate(40003, [](CommandState& st) { st.SetCheck(); });
+    });
+    router.QueryAll(ids, states);
+    EXPECT_TRUE(states[2].checked.value_or(false)) << "the handler's new entry answers in the same round";
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "client/app/ui/FrameResources.h"
+
+#include <QBitmap>
+#include <QColor>
+#include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr int kPaneIconSize = 16;
+// Pane IDs in the order of their icons in strip 505.
+constexpr int kPaneIconOrder[] = {217, 216, 218, 219, 237, 236, 229};
+
+// A quiet desktop: a vertical blue-grey gradient with a lighter band.
+QImage BuiltInBackground()
+{
+    QImage image(640, 480, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 0, image.height());
+    gradient.setColorAt(0, QColor(58, 110, 165));
+    gradient.setColorAt(0.6, QColor(120, 160, 200));
+    gradient.setColorAt(1, QColor(196, 214, 234));
+    painter.fillRect(image.rect(), gradient);
+    return image;
+}
+
+QColor CommandColour(unsigned id)
+{
+    return QColor::fromHsv(static_cast<int>((id * 47u) % 360u), 150, 190);
+}
+
+QImage BuiltInPaneStrip()
+{
+    QImage strip(kPaneIconSize * static_cast<int>(std::size(kPaneIconOrder)), kPaneIconSize, QImage::Format_RGB32);
+    strip.fill(QColor(0, 255, 0));
+    QPainter painter(&strip);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (std::size_t i = 0; i < std::size(kPaneIconOrder); ++i) {
+        const QRect cell(static_cast<int>(i) * kPaneIconSize, 0, kPaneIconSize, kPaneIconSize);
+        painter.setPen(QColor(40, 40, 40));
+        painter.setBrush(CommandColour(static_cast<unsigned>(kPaneIconOrder[i])));
+        painter.drawRect(cell.adjusted(2, 2, -3, -3));
+    }
+    return strip;
+}
+
+}  // namespace
+
+QImage FrameBitmap(unsigned id)
+{
+    QImage image(QStringLiteral(":/bitmaps/%1.bmp").arg(id));
+    if (!image.isNull())
+        return image;
+    if (id == 313)
+        return BuiltInBackground();
+    if (id == 505)
+        return BuiltInPaneStrip();
+    return {};
+}
+
+QIcon CommandIcon(unsigned id)
+{
+    const QString path = QStringLiteral(":/toolbar/%1.png").arg(id);
+    if (QFile::exists(path))
+        return QIcon(path);
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(60, 60, 60));
+    painter.setBrush(CommandColour(id));
+    painter.drawRoundedRect(QRectF(2.5, 2.5, 19, 19), 4, 4);
+    painter.setBrush(Qt::white);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(8, 8, 8, 8));
+    return QIcon(pixmap);
+}
+
+QIcon PaneIcon(int paneId)
+{
+    const auto found = std::find(std::begin(kPaneIconOrder), std::end(kPaneIconOrder), paneId);
+    if (found == std::end(kPaneIconOrder))
+        return {};
+    static const QImage strip = FrameBitmap(505);
+    const int index = static_cast<int>(found - std::begin(kPaneIconOrder));
+    if (strip.width() < (index + 1) * kPaneIconSize)
+        return {};
+    QPixmap pixmap = QPixmap::fromImage(strip.copy(index * kPaneIconSize, 0, kPaneIconSize, kPaneIconSize));
+    pixmap.setMask(pixmap.createMaskFromColor(QColor(0, 255, 0), Qt::MaskInColor));
+    return QIcon(pixmap);
+}
