@@ -1,3 +1,4 @@
+#include "client/exchange/HttpConfigDlg.h"
 #include "client/app/ui/QuorbinApp.h"
 
 #include <spawn.h>
@@ -111,6 +112,7 @@ void CQuorbinApp::CreateMainWindow()
     services.setWindowTheme = [this](int theme, int pane) { SetWindowTheme(theme, pane); };
     services.isUserManageEnabled = [this] { return IsUserManageEnabled(); };
     services.onUserManage = [this] { OnUserManage(); };
+    services.onNetworkSettings = [this] { (void)RunNetworkSettings(*GetGlobalConfig(), m_pMainWnd.get()); };
     m_pMainWnd = std::make_unique<CMainFrame>(std::move(services));
 }
 
