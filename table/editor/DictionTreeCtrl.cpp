@@ -335,7 +335,6 @@ void CDictionTreeCtrl::Display(CRect rect)
         return;
     tree->setGeometry(rect.left, rect.top, rect.right, rect.bottom);
     tree->show();
-    tree->raise();
     tree->activateWindow();
     tree->setFocus(Qt::PopupFocusReason);
 }
