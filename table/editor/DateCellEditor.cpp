@@ -45,7 +45,8 @@ void DateCellEditor::StopCellEditing()
     CloseCalendar(false);
     const std::string text = GetText();
     SYSTEMTIME date;
-    if (text == m_strShown)
+    // An unchanged text, or a window gone with its parent, keeps the cell's value.
+    if (text == m_strShown || !GetWindow())
         m_strValue = m_strCellValue;
     else
         m_strValue = GetSystemTime(&date) == 0 ? ZkFormatCellDate(date) : std::string();

@@ -106,6 +106,9 @@ struct CDateTimeEditCtrl::Impl {
 class DateTimeEditWidget : public QWidget {
 public:
     DateTimeEditWidget(CDateTimeEditCtrl* ctrl, QWidget* parent) : QWidget(parent), m_pCtrl(ctrl) {}
+    // Its parts lose the focus as they go: the control must not take that
+    // for the user leaving it.
+    ~DateTimeEditWidget() override { m_pCtrl->m_pImpl->window = nullptr; }
     void Layout();
 
 protected:

@@ -25,6 +25,14 @@ public:
         : QComboBox(parent), m_pEditor(editor)
     {
     }
+    // The tree goes with the field: it must report nothing on its way out.
+    ~TreeComboCellEditorWidget() override
+    {
+        if (QWidget* tree = m_pEditor->m_tree.GetWindow()) {
+            tree->disconnect();
+            SetCommandHook(tree, nullptr);
+        }
+    }
 
     bool m_bActive = false;
 

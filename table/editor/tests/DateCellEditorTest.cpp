@@ -203,3 +203,20 @@ TEST_F(DateEditorFixture, PickerOperations)
     EXPECT_EQ(m_editor->GetRange(nullptr), 0u);
     EXPECT_EQ(m_editor->GetMonthCal(), nullptr);
 }
+
+TEST(DateEditorLifetime, EditorOutlivesItsParentWindowEvenWithTheCalendarOpen)
+{
+    EditorTest::App();
+    auto parent = std::make_unique<EditorTest::RecordingHookParent>();
+    auto table = EditorTest::MakeTable();
+    DateCellEditor editor;
+    ASSERT_TRUE(editor.CreateEditor(parent.get(), 3));
+    table->SetCellValue(0, 0, "2004-05-01");
+    ASSERT_NE(editor.ActiveEditor(table.get(), 0, 0, CRect(0, 0, 100, 20)), nullptr);
+    editor.DropDownCalendar();
+    parent.reset();
+    EXPECT_EQ(editor.GetWindow(), nullptr);
+    EXPECT_EQ(editor.GetMonthCal(), nullptr);
+    editor.StopCellEditing();
+    EXPECT_EQ(editor.GetValue(), "2004-05-01");
+}

@@ -150,3 +150,15 @@ TEST_F(TreeComboFixture, MissingDictionaryShowsNothing)
     EXPECT_EQ(Start("1"), nullptr);
     EXPECT_TRUE(m_listener.events.empty());
 }
+
+TEST(TreeComboLifetime, EditorOutlivesItsParentWindow)
+{
+    EditorTest::App();
+    auto parent = std::make_unique<EditorTest::RecordingParent>();
+    TreeComboboxCellEditor editor;
+    ASSERT_TRUE(editor.CreateEditor(parent.get(), 2));
+    parent.reset();
+    EXPECT_EQ(editor.GetWindow(), nullptr);
+    EXPECT_EQ(editor.GetTree().GetWindow(), nullptr);
+    editor.StopCellEditing();
+}
