@@ -153,7 +153,7 @@ TEST_F(DictTreeFixture, OddDictionariesNeverCrash)
     big.SetLength(6);
     big.SetLevels({2, 4, 6});
     for (int i = 0; i < 100000; ++i) {
-        char code[8];
+        char code[16];
         std::snprintf(code, sizeof code, "%02d%02d%02d", i / 10000 + 10, i / 100 % 100, i % 100);
         big.AddDictItem(code, "x");
     }
