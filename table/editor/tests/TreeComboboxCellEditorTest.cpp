@@ -162,3 +162,18 @@ TEST(TreeComboLifetime, EditorOutlivesItsParentWindow)
     EXPECT_EQ(editor.GetTree().GetWindow(), nullptr);
     editor.StopCellEditing();
 }
+
+TEST_F(TreeComboFixture, APressOnTheFieldTogglesTheTree)
+{
+    QComboBox* combo = Start("100");
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QTreeWidget* tree = Tree();
+    ASSERT_TRUE(tree->isVisible());
+    // The pointer is on the field: the tree's losing the focus leaves the
+    // drop-down to the field, which closes it; the edit goes on.
+    QCursor::setPos(combo->mapToGlobal(combo->rect().center()));
+    QTest::mouseClick(combo, Qt::LeftButton);
+    EXPECT_FALSE(tree->isVisible());
+    EXPECT_TRUE(m_listener.events.empty());
+    EXPECT_TRUE(combo->isVisible());
+}
