@@ -173,11 +173,13 @@ protected:
         QLineEdit::focusInEvent(event);
         if (event->reason() != Qt::MouseFocusReason)
             selectAll();
+        m_pCtrl->PassEditCommand(CDateTimeEditCtrl::EN_SETFOCUS);
     }
 
     void focusOutEvent(QFocusEvent* event) override
     {
         QLineEdit::focusOutEvent(event);
+        m_pCtrl->PassEditCommand(CDateTimeEditCtrl::EN_KILLFOCUS);
         if (event->reason() != Qt::PopupFocusReason)
             m_pCtrl->FocusLeftCheck(this);
     }
@@ -317,6 +319,8 @@ bool CDateTimeEditCtrl::Create(QWidget* parent, unsigned id, unsigned style)
     if (parent)
         window->setFont(parent->font());
     QObject::connect(edit, &QLineEdit::textEdited, window, [this] { NotifyChange(); });
+    // The edit's own change reaches the owner as the control's.
+    QObject::connect(edit, &QLineEdit::textChanged, window, [this] { PassEditCommand(EN_CHANGE); });
     QObject::connect(button, &QToolButton::clicked, window, [this] {
         ToggleCalendar();
         if (m_pImpl->edit)
@@ -688,6 +692,16 @@ bool CDateTimeEditCtrl::CloseCalendar(bool restore)
     if (QWidget* window = m_pImpl->window.data())
         SendNotifyToOwner(window, NOTIFY_CLOSEUP);
     return true;
+}
+
+void CDateTimeEditCtrl::PassEditCommand(int code)
+{
+    QWidget* window = m_pImpl->window.data();
+    if (!window)
+        return;
+    bool ok = false;
+    const unsigned id = window->objectName().toUInt(&ok);
+    SendCommandToOwner(window, ok ? id : 0, code);
 }
 
 void CDateTimeEditCtrl::FocusLeftCheck(QWidget*)

@@ -54,6 +54,10 @@ public:
     static constexpr unsigned GDTR_MIN = 1;
     static constexpr unsigned GDTR_MAX = 2;
     static constexpr COLORREF NO_COLOR = 0xFFFFFFFF;
+    // The edit's commands, passed on with the control's ID.
+    static constexpr int EN_SETFOCUS = 0x100;
+    static constexpr int EN_KILLFOCUS = 0x200;
+    static constexpr int EN_CHANGE = 0x300;
     static constexpr int CALENDAR_COLORS = 6;
 
     CDateTimeEditCtrl();
@@ -113,6 +117,7 @@ private:
     std::string WriteByLocale(const SYSTEMTIME& date) const;
     void ToggleCalendar();
     void FocusLeftCheck(QWidget* losing);
+    void PassEditCommand(int code);
 
     struct Impl;
     std::unique_ptr<Impl> m_pImpl;

@@ -50,7 +50,13 @@ TEST_F(DateEditorFixture, ShowsTheCellsDateAndStoresWhatWasTyped)
     EXPECT_EQ(edit->text().toStdString(), "2004-05-01");
     EXPECT_EQ(m_editor->GetWindow()->geometry(), QRect(11, 11, 118, 20));
     edit->clear();
+    m_parent->commands.clear();
+    m_parent->codes.clear();
     QTest::keyClicks(edit, "20040601");
+    // The edit's changes reach the parent as the control's own.
+    ASSERT_FALSE(m_parent->commands.empty());
+    EXPECT_EQ(m_parent->commands.back(), 3u);
+    EXPECT_EQ(m_parent->codes.back(), CDateTimeEditCtrl::EN_CHANGE);
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(m_listener.events, (std::vector<std::string>{"stop:2004-06-01"}));
     EXPECT_EQ(m_parent->keys, (std::vector<int>{Qt::Key_Return}));

@@ -49,9 +49,10 @@ protected:
 // A parent that also takes the commands and notifications of its children.
 class RecordingHookParent : public RecordingParent, public CommandHook {
 public:
-    bool OnChildCommand(QWidget*, unsigned id, int) override
+    bool OnChildCommand(QWidget*, unsigned id, int code) override
     {
         commands.push_back(id);
+        codes.push_back(code);
         return true;
     }
     long OnChildNotify(const NotifyHeader& header, void* record) override
@@ -62,6 +63,7 @@ public:
         return 0;
     }
     std::vector<unsigned> commands;
+    std::vector<int> codes;
     std::vector<int> notifications;
     std::function<void(const NotifyHeader&, void*)> onNotify;
 };
