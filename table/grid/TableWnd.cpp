@@ -229,9 +229,13 @@ void CTableWnd::CalcHPage()
     const CPoint right = ToLogical(CPoint(client.cx, client.cy));
     const CPoint boundary = ToLogical(CPoint(m_Info.freezedX, m_Info.freezedY));
     const int edge = right.x + m_Info.originX - boundary.x;
+    // Positions walked forward from the first column, not each sought from
+    // the table's start, so that the far end of a long table costs the same.
     int count = 0;
+    long long x = m_pTable->GetHDisOfCol(m_pTable->m_ScrollOrigin.x);
     for (int col = m_pTable->m_ScrollOrigin.x; col < m_pTable->GetColumnCount(); ++col) {
-        if (m_pTable->GetHDisOfCol(col) + m_pTable->GetColWidth(col, 0) > edge)
+        x += m_pTable->GetColWidth(col, 0);
+        if (x > edge)
             break;
         ++count;
     }
@@ -248,8 +252,10 @@ void CTableWnd::CalcVPage()
     const CPoint boundary = ToLogical(CPoint(m_Info.freezedX, m_Info.freezedY));
     const int edge = bottom.y + m_Info.originY - boundary.y;
     int count = 0;
+    long long y = m_pTable->GetVDisOfRow(m_pTable->m_ScrollOrigin.y);
     for (int row = m_pTable->m_ScrollOrigin.y; row < m_pTable->GetRowCount(); ++row) {
-        if (m_pTable->GetVDisOfRow(row) + m_pTable->GetRowHeight(row, 0) > edge)
+        y += m_pTable->GetRowHeight(row, 0);
+        if (y > edge)
             break;
         ++count;
     }

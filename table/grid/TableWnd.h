@@ -53,6 +53,11 @@ public:
     ScrollRange GetVScroll() const { return m_VScroll; }
     ScrollRange GetHScroll() const { return m_HScroll; }
 
+    // Device and window-logical units through a prepared screen context.
+    void Tbl_DPtoLP(CPoint* point) const;
+    void Tbl_DPtoLP(CRect* rect) const;
+    void Tbl_LPtoDP(CPoint* point) const;
+    void Tbl_LPtoDP(CRect* rect) const;
     CPoint PtToLogic(CPoint device) const;
     CPoint PtToScreen(CPoint table) const;
     void RectToScreen(CRect* rect) const;
@@ -64,6 +69,13 @@ public:
 
     static bool IsRectIntersect(const CRect& a, const CRect& b);
 
+    // Repaint the cells' rectangles in every quadrant they show in, grown by
+    // 4 pixels for the selection frame.
+    void InvalidateRectOnCells(CRect cells);
+    // The whole merge of the cell.
+    void InvalidateBoxOnCell(CPoint cell);
+    void InvalidateSelArea();
+
 protected:
     void CalcTopLeft();
     void CalcFreezedZ();
@@ -74,6 +86,7 @@ protected:
     int GetOffsetY(int quadrant) const;
     void DrawInQuadrant(int quadrant, CRect rect, CDC* dc);
     void Draw(CRect rect, CDC* dc);
+    void InvalidateRectOnCells(int quadrant, CRect& cells);
 
 private:
     CSize ClientSize() const;

@@ -3,7 +3,11 @@
 #include "table/DictionFactoryImpl.h"
 #include "table/DictionImpl.h"
 #include "table/editor/CellEditorFactory.h"
+#include "table/editor/ComboboxCellEditor.h"
+#include "table/editor/DateCellEditor.h"
 #include "table/editor/DefaultCellEditor.h"
+#include "table/editor/DesignCellEditor.h"
+#include "table/editor/TreeComboboxCellEditor.h"
 #include "table/editor/tests/EditorTestSupport.h"
 
 // The one source of this test program that tells the leak checker about fonts.
@@ -141,4 +145,58 @@ TEST(CellEditorFactory, ListenersAreHeldOnceAndReachLaterEditors)
     early->StopCellEditing();
     late->StopCellEditing();
     EXPECT_EQ(listener.events.size(), 2u);
+}
+
+TEST(CellEditorFactory, TheLibrarysEditorsServeTheirCells)
+{
+    EditorTest::App();
+    ZelkorTable::DictionFactoryImpl dictions;
+    auto* flat = new ZelkorTable::DictionImpl("D1", "flat");
+    flat->SetLevels({2});
+    flat->AddDictItem("01", "A");
+    auto* deep = new ZelkorTable::DictionImpl("D2", "deep");
+    deep->SetLength(4);
+    deep->SetLevels({2, 4});
+    deep->AddDictItem("0101", "B");
+    dictions.AddDiction(flat);
+    dictions.AddDiction(deep);
+    EditorTest::RecordingParent parent;
+    int displayCode = 1;
+    CellEditorFactory factory;
+    ZelkorTable::CellEditor* editors[] = {new ZelkorTable::DefaultCellEditor, new ZelkorTable::ComboboxCellEditor(&displayCode),
+                                          new ZelkorTable::TreeComboboxCellEditor, new ZelkorTable::DateCellEditor,
+                                          new ZelkorTable::DesignCellEditor};
+    for (int key = 0; key < 5; ++key) {
+        ASSERT_TRUE(editors[key]->CreateEditor(&parent, static_cast<unsigned>(key + 1)));
+        ASSERT_EQ(factory.RegisterCellEditor(key, editors[key]), 1);
+    }
+    struct Served {
+        std::map<std::string, std::string> keys;
+        const char* dictionary;
+        const char* value;
+        int editor;  // -1 for none
+    };
+    const Served cases[] = {
+        {{{"a", "text"}}, "", "x", 0},
+        {{{"l", "2"}}, "D1", "01", 1},
+        {{{"l", "2"}}, "D2", "0101", 2},
+        {{{"l", "2"}}, "NOPE", "01", -1},
+        {{{"a", "date"}}, "", "2004-05-01", 3},
+        {{{"a", "date"}, {"l", "2"}}, "D1", "01", 1},
+    };
+    for (const Served& c : cases) {
+        auto table = EditorTest::MakeTable();
+        table->SetDictionFactory(&dictions);
+        EditorTest::StyleCell(*table, 0, 0, c.keys);
+        table->GetCell(0, 0).SetDictName(c.dictionary);
+        table->SetCellValue(0, 0, c.value);
+        ZelkorTable::CellEditor* editor = factory.GetCellEditor(table.get(), 0, 0);
+        EXPECT_EQ(editor, c.editor < 0 ? nullptr : editors[c.editor]) << c.dictionary;
+        if (editor) {
+            EXPECT_NE(editor->ActiveEditor(table.get(), 0, 0, CRect(0, 0, 80, 20)), nullptr) << c.dictionary;
+            editor->StopCellEditing();
+            EXPECT_EQ(editor->GetValue(), c.value) << c.dictionary;
+        }
+        table->SetDictionFactory(nullptr);
+    }
 }

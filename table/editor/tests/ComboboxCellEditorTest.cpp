@@ -134,3 +134,15 @@ TEST_F(ComboEditorFixture, EscapeAndMissingDictionariesStoreNothing)
     m_editor->StopCellEditing();
     EXPECT_EQ(m_editor->GetValue(), "");
 }
+
+TEST_F(ComboEditorFixture, NameOnlyTypeAheadSelectsTheEntryOfTheCodeFound)
+{
+    Items({{"01", "A"}, {"02", "A"}, {"21", "C"}});
+    m_displayCode = 0;
+    QComboBox* combo = Start();
+    QTest::keyClick(combo, '0');
+    QTest::keyClick(combo, '2');
+    EXPECT_EQ(combo->currentIndex(), 1);
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_EQ(m_editor->GetValue(), "02");
+}

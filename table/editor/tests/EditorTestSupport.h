@@ -8,11 +8,13 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ui/qt/CommandHook.h"
 #include "table/Properties.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
@@ -42,6 +44,28 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
+};
+
+// A parent that also takes the commands and notifications of its children.
+class RecordingHookParent : public RecordingParent, public CommandHook {
+public:
+    bool OnChildCommand(QWidget*, unsigned id, int code) override
+    {
+        commands.push_back(id);
+        codes.push_back(code);
+        return true;
+    }
+    long OnChildNotify(const NotifyHeader& header, void* record) override
+    {
+        notifications.push_back(header.code);
+        if (onNotify)
+            onNotify(header, record);
+        return 0;
+    }
+    std::vector<unsigned> commands;
+    std::vector<int> codes;
+    std::vector<int> notifications;
+    std::function<void(const NotifyHeader&, void*)> onNotify;
 };
 
 class RecordingListener : public ZelkorTable::CellEditorListener {

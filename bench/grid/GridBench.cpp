@@ -1,0 +1,121 @@
+// A grid window of 1280 x 960 pixels over a table of 100,000 rows and 20
+// columns, painted into an image: the first screen, and the last screen
+// after scrolling to the end. The repetitions of both run interleaved; the
+// summary gives the median of last / first over the paired repetitions with
+// its spread (target: at most 2). "layout" times the scroll's new layout
+// (InitForDisp) of either screen the same way.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "bench/BenchStats.h"
+#include "platform/gdi/Dc.h"
+#include "table/StyleManager.h"
+#include "table/Table.h"
+#include "table/grid/TableWnd.h"
+
+namespace {
+
+constexpr int kGridRows = 100000;
+constexpr int kGridCols = 20;
+constexpr int kGridWidth = 1280;
+constexpr int kGridHeight = 960;
+
+struct GridBenchSetup {
+    QWidget parent;
+    CTableWnd wnd;
+    std::unique_ptr<CTable> table;
+    int lastTop = 0;
+
+    GridBenchSetup()
+    {
+        parent.resize(kGridWidth, kGridHeight);
+        if (!wnd.Create(&parent, 100))
+            std::abort();
+        wnd.GetWindow()->setGeometry(0, 0, kGridWidth, kGridHeight);
+        table = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "G1", "网格");
+        table->OnNewTable(kGridRows, kGridCols, 0, 0);
+        char text[32];
+        for (int r = 0; r < kGridRows; ++r)
+            for (int c = 0; c < kGridCols; ++c) {
+                // One length everywhere, so that both screens carry the same glyphs.
+                std::snprintf(text, sizeof text, "%06d.%02d", (r * 7 + c) % 1000000, (r + c) % 100);
+                table->SetCellValue(r, c, text);
+            }
+        wnd.SetTable(table.get());
+        wnd.Init();
+        lastTop = kGridRows - wnd.GetDrawInfo().pageHeight;
+    }
+
+    void ScrollTo(int top)
+    {
+        table->m_ScrollOrigin = CPoint(0, top);
+        table->m_SelectedRange = CRect(0, top, 0, top);
+        table->m_FocusCell = CPoint(0, top);
+        wnd.InitForDisp();
+    }
+};
+
+GridBenchSetup& Setup()
+{
+    static GridBenchSetup* setup = new GridBenchSetup();
+    return *setup;
+}
+
+void PaintScreen(benchmark::State& state, bool last)
+{
+    GridBenchSetup& s = Setup();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.ScrollTo(last ? s.lastTop : 0);
+        CImageDC dc(kGridWidth, kGridHeight, 96);
+        state.ResumeTiming();
+        s.wnd.OnPrepareDC(&dc);
+        s.wnd.OnDraw(&dc, CRect(0, 0, kGridWidth, kGridHeight));
+        benchmark::DoNotOptimize(dc.GetPixel(5, 5));
+    }
+}
+
+void BM_GridPaintFirstScreen(benchmark::State& state) { PaintScreen(state, false); }
+void BM_GridPaintLastScreen(benchmark::State& state) { PaintScreen(state, true); }
+
+void LayoutScreen(benchmark::State& state, bool last)
+{
+    GridBenchSetup& s = Setup();
+    for (auto _ : state)
+        s.ScrollTo(last ? s.lastTop : 0);
+}
+
+void BM_GridLayoutFirstScreen(benchmark::State& state) { LayoutScreen(state, false); }
+void BM_GridLayoutLastScreen(benchmark::State& state) { LayoutScreen(state, true); }
+
+BENCHMARK(BM_GridPaintFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GridPaintLastScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GridLayoutFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GridLayoutLastScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    BenchStats::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const BenchStats::Spread paint = reporter.Ratio("BM_GridPaintLastScreen", "BM_GridPaintFirstScreen");
+    const BenchStats::Spread layout = reporter.Ratio("BM_GridLayoutLastScreen", "BM_GridLayoutFirstScreen");
+    std::printf("paint last/first: median %.2f (%.2f .. %.2f, %zu pairs), target <= 2\n", paint.median, paint.low,
+                paint.high, paint.count);
+    std::printf("layout last/first: median %.2f (%.2f .. %.2f, %zu pairs)\n", layout.median, layout.low, layout.high,
+                layout.count);
+    benchmark::Shutdown();
+    return 0;
+}
