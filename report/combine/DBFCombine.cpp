@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "report/calc/ExprCalculator.h"
 
@@ -104,6 +105,12 @@ bool CombineRenumber(const std::string& number, long offset, std::string& out)
     out.insert(0, 9 - out.size(), '0');
     return true;
 }
+
+struct CombineTarget {
+    int field;
+    const std::string* expression;
+    std::unique_ptr<CExprCalculator> calc;  // null for a text or date field
+};
 
 // The wait cursor while a combination runs, when there is a screen at all.
 class CombineWaitCursor {
@@ -279,6 +286,25 @@ int CDBFCombine::ReflectCombine(MnDatabase& target, const char* sourceTable, int
             return 0;
         // Only the fields both tables have are copied by position.
         const int copied = std::min({copyCount, source->GetFieldCount(), target.GetFieldCount()});
+        // The mapped target fields, in the map's order; fields the target
+        // lacks and types without a value are left alone. A numeric field
+        // keeps one calculator for the whole walk.
+        std::vector<CombineTarget> fills;
+        for (const auto& [name, expression] : fieldExpressions) {
+            const int field = target.GetFieldOrderFromName(name);
+            DBASE_FIELD info = MakeEmptyField();
+            if (field < 0 || !target.GetFieldInfo(field, info))
+                continue;
+            if (info.type == 'B') {
+                auto calc = std::make_unique<CExprCalculator>(expression);
+                calc->sourceFile = source;
+                calc->folder = m_strFolder;
+                calc->combine = this;
+                fills.push_back({field, &expression, std::move(calc)});
+            } else if (info.type == 'C' || info.type == 'D') {
+                fills.push_back({field, &expression, nullptr});
+            }
+        }
         bool allWritten = true;
         for (bool more = source->MoveFirst(); more && !source->IsEOF(); more = source->MoveNext()) {
             std::string unit;
@@ -327,22 +353,14 @@ int CDBFCombine::ReflectCombine(MnDatabase& target, const char* sourceTable, int
                 }
             }
 
-            for (const auto& [name, expression] : fieldExpressions) {
-                const int field = target.GetFieldOrderFromName(name);
-                DBASE_FIELD info = MakeEmptyField();
-                if (field < 0 || !target.GetFieldInfo(field, info))
-                    continue;
-                if (info.type == 'B') {
-                    CExprCalculator calc(expression);
-                    calc.sourceFile = source;
-                    calc.key = key;
-                    calc.folder = m_strFolder;
-                    calc.combine = this;
-                    calc.Evaluate();
-                    if (!calc.failed)
-                        target.SetFieldValue(field, calc.value);
-                } else if (info.type == 'C' || info.type == 'D') {
-                    target.SetFieldValue(field, CalcStringExpr(expression.c_str(), key.c_str(), source));
+            for (CombineTarget& t : fills) {
+                if (t.calc) {
+                    t.calc->key = key;
+                    t.calc->Evaluate();
+                    if (!t.calc->failed)
+                        target.SetFieldValue(t.field, t.calc->value);
+                } else {
+                    target.SetFieldValue(t.field, CalcStringExpr(t.expression->c_str(), key.c_str(), source));
                 }
             }
             if (!target.Update()) {
