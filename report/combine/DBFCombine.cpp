@@ -5,7 +5,6 @@
 #include <boost/regex.hpp>
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 #include <vector>
 
@@ -369,7 +368,8 @@ int CDBFCombine::ReflectCombine(MnDatabase& target, const char* sourceTable, int
             }
         }
         return allWritten ? 1 : 0;
-    } catch (const std::exception&) {
+    } catch (...) {
+        // A damaged table raises from the DBF library; what was written stays.
         return 0;
     }
 }

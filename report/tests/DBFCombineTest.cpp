@@ -252,4 +252,60 @@ TEST(DBFCombineTest, OpenedTablesStayOpenUntilTheCombinationGoes)
     EXPECT_TRUE(again.Close());
 }
 
+TEST(DBFCombineTest, DamagedReferencesAndSourceTablesEndSafely)
+{
+    CombineTask task;
+    {
+        CDBFCombine combine;
+        combine.SetFolder(task.period.c_str());
+        MnDatabase* source = combine.OpenTable("NF");
+        ASSERT_NE(source, nullptr);
+        ASSERT_TRUE(source->Find("000001"));
+        const std::string seed = "A1+FM!EMP";
+        for (std::size_t n = 0; n <= seed.size(); ++n)
+            (void)combine.CalcNumericExpr(seed.substr(0, n).c_str(), "000001", source);
+        for (std::size_t i = 0; i < seed.size(); ++i)
+            for (int bit = 0; bit < 8; ++bit) {
+                std::string flipped = seed;
+                flipped[i] = static_cast<char>(flipped[i] ^ (1 << bit));
+                (void)combine.CalcNumericExpr(flipped.c_str(), "000001", source);
+                (void)combine.CalcStringExpr(flipped.c_str(), "000001", source);
+            }
+    }
+    // The intact table combines.
+    {
+        auto target = task.FixedTarget();
+        CDBFCombine fresh;
+        std::map<std::string, std::string> none;
+        EXPECT_EQ(fresh.ReflectCombine(*target, "NF", 1, none, {"000001"}, 3, task.period.c_str(), false, 0), 1);
+        EXPECT_TRUE(target->Close());
+    }
+
+    // A source file cut short or with a flipped header byte: 0 or a walk of
+    // what can be read, never a crash.
+    const std::string file = task.period + "/NF_0.dbf";
+    const std::string bytes = ReportTest::ReadFile(file);
+    MnDatabase* target = nullptr;
+    MnDatabase reopened;
+    ASSERT_TRUE(reopened.Open((task.dir / "target").c_str(), "TF"));
+    target = &reopened;
+    std::map<std::string, std::string> expressions{{"SUM", "A1+B2"}};
+    for (std::size_t cut : {std::size_t{0}, std::size_t{10}, bytes.size() / 2, bytes.size() - 1}) {
+        ReportTest::WriteFile(file, bytes.substr(0, cut));
+        CDBFCombine fresh;
+        const int result =
+            fresh.ReflectCombine(*target, "NF", 1, expressions, {"000001"}, 3, task.period.c_str(), false, 0);
+        EXPECT_TRUE(result == 0 || result == 1) << cut;
+    }
+    for (std::size_t at : {std::size_t{0}, std::size_t{4}, std::size_t{8}, std::size_t{10}, std::size_t{32 + 11}}) {
+        std::string damaged = bytes;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x40);
+        ReportTest::WriteFile(file, damaged);
+        CDBFCombine fresh;
+        const int result =
+            fresh.ReflectCombine(*target, "NF", 1, expressions, {"000001"}, 3, task.period.c_str(), false, 0);
+        EXPECT_TRUE(result == 0 || result == 1) << at;
+    }
+}
+
 }  // namespace
