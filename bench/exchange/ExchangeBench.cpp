@@ -1,0 +1,322 @@
+// Two exchange paths, each against the work it cannot avoid, in one run:
+//
+// - CDBFCombine::ReflectCombine of 10,000 source records that fills five
+//   numeric target fields from T!F references to the cover table in the
+//   parent folder, against the same walk with the positional copy alone
+//   (target: at most 3x);
+// - UnitDataXMLWriter::OutputXML of 1,000 units x 5 tables of 200 cells,
+//   against loading every unit into the models and reading those cells
+//   through the bound tables (target: at most 2x).
+//
+// Each iteration times both passes of a pair in alternating order; the
+// program prints the median ratio with the lowest and highest.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <list>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "dbf/Database.h"
+#include "dbf/DbfFieldArray.h"
+#include "platform/text/Format.h"
+#include "report/combine/DBFCombine.h"
+#include "report/database/FhDBFDatabase.h"
+#include "report/exchange/UnitDataXMLWriter.h"
+#include "report/model/DBFTableModel.h"
+#include "report/tasktime/MonthTaskTime.h"
+#include "table/Cell.h"
+#include "table/Properties.h"
+#include "table/StyleManager.h"
+#include "table/Table.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string ExchangeRoot(const char* what)
+{
+    const auto root = std::filesystem::temp_directory_path() /
+                      Format("exchange_bench_%s_%d", what, static_cast<int>(::getpid()));
+    std::filesystem::create_directories(root);
+    return root.string();
+}
+
+[[noreturn]] void ExchangeDie(const char* what)
+{
+    std::fprintf(stderr, "exchange_bench: %s\n", what);
+    std::exit(1);
+}
+
+// --- the combination ----------------------------------------------------------------
+
+constexpr int kCombineRecords = 10000;
+
+std::unique_ptr<MnDatabase> ExchangeTable(const std::string& folder, const char* name,
+                                          const std::vector<std::string>& numbers)
+{
+    std::filesystem::create_directories(folder);
+    std::vector<DBASE_FIELD> fields = {CDbfFieldArray::MakeField("P_DATE", 'C', 8, 0),
+                                       CDbfFieldArray::MakeField("P_MAINCODE", 'C', 6, 0)};
+    for (const std::string& n : numbers)
+        fields.push_back(CDbfFieldArray::MakeField(n.c_str(), 'B', 8, 2));
+    auto table = std::make_unique<MnDatabase>();
+    if (!table->Create(folder.c_str(), name, fields.data(), static_cast<long>(fields.size()), {"P_MAINCODE"}))
+        ExchangeDie("cannot create a table");
+    return table;
+}
+
+struct CombineBenchTask {
+    std::string root = ExchangeRoot("combine");
+    std::string period = root + "/DB/200503";
+    std::unique_ptr<MnDatabase> withExpressions;
+    std::unique_ptr<MnDatabase> copyOnly;
+    std::map<std::string, std::string> expressions;
+    std::map<std::string, std::string> none;
+    std::set<std::string> units;
+
+    CombineBenchTask()
+    {
+        auto cover = ExchangeTable(root + "/DB", "FM", {"E1", "E2", "E3", "E4", "E5"});
+        auto source = ExchangeTable(period, "NF", {"A1", "A2", "A3", "A4", "A5"});
+        for (int i = 1; i <= kCombineRecords; ++i) {
+            const std::string unit = Format("%06d", i);
+            units.insert(unit);
+            for (MnDatabase* t : {cover.get(), source.get()}) {
+                if (!t->AddRecord("200503", unit))
+                    ExchangeDie("add");
+                t->SetKeyFields(unit);
+                for (int f = 2; f < 7; ++f)
+                    t->SetFieldValue(f, i * 1.5 + f);
+                if (!t->Update())
+                    ExchangeDie("update");
+            }
+        }
+        if (!cover->Close() || !source->Close())
+            ExchangeDie("close");
+        const std::vector<std::string> targetFields = {"A1", "A2", "A3", "A4", "A5", "X1", "X2", "X3", "X4", "X5"};
+        withExpressions = ExchangeTable(root + "/target", "TE", targetFields);
+        copyOnly = ExchangeTable(root + "/target", "TC", targetFields);
+        for (int f = 1; f <= 5; ++f)
+            expressions[Format("X%d", f)] = Format("FM!E%d", f);
+        // The first walk adds the records; the timed ones rewrite them.
+        if (!Combine(*withExpressions, expressions) || !Combine(*copyOnly, none))
+            ExchangeDie("combine");
+    }
+
+    ~CombineBenchTask()
+    {
+        (void)withExpressions->Close();
+        (void)copyOnly->Close();
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+
+    bool Combine(MnDatabase& target, std::map<std::string, std::string>& map)
+    {
+        CDBFCombine combine;
+        return combine.ReflectCombine(target, "NF", 1, map, units, 7, period.c_str(), false, 0) == 1;
+    }
+};
+
+// --- the unit data XML ------------------------------------------------------------
+
+constexpr int kXmlUnits = 1000;
+constexpr int kXmlTables = 5;
+constexpr int kXmlRows = 10;
+constexpr int kXmlCols = 20;
+
+// Counts the bytes and keeps none of them.
+class ExchangeCountingBuffer : public std::streambuf {
+public:
+    std::size_t count = 0;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        ++count;
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override
+    {
+        count += static_cast<std::size_t>(n);
+        return n;
+    }
+};
+
+struct XmlBenchTask {
+    std::string root = ExchangeRoot("xml");
+    CMonthTaskTime period{2005, 3, 1, 1, 1, 1};
+    std::unique_ptr<CTable> cover = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "FM", "封面");
+    std::vector<std::unique_ptr<CTable>> owned;
+    std::vector<CTable*> tables;
+    std::vector<std::unique_ptr<DBFTableModel>> models;
+    std::unique_ptr<CFhDBFDatabase> db;
+    std::list<std::string> units;
+
+    XmlBenchTask()
+    {
+        cover->OnNewTable(1, 1, 0, 0);
+        cover->SetAttribute(0x1, true);
+        Properties text;
+        text.SetString("a", "text");
+        text.SetString("b", "6");
+        CCell& key = cover->GetCell(0, 0);
+        key.SetStyle(cover->GetStyleManager()->NewStyle(key.GetStyle(), text, nullptr));
+        key.SetAttribute(CCell::ATTR_KEY, true);
+        std::vector<CTable*> all{cover.get()};
+        Properties numeric;
+        numeric.SetString("d", "2");
+        for (int t = 1; t <= kXmlTables; ++t) {
+            owned.push_back(std::make_unique<CTable>(new ZelkorTable::StyleManager(), Format("T%d", t).c_str(), "表"));
+            CTable* table = owned.back().get();
+            table->OnNewTable(kXmlRows, kXmlCols, 0, 0);
+            for (int r = 0; r < kXmlRows; ++r)
+                for (int c = 0; c < kXmlCols; ++c) {
+                    CCell& cell = table->GetCell(r, c);
+                    cell.SetStyle(table->GetStyleManager()->NewStyle(cell.GetStyle(), numeric, nullptr));
+                }
+            tables.push_back(table);
+            all.push_back(table);
+        }
+        db = std::make_unique<CFhDBFDatabase>(root.c_str(), "DB");
+        if (!db->Create(all, &period) || !db->OpenDatabase(Properties(), all, &period))
+            ExchangeDie("cannot create the period database");
+        for (CTable* table : tables) {
+            MnDatabase* data = db->GetTableDatabase(table, &period)->GetMainDatabase();
+            std::vector<int> fields;
+            for (int r = 0; r < kXmlRows; ++r)
+                for (int c = 0; c < kXmlCols; ++c)
+                    fields.push_back(data->GetFieldOrderFromName(table->GetCellDBFieldName(r, c)));
+            for (int u = 1; u <= kXmlUnits; ++u) {
+                const std::string unit = Format("%06d", u);
+                if (!data->AddRecord("", unit))
+                    ExchangeDie("add");
+                data->SetKeyFields(unit);
+                for (std::size_t f = 0; f < fields.size(); ++f)
+                    data->SetFieldValue(fields[f], u * 0.25 + static_cast<double>(f));
+                if (!data->Update())
+                    ExchangeDie("update");
+            }
+            models.push_back(std::make_unique<DBFTableModel>());
+            models.back()->Init(table, data, nullptr, Properties());
+            table->SetTableModel(models.back().get());
+        }
+        for (int u = 1; u <= kXmlUnits; ++u)
+            units.push_back(Format("%06d", u));
+    }
+
+    ~XmlBenchTask()
+    {
+        for (CTable* table : tables)
+            table->SetTableModel(nullptr);
+        db->CloseDatabase();
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+
+    double Write()
+    {
+        ExchangeCountingBuffer buffer;
+        std::ostream out(&buffer);
+        UnitDataXMLWriter writer;
+        if (!writer.OutputXML("TASK", tables, &period, db.get(), nullptr, units, out, nullptr))
+            ExchangeDie("OutputXML");
+        return static_cast<double>(buffer.count);
+    }
+
+    double Read()
+    {
+        double sum = 0;
+        for (const std::string& unit : units) {
+            for (CTable* table : tables) {
+                ZelkorTable::TableModel* model = table->GetTableModel();
+                model->Clear();
+                model->Load(unit.c_str());
+                for (int r = 0; r < kXmlRows; ++r)
+                    for (int c = 0; c < kXmlCols; ++c)
+                        sum += static_cast<double>(table->GetCellValue(r, c).size());
+            }
+        }
+        return sum;
+    }
+};
+
+std::vector<double> g_combineRatios;
+std::vector<double> g_xmlRatios;
+
+template <typename Ours, typename Reference>
+void ExchangePair(benchmark::State& state, std::vector<double>& ratios, Ours ours, Reference reference)
+{
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double seconds[2] = {};
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool runOurs = (turn == 0) == oursFirst;
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(runOurs ? ours() : reference());
+            seconds[runOurs ? 0 : 1] = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        oursFirst = !oursFirst;
+        if (seconds[1] > 0)
+            ratios.push_back(seconds[0] / seconds[1]);
+    }
+}
+
+CombineBenchTask* g_combine = nullptr;
+XmlBenchTask* g_xml = nullptr;
+
+void CombineExpressionsAgainstCopy(benchmark::State& state)
+{
+    ExchangePair(
+        state, g_combineRatios, [] { return g_combine->Combine(*g_combine->withExpressions, g_combine->expressions); },
+        [] { return g_combine->Combine(*g_combine->copyOnly, g_combine->none); });
+    state.SetItemsProcessed(state.iterations() * kCombineRecords * 2);
+}
+
+void XmlAgainstModelReads(benchmark::State& state)
+{
+    ExchangePair(state, g_xmlRatios, [] { return g_xml->Write(); }, [] { return g_xml->Read(); });
+    state.SetItemsProcessed(state.iterations() * kXmlUnits * kXmlTables * kXmlRows * kXmlCols * 2);
+}
+
+void ExchangePrint(std::vector<double>& ratios, const char* name, const char* target)
+{
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("%s: median %.2f (lowest %.2f, highest %.2f, %zu runs; target: at most %s)\n", name,
+                ratios[ratios.size() / 2], ratios.front(), ratios.back(), ratios.size(), target);
+}
+
+BENCHMARK(CombineExpressionsAgainstCopy)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(XmlAgainstModelReads)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    // Built once, outside every timing.
+    CombineBenchTask combine;
+    XmlBenchTask xml;
+    g_combine = &combine;
+    g_xml = &xml;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ExchangePrint(g_combineRatios, "combination with five T!F expressions / positional copy", "3");
+    ExchangePrint(g_xmlRatios, "unit data XML / cell reads through the models", "2");
+    return 0;
+}
