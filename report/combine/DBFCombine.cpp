@@ -1,13 +1,12 @@
 #include "report/combine/DBFCombine.h"
 
-#include <QGuiApplication>
-
 #include <boost/regex.hpp>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "platform/ui/WaitCursor.h"
 #include "report/calc/ExprCalculator.h"
 
 struct CDBFCombine::Reference {
@@ -109,26 +108,6 @@ struct CombineTarget {
     int field;
     const std::string* expression;
     std::unique_ptr<CExprCalculator> calc;  // null for a text or date field
-};
-
-// The wait cursor while a combination runs, when there is a screen at all.
-class CombineWaitCursor {
-public:
-    CombineWaitCursor() : m_on(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_on)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~CombineWaitCursor()
-    {
-        if (m_on)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    CombineWaitCursor(const CombineWaitCursor&) = delete;
-    CombineWaitCursor& operator=(const CombineWaitCursor&) = delete;
-
-private:
-    bool m_on;
 };
 
 }  // namespace
@@ -277,7 +256,7 @@ int CDBFCombine::ReflectCombine(MnDatabase& target, const char* sourceTable, int
                                 std::map<std::string, std::string>& fieldExpressions, std::set<std::string> units,
                                 int copyCount, const char* folder, bool withFloat, long floatOffset)
 {
-    CombineWaitCursor wait;
+    CWaitCursor wait;
     m_strFolder = folder ? folder : "";
     try {
         MnDatabase* source = OpenTable(sourceTable ? sourceTable : "");
