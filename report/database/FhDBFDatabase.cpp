@@ -127,8 +127,22 @@ TableDBFDatabase* CFhDBFDatabase::GetTableDatabase(CTable* table, const CTaskTim
     auto period = m_periods.find(time->toString());
     if (period == m_periods.end())
         return nullptr;
-    auto it = period->second.find(table);
-    return it == period->second.end() ? nullptr : it->second.get();
+    return FindPeriodSet(period->second, table);
+}
+
+TableDBFDatabase* CFhDBFDatabase::FindPeriodSet(const std::map<CTable*, std::unique_ptr<TableDBFDatabase>>& period,
+                                                CTable* table)
+{
+    auto it = period.find(table);
+    if (it != period.end())
+        return it->second.get();
+    // A copy of a task table (the script engine's tables of other periods)
+    // reads through the task table's set: a set keyed by the copy would
+    // outlive it, and a later table at the same address would read its files.
+    for (const auto& [open, set] : period)
+        if (open->GetTableID() == table->GetTableID())
+            return set.get();
+    return nullptr;
 }
 
 std::map<std::string, CFhDBFDatabase::PeriodTables> CFhDBFDatabase::GetAllOpenDatabase() const
@@ -380,7 +394,7 @@ int CFhDBFDatabase::OpenDatabase(const Properties&, std::vector<CTable*>& tables
     try {
         for (CTable* table : tables) {
             const bool cover = table->IsFaceTable();
-            if (cover ? m_pCover != nullptr : period.count(table) != 0)
+            if (cover ? m_pCover != nullptr : FindPeriodSet(period, table) != nullptr)
                 continue;
             const std::string& folder = cover ? root : periodFolder;
             auto set = std::make_unique<TableDBFDatabase>();

@@ -55,7 +55,8 @@ public:
     // Ends with '/'; "" for an empty unit or one that is no plain folder name
     // ("." or holding "..", '/', '\' or a control character).
     std::string GetAttachmentFolder(const char* unit, const CTaskTime* time) const;
-    // Not owned by the caller; null when not open.
+    // Not owned by the caller; null when not open. A table that is not open
+    // in the period gets the set of the open table with the same ID.
     TableDBFDatabase* GetTableDatabase(CTable* table, const CTaskTime* time) const;
     TableDBFDatabase* GetCoverTableDatabase() const { return m_pCover.get(); }
     std::map<std::string, PeriodTables> GetAllOpenDatabase() const;
@@ -83,6 +84,9 @@ private:
     int CreateKeyed(const char* folder, const std::string& name, const CDbfFieldArray& fields,
                     const std::vector<std::string>& keys, CTable* table);
     void ShowZipFailure(const char* format, const std::string& detail) const;
+    // The set of the table in the period, or of the open table with its ID.
+    static TableDBFDatabase* FindPeriodSet(const std::map<CTable*, std::unique_ptr<TableDBFDatabase>>& period,
+                                           CTable* table);
 
     std::string m_strRoot;
     std::string m_strName;
