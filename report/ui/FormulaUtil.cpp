@@ -92,7 +92,9 @@ CompiledScript* CFormulaUtil::compileFormula(CTable* table, const char* formula,
         // A handler that fails has gone to the error reporter already.
         static_cast<void>(m_pEngine->Eval("", CScriptEngine::PredealScript(handlers).c_str(), ignored));
     }
-    if (statements.empty())
+    // The compiler ends every formula part with a line feed: a text of
+    // blanks alone holds no statement (nothing compiled).
+    if (statements.find_first_not_of(" \t\r\n") == std::string::npos)
         return nullptr;
     std::string text = statements;
     if (table)

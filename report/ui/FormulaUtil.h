@@ -40,7 +40,8 @@ public:
     // wrapped statement texts; a file that cannot be opened gets nothing.
     void setDumpOptions(const char* handlerDump, const char* scriptDump);
 
-    // Null when the statement text is empty or does not compile.
+    // Null when the statement text is empty (blanks only: no formula
+    // compiled) or the engine refuses it.
     CompiledScript* compileFormula(CTable* table, const char* formula, bool audit);
     CompiledScript* compileFormula(CTable* table, const std::string& formula, bool audit);
 
