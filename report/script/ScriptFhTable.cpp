@@ -115,6 +115,42 @@ int CScriptFhTable::month(JSContext* cx, JSObject* obj, ScriptArgs& args)
     if (!m_pTaskTime || !m_pDataSource || !getTable())
         return 0;
 
+    // Scripts ask for the same offsets over and over (once per unit): an
+    // offset seen before skips the period arithmetic.
+    auto offset = m_offsets.find(n);
+    if (offset == m_offsets.end()) {
+        std::unique_ptr<CTaskTime> target = MonthTarget(cx, n);
+        if (!target)
+            return 0;
+        std::string key;
+        if (!target->equalTo(m_pTaskTime.get())) {
+            key = target->toString();
+            if (!m_objects.count(key) && !MakeMonthObject(cx, obj, key, std::move(target)))
+                return 0;
+        }
+        offset = m_offsets.emplace(n, key).first;
+    }
+    if (offset->second.empty()) {
+        args.Result().SetObject(obj);
+        return 1;
+    }
+    CScriptFhTable* object = m_objects.at(offset->second);
+    CTaskTime* period = object->getTaskTime();
+
+    // The copy reads through the task table's handle set of that period.
+    CFhDatabase* database = m_pSourceDatabase ? m_pSourceDatabase : m_pDatabase;
+    if (auto* dbf = dynamic_cast<CFhDBFDatabase*>(database);
+        dbf && m_pSourceTable && !dbf->GetTableDatabase(m_pSourceTable, period)) {
+        std::vector<CTable*> one{m_pSourceTable};
+        static_cast<void>(dbf->OpenDatabase(Properties(), one, period));
+    }
+    m_pDataSource->LoadData(object->getTable(), period);
+    args.Result().SetObject(object->GetJSObject());
+    return 1;
+}
+
+std::unique_ptr<CTaskTime> CScriptFhTable::MonthTarget(JSContext* cx, int n) const
+{
     // Truncating division, as the periods were always counted; in 64 bits,
     // so that no offset overflows.
     const std::int64_t y = m_pTaskTime->getYear();
@@ -131,46 +167,29 @@ int CScriptFhTable::month(JSContext* cx, JSObject* obj, ScriptArgs& args)
     }
     if (!FhTableFitsInt(year) || !FhTableFitsInt(year - y)) {
         CScriptUtil::ReportError(cx, "month: %d is out of range", n);
-        return 0;
+        return nullptr;
     }
-    std::unique_ptr<CTaskTime> target =
-        m_pTaskTime->clone(static_cast<int>(year - y), static_cast<int>(month - m), 0, 0, 0, 0);
-    if (!target)
-        return 0;
-    if (target->equalTo(m_pTaskTime.get())) {
-        args.Result().SetObject(obj);
-        return 1;
-    }
+    return m_pTaskTime->clone(static_cast<int>(year - y), static_cast<int>(month - m), 0, 0, 0, 0);
+}
 
-    const std::string key = target->toString();
-    auto found = m_objects.find(key);
-    if (found == m_objects.end()) {
-        CTable* table = getTable();
-        auto copy = std::make_unique<CTable>(table->GetStyleManager(), "A", "");
-        copy->Copy(table);
-        copy->ClearDataArea();
-        auto native = std::make_unique<CScriptFhTable>(copy.get(), target->clone(0, 0, 0, 0, 0, 0), m_pDataSource);
-        native->m_pSourceTable = m_pSourceTable;
-        native->m_pSourceDatabase = m_pSourceDatabase ? m_pSourceDatabase : m_pDatabase;
-        JSObject* object = native->newJSObject(cx, obj, nullptr);
-        if (!object)
-            return 0;
-        CScriptFhTable* registered = native.release();
-        CScriptProxy::pushObject(cx, object, registered);
-        m_tables[key] = std::move(copy);
-        found = m_objects.emplace(key, registered).first;
-    }
-
-    // The copy reads through the task table's handle set of that period.
-    CFhDatabase* database = m_pSourceDatabase ? m_pSourceDatabase : m_pDatabase;
-    if (auto* dbf = dynamic_cast<CFhDBFDatabase*>(database);
-        dbf && m_pSourceTable && !dbf->GetTableDatabase(m_pSourceTable, target.get())) {
-        std::vector<CTable*> one{m_pSourceTable};
-        static_cast<void>(dbf->OpenDatabase(Properties(), one, target.get()));
-    }
-    m_pDataSource->LoadData(m_tables[key].get(), target.get());
-    args.Result().SetObject(found->second->GetJSObject());
-    return 1;
+bool CScriptFhTable::MakeMonthObject(JSContext* cx, JSObject* obj, const std::string& key,
+                                     std::unique_ptr<CTaskTime> period)
+{
+    CTable* table = getTable();
+    auto copy = std::make_unique<CTable>(table->GetStyleManager(), "A", "");
+    copy->Copy(table);
+    copy->ClearDataArea();
+    auto native = std::make_unique<CScriptFhTable>(copy.get(), std::move(period), m_pDataSource);
+    native->m_pSourceTable = m_pSourceTable;
+    native->m_pSourceDatabase = m_pSourceDatabase ? m_pSourceDatabase : m_pDatabase;
+    JSObject* object = native->newJSObject(cx, obj, nullptr);
+    if (!object)
+        return false;
+    CScriptFhTable* registered = native.release();
+    CScriptProxy::pushObject(cx, object, registered);
+    m_tables[key] = std::move(copy);
+    m_objects[key] = registered;
+    return true;
 }
 
 int CScriptFhTable::exist(JSContext*, JSObject*, ScriptArgs& args)

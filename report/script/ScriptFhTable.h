@@ -54,6 +54,12 @@ public:
     static int stub_exist(JSContext* cx, JSObject* obj, ScriptArgs& args);
 
 private:
+    // The period n months from this object's; null after reporting a
+    // period out of range.
+    std::unique_ptr<CTaskTime> MonthTarget(JSContext* cx, int n) const;
+    // Makes, registers and keeps the table object of the period.
+    bool MakeMonthObject(JSContext* cx, JSObject* obj, const std::string& key, std::unique_ptr<CTaskTime> period);
+
     // The task table and the database a copy for another period is read
     // through: this object's own for a task table, the maker's for a copy.
     CTable* m_pSourceTable;
@@ -67,4 +73,7 @@ private:
     std::map<std::string, CScriptFhTable*> m_objects;
     IUnitManager* m_pUnitManager = nullptr;
     CFhDatabase* m_pDatabase = nullptr;
+    // Offsets month was called with, to the key of their period ("" for
+    // this object's own period).
+    std::map<int, std::string> m_offsets;
 };

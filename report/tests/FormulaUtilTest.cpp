@@ -102,8 +102,6 @@ protected:
     Mirelda::FormulaCompiler m_compiler{true, {m_t01.get()}, &m_functions, nullptr};
 };
 
-}  // namespace
-
 TEST_F(FormulaUtilCompile, WrapsTheStatementsInTheTableAndTheAudit)
 {
     CFormulaUtil util(&m_compiler, &m_engine);
@@ -140,3 +138,5 @@ TEST_F(FormulaUtilCompile, WrapsTheStatementsInTheTableAndTheAudit)
     EXPECT_NE(dumped.find("with(audit){\nwith(t01){\n"), std::string::npos) << dumped;
     EXPECT_EQ(dumped.find('9'), std::string::npos) << dumped;  // the table-less formula
 }
+
+}  // namespace
