@@ -116,8 +116,25 @@ std::string CFhDBFDatabase::GetFloatRowDBTableName(CTable* table, int n)
     return Format("%s_Float%d", table->GetTableID().c_str(), n);
 }
 
+void CFhDBFDatabase::SetReadThrough(CTable* copy, CTable* source)
+{
+    if (!copy)
+        return;
+    if (source && source != copy)
+        m_readThrough[copy] = source;
+    else
+        m_readThrough.erase(copy);
+}
+
+CTable* CFhDBFDatabase::ReadThrough(CTable* table) const
+{
+    auto found = m_readThrough.find(table);
+    return found == m_readThrough.end() ? table : found->second;
+}
+
 TableDBFDatabase* CFhDBFDatabase::GetTableDatabase(CTable* table, const CTaskTime* time) const
 {
+    table = ReadThrough(table);
     if (!table)
         return nullptr;
     if (table->IsFaceTable())
@@ -127,22 +144,8 @@ TableDBFDatabase* CFhDBFDatabase::GetTableDatabase(CTable* table, const CTaskTim
     auto period = m_periods.find(time->toString());
     if (period == m_periods.end())
         return nullptr;
-    return FindPeriodSet(period->second, table);
-}
-
-TableDBFDatabase* CFhDBFDatabase::FindPeriodSet(const std::map<CTable*, std::unique_ptr<TableDBFDatabase>>& period,
-                                                CTable* table)
-{
-    auto it = period.find(table);
-    if (it != period.end())
-        return it->second.get();
-    // A copy of a task table (the script engine's tables of other periods)
-    // reads through the task table's set: a set keyed by the copy would
-    // outlive it, and a later table at the same address would read its files.
-    for (const auto& [open, set] : period)
-        if (open->GetTableID() == table->GetTableID())
-            return set.get();
-    return nullptr;
+    auto it = period->second.find(table);
+    return it == period->second.end() ? nullptr : it->second.get();
 }
 
 std::map<std::string, CFhDBFDatabase::PeriodTables> CFhDBFDatabase::GetAllOpenDatabase() const
@@ -392,9 +395,10 @@ int CFhDBFDatabase::OpenDatabase(const Properties&, std::vector<CTable*>& tables
     const std::string root = GetDBRootPath();
     const std::string periodFolder = GetDBPathWithTime(time);
     try {
-        for (CTable* table : tables) {
+        for (CTable* given : tables) {
+            CTable* table = ReadThrough(given);
             const bool cover = table->IsFaceTable();
-            if (cover ? m_pCover != nullptr : FindPeriodSet(period, table) != nullptr)
+            if (cover ? m_pCover != nullptr : period.count(table) != 0)
                 continue;
             const std::string& folder = cover ? root : periodFolder;
             auto set = std::make_unique<TableDBFDatabase>();

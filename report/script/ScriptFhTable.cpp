@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #include "report/database/FhDBFDatabase.h"
 #include "report/factory/ScriptDataSource.h"
@@ -11,7 +10,6 @@
 #include "report/unit/IUnitManager.h"
 #include "script/ScriptProxy.h"
 #include "script/ScriptUtil.h"
-#include "table/Properties.h"
 #include "table/Table.h"
 
 namespace {
@@ -84,9 +82,11 @@ CScriptFhTable::~CScriptFhTable()
 {
     // The data source keeps the copies' models by table: let it drop them
     // while the copies are still alive.
-    if (m_pDataSource) {
-        for (const auto& [period, copy] : m_tables)
-            m_pDataSource->LoadData(copy.get(), nullptr);
+    for (const auto& [period, copy] : m_tables) {
+        if (m_pDataSource)
+            m_pDataSource->LoadData(copy.table.get(), nullptr);
+        if (copy.database)
+            copy.database->SetReadThrough(copy.table.get(), nullptr);
     }
 }
 
@@ -135,16 +135,7 @@ int CScriptFhTable::month(JSContext* cx, JSObject* obj, ScriptArgs& args)
         return 1;
     }
     CScriptFhTable* object = m_objects.at(offset->second);
-    CTaskTime* period = object->getTaskTime();
-
-    // The copy reads through the task table's handle set of that period.
-    CFhDatabase* database = m_pSourceDatabase ? m_pSourceDatabase : m_pDatabase;
-    if (auto* dbf = dynamic_cast<CFhDBFDatabase*>(database);
-        dbf && m_pSourceTable && !dbf->GetTableDatabase(m_pSourceTable, period)) {
-        std::vector<CTable*> one{m_pSourceTable};
-        static_cast<void>(dbf->OpenDatabase(Properties(), one, period));
-    }
-    m_pDataSource->LoadData(object->getTable(), period);
+    m_pDataSource->LoadData(object->getTable(), object->getTaskTime());
     args.Result().SetObject(object->GetJSObject());
     return 1;
 }
@@ -187,7 +178,11 @@ bool CScriptFhTable::MakeMonthObject(JSContext* cx, JSObject* obj, const std::st
         return false;
     CScriptFhTable* registered = native.release();
     CScriptProxy::pushObject(cx, object, registered);
-    m_tables[key] = std::move(copy);
+    MonthCopy& kept = m_tables[key];
+    kept.database = dynamic_cast<CFhDBFDatabase*>(registered->m_pSourceDatabase);
+    if (kept.database)
+        kept.database->SetReadThrough(copy.get(), m_pSourceTable);
+    kept.table = std::move(copy);
     m_objects[key] = registered;
     return true;
 }

@@ -12,13 +12,14 @@
 //
 // Objects that month hands out are made once per period and kept by the
 // object that made them, with their copy of the table; both go with the
-// engine's context. A copy is read through the open handle set of the task
-// table it was copied from (opened for the period when missing), never
-// through one of its own, so no handle set of the database is keyed by a
-// table that dies with the context.
+// engine's context. A copy reads through the handle sets of the task table
+// it was copied from (CFhDBFDatabase::SetReadThrough; opened for the period
+// when missing), never through sets of its own, so no handle set of the
+// database is keyed by a table that dies with the context.
 //
-// The data source must outlive the engine's context: dropping a copy lets
-// the data source drop the copy's model (LoadData without a period).
+// The data source and the database must outlive the engine's context:
+// dropping a copy lets the data source drop the copy's model (LoadData
+// without a period) and ends the copy's reading through.
 
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "script/ScriptTable.h"
 
 class CFhDatabase;
+class CFhDBFDatabase;
 class CScriptDataSource;
 class CTaskTime;
 class IUnitManager;
@@ -65,8 +67,15 @@ private:
     CTable* m_pSourceTable;
     CFhDatabase* m_pSourceDatabase = nullptr;
 
-    // Copies of the table for other periods, by the period's string form.
-    std::map<std::string, std::unique_ptr<CTable>> m_tables;
+    // A copy of the table for another period, and the database it reads
+    // through (null: none).
+    struct MonthCopy {
+        std::unique_ptr<CTable> table;
+        CFhDBFDatabase* database = nullptr;
+    };
+
+    // The copies, by the period's string form.
+    std::map<std::string, MonthCopy> m_tables;
     CScriptDataSource* m_pDataSource;
     std::unique_ptr<CTaskTime> m_pTaskTime;
     // Their table objects, by the same key; the engine's.
