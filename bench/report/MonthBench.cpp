@@ -100,6 +100,7 @@ struct MonthBenchTask {
         const std::string text = Format("for (var i = 0; i < %d; ++i) t1.month(-1);", kCalls);
         script = helper->GetScriptEngine()->Compile(text.c_str(), "month.js", 0);
         copy->Copy(table.get());
+        db->SetReadThrough(copy.get(), table.get());  // as the engine's copies read
         if (!script || CopySum() != MonthSum()) {
             std::fprintf(stderr, "the month script does not run\n");
             std::exit(1);
@@ -110,6 +111,7 @@ struct MonthBenchTask {
     {
         helper.reset();
         source.Close();
+        db->SetReadThrough(copy.get(), nullptr);
         db->CloseDatabase();
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
