@@ -95,6 +95,20 @@ bool CDBFUnitSum::ReadBool(const std::string& key, bool def) const
     return std::atoi(text.c_str()) != 0;
 }
 
+bool CDBFUnitSum::RefuseInDisplayMoneyUnit() const
+{
+    for (CTable* table : m_tables) {
+        if (!TakesPartInSums(table) || table->IsFloatTable() || !m_pDatabase->GetTableDatabase(table, m_pTime))
+            continue;
+        const ZelkorTable::TableModel* model = table->GetTableModel();
+        if (model && model->IsReadOnly()) {
+            MessageBox("当前金额单位不是基本单位，不能汇总!", {}, MB_OK | MB_ICONWARNING);
+            return true;
+        }
+    }
+    return false;
+}
+
 void CDBFUnitSum::GetAllSummableUnits(std::list<std::string>& units)
 {
     TableDBFDatabase* cover = m_pDatabase ? m_pDatabase->GetCoverTableDatabase() : nullptr;
@@ -126,19 +140,14 @@ int CDBFUnitSum::SelSum(const char* target, std::list<std::string> units, Progre
     if (!m_pDatabase || key.empty())
         return 0;
     units.remove(key);
+    if (RefuseInDisplayMoneyUnit())
+        return 0;
     std::vector<std::pair<CTable*, TableDBFDatabase*>> tables;
     for (CTable* table : m_tables) {
         if (!TakesPartInSums(table))
             continue;
-        TableDBFDatabase* set = m_pDatabase->GetTableDatabase(table, m_pTime);
-        if (!set)
-            continue;
-        const ZelkorTable::TableModel* model = table->GetTableModel();
-        if (!table->IsFloatTable() && model && model->IsReadOnly()) {
-            MessageBox("当前金额单位不是基本单位，不能汇总!", {}, MB_OK | MB_ICONWARNING);
-            return 0;
-        }
-        tables.emplace_back(table, set);
+        if (TableDBFDatabase* set = m_pDatabase->GetTableDatabase(table, m_pTime))
+            tables.emplace_back(table, set);
     }
     if (progress) {
         progress->SetMessage("正在进行汇总...");

@@ -16,6 +16,13 @@
 //   table.<ID>.template<n>.col        "2, 3": 1-based columns to group by
 //   table.<ID>.template<n>.col<C>     leading characters of column C (C as
 //                                     written in the list), default 0
+//
+// The node operations work on the tree of the builder: a node is summed from
+// its direct children, or, in a tree built from a code dictionary, from all
+// real units below it (keys not ending in "H"). A summary node (key ending
+// in "9") may have a difference unit among its children, its key with "1"
+// in place of the "9", that takes up what the node's own data and its other
+// children's sum disagree on. Only fixed tables are adjusted and checked.
 
 #include <list>
 #include <set>
@@ -43,9 +50,16 @@ public:
     // nothing written, while a fixed table's model is read-only (its display
     // money unit is not the base unit). 0 also when a file refused a write.
     int SelSum(const char* target, std::list<std::string> units, ProgressCallback* progress) override;
-    void NodeSum(const char*, int, int) override {}
-    void NodeCheck(const char*, int, std::list<NodeCheckError>&) override {}
-    void CodeDictSum(ITreeNodeBuilder::Node*) override {}
+    // Sums the node from its direct children, or with all levels every node
+    // with children below and including it, children first; adjusting sets
+    // the difference units instead. A node without children stays as it is.
+    // A refused or failed sum ends the operation.
+    void NodeSum(const char* node, int adjustDifference, int allLevels) override;
+    // Appends, per fixed table, every failing cell of the first row in which
+    // the node is not the sum of its children and its difference unit.
+    void NodeCheck(const char* node, int allLevels, std::list<NodeCheckError>& errors) override;
+    // Sums every node with children from the real units below it.
+    void CodeDictSum(ITreeNodeBuilder::Node* root) override;
 
     // Where the node operations report (null: nowhere); not owned.
     void SetProgressCallback(ProgressCallback* progress) { m_pProgress = progress; }
@@ -54,6 +68,18 @@ public:
 
 protected:
     void GetAllSummableUnits(std::list<std::string>& units);
+    void GetNodeDirectChildren(const char* node, std::list<std::string>& children);
+    // Depth first, children before their parent; only nodes with children.
+    static void GetAllSumNodes(ITreeNodeBuilder::Node* node, std::list<ITreeNodeBuilder::Node*>& nodes);
+    // Every descendant whose key is not empty and does not end in "H",
+    // deepest first.
+    static void GetChildSummableUnits(ITreeNodeBuilder::Node* node, std::list<std::string>& units);
+    // The difference unit's key, or "" when the node has none to adjust: its
+    // key must end in "9" and the difference unit be a child in the tree and
+    // a unit of the cover table.
+    std::string NodeSumAdjustDiff(const char* node, ProgressCallback* progress);
+    [[nodiscard]] bool AdjustTableDiff(CTable* table, MnDatabase* database, const std::string& node,
+                                       const std::list<std::string>& children, ProgressCallback* progress);
     [[nodiscard]] bool SumTable(CTable* table, MnDatabase* database, const std::string& target,
                                 const std::list<std::string>& units, ProgressCallback* progress, int noSave);
     [[nodiscard]] bool SumFloatTableTempl(CTable* table, MnDatabase* database, const std::string& target,
@@ -67,6 +93,11 @@ protected:
 
 private:
     bool TakesPartInSums(const CTable* table) const;
+    // The fixed tables of the period that the node operations work on.
+    std::vector<std::pair<CTable*, MnDatabase*>> NodeTables() const;
+    // True, after the message, when a fixed table's model is read-only in
+    // the display money unit.
+    bool RefuseInDisplayMoneyUnit() const;
     bool ReadBool(const std::string& key, bool def) const;
 
     std::vector<CTable*> m_tables;

@@ -14,6 +14,10 @@ struct REPORT_API NodeCheckError {
     {
     }
 
+    // Four lines naming the unit, its name, the table and the message, the
+    // colons aligned for a fixed-width font; no line break at the end.
+    std::string toString() const;
+
     std::string m_strKey;
     std::string m_strName;
     CTable* m_pTable = nullptr;  // not owned

@@ -1,0 +1,260 @@
+// The tree operations of the unit sums: node sums, the adjustment of
+// difference units, node checks and sums over code-dictionary trees.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/text/Format.h"
+#include "platform/ui/MessageSink.h"
+#include "platform/ui/WaitCursor.h"
+#include "report/database/FhDBFDatabase.h"
+#include "report/unit/DBFUnitSum.h"
+#include "reportengine/ProgressCallback.h"
+#include "table/Cell.h"
+#include "table/Table.h"
+
+namespace {
+
+// The difference unit of a summary node: its key with "1" in place of the
+// last character; "" unless the key ends in "9".
+std::string NodeSumDifferenceKey(const std::string& node)
+{
+    if (node.empty() || node.back() != '9')
+        return {};
+    return node.substr(0, node.size() - 1) + "1";
+}
+
+// A difference smaller than this, taken at single precision, is rounding.
+const double kNodeCheckTolerance = static_cast<double>(0.0001f);
+
+}  // namespace
+
+std::vector<std::pair<CTable*, MnDatabase*>> CDBFUnitSum::NodeTables() const
+{
+    std::vector<std::pair<CTable*, MnDatabase*>> tables;
+    if (!m_pDatabase)
+        return tables;
+    for (CTable* table : m_tables) {
+        if (!TakesPartInSums(table) || table->IsFloatTable())
+            continue;
+        TableDBFDatabase* set = m_pDatabase->GetTableDatabase(table, m_pTime);
+        if (MnDatabase* main = set ? set->GetMainDatabase() : nullptr)
+            tables.emplace_back(table, main);
+    }
+    return tables;
+}
+
+void CDBFUnitSum::GetNodeDirectChildren(const char* node, std::list<std::string>& children)
+{
+    ITreeNodeBuilder::Node* found = m_pBuilder && node ? m_pBuilder->GetNode(node) : nullptr;
+    if (!found)
+        return;
+    for (const ITreeNodeBuilder::Node* child : found->children)
+        children.push_back(child->code);
+}
+
+void CDBFUnitSum::GetAllSumNodes(ITreeNodeBuilder::Node* node, std::list<ITreeNodeBuilder::Node*>& nodes)
+{
+    if (!node)
+        return;
+    for (ITreeNodeBuilder::Node* child : node->children)
+        GetAllSumNodes(child, nodes);
+    if (!node->children.empty())
+        nodes.push_back(node);
+}
+
+void CDBFUnitSum::GetChildSummableUnits(ITreeNodeBuilder::Node* node, std::list<std::string>& units)
+{
+    if (!node)
+        return;
+    for (ITreeNodeBuilder::Node* child : node->children) {
+        GetChildSummableUnits(child, units);
+        if (!child->code.empty() && child->code.back() != 'H')
+            units.push_back(child->code);
+    }
+}
+
+void CDBFUnitSum::NodeSum(const char* node, int adjustDifference, int allLevels)
+{
+    CWaitCursor wait;
+    ITreeNodeBuilder::Node* top = m_pBuilder && node ? m_pBuilder->GetNode(node) : nullptr;
+    if (!top || !m_pDatabase)
+        return;
+    if (m_pProgress) {
+        m_pProgress->DisableCancel();
+        m_pProgress->SetMessage(adjustDifference ? "正在进行调整差额表..." : "正在进行节点汇总...");
+    }
+    std::list<ITreeNodeBuilder::Node*> nodes;
+    if (allLevels)
+        GetAllSumNodes(top, nodes);
+    else if (!top->children.empty())  // summing no children would only clear the node
+        nodes.push_back(top);
+    if (adjustDifference && !nodes.empty() && RefuseInDisplayMoneyUnit())
+        return;
+    for (ITreeNodeBuilder::Node* at : nodes) {
+        if (adjustDifference) {
+            if (m_pProgress)
+                m_pProgress->SetMessage(("正在进行调整 " + at->code + "  差额表...").c_str());
+            NodeSumAdjustDiff(at->code.c_str(), m_pProgress);
+            continue;
+        }
+        if (m_pProgress)
+            m_pProgress->SetMessage(("正在进行节点 " + at->code + "  汇总...").c_str());
+        std::list<std::string> children;
+        GetNodeDirectChildren(at->code.c_str(), children);
+        // A level that was refused or not written leaves nothing to build on.
+        if (!SelSum(at->code.c_str(), children, m_pProgress))
+            return;
+    }
+}
+
+std::string CDBFUnitSum::NodeSumAdjustDiff(const char* node, ProgressCallback* progress)
+{
+    CWaitCursor wait;
+    const std::string key = node ? node : "";
+    const std::string difference = NodeSumDifferenceKey(key);
+    TableDBFDatabase* cover = m_pDatabase ? m_pDatabase->GetCoverTableDatabase() : nullptr;
+    MnDatabase* coverFile = cover ? cover->GetMainDatabase() : nullptr;
+    if (difference.empty() || !coverFile || !coverFile->FindRec(difference.c_str()))
+        return {};
+    std::list<std::string> children;
+    GetNodeDirectChildren(key.c_str(), children);
+    if (std::find(children.begin(), children.end(), difference) == children.end())
+        return {};
+    children.remove(difference);
+    const std::vector<std::pair<CTable*, MnDatabase*>> tables = NodeTables();
+    if (progress)
+        progress->SetRange(static_cast<int>(children.size() * tables.size()));
+    // A table that cannot be written leaves the others to be adjusted.
+    bool adjusted = true;
+    for (const auto& [table, file] : tables)
+        adjusted = AdjustTableDiff(table, file, key, children, progress) && adjusted;
+    return adjusted ? difference : std::string();
+}
+
+bool CDBFUnitSum::AdjustTableDiff(CTable* table, MnDatabase* database, const std::string& node,
+                                  const std::list<std::string>& children, ProgressCallback* progress)
+{
+    const std::string difference = NodeSumDifferenceKey(node);
+    if (difference.empty() || !SumTable(table, database, difference, children, progress, 0))
+        return false;
+    const bool nodeFound = database->Find(node.c_str()) && database->BackupRecord();
+    if (!database->Find(difference.c_str()) || !database->Edit())
+        return false;
+    for (int r = 0; r < table->GetInnerRowCount(); ++r) {
+        for (int c = 0; c < table->GetColumnCount(); ++c) {
+            const CCell* cell = table->GetCellPtr(r, c);
+            if (!cell || !cell->IsSumable() || !cell->IsEffective())
+                continue;
+            const int order = database->GetFieldOrderFromName(table->GetCellDBFieldName(r, c));
+            if (order < 0)
+                continue;
+            double total = 0;
+            if (nodeFound)
+                database->BakGetFieldValue(order, total);
+            double others = 0;
+            database->GetFieldValue(order, others);
+            database->SetFieldValue(order, total - others);
+        }
+    }
+    return database->Update();
+}
+
+void CDBFUnitSum::NodeCheck(const char* node, int allLevels, std::list<NodeCheckError>& errors)
+{
+    CWaitCursor wait;
+    ITreeNodeBuilder::Node* top = m_pBuilder && node ? m_pBuilder->GetNode(node) : nullptr;
+    if (!top || !m_pDatabase)
+        return;
+    std::list<ITreeNodeBuilder::Node*> nodes;
+    if (allLevels)
+        GetAllSumNodes(top, nodes);
+    else
+        nodes.push_back(top);
+    if (m_pProgress) {
+        m_pProgress->DisableCancel();
+        m_pProgress->SetMessage("正在进行节点检查...");
+        m_pProgress->SetRange(static_cast<int>(nodes.size()));
+    }
+    TableDBFDatabase* cover = m_pDatabase->GetCoverTableDatabase();
+    MnDatabase* coverFile = cover ? cover->GetMainDatabase() : nullptr;
+    if (!coverFile)
+        return;
+    const std::vector<std::pair<CTable*, MnDatabase*>> tables = NodeTables();
+    for (ITreeNodeBuilder::Node* at : nodes) {
+        if (m_pProgress)
+            m_pProgress->StepIt();
+        const std::string& key = at->code;
+        if (key.empty())
+            continue;
+        if (m_pProgress)
+            m_pProgress->SetMessage(("正在检查节点" + key + " ...").c_str());
+        std::list<std::string> children;
+        GetNodeDirectChildren(key.c_str(), children);
+        const std::string difference = NodeSumDifferenceKey(key);
+        if (!difference.empty())
+            children.remove(difference);
+        const bool hasDifference = !difference.empty() && coverFile->FindRec(difference.c_str());
+        for (const auto& [table, file] : tables) {
+            // Nothing is saved: the cells hold the children's sum.
+            if (!SumTable(table, file, "", children, nullptr, 1))
+                continue;
+            const bool differenceFound = hasDifference && file->Find(difference.c_str()) && file->BackupRecord();
+            const bool nodeFound = file->Find(key.c_str());
+            bool failed = false;
+            for (int r = 0; r < table->GetInnerRowCount() && !failed; ++r) {
+                for (int c = 0; c < table->GetColumnCount(); ++c) {
+                    const CCell* cell = table->GetCellPtr(r, c);
+                    if (!cell || !cell->IsSumable() || !cell->IsEffective())
+                        continue;
+                    const int order = file->GetFieldOrderFromName(table->GetCellDBFieldName(r, c));
+                    double d = 0;
+                    double s = 0;
+                    if (order >= 0 && differenceFound)
+                        file->BakGetFieldValue(order, d);
+                    if (order >= 0 && nodeFound)
+                        file->GetFieldValue(order, s);
+                    const double sum = std::atof(table->GetCellValue(r, c).c_str());
+                    if (!(std::fabs(s - (sum + d)) > kNodeCheckTolerance))
+                        continue;
+                    failed = true;
+                    const int decimals = std::max(cell->GetDecimal(), 0);
+                    const std::string label = table->GetCellLabel(r, c);
+                    std::string message;
+                    if (hasDifference)
+                        message = Format("%s 差值(%.*f)= 汇总表(%.*f) - 差额表(%.*f) - 子单位汇总结果(%.*f)",
+                                         label.c_str(), decimals, s - (sum + d), decimals, s, decimals, d,
+                                         decimals, sum);
+                    else
+                        message = Format("%s 差值(%.*f)= 汇总表(%.*f) - 子单位汇总结果(%.*f)", label.c_str(),
+                                         decimals, s - sum, decimals, s, decimals, sum);
+                    errors.emplace_back(key.c_str(), at->name.c_str(), table, message.c_str());
+                }
+            }
+        }
+    }
+}
+
+void CDBFUnitSum::CodeDictSum(ITreeNodeBuilder::Node* root)
+{
+    CWaitCursor wait;
+    if (!root)
+        return;
+    if (m_pProgress) {
+        m_pProgress->DisableCancel();
+        m_pProgress->SetMessage("正在进行节点汇总...");
+    }
+    std::list<ITreeNodeBuilder::Node*> nodes;
+    GetAllSumNodes(root, nodes);
+    for (ITreeNodeBuilder::Node* at : nodes) {
+        if (m_pProgress)
+            m_pProgress->SetMessage(("正在进行节点 \"" + at->name + "\"  汇总...").c_str());
+        std::list<std::string> units;
+        GetChildSummableUnits(at, units);
+        if (units.empty() || at->code.empty())
+            continue;
+        if (!SelSum(at->code.c_str(), units, m_pProgress))
+            return;
+    }
+}
