@@ -116,8 +116,25 @@ std::string CFhDBFDatabase::GetFloatRowDBTableName(CTable* table, int n)
     return Format("%s_Float%d", table->GetTableID().c_str(), n);
 }
 
+void CFhDBFDatabase::SetReadThrough(CTable* copy, CTable* source)
+{
+    if (!copy)
+        return;
+    if (source && source != copy)
+        m_readThrough[copy] = source;
+    else
+        m_readThrough.erase(copy);
+}
+
+CTable* CFhDBFDatabase::ReadThrough(CTable* table) const
+{
+    auto found = m_readThrough.find(table);
+    return found == m_readThrough.end() ? table : found->second;
+}
+
 TableDBFDatabase* CFhDBFDatabase::GetTableDatabase(CTable* table, const CTaskTime* time) const
 {
+    table = ReadThrough(table);
     if (!table)
         return nullptr;
     if (table->IsFaceTable())
@@ -378,7 +395,8 @@ int CFhDBFDatabase::OpenDatabase(const Properties&, std::vector<CTable*>& tables
     const std::string root = GetDBRootPath();
     const std::string periodFolder = GetDBPathWithTime(time);
     try {
-        for (CTable* table : tables) {
+        for (CTable* given : tables) {
+            CTable* table = ReadThrough(given);
             const bool cover = table->IsFaceTable();
             if (cover ? m_pCover != nullptr : period.count(table) != 0)
                 continue;

@@ -57,6 +57,12 @@ public:
     std::string GetAttachmentFolder(const char* unit, const CTaskTime* time) const;
     // Not owned by the caller; null when not open.
     TableDBFDatabase* GetTableDatabase(CTable* table, const CTaskTime* time) const;
+    // Lets a copy of a task table (the script engine's tables of other
+    // periods) read through the task table: looking up or opening the copy
+    // looks up or opens the source, so no handle set is ever keyed by a
+    // table that dies before the database. A null source ends it; the copy's
+    // owner ends it before the copy goes.
+    void SetReadThrough(CTable* copy, CTable* source);
     TableDBFDatabase* GetCoverTableDatabase() const { return m_pCover.get(); }
     std::map<std::string, PeriodTables> GetAllOpenDatabase() const;
     // 1 on success, 0 at the first failure (GetLastError tells which).
@@ -83,10 +89,14 @@ private:
     int CreateKeyed(const char* folder, const std::string& name, const CDbfFieldArray& fields,
                     const std::vector<std::string>& keys, CTable* table);
     void ShowZipFailure(const char* format, const std::string& detail) const;
+    // The table whose handle sets serve the table.
+    CTable* ReadThrough(CTable* table) const;
 
     std::string m_strRoot;
     std::string m_strName;
     std::unique_ptr<TableDBFDatabase> m_pCover;
     std::map<std::string, std::map<CTable*, std::unique_ptr<TableDBFDatabase>>> m_periods;
     std::string m_strLastError;
+    // Copy to source (SetReadThrough).
+    std::map<CTable*, CTable*> m_readThrough;
 };
