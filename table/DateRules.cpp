@@ -1,32 +1,35 @@
 #include "table/DateRules.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/text/Format.h"
+#include "platform/text/Text.h"
 #include "platform/types/DateTime.h"
 
 namespace ZelkorTable {
 
 namespace {
 
-bool IsDigit(char c)
+// The C library's integer reading of at most `length` bytes: blanks, a sign,
+// then digits; none gives 0. Only short pieces are read this way.
+int DateTextAtoi(const std::string& text, std::size_t from, std::size_t length)
 {
-    return c >= '0' && c <= '9';
-}
-
-// The C library's integer reading: leading digits, none gives 0. Large runs
-// saturate rather than overflow.
-int LeadingNumber(std::string_view text)
-{
-    long value = 0;
-    for (char c : text) {
-        if (!IsDigit(c))
-            break;
-        if (value < 100000000)
-            value = value * 10 + (c - '0');
-    }
-    return static_cast<int>(value);
+    const std::size_t end = std::min(text.size(), from + length);
+    std::size_t i = from;
+    while (i < end && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < end && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    std::int64_t value = 0;
+    for (; i < end && Text::IsAsciiDigit(text[i]); ++i)
+        value = value * 10 + (text[i] - '0');
+    return static_cast<int>(negative ? -value : value);
 }
 
 } // namespace
@@ -34,47 +37,61 @@ int LeadingNumber(std::string_view text)
 bool ReadDateText(std::string_view text, int& year, int& month, int& day)
 {
     year = month = day = 0;
-    if (text.empty())
+    // Lengths count the GBK form's bytes.
+    const std::string gbk = Text::Utf8ToGbk(text);
+    if (gbk.empty())
         return false;
-
-    std::vector<std::string_view> runs;
-    for (std::size_t i = 0; i < text.size();) {
-        if (!IsDigit(text[i])) {
+    // Runs of digits; the bytes of a Chinese character separate them (the
+    // four-byte form holds digit bytes, so it is stepped over whole).
+    std::vector<int> runs;
+    bool tooLong = false;
+    for (std::size_t i = 0; i < gbk.size();) {
+        const auto c = static_cast<unsigned char>(gbk[i]);
+        if (Text::IsAsciiDigit(static_cast<char>(c))) {
+            std::int64_t value = 0;
+            for (; i < gbk.size() && Text::IsAsciiDigit(gbk[i]); ++i) {
+                value = value * 10 + (gbk[i] - '0');
+                if (value > INT_MAX) {
+                    tooLong = true;
+                    value = INT_MAX;
+                }
+            }
+            runs.push_back(static_cast<int>(value));
+        } else if (c >= 0x81 && c <= 0xFE && i + 1 < gbk.size()) {
+            const auto next = static_cast<unsigned char>(gbk[i + 1]);
+            i += next >= 0x30 && next <= 0x39 ? 4 : 2;
+        } else {
             ++i;
-            continue;
         }
-        std::size_t end = i;
-        while (end < text.size() && IsDigit(text[end]))
-            ++end;
-        runs.push_back(text.substr(i, end - i));
-        i = end;
     }
-
-    // A text without a single digit holds no year (the positional reading
-    // below would otherwise make "ab" the year 2000).
-    if (runs.empty())
+    // A text without a digit ("不详") names no year at all (the positional
+    // reading below would otherwise make "ab" the year 2000); a digit run
+    // too long for a number is no date either.
+    if (runs.empty() || tooLong)
         return false;
+    int y = 0;
+    int m = 12;
+    int d = 1;
     if (runs.size() >= 2) {
-        year = LeadingNumber(runs[0]);
-        month = LeadingNumber(runs[1]);
-        day = runs.size() >= 3 ? LeadingNumber(runs[2]) : 1;
-    } else if (text.size() == 2) {
-        year = LeadingNumber(text);
-        month = 12;
-        day = 1;
-    } else if (text.size() >= 4) {
-        year = LeadingNumber(text.substr(0, 4));
-        month = text.size() > 4 ? LeadingNumber(text.substr(4, 2)) : 12;
-        day = text.size() > 6 ? LeadingNumber(text.substr(6, 2)) : 1;
+        y = runs[0];
+        m = runs[1];
+        d = runs.size() > 2 ? runs[2] : 1;
+    } else if (gbk.size() == 2) {
+        y = DateTextAtoi(gbk, 0, 2);
+    } else if (gbk.size() >= 4) {
+        y = DateTextAtoi(gbk, 0, 4);
+        m = gbk.size() > 4 ? DateTextAtoi(gbk, 4, 2) : 12;
+        d = gbk.size() > 6 ? DateTextAtoi(gbk, 6, 2) : 1;
     } else {
         return false;
     }
-
-    if (year < 50)
-        year += 2000;
-    else if (year < 100)
-        year += 1900;
-
+    if (y < 50)
+        y += 2000;
+    else if (y < 100)
+        y += 1900;
+    year = y;
+    month = m;
+    day = d;
     // The calendar's own range: years 100 to 9999.
     return year >= 100 && year <= 9999 && COleDateTime::IsValidDate(year, month, day);
 }

@@ -12,8 +12,9 @@
 
 namespace ZelkorTable {
 
-// Reads a date text. False when the text is no date; year, month and day
-// then hold what was found (0 when no year was found).
+// Reads a date text; lengths count the GBK form's bytes. False when the
+// text is no date; year, month and day then hold what was found (all 0
+// when no year was found: no digit, or a digit run too long for a number).
 GRIVANE_API bool ReadDateText(std::string_view text, int& year, int& month, int& day);
 
 // The cell form of a date text: "%04d-%02d-%02d", or empty when it is no date.
