@@ -103,9 +103,11 @@ std::string ClipValidUtf8(const std::string& bytes)
             valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
         if (valid && length >= 3) {
             const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
-            // No overlong forms, no surrogates, nothing beyond U+10FFFF.
-            if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 >= 0xA0) || (b == 0xF0 && b1 < 0x90) ||
-                (b == 0xF4 && b1 >= 0x90))
+            // No overlong forms, nothing beyond U+10FFFF, no surrogates
+            // but U+DC80-U+DCFF, which are our own bytes that are not text
+            // (a copy of such a cell gives them to the text).
+            if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 >= 0xA0 && b1 != 0xB2 && b1 != 0xB3) ||
+                (b == 0xF0 && b1 < 0x90) || (b == 0xF4 && b1 >= 0x90))
                 valid = false;
         }
         if (valid) {

@@ -227,6 +227,18 @@ TEST_F(TableClipboardTest, TextPasteSplitsFieldsAndLines)
     EXPECT_EQ(Text::Utf8ToGbk(table->GetCellPtr(0, 0)->GetText()), "\xff\xc3(\xe4\xb8");
     std::string strict;
     EXPECT_FALSE(Text::Utf8ToGbkStrict(table->GetCellPtr(0, 0)->GetText(), strict));
+    // Such bytes travel through a copy and a paste unchanged.
+    table->GetCell(0, 1).SetText(Text::GbkToUtf8("\x81\x05z"));
+    table->m_SelectedRange = CRect(0, 0, 1, 0);
+    ASSERT_TRUE(table->EditCopy());
+    auto target = TableTest::MakeTable(1, 2);
+    target->EditPaste();
+    EXPECT_EQ(target->GetCellPtr(0, 0)->GetText(), table->GetCellPtr(0, 0)->GetText());
+    EXPECT_EQ(target->GetCellPtr(0, 1)->GetText(), table->GetCellPtr(0, 1)->GetText());
+    clipboard.Put(CLIPBOARD_FORMAT_TEXT, clipboard.Get(CLIPBOARD_FORMAT_TEXT));  // the text alone
+    auto fromText = TableTest::MakeTable(1, 2);
+    fromText->EditPaste();
+    EXPECT_EQ(fromText->GetCellPtr(0, 1)->GetText(), table->GetCellPtr(0, 1)->GetText());
 }
 
 TEST_F(TableClipboardTest, PasteThatDoesNotFitShowsTheMessageAndChangesNothing)
