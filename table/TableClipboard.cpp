@@ -236,22 +236,24 @@ bool CTable::EditCopy()
         text += "\r\n";
     }
 
+    // Written through the stream forms, so the bytes are built once.
     CRtfTable rtf;
-    rtf.BeginTable();
+    std::ostringstream rtfOut;
+    rtf.BeginTable(rtfOut);
     std::vector<unsigned> widths;
     for (int col = range.left; col <= range.right; ++col)
         widths.push_back(static_cast<unsigned>(GetColWidth(col, 0)) * 1440 / 360);
     std::vector<std::string> rowFields;
     for (int r = 0; r < rows; ++r) {
-        rtf.BeginRow(static_cast<unsigned>(GetRowHeight(range.top + r, 0)) * 1440 / 360, &widths);
+        rtf.BeginRow(rtfOut, static_cast<unsigned>(GetRowHeight(range.top + r, 0)) * 1440 / 360, &widths);
         const auto first = fields.begin() + static_cast<std::ptrdiff_t>(r) * cols;
         rowFields.assign(first, first + cols);
-        rtf.AddCells(&rowFields);
-        rtf.EndRow();
+        rtf.AddCells(rtfOut, &rowFields);
+        rtf.EndRow(rtfOut);
     }
-    rtf.EndTable();
-    std::string rtfBytes = rtf.GetText();
-    rtfBytes += '\0';
+    rtf.EndTable(rtfOut);
+    rtfOut.put('\0');
+    std::string rtfBytes = std::move(rtfOut).str();
 
     // The table format: a one-table book of the range over this table's
     // styles. A book that cannot carry a text leaves RTF and text alone.
@@ -272,8 +274,8 @@ bool CTable::EditCopy()
         std::ostringstream out;
         haveBook = writer.WriteXML(&out);
         if (haveBook) {
+            out.put('\0');
             book = std::move(out).str();
-            book += '\0';
         }
     }
 
@@ -289,10 +291,10 @@ bool CTable::EditCopy()
     }
     bool placed = true;
     if (haveBook)
-        placed = clipboard.SetData(CLIPBOARD_FORMAT_TABLE, book) && placed;
+        placed = clipboard.SetData(CLIPBOARD_FORMAT_TABLE, std::move(book)) && placed;
     placed = clipboard.SetData(CLIPBOARD_FORMAT_RTF, rtfBytes) && placed;
-    placed = clipboard.SetData(CLIPBOARD_FORMAT_RTF_MIME, rtfBytes) && placed;
-    placed = clipboard.SetData(CLIPBOARD_FORMAT_TEXT, text) && placed;
+    placed = clipboard.SetData(CLIPBOARD_FORMAT_RTF_MIME, std::move(rtfBytes)) && placed;
+    placed = clipboard.SetData(CLIPBOARD_FORMAT_TEXT, std::move(text)) && placed;
     clipboard.Close();
     return placed;
 }

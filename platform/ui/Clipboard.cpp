@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -47,11 +48,11 @@ bool MemoryClipboard::Empty()
     return true;
 }
 
-bool MemoryClipboard::SetData(const std::string& format, const std::string& bytes)
+bool MemoryClipboard::SetData(const std::string& format, std::string bytes)
 {
     if (!m_bOpen || !m_bEmptied)
         return false;
-    m_pending[format] = bytes;
+    m_pending[format] = std::move(bytes);
     return true;
 }
 

@@ -27,8 +27,9 @@ public:
     virtual bool Open() = 0;
     // Drops everything the clipboard holds; false when it refuses.
     virtual bool Empty() = 0;
-    // Places the bytes under the format name (after Empty).
-    virtual bool SetData(const std::string& format, const std::string& bytes) = 0;
+    // Places the bytes under the format name (after Empty); taken by value
+    // so that a large block can be moved in.
+    virtual bool SetData(const std::string& format, std::string bytes) = 0;
     virtual bool HasData(const std::string& format) const = 0;
     // False (bytes emptied) when the format is absent.
     virtual bool GetData(const std::string& format, std::string& bytes) const = 0;
@@ -46,7 +47,7 @@ class PLATFORM_API MemoryClipboard : public Clipboard {
 public:
     bool Open() override;
     bool Empty() override;
-    bool SetData(const std::string& format, const std::string& bytes) override;
+    bool SetData(const std::string& format, std::string bytes) override;
     bool HasData(const std::string& format) const override;
     bool GetData(const std::string& format, std::string& bytes) const override;
     void Close() override;

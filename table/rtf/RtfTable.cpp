@@ -1,5 +1,6 @@
 #include "table/rtf/RtfTable.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "platform/text/Text.h"
@@ -92,7 +93,9 @@ void CRtfTable::WriteCells(std::string& out, const std::vector<std::string>* tex
         return;
     for (const std::string& text : *texts) {
         out += kRtfTableCellStart;
-        const std::string gbk = Text::Utf8ToGbk(text);
+        // ASCII is its own GBK form; only other texts need the conversion.
+        const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const std::string gbk = ascii ? text : Text::Utf8ToGbk(text);
         for (std::size_t i = 0; i < gbk.size(); ++i) {
             const auto byte = static_cast<unsigned char>(gbk[i]);
             if (byte >= 0x80) {

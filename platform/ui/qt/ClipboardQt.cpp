@@ -39,7 +39,7 @@ bool QtClipboard::Empty()
     return true;
 }
 
-bool QtClipboard::SetData(const std::string& format, const std::string& bytes)
+bool QtClipboard::SetData(const std::string& format, std::string bytes)
 {
     if (!m_bOpen || !m_pPending)
         return false;

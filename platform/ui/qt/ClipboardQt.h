@@ -23,7 +23,7 @@ public:
 
     bool Open() override;
     bool Empty() override;
-    bool SetData(const std::string& format, const std::string& bytes) override;
+    bool SetData(const std::string& format, std::string bytes) override;
     bool HasData(const std::string& format) const override;
     bool GetData(const std::string& format, std::string& bytes) const override;
     void Close() override;
