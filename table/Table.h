@@ -82,6 +82,12 @@ public:
     virtual void DeleteCol(long col);
     // Nothing outside the grid or when the table has a single row.
     virtual void DeleteRow(long row);
+    // A data field dropped on a cell (keys "expression", "label",
+    // "dataType", "decimal", "textLen"): a stored effective cell takes the
+    // expression and the field's type, decimals and length, any other cell
+    // the label; one undo step "Drop". Nothing outside the grid or for a
+    // null field. TableClipboard.cpp.
+    virtual void OnDrop(int row, int col, IProperties* field);
 
     // --- Cells and values ---------------------------------------------------
 
@@ -90,6 +96,34 @@ public:
     virtual CCell& GetCell(int row, int col);
     // The same, or null outside the grid.
     virtual const CCell* GetCellPtr(int row, int col) const;
+
+    // --- Clipboard (TableClipboard.cpp) --------------------------------------
+    // The selection travels in three formats at once: the table's own (a
+    // one-table book, "KW_TABLE_V5.0"), RTF and tab-separated text.
+
+    // Places the selection on the clipboard. Refuses (with its message) a
+    // selection that cuts through a merged area and a clipboard that cannot
+    // be opened or emptied. True when the data reached the clipboard.
+    virtual bool EditCopy();
+    // EditCopy, then, only when the data reached the clipboard, clears the
+    // selection as EditClear does, as one undo step "剪切".
+    virtual void EditCut();
+    // Pastes the table format, or else the text, at the focus cell as one
+    // undo step "粘贴"; what does not fit the table shows the paste message
+    // and changes nothing.
+    virtual void EditPaste();
+    // Sets the owner of every position of the selection that is stored
+    // (every one in design mode) to the empty text; one undo step "清除数据".
+    virtual void EditClear();
+
+protected:
+    // With the clipboard open: 0 when it holds no book the reader accepts,
+    // else 1 (pasted, or refused with the message).
+    virtual int EditPasteFromInnerFormat();
+    // With the clipboard open: 0 when it holds no text, else 1.
+    virtual int EditPasteFromTextFormat();
+
+public:
     virtual bool IsCellEditable(int row, int col) const;
     // Returns the row at which the value now stands.
     virtual int SetCellValue(int row, int col, const char* value);
@@ -404,6 +438,12 @@ private:
     bool RowTakesRoom(int row) const;
     void SetArea(CPoint owner, CSize size);
     void ClampSelectionToRows();
+    // The selection ordered, or false when it reaches outside the grid.
+    bool ClipboardRange(CRect& range) const;
+    void ClearRange(const CRect& range, const char* name);
+    // The paste target at the focus cell; false (after the paste message)
+    // when it does not fit the table.
+    bool PasteTarget(long long rows, long long cols, CRect& target) const;
 
     std::string m_strTableID;
     std::string m_strTableName;
