@@ -99,6 +99,13 @@ inline void Click(CTableWnd& wnd, QPoint at, Qt::KeyboardModifiers mods = Qt::No
     QTest::mouseClick(wnd.GetWindow(), Qt::LeftButton, mods, at);
 }
 
+// A double click as the platform gives it: a click, then the double click.
+inline void DoubleClick(CTableWnd& wnd, QPoint at)
+{
+    Click(wnd, at);
+    QTest::mouseDClick(wnd.GetWindow(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
 inline void Drag(CTableWnd& wnd, QPoint from, QPoint to)
 {
     QWidget* w = wnd.GetWindow();

@@ -217,7 +217,7 @@ TEST_F(InteractionFixture, DoubleClickOnARowBoundaryFitsTheRow)
 {
     m_table->SetCellValue(1, 0, "x");
     const QPoint grip = GridTest::At(*m_wnd, CPoint(-60, m_table->GetVDisOfRow(2)));
-    QTest::mouseDClick(m_wnd->GetWindow(), Qt::LeftButton, Qt::NoModifier, grip);
+    GridTest::DoubleClick(*m_wnd, grip);
     CImageDC dc(1, 1, 96);
     m_wnd->OnPrepareDC(&dc);
     EXPECT_EQ(m_table->GetRowHeight(1, 0), m_table->GetFitHeight(1, &dc));
