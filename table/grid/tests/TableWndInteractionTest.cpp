@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QContextMenuEvent>
 #include <QWheelEvent>
 
 #include <memory>
@@ -375,4 +376,60 @@ TEST_F(InteractionFixture, StructuralEventsMoveTheTopRowAndFrozenRows)
     m_table->DeleteRow(0);
     EXPECT_EQ(m_table->GetFreezePane().bottom, 1);
     EXPECT_EQ(m_table->m_ScrollOrigin.y, 7);
+}
+
+namespace {
+
+// A host that moves selections: it only writes down where from and to.
+class InteractionMovingWnd : public CTableWnd {
+public:
+    std::vector<std::pair<CPoint, CPoint>> moves;
+
+protected:
+    void ProcessMovingCell(CPoint from, CPoint to) override { moves.emplace_back(from, to); }
+};
+
+} // namespace
+
+TEST_F(InteractionFixture, DraggingTheSelectionsBorderReportsTheMove)
+{
+    auto wnd = std::make_unique<InteractionMovingWnd>();
+    ASSERT_TRUE(wnd->Create(m_parent.get(), 101));
+    wnd->GetWindow()->setGeometry(0, 0, 600, 400);
+    wnd->SetTable(m_table.get());
+    wnd->Init();
+    m_table->m_SelectedRange = CRect(1, 1, 2, 3);
+    m_table->m_FocusCell = CPoint(1, 1);
+    const CRect sel = m_table->GetRectOnCells(m_table->m_SelectedRange);
+    const QPoint border = GridTest::At(*wnd, CPoint(sel.left + 4, m_table->GetVDisOfRow(2) + 40));
+    const QPoint target = GridTest::CellCentre(*wnd, *m_table, 3, 4);
+    GridTest::Drag(*wnd, border, target);
+    ASSERT_EQ(wnd->moves.size(), 1u);
+    EXPECT_EQ(wnd->moves[0].first, CPoint(1, 2));
+    EXPECT_EQ(wnd->moves[0].second, CPoint(3, 4));
+    // Put back where it was, nothing moves.
+    GridTest::Drag(*wnd, border, border + QPoint(0, 2));
+    EXPECT_EQ(wnd->moves.size(), 1u);
+    wnd.reset();
+}
+
+TEST_F(InteractionFixture, DraggingIntoTheFrozenColumnsScrollsBackToTheStart)
+{
+    m_table->SetFreezePane(CRect(0, -1, 0, -1));
+    m_table->EnableFreezeCell(true);
+    m_table->m_ScrollOrigin = CPoint(3, 0);
+    m_wnd->Init();
+    const QPoint from = Centre(4, 2);
+    const QPoint frozen = GridTest::At(*m_wnd, CPoint(100, m_table->GetVDisOfRow(2) + 40));
+    GridTest::Drag(*m_wnd, from, frozen);
+    EXPECT_EQ(m_table->m_ScrollOrigin.x, 1);
+    EXPECT_EQ(m_table->m_SelectedRange, CRect(0, 2, 4, 2));
+}
+
+TEST_F(InteractionFixture, TheContextMenuGoesToTheParentWithTheScreenPoint)
+{
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(30, 40), QPoint(330, 440));
+    QCoreApplication::sendEvent(m_wnd->GetWindow(), &menu);
+    ASSERT_EQ(m_parent->codes, std::vector<int>{WM_CONTEXTMENU});
+    EXPECT_EQ(m_parent->mouse[0].point, CPoint(330, 440));
 }
