@@ -83,7 +83,8 @@ CTableWnd::~CTableWnd()
     if (m_pTable && m_bListening)
         m_pTable->RemoveEventListener(m_pListener.get());
     m_bListening = false;
-    m_pDropTarget->Revoke();
+    if (m_pDropTarget)
+        m_pDropTarget->Revoke();
     delete m_pImpl->window.data();
 }
 

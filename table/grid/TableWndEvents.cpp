@@ -123,10 +123,11 @@ bool CTableWnd::DispatchEvent(QEvent* event)
         const unsigned vk = GridVirtualKey(key->key());
         const unsigned flags = GridKeyFlags(key->modifiers());
         const unsigned repeat = static_cast<unsigned>(std::max(key->count(), 1));
+        // Escape still reaches the host (a dialog closes on it).
         bool taken = false;
         if (vk) {
             OnKeyDown(vk, repeat, flags);
-            taken = true;
+            taken = vk != VK_ESCAPE;
         }
         // Control and Alt chords type nothing here: they are shortcuts.
         if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -135,7 +136,7 @@ bool CTableWnd::DispatchEvent(QEvent* event)
                 if (!GridTypedChar(ch.unicode()))
                     continue;
                 OnChar(ch.unicode(), repeat, flags);
-                taken = true;
+                taken = taken || ch.unicode() != 0x1B;
             }
         }
         return taken;
