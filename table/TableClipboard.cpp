@@ -30,6 +30,9 @@
 #include "table/IProperties.h"
 #include "table/Properties.h"
 #include "table/rtf/RtfTable.h"
+#include "table/xml/BookValues.h"
+#include "table/xml/SAXBookTable.h"
+#include "table/xml/SAXElementHandlerFactory.h"
 #include "table/xml/SAXElementHandlerRegister.h"
 #include "table/xml/SAXHelper.h"
 #include "table/xml/SAXRegisterZelkorBook.h"
@@ -100,9 +103,11 @@ std::string ClipValidUtf8(const std::string& bytes)
             valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
         if (valid && length >= 3) {
             const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
-            // No overlong forms, no surrogates, nothing beyond U+10FFFF.
-            if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 >= 0xA0) || (b == 0xF0 && b1 < 0x90) ||
-                (b == 0xF4 && b1 >= 0x90))
+            // No overlong forms, nothing beyond U+10FFFF, no surrogates
+            // but U+DC80-U+DCFF, which are our own bytes that are not text
+            // (a copy of such a cell gives them to the text).
+            if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 >= 0xA0 && b1 != 0xB2 && b1 != 0xB3) ||
+                (b == 0xF0 && b1 < 0x90) || (b == 0xF4 && b1 >= 0x90))
                 valid = false;
         }
         if (valid) {
@@ -118,6 +123,59 @@ std::string ClipValidUtf8(const std::string& bytes)
     }
     return out;
 }
+
+// The room a paste has right of and below the focus cell, and what the
+// book's first table asked for when it did not fit.
+struct ClipPasteRoom {
+    long long rows = 0;
+    long long cols = 0;
+    bool tooBig = false;
+    int bookRows = 0;
+    int bookCols = 0;
+    int tables = 0;
+};
+
+// The book's Table handler for a paste: only the first table is read, and
+// one that does not fit stops the read before its cells are made, so a
+// book from another program cannot make the paste build a huge table that
+// it then refuses. Sizes beyond the bounds of a book are refused as ever.
+class ClipPasteTableHandler : public nsSAXZelkorBook::Table {
+public:
+    ClipPasteTableHandler(const char* name, ClipPasteRoom* room) : Table(name), m_pRoom(room) {}
+
+    int onStartElement(IProperties& attributes) override
+    {
+        using namespace nsSAXZelkorBook;
+        const int rows = BookValues::Int(attributes, "RowCount", 0);
+        const int cols = BookValues::Int(attributes, "ColCount", 0);
+        const bool inBounds = rows >= 0 && rows <= kMaxBookRows && cols >= 0 && cols <= kMaxBookCols &&
+                              static_cast<long long>(rows) * cols <= kMaxBookCells;
+        if (inBounds && dynamic_cast<ZelkorBook*>(getParentHandler())) {
+            if (m_pRoom->tables++ > 0)
+                return 0;
+            if (rows > 0 && cols > 0 && (rows > m_pRoom->rows || cols > m_pRoom->cols)) {
+                m_pRoom->tooBig = true;
+                m_pRoom->bookRows = rows;
+                m_pRoom->bookCols = cols;
+                refuse("粘贴的表大于目标区域");
+                return 0;
+            }
+        }
+        return Table::onStartElement(attributes);
+    }
+
+private:
+    ClipPasteRoom* m_pRoom;
+};
+
+class ClipPasteTableFactory : public SAXElementHandlerFactory {
+public:
+    explicit ClipPasteTableFactory(ClipPasteRoom* room) : m_pRoom(room) {}
+    SAXElementHandler* createHandler(const char* name) override { return new ClipPasteTableHandler(name, m_pRoom); }
+
+private:
+    ClipPasteRoom* m_pRoom;
+};
 
 bool ClipIsSpace(char c)
 {
@@ -315,9 +373,13 @@ int CTable::EditPasteFromInnerFormat()
         return 0;
     bytes.resize(std::min(bytes.find('\0'), bytes.size()));
 
+    ClipPasteRoom room;
+    room.rows = m_FocusCell.y < 0 ? 0 : static_cast<long long>(GetRowCount()) - m_FocusCell.y;
+    room.cols = m_FocusCell.x < 0 ? 0 : static_cast<long long>(m_nColCount) - m_FocusCell.x;
     auto* root = new nsSAXZelkorBook::ZelkorBook("ZelkorBook");
     SAXRegisterZelkorBook factory;
     std::unique_ptr<SAXElementHandlerRegister> handlers(factory.newInstance(root));
+    handlers->registerHandler("Table", new ClipPasteTableFactory(&room));
     // Declared after the register: the tables, which hold the book's style
     // manager, go before the root that the register frees.
     std::vector<std::unique_ptr<CTable>> tables;
@@ -325,8 +387,12 @@ int CTable::EditPasteFromInnerFormat()
         SAXHelper helper(handlers.get());
         std::istringstream in(std::move(bytes));
         // A book the reader refuses pastes nothing; the text is tried next.
-        if (!helper.parse(in))
+        if (!helper.parse(in)) {
+            CRect target;
+            if (room.tooBig && !PasteTarget(room.bookRows, room.bookCols, target))
+                return 1;
             return 0;
+        }
         for (CTable* table : root->GetTables())
             tables.emplace_back(table);
     }

@@ -227,6 +227,18 @@ TEST_F(TableClipboardTest, TextPasteSplitsFieldsAndLines)
     EXPECT_EQ(Text::Utf8ToGbk(table->GetCellPtr(0, 0)->GetText()), "\xff\xc3(\xe4\xb8");
     std::string strict;
     EXPECT_FALSE(Text::Utf8ToGbkStrict(table->GetCellPtr(0, 0)->GetText(), strict));
+    // Such bytes travel through a copy and a paste unchanged.
+    table->GetCell(0, 1).SetText(Text::GbkToUtf8("\x81\x05z"));
+    table->m_SelectedRange = CRect(0, 0, 1, 0);
+    ASSERT_TRUE(table->EditCopy());
+    auto target = TableTest::MakeTable(1, 2);
+    target->EditPaste();
+    EXPECT_EQ(target->GetCellPtr(0, 0)->GetText(), table->GetCellPtr(0, 0)->GetText());
+    EXPECT_EQ(target->GetCellPtr(0, 1)->GetText(), table->GetCellPtr(0, 1)->GetText());
+    clipboard.Put(CLIPBOARD_FORMAT_TEXT, clipboard.Get(CLIPBOARD_FORMAT_TEXT));  // the text alone
+    auto fromText = TableTest::MakeTable(1, 2);
+    fromText->EditPaste();
+    EXPECT_EQ(fromText->GetCellPtr(0, 1)->GetText(), table->GetCellPtr(0, 1)->GetText());
 }
 
 TEST_F(TableClipboardTest, PasteThatDoesNotFitShowsTheMessageAndChangesNothing)
@@ -424,4 +436,39 @@ TEST_F(TableClipboardTest, DroppedFieldSetsExpressionAndTypeOrLabel)
     table->OnDrop(0, 4, &field);
     table->OnDrop(1, 1, nullptr);
     EXPECT_FALSE(table->CanUndo());
+}
+
+TEST_F(TableClipboardTest, BookLargerThanTheRoomShowsThePasteMessageUnread)
+{
+    auto table = TableTest::MakeTable(3, 3);
+    table->m_FocusCell = CPoint(1, 1);
+    const std::string head = "<?xml version=\"1.0\" encoding=\"gb2312\"?><ZelkorBook>";
+    MemoryClipboard& raw = clipboard;
+    auto put = [&](const std::string& book) {
+        raw.Open();
+        raw.Empty();
+        raw.SetData(CLIPBOARD_FORMAT_TABLE, book);
+        raw.SetData(CLIPBOARD_FORMAT_TEXT, "q");
+        raw.Close();
+    };
+    // Sixteen million cells are within a book's bounds but far beyond the
+    // room; the paste says so without building them.
+    put(head + "<Table TableID=\"A\" RowCount=\"16000000\" ColCount=\"1\"/></ZelkorBook>");
+    table->EditPaste();
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{" 区域的右下角(16000001,2)大于表的右下角(3,3).\n\n 无法粘贴."});
+    EXPECT_EQ(ClipTestTexts(*table), "||/||/||/");
+
+    // Only the first table is pasted; a later one is not built.
+    sink.Clear();
+    auto source = TableTest::MakeTable(1, 1);
+    source->GetCell(0, 0).SetText("v");
+    ASSERT_TRUE(source->EditCopy());
+    std::string book = clipboard.Get(CLIPBOARD_FORMAT_TABLE);
+    const std::size_t end = book.find("</ZelkorBook>");
+    ASSERT_NE(end, std::string::npos);
+    book.insert(end, "<Table TableID=\"B\" RowCount=\"16000000\" ColCount=\"1\"/>");
+    put(book);
+    table->EditPaste();
+    EXPECT_TRUE(sink.Messages().empty());
+    EXPECT_EQ(ClipTestTexts(*table), "||/|v|/||/");
 }
