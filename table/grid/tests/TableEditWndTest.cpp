@@ -70,6 +70,8 @@ protected:
         m_wnd->SetTable(m_table.get());
         m_wnd->Init();
         m_wnd->GetWindow()->setFocus();
+        // A probe in place of the date editor shows where it opens.
+        m_wnd->GetCellEditorFactory()->RemoveCellEditor(CellEditorFactory::EDITOR_DATE);
         m_date = new EditWndProbeEditor();
         ASSERT_TRUE(m_date->CreateEditor(m_wnd->GetWindow(), CellEditorFactory::EDITOR_DATE));
         ASSERT_EQ(m_wnd->GetCellEditorFactory()->RegisterCellEditor(CellEditorFactory::EDITOR_DATE, m_date), 1);
