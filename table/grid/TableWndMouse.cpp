@@ -203,6 +203,11 @@ void CTableWnd::OnLButtonDown(unsigned flags, CPoint point)
 
 void CTableWnd::OnMouseMove(unsigned flags, CPoint point)
 {
+    // A release that went elsewhere (a popup took the mouse) ends the drag.
+    if (m_bCaptured && !(flags & MK_LBUTTON)) {
+        m_bCaptured = false;
+        ShowDragFrame(nullptr);
+    }
     if (!m_bCaptured) {
         MouseMoveTest(point);
         OnSetCursor();

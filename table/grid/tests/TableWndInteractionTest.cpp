@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <memory>
@@ -432,4 +433,16 @@ TEST_F(InteractionFixture, TheContextMenuGoesToTheParentWithTheScreenPoint)
     QCoreApplication::sendEvent(m_wnd->GetWindow(), &menu);
     ASSERT_EQ(m_parent->codes, std::vector<int>{WM_CONTEXTMENU});
     EXPECT_EQ(m_parent->mouse[0].point, CPoint(330, 440));
+}
+
+TEST_F(InteractionFixture, AReleaseThatWentElsewhereEndsTheDrag)
+{
+    QTest::mousePress(m_wnd->GetWindow(), Qt::LeftButton, Qt::NoModifier, Centre(1, 1));
+    const QPointF at(Centre(3, 3));
+    QMouseEvent move(QEvent::MouseMove, at, m_wnd->GetWindow()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(m_wnd->GetWindow(), &move);
+    EXPECT_EQ(m_table->m_SelectedRange, CRect(1, 1, 1, 1));
+    EXPECT_EQ(m_wnd->GetMouseState(), 8);
+    QTest::mouseRelease(m_wnd->GetWindow(), Qt::LeftButton, Qt::NoModifier, Centre(3, 3));
 }
