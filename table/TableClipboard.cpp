@@ -291,7 +291,6 @@ bool CTable::EditCopy()
     if (haveBook)
         placed = clipboard.SetData(CLIPBOARD_FORMAT_TABLE, book) && placed;
     placed = clipboard.SetData(CLIPBOARD_FORMAT_RTF, rtfBytes) && placed;
-    rtfBytes.pop_back();  // other programs get the RTF without its zero byte
     placed = clipboard.SetData(CLIPBOARD_FORMAT_RTF_MIME, rtfBytes) && placed;
     placed = clipboard.SetData(CLIPBOARD_FORMAT_TEXT, text) && placed;
     clipboard.Close();

@@ -73,7 +73,7 @@ TEST_F(TableClipboardTest, CopyPlacesTableRtfAndText)
     const std::string rtf = clipboard.Get(CLIPBOARD_FORMAT_RTF);
     ASSERT_FALSE(rtf.empty());
     EXPECT_EQ(rtf.back(), '\0');
-    EXPECT_EQ(clipboard.Get(CLIPBOARD_FORMAT_RTF_MIME) + '\0', rtf);
+    EXPECT_EQ(clipboard.Get(CLIPBOARD_FORMAT_RTF_MIME), rtf);
     EXPECT_NE(rtf.find("\\trrh360\\trbrdrt"), std::string::npos);
     EXPECT_NE(rtf.find("\\trrh340\\trbrdrt"), std::string::npos);
     EXPECT_NE(rtf.find("\\cellx1080\\clvertalt"), std::string::npos);
@@ -199,7 +199,7 @@ TEST_F(TableClipboardTest, TextPasteFillsFromTheFocusCell)
 TEST_F(TableClipboardTest, TextPasteSplitsFieldsAndLines)
 {
     struct Case {
-        const char* text;
+        std::string text;
         const char* cells;  // rows 0 and 1, columns 0 to 2 after the paste at (0,0)
     };
     const Case cases[] = {
@@ -210,11 +210,11 @@ TEST_F(TableClipboardTest, TextPasteSplitsFieldsAndLines)
         // Trailing white space goes; empty fields stay empty.
         {"\tb\t\r\n\r\n \t\n", "|b|/||/"},
         // The text ends at its first zero byte.
-        {"a\tb\0c\td", "a|b|/||/"},
+        {std::string("a\tb\0c\td\0\0\0", 10), "a|b|/||/"},
     };
     for (const Case& c : cases) {
         auto table = TableTest::MakeTable(3, 3);
-        clipboard.Put(CLIPBOARD_FORMAT_TEXT, std::string(c.text, std::char_traits<char>::length(c.text) + 4));
+        clipboard.Put(CLIPBOARD_FORMAT_TEXT, c.text);
         table->EditPaste();
         EXPECT_TRUE(sink.Messages().empty()) << c.text;
         const std::string all = ClipTestTexts(*table);

@@ -14,7 +14,7 @@
 namespace {
 
 // The program's application object, made here unless another test made it.
-QApplication& ClipboardQtTestApp()
+QApplication& QtClipboardTestApp()
 {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return *existing;
@@ -29,7 +29,7 @@ QApplication& ClipboardQtTestApp()
 
 TEST(QtClipboard, PlacedDataReachTheSystemClipboardAtClose)
 {
-    ClipboardQtTestApp();
+    QtClipboardTestApp();
     InstallQtClipboard();
     Clipboard& clipboard = GetClipboard();
     ASSERT_NE(dynamic_cast<QtClipboard*>(&clipboard), nullptr);
@@ -59,7 +59,7 @@ TEST(QtClipboard, PlacedDataReachTheSystemClipboardAtClose)
 
 TEST(QtClipboard, ReadsTextOfOtherProgramsAndEmptyClearsAtClose)
 {
-    ClipboardQtTestApp();
+    QtClipboardTestApp();
     QtClipboard clipboard;
     QGuiApplication::clipboard()->setText(QString::fromUtf8("乙\nc"));
     ASSERT_TRUE(clipboard.Open());
