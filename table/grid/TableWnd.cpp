@@ -1,5 +1,6 @@
 #include "table/grid/TableWnd.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,6 +13,9 @@
 #include "table/Cell.h"
 #include "table/Table.h"
 #include "table/ZmRCArray.h"
+#include "table/grid/OleDragDrop.h"
+#include "table/grid/TableWndImpl.h"
+#include "table/grid/TableWndTableEventListener.h"
 #include "table/print/TablePager.h"
 
 namespace {
@@ -23,6 +27,23 @@ public:
     TableWndWidget(CTableWnd* wnd, QWidget* parent) : QWidget(parent), m_pWnd(wnd) {}
 
 protected:
+    bool event(QEvent* event) override
+    {
+        if (m_pWnd->DispatchEvent(event))
+            return true;
+        return QWidget::event(event);
+    }
+    // A cell editor that goes away with the focus gives it back to the grid
+    // rather than to the next widget of the host.
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != this && isAncestorOf(focus)) {
+            setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        return QWidget::focusNextPrevChild(next);
+    }
     void paintEvent(QPaintEvent* event) override
     {
         const QRect area = rect();
@@ -46,14 +67,24 @@ private:
 
 } // namespace
 
-struct CTableWnd::Impl {
-    QPointer<QWidget> window;
-};
+int CTableWnd::m_bAutoCycle = 0;
 
-CTableWnd::CTableWnd() : m_pImpl(std::make_unique<Impl>()) {}
+CTableWnd::CTableWnd()
+    : m_pDropTarget(std::make_unique<COleDropTargetEx>()),
+      m_pDataSource(std::make_unique<COleDataSource>()),
+      m_pDropSource(std::make_unique<COleDropSource>()),
+      m_pListener(std::make_unique<TableWndTableEventListener>(this)),
+      m_pImpl(std::make_unique<Impl>())
+{
+}
 
 CTableWnd::~CTableWnd()
 {
+    if (m_pTable && m_bListening)
+        m_pTable->RemoveEventListener(m_pListener.get());
+    m_bListening = false;
+    if (m_pDropTarget)
+        m_pDropTarget->Revoke();
     delete m_pImpl->window.data();
 }
 
@@ -63,7 +94,15 @@ bool CTableWnd::Create(QWidget* parent, unsigned id)
         return false;
     auto* window = new TableWndWidget(this, parent);
     window->setObjectName(QString::number(id));
+    window->setFocusPolicy(Qt::StrongFocus);
+    window->setMouseTracking(true);
+    window->setAttribute(Qt::WA_InputMethodEnabled);
+    QObject::connect(window, &QObject::destroyed, [this] { OnWindowDestroyed(); });
     m_pImpl->window = window;
+    if (OnCreate() == -1) {
+        delete window;
+        return false;
+    }
     return true;
 }
 

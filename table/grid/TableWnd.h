@@ -16,7 +16,13 @@
 
 class CDC;
 class CTable;
+class COleDataSource;
+class COleDropSource;
+class COleDropTarget;
+class IOleDragDrop;
+class QEvent;
 class QWidget;
+class TableWndTableEventListener;
 
 class GRIVANE_UI_API CTableWnd {
 public:
@@ -36,7 +42,9 @@ public:
     [[nodiscard]] bool Create(QWidget* parent, unsigned id);
     QWidget* GetWindow() const;
 
-    void SetTable(CTable* table) { m_pTable = table; }
+    // Listens to the table from now on; the Return anchor starts at its
+    // focus cell.
+    void SetTable(CTable* table);
     CTable* GetTable() const { return m_pTable; }
     virtual void Init() { InitForDisp(); }
     void InitForDisp();
@@ -76,7 +84,92 @@ public:
     void InvalidateBoxOnCell(CPoint cell);
     void InvalidateSelArea();
 
+    // --- Focus, keys and scrolling -------------------------------------------
+    // Moves the focus cell (clamped, to its merge origin) and tells the owner
+    // (notification 1); the selection stays. Nothing on an empty table.
+    void SetFocusCell(CPoint cell);
+    // flags: MK_SHIFT and MK_CONTROL.
+    void MoveFocusCell(unsigned key, unsigned flags);
+    void EnsureVisibleByScroll();
+    void OnChooseAll();
+    int GetTabOrder() const { return m_nTabOrder; }
+    void SetTabOrder(int order);
+    static int GetAutoCycle() { return m_bAutoCycle; }
+    static void SetAutoCycle(int cycle) { m_bAutoCycle = cycle; }
+    CPoint GetLButtonDownPoint() const { return m_ptLButtonDown; }
+    int GetMouseState() const { return m_nMouseState; }
+    void WhenInsertOneRow(int row);
+    void WhenDeleteOneRow(int row);
+    void WhenInsertOneCol(int col);
+    void WhenDeleteOneCol(int col);
+
+    // --- Messages (what the widget's events become) ------------------------------
+    // The window's widget hands its events here first; true when one was taken.
+    bool DispatchEvent(QEvent* event);
+    // Scroll codes SB_LINELEFT (0) to SB_LEFT (6); pos for the thumb codes.
+    virtual void OnHScroll(int code, int pos = 0);
+    virtual void OnVScroll(int code, int pos = 0);
+    virtual bool OnSetCursor();
+    // flags: MK_* of the buttons and keys held; points in client pixels.
+    virtual void OnLButtonDown(unsigned flags, CPoint point);
+    virtual void OnMouseMove(unsigned flags, CPoint point);
+    virtual void OnLButtonUp(unsigned flags, CPoint point);
+    virtual void OnLButtonDblClk(unsigned flags, CPoint point);
+    virtual void OnRButtonDown(unsigned flags, CPoint point);
+    // flags: MK_SHIFT and MK_CONTROL held.
+    virtual void OnKeyDown(unsigned key, unsigned repeat, unsigned flags);
+    // A typed character (UTF-16 unit) and one committed by an input method.
+    virtual void OnChar(unsigned ch, unsigned repeat, unsigned flags);
+    virtual long OnImeChar(unsigned ch);
+    virtual bool OnMouseWheel(unsigned flags, int delta, CPoint point);
+    // point in screen pixels.
+    virtual void OnContextMenu(CPoint point);
+
+    // --- Drag and drop (TableWndDragDrop.cpp) --------------------------------
+    // Owned; the previous one is freed unless it is the same object.
+    void SetOleDragDrop(IOleDragDrop* dragDrop);
+    IOleDragDrop* GetOleDragDrop() const { return m_pOleDragDrop.get(); }
+    void SetOleDropTarget(COleDropTarget* target);
+    COleDropTarget* GetOleDropTarget() const { return m_pDropTarget.get(); }
+    void SetOleDataSource(COleDataSource* source);
+    COleDataSource* GetOleDataSource() const { return m_pDataSource.get(); }
+    void SetOleDropSource(COleDropSource* source);
+    COleDropSource* GetOleDropSource() const { return m_pDropSource.get(); }
+    void EnableOleDrag(bool on) { m_bOleDrag = on; }
+    void EnableOleDrop(bool on) { m_bOleDrop = on; }
+    bool CanOleDrag() const { return m_bOleDrag; }
+    bool CanOleDrop() const { return m_bOleDrop; }
+    // The drop messages 3000 to 3004: wParam is the COleDropInfo.
+    virtual long OnDragEnter(std::uintptr_t wParam, std::intptr_t lParam);
+    virtual long OnDragOver(std::uintptr_t wParam, std::intptr_t lParam);
+    virtual long OnDrop(std::uintptr_t wParam, std::intptr_t lParam);
+    virtual long OnDropEx(std::uintptr_t wParam, std::intptr_t lParam);
+    virtual long OnDragLeave(std::uintptr_t wParam, std::intptr_t lParam);
+    // Non-zero when the handler started a drag of the cell.
+    virtual int OnBeginDrag(int row, int col, int a, int b);
+
 protected:
+    // WM_CREATE: after the widget exists; -1 makes Create fail.
+    virtual int OnCreate() { return 0; }
+    // True when the host took the click (double click) over.
+    virtual bool ProcessClickOnCell();
+    virtual bool ProcessDblClkOnCell();
+    // A selection dragged from one cell to another; the host moves it.
+    virtual void ProcessMovingCell(CPoint /*from*/, CPoint /*to*/) {}
+    virtual void AutoFillRect(CRect /*source*/, CRect /*target*/) {}
+    virtual void GetNextActiveCellByReturn(unsigned direction, CPoint& cell);
+    virtual void GetNextActiveCellByKey(unsigned key, unsigned flags, CPoint& cell);
+
+    void MouseMoveTest(CPoint point);
+    void OnChooseRow();
+    void OnChooseCol();
+    void SetLastVKey(unsigned key) { m_wLastVKey = static_cast<std::uint16_t>(key); }
+    bool ScrollWhenNotInSameQuadrant(CPoint last, CPoint now);
+    // The whole window is painted again.
+    void Repaint();
+    bool HasCells() const;
+    CPoint m_ptReturnAnchor{0, 0};
+
     void CalcTopLeft();
     void CalcFreezedZ();
     void CalcHPage();
@@ -89,6 +182,13 @@ protected:
     void InvalidateRectOnCells(int quadrant, CRect& cells);
 
 private:
+    friend class TableWndTableEventListener;
+    void OnWindowDestroyed();
+    void ShowDragFrame(const CRect* cells);
+    int SendCellMove(int code, CPoint cell, unsigned key, unsigned direction);
+    void ScrollH(int code, int times);
+    void ScrollV(int code, int times);
+
     CSize ClientSize() const;
     // Logical and device units of the screen mapping.
     CPoint ToLogical(CPoint device) const;
@@ -103,6 +203,31 @@ private:
     CSize m_DrawingOffset{0, 0};
     ScrollRange m_VScroll;
     ScrollRange m_HScroll;
+    // Drag and drop.
+    std::unique_ptr<IOleDragDrop> m_pOleDragDrop;
+    std::unique_ptr<COleDropTarget> m_pDropTarget;
+    std::unique_ptr<COleDataSource> m_pDataSource;
+    std::unique_ptr<COleDropSource> m_pDropSource;
+    bool m_bOleDrag = false;
+    bool m_bOleDrop = false;
+    // Mouse and keys (TableWndMouse.cpp).
+    int m_nMouseState = 8;
+    std::uint16_t m_wLastVKey = 0;
+    int m_nTabOrder = 1;
+    bool m_bCaptured = false;
+    CPoint m_ptLastMouse{0, 0};      // table coordinates
+    CPoint m_ptLButtonDown{0, 0};    // device
+    CPoint m_ptLButtonDownLogic{0, 0};
+    CPoint m_ptDragAnchor{0, 0};     // cell
+    CRect m_rcFillSource{0, 0, 0, 0};
+    int m_nStartWidth = 0;
+    int m_nStartHeight = 0;
+    int m_nBoundary = -1;            // the column or row on a boundary
+    int m_nHeader = -1;              // the column or row under a header
+    std::unique_ptr<TableWndTableEventListener> m_pListener;
+    bool m_bListening = false;
+    static int m_bAutoCycle;
+
     struct Impl;
     std::unique_ptr<Impl> m_pImpl;
 };

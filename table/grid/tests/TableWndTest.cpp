@@ -15,20 +15,12 @@
 #include "table/ZmRCArray.h"
 #include "table/print/TablePrintSetup.h"
 #include "table/grid/TableWnd.h"
+#include "table/grid/tests/GridTestSupport.h"
 
 // The one source of this test program that tells the leak checker about fonts.
 #include "platform/gdi/tests/FontLeakSuppression.h"
 
 namespace {
-
-QApplication& GridApp()
-{
-    static int argc = 1;
-    static char name[] = "grivane_grid_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 constexpr COLORREF kGridHeaderFill = RGB(211, 226, 243);
 
@@ -44,13 +36,16 @@ class GridFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        GridApp();
+        GridTest::App();
         m_parent = std::make_unique<QWidget>();
         m_parent->resize(600, 400);
         Build(20, 6);
     }
+    // The window lets go of its table before the table goes.
+    void TearDown() override { m_wnd.reset(); }
     void Build(int rows, int cols)
     {
+        m_wnd.reset();
         m_wnd = std::make_unique<CTableWnd>();
         ASSERT_TRUE(m_wnd->Create(m_parent.get(), 100));
         m_wnd->GetWindow()->setGeometry(0, 0, 600, 400);
