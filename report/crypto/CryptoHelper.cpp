@@ -5,29 +5,12 @@
 #include <vector>
 
 #include "common/secrets/DeploymentSecrets.h"
+#include "platform/text/Base64.h"
 #include "platform/text/Text.h"
 #include "report/crypto/Crypto.h"
 #include "report/crypto/CryptoFactoryRegister.h"
 
 namespace {
-
-const char kCryptoBase64Alphabet[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string CryptoBase64Encode(const std::vector<unsigned char>& bytes)
-{
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t left = bytes.size() - i;
-        const unsigned v = (bytes[i] << 16) | (left > 1 ? bytes[i + 1] << 8 : 0) | (left > 2 ? bytes[i + 2] : 0);
-        out += kCryptoBase64Alphabet[(v >> 18) & 63];
-        out += kCryptoBase64Alphabet[(v >> 12) & 63];
-        out += left > 1 ? kCryptoBase64Alphabet[(v >> 6) & 63] : '=';
-        out += left > 2 ? kCryptoBase64Alphabet[v & 63] : '=';
-    }
-    return out;
-}
 
 int CryptoBase64Value(unsigned char c)
 {
@@ -121,7 +104,7 @@ std::string CryptoHelper::encrypt_Base64Encode(const char* text, const char* pro
     if (!cipher->encrypt(reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size()),
                          out))
         return {};
-    return CryptoBase64Encode(out);
+    return Base64::Encode(std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
 }
 
 std::string CryptoHelper::base64Decode_Decrypt(const char* text, const char* provider, const char* key)

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "platform/text/Base64.h"
 #include "report/database/FhDatabase.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/unit/IUnitManager.h"
@@ -17,28 +18,6 @@
 #include "table/xml/XmlWriterHelper.h"
 
 namespace {
-
-const char kUnitXmlBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-void UnitXmlBase64Append(const unsigned char* data, std::size_t size, std::string& out)
-{
-    std::size_t i = 0;
-    for (; i + 3 <= size; i += 3) {
-        const unsigned v = (unsigned(data[i]) << 16) | (unsigned(data[i + 1]) << 8) | data[i + 2];
-        out += kUnitXmlBase64Alphabet[(v >> 18) & 63];
-        out += kUnitXmlBase64Alphabet[(v >> 12) & 63];
-        out += kUnitXmlBase64Alphabet[(v >> 6) & 63];
-        out += kUnitXmlBase64Alphabet[v & 63];
-    }
-    const std::size_t left = size - i;
-    if (left == 0)
-        return;
-    const unsigned v = (unsigned(data[i]) << 16) | (left > 1 ? unsigned(data[i + 1]) << 8 : 0u);
-    out += kUnitXmlBase64Alphabet[(v >> 18) & 63];
-    out += kUnitXmlBase64Alphabet[(v >> 12) & 63];
-    out += left > 1 ? kUnitXmlBase64Alphabet[(v >> 6) & 63] : '=';
-    out += '=';
-}
 
 // The whole file in Base64; false when it cannot be read.
 bool UnitXmlEncodeFile(const std::string& path, std::string& out)
@@ -53,7 +32,7 @@ bool UnitXmlEncodeFile(const std::string& path, std::string& out)
         const std::size_t got = static_cast<std::size_t>(in.gcount());
         if (got == 0)
             break;
-        UnitXmlBase64Append(reinterpret_cast<const unsigned char*>(chunk.data()), got, out);
+        out += Base64::Encode(std::string_view(chunk.data(), got));
         if (got < chunk.size())
             break;
     }
