@@ -50,6 +50,7 @@ class IProperties;
 class ZmRCArray;
 
 namespace ZelkorTable {
+class AxisOffsets;
 class CellRendererFactory;
 class Command;
 class CommandQueue;
@@ -404,6 +405,12 @@ private:
     bool RowTakesRoom(int row) const;
     void SetArea(CPoint owner, CSize size);
     void ClampSelectionToRows();
+    // The running offsets of the rows (null for a bound table, whose rows
+    // come from its model) and of the columns (TableGeometry.cpp); the sizes'
+    // setters and the structural edits drop them.
+    const ZelkorTable::AxisOffsets* RowOffsets() const;
+    const ZelkorTable::AxisOffsets& ColOffsets() const;
+    void InvalidateGeometryCache();
 
     std::string m_strTableID;
     std::string m_strTableName;
@@ -435,4 +442,6 @@ private:
     std::unique_ptr<ZelkorTable::CellRendererFactory> m_pRendererFactory;
     std::unique_ptr<CTablePrintSetup> m_pPrintSetup;
     std::unique_ptr<CTablePrinter> m_pPrinter;
+    std::unique_ptr<ZelkorTable::AxisOffsets> m_pRowOffsets;
+    std::unique_ptr<ZelkorTable::AxisOffsets> m_pColOffsets;
 };
