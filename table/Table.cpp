@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "table/AxisOffsets.h"
 #include "table/CellRenderer.h"
 #include "table/Command.h"
 #include "table/CommandQueue.h"
@@ -27,7 +28,9 @@ CTable::CTable(StyleManager* manager, const char* id, const char* name)
       m_pCols(std::make_unique<ZmRCArray>()),
       m_pRendererFactory(std::make_unique<DefaultCellRendererFactory>()),
       m_pPrintSetup(std::make_unique<CTablePrintSetup>()),
-      m_pPrinter(std::make_unique<CTablePrinter>())
+      m_pPrinter(std::make_unique<CTablePrinter>()),
+      m_pRowOffsets(std::make_unique<AxisOffsets>()),
+      m_pColOffsets(std::make_unique<AxisOffsets>())
 {
     if (m_pStyleManager)
         m_pStyleManager->AddRef();
@@ -83,6 +86,7 @@ int CTable::OnNewTable(int rows, int cols, int headRows, int headCols)
     m_FreezeArea = CRect(-1, -1, -1, -1);
     m_colWidths.assign(static_cast<std::size_t>(m_nColCount), NEW_COLUMN_WIDTH);
     m_rowHeights.assign(static_cast<std::size_t>(m_nRowCount), NEW_ROW_HEIGHT);
+    InvalidateGeometryCache();
     // A new grid: no hidden, float or page mark survives from the old one.
     *m_pRows = ZmRCArray();
     *m_pCols = ZmRCArray();
@@ -156,6 +160,7 @@ void CTable::Copy(const CTable* source)
     m_strSpare = source->m_strSpare;
     m_colWidths = source->m_colWidths;
     m_rowHeights = source->m_rowHeights;
+    InvalidateGeometryCache();
     m_dWndXScale = source->m_dWndXScale;
     m_dWndYScale = source->m_dWndYScale;
     *m_pRows = *source->m_pRows;
@@ -392,6 +397,7 @@ int CTable::GetRowHeight(int row, int raw) const
 void CTable::SetRowHeight(int row, int height)
 {
     m_rowHeights.at(static_cast<std::size_t>(MapRow(row))) = static_cast<std::uint32_t>(height);
+    InvalidateGeometryCache();
 }
 
 int CTable::GetColWidth(int col, int raw) const
@@ -408,6 +414,7 @@ void CTable::SetColWidth(int col, int width)
     if (col < 0)
         throw std::out_of_range("CTable: column outside the grid");
     m_colWidths.at(static_cast<std::size_t>(col)) = static_cast<std::uint32_t>(width);
+    InvalidateGeometryCache();
 }
 
 // --- Frozen head, focus and selection -----------------------------------------------------

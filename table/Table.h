@@ -50,6 +50,7 @@ class IProperties;
 class ZmRCArray;
 
 namespace ZelkorTable {
+class AxisOffsets;
 class CellRendererFactory;
 class Command;
 class CommandQueue;
@@ -444,6 +445,12 @@ private:
     // The paste target at the focus cell; false (after the paste message)
     // when it does not fit the table.
     bool PasteTarget(long long rows, long long cols, CRect& target) const;
+    // The running offsets of the rows (null for a bound table, whose rows
+    // come from its model) and of the columns (TableGeometry.cpp); the sizes'
+    // setters and the structural edits drop them.
+    const ZelkorTable::AxisOffsets* RowOffsets() const;
+    const ZelkorTable::AxisOffsets& ColOffsets() const;
+    void InvalidateGeometryCache();
 
     std::string m_strTableID;
     std::string m_strTableName;
@@ -475,4 +482,6 @@ private:
     std::unique_ptr<ZelkorTable::CellRendererFactory> m_pRendererFactory;
     std::unique_ptr<CTablePrintSetup> m_pPrintSetup;
     std::unique_ptr<CTablePrinter> m_pPrinter;
+    std::unique_ptr<ZelkorTable::AxisOffsets> m_pRowOffsets;
+    std::unique_ptr<ZelkorTable::AxisOffsets> m_pColOffsets;
 };

@@ -1,14 +1,18 @@
 #include "table/Table.h"
 
-// Sizes, coordinates and cell printing of a table. Coordinates are summed
-// from the sizes on every call; PrintCells carries its own offsets along
-// the range it walks, so a page costs what its cells cost.
+// Sizes, coordinates and cell printing of a table. Coordinates come from
+// running offsets kept per axis (AxisOffsets.h), so a position costs the
+// same at the far end of a long table as at its start; points map to lines
+// by binary search on them. A bound table's rows come from its model, which
+// changes without telling the table: they are summed on every call.
+// PrintCells carries its own offsets along the range it walks.
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "platform/gdi/Dc.h"
+#include "table/AxisOffsets.h"
 #include "table/CellRenderer.h"
 #include "table/TableModel.h"
 #include "table/ZmRC.h"
@@ -34,25 +38,83 @@ bool CTable::RowTakesRoom(int row) const
     return m_bShowHiddenRowCol || row >= RowArray().GetSize() || !RowArray().GetAt(row).IsHide();
 }
 
+void CTable::InvalidateGeometryCache()
+{
+    m_pRowOffsets->Invalidate();
+    m_pColOffsets->Invalidate();
+}
+
+// Built afresh whenever the state they were built from changed; the
+// descriptors' revision catches edits made through GetRowArray() and
+// GetColArray() as well.
+const ZelkorTable::AxisOffsets* CTable::RowOffsets() const
+{
+    if (IsBound())
+        return nullptr;
+    const std::uint64_t revision = RowArray().GetRevision();
+    if (!m_pRowOffsets->Matches(revision, m_nRowCount, m_bShowHiddenRowCol))
+        m_pRowOffsets->Build(m_rowHeights, m_nRowCount, RowArray(), m_bShowHiddenRowCol, revision);
+    return m_pRowOffsets.get();
+}
+
+const ZelkorTable::AxisOffsets& CTable::ColOffsets() const
+{
+    const std::uint64_t revision = ColArray().GetRevision();
+    if (!m_pColOffsets->Matches(revision, m_nColCount, m_bShowHiddenRowCol))
+        m_pColOffsets->Build(m_colWidths, m_nColCount, ColArray(), m_bShowHiddenRowCol, revision);
+    return *m_pColOffsets;
+}
+
+namespace {
+// The offsets when a search on them answers what a walk over the size
+// getters answers; else null.
+const ZelkorTable::AxisOffsets* GeometrySearchable(const ZelkorTable::AxisOffsets* offsets)
+{
+    return offsets && offsets->Searchable() ? offsets : nullptr;
+}
+
+// The owner-search of CellAtPoint: the line whose extent holds the position,
+// the last one when none does.
+int GeometryLineAt(const ZelkorTable::AxisOffsets& offsets, long long pos)
+{
+    const int last = offsets.Count() - 1;
+    if (pos < 0)
+        return last;
+    const int line = offsets.FirstEndingAfter(pos);
+    return line < 0 ? last : line;
+}
+
+// The line of OnWhichRow/OnWhichCol: the first whose far edge lies within 14
+// units of the position; -1 when none.
+int GeometryLineNear(const ZelkorTable::AxisOffsets& offsets, long long pos)
+{
+    const int line = offsets.FirstEndingAfter(pos - 15);
+    return line >= 0 && offsets.Edge(line + 1) < pos + 15 ? line : -1;
+}
+
+// The span of GetCellsOnRect on one axis; false when the search cannot
+// stand in for the walk (no line reaches `from`).
+bool GeometrySpan(const ZelkorTable::AxisOffsets& offsets, int from, int to, int& first, int& last)
+{
+    const int count = offsets.Count();
+    first = offsets.FirstEndingAfter(from, 0, true);
+    if (first < 0)
+        return false;
+    const int end = offsets.FirstEndingAfter(to, first + 1, true);
+    last = end < 0 ? std::max(count - 1, 0) : end;
+    return true;
+}
+} // namespace
+
 int CTable::GetHDisOfCol(int col) const
 {
     col = std::clamp(col, 0, std::max(m_nColCount - 1, 0));
-    long long x = 0;
-    for (int c = 0; c < col && c < m_nColCount; ++c) {
-        if (ColTakesRoom(c))
-            x += m_colWidths[static_cast<std::size_t>(c)];
-    }
-    return static_cast<int>(std::min<long long>(x, 0x7FFFFFFF));
+    return static_cast<int>(std::min<long long>(ColOffsets().Edge(std::min(col, m_nColCount)), 0x7FFFFFFF));
 }
 
 int CTable::GetTotalWidth() const
 {
-    long long x = 0;
-    for (int c = 0; c < m_nColCount; ++c) {
-        if (ColTakesRoom(c))
-            x += m_colWidths[static_cast<std::size_t>(c)];
-    }
-    return static_cast<int>(std::min<long long>(x, 0x7FFFFFFF));
+    return static_cast<int>(std::min<long long>(ColOffsets().Edge(m_nColCount), 0x7FFFFFFF));
 }
 
 int CTable::GetVDisOfRow(int row) const
@@ -61,16 +123,11 @@ int CTable::GetVDisOfRow(int row) const
     if (count <= 0)
         return 0;
     row = std::clamp(row, 0, count - 1);
+    if (const ZelkorTable::AxisOffsets* rows = RowOffsets())
+        return static_cast<int>(std::min<long long>(rows->Edge(std::min(row, m_nRowCount)), 0x7FFFFFFF));
     auto height = [this](int phy) { return static_cast<long long>(m_rowHeights[static_cast<std::size_t>(phy)]); };
     const bool multi = m_properties.GetBool("MultiRowFloat", false);
     long long y = 0;
-    if (!IsBound()) {
-        for (int phy = 0; phy < row && phy < m_nRowCount; ++phy) {
-            if (RowTakesRoom(phy))
-                y += height(phy);
-        }
-        return static_cast<int>(std::min<long long>(y, 0x7FFFFFFF));
-    }
     if (!multi) {
         long long n = row;
         for (int phy = 0; n > 0 && phy < m_nRowCount; ++phy) {
@@ -169,6 +226,10 @@ CRect CTable::GetRectOnBox(CPoint cell) const
 
 CPoint CTable::CellAtPoint(CPoint point) const
 {
+    const ZelkorTable::AxisOffsets* rowOffsets = GeometrySearchable(RowOffsets());
+    const ZelkorTable::AxisOffsets* colOffsets = GeometrySearchable(&ColOffsets());
+    if (rowOffsets && colOffsets && rowOffsets->Count() > 0 && colOffsets->Count() > 0)
+        return GetMappingBox(CPoint(GeometryLineAt(*colOffsets, point.x), GeometryLineAt(*rowOffsets, point.y)));
     const int rows = GetRowCount();
     int row = rows - 1;
     long long top = 0;
@@ -218,8 +279,12 @@ CRect CTable::GetCellsOnRect(CRect& rect) const
         }
     };
     int left, right, top, bottom;
-    span(m_nColCount, [this](int c) { return GetColWidth(c, 0); }, rect.left, rect.right, left, right);
-    span(GetRowCount(), [this](int r) { return GetRowHeight(r, 0); }, rect.top, rect.bottom, top, bottom);
+    const ZelkorTable::AxisOffsets* rowOffsets = GeometrySearchable(RowOffsets());
+    const ZelkorTable::AxisOffsets* colOffsets = GeometrySearchable(&ColOffsets());
+    if (!colOffsets || !GeometrySpan(*colOffsets, rect.left, rect.right, left, right))
+        span(m_nColCount, [this](int c) { return GetColWidth(c, 0); }, rect.left, rect.right, left, right);
+    if (!rowOffsets || !GeometrySpan(*rowOffsets, rect.top, rect.bottom, top, bottom))
+        span(GetRowCount(), [this](int r) { return GetRowHeight(r, 0); }, rect.top, rect.bottom, top, bottom);
     CRect result(left, top, right, bottom);
     result.NormalizeRect();
     return result;
@@ -227,6 +292,8 @@ CRect CTable::GetCellsOnRect(CRect& rect) const
 
 int CTable::AtWhichRow(int y) const
 {
+    if (const ZelkorTable::AxisOffsets* rows = GeometrySearchable(RowOffsets()))
+        return rows->FirstEndingAfter(y);
     long long bottom = 0;
     const int rows = GetRowCount();
     for (int r = 0; r < rows; ++r) {
@@ -239,6 +306,8 @@ int CTable::AtWhichRow(int y) const
 
 int CTable::AtWhichCol(int x) const
 {
+    if (const ZelkorTable::AxisOffsets* cols = GeometrySearchable(&ColOffsets()))
+        return cols->FirstEndingAfter(x);
     long long right = 0;
     for (int c = 0; c < m_nColCount; ++c) {
         right += GetColWidth(c, 0);
@@ -250,6 +319,8 @@ int CTable::AtWhichCol(int x) const
 
 int CTable::OnWhichRow(CPoint point) const
 {
+    if (const ZelkorTable::AxisOffsets* rows = GeometrySearchable(RowOffsets()))
+        return GeometryLineNear(*rows, point.y);
     long long bottom = 0;
     const int rows = GetRowCount();
     for (int r = 0; r < rows; ++r) {
@@ -262,6 +333,8 @@ int CTable::OnWhichRow(CPoint point) const
 
 int CTable::OnWhichCol(CPoint point) const
 {
+    if (const ZelkorTable::AxisOffsets* cols = GeometrySearchable(&ColOffsets()))
+        return GeometryLineNear(*cols, point.x);
     long long right = 0;
     for (int c = 0; c < m_nColCount; ++c) {
         right += GetColWidth(c, 0);

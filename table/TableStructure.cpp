@@ -72,6 +72,7 @@ void CTable::InsertRow(long row)
     const auto offset = static_cast<std::ptrdiff_t>(at) * m_nColCount;
     m_cells.insert(m_cells.begin() + offset, static_cast<std::size_t>(m_nColCount), NewCell());
     m_rowHeights.insert(m_rowHeights.begin() + at, ZelkorTable::NEW_ROW_HEIGHT);
+    InvalidateGeometryCache();
     ++m_nRowCount;
 
     for (const CPoint& owner : crossing) {
@@ -139,6 +140,7 @@ void CTable::DeleteRow(long row)
     const auto offset = static_cast<std::ptrdiff_t>(at) * m_nColCount;
     m_cells.erase(m_cells.begin() + offset, m_cells.begin() + offset + m_nColCount);
     m_rowHeights.erase(m_rowHeights.begin() + at);
+    InvalidateGeometryCache();
     --m_nRowCount;
     if (m_FocusCell.y >= m_nRowCount)
         --m_FocusCell.y;
@@ -189,6 +191,7 @@ void CTable::InsertCol(long col)
     }
     m_cells.swap(cells);
     m_colWidths.insert(m_colWidths.begin() + at, ZelkorTable::NEW_COLUMN_WIDTH);
+    InvalidateGeometryCache();
     ++m_nColCount;
 
     for (const CPoint& owner : crossing) {
@@ -258,6 +261,7 @@ void CTable::DeleteCol(long col)
     }
     m_cells.swap(cells);
     m_colWidths.erase(m_colWidths.begin() + at);
+    InvalidateGeometryCache();
     --m_nColCount;
     if (m_FocusCell.x >= m_nColCount) {
         --m_FocusCell.x;

@@ -1,12 +1,31 @@
 #include "table/ZmRCArray.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <string>
 
+std::uint64_t ZmRCArray::NextRevision()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 ZmRCArray::ZmRCArray() = default;
-ZmRCArray::ZmRCArray(const ZmRCArray& other) = default;
-ZmRCArray& ZmRCArray::operator=(const ZmRCArray& other) = default;
+
+// A copy is another array: it takes a revision of its own.
+ZmRCArray::ZmRCArray(const ZmRCArray& other) : m_RCs(other.m_RCs), m_LogicIndex(other.m_LogicIndex) {}
+
+ZmRCArray& ZmRCArray::operator=(const ZmRCArray& other)
+{
+    if (this != &other) {
+        m_RCs = other.m_RCs;
+        m_LogicIndex = other.m_LogicIndex;
+    }
+    Touch();
+    return *this;
+}
+
 ZmRCArray::~ZmRCArray() = default;
 
 void ZmRCArray::CheckIndex(int index) const
@@ -25,6 +44,7 @@ const ZmRC& ZmRCArray::GetAt(int index) const
 ZmRC& ZmRCArray::ElementAt(int index)
 {
     CheckIndex(index);
+    Touch();
     return m_RCs[static_cast<std::size_t>(index)];
 }
 
@@ -46,6 +66,7 @@ void ZmRCArray::RebuildLogicIndex()
 
 void ZmRCArray::Init(int count, int emptyCount)
 {
+    Touch();
     if (count < 0 || emptyCount > count)
         throw std::out_of_range("descriptor count " + std::to_string(count) + " with " +
                                 std::to_string(emptyCount) + " empty");
@@ -62,6 +83,7 @@ void ZmRCArray::Init(int count, int emptyCount)
 
 void ZmRCArray::CreateLogicRC()
 {
+    Touch();
     int order = 0;
     for (ZmRC& rc : m_RCs)
         rc.SetOrder(rc.IsEmpty() ? 0 : ++order);
@@ -93,6 +115,7 @@ int ZmRCArray::GetOrder(int index) const
 
 int ZmRCArray::InsertAt(int index, bool empty)
 {
+    Touch();
     if (index < 0 || index > GetSize())
         throw std::out_of_range("descriptor insertion at " + std::to_string(index) + " outside 0.." +
                                 std::to_string(GetSize()));
@@ -110,6 +133,7 @@ int ZmRCArray::InsertAt(int index, bool empty)
 
 int ZmRCArray::DeleteAt(int index)
 {
+    Touch();
     CheckIndex(index);
     const ZmRC& rc = m_RCs[static_cast<std::size_t>(index)];
     int order = rc.GetOrder();
@@ -122,6 +146,7 @@ int ZmRCArray::DeleteAt(int index)
 
 int ZmRCArray::SetEmpty(int index)
 {
+    Touch();
     if (index >= GetSize())
         return -1;
     CheckIndex(index);
@@ -182,6 +207,7 @@ void ZmRCArray::GetArea(int from, CRect& range) const
 
 void ZmRCArray::IncOrder(int from)
 {
+    Touch();
     for (int i = std::max(from, 0); i < GetSize(); ++i) {
         ZmRC& rc = m_RCs[static_cast<std::size_t>(i)];
         if (!rc.IsEmpty())
@@ -191,6 +217,7 @@ void ZmRCArray::IncOrder(int from)
 
 void ZmRCArray::DecOrder(int from)
 {
+    Touch();
     for (int i = std::max(from, 0); i < GetSize(); ++i) {
         ZmRC& rc = m_RCs[static_cast<std::size_t>(i)];
         if (!rc.IsEmpty())

@@ -10,6 +10,7 @@
 // Positions outside the descriptors raise std::out_of_range, except where an
 // operation says otherwise.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/types/Geometry.h"
@@ -35,6 +36,10 @@ public:
     // The physical position of logical number k + 1.
     int GetLogicIndex(int k) const;
     const std::vector<int>& GetLogicIndexes() const { return m_LogicIndex; }
+    // A number that changes with every edit of the descriptors (every
+    // mutable access counts as one) and differs between any two arrays, so
+    // that what a table derives from them knows when to derive it anew.
+    std::uint64_t GetRevision() const { return m_nRevision; }
 
     // count descriptors, the first emptyCount empty, the others numbered
     // from 1; sizes and other flags of kept descriptors stay.
@@ -71,6 +76,10 @@ private:
     // The order the nearest non-empty descriptor before index has, 0 if none.
     int OrderBefore(int index) const;
 
+    void Touch() { m_nRevision = NextRevision(); }
+    static std::uint64_t NextRevision();
+
     std::vector<ZmRC> m_RCs;
     std::vector<int> m_LogicIndex;
+    std::uint64_t m_nRevision = NextRevision();
 };
