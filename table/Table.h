@@ -484,4 +484,8 @@ private:
     std::unique_ptr<CTablePrinter> m_pPrinter;
     std::unique_ptr<ZelkorTable::AxisOffsets> m_pRowOffsets;
     std::unique_ptr<ZelkorTable::AxisOffsets> m_pColOffsets;
+    // Whether a row is a float template, for the row descriptors' revision
+    // it was found for (every edit command asks).
+    mutable std::uint64_t m_nFloatRevision = 0;
+    mutable bool m_bFloatTable = false;
 };

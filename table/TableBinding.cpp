@@ -289,11 +289,15 @@ bool CTable::IsFloatTemplRow(int row) const
 
 bool CTable::IsFloatTable() const
 {
-    for (int row = 0; row < RowArray().GetSize(); ++row) {
-        if (RowArray().GetAt(row).IsFloatTempl())
-            return true;
+    const ZmRCArray& rows = *m_pRows;
+    if (m_nFloatRevision != rows.GetRevision()) {
+        bool found = false;
+        for (int row = 0; row < rows.GetSize() && !found; ++row)
+            found = rows.GetAt(row).IsFloatTempl();
+        m_bFloatTable = found;
+        m_nFloatRevision = rows.GetRevision();
     }
-    return false;
+    return m_bFloatTable;
 }
 
 bool CTable::IsLastFloatRow(int row) const
