@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "common/config/Config.h"
+#include "platform/gdi/tests/FontLeakSuppression.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MessageSink.h"
 #include "report/tasktime/MonthTaskTime.h"

@@ -171,6 +171,8 @@ TEST_F(DragDropFixture, DropEventsReachTheHandlerWithTheDragsData)
     handler->enter = DROPEFFECT_NONE;
     EXPECT_EQ(EnterAndDrop(m_wnd->GetWindow(), QPoint(10, 10)), Qt::IgnoreAction);
     EXPECT_EQ(log.calls, (std::vector<std::string>{"enter", "leave"}));
+    // The handler goes with the window, while its log still exists.
+    m_wnd.reset();
 }
 
 TEST_F(DragDropFixture, ReplacingTheHandlerFreesTheOldOneOnlyWhenItChanges)

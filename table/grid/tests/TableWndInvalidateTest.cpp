@@ -56,6 +56,8 @@ protected:
         QApplication::processEvents();
         m_wnd->GetWindow()->installEventFilter(&m_recorder);
     }
+    // The window goes before its table: it leaves the table's listeners.
+    void TearDown() override { m_wnd.reset(); }
     QRegion Painted()
     {
         m_recorder.painted = QRegion();
