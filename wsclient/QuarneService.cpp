@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "soapFrontServiceProxy.h"
@@ -160,7 +161,9 @@ void QuarneService::MakeContext()
         if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
             std::signal(SIGPIPE, SIG_IGN);
     });
-    m_soap = soap_new1(SOAP_C_UTFSTRING);
+    // The whole request is kept in memory and sent with its length, rather
+    // than written twice (once to count it), which matters for uploads.
+    m_soap = soap_new1(SOAP_C_UTFSTRING | SOAP_IO_STORE);
     m_soap->socket_flags = MSG_NOSIGNAL;
     auto* context = new ServiceContext;
     context->owner = this;
@@ -249,14 +252,15 @@ int QuarneService::Call(const char* operation, Send send, Result& result)
         return m_soap->error ? m_soap->error : SOAP_EOF;
     ns1__ServiceResult* reply = nullptr;
     bool faultReceived = false;
+    std::string content;
     const std::string response = std::string("ns3:") + operation + "Response";
-    const int error = NuvessaTransport::ReceiveResult(m_soap, response.c_str(), reply, faultReceived);
+    const int error = NuvessaTransport::ReceiveResult(m_soap, response.c_str(), reply, content, faultReceived);
     if (faultReceived)
         NuvessaTransport::FaultOf(m_soap, m_faultCode, m_faultString);
     if (error != SOAP_OK)
         return error;
     result.errCode = reply->errCode;
-    result.content = reply->content ? reply->content : "";
+    result.content = std::move(content);
     return SOAP_OK;
 }
 
