@@ -98,9 +98,10 @@ int ReadText(struct soap* soap, std::string& text)
         if (!soap->ahead && !soap->cdata) {
             const char* begin = soap->buf + soap->bufidx;
             const char* end = soap->buf + soap->buflen;
-            const char* p = begin;
-            while (p < end && *p != '<' && *p != '&' && *p != '\0')
-                ++p;
+            const char* p = end;
+            for (const char stop : {'<', '&', '\0'})
+                if (const void* at = std::memchr(begin, stop, static_cast<std::size_t>(p - begin)))
+                    p = static_cast<const char*>(at);
             text.append(begin, p);
             soap->bufidx += static_cast<std::size_t>(p - begin);
             if (p == end) {
