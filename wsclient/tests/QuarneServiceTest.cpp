@@ -162,6 +162,11 @@ TEST(QuarneServiceTest, RepliesThatAreRefusedLeaveTheResultAlone)
         {"HTML with status 200", HttpReply("<html><body>not here</body></html>", 200, "text/html")},
         {"nested 10,000 deep", HttpReply(Envelope("<ns3:uploadDataResponse xmlns:ns3=\"" NUVESSA_NS3 "\"><r>" + nested))},
         {"401 with HTML", HttpReply("<html>login</html>", 401, "text/html")},
+        // Over the limit the reply is refused from its length, before its body.
+        {"200 MB announced",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: 209715200\r\n\r\n" +
+             Envelope("<ns3:uploadDataResponse xmlns:ns3=\"" NUVESSA_NS3 "\"><r><content>" +
+                      std::string(1 << 20, 'A'))},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
