@@ -161,9 +161,7 @@ void QuarneService::MakeContext()
         if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
             std::signal(SIGPIPE, SIG_IGN);
     });
-    // The whole request is kept in memory and sent with its length, rather
-    // than written twice (once to count it), which matters for uploads.
-    m_soap = soap_new1(SOAP_C_UTFSTRING | SOAP_IO_STORE);
+    m_soap = soap_new1(SOAP_C_UTFSTRING);
     m_soap->socket_flags = MSG_NOSIGNAL;
     auto* context = new ServiceContext;
     context->owner = this;

@@ -23,7 +23,7 @@
 
 namespace {
 
-const std::size_t kPayloadBytes = (std::getenv("WSB_MB") ? std::atoi(std::getenv("WSB_MB")) : 10) * 1024u * 1024u;
+constexpr std::size_t kPayloadBytes = 10u * 1024 * 1024;
 
 // Base64 text of the given length (a multiple of 4), as a caller would hand over.
 std::string WsBenchBase64(std::size_t length)
