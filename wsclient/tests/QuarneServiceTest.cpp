@@ -109,6 +109,9 @@ TEST(QuarneServiceTest, RepliesInEveryShapeTheServiceMayWrite)
              "<content xsi:type=\"xsd:string\">bQ==</content><errCode xsi:type=\"xsd:int\">5</errCode></multiRef>",
          5, "bQ=="},
     };
+    cases.push_back({"a nil content",
+                     "<ns3:uploadDataResponse " + ns + "><r><content xsi:nil=\"true\"/><errCode>6</errCode></r>"
+                     "</ns3:uploadDataResponse>", 6, ""});
     // Markup in the content, read inline and through a reference alike.
     const std::string marked = "a&lt;b&amp;&#x4E2D;<!-- c --><![CDATA[<x>&]]>\"q'&gt;";
     const std::string unmarked = "a<b&\xE4\xB8\xAD<x>&\"q'>";
@@ -158,6 +161,9 @@ TEST(QuarneServiceTest, RepliesThatAreRefusedLeaveTheResultAlone)
         {"another name",
          HttpReply(Envelope("<ns3:publishTaskResponse xmlns:ns3=\"" NUVESSA_NS3 "\"><r><errCode>0</errCode></r></ns3:publishTaskResponse>"))},
         {"no result", HttpReply(Envelope("<ns3:uploadDataResponse xmlns:ns3=\"" NUVESSA_NS3 "\"/>"))},
+        {"a nil result",
+         HttpReply(Envelope("<ns3:uploadDataResponse xmlns:ns3=\"" NUVESSA_NS3 "\"><r xsi:nil=\"true\"/>"
+                            "</ns3:uploadDataResponse>"))},
         {"truncated", ResultReply("uploadData", 0, "eA==").substr(0, 300)},
         {"HTML with status 200", HttpReply("<html><body>not here</body></html>", 200, "text/html")},
         {"nested 10,000 deep", HttpReply(Envelope("<ns3:uploadDataResponse xmlns:ns3=\"" NUVESSA_NS3 "\"><r>" + nested))},
