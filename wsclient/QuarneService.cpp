@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "soapFrontServiceProxy.h"
+#include "wsclient/ServiceText.h"
 #include "wsclient/ServiceTransport.h"
 
 namespace {
@@ -161,7 +161,9 @@ void QuarneService::MakeContext()
         if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
             std::signal(SIGPIPE, SIG_IGN);
     });
-    m_soap = soap_new1(SOAP_C_UTFSTRING);
+    // A request is kept in memory and sent with its length, rather than
+    // written twice (once to count it): an upload's megabytes pass once.
+    m_soap = soap_new1(SOAP_C_UTFSTRING | SOAP_IO_STORE);
     m_soap->socket_flags = MSG_NOSIGNAL;
     auto* context = new ServiceContext;
     context->owner = this;
@@ -250,15 +252,19 @@ int QuarneService::Call(const char* operation, Send send, Result& result)
         return m_soap->error ? m_soap->error : SOAP_EOF;
     ns1__ServiceResult* reply = nullptr;
     bool faultReceived = false;
-    std::string content;
     const std::string response = std::string("ns3:") + operation + "Response";
-    const int error = NuvessaTransport::ReceiveResult(m_soap, response.c_str(), reply, content, faultReceived);
+    // A download's megabytes reach the result without a copy.
+    NuvessaText::TextKeeper keeper;
+    const int error = NuvessaTransport::ReceiveResult(m_soap, response.c_str(), reply, faultReceived);
     if (faultReceived)
         NuvessaTransport::FaultOf(m_soap, m_faultCode, m_faultString);
     if (error != SOAP_OK)
         return error;
     result.errCode = reply->errCode;
-    result.content = std::move(content);
+    if (!reply->content || !keeper.Take(reply->content, result.content))
+        result.content = reply->content ? reply->content : "";
+    // The text now belongs to the result.
+    reply->content = nullptr;
     return SOAP_OK;
 }
 

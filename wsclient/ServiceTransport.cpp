@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <cstdint>
 #include <cstring>
 
 #include "soapH.h"
@@ -51,166 +50,6 @@ bool ParseProxy(const std::string& setting, std::string& host, int& port)
     if (colon != std::string::npos)
         port = std::atoi(rest.c_str() + colon + 1);
     return !host.empty() && port > 0 && port < 65536;
-}
-
-// What soap_get gives for markup (the runtime's own values, not in its
-// public header): a start tag, an end tag, and '>', '"', '\'' as written.
-constexpr soap_wchar kSoapLt = -2;
-constexpr soap_wchar kSoapTt = -3;
-constexpr soap_wchar kSoapGt = -4;
-constexpr soap_wchar kSoapQt = -5;
-constexpr soap_wchar kSoapAp = -6;
-
-// A character decoded by the runtime, as its string reader stores it:
-// character references as UTF-8, everything else as the byte it is.
-void AppendDecoded(std::string& text, soap_wchar c)
-{
-    if ((c & static_cast<soap_wchar>(0x80000000)) && c >= -0x7FFFFF80 && c < kSoapAp) {
-        const auto code = static_cast<std::uint32_t>(c & 0x7FFFFFFF);
-        if (code < 0x80) {
-            text += static_cast<char>(code);
-        } else if (code < 0x800) {
-            text += static_cast<char>(0xC0 | (code >> 6));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            text += static_cast<char>(0xE0 | (code >> 12));
-            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            text += static_cast<char>(0xF0 | ((code >> 18) & 0x07));
-            text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    } else {
-        text += static_cast<char>(c & 0xFF);
-    }
-}
-
-// The text of the element just begun, up to its end tag (left unread).
-// Downloads carry megabytes here, so plain runs are copied from the receive
-// buffer in bulk; whatever the runtime decodes (references, CDATA,
-// comments, nested tags) goes through soap_get one character at a time.
-int ReadText(struct soap* soap, std::string& text)
-{
-    int depth = 0;
-    for (;;) {
-        if (!soap->ahead && !soap->cdata) {
-            const char* begin = soap->buf + soap->bufidx;
-            const char* end = soap->buf + soap->buflen;
-            const char* p = end;
-            for (const char stop : {'<', '&', '\0'})
-                if (const void* at = std::memchr(begin, stop, static_cast<std::size_t>(p - begin)))
-                    p = static_cast<const char*>(at);
-            text.append(begin, p);
-            soap->bufidx += static_cast<std::size_t>(p - begin);
-            if (p == end) {
-                if (soap_recv(soap))
-                    return soap->error ? soap->error : (soap->error = SOAP_EOF);
-                continue;
-            }
-        }
-        const soap_wchar c = soap_get(soap);
-        switch (c) {
-        case kSoapTt:
-            if (depth == 0) {
-                soap_unget(soap, c);
-                return SOAP_OK;
-            }
-            --depth;
-            text += "</";
-            break;
-        case kSoapLt:
-            ++depth;
-            text += '<';
-            break;
-        case kSoapGt:
-            text += '>';
-            break;
-        case kSoapQt:
-            text += '"';
-            break;
-        case kSoapAp:
-            text += '\'';
-            break;
-        default:
-            if (static_cast<int>(c) == EOF)
-                return soap->error ? soap->error : (soap->error = SOAP_EOF);
-            AppendDecoded(text, c);
-        }
-    }
-}
-
-// The result's content when it is a plain element; else the generated
-// reader takes it (a reference, an id, nil, another type).
-int ReadContent(struct soap* soap, char*& value, std::string& content, bool& read)
-{
-    if (soap_element_begin_in(soap, "content", 1, nullptr))
-        return soap->error;
-    if (soap->null || *soap->href || *soap->id || (*soap->type && soap_match_tag(soap, soap->type, "xsd:string"))) {
-        soap_revert(soap);
-        return soap_in_string(soap, "content", &value, "xsd:string") ? SOAP_OK : soap->error;
-    }
-    read = true;
-    content.clear();
-    if (!soap->body)
-        return SOAP_OK;
-    if (soap->length > 0 && soap->length <= soap->recv_maxlength)
-        content.reserve(static_cast<std::size_t>(soap->length));
-    if (ReadText(soap, content) || soap_element_end_in(soap, "content"))
-        return soap->error;
-    // The runtime's strings end at a NUL; so does this one.
-    const std::size_t nul = content.find('\0');
-    if (nul != std::string::npos)
-        content.resize(nul);
-    return SOAP_OK;
-}
-
-enum class InlineResult { Read, Other, Failed };
-
-// The result element when it stands inline (no reference, id, type or
-// nil), read as the generated reader would but with the content in bulk;
-// `Other` reverts the element for the generated reader.
-InlineResult ReadInlineResult(struct soap* soap, ns1__ServiceResult*& result, std::string& content, bool& read)
-{
-    if (soap_element_begin_in(soap, nullptr, 1, nullptr))
-        return InlineResult::Failed;
-    if (!soap->body || soap->null || *soap->href || *soap->id || *soap->type) {
-        soap_revert(soap);
-        return InlineResult::Other;
-    }
-    ns1__ServiceResult* value = soap_new_ns1__ServiceResult(soap);
-    if (!value)
-        return InlineResult::Failed;
-    bool haveContent = false;
-    bool haveCode = false;
-    for (;;) {
-        soap->error = SOAP_TAG_MISMATCH;
-        if (!haveContent) {
-            if (ReadContent(soap, value->content, content, read) == SOAP_OK) {
-                haveContent = true;
-                continue;
-            }
-            if (soap->error != SOAP_TAG_MISMATCH && soap->error != SOAP_NO_TAG)
-                return InlineResult::Failed;
-        }
-        if (!haveCode && soap->error == SOAP_TAG_MISMATCH) {
-            if (soap_in_int(soap, "errCode", &value->errCode, "xsd:int")) {
-                haveCode = true;
-                continue;
-            }
-        }
-        if (soap->error == SOAP_TAG_MISMATCH)
-            soap->error = soap_ignore_element(soap);
-        if (soap->error == SOAP_NO_TAG)
-            break;
-        if (soap->error)
-            return InlineResult::Failed;
-    }
-    if (soap_element_end_in(soap, nullptr))
-        return InlineResult::Failed;
-    result = value;
-    return InlineResult::Read;
 }
 
 }  // namespace
@@ -294,12 +133,9 @@ int Prepare(struct soap* soap, const std::string& endpoint, const std::string& c
     return SOAP_OK;
 }
 
-int ReceiveResult(struct soap* soap, const char* responseTag, ns1__ServiceResult*& result, std::string& content,
-                  bool& faultReceived)
+int ReceiveResult(struct soap* soap, const char* responseTag, ns1__ServiceResult*& result, bool& faultReceived)
 {
     result = nullptr;
-    content.clear();
-    bool contentRead = false;
     faultReceived = false;
     if (soap_begin_recv(soap) || soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap))
         return soap_closesock(soap);
@@ -316,14 +152,8 @@ int ReceiveResult(struct soap* soap, const char* responseTag, ns1__ServiceResult
             // Its one result, under whatever name the service gives it.
             for (;;) {
                 soap->error = SOAP_TAG_MISMATCH;
-                if (!result) {
-                    const InlineResult inlined = ReadInlineResult(soap, result, content, contentRead);
-                    if (inlined == InlineResult::Read)
-                        continue;
-                    if (inlined == InlineResult::Other &&
-                        soap_in_PointerTons1__ServiceResult(soap, nullptr, &result, nullptr))
-                        continue;
-                }
+                if (!result && soap_in_PointerTons1__ServiceResult(soap, nullptr, &result, nullptr))
+                    continue;
                 if (soap->error == SOAP_TAG_MISMATCH)
                     soap->error = soap_ignore_element(soap);
                 if (soap->error == SOAP_NO_TAG)
@@ -348,8 +178,6 @@ int ReceiveResult(struct soap* soap, const char* responseTag, ns1__ServiceResult
     // No result, or a nil one: nothing to hand over.
     if (!result)
         return soap->error = SOAP_NO_DATA;
-    if (!contentRead)
-        content = result->content ? result->content : "";
     return SOAP_OK;
 }
 

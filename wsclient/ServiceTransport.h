@@ -15,11 +15,9 @@ namespace NuvessaTransport {
 // 0 when the call may go out; else the error code, set in the context.
 int Prepare(struct soap* soap, const std::string& endpoint, const std::string& caFile);
 
-// Reads the reply to a request sent; 0 with `result` set and its content
-// (empty when absent or nil) in `content`, else the error. `faultReceived`
-// tells whether the reply was a SOAP fault.
-int ReceiveResult(struct soap* soap, const char* responseTag, ns1__ServiceResult*& result, std::string& content,
-                  bool& faultReceived);
+// Reads the reply to a request sent; 0 with `result` set, else the error.
+// `faultReceived` tells whether the reply was a SOAP fault.
+int ReceiveResult(struct soap* soap, const char* responseTag, ns1__ServiceResult*& result, bool& faultReceived);
 
 // The code and text of the fault the context holds (either may be null).
 void FaultOf(struct soap* soap, const char*& code, const char*& text);
