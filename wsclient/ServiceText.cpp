@@ -134,7 +134,6 @@ int ReadText(struct soap* soap, std::string& text)
     }
 }
 
-
 // Whether the text is written as it stands: printable ASCII without the
 // characters XML escapes, and not empty.
 bool ServiceTextIsPlain(const char* text, std::size_t& length)
