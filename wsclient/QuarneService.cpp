@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "soapFrontServiceProxy.h"
+#include "wsclient/ServiceText.h"
 #include "wsclient/ServiceTransport.h"
 
 namespace {
@@ -160,7 +161,9 @@ void QuarneService::MakeContext()
         if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
             std::signal(SIGPIPE, SIG_IGN);
     });
-    m_soap = soap_new1(SOAP_C_UTFSTRING);
+    // A request is kept in memory and sent with its length, rather than
+    // written twice (once to count it): an upload's megabytes pass once.
+    m_soap = soap_new1(SOAP_C_UTFSTRING | SOAP_IO_STORE);
     m_soap->socket_flags = MSG_NOSIGNAL;
     auto* context = new ServiceContext;
     context->owner = this;
@@ -250,13 +253,18 @@ int QuarneService::Call(const char* operation, Send send, Result& result)
     ns1__ServiceResult* reply = nullptr;
     bool faultReceived = false;
     const std::string response = std::string("ns3:") + operation + "Response";
+    // A download's megabytes reach the result without a copy.
+    NuvessaText::TextKeeper keeper;
     const int error = NuvessaTransport::ReceiveResult(m_soap, response.c_str(), reply, faultReceived);
     if (faultReceived)
         NuvessaTransport::FaultOf(m_soap, m_faultCode, m_faultString);
     if (error != SOAP_OK)
         return error;
     result.errCode = reply->errCode;
-    result.content = reply->content ? reply->content : "";
+    if (!reply->content || !keeper.Take(reply->content, result.content))
+        result.content = reply->content ? reply->content : "";
+    // The text now belongs to the result.
+    reply->content = nullptr;
     return SOAP_OK;
 }
 

@@ -21,9 +21,11 @@ namespace {
 
 constexpr const char* kPlainHttpRefused = "服务器地址不是https地址，不能发送登录信息。";
 
-bool IsHttpUrl(const std::string& url)
+// Only an https address protects the login; the transport sends anything
+// else (http, or an address without a scheme) in clear.
+bool IsHttpsUrl(const std::string& url)
 {
-    return url.size() >= 5 && Text::EqualsNoCase(std::string_view(url).substr(0, 5), "http:");
+    return url.size() >= 6 && Text::EqualsNoCase(std::string_view(url).substr(0, 6), "https:");
 }
 
 }  // namespace
@@ -80,7 +82,7 @@ void QuarneWebService::DoService::Abandon()
 
 bool QuarneWebService::DoService::EndpointAllowed()
 {
-    if (m_allowHttp || !m_client || !IsHttpUrl(m_client->getEndpoint()))
+    if (m_allowHttp || !m_client || IsHttpsUrl(m_client->getEndpoint()))
         return true;
     PostStatus(kPlainHttpRefused);
     m_state->success = 0;

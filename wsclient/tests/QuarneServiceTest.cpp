@@ -94,7 +94,7 @@ TEST(QuarneServiceTest, RepliesInEveryShapeTheServiceMayWrite)
         const char* content;
     };
     const std::string ns = "xmlns:ns3=\"" NUVESSA_NS3 "\" xmlns:ns1=\"" NUVESSA_NS1 "\" ";
-    const std::vector<ReplyCase> cases{
+    std::vector<ReplyCase> cases{
         {"content after errCode",
          "<ns3:uploadDataResponse " + ns + "><r><errCode>3</errCode><content>eA==</content></r></ns3:uploadDataResponse>", 3,
          "eA=="},
@@ -109,6 +109,28 @@ TEST(QuarneServiceTest, RepliesInEveryShapeTheServiceMayWrite)
              "<content xsi:type=\"xsd:string\">bQ==</content><errCode xsi:type=\"xsd:int\">5</errCode></multiRef>",
          5, "bQ=="},
     };
+    cases.push_back({"a nil content",
+                     "<ns3:uploadDataResponse " + ns + "><r><content xsi:nil=\"true\"/><errCode>6</errCode></r>"
+                     "</ns3:uploadDataResponse>", 6, ""});
+    // Markup in the content, read inline and through a reference alike.
+    const std::string marked = "a&lt;b&amp;&#x4E2D;<!-- c --><![CDATA[<x>&]]>\"q'&gt;";
+    const std::string unmarked = "a<b&\xE4\xB8\xAD<x>&\"q'>";
+    cases.push_back({"markup inline",
+                     "<ns3:uploadDataResponse " + ns + "><r><content>" + marked + "</content><errCode>1</errCode></r>"
+                     "</ns3:uploadDataResponse>", 1, unmarked.c_str()});
+    cases.push_back({"markup by reference",
+                     "<ns3:uploadDataResponse " + ns + "><r href=\"#m\"/></ns3:uploadDataResponse><multiRef " + ns +
+                     "id=\"m\"><content>" + marked + "</content><errCode>2</errCode></multiRef>", 2, unmarked.c_str()});
+    // Megabytes of content across many receive buffers, references among them.
+    std::string longText;
+    std::string longExpected;
+    for (int i = 0; i < 3000; ++i) {
+        longText += std::string(997, 'A' + i % 26) + "&amp;";
+        longExpected += std::string(997, 'A' + i % 26) + "&";
+    }
+    cases.push_back({"long content",
+                     "<ns3:uploadDataResponse " + ns + "><r><errCode>4</errCode><content>" + longText +
+                     "</content></r></ns3:uploadDataResponse>", 4, longExpected.c_str()});
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.name);
         ReplayPeer peer;
@@ -139,10 +161,18 @@ TEST(QuarneServiceTest, RepliesThatAreRefusedLeaveTheResultAlone)
         {"another name",
          HttpReply(Envelope("<ns3:publishTaskResponse xmlns:ns3=\"" NUVESSA_NS3 "\"><r><errCode>0</errCode></r></ns3:publishTaskResponse>"))},
         {"no result", HttpReply(Envelope("<ns3:uploadDataResponse xmlns:ns3=\"" NUVESSA_NS3 "\"/>"))},
+        {"a nil result",
+         HttpReply(Envelope("<ns3:uploadDataResponse xmlns:ns3=\"" NUVESSA_NS3 "\"><r xsi:nil=\"true\"/>"
+                            "</ns3:uploadDataResponse>"))},
         {"truncated", ResultReply("uploadData", 0, "eA==").substr(0, 300)},
         {"HTML with status 200", HttpReply("<html><body>not here</body></html>", 200, "text/html")},
         {"nested 10,000 deep", HttpReply(Envelope("<ns3:uploadDataResponse xmlns:ns3=\"" NUVESSA_NS3 "\"><r>" + nested))},
         {"401 with HTML", HttpReply("<html>login</html>", 401, "text/html")},
+        // Over the limit the reply is refused from its length, before its body.
+        {"200 MB announced",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: 209715200\r\n\r\n" +
+             Envelope("<ns3:uploadDataResponse xmlns:ns3=\"" NUVESSA_NS3 "\"><r><content>" +
+                      std::string(1 << 20, 'A'))},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);

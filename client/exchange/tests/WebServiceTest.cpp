@@ -177,6 +177,16 @@ TEST(WebServiceTest, ThePlainHttpAddressIsRefusedUnlessAllowed)
         EXPECT_EQ(run.log, "服务器地址不是https地址，不能发送登录信息。");
         EXPECT_EQ(peer.Connections(), 0);
     }
+    {
+        // An address without a scheme would go in clear just the same.
+        Config bare = settings;
+        bare.SetString("server.url", peer.Url("").substr(std::string("http://").size()).c_str());
+        QuarneWebService service(bare);
+        const WsRun run = RunWithDialog([&] { return service.UploadData(dir.File("data").c_str()); });
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(run.log, "服务器地址不是https地址，不能发送登录信息。");
+        EXPECT_EQ(peer.Connections(), 0);
+    }
     settings.SetString("server.allowhttp", "true");
     QuarneWebService service(settings);
     const WsRun run = RunWithDialog([&] { return service.UploadData(dir.File("data").c_str()); });
