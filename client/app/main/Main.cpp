@@ -2,17 +2,26 @@
 
 #include "client/app/ui/QtMessageSink.h"
 #include "client/app/ui/QuorbinApp.h"
+#include "client/exchange/QuarneWebService.h"
+#include "platform/ui/qt/ClipboardQt.h"
+#include "platform/ui/qt/WaitCursorQt.h"
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QtMessageSink messages;
     SetMessageSink(&messages);
+    QtWaitCursorSink waitCursor;
+    SetWaitCursorSink(&waitCursor);
+    InstallQtClipboard();
     CQuorbinApp app;
     int result = 0;
     if (app.InitInstance())
         result = QApplication::exec();
     app.ExitInstance();
+    // Requests stopped by the user end within one time-out.
+    QuarneWebService::JoinAbandonedWorkers();
+    SetWaitCursorSink(nullptr);
     SetMessageSink(nullptr);
     return result;
 }
