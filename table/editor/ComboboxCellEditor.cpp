@@ -15,30 +15,19 @@
 #include "table/Diction.h"
 #include "table/Table.h"
 #include "table/editor/EditorFont.h"
+#include "table/editor/TabKeys.h"
 
 namespace ZelkorTable {
 
 // The list of a combo-box editor. Each entry keeps its code, so that two
 // items of the same name store the one chosen.
-class ComboCellEditorWidget : public QComboBox {
+class ComboCellEditorWidget : public TabKeys<QComboBox> {
 public:
-    ComboCellEditorWidget(ComboboxCellEditor* editor, QWidget* parent) : QComboBox(parent), m_pEditor(editor) {}
+    ComboCellEditorWidget(ComboboxCellEditor* editor, QWidget* parent) : TabKeys<QComboBox>(parent), m_pEditor(editor) {}
 
     bool m_bActive = false;
 
 protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-                keyPressEvent(key);
-                return true;
-            }
-        }
-        return QComboBox::event(event);
-    }
-
     void keyPressEvent(QKeyEvent* event) override
     {
         switch (event->key()) {

@@ -13,31 +13,19 @@
 #include "table/NumericText.h"
 #include "table/Table.h"
 #include "table/editor/EditorFont.h"
+#include "table/editor/TabKeys.h"
 
 namespace ZelkorTable {
 
 // The edit control of a text editor: keys and typed text go to the editor
 // first.
-class TextCellEditorWidget : public QLineEdit {
+class TextCellEditorWidget : public TabKeys<QLineEdit> {
 public:
-    TextCellEditorWidget(DefaultCellEditor* editor, QWidget* parent) : QLineEdit(parent), m_pEditor(editor) {}
+    TextCellEditorWidget(DefaultCellEditor* editor, QWidget* parent) : TabKeys<QLineEdit>(parent), m_pEditor(editor) {}
 
     bool m_bActive = false;  // between ActiveEditor and the end of the edit
 
 protected:
-    bool event(QEvent* event) override
-    {
-        // Tab and Backtab would move the focus before keyPressEvent sees them.
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-                keyPressEvent(key);
-                return true;
-            }
-        }
-        return QLineEdit::event(event);
-    }
-
     void keyPressEvent(QKeyEvent* event) override
     {
         const int key = event->key();

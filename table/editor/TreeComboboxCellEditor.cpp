@@ -14,15 +14,16 @@
 #include "table/Diction.h"
 #include "table/Table.h"
 #include "table/editor/EditorFont.h"
+#include "table/editor/TabKeys.h"
 
 namespace ZelkorTable {
 
 // The field: its own list never drops; a press or F4 toggles the tree, and
 // the tree's commands arrive here.
-class TreeComboCellEditorWidget : public QComboBox, public CommandHook {
+class TreeComboCellEditorWidget : public TabKeys<QComboBox>, public CommandHook {
 public:
     TreeComboCellEditorWidget(TreeComboboxCellEditor* editor, QWidget* parent)
-        : QComboBox(parent), m_pEditor(editor)
+        : TabKeys<QComboBox>(parent), m_pEditor(editor)
     {
     }
     // The tree goes with the field: it must report nothing on its way out.
@@ -56,18 +57,6 @@ public:
     }
 
 protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-                keyPressEvent(key);
-                return true;
-            }
-        }
-        return QComboBox::event(event);
-    }
-
     void keyPressEvent(QKeyEvent* event) override
     {
         switch (event->key()) {
