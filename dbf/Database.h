@@ -142,6 +142,10 @@ public:
     // current one back; false when the key exists, a record number would not
     // fit the index, or a write fails.
     [[nodiscard]] bool Update();
+    // Update of a record read with Edit and kept with BackupRecord: nothing
+    // is written when the record is still byte for byte its backup. `written`
+    // tells which it was.
+    [[nodiscard]] bool UpdateIfChanged(bool& written);
     [[nodiscard]] bool Delete(const std::string& key);
     [[nodiscard]] bool DeleteAll(const std::string& unit);
     void ClearRecords(int wholeUnits);

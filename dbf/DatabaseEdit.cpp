@@ -95,6 +95,28 @@ bool MnDatabase::Update()
     return true;
 }
 
+bool MnDatabase::UpdateIfChanged(bool& written)
+{
+    written = false;
+    if (!m_bOpen)
+        return false;
+    if (m_nEditMode == 1 || m_backup.size() != m_record.size()) {
+        written = true;
+        return Update();
+    }
+    // The fields that Update itself fills, as it fills them.
+#ifdef DBF_CLIENT_LINE
+    SetFieldValue(0, m_strDate);
+    SetFieldValue(1, m_strUnit);
+#else
+    SetFieldValue(m_nFirstKeyField, m_strUnit);
+#endif
+    if (m_record == m_backup)
+        return true;
+    written = true;
+    return Update();
+}
+
 bool MnDatabase::Delete(const std::string& key)
 {
     if (!m_bOpen)

@@ -296,6 +296,31 @@ TEST_F(DatabaseTest, WriteFailuresArePassedOn)
     EXPECT_EQ(table.FindRec(KeyOf("U2", "001").c_str()), 0);
 }
 
+// A record that comes out as it was read is not written: with every write
+// failing, the unchanged update still succeeds and the changed one fails.
+TEST_F(DatabaseTest, UpdateIfChangedWritesOnlyAChangedRecord)
+{
+    KeyedTest::FailingStorage failing;
+    MnDatabase table(failing);
+    auto fields = TableFields();
+    ASSERT_TRUE(table.Create("db", "T1", fields.data(), static_cast<long>(fields.size()), kKeyNames, 1));
+    ASSERT_TRUE(Add(table, "U1", "001", 1));
+    failing.FailWritesTo("db/T1_0.dbf");
+    bool written = true;
+    ASSERT_TRUE(table.Edit());
+    ASSERT_TRUE(table.BackupRecord());
+    table.ClearData();
+    table.SetKeyFields(KeyOf("U1", "001"));
+    table.SetFieldValue(kValueField, 1.0);
+    EXPECT_TRUE(table.UpdateIfChanged(written));
+    EXPECT_FALSE(written);
+    ASSERT_TRUE(table.Edit());
+    ASSERT_TRUE(table.BackupRecord());
+    table.SetFieldValue(kValueField, 2.0);
+    EXPECT_FALSE(table.UpdateIfChanged(written));
+    EXPECT_TRUE(written);
+}
+
 // A key change whose record cannot be written leaves the old key in the
 // index and in the record, and a write that fails on the second part puts
 // the first part back.

@@ -323,8 +323,9 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
     int number = 0;
     for (const std::vector<Variant>& values : rows) {
         const std::string key = target + Format("%09d", ++number);
-        if (region->Find(key.c_str())) {
-            if (!region->Edit())
+        const bool existing = region->Find(key.c_str());
+        if (existing) {
+            if (!region->Edit() || !region->BackupRecord())
                 return false;
             region->ClearData();
             region->SetKeyFields(key);
@@ -333,7 +334,9 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
         }
         for (std::size_t i = 0; i < fields.size(); ++i)
             region->SetFieldValue(fields[i].second, values[i]);
-        if (!region->Update())
+        // A row that comes out as it was is not written again.
+        bool written = false;
+        if (!(existing ? region->UpdateIfChanged(written) : region->Update()))
             return false;
     }
     for (const std::string& suffix : suffixes) {
