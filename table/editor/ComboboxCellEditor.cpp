@@ -15,7 +15,7 @@
 #include "table/Diction.h"
 #include "table/Table.h"
 #include "table/editor/EditorFont.h"
-#include "table/editor/TabKeys.h"
+#include "table/editor/EditorKeys.h"
 
 namespace ZelkorTable {
 
@@ -199,12 +199,7 @@ void ComboboxCellEditor::TypeAhead(const std::string& typed)
 void ComboboxCellEditor::PassKeyToParent(int key, int modifiers, bool autoRepeat, int count)
 {
     ComboCellEditorWidget* combo = m_pImpl->combo.data();
-    QWidget* parent = combo ? combo->parentWidget() : nullptr;
-    if (!parent)
-        return;
-    QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), autoRepeat,
-                    static_cast<quint16>(count));
-    QCoreApplication::sendEvent(parent, &event);
+    PassKeyTo(combo ? combo->parentWidget() : nullptr, key, modifiers, autoRepeat, count);
 }
 
 } // namespace ZelkorTable

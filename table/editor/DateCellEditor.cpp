@@ -9,6 +9,7 @@
 #include "table/Table.h"
 #include "table/editor/DateText.h"
 #include "table/editor/EditorFont.h"
+#include "table/editor/EditorKeys.h"
 
 namespace ZelkorTable {
 
@@ -81,12 +82,7 @@ void DateCellEditor::OnKeyDown(int key, int modifiers, bool autoRepeat, int coun
     case Qt::Key_Right: {
         StopCellEditing();
         QWidget* window = GetWindow();
-        QWidget* parent = window ? window->parentWidget() : nullptr;
-        if (parent) {
-            QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), autoRepeat,
-                            static_cast<quint16>(count));
-            QCoreApplication::sendEvent(parent, &event);
-        }
+        PassKeyTo(window ? window->parentWidget() : nullptr, key, modifiers, autoRepeat, count);
         return;
     }
     case Qt::Key_Escape:

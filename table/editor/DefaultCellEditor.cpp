@@ -13,7 +13,7 @@
 #include "table/NumericText.h"
 #include "table/Table.h"
 #include "table/editor/EditorFont.h"
-#include "table/editor/TabKeys.h"
+#include "table/editor/EditorKeys.h"
 
 namespace ZelkorTable {
 
@@ -223,12 +223,7 @@ bool DefaultCellEditor::CheckText(const std::string& text) const
 
 void DefaultCellEditor::PassKeyToParent(int key, int modifiers, bool autoRepeat, int count)
 {
-    QWidget* parent = m_pImpl->parent.data();
-    if (!parent)
-        return;
-    QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), autoRepeat,
-                    static_cast<quint16>(count));
-    QCoreApplication::sendEvent(parent, &event);
+    PassKeyTo(m_pImpl->parent.data(), key, modifiers, autoRepeat, count);
 }
 
 } // namespace ZelkorTable
