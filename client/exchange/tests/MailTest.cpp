@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "client/app/tests/AppHome.h"
+#include "client/exchange/tests/ExchangeTestApp.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/testsupport/tls/TestPki.h"
 #include "platform/testsupport/tls/TlsServer.h"
@@ -23,15 +25,6 @@
 #include "platform/ui/MessageSink.h"
 
 namespace {
-
-void MailTestApp()
-{
-    static int argc = 1;
-    static char name[] = "quarne_exchange_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-}
 
 // An SMTP server on 127.0.0.1 for one session: it offers STARTTLS when told,
 // accepts any login and records the client's commands and the DATA.
@@ -143,25 +136,6 @@ private:
     std::thread m_thread;
 };
 
-struct MailHome {
-    ZkTest::TempDir dir;
-    std::string old;
-    MailHome()
-    {
-        if (const char* home = ::getenv("QUARNE_HOME"))
-            old = home;
-        ::setenv("QUARNE_HOME", dir.path.c_str(), 1);
-        ZkTest::WriteFile(dir.File("secrets.properties"), "crypto.passphrase=test-pass-phrase-0\r\n");
-    }
-    ~MailHome()
-    {
-        if (old.empty())
-            ::unsetenv("QUARNE_HOME");
-        else
-            ::setenv("QUARNE_HOME", old.c_str(), 1);
-    }
-};
-
 void MailSettings(CSMTPHelper& helper, const SmtpSink& sink, const char* authenticate)
 {
     Config& c = helper.GetConfig();
@@ -198,7 +172,7 @@ std::string DecodeWord(const std::string& word)
 
 TEST(MailTest, AMailGoesOverStartTlsWithItsLoginAndAttachment)
 {
-    MailHome home;
+    AppHome home;
     SmtpSink sink(true);
     CSMTPHelper helper;
     MailSettings(helper, sink, "2");
@@ -238,7 +212,7 @@ TEST(MailTest, AMailGoesOverStartTlsWithItsLoginAndAttachment)
 
 TEST(MailTest, WithoutANameTheSenderIsTheBareAddressAndNoLoginWithoutAuthentication)
 {
-    MailHome home;
+    AppHome home;
     SmtpSink sink(false);
     CSMTPHelper helper;
     MailSettings(helper, sink, nullptr);
@@ -251,7 +225,7 @@ TEST(MailTest, WithoutANameTheSenderIsTheBareAddressAndNoLoginWithoutAuthenticat
 
 TEST(MailTest, FailuresShowTheirMessages)
 {
-    MailHome home;
+    AppHome home;
     {
         SCOPED_TRACE("a login without STARTTLS on offer");
         SmtpSink sink(false);
@@ -283,7 +257,7 @@ TEST(MailTest, FailuresShowTheirMessages)
 
 TEST(MailTest, TheTbBodyHoldsItsSectionsInShortLines)
 {
-    MailHome home;
+    AppHome home;
     CSMTPHelper helper;
     std::string body;
     ASSERT_EQ(helper.ComposeTBMailBody(body, "", ""), 1);
@@ -312,10 +286,10 @@ TEST(MailTest, TheTbBodyHoldsItsSectionsInShortLines)
 
 TEST(MailTest, TheDialogRequiresItsFieldsAndThePasswordIsSavedEncrypted)
 {
-    MailTestApp();
-    MailHome home;
+    ExchangeTestApp();
+    AppHome home;
     Config application;
-    application.Attach((home.dir.path / "global.properties").c_str());
+    application.Attach(home.File("global.properties").c_str());
     CSMTPHelper helper(&application);
     helper.GetConfig().SetString("mail.password", "plain");
     RecordingMessageSink messages;
@@ -346,6 +320,6 @@ TEST(MailTest, TheDialogRequiresItsFieldsAndThePasswordIsSavedEncrypted)
     ASSERT_EQ(::stat(saved.GetFileName().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     Config global;
-    global.Attach((home.dir.path / "global.properties").c_str());
+    global.Attach(home.File("global.properties").c_str());
     EXPECT_EQ(global.GetString("server.mail", ""), "up@b.cn");
 }

@@ -18,6 +18,7 @@
 
 #include "common/config/Config.h"
 #include "platform/gdi/tests/FontLeakSuppression.h"
+#include "client/exchange/tests/ExchangeTestApp.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MessageSink.h"
 #include "report/tasktime/MonthTaskTime.h"
@@ -27,15 +28,6 @@ using NuvessaTest::ReplayPeer;
 using NuvessaTest::ResultReply;
 
 namespace {
-
-void WsTestApp()
-{
-    static int argc = 1;
-    static char name[] = "quarne_exchange_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-}
 
 // The settings of a client that talks to the peer, trusting its authority.
 Config WsSettings(const ReplayPeer& peer, const std::string& url)
@@ -89,7 +81,7 @@ WsRun RunWithDialog(const std::function<int()>& call, const std::function<void(C
 
 TEST(WebServiceTest, TheEndpointAndTheLoginComeFromTheSettings)
 {
-    WsTestApp();
+    ExchangeTestApp();
     ReplayPeer peer;
     peer.Reply(ResultReply("uploadData", 0, ""));
     ZkTest::TempDir dir;
@@ -116,7 +108,7 @@ TEST(WebServiceTest, TheEndpointAndTheLoginComeFromTheSettings)
 
 TEST(WebServiceTest, AServerRefusalShowsItsDecodedMessage)
 {
-    WsTestApp();
+    ExchangeTestApp();
     ReplayPeer peer;
     peer.Reply(ResultReply("publishTask", 3, "yM7O8bK7tObU2g=="));
     ZkTest::TempDir dir;
@@ -129,7 +121,7 @@ TEST(WebServiceTest, AServerRefusalShowsItsDecodedMessage)
 
 TEST(WebServiceTest, FailuresBeforeTheServerAnswers)
 {
-    WsTestApp();
+    ExchangeTestApp();
     ZkTest::TempDir dir;
     ZkTest::WriteFile(dir.File("suite.xml"), "s");
     {
@@ -164,7 +156,7 @@ TEST(WebServiceTest, FailuresBeforeTheServerAnswers)
 
 TEST(WebServiceTest, ThePlainHttpAddressIsRefusedUnlessAllowed)
 {
-    WsTestApp();
+    ExchangeTestApp();
     ReplayPeer peer(false);
     peer.Reply(ResultReply("uploadData", 0, ""));
     ZkTest::TempDir dir;
@@ -196,7 +188,7 @@ TEST(WebServiceTest, ThePlainHttpAddressIsRefusedUnlessAllowed)
 
 TEST(WebServiceTest, ADownloadWritesExactlyTheDecodedBytes)
 {
-    WsTestApp();
+    ExchangeTestApp();
     ReplayPeer peer;
     peer.Reply(ResultReply("downloadData", 0, "H4sIAABhYg=="));
     ZkTest::TempDir dir;
@@ -217,7 +209,7 @@ TEST(WebServiceTest, ADownloadWritesExactlyTheDecodedBytes)
 
 TEST(WebServiceTest, StopAbandonsAHeldRequestAtOnce)
 {
-    WsTestApp();
+    ExchangeTestApp();
     ReplayPeer peer;
     peer.Delay(30000);
     peer.Reply(ResultReply("downloadData", 0, "H4sIAABhYg=="));
@@ -249,7 +241,7 @@ TEST(WebServiceTest, StopAbandonsAHeldRequestAtOnce)
 
 TEST(WebServiceTest, TheTravellingBitmapMovesTwoPixelsPerTickAndWrapsAround)
 {
-    WsTestApp();
+    ExchangeTestApp();
     CDlgWsRequest dialog("上报数据", nullptr);
     dialog.show();
     auto* moving = dialog.findChild<QLabel*>("1610");
@@ -265,7 +257,7 @@ TEST(WebServiceTest, TheTravellingBitmapMovesTwoPixelsPerTickAndWrapsAround)
 
 TEST(WebServiceTest, TheNetworkDialogAsksForTheSamePasswordTwice)
 {
-    WsTestApp();
+    ExchangeTestApp();
     RecordingMessageSink sink;
     CHttpConfigDlg dialog;
     dialog.m_strUser = "u";
