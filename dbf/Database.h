@@ -184,6 +184,9 @@ protected:
 
 private:
     bool Fail(std::string text);
+    // Writes the date and unit kept with the record into their fields, as
+    // every write of a record does.
+    void FillRecordFields();
     // After a cursor move of the store: makes its record current and reads it.
     bool Arrive(bool moved);
     // The state that Open and Create share once the files are in place.

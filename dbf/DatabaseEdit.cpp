@@ -60,16 +60,21 @@ void MnDatabase::CancelUpdate()
     m_nEditMode = 2;
 }
 
-bool MnDatabase::Update()
+void MnDatabase::FillRecordFields()
 {
-    if (!m_bOpen)
-        return false;
 #ifdef DBF_CLIENT_LINE
     SetFieldValue(0, m_strDate);
     SetFieldValue(1, m_strUnit);
 #else
     SetFieldValue(m_nFirstKeyField, m_strUnit);
 #endif
+}
+
+bool MnDatabase::Update()
+{
+    if (!m_bOpen)
+        return false;
+    FillRecordFields();
     if (m_nEditMode != 1)
         return m_store->WriteRecord(m_nCurRecord, m_record.data(), nullptr);
 
@@ -104,13 +109,7 @@ bool MnDatabase::UpdateIfChanged(bool& written)
         written = true;
         return Update();
     }
-    // The fields that Update itself fills, as it fills them.
-#ifdef DBF_CLIENT_LINE
-    SetFieldValue(0, m_strDate);
-    SetFieldValue(1, m_strUnit);
-#else
-    SetFieldValue(m_nFirstKeyField, m_strUnit);
-#endif
+    FillRecordFields();
     if (m_record == m_backup)
         return true;
     written = true;
