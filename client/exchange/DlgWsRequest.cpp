@@ -94,6 +94,10 @@ CDlgWsRequest::CDlgWsRequest(const std::string& caption, QWidget* parent) : QDia
     m_moving->setObjectName("1610");
     m_moving->setPixmap(RequestBitmap(598));
     m_moving->setGeometry(44, 18, 16, 16);
+    // The track of the travelling bitmap; the dialog's size is fixed.
+    m_leftEdge = left->geometry().right() + 1;
+    m_rightEdge = right->geometry().left();
+    m_width = m_moving->width();
     m_log = new QPlainTextEdit(this);
     m_log->setObjectName("1400");
     m_log->setReadOnly(true);
@@ -134,9 +138,6 @@ void CDlgWsRequest::Start()
     m_started = true;
     setWindowTitle(QString::fromStdString(m_caption));
     m_close->setEnabled(false);
-    m_leftEdge = findChild<QLabel*>("1608")->geometry().right() + 1;
-    m_rightEdge = findChild<QLabel*>("1609")->geometry().left();
-    m_width = m_moving->width();
     if (!m_command) {
         m_close->setEnabled(true);
         return;
@@ -189,11 +190,6 @@ void CDlgWsRequest::timerEvent(QTimerEvent* event)
 
 void CDlgWsRequest::OnTimer()
 {
-    if (m_width == 0) {
-        m_leftEdge = findChild<QLabel*>("1608")->geometry().right() + 1;
-        m_rightEdge = findChild<QLabel*>("1609")->geometry().left();
-        m_width = m_moving->width();
-    }
     QRect place = m_moving->geometry();
     place.translate(2, 0);
     if (place.right() + 1 >= m_rightEdge)
