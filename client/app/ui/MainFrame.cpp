@@ -12,6 +12,8 @@
 #include <QStatusBar>
 #include <QStyleFactory>
 
+#include <algorithm>
+
 #include "client/app/ui/DialogFont.h"
 #include "client/app/ui/FrameTaskDocument.h"
 #include "client/app/ui/MDIClientWnd.h"
@@ -67,6 +69,10 @@ CMainFrame::CMainFrame(CMainFrameServices services, QWidget* parent)
         return route;
     });
     m_router->SetFilter([this](unsigned id) { return FilterCommand(id); });
+    m_router->SetUpdateFilter([this](CommandState& state) {
+        if (std::find(m_hiddenCommands.begin(), m_hiddenCommands.end(), state.id) != m_hiddenCommands.end())
+            state.Show(false);
+    });
 
     LoadMenuBar(127);
     CreateMainToolBar();

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -146,6 +147,9 @@ private:
     QByteArray m_savedLayout;
     bool m_hasSavedLayout = false;
     QPointer<CLineTypeSelecter> m_wndLineType;
+    // Commands of the loaded menus and bars that stay hidden whatever their
+    // update handlers answer: the certificates without their template.
+    std::vector<unsigned> m_hiddenCommands;
     std::map<int, QWidget*> m_savedPaneWindows;
     QByteArray m_queryLayout;
     bool m_hasQueryLayout = false;

@@ -122,9 +122,11 @@ void CMainFrame::LoadCommandBars(int mode)
         AddToolBar(127, QStringLiteral("标准"));
         break;
     }
+    m_hiddenCommands.clear();
     if (mode == 1) {
         CFrameTaskDocument* doc = Task();
-        // Certificate commands without their template in the task folder.
+        // Certificate commands without their template in the task folder;
+        // the router's update filter keeps them hidden.
         const struct {
             unsigned id;
             const char* file;
@@ -134,10 +136,8 @@ void CMainFrame::LoadCommandBars(int mode)
         for (const auto& c : certificates) {
             const bool present = doc != nullptr &&
                 QFileInfo::exists(QString::fromStdString(doc->GetTaskFolder() + "/" + c.file));
-            if (!present) {
-                for (QAction* action : findChildren<QAction*>(FrameObjectName(c.id)))
-                    action->setVisible(false);
-            }
+            if (!present)
+                m_hiddenCommands.push_back(c.id);
         }
     }
     m_router->UpdateAll();
@@ -146,6 +146,7 @@ void CMainFrame::LoadCommandBars(int mode)
 void CMainFrame::CreateMainToolBar()
 {
     RemoveToolBars();
+    m_hiddenCommands.clear();
     AddToolBar(127, QStringLiteral("主工具条"));
     m_nFrameMode = 0;
     if (windowFlags().testFlag(Qt::FramelessWindowHint)) {

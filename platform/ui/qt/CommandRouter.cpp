@@ -60,6 +60,17 @@ void CommandRouter::SetFilter(CommandFilter filter)
     m_filter = std::move(filter);
 }
 
+void CommandRouter::SetUpdateFilter(UpdateFilter filter)
+{
+    m_updateFilter = std::move(filter);
+}
+
+void CommandRouter::Amend(CommandState& state) const
+{
+    if (m_updateFilter)
+        m_updateFilter(state);
+}
+
 CommandRouter::TargetList CommandRouter::Targets() const
 {
     TargetList targets;
@@ -118,6 +129,7 @@ CommandState CommandRouter::Query(unsigned id) const
     CommandState state;
     state.id = id;
     QueryOn(Targets(), state);
+    Amend(state);
     return state;
 }
 
@@ -156,6 +168,7 @@ void CommandRouter::QueryAll(const std::vector<unsigned>& ids, std::vector<Comma
             CommandTarget::Answer(*entry, state);
         else
             state.enabled = false;
+        Amend(state);
     }
 }
 
@@ -243,6 +256,7 @@ void CommandRouter::UpdateAll() const
         state.checked.reset();
         state.text.reset();
         QueryOn(targets, state);
+        Amend(state);
         if (!tracked.action.isNull())
             Apply(tracked.action.data(), state);
     }

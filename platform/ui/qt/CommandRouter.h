@@ -42,6 +42,10 @@ public:
     using RouteProvider = std::function<CommandRoute()>;
     // Runs before the route for every command; false drops the command.
     using CommandFilter = std::function<bool(unsigned id)>;
+    // Runs after the route has answered an update request, whichever target
+    // answered: the owner's rules that hold for every handler (a command
+    // hidden by the frame stays hidden).
+    using UpdateFilter = std::function<void(CommandState& state)>;
 
     CommandRouter();
     ~CommandRouter();
@@ -50,6 +54,7 @@ public:
 
     void SetRouteProvider(RouteProvider provider);
     void SetFilter(CommandFilter filter);
+    void SetUpdateFilter(UpdateFilter filter);
 
     // Routes the command; true when a target handled it. A command from the
     // user while another command runs is dropped (false).
@@ -90,9 +95,11 @@ private:
     };
     TargetList Targets() const;
     static void QueryOn(const TargetList& targets, CommandState& state);
+    void Amend(CommandState& state) const;
 
     RouteProvider m_provider;
     CommandFilter m_filter;
+    UpdateFilter m_updateFilter;
     int m_depth = 0;
     bool m_idlePending = false;
     std::unique_ptr<QObject> m_context;

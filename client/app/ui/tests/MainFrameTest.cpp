@@ -21,6 +21,7 @@
 #include <QToolBar>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -625,6 +626,46 @@ TEST_F(MainFrameFixture, DataEntryMenusAndBars)
     frame->GetRouter().UpdateAll();
     borders->actions().at(4)->trigger();
     EXPECT_EQ(bordersRun, 1) << "the popup's buttons are routed";
+}
+
+// The certificate commands show only when their template is in the task
+// folder, in the menus and on the bars, whichever target answers their
+// update; the summary schema 214 is not one of them.
+TEST_F(MainFrameFixture, CertificateCommandsHideWithoutTheirTemplate)
+{
+    ZkTest::TempDir folder;
+    doc.folder = folder.path.string();
+    std::ofstream(folder.path / "certificate1.properties") << "name=x\n";
+    std::vector<CommandBarEntry>& menus = MenuTable(131);
+    std::vector<CommandBarEntry>& bar = ToolBarTable(131);
+    const std::vector<CommandBarEntry> keptMenu = menus[0].items;
+    const std::vector<CommandBarEntry> keptBar = bar;
+    for (unsigned id : {40548u, 40550u, 40532u}) {
+        menus[0].items.push_back({id, "证书", {}});
+        bar.push_back({id, "证书", {}});
+    }
+    doc.AddUpdate(40548, [](CommandState& s) { s.Enable(true); });
+    doc.AddCommand(40550, [] {});
+    frame->show();
+    Action("40438")->trigger();
+    menus[0].items = keptMenu;
+    bar = keptBar;
+
+    QMenu* first = frame->menuBar()->actions().at(0)->menu();
+    ASSERT_NE(first, nullptr);
+    emit first->aboutToShow();
+    frame->GetRouter().UpdateAll();
+    const struct {
+        const char* id;
+        bool shown;
+    } cases[] = {{"40548", false}, {"40550", true}, {"40532", false}, {"214", true}};
+    for (const auto& c : cases) {
+        const QList<QAction*> actions = frame->findChildren<QAction*>(QString::fromLatin1(c.id));
+        ASSERT_FALSE(actions.isEmpty()) << c.id;
+        for (QAction* action : actions)
+            EXPECT_EQ(action->isVisible(), c.shown) << c.id;
+        EXPECT_EQ(frame->GetRouter().Query(QString::fromLatin1(c.id).toUInt()).visible, c.shown) << c.id;
+    }
 }
 
 class DataEntryWindow : public QWidget, public CFrameChild {

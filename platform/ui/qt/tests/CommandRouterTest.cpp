@@ -186,6 +186,30 @@ TEST_F(RouterFixture, TheFilterDropsCommandsBeforeTheRoute)
     EXPECT_EQ(log, std::vector<std::string>{"app"});
 }
 
+// The update filter has the last word, whichever target answered: single
+// queries, update rounds and bound actions alike.
+TEST_F(RouterFixture, TheUpdateFilterAmendsEveryAnswer)
+{
+    doc.AddUpdate(40548, [](CommandState& s) { s.Show(true); });
+    Handle("frame", 40550);
+    router.SetUpdateFilter([](CommandState& s) {
+        if (s.id == 40548)
+            s.Show(false);
+    });
+    EXPECT_FALSE(router.Query(40548).visible);
+    EXPECT_TRUE(router.Query(40550).visible);
+    std::vector<CommandState> states;
+    router.QueryAll({40548, 40550}, states);
+    EXPECT_FALSE(states[0].visible);
+    EXPECT_TRUE(states[1].visible);
+    QMenu menu;
+    QAction* action = menu.addAction(QStringLiteral("x"));
+    action->setObjectName(QStringLiteral("40548"));
+    router.BindAll(&menu);
+    router.UpdateAll();
+    EXPECT_FALSE(action->isVisible());
+}
+
 TEST_F(RouterFixture, AHandlerThatReplacesItsOwnTableRunsToTheEnd)
 {
     int runs = 0;
