@@ -7,30 +7,47 @@
 
 #include "client/app/ui/FrameResources.h"
 #include "client/app/ui/FrameTaskDocument.h"
+#include "platform/types/Color.h"
+#include "table/Properties.h"
 
 namespace {
 
-// "r,g,b" or a colour number with red in the low byte; false when damaged.
-bool ReadCaptionColor(const std::string& text, QColor& color)
+// The caption colour of the task settings. The settings files' form is a
+// "#" and six hex digits, read as the table library's GetColor reads it
+// (the "#" may be missing; a shorter value is black, a byte that is no hex
+// digit counts as 0). A bare decimal number is a colour number with red in
+// the low byte, as property bags keep colours, and "r,g,b" is read too.
+QColor ReadCaptionColor(const std::string& text)
 {
     const QString value = QString::fromStdString(text).trimmed();
+    if (value.isEmpty())
+        return QColor(0, 0, 255);
     const QStringList parts = value.split(',');
-    bool ok = true;
     if (parts.size() == 3) {
         int rgb[3] = {0, 0, 0};
+        bool ok = true;
         for (int i = 0; i < 3 && ok; ++i) {
             rgb[i] = parts[i].trimmed().toInt(&ok);
             ok = ok && rgb[i] >= 0 && rgb[i] <= 255;
         }
         if (ok)
-            color = QColor(rgb[0], rgb[1], rgb[2]);
-        return ok;
+            return QColor(rgb[0], rgb[1], rgb[2]);
     }
-    const qlonglong number = value.toLongLong(&ok);
-    if (!ok || number < 0 || number > 0xFFFFFF)
-        return false;
-    color = QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
-    return true;
+    bool decimal = true;
+    for (QChar c : value)
+        decimal = decimal && c >= '0' && c <= '9';
+    COLORREF colour = 0;
+    if (decimal) {
+        const qlonglong number = value.toLongLong(&decimal);
+        decimal = decimal && number <= 0xFFFFFF;
+        colour = static_cast<COLORREF>(number);
+    }
+    if (!decimal) {
+        Properties settings;
+        settings.SetString("color", value.toStdString().c_str());
+        colour = settings.GetColor("color", RGB(0, 0, 255));
+    }
+    return QColor(int(GetRValue(colour)), int(GetGValue(colour)), int(GetBValue(colour)));
 }
 
 }  // namespace
@@ -62,9 +79,7 @@ void CMDIClientWnd::paintEvent(QPaintEvent* event)
         return;
     const std::string title = doc->GetTitle();
     const QString text = '(' + QString::fromStdString(title.substr(0, title.find('.'))) + ')';
-    QColor color(0, 0, 255);
-    if (!ReadCaptionColor(doc->GetTaskSetting("program.bgtext.color"), color))
-        color = QColor(0, 0, 255);
+    const QColor color = ReadCaptionColor(doc->GetTaskSetting("program.bgtext.color"));
     int height = -28;
     bool ok = false;
     const int size = QString::fromStdString(doc->GetTaskSetting("program.bgtext.size")).trimmed().toInt(&ok);

@@ -412,8 +412,15 @@ TEST_F(MainFrameFixture, TheClientAreaShowsTheTaskCaptionWhenAskedBelowTheMiddle
         const char* size;
         const char* colour;
         QColor expected;
-    } cases[] = {{"", "", blue},          {"abc", "damaged", blue}, {"600", "1,2", blue},
-                 {"-40", "255,0,0", QColor(255, 0, 0)}, {"-500", "65280", QColor(0, 255, 0)}};
+    } cases[] = {{"", "", blue},
+                 {"abc", "#FF0000", QColor(255, 0, 0)},
+                 {"", "#00ff00", QColor(0, 255, 0)},
+                 {"", "#0000FFzz", blue},  // bytes after the sixth digit are ignored
+                 {"", "FF0000", QColor(255, 0, 0)},
+                 {"600", "#ff0", QColor(0, 0, 0)},  // too short: black, not the default
+                 {"", "damaged", QColor(0xDA, 0x0A, 0x0E)},  // a byte that is no hex digit counts as 0
+                 {"-40", "255,0,0", QColor(255, 0, 0)},
+                 {"-500", "65280", QColor(0, 255, 0)}};
     doc.settings["program.bgtext.show"] = "true";
     for (const auto& c : cases) {
         doc.settings["program.bgtext.size"] = c.size;
