@@ -11,33 +11,20 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
 #include "client/app/ui/CommandBarTables.h"
 #include "client/app/ui/FrameObjectName.h"
 #include "client/app/ui/FrameResources.h"
 #include "client/app/ui/LineTypeSelecter.h"
 #include "platform/ui/MessageSink.h"
+#include "report/ui/TableUtil.h"
 
 namespace {
 
 const char* const kZoomMessage = "请输入一个介于10到400之间的整数";
-
-// Digits with an optional sign, as the table utilities' integer test; false
-// also when the value does not fit an int.
-bool FrameParseInteger(const QString& text, int& value)
-{
-    if (text.isEmpty())
-        return false;
-    int start = (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    if (start == text.size())
-        return false;
-    for (int i = start; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-    }
-    bool ok = false;
-    value = text.toInt(&ok);
-    return ok;
-}
 
 }  // namespace
 
@@ -137,12 +124,24 @@ int CMainFrame::GetZoomScale()
         text.chop(1);
     if (text == QStringLiteral("自适应"))
         return 0;
-    int value = 0;
-    if (!FrameParseInteger(text, value) || (value != 0 && value < 10) || value > 400) {
+    // Leading zeros are allowed: "075%" is 75, as the number reads.
+    const std::string digits = text.toStdString();
+    if (!CTableUtil::IsInteger(digits.c_str(), 1)) {
+        (void)MessageBox(kZoomMessage, {}, MB_OK);
+        return -1;
+    }
+    // "" and "-" are integers to the test and read as 0, which means fit.
+    // A number too long for any type is out of range all the same.
+    errno = 0;
+    long long number = std::strtoll(digits.c_str(), nullptr, 10);
+    if (errno == ERANGE)
+        number = digits[0] == '-' ? -1 : 401;
+    if ((number != 0 && number < 10) || number > 400) {
         // The entry stays as typed, so the user can mend it.
         (void)MessageBox(kZoomMessage, {}, MB_OK);
         return -1;
     }
+    const int value = static_cast<int>(number);
     if (!hadPercent)
         combo->setEditText(QString::number(value) + '%');
     return value;

@@ -338,13 +338,17 @@ TEST_F(MainFrameFixture, ZoomAndMoneyUnit)
         const char* after;
     } cases[] = {{"150", 150, "150%"},         {"150%", 150, "150%"}, {"自适应", 0, "自适应"},
                  {"0%", 0, "0%"},              {"5%", -1, "5%"},      {"5", -1, "5"},
-                 {"99999999999%", -1, "99999999999%"}, {"1e3", -1, "1e3"}, {"401", -1, "401"}};
+                 {"99999999999%", -1, "99999999999%"}, {"-99999999999", -1, "-99999999999"},
+                 {"1e3", -1, "1e3"}, {"401", -1, "401"},
+                 // The table utilities' integer test: empty and "-" alone are
+                 // integers (0, fit), a "+" is not, leading zeros are allowed.
+                 {"", 0, "0%"}, {"-", 0, "0%"}, {"-%", 0, "-%"}, {"+150", -1, "+150"}, {"075%", 75, "075%"}};
     for (const auto& c : cases) {
         zoom->setEditText(QString::fromUtf8(c.typed));
         EXPECT_EQ(frame->GetZoomScale(), c.value) << c.typed;
         EXPECT_EQ(zoom->currentText(), QString::fromUtf8(c.after)) << c.typed;
     }
-    EXPECT_EQ(sink.Messages().size(), 5u);
+    EXPECT_EQ(sink.Messages().size(), 7u);
     EXPECT_EQ(sink.Messages().front().text, "请输入一个介于10到400之间的整数");
 
     const struct {
