@@ -3,8 +3,11 @@
 #include "client/app/ui/MainFrame.h"
 
 #include <QDockWidget>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+
+#include <algorithm>
 
 void CMainFrame::OnFullScreen()
 {
@@ -22,11 +25,14 @@ void CMainFrame::OnFullScreen()
     QToolBar* bar = AddToolBar(379, QStringLiteral("全屏"));
     removeToolBar(bar);
     bar->setParent(this, Qt::Tool | Qt::FramelessWindowHint);
-    bar->move(geometry().topLeft() + QPoint(std::max(0, width() - 100), 50));
-    if (shown) {
+    if (shown)
         show();
+    // By the screen's width, as the bar of the old toolkit was placed, once
+    // the frame without its border has its place.
+    const int across = screen() != nullptr ? screen()->geometry().width() : width();
+    bar->move(geometry().topLeft() + QPoint(std::max(0, across - 100), 50));
+    if (shown)
         bar->show();
-    }
 }
 
 void CMainFrame::OnLeaveFullScreen()
@@ -38,10 +44,7 @@ void CMainFrame::OnLeaveFullScreen()
     setWindowFlag(Qt::FramelessWindowHint, false);
     if (shown)
         show();
-    if (m_nFrameMode == 0)
-        CreateMainToolBar();
-    else
-        LoadCommandBars(m_nFrameMode);
+    LoadCommandBars(m_nFrameMode);
     statusBar()->show();
     if (m_hasSavedLayout) {
         (void)restoreState(m_savedLayout);

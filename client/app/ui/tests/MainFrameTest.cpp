@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QDir>
 #include <QFontDatabase>
@@ -322,6 +323,27 @@ TEST_F(MainFrameFixture, FullScreenTwiceGivesEverythingBack)
     EXPECT_EQ(frame->GetPane(216)->widget(), listWindow);
     EXPECT_NE(frame->findChild<QToolBar*>(QStringLiteral("502")), nullptr);
     EXPECT_EQ(frame->findChild<QToolBar*>(QStringLiteral("379")), nullptr);
+}
+
+// Without a task window: the floating bar sits by the screen's width, and
+// leaving loads the command bars of mode 0, the "标准" bar of resource 127.
+TEST_F(MainFrameFixture, FullScreenInTheMainModePlacesItsBarByTheScreen)
+{
+    frame->resize(500, 400);
+    frame->show();
+    const int screenWidth = frame->screen()->geometry().width();
+    ASSERT_NE(screenWidth, frame->width());
+    QTest::keyClick(frame.get(), Qt::Key_F11);
+    auto* bar = frame->findChild<QToolBar*>(QStringLiteral("379"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->pos(), frame->geometry().topLeft() + QPoint(screenWidth - 100, 50));
+
+    QTest::keyClick(frame.get(), Qt::Key_F11);
+    EXPECT_EQ(frame->GetFrameMode(), 0);
+    auto* main = frame->findChild<QToolBar*>(QStringLiteral("127"));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->windowTitle(), QString::fromUtf8("标准"));
+    EXPECT_EQ(frame->menuBar()->objectName(), QStringLiteral("127"));
 }
 
 TEST_F(MainFrameFixture, ZoomAndMoneyUnit)
