@@ -3,11 +3,14 @@
 #include <QBitmap>
 #include <QColor>
 #include <QFile>
+#include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 #include <iterator>
 
 namespace {
@@ -16,16 +19,41 @@ constexpr int kPaneIconSize = 16;
 // Pane IDs in the order of their icons in strip 505.
 constexpr int kPaneIconOrder[] = {217, 216, 218, 219, 237, 236, 229};
 
+// A picture filled top to bottom through the colour stops.
+QImage VerticalGradient(int width, int height, std::initializer_list<std::pair<qreal, QColor>> stops)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 0, height);
+    for (const auto& [at, colour] : stops)
+        gradient.setColorAt(at, colour);
+    painter.fillRect(image.rect(), gradient);
+    return image;
+}
+
 // A quiet desktop: a vertical blue-grey gradient with a lighter band.
 QImage BuiltInBackground()
 {
-    QImage image(640, 480, QImage::Format_RGB32);
+    return VerticalGradient(640, 480, {{0, QColor(58, 110, 165)}, {0.6, QColor(120, 160, 200)}, {1, QColor(196, 214, 234)}});
+}
+
+// The splash: the product's name on the desktop's blue.
+QImage BuiltInSplash()
+{
+    QImage image = VerticalGradient(400, 240, {{0, QColor(40, 84, 140)}, {1, QColor(150, 184, 220)}});
     QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 0, image.height());
-    gradient.setColorAt(0, QColor(58, 110, 165));
-    gradient.setColorAt(0.6, QColor(120, 160, 200));
-    gradient.setColorAt(1, QColor(196, 214, 234));
-    painter.fillRect(image.rect(), gradient);
+    painter.setPen(QColor(255, 255, 255));
+    QFont title(QStringLiteral("宋体"));
+    title.setPixelSize(26);
+    title.setBold(true);
+    painter.setFont(title);
+    painter.drawText(QRect(0, 70, image.width(), 40), Qt::AlignCenter, QStringLiteral("凯岚通用报表管理系统"));
+    QFont subtitle(QStringLiteral("宋体"));
+    subtitle.setPixelSize(16);
+    painter.setFont(subtitle);
+    painter.drawText(QRect(0, 120, image.width(), 30), Qt::AlignCenter, QStringLiteral("报表录入端"));
+    painter.setPen(QColor(255, 255, 255, 160));
+    painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
     return image;
 }
 
@@ -56,6 +84,8 @@ QImage FrameBitmap(unsigned id)
     QImage image(QStringLiteral(":/bitmaps/%1.bmp").arg(id));
     if (!image.isNull())
         return image;
+    if (id == 104)
+        return BuiltInSplash();
     if (id == 313)
         return BuiltInBackground();
     if (id == 505)

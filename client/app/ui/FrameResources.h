@@ -4,8 +4,8 @@
 // commands and of docking panes. Each is read from the application's
 // resources first (":/bitmaps/<id>.bmp", ":/toolbar/<id>.png"), which the
 // optional resource library replaces; without one the built-in picture is
-// drawn: the background 313, the pane icon strip 505 and a plain glyph per
-// command.
+// drawn: the splash 104, the background 313, the pane icon strip 505 and a
+// plain glyph per command.
 
 #include <QIcon>
 #include <QImage>

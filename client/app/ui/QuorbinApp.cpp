@@ -20,6 +20,7 @@
 #include "client/app/ui/DlgUserManage.h"
 #include "client/app/ui/FrameTaskDocument.h"
 #include "client/app/ui/MainFrame.h"
+#include "client/app/ui/SplashWnd.h"
 #include "common/config/Config.h"
 #include "common/secrets/DeploymentSecrets.h"
 #include "formula/CellFormulaManager.h"
@@ -121,9 +122,17 @@ bool CQuorbinApp::InitInstance()
     InstallFontSubstitutions();
     (void)Path::CreateSettingsFolder(GetProgramFolder());
     LoadResourceLibrary();
+    // No launch of this program is an embedding, automation or print
+    // request, the launches that showed no splash; it comes after the
+    // resource file, which may bring its own picture.
+    CSplashWnd::EnableSplashScreen(true);
+    CSplashWnd::ShowSplashScreen();
     Mirelda::CCellFormulaManager::GetInstance()->SetEnable(1);
 
     Config* settings = GetGlobalConfig();
+    // The login asks on a clear screen: the splash ends first, by its time
+    // or the user's key or click.
+    CSplashWnd::WaitUntilClosed();
     CDlgLogin login(*GetUserConfig(), GetUserKey());
     login.m_strUser = settings->GetString("lastlogin", "");
     if (login.exec() != QDialog::Accepted)

@@ -1,8 +1,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QTimer>
 
 #include <chrono>
 #include <filesystem>
@@ -13,13 +17,22 @@
 
 #include "client/app/UserList.h"
 #include "client/app/tests/AppHome.h"
+#include "client/app/ui/FrameResources.h"
 #include "client/app/ui/QuorbinApp.h"
+#include "client/app/ui/SplashWnd.h"
 #include "client/app/ui/tests/ModalDriver.h"
 #include "common/config/Config.h"
 #include "formula/CellFormulaManager.h"
 #include "platform/ui/MessageSink.h"
 
 namespace {
+
+// Every start-up of these tests shows the splash; it ends on the first turn
+// of the event loop instead of after 750 ms.
+const bool kStartUpSplashShort = [] {
+    CSplashWnd::SetDisplayTime(0);
+    return true;
+}();
 
 void WriteStartUsers(const AppHome& home)
 {
@@ -63,6 +76,60 @@ TEST(StartUp, CancelledLoginEndsTheProgramAndStillSavesTheSettings)
     EXPECT_EQ(app.GetMainWnd(), nullptr);
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_TRUE(std::filesystem::exists(home.File("global.properties")));
+}
+
+// The splash shows while the client starts, centred at the size of its
+// picture, and is gone before the login dialog asks. A key or a click
+// meanwhile ends it and reaches no window.
+TEST(StartUp, TheSplashShowsDuringStartUpAndClosesBeforeTheLogin)
+{
+    ASSERT_TRUE(kStartUpSplashShort);
+    AppHome home;
+    WriteStartUsers(home);
+    CSplashWnd::SetDisplayTime(24 * 3600 * 1000);  // only the user ends it here
+    QLineEdit edit;
+    QPushButton button(QStringLiteral("x"));
+    edit.show();
+    button.show();
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    for (const bool byKey : {true, false}) {
+        bool shown = false;
+        bool goneAtLogin = false;
+        // Showing a splash turns the event loop once to paint it: the press
+        // comes a turn later, when only the start-up's wait would still let
+        // it reach the splash before the login.
+        QTimer::singleShot(0, [&] {
+            QWidget* splash = CSplashWnd::GetWindow();
+            ASSERT_NE(splash, nullptr);
+            shown = splash->isVisible();
+            EXPECT_EQ(splash->size(), FrameBitmap(104).size());
+            const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+            EXPECT_LE((splash->geometry().center() - centre).manhattanLength(), 1);
+            QTimer::singleShot(0, [&] {
+                EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the login waits for the splash";
+                if (byKey)
+                    QTest::keyClick(&edit, Qt::Key_A);
+                else
+                    QTest::mouseClick(&button, Qt::LeftButton);
+                EXPECT_EQ(CSplashWnd::GetWindow(), nullptr) << byKey;
+            });
+        });
+        CQuorbinApp app;
+        WhenModal([&](QDialog* d) {
+            goneAtLogin = CSplashWnd::GetWindow() == nullptr;
+            Click(d, "2");
+        });
+        EXPECT_FALSE(app.InitInstance());
+        app.ExitInstance();
+        EXPECT_TRUE(shown) << byKey;
+        EXPECT_TRUE(goneAtLogin) << byKey;
+    }
+    EXPECT_TRUE(edit.text().isEmpty()) << "the key went to the splash";
+    EXPECT_EQ(clicks, 0) << "the click went to the splash";
+    QTest::keyClick(&edit, Qt::Key_A);
+    EXPECT_EQ(edit.text(), QStringLiteral("a")) << "without a splash keys arrive";
+    CSplashWnd::SetDisplayTime(0);
 }
 
 TEST(StartUp, LoginSetsUserRoleAndLastLoginAndShowsTheMainWindow)
