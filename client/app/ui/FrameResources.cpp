@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <utility>
 #include <iterator>
+#include <utility>
+
+#include "client/app/ui/CommandIcons.h"
 
 namespace {
 
@@ -98,17 +100,10 @@ QIcon CommandIcon(unsigned id)
     const QString path = QStringLiteral(":/toolbar/%1.png").arg(id);
     if (QFile::exists(path))
         return QIcon(path);
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(60, 60, 60));
-    painter.setBrush(CommandColour(id));
-    painter.drawRoundedRect(QRectF(2.5, 2.5, 19, 19), 4, 4);
-    painter.setBrush(Qt::white);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QRectF(8, 8, 8, 8));
-    return QIcon(pixmap);
+    QIcon themed = ThemeCommandIcon(id);
+    if (!themed.isNull())
+        return themed;
+    return DrawnCommandIcon(id);
 }
 
 QIcon PaneIcon(int paneId)

@@ -4,8 +4,9 @@
 // commands and of docking panes. Each is read from the application's
 // resources first (":/bitmaps/<id>.bmp", ":/toolbar/<id>.png"), which the
 // optional resource library replaces; without one the built-in picture is
-// drawn: the splash 104, the background 313, the pane icon strip 505 and a
-// plain glyph per command.
+// drawn: the splash 104, the background 313, the pane icon strip 505.
+// Commands without a picture there take the icon theme's or a glyph of our
+// own (CommandIcons.h).
 
 #include <QIcon>
 #include <QImage>

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -593,6 +594,63 @@ TEST_F(MainFrameFixture, TheWindowAsShownAt1024By768)
               frame->GetMdiArea()->mapTo(frame.get(), QPoint(0, 0)).x() + 1);
     EXPECT_FALSE(frame->GetPane(216)->windowIcon().isNull());
     EXPECT_FALSE(frame->GetPane(217)->windowIcon().isNull());
+}
+
+// The shape of a toolbar button's picture as drawn: the pixels of its icon
+// band that differ from the button's background in their row, cut to their
+// bounding box, so that buttons of different widths compare by picture.
+QImage ButtonGlyph(QToolButton* button)
+{
+    const QImage shot = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int band = std::min(shot.height(), button->iconSize().height() + 6);
+    QRect box;
+    for (int y = 0; y < band; ++y) {
+        const QColor background = shot.pixelColor(0, y);
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                    std::abs(c.blue() - background.blue()) > 30)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    QImage glyph(box.size(), QImage::Format_Mono);
+    glyph.fill(0);
+    for (int y = 0; y < box.height(); ++y) {
+        const QColor background = shot.pixelColor(0, box.top() + y);
+        for (int x = 0; x < box.width(); ++x) {
+            const QColor c = shot.pixelColor(box.left() + x, box.top() + y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                    std::abs(c.blue() - background.blue()) > 30)
+                glyph.setPixel(x, y, 1);
+        }
+    }
+    return glyph;
+}
+
+// Every button of the main toolbar shows a picture of its own, enabled or
+// greyed: no two have the same shape.
+TEST_F(MainFrameFixture, TheMainToolBarButtonsShowPicturesOfTheirOwn)
+{
+    frame->show();
+    frame->GetRouter().UpdateAll();
+    QApplication::processEvents();
+    auto* main = frame->findChild<QToolBar*>(QStringLiteral("127"));
+    ASSERT_NE(main, nullptr);
+    std::vector<std::pair<std::string, QImage>> glyphs;
+    for (QAction* action : main->actions()) {
+        auto* button = qobject_cast<QToolButton*>(main->widgetForAction(action));
+        if (action->isSeparator() || button == nullptr)
+            continue;
+        const QImage glyph = ButtonGlyph(button);
+        EXPECT_GE(glyph.width(), 12) << action->objectName().toStdString();
+        EXPECT_GE(glyph.height(), 12) << action->objectName().toStdString();
+        glyphs.emplace_back(action->objectName().toStdString(), glyph);
+    }
+    ASSERT_EQ(glyphs.size(), 7u);
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        for (std::size_t j = i + 1; j < glyphs.size(); ++j)
+            EXPECT_NE(glyphs[i].second, glyphs[j].second) << glyphs[i].first << " and " << glyphs[j].first;
+    }
 }
 
 // Data entry loads menu 131 and its toolbars; a one-period task shows no
