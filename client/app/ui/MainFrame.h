@@ -131,6 +131,9 @@ private:
     void OnFullScreen();
     void OnLeaveFullScreen();
     void ApplyWindowStyle(int paintTheme, int paneTheme);
+    // Puts back a layout kept by full screen or a query window, once, and
+    // gives every pane without a window its window again.
+    void RestorePaneLayout(QByteArray& layout, bool& kept);
     QMdiSubWindow* ActiveChild() const;
     CFrameTaskDocument* Task() const;
 

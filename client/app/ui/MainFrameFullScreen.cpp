@@ -46,14 +46,5 @@ void CMainFrame::OnLeaveFullScreen()
         show();
     LoadCommandBars(m_nFrameMode);
     statusBar()->show();
-    if (m_hasSavedLayout) {
-        (void)restoreState(m_savedLayout);
-        m_hasSavedLayout = false;
-        m_savedLayout.clear();
-    }
-    for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        const auto kept = m_paneWindows.find(dock->objectName().toInt());
-        if (dock->widget() == nullptr && kept != m_paneWindows.end())
-            dock->setWidget(kept->second);
-    }
+    RestorePaneLayout(m_savedLayout, m_hasSavedLayout);
 }

@@ -124,3 +124,17 @@ void CMainFrame::ShowCellPropertyPane()
 {
     ShowPane(238);
 }
+
+void CMainFrame::RestorePaneLayout(QByteArray& layout, bool& kept)
+{
+    if (kept) {
+        (void)restoreState(layout);
+        kept = false;
+        layout.clear();
+    }
+    for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const auto window = m_paneWindows.find(dock->objectName().toInt());
+        if (dock->widget() == nullptr && window != m_paneWindows.end())
+            dock->setWidget(window->second);
+    }
+}

@@ -101,16 +101,7 @@ bool CMainFrame::RestoreFromQuery()
     } else {
         LoadCommandBars(4);
     }
-    if (m_hasQueryLayout) {
-        (void)restoreState(m_queryLayout);
-        m_hasQueryLayout = false;
-        m_queryLayout.clear();
-    }
-    for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        const auto kept = m_paneWindows.find(dock->objectName().toInt());
-        if (dock->widget() == nullptr && kept != m_paneWindows.end())
-            dock->setWidget(kept->second);
-    }
+    RestorePaneLayout(m_queryLayout, m_hasQueryLayout);
     m_pReturnFrame->hide();
     m_pReturnFrame->showMaximized();
     m_mdiArea->setActiveSubWindow(m_pReturnFrame);
