@@ -30,6 +30,14 @@ std::string Header(const std::string& head, const std::string& name)
     return head.substr(start, head.find("\r\n", start) - start);
 }
 
+// The reply up to and including `mark`.
+std::string CutAfter(const std::string& reply, const std::string& mark)
+{
+    const std::size_t at = reply.find(mark);
+    EXPECT_NE(at, std::string::npos) << mark;
+    return reply.substr(0, at == std::string::npos ? reply.size() : at + mark.size());
+}
+
 }  // namespace
 
 TEST(QuarneServiceTest, ARequestGoesAsTheServiceExpectsIt)
@@ -165,6 +173,8 @@ TEST(QuarneServiceTest, RepliesThatAreRefusedLeaveTheResultAlone)
          HttpReply(Envelope("<ns3:uploadDataResponse xmlns:ns3=\"" NUVESSA_NS3 "\"><r xsi:nil=\"true\"/>"
                             "</ns3:uploadDataResponse>"))},
         {"truncated", ResultReply("uploadData", 0, "eA==").substr(0, 300)},
+        // The runtime reads past the "<" to tell a start tag from an end tag.
+        {"cut right after a \"<\" in a text", CutAfter(ResultReply("uploadData", 0, "eA=="), "<content>eA==<")},
         {"HTML with status 200", HttpReply("<html><body>not here</body></html>", 200, "text/html")},
         {"nested 10,000 deep", HttpReply(Envelope("<ns3:uploadDataResponse xmlns:ns3=\"" NUVESSA_NS3 "\"><r>" + nested))},
         {"401 with HTML", HttpReply("<html>login</html>", 401, "text/html")},
