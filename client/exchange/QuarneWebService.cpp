@@ -169,15 +169,16 @@ void QuarneWebService::DownloadDataService::Run()
         const int code = m_client->downloadData(EncodeBase64(m_first).c_str(), EncodeBase64(m_unitID).c_str(),
                                                 m_begin, result);
         if (!IsAbandoned()) {
-            std::string line = FormatResult(code, result);
+            const std::string line = FormatResult(code, result);
             // The bytes exactly, written whole or not at all; a file that
-            // cannot be written fails the command.
-            if (GetSuccess() && !AtomicFile::SaveBytes(m_output, DecodeBase64(result.content))) {
+            // cannot be written fails the command, and its failure is the
+            // last line the user reads, after the server's answer.
+            const bool saveFailed = GetSuccess() && !AtomicFile::SaveBytes(m_output, DecodeBase64(result.content));
+            if (saveFailed)
                 m_state->success = 0;
+            PostStatus(line);
+            if (saveFailed)
                 PostStatus(Format("写入文件%s失败。", m_output.c_str()));
-            }
-            if (!IsAbandoned())
-                PostStatus(line);
         }
     }
     PostDone();

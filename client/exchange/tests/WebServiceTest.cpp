@@ -204,7 +204,8 @@ TEST(WebServiceTest, ADownloadWritesExactlyTheDecodedBytes)
     const std::string blocked = dir.File("no/such/folder/unit.gz");
     const WsRun failed = RunWithDialog([&] { return service.DownloadData("T", "U", &period, blocked); });
     EXPECT_EQ(failed.result, 0);
-    EXPECT_NE(failed.log.find("写入文件" + blocked + "失败。"), std::string::npos) << failed.log;
+    EXPECT_EQ(failed.log, "下载数据...\r\n操作成功!\r\n\r\n返回代码：0\n\r\n返回信息：操作成功\r\n写入文件" + blocked +
+                              "失败。");
 }
 
 TEST(WebServiceTest, StopAbandonsAHeldRequestAtOnce)
