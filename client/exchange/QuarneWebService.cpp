@@ -21,6 +21,11 @@ namespace {
 
 constexpr const char* kPlainHttpRefused = "服务器地址不是https地址，不能发送登录信息。";
 
+// The service's path below the server address; alone, it is the endpoint of
+// settings that name no server, which the transport refuses unsent as a
+// network failure rather than as an address that is not https.
+constexpr const char* kServicePath = "services/FrontService";
+
 // Only an https address protects the login; the transport sends anything
 // else (http, or an address without a scheme) in clear.
 bool IsHttpsUrl(const std::string& url)
@@ -82,7 +87,10 @@ void QuarneWebService::DoService::Abandon()
 
 bool QuarneWebService::DoService::EndpointAllowed()
 {
-    if (m_allowHttp || !m_client || IsHttpsUrl(m_client->getEndpoint()))
+    if (m_allowHttp || !m_client)
+        return true;
+    const std::string& endpoint = m_client->getEndpoint();
+    if (IsHttpsUrl(endpoint) || endpoint == kServicePath)
         return true;
     PostStatus(kPlainHttpRefused);
     m_state->success = 0;
@@ -190,9 +198,9 @@ namespace {
 
 std::string ServiceEndpoint(const std::string& url)
 {
-    if (!url.empty() && url.back() == '/')
-        return url + "services/FrontService";
-    return url + "/services/FrontService";
+    if (url.empty() || url.back() == '/')
+        return url + kServicePath;
+    return url + "/" + kServicePath;
 }
 
 }  // namespace

@@ -278,13 +278,19 @@ TEST(QuarneServiceTest, PlainHttpGoesWhereTheCallerAllowsIt)
     EXPECT_EQ(peer.Requests().size(), 1u);
 }
 
-TEST(QuarneServiceTest, AnEndpointWithBlanksIsRefusedUnsent)
+TEST(QuarneServiceTest, AnEndpointThatIsNoHttpUrlIsRefusedUnsent)
 {
-    ReplayPeer peer;
-    const std::string url = peer.Url() + " x";
-    QuarneService service(url.c_str(), "dQ==", "cA==");
-    QuarneService::Result result;
-    EXPECT_NE(service.uploadData("ZA==", result), 0);
+    ReplayPeer peer(false);
+    const std::string url = peer.Url();
+    const std::string bare = url.substr(std::string("http://").size());
+    for (const std::string& endpoint : {url + " x", bare, std::string("services/FrontService"), std::string(),
+                                        "ftp://" + bare}) {
+        SCOPED_TRACE(endpoint);
+        QuarneService service(endpoint.c_str(), "dQ==", "cA==");
+        QuarneService::Result result{3, "kept"};
+        EXPECT_NE(service.uploadData("ZA==", result), 0);
+        EXPECT_EQ(result.content, "kept");
+    }
     EXPECT_EQ(peer.Connections(), 0);
 }
 

@@ -144,6 +144,15 @@ TEST(WebServiceTest, FailuresBeforeTheServerAnswers)
         EXPECT_EQ(run.log.rfind("生成数据...\r\n发布脚本...\r\n网络操作失败!\r\n\r\n返回代码：", 0), 0u) << run.log;
     }
     {
+        // The endpoint is the service's path alone, which reaches no server.
+        SCOPED_TRACE("no server address");
+        QuarneWebService service(Config{});
+        EXPECT_EQ(service.GetEndpoint(), "services/FrontService");
+        const WsRun run = RunWithDialog([&] { return service.PublishScriptSuit("T", dir.File("suite.xml").c_str()); });
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(run.log, "生成数据...\r\n发布脚本...\r\n网络操作失败!\r\n\r\n返回代码：\r\n返回信息：");
+    }
+    {
         SCOPED_TRACE("an address with blanks");
         ReplayPeer peer;
         QuarneWebService service(WsSettings(peer, peer.Url("/r s")));
