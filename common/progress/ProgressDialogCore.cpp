@@ -80,7 +80,10 @@ public:
         box(m_pBar, 16, 63 + up, 202, 14);
         m_pCancel = new QPushButton(QStringLiteral("取消"), this);
         m_pCancel->setObjectName(QStringLiteral("2"));
-        m_pCancel->setDefault(true);
+        // Neither default nor auto-default: a button that is either clicks
+        // itself on Return while it has the focus, before the dialog sees the key.
+        m_pCancel->setAutoDefault(false);
+        m_pCancel->setDefault(false);
         box(m_pCancel, 91, 83 + up, 50, 14);
         connect(m_pCancel, &QPushButton::clicked, this, [this] { reject(); });
         setFixedSize(int(233 * unitX), int(heightDlu * unitY));
@@ -102,7 +105,7 @@ public:
     bool m_bDestroying = false;
 
 protected:
-    // Enter would click the default button, Cancel: it does nothing here.
+    // Enter would click the default button: it does nothing here.
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
