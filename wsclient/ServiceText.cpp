@@ -89,6 +89,11 @@ int ReadText(struct soap* soap, std::string& text)
     int depth = 0;
     for (;;) {
         if (!soap->ahead && !soap->cdata) {
+            // A "<" as the last byte of the input: the runtime looked past it,
+            // met the end and stepped back from an empty buffer, so bufidx
+            // has wrapped below zero. The input ended inside the text.
+            if (soap->bufidx > soap->buflen)
+                return soap->error ? soap->error : (soap->error = SOAP_EOF);
             const char* begin = soap->buf + soap->bufidx;
             const char* end = soap->buf + soap->buflen;
             const char* p = end;

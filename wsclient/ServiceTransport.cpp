@@ -110,6 +110,10 @@ int Prepare(struct soap* soap, const std::string& endpoint, const std::string& c
     for (unsigned char c : endpoint)
         if (c <= 0x20 || c == 0x7f)
             return soap->error = SOAP_TCP_ERROR;
+    // Without a scheme the runtime would take the first path segment for a
+    // host ("services" of an empty server address) and send in clear.
+    if (!StartsWithNoCase(endpoint, "http://") && !StartsWithNoCase(endpoint, "https://"))
+        return soap->error = SOAP_TCP_ERROR;
     const bool secure = StartsWithNoCase(endpoint, "https:");
     if (secure && !soap->ctx) {
         if (soap_ssl_client_context(soap, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION | SOAP_TLSv1_2, nullptr, nullptr,

@@ -1,44 +1,15 @@
 #include "asset/commonlib/ProgressCallbackDialog.h"
 
 #include "asset/commonlib/ProgressDlg.h"
+#include "common/progress/ProgressCallbacksImpl.h"
 
-#include "common/progress/ProgressDialogCore.h"
+template class ProgressCallbackDialogOf<ProgressCallback, Tessilon::CProgressDlg>;
 
 namespace Tessilon {
 
 ProgressCallbackDialog::ProgressCallbackDialog(const char* title)
-    : m_pDialog(std::make_shared<CProgressDlg>(0))
+    : ProgressCallbackDialogOf(title, FindProgressMainWindow())
 {
-    (void)m_pDialog->Create(ProgressDialogCore::FindMainWindow());
-    m_pDialog->SetWindowText(title);
-}
-
-ProgressCallbackDialog::~ProgressCallbackDialog() = default;
-
-void ProgressCallbackDialog::SetRange(int range)
-{
-    m_pDialog->SetRange(0, range);
-    m_pDialog->SetStep(1);
-}
-
-void ProgressCallbackDialog::SetMessage(const char* text)
-{
-    m_pDialog->SetStatus(text);
-}
-
-void ProgressCallbackDialog::StepIt()
-{
-    m_pDialog->StepIt();
-}
-
-int ProgressCallbackDialog::CheckCancel()
-{
-    return m_pDialog->CheckCancelButton();
-}
-
-void ProgressCallbackDialog::DisableCancel()
-{
-    m_pDialog->HideCancelBtn();
 }
 
 }  // namespace Tessilon

@@ -1,34 +1,24 @@
 #pragma once
 
 // The report engine's progress callback over a progress window of the asset
-// line, which it creates with the main window as its owner and frees with itself (the owner
-// is then enabled again).
-
-#include <memory>
+// line, owned by the program's main window, which stays disabled while the
+// callback lives.
 
 #include "asset/commonlib/TessilonExport.h"
+#include "common/progress/ProgressCallbacks.h"
 #include "reportengine/ProgressCallback.h"
 
 namespace Tessilon {
-
 class CProgressDlg;
+}
 
-class TESSILON_API ProgressCallbackDialog : public ProgressCallback {
+extern template class TESSILON_API ProgressCallbackDialogOf<ProgressCallback, Tessilon::CProgressDlg>;
+
+namespace Tessilon {
+
+class TESSILON_API ProgressCallbackDialog : public ProgressCallbackDialogOf<ProgressCallback, CProgressDlg> {
 public:
     explicit ProgressCallbackDialog(const char* title);
-    ~ProgressCallbackDialog() override;
-
-    // Range 0..range, step 1.
-    void SetRange(int range) override;
-    void SetMessage(const char* text) override;
-    void StepIt() override;
-    int CheckCancel() override;
-    void DisableCancel() override;
-
-    CProgressDlg* GetDialog() const { return m_pDialog.get(); }
-
-private:
-    std::shared_ptr<CProgressDlg> m_pDialog;
 };
 
 }  // namespace Tessilon

@@ -21,6 +21,11 @@ namespace {
 
 constexpr const char* kPlainHttpRefused = "服务器地址不是https地址，不能发送登录信息。";
 
+// The service's path below the server address; alone, it is the endpoint of
+// settings that name no server, which the transport refuses unsent as a
+// network failure rather than as an address that is not https.
+constexpr const char* kServicePath = "services/FrontService";
+
 // Only an https address protects the login; the transport sends anything
 // else (http, or an address without a scheme) in clear.
 bool IsHttpsUrl(const std::string& url)
@@ -82,7 +87,10 @@ void QuarneWebService::DoService::Abandon()
 
 bool QuarneWebService::DoService::EndpointAllowed()
 {
-    if (m_allowHttp || !m_client || IsHttpsUrl(m_client->getEndpoint()))
+    if (m_allowHttp || !m_client)
+        return true;
+    const std::string& endpoint = m_client->getEndpoint();
+    if (IsHttpsUrl(endpoint) || endpoint == kServicePath)
         return true;
     PostStatus(kPlainHttpRefused);
     m_state->success = 0;
@@ -169,15 +177,16 @@ void QuarneWebService::DownloadDataService::Run()
         const int code = m_client->downloadData(EncodeBase64(m_first).c_str(), EncodeBase64(m_unitID).c_str(),
                                                 m_begin, result);
         if (!IsAbandoned()) {
-            std::string line = FormatResult(code, result);
+            const std::string line = FormatResult(code, result);
             // The bytes exactly, written whole or not at all; a file that
-            // cannot be written fails the command.
-            if (GetSuccess() && !AtomicFile::SaveBytes(m_output, DecodeBase64(result.content))) {
+            // cannot be written fails the command, and its failure is the
+            // last line the user reads, after the server's answer.
+            const bool saveFailed = GetSuccess() && !AtomicFile::SaveBytes(m_output, DecodeBase64(result.content));
+            if (saveFailed)
                 m_state->success = 0;
+            PostStatus(line);
+            if (saveFailed)
                 PostStatus(Format("写入文件%s失败。", m_output.c_str()));
-            }
-            if (!IsAbandoned())
-                PostStatus(line);
         }
     }
     PostDone();
@@ -189,9 +198,9 @@ namespace {
 
 std::string ServiceEndpoint(const std::string& url)
 {
-    if (!url.empty() && url.back() == '/')
-        return url + "services/FrontService";
-    return url + "/services/FrontService";
+    if (url.empty() || url.back() == '/')
+        return url + kServicePath;
+    return url + "/" + kServicePath;
 }
 
 }  // namespace

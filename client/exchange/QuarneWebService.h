@@ -7,7 +7,9 @@
 //
 // The login travels only over https: an http server address is refused
 // before anything is sent unless the settings say "server.allowhttp" =
-// "true". "停止" abandons a request: the worker's socket is shut down and it
+// "true". Settings without a server address give the endpoint
+// "services/FrontService", which reaches no server: the command fails as a
+// network failure, and nothing is sent. "停止" abandons a request: the worker's socket is shut down and it
 // posts nothing more, writes no file and its command fails; the dialog and
 // the command may go before the worker ends.
 

@@ -1,25 +1,37 @@
 #pragma once
 
-// The modeless progress window of every long operation, on the user-interface
-// thread. While it is shown it holds its owner disabled, so the rest of the
-// program takes no input; the operation keeps it alive by letting it dispatch
-// pending events each time it steps the bar or is asked whether Cancel was
-// pressed (at most once every few milliseconds, so that a loop of many quick
-// steps is not slowed down by the dispatching; a step or a check after a
-// longer pause always dispatches). Enter does nothing; Cancel, Esc and the close box only set the
-// cancel flag: the window never closes itself, the operation decides when it
-// goes.
+// The modeless progress dialog of every long operation of both lines, on the
+// user-interface thread. While it is shown it holds its owner disabled, so
+// the rest of the program takes no input; the operation keeps it alive by
+// letting it dispatch pending events each time it steps the bar or is asked
+// whether Cancel was pressed (at most once every few milliseconds, so that a
+// loop of many quick steps is not slowed down by the dispatching; a step or
+// a check after a longer pause always dispatches). Enter does nothing;
+// Cancel, Esc and the close box only set the cancel flag: the window never
+// closes itself, the operation decides when it goes.
 //
-// The front-ends of both lines (the task library's and the asset line's
-// CProgressDlg) give it their caption and their dialog height; everything
-// else is here. Every operation is a no-op on a core whose window was never
-// created or is gone.
+// Each line's library exports its own CProgressDlg, which derives from
+// ProgressDialogCore<CProgressDlg> and states only what the line's dialog
+// differs in:
+//   static constexpr unsigned kDefaultCaption;   the caption id that 0 means
+//   static constexpr int kHeightDlu;             the window's height
+//   static const char* CaptionText(unsigned);    the title of a caption id
+// The members are defined in ProgressDialogCoreImpl.h, which only the
+// front-end's own source includes, with the explicit instantiation that its
+// header declares; so the two libraries export distinct instances and no
+// symbol twice.
+//
+// Calling protocol: construct (caption id 0 for the default), Create,
+// SetRange and SetStep, HideCancelBtn when the work cannot stop, SetStatus;
+// per item StepIt and, where Cancel is offered, CheckCancelButton;
+// DestroyWindow or the destructor. On an object whose window was not created
+// every operation does nothing and returns 0.
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <string>
 
+class ProgressWindow;
 class QProgressBar;
 class QWidget;
 
@@ -34,60 +46,57 @@ int ProgressPercent(std::int64_t position, std::int64_t lower, std::int64_t uppe
 // position.
 int StepProgressBar(QProgressBar* bar, int step);
 
+// The first top-level main window of the application, for callers that give
+// the progress window the program's main window as its owner.
+QWidget* FindProgressMainWindow();
+
+template <class Self>
 class ProgressDialogCore {
 public:
-    // The layout of the window in dialog units: 233 wide, heightDlu high.
-    explicit ProgressDialogCore(int heightDlu);
-    ~ProgressDialogCore();
+    // The window title is the string of captionId; 0 means the default.
+    explicit ProgressDialogCore(unsigned captionId = 0);
+    virtual ~ProgressDialogCore();
     ProgressDialogCore(const ProgressDialogCore&) = delete;
     ProgressDialogCore& operator=(const ProgressDialogCore&) = delete;
 
-    // Creates and shows the window with the title. The owner is the top-level
-    // window of parent (none for a null parent); when it is enabled it is
-    // disabled until the window goes. False (and the owner enabled again)
-    // when the window cannot be created or already exists.
-    bool Create(QWidget* parent, const std::string& title);
-    // Enables the owner again if this window disabled it, then destroys the
+    // Shows the window; the top-level window of parent (none for null) is
+    // its owner and stays disabled while the window is shown, unless it was
+    // disabled already. False (and the owner enabled again) when the window
+    // could not be made or already exists.
+    bool Create(QWidget* parent = nullptr);
+    // Enables the owner again (if this window disabled it), then destroys the
     // window. False when there was no window.
-    bool DestroyWindow();
+    virtual bool DestroyWindow();
     void ReEnableParent();
 
-    bool HasWindow() const;
-    // The window (null without one), for tests and for the front-ends.
-    QWidget* GetWindow() const;
-    QWidget* GetOwner() const;
-    QProgressBar* GetProgressBar() const;
-
-    void SetWindowText(const std::string& title);
+    void SetWindowText(const char* title);
     void SetStatus(const char* text);
     void SetRange(int lower, int upper);
+    // Each returns the previous step or position.
     int SetStep(int step);
     int SetPos(int position);
     int OffsetPos(int delta);
     int StepIt();
     void UpdatePercent(int position);
     void PumpMessages();
-    // The cancel flag, reset to 0 by reading it.
+    // Nonzero when Cancel (or Esc, or the close box) was pressed since the
+    // last check; a press is reported once.
     int CheckCancelButton();
     void HideCancelBtn();
     void HideStepBar();
 
-    int GetLower() const { return m_nLower; }
-    int GetUpper() const { return m_nUpper; }
-    int GetStep() const { return m_nStep; }
-    bool IsParentDisabled() const { return m_bParentDisabled; }
-
-    // The first top-level main window of the application, for callers that
-    // give the progress window the program's main window as its parent.
-    static QWidget* FindMainWindow();
+    // The window, null when there is none.
+    QWidget* GetSafeHwnd() const;
+    unsigned GetCaptionId() const { return m_nCaptionID; }
 
 private:
-    class Window;
-
     // Dispatches pending events unless that was done a moment ago.
     void PumpIfDue();
+    // PumpIfDue, then the bar; null without a window, also when the events
+    // dispatched destroyed it.
+    QProgressBar* BarAfterPump();
 
-    int m_nHeightDlu;
+    unsigned m_nCaptionID;
     int m_nLower = 0;
     int m_nUpper = 100;
     int m_nStep = 10;
@@ -97,5 +106,5 @@ private:
     // The percentage the text shows (INT32_MIN: not known), so that a step
     // that does not change it costs no text.
     int m_nShownPercent = INT32_MIN;
-    std::unique_ptr<Window> m_pWindow;
+    std::unique_ptr<ProgressWindow> m_pWindow;
 };

@@ -13,7 +13,7 @@ CDailyTaskTime::CDailyTaskTime(int year, int month, int day, int submitBegin, in
 }
 
 CDailyTaskTime::CDailyTaskTime(int year, int month, int day, const TaskTimeWindow& window)
-    : year(year), month(month), day(day), window(window)
+    : CCalendarTaskTime(year, window), month(month), day(day)
 {
 }
 
@@ -42,24 +42,9 @@ CTime CDailyTaskTime::getEndTime() const
     return getBeginTime() + CTimeSpan(86399);
 }
 
-CTime CDailyTaskTime::HoursAfterBegin(int hours) const
+CTime CDailyTaskTime::WindowMoment(int hours) const
 {
     return getBeginTime() + CTimeSpan(static_cast<std::int64_t>(hours) * 3600);
-}
-
-CTime CDailyTaskTime::getSubmitTime() const { return HoursAfterBegin(window.submitBegin); }
-CTime CDailyTaskTime::getSubmitEndTime() const { return HoursAfterBegin(window.submitEnd); }
-CTime CDailyTaskTime::getAttentionTime() const { return HoursAfterBegin(window.attentionBegin); }
-CTime CDailyTaskTime::getAttentionEndTime() const { return HoursAfterBegin(window.attentionEnd); }
-
-CDailyTaskTimeManager::CDailyTaskTimeManager(int submitBegin, int submitEnd,
-                                             int attentionBegin, int attentionEnd)
-    : CDailyTaskTimeManager(TaskTimeWindow{submitBegin, submitEnd, attentionBegin, attentionEnd})
-{
-}
-
-CDailyTaskTimeManager::CDailyTaskTimeManager(const TaskTimeWindow& window) : window(window)
-{
 }
 
 std::unique_ptr<CTaskTime> CDailyTaskTimeManager::Make(int year, int month, int day) const

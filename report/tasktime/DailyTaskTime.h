@@ -5,11 +5,9 @@
 // to 20:00 of that day.
 
 #include "report/ReportExport.h"
-#include "report/tasktime/TaskTime.h"
-#include "report/tasktime/TaskTimeManager.h"
-#include "report/tasktime/TaskTimeWindow.h"
+#include "report/tasktime/CalendarTaskTime.h"
 
-class REPORT_API CDailyTaskTime : public CTaskTime {
+class REPORT_API CDailyTaskTime : public CCalendarTaskTime {
 public:
     CDailyTaskTime(int year, int month, int day, int submitBegin, int submitEnd, int attentionBegin,
                    int attentionEnd);
@@ -18,33 +16,24 @@ public:
 
     std::string toString() const override;
     std::string getDesription() const override;
-    int getYear() const override { return year; }
     int getMonth() const override { return month; }
-    int getWeek() const override { return INVALID_WEEK; }
     int getDay() const override { return day; }
     int getQuarter() const override { return (month - 1) / 3 + 1; }
     std::unique_ptr<CTaskTime> clone(int years, int months, int days, int d, int e,
                                      int f) const override;
     CTime getBeginTime() const override;
     CTime getEndTime() const override;
-    CTime getSubmitTime() const override;
-    CTime getSubmitEndTime() const override;
-    CTime getAttentionTime() const override;
-    CTime getAttentionEndTime() const override;
 
 private:
-    CTime HoursAfterBegin(int hours) const;
+    CTime WindowMoment(int hours) const override;
 
-    int year;
     int month;
     int day;
-    TaskTimeWindow window;
 };
 
-class REPORT_API CDailyTaskTimeManager : public CTaskTimeManager {
+class REPORT_API CDailyTaskTimeManager : public CCalendarTaskTimeManager {
 public:
-    CDailyTaskTimeManager(int submitBegin, int submitEnd, int attentionBegin, int attentionEnd);
-    explicit CDailyTaskTimeManager(const TaskTimeWindow& window);
+    using CCalendarTaskTimeManager::CCalendarTaskTimeManager;
 
     // At least eight characters: year, month and day as 4, 2 and 2 digits;
     // any day is taken (31 February begins on 3 March), the month must be 1
@@ -60,6 +49,4 @@ public:
 
 private:
     std::unique_ptr<CTaskTime> Make(int year, int month, int day) const;
-
-    TaskTimeWindow window;
 };

@@ -12,7 +12,7 @@ CMonthTaskTime::CMonthTaskTime(int year, int month, int submitBegin, int submitE
 }
 
 CMonthTaskTime::CMonthTaskTime(int year, int month, const TaskTimeWindow& window)
-    : year(year), month(month), window(window)
+    : CCalendarTaskTime(year, window), month(month)
 {
 }
 
@@ -48,19 +48,9 @@ CTime CMonthTaskTime::DayOfNextMonth(int day) const
     return CTime(year, month + 1, day, 0, 0, 0);
 }
 
-CTime CMonthTaskTime::getSubmitTime() const { return DayOfNextMonth(window.submitBegin); }
-CTime CMonthTaskTime::getSubmitEndTime() const { return DayOfNextMonth(window.submitEnd); }
-CTime CMonthTaskTime::getAttentionTime() const { return DayOfNextMonth(window.attentionBegin); }
-CTime CMonthTaskTime::getAttentionEndTime() const { return DayOfNextMonth(window.attentionEnd); }
-
-CMonthTaskTimeManager::CMonthTaskTimeManager(int submitBegin, int submitEnd,
-                                             int attentionBegin, int attentionEnd)
-    : CMonthTaskTimeManager(TaskTimeWindow{submitBegin, submitEnd, attentionBegin, attentionEnd})
+CTime CMonthTaskTime::WindowMoment(int day) const
 {
-}
-
-CMonthTaskTimeManager::CMonthTaskTimeManager(const TaskTimeWindow& window) : window(window)
-{
+    return DayOfNextMonth(day);
 }
 
 std::unique_ptr<CTaskTime> CMonthTaskTimeManager::Make(int year, int month) const

@@ -6,11 +6,9 @@
 // the next one (day 31 after January is 3 March in a common year).
 
 #include "report/ReportExport.h"
-#include "report/tasktime/TaskTime.h"
-#include "report/tasktime/TaskTimeManager.h"
-#include "report/tasktime/TaskTimeWindow.h"
+#include "report/tasktime/CalendarTaskTime.h"
 
-class REPORT_API CMonthTaskTime : public CTaskTime {
+class REPORT_API CMonthTaskTime : public CCalendarTaskTime {
 public:
     CMonthTaskTime(int year, int month, int submitBegin, int submitEnd, int attentionBegin,
                    int attentionEnd);
@@ -19,32 +17,24 @@ public:
 
     std::string toString() const override;
     std::string getDesription() const override;
-    int getYear() const override { return year; }
     int getMonth() const override { return month; }
-    int getWeek() const override { return INVALID_WEEK; }
     int getDay() const override { return INVALID_DAY; }
     int getQuarter() const override { return (month - 1) / 3 + 1; }
     std::unique_ptr<CTaskTime> clone(int years, int months, int days, int d, int e,
                                      int f) const override;
     CTime getBeginTime() const override;
     CTime getEndTime() const override;
-    CTime getSubmitTime() const override;
-    CTime getSubmitEndTime() const override;
-    CTime getAttentionTime() const override;
-    CTime getAttentionEndTime() const override;
 
 private:
+    CTime WindowMoment(int day) const override;
     CTime DayOfNextMonth(int day) const;
 
-    int year;
     int month;
-    TaskTimeWindow window;
 };
 
-class REPORT_API CMonthTaskTimeManager : public CTaskTimeManager {
+class REPORT_API CMonthTaskTimeManager : public CCalendarTaskTimeManager {
 public:
-    CMonthTaskTimeManager(int submitBegin, int submitEnd, int attentionBegin, int attentionEnd);
-    explicit CMonthTaskTimeManager(const TaskTimeWindow& window);
+    using CCalendarTaskTimeManager::CCalendarTaskTimeManager;
 
     // At least six characters: year and month as 4 and 2 digits, month 1 to
     // 12; further characters are ignored.
@@ -58,6 +48,4 @@ public:
 
 private:
     std::unique_ptr<CTaskTime> Make(int year, int month) const;
-
-    TaskTimeWindow window;
 };

@@ -12,7 +12,7 @@ CQuarterTaskTime::CQuarterTaskTime(int year, int quarter, int submitBegin, int s
 }
 
 CQuarterTaskTime::CQuarterTaskTime(int year, int quarter, const TaskTimeWindow& window)
-    : year(year), quarter(quarter), window(window)
+    : CCalendarTaskTime(year, window), quarter(quarter)
 {
 }
 
@@ -48,19 +48,9 @@ CTime CQuarterTaskTime::DayOfNextMonth(int day) const
     return CTime(year, 3 * quarter + 1, day, 0, 0, 0);
 }
 
-CTime CQuarterTaskTime::getSubmitTime() const { return DayOfNextMonth(window.submitBegin); }
-CTime CQuarterTaskTime::getSubmitEndTime() const { return DayOfNextMonth(window.submitEnd); }
-CTime CQuarterTaskTime::getAttentionTime() const { return DayOfNextMonth(window.attentionBegin); }
-CTime CQuarterTaskTime::getAttentionEndTime() const { return DayOfNextMonth(window.attentionEnd); }
-
-CQuarterTaskTimeManager::CQuarterTaskTimeManager(int submitBegin, int submitEnd,
-                                                 int attentionBegin, int attentionEnd)
-    : CQuarterTaskTimeManager(TaskTimeWindow{submitBegin, submitEnd, attentionBegin, attentionEnd})
+CTime CQuarterTaskTime::WindowMoment(int day) const
 {
-}
-
-CQuarterTaskTimeManager::CQuarterTaskTimeManager(const TaskTimeWindow& window) : window(window)
-{
+    return DayOfNextMonth(day);
 }
 
 std::unique_ptr<CTaskTime> CQuarterTaskTimeManager::Make(int year, int quarter) const

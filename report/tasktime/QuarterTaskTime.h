@@ -5,11 +5,9 @@
 // the end of that month runs over into the next one.
 
 #include "report/ReportExport.h"
-#include "report/tasktime/TaskTime.h"
-#include "report/tasktime/TaskTimeManager.h"
-#include "report/tasktime/TaskTimeWindow.h"
+#include "report/tasktime/CalendarTaskTime.h"
 
-class REPORT_API CQuarterTaskTime : public CTaskTime {
+class REPORT_API CQuarterTaskTime : public CCalendarTaskTime {
 public:
     CQuarterTaskTime(int year, int quarter, int submitBegin, int submitEnd, int attentionBegin,
                      int attentionEnd);
@@ -18,9 +16,7 @@ public:
 
     std::string toString() const override;
     std::string getDesription() const override;
-    int getYear() const override { return year; }
     int getMonth() const override { return INVALID_MONTH; }
-    int getWeek() const override { return INVALID_WEEK; }
     int getDay() const override { return INVALID_DAY; }
     int getQuarter() const override { return quarter; }
     // The month offset counts from the last month of the quarter: +3 is the
@@ -30,23 +26,17 @@ public:
                                      int f) const override;
     CTime getBeginTime() const override;
     CTime getEndTime() const override;
-    CTime getSubmitTime() const override;
-    CTime getSubmitEndTime() const override;
-    CTime getAttentionTime() const override;
-    CTime getAttentionEndTime() const override;
 
 private:
+    CTime WindowMoment(int day) const override;
     CTime DayOfNextMonth(int day) const;
 
-    int year;
     int quarter;
-    TaskTimeWindow window;
 };
 
-class REPORT_API CQuarterTaskTimeManager : public CTaskTimeManager {
+class REPORT_API CQuarterTaskTimeManager : public CCalendarTaskTimeManager {
 public:
-    CQuarterTaskTimeManager(int submitBegin, int submitEnd, int attentionBegin, int attentionEnd);
-    explicit CQuarterTaskTimeManager(const TaskTimeWindow& window);
+    using CCalendarTaskTimeManager::CCalendarTaskTimeManager;
 
     // Exactly five characters: the year as 4 digits and the quarter 1 to 4.
     std::unique_ptr<CTaskTime> getTaskTime(const char* text) override;
@@ -59,6 +49,4 @@ public:
 
 private:
     std::unique_ptr<CTaskTime> Make(int year, int quarter) const;
-
-    TaskTimeWindow window;
 };

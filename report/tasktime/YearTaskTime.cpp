@@ -15,7 +15,7 @@ CYearTaskTime::CYearTaskTime(int year, int submitBegin, int submitEnd, int atten
 }
 
 CYearTaskTime::CYearTaskTime(int year, const TaskTimeWindow& window)
-    : year(year), window(window)
+    : CCalendarTaskTime(year, window)
 {
 }
 
@@ -44,24 +44,9 @@ CTime CYearTaskTime::getEndTime() const
     return CTime(year + 1, 1, 1, 0, 0, 0) - CTimeSpan(86400);
 }
 
-CTime CYearTaskTime::DaysAfterBegin(int days) const
+CTime CYearTaskTime::WindowMoment(int days) const
 {
     return getBeginTime() + CTimeSpan(static_cast<std::int64_t>(days) * 86400);
-}
-
-CTime CYearTaskTime::getSubmitTime() const { return DaysAfterBegin(window.submitBegin); }
-CTime CYearTaskTime::getSubmitEndTime() const { return DaysAfterBegin(window.submitEnd); }
-CTime CYearTaskTime::getAttentionTime() const { return DaysAfterBegin(window.attentionBegin); }
-CTime CYearTaskTime::getAttentionEndTime() const { return DaysAfterBegin(window.attentionEnd); }
-
-CYearTaskTimeManager::CYearTaskTimeManager(int submitBegin, int submitEnd,
-                                           int attentionBegin, int attentionEnd)
-    : CYearTaskTimeManager(TaskTimeWindow{submitBegin, submitEnd, attentionBegin, attentionEnd})
-{
-}
-
-CYearTaskTimeManager::CYearTaskTimeManager(const TaskTimeWindow& window) : window(window)
-{
 }
 
 std::unique_ptr<CTaskTime> CYearTaskTimeManager::Make(int year) const

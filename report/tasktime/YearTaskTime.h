@@ -5,11 +5,9 @@
 // March.
 
 #include "report/ReportExport.h"
-#include "report/tasktime/TaskTime.h"
-#include "report/tasktime/TaskTimeManager.h"
-#include "report/tasktime/TaskTimeWindow.h"
+#include "report/tasktime/CalendarTaskTime.h"
 
-class REPORT_API CYearTaskTime : public CTaskTime {
+class REPORT_API CYearTaskTime : public CCalendarTaskTime {
 public:
     CYearTaskTime(int year, int submitBegin, int submitEnd, int attentionBegin, int attentionEnd);
     CYearTaskTime(int year, const TaskTimeWindow& window);
@@ -17,31 +15,21 @@ public:
 
     std::string toString() const override;
     std::string getDesription() const override;
-    int getYear() const override { return year; }
     int getMonth() const override { return INVALID_MONTH; }
-    int getWeek() const override { return INVALID_WEEK; }
     int getDay() const override { return INVALID_DAY; }
     int getQuarter() const override { return INVALID_QUARTER; }
     std::unique_ptr<CTaskTime> clone(int years, int months, int days, int d, int e,
                                      int f) const override;
     CTime getBeginTime() const override;
     CTime getEndTime() const override;
-    CTime getSubmitTime() const override;
-    CTime getSubmitEndTime() const override;
-    CTime getAttentionTime() const override;
-    CTime getAttentionEndTime() const override;
 
 private:
-    CTime DaysAfterBegin(int days) const;
-
-    int year;
-    TaskTimeWindow window;
+    CTime WindowMoment(int days) const override;
 };
 
-class REPORT_API CYearTaskTimeManager : public CTaskTimeManager {
+class REPORT_API CYearTaskTimeManager : public CCalendarTaskTimeManager {
 public:
-    CYearTaskTimeManager(int submitBegin, int submitEnd, int attentionBegin, int attentionEnd);
-    explicit CYearTaskTimeManager(const TaskTimeWindow& window);
+    using CCalendarTaskTimeManager::CCalendarTaskTimeManager;
 
     // Not empty, and its leading decimal number at least 1900; what follows
     // the number is ignored.
@@ -56,6 +44,4 @@ public:
 
 private:
     std::unique_ptr<CTaskTime> Make(int year) const;
-
-    TaskTimeWindow window;
 };

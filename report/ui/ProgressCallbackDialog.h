@@ -1,34 +1,24 @@
 #pragma once
 
 // The report engine's progress callback over a progress window of the client
-// line, which it creates without an owner and frees with itself (the owner
-// is then enabled again).
+// line. The window has no owner: the main window stays usable, and the
+// command router holds other commands off while one runs.
 
-#include <memory>
-
+#include "common/progress/ProgressCallbacks.h"
 #include "report/ReportExport.h"
 #include "reportengine/ProgressCallback.h"
 
 namespace Report {
-
 class CProgressDlg;
+}
 
-class REPORT_API ProgressCallbackDialog : public ProgressCallback {
+extern template class REPORT_API ProgressCallbackDialogOf<ProgressCallback, Report::CProgressDlg>;
+
+namespace Report {
+
+class REPORT_API ProgressCallbackDialog : public ProgressCallbackDialogOf<ProgressCallback, CProgressDlg> {
 public:
     explicit ProgressCallbackDialog(const char* title);
-    ~ProgressCallbackDialog() override;
-
-    // Range 0..range, step 1.
-    void SetRange(int range) override;
-    void SetMessage(const char* text) override;
-    void StepIt() override;
-    int CheckCancel() override;
-    void DisableCancel() override;
-
-    CProgressDlg* GetDialog() const { return m_pDialog.get(); }
-
-private:
-    std::shared_ptr<CProgressDlg> m_pDialog;
 };
 
 }  // namespace Report

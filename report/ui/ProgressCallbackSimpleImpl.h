@@ -1,33 +1,25 @@
 #pragma once
 
 // The report engine's progress callback over a text and a progress bar that
-// the caller already shows and owns. It never reports a cancel request and
-// dispatches no events. The range is the whole count (the old control kept
-// only its low 16 bits).
+// the caller already shows; the same in both lines
+// (common/progress/ProgressCallbacks.h).
 
+#include "common/progress/ProgressCallbacks.h"
 #include "report/ReportExport.h"
 #include "reportengine/ProgressCallback.h"
 
-class QProgressBar;
-class QWidget;
+namespace Report {
+class ProgressCallbackSimpleImpl;
+}
+
+extern template class REPORT_API ProgressCallbackSimpleOf<ProgressCallback, Report::ProgressCallbackSimpleImpl>;
 
 namespace Report {
 
-class REPORT_API ProgressCallbackSimpleImpl : public ProgressCallback {
+class REPORT_API ProgressCallbackSimpleImpl
+    : public ProgressCallbackSimpleOf<ProgressCallback, ProgressCallbackSimpleImpl> {
 public:
-    // messageWindow shows its "text" property (a label, an edit, a button)
-    // or, without one, its title; either may be null.
-    ProgressCallbackSimpleImpl(QWidget* messageWindow, QProgressBar* bar);
-    ~ProgressCallbackSimpleImpl() override;
-
-    void SetRange(int range) override;
-    void SetMessage(const char* text) override;
-    void StepIt() override;
-    int CheckCancel() override;
-
-private:
-    QWidget* m_pMessageWindow;
-    QProgressBar* m_pBar;
+    using ProgressCallbackSimpleOf::ProgressCallbackSimpleOf;
 };
 
 }  // namespace Report

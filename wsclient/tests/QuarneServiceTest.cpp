@@ -30,6 +30,14 @@ std::string Header(const std::string& head, const std::string& name)
     return head.substr(start, head.find("\r\n", start) - start);
 }
 
+// The reply up to and including `mark`.
+std::string CutAfter(const std::string& reply, const std::string& mark)
+{
+    const std::size_t at = reply.find(mark);
+    EXPECT_NE(at, std::string::npos) << mark;
+    return reply.substr(0, at == std::string::npos ? reply.size() : at + mark.size());
+}
+
 }  // namespace
 
 TEST(QuarneServiceTest, ARequestGoesAsTheServiceExpectsIt)
@@ -165,6 +173,8 @@ TEST(QuarneServiceTest, RepliesThatAreRefusedLeaveTheResultAlone)
          HttpReply(Envelope("<ns3:uploadDataResponse xmlns:ns3=\"" NUVESSA_NS3 "\"><r xsi:nil=\"true\"/>"
                             "</ns3:uploadDataResponse>"))},
         {"truncated", ResultReply("uploadData", 0, "eA==").substr(0, 300)},
+        // The runtime reads past the "<" to tell a start tag from an end tag.
+        {"cut right after a \"<\" in a text", CutAfter(ResultReply("uploadData", 0, "eA=="), "<content>eA==<")},
         {"HTML with status 200", HttpReply("<html><body>not here</body></html>", 200, "text/html")},
         {"nested 10,000 deep", HttpReply(Envelope("<ns3:uploadDataResponse xmlns:ns3=\"" NUVESSA_NS3 "\"><r>" + nested))},
         {"401 with HTML", HttpReply("<html>login</html>", 401, "text/html")},
@@ -268,13 +278,19 @@ TEST(QuarneServiceTest, PlainHttpGoesWhereTheCallerAllowsIt)
     EXPECT_EQ(peer.Requests().size(), 1u);
 }
 
-TEST(QuarneServiceTest, AnEndpointWithBlanksIsRefusedUnsent)
+TEST(QuarneServiceTest, AnEndpointThatIsNoHttpUrlIsRefusedUnsent)
 {
-    ReplayPeer peer;
-    const std::string url = peer.Url() + " x";
-    QuarneService service(url.c_str(), "dQ==", "cA==");
-    QuarneService::Result result;
-    EXPECT_NE(service.uploadData("ZA==", result), 0);
+    ReplayPeer peer(false);
+    const std::string url = peer.Url();
+    const std::string bare = url.substr(std::string("http://").size());
+    for (const std::string& endpoint : {url + " x", bare, std::string("services/FrontService"), std::string(),
+                                        "ftp://" + bare}) {
+        SCOPED_TRACE(endpoint);
+        QuarneService service(endpoint.c_str(), "dQ==", "cA==");
+        QuarneService::Result result{3, "kept"};
+        EXPECT_NE(service.uploadData("ZA==", result), 0);
+        EXPECT_EQ(result.content, "kept");
+    }
     EXPECT_EQ(peer.Connections(), 0);
 }
 

@@ -144,6 +144,15 @@ TEST(WebServiceTest, FailuresBeforeTheServerAnswers)
         EXPECT_EQ(run.log.rfind("生成数据...\r\n发布脚本...\r\n网络操作失败!\r\n\r\n返回代码：", 0), 0u) << run.log;
     }
     {
+        // The endpoint is the service's path alone, which reaches no server.
+        SCOPED_TRACE("no server address");
+        QuarneWebService service(Config{});
+        EXPECT_EQ(service.GetEndpoint(), "services/FrontService");
+        const WsRun run = RunWithDialog([&] { return service.PublishScriptSuit("T", dir.File("suite.xml").c_str()); });
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(run.log, "生成数据...\r\n发布脚本...\r\n网络操作失败!\r\n\r\n返回代码：\r\n返回信息：");
+    }
+    {
         SCOPED_TRACE("an address with blanks");
         ReplayPeer peer;
         QuarneWebService service(WsSettings(peer, peer.Url("/r s")));
@@ -204,7 +213,8 @@ TEST(WebServiceTest, ADownloadWritesExactlyTheDecodedBytes)
     const std::string blocked = dir.File("no/such/folder/unit.gz");
     const WsRun failed = RunWithDialog([&] { return service.DownloadData("T", "U", &period, blocked); });
     EXPECT_EQ(failed.result, 0);
-    EXPECT_NE(failed.log.find("写入文件" + blocked + "失败。"), std::string::npos) << failed.log;
+    EXPECT_EQ(failed.log, "下载数据...\r\n操作成功!\r\n\r\n返回代码：0\n\r\n返回信息：操作成功\r\n写入文件" + blocked +
+                              "失败。");
 }
 
 TEST(WebServiceTest, StopAbandonsAHeldRequestAtOnce)

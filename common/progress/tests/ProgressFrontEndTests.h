@@ -91,9 +91,15 @@ TYPED_TEST_P(ProgressFrontEnd, CancelOnlyRaisesAFlagThatIsReportedOnce)
     EXPECT_EQ(dlg.CheckCancelButton(), 1);
     EXPECT_EQ(dlg.CheckCancelButton(), 0);
 
-    QTest::keyClick(window, Qt::Key_Return);
-    QTest::keyClick(window, Qt::Key_Enter);
-    EXPECT_EQ(dlg.CheckCancelButton(), 0);  // Enter does nothing
+    // Enter does nothing, on the window and on the focused Cancel button,
+    // which receives the keys first.
+    QPushButton* cancel = this->CancelButton(dlg);
+    cancel->setFocus();
+    for (QWidget* target : {window, static_cast<QWidget*>(cancel)}) {
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Enter);
+        EXPECT_EQ(dlg.CheckCancelButton(), 0) << target->objectName().toStdString();
+    }
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_EQ(dlg.CheckCancelButton(), 1);
     EXPECT_TRUE(window->close() == false);  // the close box

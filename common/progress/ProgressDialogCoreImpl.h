@@ -1,0 +1,218 @@
+#pragma once
+
+// The members of ProgressDialogCore. Included only by the source of a line's
+// CProgressDlg, which instantiates the template explicitly there.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QString>
+#include <QWindow>
+
+#include "common/progress/ProgressDialogCore.h"
+#include "common/progress/ProgressWindow.h"
+
+template <class Self>
+ProgressDialogCore<Self>::ProgressDialogCore(unsigned captionId)
+    : m_nCaptionID(captionId == 0 ? Self::kDefaultCaption : captionId)
+{
+}
+
+template <class Self>
+ProgressDialogCore<Self>::~ProgressDialogCore()
+{
+    if (m_pWindow)
+        ProgressDialogCore::DestroyWindow();  // this class's own: a derived part is gone
+}
+
+template <class Self>
+bool ProgressDialogCore<Self>::Create(QWidget* parent)
+{
+    if (m_pWindow || !QApplication::instance())
+        return false;
+    QWidget* owner = parent ? parent->window() : nullptr;
+    if (owner && owner->isEnabled()) {
+        owner->setEnabled(false);
+        m_bParentDisabled = true;
+    }
+    m_pWindow = std::make_unique<ProgressWindow>(&m_nCancel, owner, Self::kHeightDlu);
+    m_nShownPercent = INT32_MIN;
+    m_pWindow->setWindowTitle(QString::fromUtf8(Self::CaptionText(m_nCaptionID)));
+    // The bar starts from what the operation set before the window existed.
+    m_pWindow->m_pBar->setRange(m_nLower, m_nUpper);
+    m_pWindow->m_pBar->setValue(m_nLower);
+    m_pWindow->show();
+    // Kept above its owner by the window manager, without being its child.
+    if (owner && owner->windowHandle() && m_pWindow->windowHandle())
+        m_pWindow->windowHandle()->setTransientParent(owner->windowHandle());
+    return true;
+}
+
+template <class Self>
+void ProgressDialogCore<Self>::ReEnableParent()
+{
+    if (m_bParentDisabled && m_pWindow && m_pWindow->m_owner)
+        m_pWindow->m_owner->setEnabled(true);
+    m_bParentDisabled = false;
+}
+
+template <class Self>
+bool ProgressDialogCore<Self>::DestroyWindow()
+{
+    if (!m_pWindow)
+        return false;
+    ReEnableParent();
+    m_pWindow->m_bDestroying = true;
+    m_pWindow->hide();
+    m_pWindow.reset();
+    return true;
+}
+
+template <class Self>
+QWidget* ProgressDialogCore<Self>::GetSafeHwnd() const
+{
+    return m_pWindow.get();
+}
+
+template <class Self>
+void ProgressDialogCore<Self>::SetWindowText(const char* title)
+{
+    if (m_pWindow)
+        m_pWindow->setWindowTitle(QString::fromUtf8(title ? title : ""));
+}
+
+template <class Self>
+void ProgressDialogCore<Self>::SetStatus(const char* text)
+{
+    if (m_pWindow)
+        m_pWindow->m_pStatus->setText(QString::fromUtf8(text ? text : ""));
+}
+
+template <class Self>
+void ProgressDialogCore<Self>::SetRange(int lower, int upper)
+{
+    m_nLower = lower;
+    m_nUpper = upper;
+    if (m_pWindow)
+        m_pWindow->m_pBar->setRange(lower, upper);
+}
+
+template <class Self>
+int ProgressDialogCore<Self>::SetStep(int step)
+{
+    const int previous = m_nStep;
+    m_nStep = step;
+    return previous;
+}
+
+template <class Self>
+QProgressBar* ProgressDialogCore<Self>::BarAfterPump()
+{
+    if (!m_pWindow)
+        return nullptr;
+    PumpIfDue();
+    return m_pWindow ? m_pWindow->m_pBar : nullptr;
+}
+
+template <class Self>
+int ProgressDialogCore<Self>::SetPos(int position)
+{
+    QProgressBar* bar = BarAfterPump();
+    if (!bar)
+        return 0;
+    const int previous = std::max(bar->value(), bar->minimum());
+    bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+    UpdatePercent(position);
+    return previous;
+}
+
+template <class Self>
+int ProgressDialogCore<Self>::OffsetPos(int delta)
+{
+    QProgressBar* bar = BarAfterPump();
+    if (!bar)
+        return 0;
+    const int previous = std::max(bar->value(), bar->minimum());
+    const std::int64_t next = std::int64_t(previous) + delta;
+    bar->setValue(static_cast<int>(std::clamp<std::int64_t>(next, bar->minimum(), bar->maximum())));
+    UpdatePercent(static_cast<int>(std::clamp<std::int64_t>(next, INT32_MIN, INT32_MAX)));
+    return previous;
+}
+
+template <class Self>
+int ProgressDialogCore<Self>::StepIt()
+{
+    QProgressBar* bar = BarAfterPump();
+    if (!bar)
+        return 0;
+    const int previous = StepProgressBar(bar, m_nStep);
+    const std::int64_t next = std::int64_t(previous) + m_nStep;
+    UpdatePercent(static_cast<int>(std::clamp<std::int64_t>(next, INT32_MIN, INT32_MAX)));
+    return previous;
+}
+
+template <class Self>
+void ProgressDialogCore<Self>::UpdatePercent(int position)
+{
+    if (!m_pWindow)
+        return;
+    const int value = ProgressPercent(position, m_nLower, m_nUpper);
+    if (value == m_nShownPercent)
+        return;
+    m_nShownPercent = value;
+    char text[32];
+    std::snprintf(text, sizeof text, "%d%c", value, '%');
+    const QString percent = QString::fromLatin1(text);
+    if (m_pWindow->m_pPercent->text() != percent)
+        m_pWindow->m_pPercent->setText(percent);
+}
+
+template <class Self>
+void ProgressDialogCore<Self>::PumpMessages()
+{
+    if (m_pWindow) {
+        m_lastPump = std::chrono::steady_clock::now();
+        QApplication::processEvents();
+    }
+}
+
+template <class Self>
+void ProgressDialogCore<Self>::PumpIfDue()
+{
+    // A few milliseconds keep the window live and Cancel prompt to the
+    // user; dispatching on every one of 100,000 quick steps would cost more
+    // than the steps themselves.
+    constexpr auto kPumpInterval = std::chrono::milliseconds(4);
+    if (std::chrono::steady_clock::now() - m_lastPump >= kPumpInterval)
+        PumpMessages();
+}
+
+template <class Self>
+int ProgressDialogCore<Self>::CheckCancelButton()
+{
+    PumpIfDue();
+    const int cancel = m_nCancel;
+    m_nCancel = 0;
+    return cancel;
+}
+
+template <class Self>
+void ProgressDialogCore<Self>::HideCancelBtn()
+{
+    if (m_pWindow)
+        m_pWindow->m_pCancel->hide();
+}
+
+template <class Self>
+void ProgressDialogCore<Self>::HideStepBar()
+{
+    if (m_pWindow) {
+        m_pWindow->m_pBar->hide();
+        m_pWindow->m_pPercent->hide();
+    }
+}
