@@ -104,9 +104,14 @@ bool CFhDBFDatabase::IsPlainUnitKey(const std::string& unit)
     return true;
 }
 
+bool CFhDBFDatabase::IsInsideTaskFolder(const CTaskTime* time) const
+{
+    return !m_strRoot.empty() && IsPlainUnitKey(m_strName) && (!time || IsPlainUnitKey(time->toString()));
+}
+
 std::string CFhDBFDatabase::GetAttachmentFolder(const char* unit, const CTaskTime* time) const
 {
-    if (!unit || !IsPlainUnitKey(unit))
+    if (!unit || !IsPlainUnitKey(unit) || !time || !IsInsideTaskFolder(time))
         return {};
     return GetDBPathWithTime(time) + "/附件/" + unit + "/";
 }
@@ -342,7 +347,7 @@ int CFhDBFDatabase::CreateDBTable(const char* folder, CTable* table, int keyWidt
 int CFhDBFDatabase::Create(const std::vector<CTable*>& tables, CTaskTime* time)
 {
     m_strLastError.clear();
-    if (tables.empty() || !time)
+    if (tables.empty() || !time || !IsInsideTaskFolder(time))
         return 0;
     const std::string root = GetDBRootPath();
     if (!FhMakeFolder(root))
@@ -364,7 +369,9 @@ int CFhDBFDatabase::MakeSureDBCreated(std::vector<CTable*>& tables, CTaskTime* t
 {
     if (tables.size() < 2)
         return 1;
-    if (time && FhIsFile(GetDBPathWithTime(time) + "/" + tables[1]->GetTableID() + "_0.dbf"))
+    if (!time || !IsInsideTaskFolder(time))
+        return 0;
+    if (FhIsFile(GetDBPathWithTime(time) + "/" + tables[1]->GetTableID() + "_0.dbf"))
         return 1;
     return Create(tables, time);
 }
@@ -373,7 +380,7 @@ int CFhDBFDatabase::Delete()
 {
     // Only a folder right inside the task folder: the name must be a plain
     // folder name.
-    if (m_strRoot.empty() || !IsPlainUnitKey(m_strName))
+    if (!IsInsideTaskFolder(nullptr))
         return 0;
     const std::string folder = GetDBRootPath();
     struct stat st {};
@@ -389,7 +396,7 @@ int CFhDBFDatabase::Delete()
 
 int CFhDBFDatabase::OpenDatabase(const Properties&, std::vector<CTable*>& tables, const CTaskTime* time)
 {
-    if (!time)
+    if (!time || !IsInsideTaskFolder(time))
         return 0;
     auto& period = m_periods[time->toString()];
     const std::string root = GetDBRootPath();

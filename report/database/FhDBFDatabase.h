@@ -75,6 +75,11 @@ public:
     // without "..", '/', '\' or control characters. Unit keys and database
     // names must be such names.
     static bool IsPlainUnitKey(const std::string& unit);
+    // True when the database folder, and the period folder when time is
+    // given, lie right inside a task folder: the root is set and the database
+    // name and the period's text are plain folder names. Every operation that
+    // makes a path from them asks this first.
+    bool IsInsideTaskFolder(const CTaskTime* time) const;
 
 protected:
     int GetDbaseField(CTable* table, int row, int col, DBASE_FIELD& field);

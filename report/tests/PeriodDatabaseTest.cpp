@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -92,6 +93,42 @@ TEST(PeriodDatabaseTest, DeleteStaysInsideTheTaskFolder)
     EXPECT_EQ(task.db->Delete(), 1);
     EXPECT_FALSE(std::filesystem::exists(task.dir / "DB"));
     EXPECT_EQ(task.db->Delete(), 1);  // already gone
+}
+
+namespace {
+
+// Every path below the folder.
+std::set<std::string> PeriodTree(const std::filesystem::path& folder)
+{
+    std::set<std::string> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        paths.insert(entry.path().string());
+    return paths;
+}
+
+}  // namespace
+
+TEST(PeriodDatabaseTest, NamesThatLeaveTheTaskFolderCreateAndOpenNothing)
+{
+    PeriodTask task;
+    const std::filesystem::path taskFolder = task.dir.path / "task";
+    std::filesystem::create_directory(taskFolder);
+    const auto before = PeriodTree(task.dir.path);
+    Properties none;
+    for (const char* name : {"..", "../evil", ".", "a/b", "", "x\\y"}) {
+        CFhDBFDatabase db(taskFolder.string().c_str(), name);
+        EXPECT_EQ(db.Create(task.tables, &task.period), 0) << name;
+        EXPECT_EQ(db.MakeSureDBCreated(task.tables, &task.period), 0) << name;
+        EXPECT_EQ(db.OpenDatabase(none, task.tables, &task.period), 0) << name;
+        EXPECT_EQ(db.GetAttachmentFolder("000001", &task.period), "") << name;
+        EXPECT_EQ(db.SetUnitAttachment("000001", &task.period, "/nonexistent.zip"), 0) << name;
+        EXPECT_EQ(PeriodTree(task.dir.path), before) << name;
+    }
+    // Without a task folder the database would land at the top of the file
+    // system.
+    CFhDBFDatabase rootless("", "DB");
+    EXPECT_EQ(rootless.Create(task.tables, &task.period), 0);
+    EXPECT_EQ(rootless.MakeSureDBCreated(task.tables, &task.period), 0);
 }
 
 TEST(PeriodDatabaseTest, ADamagedDescriptionFileShowsOneMessage)
