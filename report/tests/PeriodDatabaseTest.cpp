@@ -78,6 +78,38 @@ TEST(PeriodDatabaseTest, RefusesCellsThatWouldShareAFieldAndKeysWithoutFields)
     EXPECT_FALSE(std::filesystem::exists(task.Period() + "/T1_0.dbf"));
 }
 
+TEST(PeriodDatabaseTest, ARefusedCreateLeavesNoHalfPeriod)
+{
+    // Refused by this class: a float cell whose name is a field of the
+    // float table itself.
+    {
+        PeriodTask task;
+        task.t1->GetCell(6, 0).SetName("p_float");
+        EXPECT_EQ(task.db->Create(task.tables, &task.period), 0);
+        EXPECT_NE(task.db->GetLastError().find("P_FLOAT"), std::string::npos) << task.db->GetLastError();
+        EXPECT_FALSE(std::filesystem::exists(task.dir / "DB"));
+        EXPECT_EQ(task.db->MakeSureDBCreated(task.tables, &task.period), 0);
+        EXPECT_FALSE(std::filesystem::exists(task.dir / "DB"));
+    }
+    // Refused by the DBF library part way: the last float table cannot be
+    // made. What this call made goes; what was there stays.
+    {
+        PeriodTask task;
+        CMonthTaskTime april(2005, 4, 1, 1, 1, 1);
+        ASSERT_EQ(task.db->Create(task.tables, &april), 1);
+        std::filesystem::create_directories(task.Period() + "/T1_Float12_0.dbf");
+        ReportTest::WriteFile(task.Period() + "/keep.txt", "keep");
+        EXPECT_EQ(task.db->Create(task.tables, &task.period), 0);
+        std::set<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(task.Period()))
+            left.insert(entry.path().filename().string());
+        EXPECT_EQ(left, (std::set<std::string>{"T1_Float12_0.dbf", "keep.txt"}));
+        EXPECT_TRUE(std::filesystem::exists(task.dir / "DB/FM_0.dbf"));
+        EXPECT_TRUE(std::filesystem::exists(task.dir / "DB/200504/T1_0.dbf"));
+        EXPECT_EQ(task.db->MakeSureDBCreated(task.tables, &task.period), 0);
+    }
+}
+
 TEST(PeriodDatabaseTest, DeleteStaysInsideTheTaskFolder)
 {
     PeriodTask task;
