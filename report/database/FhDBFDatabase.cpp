@@ -569,7 +569,7 @@ void CFhDBFDatabase::DeleteTableData(const char* unit, CTable* table, CTaskTime*
         if (key == -1)
             static_cast<void>(database->Delete(unit));
         else
-            static_cast<void>(database->DeleteAll(unit));
+            static_cast<void>(DeleteUnitRows(*database, unit));
     }
 }
 
@@ -583,8 +583,7 @@ std::set<CTable*> CFhDBFDatabase::GetTablesHasData(const char* unit, CTaskTime* 
             continue;
         if (table->IsFloatTable()) {
             for (const auto& [key, database] : set->GetAllDatabases()) {
-                std::string found;
-                if (key != -1 && unit && database->FindFirst(unit, found)) {
+                if (key != -1 && unit && HasUnitRows(*database, unit)) {
                     result.insert(table);
                     break;
                 }
@@ -621,8 +620,7 @@ void CFhDBFDatabase::AppendFloatTable(CTable* table, const CTaskTime* time, cons
         if (key == -1)
             continue;
         int highest = 0;
-        std::string found;
-        for (int more = database->FindRecFirst(target.c_str(), found); more; more = database->FindRecNext(found))
+        for (const std::string& found : UnitRowKeys(*database, target))
             highest = std::max(highest, FhRowNumberOfKey(found));
         if (sources.empty())
             continue;
@@ -632,7 +630,7 @@ void CFhDBFDatabase::AppendFloatTable(CTable* table, const CTaskTime* time, cons
         for (const std::string& source : sources) {
             if (source == target || source.empty())
                 continue;
-            for (bool more = database->FindFirst(source.c_str(), found); more; more = database->FindNext(found))
+            for (const std::string& found : UnitRowKeys(*database, source))
                 keys.push_back(found);
         }
         long long next = static_cast<long long>(highest) + 10;

@@ -8,6 +8,8 @@
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
+#include "report/database/UnitKey.h"
+#include "report/model/DBFFloatTableModel.h"
 #include "report/tests/PeriodDatabaseSupport.h"
 
 using ReportTest::PeriodTask;
@@ -226,6 +228,52 @@ TEST(PeriodDatabaseTest, AppendFloatTableCopiesRowsAboveTheUnitsHighest)
                   c.data ? 1u : 0u)
             << c.value;
     }
+}
+
+TEST(PeriodDatabaseTest, AUnitsRowsAreFoundByItsWholeCode)
+{
+    // Older folders and received packages can hold codes shorter than the
+    // key: "AB" must not take the rows of "ABC".
+    PeriodTask task;
+    ASSERT_EQ(task.db->Create(task.tables, &task.period), 1);
+    Properties none;
+    ASSERT_EQ(task.db->OpenDatabase(none, task.tables, &task.period), 1);
+    MnDatabase* region = task.db->GetTableDatabase(task.t1.get(), &task.period)->GetDatabase(6);
+    ASSERT_NE(region, nullptr);
+    const int aField = region->GetFieldOrderFromName("A7");
+    for (const char* unit : {"AB", "ABC", "ABC000"}) {
+        for (int n = 1; n <= 2; ++n) {
+            ASSERT_TRUE(region->AddRecord("", unit));
+            region->SetKeyFields(PadUnitKey(*region, unit) + Format("%09d", n));
+            region->SetFieldValue(aField, Format("%s-%d", unit, n).c_str());
+            ASSERT_TRUE(region->Update());
+        }
+    }
+    auto modelTexts = [&](const char* unit) {
+        DBFFloatTableModel model;
+        model.Init(task.t1.get(), task.db->GetTableDatabase(task.t1.get(), &task.period), nullptr, none);
+        task.t1->SetTableModel(&model);
+        model.Load(unit);
+        std::vector<std::string> texts;
+        for (int r = 0; r < model.GetRowCount(); ++r) {
+            const std::string text = task.t1->GetCellValue(r, 0);
+            if (text.find('-') != std::string::npos)
+                texts.push_back(text);
+        }
+        task.t1->SetTableModel(nullptr);
+        return texts;
+    };
+    EXPECT_EQ(modelTexts("AB"), (std::vector<std::string>{"AB-1", "AB-2"}));
+    EXPECT_EQ(modelTexts("ABC"), (std::vector<std::string>{"ABC-1", "ABC-2"}));
+
+    task.db->AppendFloatTable(task.t1.get(), &task.period, "AB", {"ABC"});
+    EXPECT_EQ(modelTexts("AB"), (std::vector<std::string>{"AB-1", "AB-2", "ABC-1", "ABC-2"}));
+    task.db->DeleteTableData("AB", task.t1.get(), &task.period);
+    EXPECT_TRUE(modelTexts("AB").empty());
+    EXPECT_EQ(task.db->GetTablesHasData("AB", &task.period, task.tables).count(task.t1.get()), 0u);
+    EXPECT_EQ(modelTexts("ABC"), (std::vector<std::string>{"ABC-1", "ABC-2"}));
+    EXPECT_EQ(modelTexts("ABC000"), (std::vector<std::string>{"ABC000-1", "ABC000-2"}));
+    EXPECT_EQ(task.db->GetTablesHasData("ABC", &task.period, task.tables).count(task.t1.get()), 1u);
 }
 
 TEST(PeriodDatabaseTest, AttachmentsZipAndUnzipFlatIntoTheUnitsFolder)

@@ -10,6 +10,7 @@
 #include "platform/types/Variant.h"
 #include "platform/ui/MessageSink.h"
 #include "report/database/FhDBFDatabase.h"
+#include "report/database/UnitKey.h"
 #include "reportengine/ProgressCallback.h"
 #include "table/Cell.h"
 #include "table/Table.h"
@@ -38,7 +39,7 @@ std::vector<long> UnitSumRecords(MnDatabase* file, const std::set<std::string>& 
 
 bool UnitSumDropRows(MnDatabase* region, const std::string& target)
 {
-    return region->GetSubKeyCount(target) == 0 || region->DeleteAll(target);
+    return !HasUnitRows(*region, target) || DeleteUnitRows(*region, target);
 }
 
 bool UnitSumAddRow(MnDatabase* region, const std::string& target, int number)
@@ -319,7 +320,8 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
     // made again rewrites its records instead of leaving deleted ones behind
     // and growing the file; rows past the new count go.
     std::vector<std::string> suffixes;
-    region->GetSubKeyList(target, suffixes);
+    for (const std::string& key : UnitRowKeys(*region, target))
+        suffixes.push_back(key.substr(target.size()));
     int number = 0;
     for (const std::vector<Variant>& values : rows) {
         const std::string key = target + Format("%09d", ++number);
