@@ -187,6 +187,8 @@ int CFhDBFDatabase::SetUnitAttachment(const char* unit, CTaskTime* time, const c
         return 0;
     }
     ::close(freshFd);
+    // What earlier unpacks of this unit left when they were killed.
+    TempLeftovers::Remove(parent, fs::path(AttachmentFreshPrefix(folder)).filename().string());
     return 1;
 }
 

@@ -26,6 +26,15 @@ void AttachmentKillWriteZip(const std::string& path, const std::string& text)
 
 void AttachmentKillNow() { ::raise(SIGKILL); }
 
+// The names beside the unit's folder.
+std::set<std::string> AttachmentKillNames(const std::string& unitFolder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(unitFolder).parent_path().parent_path()))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 }  // namespace
 
 TEST(AttachmentKillTest, AKillBetweenTheRenamesLosesNothing)
@@ -67,7 +76,10 @@ TEST(AttachmentKillTest, AKillBetweenTheRenamesLosesNothing)
                 },
                 ::testing::KilledBySignal(SIGKILL), "");
         }
+        EXPECT_GT(AttachmentKillNames(folder).size(), 1u) << c.exchange;  // the killed unpack's new folder
         ASSERT_EQ(task.db->SetUnitAttachment("000001", &task.period, newZip.c_str()), 1) << c.exchange;
         EXPECT_EQ(ReportTest::ReadFile(folder + "a.txt"), "new") << c.exchange;
+        // The next unpack leaves nothing of the killed ones beside the folder.
+        EXPECT_EQ(AttachmentKillNames(folder), (std::set<std::string>{"000001"})) << c.exchange;
     }
 }
