@@ -48,6 +48,12 @@ void MnDatabase::AttachFields()
 {
     m_store->GetFields(m_fields);
     m_fields.CalcDisplacement(0);
+    // Callers resolve field names per cell: a table of hundreds of fields is
+    // looked up by a hash, the first field of a name winning as before.
+    m_fieldOrders.clear();
+    m_fieldOrders.reserve(static_cast<std::size_t>(m_fields.GetSize()));
+    for (int i = 0; i < m_fields.GetSize(); ++i)
+        m_fieldOrders.emplace(std::string(m_fields[i].Name()), i);
     m_record.assign(static_cast<std::size_t>(std::max(0L, m_store->GetDataLength())), ' ');
     m_backup.clear();
     Init(m_record.data(), m_fields.GetData(), m_fields.GetSize());
@@ -192,6 +198,14 @@ bool MnDatabase::Flush()
     return m_store->Flush();
 }
 
+void MnDatabase::BeginAppends()
+{
+    if (m_bOpen)
+        static_cast<void>(m_store->DeferRecordCount(true));
+}
+
+bool MnDatabase::EndAppends() { return !m_bOpen || m_store->DeferRecordCount(false); }
+
 bool MnDatabase::FlushIndex() { return m_bOpen && m_index->Flush(); }
 
 bool MnDatabase::ClearAllData()
@@ -291,10 +305,8 @@ bool MnDatabase::GetFieldInfo(int index, DBASE_FIELD& field) const
 
 int MnDatabase::GetFieldOrderFromName(const std::string& name) const
 {
-    for (int i = 0; i < m_fields.GetSize(); ++i)
-        if (m_fields[i].Name() == name)
-            return i;
-    return -1;
+    const auto found = m_fieldOrders.find(name);
+    return found == m_fieldOrders.end() ? -1 : found->second;
 }
 
 std::string MnDatabase::GetFieldValueByFieldName(const std::string& name)

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dbf/DbaseField.h"
@@ -95,6 +96,11 @@ public:
     [[nodiscard]] bool Flush();
     [[nodiscard]] bool FlushIndex();
     [[nodiscard]] bool ClearAllData();
+    // Between the two, appended records write the files' record counts once,
+    // at the end (a table whose writer is killed meanwhile opens by its
+    // files' sizes). EndAppends is false when a count cannot be written.
+    void BeginAppends();
+    [[nodiscard]] bool EndAppends();
     // Rebuilds the index from the records. Also works on a table whose open
     // failed on its index, when this object knew the key fields before.
     [[nodiscard]] bool ReIndex();
@@ -228,6 +234,7 @@ private:
     std::vector<unsigned char> m_record;
     std::vector<unsigned char> m_backup;
     CDbfFieldArray m_fields;
+    std::unordered_map<std::string, int> m_fieldOrders;  // name as stored, first order of it
 #ifndef DBF_CLIENT_LINE
     int m_nFirstKeyField = 1;
 #endif

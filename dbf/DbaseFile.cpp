@@ -66,6 +66,8 @@ void DfDbaseFile::ResetState()
     m_strMemoFileName.clear();
     m_bOpen = false;
     m_bDirty = false;
+    m_bCountPending = false;
+    m_bDeferCount = false;
     m_cache.clear();
     m_cache.shrink_to_fit();
     m_recordCopy.clear();
@@ -170,6 +172,8 @@ int DfDbaseFile::CloseDBF()
     if (m_bOpen) {
         try {
             BufferToFile();
+            if (m_bCountPending)
+                WriteRecordCount();
         } catch (...) {
             ResetState();
             throw;
@@ -184,6 +188,8 @@ int DfDbaseFile::Flush()
     if (!m_bOpen)
         return 0;
     BufferToFile();
+    if (m_bCountPending)
+        WriteRecordCount();
     m_file->Flush();
     if (m_memo)
         m_memo->Flush();
@@ -246,14 +252,15 @@ int DfDbaseFile::IsOutBuffer(unsigned long n) const
     return (n < m_nFirstCached || n >= m_nFirstCached + m_nCachedCount) ? 1 : 0;
 }
 
-void DfDbaseFile::FileToBuffer(unsigned long first)
+void DfDbaseFile::FileToBuffer(unsigned long first, unsigned long most)
 {
     BufferToFile();
     m_nFirstCached = first;
     m_nCachedCount = 0;
     if (first < 1 || first > m_nRecordCount)
         return;
-    unsigned long count = std::min<unsigned long>(m_nCacheCapacity, m_nRecordCount - first + 1);
+    unsigned long count = std::min<unsigned long>({static_cast<unsigned long>(m_nCacheCapacity),
+                                                   m_nRecordCount - first + 1, std::max(most, 1UL)});
     std::size_t bytes = std::size_t(count) * std::size_t(m_nRecordLength);
     std::size_t got = m_file->ReadAt(RecordOffset(first), m_cache.data(), bytes);
     // Only a file cut underneath the open table reads short; what is missing
@@ -290,11 +297,19 @@ void DfDbaseFile::MarkDirty(std::size_t slot)
     m_bDirty = true;
 }
 
+void DfDbaseFile::DeferRecordCount(bool defer)
+{
+    m_bDeferCount = defer;
+    if (!defer && m_bCountPending && m_bOpen)
+        WriteRecordCount();
+}
+
 void DfDbaseFile::WriteRecordCount()
 {
     FieldCodec::WriteLe32(m_header + 4, static_cast<std::uint32_t>(m_nRecordCount));
     m_file->WriteAt(4, m_header + 4, 4);
     m_nFileRecordCount = m_nRecordCount;
+    m_bCountPending = false;
 }
 
 void DfDbaseFile::LoadWindowEndingAt(unsigned long n)
@@ -381,8 +396,13 @@ int DfDbaseFile::GotoRecord(unsigned long n)
     if (!m_bOpen || n == 0 || n > m_nRecordCount)
         return 0;
     m_nCurrent = n;
-    if (IsOutBuffer(n))
-        FileToBuffer(n);
+    if (IsOutBuffer(n)) {
+        // The record right after the window goes on a walk forward and gets
+        // the next window; a jump reads the record alone, so that records
+        // visited far apart do not each cost a window.
+        const bool forward = m_nCachedCount > 0 && n == m_nFirstCached + m_nCachedCount;
+        FileToBuffer(n, forward ? static_cast<unsigned long>(m_nCacheCapacity) : 1);
+    }
     return IsLiveSlot(n) ? 1 : 0;
 }
 

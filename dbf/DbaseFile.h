@@ -128,6 +128,10 @@ public:
     // an open table the cache is written back and replaced by an empty one;
     // move before reading fields again.
     int SetCacheNum(int n);
+    // While set, AddRecord leaves the header's record count to the end of
+    // the run (clearing it) or the next write-back; the file's size tells
+    // the count meanwhile.
+    void DeferRecordCount(bool defer);
     int IsOutBuffer(unsigned long n) const;
 
     // --- records ----------------------------------------------------------
@@ -249,7 +253,9 @@ private:
 
     bool Fail(std::string text, std::string detail = {});
     bool ReadHeader();
-    void FileToBuffer(unsigned long first);
+    // Reads the window from the record first on: the cache's capacity, or
+    // at most `most` records.
+    void FileToBuffer(unsigned long first, unsigned long most = ~0UL);
     void BufferToFile();
     void MarkDirty(std::size_t slot);
     void LoadWindowEndingAt(unsigned long n);
@@ -291,6 +297,9 @@ private:
     unsigned long m_nCurrent = 0;
     bool m_bOpen = false;
     bool m_bDirty = false;
+    // Records were appended since the header's count was last written.
+    bool m_bCountPending = false;
+    bool m_bDeferCount = false;
     // The slots of the window changed since it was last written: [first, end).
     std::size_t m_nDirtyFirst = 0;
     std::size_t m_nDirtyEnd = 0;

@@ -112,7 +112,14 @@ int DfDbaseFile::AddRecord(const unsigned char* record, std::size_t size)
     m_file->WriteAt(RecordOffset(m_nRecordCount + 1), copy.data(), copy.size());
     std::memcpy(m_recordCopy.data(), copy.data(), m_recordCopy.size());
     ++m_nRecordCount;
-    WriteRecordCount();
+    // In a run of appends (DeferRecordCount) the header's count is written
+    // once, when the run ends or at the next write-back; until then the
+    // file's size tells the count, which is how a table whose writer was
+    // killed opens.
+    if (m_bDeferCount)
+        m_bCountPending = true;
+    else
+        WriteRecordCount();
     return 1;
 }
 

@@ -389,6 +389,19 @@ bool MnSplitTable::SetMemoFieldValue(int field, const std::string& text)
     return false;
 }
 
+bool MnSplitTable::DeferRecordCount(bool defer)
+{
+    bool ok = true;
+    for (auto& part : m_parts) {
+        try {
+            part->DeferRecordCount(defer);
+        } catch (const FileException&) {
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 bool MnSplitTable::Flush()
 {
     bool ok = true;

@@ -79,6 +79,9 @@ public:
     std::string GetMemoFieldValue(int field);
     bool SetMemoFieldValue(int field, const std::string& text);
     bool Flush();
+    // A run of appends writes each part's record count once
+    // (DfDbaseFile::DeferRecordCount); false when ending it fails to write.
+    bool DeferRecordCount(bool defer);
 
     bool IsOpen() const { return m_bOpen; }
     long GetDataLength() const { return m_nDataLength; }

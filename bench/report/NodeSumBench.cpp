@@ -3,8 +3,9 @@
 // leaves (2,000 units), one fixed table of 200 summable cells with a record
 // for every unit. The node sum reads every unit once as well (each leaf into
 // its node, the nodes into the root) but writes 40 sums instead of one. Each
-// iteration times both in rotating order; the program prints the median
-// ratio with its lowest and highest values.
+// iteration times both in rotating order on process CPU time (wall time
+// beside it); the program prints the median ratio with its lowest and
+// highest values.
 //
 // Target: the node sum at most 2x the selective sum.
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <list>
 #include <map>
@@ -154,7 +156,15 @@ NodeBenchTask& Task()
     return task;
 }
 
-std::vector<double> g_nodeSumRatios;
+std::vector<double> g_nodeSumRatios;      // CPU time
+std::vector<double> g_nodeSumWallRatios;
+
+double NodeBenchCpuSeconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 void NodeSumAllLevelsAgainstSelSum(benchmark::State& state)
 {
@@ -162,19 +172,24 @@ void NodeSumAllLevelsAgainstSelSum(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     int first = 0;
     for (auto _ : state) {
-        double seconds[2] = {};
+        double cpu[2] = {};
+        double wall[2] = {};
         for (int turn = 0; turn < 2; ++turn) {
             const int pass = (first + turn) % 2;
+            const double cpuStart = NodeBenchCpuSeconds();
             const auto start = Clock::now();
             if (pass == 0)
                 task.sum->NodeSum(kRoot, 0, 1);
             else
                 benchmark::DoNotOptimize(task.sum->SelSum(kRoot, task.units, nullptr));
-            seconds[pass] = std::chrono::duration<double>(Clock::now() - start).count();
+            wall[pass] = std::chrono::duration<double>(Clock::now() - start).count();
+            cpu[pass] = NodeBenchCpuSeconds() - cpuStart;
         }
         first = 1 - first;
-        if (seconds[1] > 0)
-            g_nodeSumRatios.push_back(seconds[0] / seconds[1]);
+        if (cpu[1] > 0)
+            g_nodeSumRatios.push_back(cpu[0] / cpu[1]);
+        if (wall[1] > 0)
+            g_nodeSumWallRatios.push_back(wall[0] / wall[1]);
     }
     state.SetItemsProcessed(state.iterations() * (kNodes + kLeaves) * 2);
 }
@@ -192,8 +207,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const BenchStats::Spread ratio = BenchStats::Of(g_nodeSumRatios);
-    std::printf("node sum over all levels / one selective sum: median %.2f (lowest %.2f, highest %.2f, %zu runs; "
-                "target: at most 2)\n",
-                ratio.median, ratio.low, ratio.high, ratio.count);
+    const BenchStats::Spread wall = BenchStats::Of(g_nodeSumWallRatios);
+    std::printf("node sum over all levels / one selective sum, CPU time: median %.2f (lowest %.2f, highest %.2f, "
+                "%zu runs; target: at most 2); wall time: median %.2f (%.2f-%.2f)\n",
+                ratio.median, ratio.low, ratio.high, ratio.count, wall.median, wall.low, wall.high);
     return 0;
 }

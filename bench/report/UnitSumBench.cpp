@@ -1,12 +1,13 @@
-// A unit sum of 2,000 units into a summary unit: a fixed table of 200
-// summable cells (10 rows of 20) and a float table whose region of five
+// Unit sums of 1,000 and 10,000 units into a summary unit: a fixed table of
+// 200 summable cells (10 rows of 20) and a float table whose region of five
 // numeric columns holds 20 rows per unit, summed in detail mode. The
-// reference reads the same fields with MnDatabase::Find of each record's
-// key and typed reads into an array of doubles, field numbers resolved once.
-// Each iteration times both in alternating order; the program prints the
-// median ratio with its lowest and highest.
+// reference is a typed scan of the same DBF files: every record of both
+// files read in file order, the unit code compared with the summed set and
+// the summed fields read as doubles, field numbers resolved once. Each round
+// times both in alternating order on process CPU time (wall time beside it);
+// the program prints the median ratio with its lowest and highest.
 //
-// Target: the sum at most 4x the reads.
+// Target: the sum at most 3x the scan.
 
 #include <benchmark/benchmark.h>
 
@@ -14,12 +15,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <list>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#include "bench/BenchStats.h"
 
 #include "platform/text/Format.h"
 #include "report/database/FhDBFDatabase.h"
@@ -34,7 +40,6 @@
 
 namespace {
 
-constexpr int kUnits = 2000;
 constexpr int kFixedRows = 10;
 constexpr int kFixedCols = 20;
 constexpr int kRegionCols = 5;
@@ -73,12 +78,13 @@ struct UnitSumBenchTask {
     MnDatabase* region = nullptr;
     std::vector<int> fixedFields;
     std::vector<int> regionFields;
-    std::vector<std::string> rowKeys;
+    std::set<std::string> unitSet;
     std::vector<double> values;
 
-    UnitSumBenchTask()
+    explicit UnitSumBenchTask(int unitCount)
     {
-        root = (std::filesystem::temp_directory_path() / Format("unit_sum_bench_%d", static_cast<int>(::getpid())))
+        root = (std::filesystem::temp_directory_path()
+                / Format("unit_sum_bench_%d_%d", static_cast<int>(::getpid()), unitCount))
                    .string();
         std::filesystem::create_directories(root);
         cover->OnNewTable(1, 2, 0, 0);
@@ -117,10 +123,11 @@ struct UnitSumBenchTask {
         for (int c = 0; c < kRegionCols; ++c)
             regionFields.push_back(region->GetFieldOrderFromName(floating->GetCellDBFieldName(1, c)));
 
-        for (int u = 1; u <= kUnits; ++u) {
+        for (int u = 1; u <= unitCount; ++u) {
             const std::string unit = Format("%06d", u);
             SumBenchCheck(manager.AddUnit(unit.c_str()) == 1, "AddUnit");
             units.push_back(unit);
+            unitSet.insert(unit);
             SumBenchCheck(fixedFile->AddRecord("", unit), "AddRecord");
             fixedFile->SetKeyFields(unit);
             for (std::size_t i = 0; i < fixedFields.size(); ++i)
@@ -130,9 +137,8 @@ struct UnitSumBenchTask {
             floatMain->SetKeyFields(unit);
             SumBenchCheck(floatMain->Update(), "Update");
             for (int n = 1; n <= kRowsPerUnit; ++n) {
-                rowKeys.push_back(unit + Format("%09d", n));
                 SumBenchCheck(region->AddRecord("", unit), "AddRecord");
-                region->SetKeyFields(rowKeys.back());
+                region->SetKeyFields(unit + Format("%09d", n));
                 for (int field : regionFields)
                     region->SetFieldValue(field, n * 1.5);
                 SumBenchCheck(region->Update(), "Update");
@@ -142,6 +148,7 @@ struct UnitSumBenchTask {
         model.Init(fixed.get(), fixedFile, nullptr, Properties());
         fixed->SetTableModel(&model);
         values.resize(fixedFields.size() + regionFields.size());
+        Sum();  // the summary unit's rows exist from here on, as after any first sum
     }
 
     ~UnitSumBenchTask()
@@ -158,71 +165,91 @@ struct UnitSumBenchTask {
         SumBenchCheck(sum.SelSum(kTarget, units, nullptr) == 1, "SelSum");
     }
 
-    double Read()
+    // Every record of a file in file order; the summed fields of the records
+    // of the summed units are added up.
+    double Scan(MnDatabase* file, const std::vector<int>& fields)
     {
         double total = 0;
-        for (const std::string& unit : units) {
-            if (!fixedFile->Find(unit.c_str()))
+        for (bool on = file->MoveFirst(); on && !file->IsEOF(); on = file->MoveNext()) {
+            std::string code = file->Unit();
+            code.erase(code.find_last_not_of(' ') + 1);
+            if (!unitSet.count(code))
                 continue;
-            for (std::size_t i = 0; i < fixedFields.size(); ++i)
-                if (fixedFile->GetFieldValue(fixedFields[i], values[i]))
-                    total += values[i];
-        }
-        for (const std::string& key : rowKeys) {
-            if (!region->Find(key.c_str()))
-                continue;
-            for (std::size_t i = 0; i < regionFields.size(); ++i)
-                if (region->GetFieldValue(regionFields[i], values[i]))
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                if (file->GetFieldValue(fields[i], values[i]))
                     total += values[i];
         }
         return total;
     }
+
+    double Read() { return Scan(fixedFile, fixedFields) + Scan(region, regionFields); }
 };
 
-UnitSumBenchTask& SumBenchTask()
+UnitSumBenchTask& SumBenchTask(int units)
 {
-    static UnitSumBenchTask task;
-    return task;
+    static std::map<int, std::unique_ptr<UnitSumBenchTask>> tasks;
+    std::unique_ptr<UnitSumBenchTask>& task = tasks[units];
+    if (!task)
+        task = std::make_unique<UnitSumBenchTask>(units);
+    return *task;
 }
 
-std::vector<double> g_sumRatios;
-
-void SelSumAgainstTypedReads(benchmark::State& state)
+double SumBenchCpuSeconds()
 {
-    UnitSumBenchTask& task = SumBenchTask();
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+struct SumBenchRatios {
+    std::vector<double> cpu;
+    std::vector<double> wall;
+};
+std::map<int, SumBenchRatios> g_sumRatios;
+
+void SelSumAgainstTypedScan(benchmark::State& state)
+{
+    const int units = static_cast<int>(state.range(0));
+    UnitSumBenchTask& task = SumBenchTask(units);
     using Clock = std::chrono::steady_clock;
     bool sumFirst = true;
     for (auto _ : state) {
-        double seconds[2] = {};
+        double cpu[2] = {};
+        double wall[2] = {};
         for (int turn = 0; turn < 2; ++turn) {
             const bool sum = (turn == 0) == sumFirst;
+            const double cpuStart = SumBenchCpuSeconds();
             const auto start = Clock::now();
             if (sum)
                 task.Sum();
             else
                 benchmark::DoNotOptimize(task.Read());
-            seconds[sum ? 0 : 1] = std::chrono::duration<double>(Clock::now() - start).count();
+            wall[sum ? 0 : 1] = std::chrono::duration<double>(Clock::now() - start).count();
+            cpu[sum ? 0 : 1] = SumBenchCpuSeconds() - cpuStart;
         }
         sumFirst = !sumFirst;
-        if (seconds[1] > 0)
-            g_sumRatios.push_back(seconds[0] / seconds[1]);
+        if (cpu[1] > 0)
+            g_sumRatios[units].cpu.push_back(cpu[0] / cpu[1]);
+        if (wall[1] > 0)
+            g_sumRatios[units].wall.push_back(wall[0] / wall[1]);
     }
 }
 
-BENCHMARK(SelSumAgainstTypedReads)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(SelSumAgainstTypedScan)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    SumBenchTask();  // built once, outside every timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!g_sumRatios.empty()) {
-        std::sort(g_sumRatios.begin(), g_sumRatios.end());
-        std::printf("SelSum / Find and typed reads: median %.2f (lowest %.2f, highest %.2f, %zu runs; target: at most 4)\n",
-                    g_sumRatios[g_sumRatios.size() / 2], g_sumRatios.front(), g_sumRatios.back(), g_sumRatios.size());
+    for (const auto& [units, ratios] : g_sumRatios) {
+        const BenchStats::Spread cpu = BenchStats::Of(ratios.cpu);
+        const BenchStats::Spread wall = BenchStats::Of(ratios.wall);
+        std::printf("SelSum of %d units / typed scan, CPU time: median %.2f (lowest %.2f, highest %.2f, %zu rounds; "
+                    "target: at most 3); wall time: median %.2f (%.2f-%.2f)\n",
+                    units, cpu.median, cpu.low, cpu.high, cpu.count, wall.median, wall.low, wall.high);
     }
     return 0;
 }

@@ -193,6 +193,34 @@ TEST_F(CursorTest, AppendingOutsideTheWindowStartsANewOne)
     EXPECT_EQ(Name(), "R26");
 }
 
+TEST_F(CursorTest, ARunOfAppendsWritesTheRecordCountOnceAtItsEnd)
+{
+    Open(2);
+    std::string record = " R3        " "        3.00" "20050513";
+    file.DeferRecordCount(true);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(file.AddRecord(reinterpret_cast<const unsigned char*>(record.data())), 1);
+    EXPECT_EQ(file.GetTotalCount(), 5u);
+    // Killed here, the table opens with every record its size holds.
+    const std::string midway = storage.GetFile("T.dbf");
+    EXPECT_EQ(Le32(midway, 4), 2u);
+    {
+        DfMemoryStorage copy;
+        copy.SetFile("T.dbf", midway);
+        DfDbaseFile reopened {copy};
+        ASSERT_EQ(reopened.OpenDBF("T.dbf"), 1);
+        EXPECT_EQ(reopened.GetTotalCount(), 5u);
+        EXPECT_EQ(copy.GetFile("T.dbf"), midway) << "opening writes nothing";
+    }
+    file.DeferRecordCount(false);
+    EXPECT_EQ(Le32(storage.GetFile("T.dbf"), 4), 5u);
+    // Closing in the middle of a run writes the count as well.
+    file.DeferRecordCount(true);
+    ASSERT_EQ(file.AddRecord(reinterpret_cast<const unsigned char*>(record.data())), 1);
+    file.CloseDBF();
+    EXPECT_EQ(Le32(storage.GetFile("T.dbf"), 4), 6u);
+}
+
 TEST_F(CursorTest, AddRecordWritesStraightToTheFile)
 {
     Open(2);

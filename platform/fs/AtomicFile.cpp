@@ -1,6 +1,5 @@
 #include "platform/fs/AtomicFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <sstream>
 
 #include "platform/fs/Path.h"
+#include "platform/fs/TempLeftovers.h"
 
 namespace AtomicFile {
 namespace {
@@ -21,31 +21,35 @@ void SetError(std::string* error, const std::string& text)
         *error = text;
 }
 
-bool SyncFile(const std::string& path)
-{
-    int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 }  // namespace
 
 bool Save(const std::string& path, const std::function<bool(std::ostream&)>& write, std::string* error)
 {
-    std::string folder = Path::Folder(path);
-    std::string tmpl = Path::Join(folder.empty() ? "." : folder, "." + Path::FileName(path) + ".XXXXXX");
-    int fd = ::mkstemp(tmpl.data());
+    const std::string folder = Path::Folder(path);
+    const std::string prefix = "." + Path::FileName(path) + ".";
+    std::string tmpl;
+    int fd = -1;
+    // The temporary file is held locked while it is written, so that another
+    // save of the target never takes it for a leftover of a killed one.
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        tmpl = Path::Join(folder.empty() ? "." : folder, prefix + "XXXXXX");
+        fd = ::mkstemp(tmpl.data());
+        if (fd < 0) {
+            SetError(error, path + ": " + std::strerror(errno));
+            return false;
+        }
+        if (!TempLeftovers::Hold(fd, tmpl)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
     if (fd < 0) {
-        SetError(error, path + ": " + std::strerror(errno));
+        SetError(error, path + ": cannot write");
         return false;
     }
-    ::close(fd);
     // Keep the permissions of the file being replaced, else the usual ones.
     struct stat old {};
-    ::chmod(tmpl.c_str(), ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
 
     bool ok = false;
     {
@@ -57,17 +61,21 @@ bool Save(const std::string& path, const std::function<bool(std::ostream&)>& wri
         }
     }
     if (ok)
-        ok = SyncFile(tmpl);
+        ok = ::fsync(fd) == 0;
     if (!ok) {
         SetError(error, path + ": cannot write");
         std::remove(tmpl.c_str());
+        ::close(fd);
         return false;
     }
     if (std::rename(tmpl.c_str(), path.c_str()) != 0) {
         SetError(error, path + ": " + std::strerror(errno));
         std::remove(tmpl.c_str());
+        ::close(fd);
         return false;
     }
+    ::close(fd);
+    TempLeftovers::Remove(folder.empty() ? "." : folder, prefix);
     return true;
 }
 

@@ -3,7 +3,8 @@
 // Saving without losing the old file: the content is written to a temporary
 // file in the same folder, flushed to disk and renamed over the target. A
 // failure at any step removes the temporary file and leaves the target as it
-// was.
+// was. A successful save also removes the temporary files that earlier saves
+// of the same target left behind when they were killed (TempLeftovers).
 
 #include <functional>
 #include <iosfwd>

@@ -4,10 +4,12 @@
 #include "platform/testsupport/TestSupport.h"
 
 #include <fcntl.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,47 @@ TEST(AtomicFile, ReplacesTheFileOrLeavesItAlone)
     EXPECT_FALSE(AtomicFile::SaveBytes((dir.path / "taken").string(), "x", &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(AtomicFile::SaveBytes((dir.path / "no" / "such").string(), "x"));
+}
+
+TEST(AtomicFile, ASaveAfterAKilledOneLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    const std::string file = (dir.path / "a.txt").string();
+    ASSERT_TRUE(AtomicFile::SaveBytes(file, "old"));
+    // Killed while it writes: its temporary file stays.
+    EXPECT_EXIT(
+        {
+            (void)AtomicFile::Save(file, [](std::ostream& out) {
+                out << "half" << std::flush;
+                ::raise(SIGKILL);
+                return true;
+            });
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    auto names = [&] {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir.path))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    ASSERT_EQ(names().size(), 2u);
+    // Only names of the pattern of this target go, and not one a running
+    // save holds.
+    for (const char* other : {".a.txt.abc", ".a.txt.abcdefg", ".b.txt.abcdef", "a.txt.abcdef", ".a.txt.ab-def"})
+        ZkTest::WriteFile((dir.path / other).string(), "keep");
+    const std::string held = (dir.path / ".a.txt.HELD00").string();
+    ZkTest::WriteFile(held, "busy");
+    const int fd = ::open(held.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(FileLock::TryLockExclusive(fd));
+    ASSERT_TRUE(AtomicFile::SaveBytes(file, "new"));
+    ::close(fd);
+    const std::set<std::string> expected{"a.txt", ".a.txt.abc", ".a.txt.abcdefg", ".b.txt.abcdef",
+                                         "a.txt.abcdef", ".a.txt.ab-def", ".a.txt.HELD00"};
+    EXPECT_EQ(names(), expected);
+    std::string bytes;
+    ASSERT_TRUE(AtomicFile::ReadBytes(file, bytes));
+    EXPECT_EQ(bytes, "new");
 }
 
 TEST(FileLock, SecondOpenerFails)

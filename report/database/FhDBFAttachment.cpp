@@ -3,7 +3,9 @@
 // are written as GBK without the UTF-8 flag, as the old archives hold them;
 // both forms are read. Unpacking puts every file flat into the folder, by
 // its file name alone; it first fills a new folder beside the old one and
-// swaps the two only when every entry was written.
+// swaps the two only when every entry was written (FolderSwap). The names
+// beside a unit's folder that the swap uses hold "..", which no unit key
+// may hold, so they never meet another unit's folder.
 
 #include "report/database/FhDBFDatabase.h"
 
@@ -18,6 +20,8 @@
 #include <zip.h>
 
 #include "common/fileutil/FileUtil.h"
+#include "platform/fs/FolderSwap.h"
+#include "platform/fs/TempLeftovers.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -105,6 +109,33 @@ void AttachmentRemoveFolder(const std::string& folder)
     }
 }
 
+// Where a unit's old folder waits while the two renames of a swap run.
+std::string AttachmentAside(const std::string& folder) { return folder + "..old"; }
+
+// The name before the six characters of a new folder being filled.
+std::string AttachmentFreshPrefix(const std::string& folder) { return folder + "..new"; }
+
+// Makes the new folder beside the unit's and holds it locked while it is
+// filled (TempLeftovers); -1 with errno set when it cannot be made.
+int AttachmentMakeFresh(const std::string& folder, std::string& fresh)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string pattern = AttachmentFreshPrefix(folder) + "XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            return -1;
+        const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        if (TempLeftovers::Hold(fd, pattern)) {
+            fresh = pattern;
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
 } // namespace
 
 int CFhDBFDatabase::SetUnitAttachment(const char* unit, CTaskTime* time, const char* zipFile)
@@ -115,6 +146,7 @@ int CFhDBFDatabase::SetUnitAttachment(const char* unit, CTaskTime* time, const c
     folder.pop_back();  // the trailing '/'
     const std::string parent = getDirFromPath(folder);
     createSubdir(parent + "/");
+    FolderSwap::Recover(folder, AttachmentAside(folder));
 
     int zipError = 0;
     zip_t* archive = zip_open(zipFile, ZIP_RDONLY | ZIP_CHECKCONS, &zipError);
@@ -126,15 +158,13 @@ int CFhDBFDatabase::SetUnitAttachment(const char* unit, CTaskTime* time, const c
         return 0;
     }
 
-    std::string fresh = folder + ".newXXXXXX";
-    std::vector<char> pattern(fresh.begin(), fresh.end());
-    pattern.push_back('\0');
-    if (!::mkdtemp(pattern.data())) {
+    std::string fresh;
+    const int freshFd = AttachmentMakeFresh(folder, fresh);
+    if (freshFd < 0) {
         zip_discard(archive);
         ShowZipFailure("解压缩文件失败： %s", Format("%s: %s", parent.c_str(), std::strerror(errno)));
         return 0;
     }
-    fresh = pattern.data();
 
     std::string error;
     bool ok = true;
@@ -148,30 +178,17 @@ int CFhDBFDatabase::SetUnitAttachment(const char* unit, CTaskTime* time, const c
     }
     zip_discard(archive);
 
-    std::error_code ec;
-    if (ok) {
-        // The old folder steps aside, the new one takes its place, then the
-        // old one goes; a failed step puts the old folder back.
-        const std::string old = folder + ".old";
-        AttachmentRemoveFolder(old);
-        const bool hadOld = fs::exists(fs::symlink_status(folder, ec));
-        if (hadOld && ::rename(folder.c_str(), old.c_str()) != 0) {
-            error = Format("%s: %s", folder.c_str(), std::strerror(errno));
-            ok = false;
-        } else if (::rename(fresh.c_str(), folder.c_str()) != 0) {
-            error = Format("%s: %s", folder.c_str(), std::strerror(errno));
-            if (hadOld)
-                ::rename(old.c_str(), folder.c_str());
-            ok = false;
-        } else if (hadOld) {
-            AttachmentRemoveFolder(old);
-        }
-    }
+    if (ok)
+        ok = FolderSwap::Replace(fresh, folder, AttachmentAside(folder), error);
     if (!ok) {
         AttachmentRemoveFolder(fresh);
+        ::close(freshFd);
         ShowZipFailure("解压缩文件失败： %s", error);
         return 0;
     }
+    ::close(freshFd);
+    // What earlier unpacks of this unit left when they were killed.
+    TempLeftovers::Remove(parent, fs::path(AttachmentFreshPrefix(folder)).filename().string());
     return 1;
 }
 
@@ -181,6 +198,7 @@ std::string CFhDBFDatabase::GetUnitAttachment(const char* unit, CTaskTime* time)
     if (folder.empty())
         return {};
     folder.pop_back();
+    FolderSwap::Recover(folder, AttachmentAside(folder));
 
     // Regular files only: a link in the folder is never followed.
     std::vector<std::string> files;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 
 #include "common/fileutil/FileUtil.h"
@@ -104,9 +105,14 @@ bool CFhDBFDatabase::IsPlainUnitKey(const std::string& unit)
     return true;
 }
 
+bool CFhDBFDatabase::IsInsideTaskFolder(const CTaskTime* time) const
+{
+    return !m_strRoot.empty() && IsPlainUnitKey(m_strName) && (!time || IsPlainUnitKey(time->toString()));
+}
+
 std::string CFhDBFDatabase::GetAttachmentFolder(const char* unit, const CTaskTime* time) const
 {
-    if (!unit || !IsPlainUnitKey(unit))
+    if (!unit || !IsPlainUnitKey(unit) || !time || !IsInsideTaskFolder(time))
         return {};
     return GetDBPathWithTime(time) + "/附件/" + unit + "/";
 }
@@ -246,11 +252,17 @@ void CFhDBFDatabase::GetTableFloatRowDBFields(CDbfFieldArray& fields, CTable* ta
 
 // --- Creating ----------------------------------------------------------------------
 
-int CFhDBFDatabase::CreateKeyed(const char* folder, const std::string& name, const CDbfFieldArray& fields,
-                                const std::vector<std::string>& keys, CTable* table)
+bool CFhDBFDatabase::CheckKeyedTable(const KeyedTableSpec& spec)
 {
+    const CDbfFieldArray& fields = spec.fields;
+    CTable* table = spec.table;
+    // A table ID is a file name in the folder: it must not lead out of it.
+    if (!IsPlainUnitKey(spec.name)) {
+        m_strLastError = Format("表%s的名称不能用作文件名", spec.name.c_str());
+        return false;
+    }
     // Two cells whose names agree in their first ten bytes would share one
-    // field: refuse the table before anything is written.
+    // field.
     for (int i = 0; i < fields.GetSize(); ++i) {
         for (int j = i + 1; j < fields.GetSize(); ++j) {
             if (fields[i].Name() == fields[j].Name()) {
@@ -271,12 +283,20 @@ int CFhDBFDatabase::CreateKeyed(const char* folder, const std::string& name, con
                     m_strLastError += (k ? "、" : "") + cells[k];
                 if (cells.empty())
                     m_strLastError += std::string(fields[i].Name());
-                return 0;
+                return false;
             }
         }
     }
+    return true;
+}
+
+int CFhDBFDatabase::CreateKeyed(const KeyedTableSpec& spec)
+{
+    if (!CheckKeyedTable(spec))
+        return 0;
     MnDatabase database;
-    if (!database.Create(folder, name.c_str(), fields.GetData(), fields.GetSize(), keys, 0)) {
+    if (!database.Create(spec.folder.c_str(), spec.name.c_str(), spec.fields.GetData(), spec.fields.GetSize(),
+                         spec.keys, 0)) {
         m_strLastError = database.GetLastError();
         return 0;
     }
@@ -287,11 +307,11 @@ int CFhDBFDatabase::CreateKeyed(const char* folder, const std::string& name, con
     return 1;
 }
 
-int CFhDBFDatabase::CreateTableFixDBFTable(const char* folder, CTable* table, int keyWidth, int isCover)
+CFhDBFDatabase::KeyedTableSpec CFhDBFDatabase::FixTableSpec(const char* folder, CTable* table, int keyWidth,
+                                                            int isCover)
 {
-    CDbfFieldArray fields;
-    GetTableDBFields(fields, table, keyWidth, isCover);
-    std::vector<std::string> keys;
+    KeyedTableSpec spec{folder, table->GetTableID(), {}, {}, table};
+    GetTableDBFields(spec.fields, table, keyWidth, isCover);
     if (isCover) {
         struct KeyCell {
             int order;
@@ -310,25 +330,39 @@ int CFhDBFDatabase::CreateTableFixDBFTable(const char* folder, CTable* table, in
         std::stable_sort(keyCells.begin(), keyCells.end(),
                          [](const KeyCell& a, const KeyCell& b) { return a.order < b.order; });
         for (const KeyCell& k : keyCells)
-            keys.push_back(k.name);
+            spec.keys.push_back(k.name);
     } else {
-        keys.push_back("P_MAINCODE");
+        spec.keys.push_back("P_MAINCODE");
     }
-    return CreateKeyed(folder, table->GetTableID(), fields, keys, table);
+    return spec;
 }
 
-int CFhDBFDatabase::CreateTableFloatRowDBFTables(const char* folder, CTable* table, int keyWidth)
+std::vector<CFhDBFDatabase::KeyedTableSpec> CFhDBFDatabase::FloatTableSpecs(const char* folder, CTable* table,
+                                                                             int keyWidth)
 {
+    std::vector<KeyedTableSpec> specs;
     for (int r = 0; r < table->GetInnerRowCount(); ++r) {
         const int row = FhDisplayRow(table, r);
         if (!table->IsFloatTemplRow(row))
             continue;
-        CDbfFieldArray fields;
-        GetTableFloatRowDBFields(fields, table, keyWidth, r);
-        const std::string name = GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1));
-        if (!CreateKeyed(folder, name, fields, {"P_MAINCODE", "P_FLOAT"}, table))
-            return 0;
+        KeyedTableSpec& spec = specs.emplace_back(KeyedTableSpec{
+            folder, GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1)), {}, {"P_MAINCODE", "P_FLOAT"},
+            table});
+        GetTableFloatRowDBFields(spec.fields, table, keyWidth, r);
     }
+    return specs;
+}
+
+int CFhDBFDatabase::CreateTableFixDBFTable(const char* folder, CTable* table, int keyWidth, int isCover)
+{
+    return CreateKeyed(FixTableSpec(folder, table, keyWidth, isCover));
+}
+
+int CFhDBFDatabase::CreateTableFloatRowDBFTables(const char* folder, CTable* table, int keyWidth)
+{
+    for (const KeyedTableSpec& spec : FloatTableSpecs(folder, table, keyWidth))
+        if (!CreateKeyed(spec))
+            return 0;
     return 1;
 }
 
@@ -339,24 +373,104 @@ int CFhDBFDatabase::CreateDBTable(const char* folder, CTable* table, int keyWidt
     return CreateTableFloatRowDBFTables(folder, table, keyWidth);
 }
 
+namespace {
+
+// The names in a folder; empty when it does not exist.
+std::set<std::string> FhFolderNames(const std::string& folder)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.insert(it->path().filename().string());
+    return names;
+}
+
+void FhRemoveEntry(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return;
+    if (S_ISDIR(st.st_mode)) {
+        dfDeleteFiles(path);
+        ::rmdir(path.c_str());
+    } else {
+        ::unlink(path.c_str());
+    }
+}
+
+// What one Create finds in the two folders before it writes, so that a
+// failure takes away what it made and leaves no half period that a later
+// MakeSureDBCreated would take for a whole one.
+class FhCreatedFiles {
+public:
+    FhCreatedFiles(std::string root, std::string period)
+        : m_root(std::move(root)), m_period(std::move(period)), m_rootExisted(FhIsFolder(m_root)),
+          m_periodExisted(FhIsFolder(m_period)), m_rootNames(FhFolderNames(m_root)),
+          m_periodNames(FhFolderNames(m_period))
+    {
+    }
+
+    void RemoveNew() const
+    {
+        for (const std::string& name : FhFolderNames(m_period))
+            if (!m_periodExisted || !m_periodNames.count(name))
+                FhRemoveEntry(m_period + "/" + name);
+        if (!m_periodExisted)
+            ::rmdir(m_period.c_str());
+        for (const std::string& name : FhFolderNames(m_root))
+            if (!m_rootExisted || !m_rootNames.count(name))
+                FhRemoveEntry(m_root + "/" + name);
+        if (!m_rootExisted)
+            ::rmdir(m_root.c_str());
+    }
+
+private:
+    std::string m_root;
+    std::string m_period;
+    bool m_rootExisted;
+    bool m_periodExisted;
+    std::set<std::string> m_rootNames;
+    std::set<std::string> m_periodNames;
+};
+
+}  // namespace
+
 int CFhDBFDatabase::Create(const std::vector<CTable*>& tables, CTaskTime* time)
 {
     m_strLastError.clear();
-    if (tables.empty() || !time)
+    if (tables.empty() || !time || !IsInsideTaskFolder(time))
         return 0;
     const std::string root = GetDBRootPath();
-    if (!FhMakeFolder(root))
-        return 0;
     const std::string period = GetDBPathWithTime(time);
-    if (!FhMakeFolder(period))
-        return 0;
     const int width = CTableUtil::GetKeyWidth(tables[0]);
-    if (!FhIsFile(root + "/" + tables[0]->GetTableID() + "_0.dbf")
-        && !CreateDBTable(root.c_str(), tables[0], width, 1))
-        return 0;
-    for (std::size_t i = 1; i < tables.size(); ++i)
-        if (!CreateDBTable(period.c_str(), tables[i], width, 0))
+
+    // Every table is described and checked before the first file is written.
+    std::vector<KeyedTableSpec> specs;
+    if (!FhIsFile(root + "/" + tables[0]->GetTableID() + "_0.dbf")) {
+        specs.push_back(FixTableSpec(root.c_str(), tables[0], width, 1));
+        for (KeyedTableSpec& spec : FloatTableSpecs(root.c_str(), tables[0], width))
+            specs.push_back(std::move(spec));
+    }
+    for (std::size_t i = 1; i < tables.size(); ++i) {
+        specs.push_back(FixTableSpec(period.c_str(), tables[i], width, 0));
+        for (KeyedTableSpec& spec : FloatTableSpecs(period.c_str(), tables[i], width))
+            specs.push_back(std::move(spec));
+    }
+    for (const KeyedTableSpec& spec : specs)
+        if (!CheckKeyedTable(spec))
             return 0;
+
+    const FhCreatedFiles before(root, period);
+    if (!FhMakeFolder(root) || !FhMakeFolder(period)) {
+        before.RemoveNew();
+        return 0;
+    }
+    for (const KeyedTableSpec& spec : specs) {
+        if (!CreateKeyed(spec)) {
+            before.RemoveNew();
+            return 0;
+        }
+    }
     return 1;
 }
 
@@ -364,7 +478,9 @@ int CFhDBFDatabase::MakeSureDBCreated(std::vector<CTable*>& tables, CTaskTime* t
 {
     if (tables.size() < 2)
         return 1;
-    if (time && FhIsFile(GetDBPathWithTime(time) + "/" + tables[1]->GetTableID() + "_0.dbf"))
+    if (!time || !IsInsideTaskFolder(time))
+        return 0;
+    if (FhIsFile(GetDBPathWithTime(time) + "/" + tables[1]->GetTableID() + "_0.dbf"))
         return 1;
     return Create(tables, time);
 }
@@ -373,7 +489,7 @@ int CFhDBFDatabase::Delete()
 {
     // Only a folder right inside the task folder: the name must be a plain
     // folder name.
-    if (m_strRoot.empty() || !IsPlainUnitKey(m_strName))
+    if (!IsInsideTaskFolder(nullptr))
         return 0;
     const std::string folder = GetDBRootPath();
     struct stat st {};
@@ -389,7 +505,7 @@ int CFhDBFDatabase::Delete()
 
 int CFhDBFDatabase::OpenDatabase(const Properties&, std::vector<CTable*>& tables, const CTaskTime* time)
 {
-    if (!time)
+    if (!time || !IsInsideTaskFolder(time))
         return 0;
     auto& period = m_periods[time->toString()];
     const std::string root = GetDBRootPath();
@@ -453,7 +569,7 @@ void CFhDBFDatabase::DeleteTableData(const char* unit, CTable* table, CTaskTime*
         if (key == -1)
             static_cast<void>(database->Delete(unit));
         else
-            static_cast<void>(database->DeleteAll(unit));
+            static_cast<void>(DeleteUnitRows(*database, unit));
     }
 }
 
@@ -467,8 +583,7 @@ std::set<CTable*> CFhDBFDatabase::GetTablesHasData(const char* unit, CTaskTime* 
             continue;
         if (table->IsFloatTable()) {
             for (const auto& [key, database] : set->GetAllDatabases()) {
-                std::string found;
-                if (key != -1 && unit && database->FindFirst(unit, found)) {
+                if (key != -1 && unit && HasUnitRows(*database, unit)) {
                     result.insert(table);
                     break;
                 }
@@ -505,8 +620,7 @@ void CFhDBFDatabase::AppendFloatTable(CTable* table, const CTaskTime* time, cons
         if (key == -1)
             continue;
         int highest = 0;
-        std::string found;
-        for (int more = database->FindRecFirst(target.c_str(), found); more; more = database->FindRecNext(found))
+        for (const std::string& found : UnitRowKeys(*database, target))
             highest = std::max(highest, FhRowNumberOfKey(found));
         if (sources.empty())
             continue;
@@ -516,7 +630,7 @@ void CFhDBFDatabase::AppendFloatTable(CTable* table, const CTaskTime* time, cons
         for (const std::string& source : sources) {
             if (source == target || source.empty())
                 continue;
-            for (bool more = database->FindFirst(source.c_str(), found); more; more = database->FindNext(found))
+            for (const std::string& found : UnitRowKeys(*database, source))
                 keys.push_back(found);
         }
         long long next = static_cast<long long>(highest) + 10;

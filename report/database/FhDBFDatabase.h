@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dbf/DbfFieldArray.h"
 #include "report/database/FhDatabase.h"
@@ -75,6 +76,11 @@ public:
     // without "..", '/', '\' or control characters. Unit keys and database
     // names must be such names.
     static bool IsPlainUnitKey(const std::string& unit);
+    // True when the database folder, and the period folder when time is
+    // given, lie right inside a task folder: the root is set and the database
+    // name and the period's text are plain folder names. Every operation that
+    // makes a path from them asks this first.
+    bool IsInsideTaskFolder(const CTaskTime* time) const;
 
 protected:
     int GetDbaseField(CTable* table, int row, int col, DBASE_FIELD& field);
@@ -85,9 +91,22 @@ protected:
     int CreateTableFloatRowDBFTables(const char* folder, CTable* table, int keyWidth);
 
 private:
+    // One keyed table to be made: where, its name, fields and key fields,
+    // and the design table it comes from.
+    struct KeyedTableSpec {
+        std::string folder;
+        std::string name;
+        CDbfFieldArray fields;
+        std::vector<std::string> keys;
+        CTable* table;
+    };
     void CellFields(CDbfFieldArray& fields, CTable* table, int firstRow, int lastRow);
-    int CreateKeyed(const char* folder, const std::string& name, const CDbfFieldArray& fields,
-                    const std::vector<std::string>& keys, CTable* table);
+    KeyedTableSpec FixTableSpec(const char* folder, CTable* table, int keyWidth, int isCover);
+    std::vector<KeyedTableSpec> FloatTableSpecs(const char* folder, CTable* table, int keyWidth);
+    // What this class refuses of a table (a name that is no file name, two
+    // cells giving one field), with the text in m_strLastError.
+    bool CheckKeyedTable(const KeyedTableSpec& spec);
+    int CreateKeyed(const KeyedTableSpec& spec);
     void ShowZipFailure(const char* format, const std::string& detail) const;
     // The table whose handle sets serve the table.
     CTable* ReadThrough(CTable* table) const;

@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 #include "platform/types/Variant.h"
 #include "report/database/TableDBFDatabase.h"
+#include "report/database/UnitKey.h"
 #include "report/model/CurrencyConfiguration.h"
 #include "table/Cell.h"
 #include "table/Diction.h"
@@ -401,8 +402,8 @@ void DBFFloatTableLKXModel::PurgeLKX(int phyRow)
     std::set<std::string> needed;
     std::vector<std::string> stored;
     std::string found;
-    for (int more = region->FindRecFirst(GetUnitKey().c_str(), found); more; more = region->FindRecNext(found))
-        stored.push_back(found);
+    for (const std::string& key : UnitRowKeys(*region, GetUnitKey()))
+        stored.push_back(key);
     for (const std::string& key : stored) {
         const std::string code = RecordCode(phyRow, key);
         if (!seen.insert(code).second || code.empty())

@@ -408,6 +408,8 @@ void DBFFloatTableModel::CheckUnitLoaded() const
         int highest = 0;
         std::string found;
         for (int more = database->FindRecFirst(m_strKey.c_str(), found); more; more = database->FindRecNext(found)) {
+            if (!IsUnitRowKey(*database, m_strKey, found))
+                continue;
             keys.push_back(found);
             highest = std::max(highest, FloatKeyNumber(found));
         }

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -7,6 +8,8 @@
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
+#include "report/database/UnitKey.h"
+#include "report/model/DBFFloatTableModel.h"
 #include "report/tests/PeriodDatabaseSupport.h"
 
 using ReportTest::PeriodTask;
@@ -77,6 +80,38 @@ TEST(PeriodDatabaseTest, RefusesCellsThatWouldShareAFieldAndKeysWithoutFields)
     EXPECT_FALSE(std::filesystem::exists(task.Period() + "/T1_0.dbf"));
 }
 
+TEST(PeriodDatabaseTest, ARefusedCreateLeavesNoHalfPeriod)
+{
+    // Refused by this class: a float cell whose name is a field of the
+    // float table itself.
+    {
+        PeriodTask task;
+        task.t1->GetCell(6, 0).SetName("p_float");
+        EXPECT_EQ(task.db->Create(task.tables, &task.period), 0);
+        EXPECT_NE(task.db->GetLastError().find("P_FLOAT"), std::string::npos) << task.db->GetLastError();
+        EXPECT_FALSE(std::filesystem::exists(task.dir / "DB"));
+        EXPECT_EQ(task.db->MakeSureDBCreated(task.tables, &task.period), 0);
+        EXPECT_FALSE(std::filesystem::exists(task.dir / "DB"));
+    }
+    // Refused by the DBF library part way: the last float table cannot be
+    // made. What this call made goes; what was there stays.
+    {
+        PeriodTask task;
+        CMonthTaskTime april(2005, 4, 1, 1, 1, 1);
+        ASSERT_EQ(task.db->Create(task.tables, &april), 1);
+        std::filesystem::create_directories(task.Period() + "/T1_Float12_0.dbf");
+        ReportTest::WriteFile(task.Period() + "/keep.txt", "keep");
+        EXPECT_EQ(task.db->Create(task.tables, &task.period), 0);
+        std::set<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(task.Period()))
+            left.insert(entry.path().filename().string());
+        EXPECT_EQ(left, (std::set<std::string>{"T1_Float12_0.dbf", "keep.txt"}));
+        EXPECT_TRUE(std::filesystem::exists(task.dir / "DB/FM_0.dbf"));
+        EXPECT_TRUE(std::filesystem::exists(task.dir / "DB/200504/T1_0.dbf"));
+        EXPECT_EQ(task.db->MakeSureDBCreated(task.tables, &task.period), 0);
+    }
+}
+
 TEST(PeriodDatabaseTest, DeleteStaysInsideTheTaskFolder)
 {
     PeriodTask task;
@@ -92,6 +127,42 @@ TEST(PeriodDatabaseTest, DeleteStaysInsideTheTaskFolder)
     EXPECT_EQ(task.db->Delete(), 1);
     EXPECT_FALSE(std::filesystem::exists(task.dir / "DB"));
     EXPECT_EQ(task.db->Delete(), 1);  // already gone
+}
+
+namespace {
+
+// Every path below the folder.
+std::set<std::string> PeriodTree(const std::filesystem::path& folder)
+{
+    std::set<std::string> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        paths.insert(entry.path().string());
+    return paths;
+}
+
+}  // namespace
+
+TEST(PeriodDatabaseTest, NamesThatLeaveTheTaskFolderCreateAndOpenNothing)
+{
+    PeriodTask task;
+    const std::filesystem::path taskFolder = task.dir.path / "task";
+    std::filesystem::create_directory(taskFolder);
+    const auto before = PeriodTree(task.dir.path);
+    Properties none;
+    for (const char* name : {"..", "../evil", ".", "a/b", "", "x\\y"}) {
+        CFhDBFDatabase db(taskFolder.string().c_str(), name);
+        EXPECT_EQ(db.Create(task.tables, &task.period), 0) << name;
+        EXPECT_EQ(db.MakeSureDBCreated(task.tables, &task.period), 0) << name;
+        EXPECT_EQ(db.OpenDatabase(none, task.tables, &task.period), 0) << name;
+        EXPECT_EQ(db.GetAttachmentFolder("000001", &task.period), "") << name;
+        EXPECT_EQ(db.SetUnitAttachment("000001", &task.period, "/nonexistent.zip"), 0) << name;
+        EXPECT_EQ(PeriodTree(task.dir.path), before) << name;
+    }
+    // Without a task folder the database would land at the top of the file
+    // system.
+    CFhDBFDatabase rootless("", "DB");
+    EXPECT_EQ(rootless.Create(task.tables, &task.period), 0);
+    EXPECT_EQ(rootless.MakeSureDBCreated(task.tables, &task.period), 0);
 }
 
 TEST(PeriodDatabaseTest, ADamagedDescriptionFileShowsOneMessage)
@@ -157,6 +228,52 @@ TEST(PeriodDatabaseTest, AppendFloatTableCopiesRowsAboveTheUnitsHighest)
                   c.data ? 1u : 0u)
             << c.value;
     }
+}
+
+TEST(PeriodDatabaseTest, AUnitsRowsAreFoundByItsWholeCode)
+{
+    // Older folders and received packages can hold codes shorter than the
+    // key: "AB" must not take the rows of "ABC".
+    PeriodTask task;
+    ASSERT_EQ(task.db->Create(task.tables, &task.period), 1);
+    Properties none;
+    ASSERT_EQ(task.db->OpenDatabase(none, task.tables, &task.period), 1);
+    MnDatabase* region = task.db->GetTableDatabase(task.t1.get(), &task.period)->GetDatabase(6);
+    ASSERT_NE(region, nullptr);
+    const int aField = region->GetFieldOrderFromName("A7");
+    for (const char* unit : {"AB", "ABC", "ABC000"}) {
+        for (int n = 1; n <= 2; ++n) {
+            ASSERT_TRUE(region->AddRecord("", unit));
+            region->SetKeyFields(PadUnitKey(*region, unit) + Format("%09d", n));
+            region->SetFieldValue(aField, Format("%s-%d", unit, n).c_str());
+            ASSERT_TRUE(region->Update());
+        }
+    }
+    auto modelTexts = [&](const char* unit) {
+        DBFFloatTableModel model;
+        model.Init(task.t1.get(), task.db->GetTableDatabase(task.t1.get(), &task.period), nullptr, none);
+        task.t1->SetTableModel(&model);
+        model.Load(unit);
+        std::vector<std::string> texts;
+        for (int r = 0; r < model.GetRowCount(); ++r) {
+            const std::string text = task.t1->GetCellValue(r, 0);
+            if (text.find('-') != std::string::npos)
+                texts.push_back(text);
+        }
+        task.t1->SetTableModel(nullptr);
+        return texts;
+    };
+    EXPECT_EQ(modelTexts("AB"), (std::vector<std::string>{"AB-1", "AB-2"}));
+    EXPECT_EQ(modelTexts("ABC"), (std::vector<std::string>{"ABC-1", "ABC-2"}));
+
+    task.db->AppendFloatTable(task.t1.get(), &task.period, "AB", {"ABC"});
+    EXPECT_EQ(modelTexts("AB"), (std::vector<std::string>{"AB-1", "AB-2", "ABC-1", "ABC-2"}));
+    task.db->DeleteTableData("AB", task.t1.get(), &task.period);
+    EXPECT_TRUE(modelTexts("AB").empty());
+    EXPECT_EQ(task.db->GetTablesHasData("AB", &task.period, task.tables).count(task.t1.get()), 0u);
+    EXPECT_EQ(modelTexts("ABC"), (std::vector<std::string>{"ABC-1", "ABC-2"}));
+    EXPECT_EQ(modelTexts("ABC000"), (std::vector<std::string>{"ABC000-1", "ABC000-2"}));
+    EXPECT_EQ(task.db->GetTablesHasData("ABC", &task.period, task.tables).count(task.t1.get()), 1u);
 }
 
 TEST(PeriodDatabaseTest, AttachmentsZipAndUnzipFlatIntoTheUnitsFolder)

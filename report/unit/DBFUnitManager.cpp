@@ -8,6 +8,7 @@
 
 #include "platform/text/Text.h"
 #include "report/database/FhDBFDatabase.h"
+#include "report/database/UnitKey.h"
 #include "report/task/DfCodeDef.h"
 #include "table/Properties.h"
 
@@ -25,12 +26,12 @@ struct UnitManagerRenamed {
 
 bool UnitManagerRename(MnDatabase* file, bool region, const std::string& from, const std::string& to)
 {
-    return region ? file->ReplaceAll(from, to) : file->ModifyKey(from, to, 0);
+    return region ? RenameUnitRows(*file, from, to) : file->ModifyKey(from, to, 0);
 }
 
 bool UnitManagerHoldsUnit(MnDatabase* file, bool region, const std::string& key)
 {
-    return region ? file->GetSubKeyCount(key) > 0 : file->FindRec(key.c_str()) != 0;
+    return region ? HasUnitRows(*file, key) : file->FindRec(key.c_str()) != 0;
 }
 
 }  // namespace
@@ -76,7 +77,7 @@ int CDBFUnitManager::DeleteUnit(const char* key)
                 const bool isRegion = region != -1;
                 if (!UnitManagerHoldsUnit(file, isRegion, unit))
                     continue;
-                if (!(isRegion ? file->DeleteAll(unit) : file->Delete(unit)))
+                if (!(isRegion ? DeleteUnitRows(*file, unit) : file->Delete(unit)))
                     return 0;
             }
         }

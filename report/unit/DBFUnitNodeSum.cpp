@@ -92,6 +92,13 @@ void CDBFUnitSum::NodeSum(const char* node, int adjustDifference, int allLevels)
         nodes.push_back(top);
     if (adjustDifference && !nodes.empty() && RefuseInDisplayMoneyUnit())
         return;
+    // Every node sums the same tables: their summed cells are found once.
+    SummedCells summedCells;
+    m_pSummedCells = &summedCells;
+    struct Forget {
+        SummedCells*& cells;
+        ~Forget() { cells = nullptr; }
+    } forget{m_pSummedCells};
     for (ITreeNodeBuilder::Node* at : nodes) {
         if (adjustDifference) {
             if (m_pProgress)

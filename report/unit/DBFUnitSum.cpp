@@ -1,15 +1,18 @@
 #include "report/unit/DBFUnitSum.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <map>
 #include <strings.h>
+#include <utility>
 
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/types/Variant.h"
 #include "platform/ui/MessageSink.h"
 #include "report/database/FhDBFDatabase.h"
+#include "report/database/UnitKey.h"
 #include "reportengine/ProgressCallback.h"
 #include "table/Cell.h"
 #include "table/Table.h"
@@ -18,6 +21,15 @@
 namespace {
 
 constexpr unsigned long kUnitSumTableAttribute = 8;
+
+// A sum as the cell's text: what printf's "%f" writes, without its cost per
+// cell.
+std::string UnitSumText(double value)
+{
+    char text[400];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    return end.ec == std::errc() ? std::string(text, end.ptr) : Format("%f", value);
+}
 
 std::string UnitSumCode(MnDatabase* file)
 {
@@ -36,9 +48,27 @@ std::vector<long> UnitSumRecords(MnDatabase* file, const std::set<std::string>& 
     return records;
 }
 
+// A run of row writes into one file: its record count is written once, when
+// the run ends (MnDatabase::BeginAppends).
+class UnitSumAppends {
+public:
+    explicit UnitSumAppends(MnDatabase* file) : m_file(file) { m_file->BeginAppends(); }
+    ~UnitSumAppends()
+    {
+        if (m_file)
+            static_cast<void>(m_file->EndAppends());
+    }
+    UnitSumAppends(const UnitSumAppends&) = delete;
+    UnitSumAppends& operator=(const UnitSumAppends&) = delete;
+    [[nodiscard]] bool End() { return std::exchange(m_file, nullptr)->EndAppends(); }
+
+private:
+    MnDatabase* m_file;
+};
+
 bool UnitSumDropRows(MnDatabase* region, const std::string& target)
 {
-    return region->GetSubKeyCount(target) == 0 || region->DeleteAll(target);
+    return !HasUnitRows(*region, target) || DeleteUnitRows(*region, target);
 }
 
 bool UnitSumAddRow(MnDatabase* region, const std::string& target, int number)
@@ -200,17 +230,14 @@ int CDBFUnitSum::SelSum(const char* target, std::list<std::string> units, Progre
     return written ? 1 : 0;
 }
 
-bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::string& target,
-                           const std::list<std::string>& units, ProgressCallback* progress, int noSave)
+const std::vector<CDBFUnitSum::SummedCell>& CDBFUnitSum::GetSummedCells(CTable* table, MnDatabase* database,
+                                                                        std::vector<SummedCell>& local)
 {
-    table->ClearDataArea();
-    // The summed cells and their fields are found once; the sums are carried
-    // as doubles and written as text when all units are read.
-    struct SummedCell {
-        int row;
-        int col;
-        int order;
-    };
+    if (m_pSummedCells) {
+        auto found = m_pSummedCells->find({table, database});
+        if (found != m_pSummedCells->end())
+            return found->second;
+    }
     std::vector<SummedCell> cells;
     for (int r = 0; r < table->GetInnerRowCount(); ++r) {
         for (int c = 0; c < table->GetColumnCount(); ++c) {
@@ -220,24 +247,73 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
             cells.push_back({r, c, database->GetFieldOrderFromName(table->GetCellDBFieldName(r, c))});
         }
     }
+    if (m_pSummedCells)
+        return (*m_pSummedCells)[{table, database}] = std::move(cells);
+    local = std::move(cells);
+    return local;
+}
+
+bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::string& target,
+                           const std::list<std::string>& units, ProgressCallback* progress, int noSave)
+{
+    table->ClearDataArea();
+    // The summed cells and their fields are found once; the sums are carried
+    // as doubles and written as text when all units are read.
+    std::vector<SummedCell> local;
+    const std::vector<SummedCell>& cells = GetSummedCells(table, database, local);
     std::vector<double> sums(cells.size(), 0.0);
     bool found = false;
-    for (const std::string& unit : units) {
-        if (progress)
-            progress->StepIt();
-        if (cells.empty() || !database->Find(unit.c_str()))
+    // The units' records are read in file order, a run of units at a time,
+    // so that units spread over the file (the children of one node) do not
+    // each load a window of records; the values are then added in the units'
+    // order, as the sums always were. A value that cannot be read adds 0,
+    // which changes no sum.
+    constexpr std::size_t kRun = 64;
+    std::vector<long> records;
+    std::vector<std::size_t> byRecord;
+    std::vector<double> values;
+    auto it = units.begin();
+    while (it != units.end()) {
+        records.clear();
+        for (; it != units.end() && records.size() < kRun; ++it) {
+            if (progress)
+                progress->StepIt();
+            records.push_back(cells.empty() ? 0 : database->FindRec(it->c_str()));
+        }
+        byRecord.clear();
+        for (std::size_t u = 0; u < records.size(); ++u)
+            if (records[u] > 0)
+                byRecord.push_back(u);
+        if (byRecord.empty())
             continue;
-        found = true;
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            double value = 0;
-            if (cells[i].order >= 0 && database->GetFieldValue(cells[i].order, value))
-                sums[i] += value;
+        std::stable_sort(byRecord.begin(), byRecord.end(),
+                         [&](std::size_t x, std::size_t y) { return records[x] < records[y]; });
+        values.assign(records.size() * cells.size(), 0.0);
+        for (std::size_t u : byRecord) {
+            if (!database->Move(records[u])) {
+                records[u] = 0;
+                continue;
+            }
+            double* row = values.data() + u * cells.size();
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                double value = 0;
+                if (cells[i].order >= 0 && database->GetFieldValue(cells[i].order, value))
+                    row[i] = value;
+            }
+        }
+        for (std::size_t u = 0; u < records.size(); ++u) {
+            if (records[u] <= 0)
+                continue;
+            found = true;
+            const double* row = values.data() + u * cells.size();
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                sums[i] += row[i];
         }
     }
     // The text itself: a model would round it to the cell's decimals.
     if (found)
         for (std::size_t i = 0; i < cells.size(); ++i)
-            table->GetCell(cells[i].row, cells[i].col).SetText(Format("%f", sums[i]));
+            table->GetCell(cells[i].row, cells[i].col).SetText(UnitSumText(sums[i]));
     if (noSave)
         return true;
     ZelkorTable::TableModel* model = table->GetTableModel();
@@ -306,11 +382,12 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
 {
     const int row = table->OriPhyRowToFloatRow(table->LogicRowToPhyRow(n) - 1);
     const std::vector<std::pair<int, int>> fields = UnitSumRowFields(table, row, region, false);
-    // The rows are read before any is written, so the walk never meets them.
+    // The rows are read before any is written, so the walk never meets them:
+    // one pass in file order takes the values of the summed units' rows.
     std::vector<std::vector<Variant>> rows;
-    for (long record : UnitSumRecords(region, units)) {
-        if (!region->Move(record))
-            return false;
+    for (bool on = region->MoveFirst(); on && !region->IsEOF(); on = region->MoveNext()) {
+        if (!units.count(UnitSumCode(region)))
+            continue;
         std::vector<Variant>& values = rows.emplace_back(fields.size());
         for (std::size_t i = 0; i < fields.size(); ++i)
             region->GetFieldValue(fields[i].second, values[i]);
@@ -318,12 +395,30 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
     // The target's rows 1..n are written over where they exist, so a sum
     // made again rewrites its records instead of leaving deleted ones behind
     // and growing the file; rows past the new count go.
-    std::vector<std::string> suffixes;
-    region->GetSubKeyList(target, suffixes);
+    // One walk over the target's keys finds the record of each row number
+    // the sum writes and the rows it does not write, which go at the end.
+    const int count = static_cast<int>(std::min<std::size_t>(rows.size(), 999999999));
+    std::vector<long> records(static_cast<std::size_t>(count) + 1, 0);
+    std::vector<std::string> stale;
+    std::string found;
+    for (int record = region->FindRecFirst(target.c_str(), found); record; record = region->FindRecNext(found)) {
+        if (!IsUnitRowKey(*region, target, found))
+            continue;
+        const std::string suffix = found.substr(target.size());
+        const int row = suffix.size() == 9 && suffix.find_first_not_of("0123456789") == std::string::npos
+                            ? std::atoi(suffix.c_str())
+                            : 0;
+        if (row >= 1 && row <= count)
+            records[static_cast<std::size_t>(row)] = record;
+        else
+            stale.push_back(found);
+    }
+    UnitSumAppends appends(region);
     int number = 0;
     for (const std::vector<Variant>& values : rows) {
         const std::string key = target + Format("%09d", ++number);
-        const bool existing = region->Find(key.c_str());
+        const long record = number <= count ? records[static_cast<std::size_t>(number)] : 0;
+        const bool existing = record ? region->Move(record) || region->Find(key.c_str()) : region->Find(key.c_str());
         if (existing) {
             if (!region->Edit() || !region->BackupRecord())
                 return false;
@@ -339,13 +434,10 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
         if (!(existing ? region->UpdateIfChanged(written) : region->Update()))
             return false;
     }
-    for (const std::string& suffix : suffixes) {
-        const bool written = suffix.size() == 9 && suffix.find_first_not_of("0123456789") == std::string::npos &&
-                             std::atoi(suffix.c_str()) >= 1 && std::atoi(suffix.c_str()) <= number;
-        if (!written && !region->Delete(target + suffix))
+    for (const std::string& key : stale)
+        if (!region->Delete(key))
             return false;
-    }
-    return true;
+    return appends.End();
 }
 
 bool CDBFUnitSum::SumFloatTemplByFields(CTable* table, int n, const std::vector<int>& cols,

@@ -25,6 +25,7 @@
 // children's sum disagree on. Only fixed tables are adjusted and checked.
 
 #include <list>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,6 +93,18 @@ protected:
     [[nodiscard]] bool SumFloatTemplToOneRow(MnDatabase* database, MnDatabase* region, const std::string& target);
 
 private:
+    // A summed cell of a fixed table and the field it is stored in.
+    struct SummedCell {
+        int row;
+        int col;
+        int order;
+    };
+    using SummedCells = std::map<std::pair<const CTable*, const MnDatabase*>, std::vector<SummedCell>>;
+    // The summed cells of the table: found from the design, or taken from
+    // m_pSummedCells while a node sum runs (the design does not change
+    // meanwhile).
+    const std::vector<SummedCell>& GetSummedCells(CTable* table, MnDatabase* database,
+                                                  std::vector<SummedCell>& local);
     bool TakesPartInSums(const CTable* table) const;
     // The fixed tables of the period that the node operations work on.
     std::vector<std::pair<CTable*, MnDatabase*>> NodeTables() const;
@@ -106,4 +119,6 @@ private:
     IUnitTreeBuilder* m_pBuilder = nullptr;
     Properties m_settings;
     ProgressCallback* m_pProgress = nullptr;
+    // Set only while NodeSum runs; not owned.
+    SummedCells* m_pSummedCells = nullptr;
 };
