@@ -34,11 +34,13 @@ void CScriptObject::addProperty(const char* name, CScriptProp* handler)
         return;
     auto found = m_props.find(std::string_view(name));
     if (found == m_props.end()) {
-        m_props.emplace(name, handler);
+        auto added = m_props.emplace(name, handler).first;
+        m_index.emplace(added->first, handler);
         return;
     }
     CScriptProp* previous = found->second;
     found->second = handler;
+    m_index[found->first] = handler;
     if (previous == handler)
         return;
     for (const auto& [other, serving] : m_props) {
@@ -48,20 +50,22 @@ void CScriptObject::addProperty(const char* name, CScriptProp* handler)
     delete previous;
 }
 
+CScriptProp* CScriptObject::FindHandler(const ScriptId& id) const
+{
+    auto found = m_index.find(id.GetName());
+    return found == m_index.end() ? nullptr : found->second;
+}
+
 int CScriptObject::getProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp)
 {
-    auto found = m_props.find(id.GetName());
-    if (found == m_props.end())
-        return 1;
-    return found->second->getProperty(cx, obj, id, vp);
+    CScriptProp* handler = FindHandler(id);
+    return handler ? handler->getProperty(cx, obj, id, vp) : 1;
 }
 
 int CScriptObject::setProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp)
 {
-    auto found = m_props.find(id.GetName());
-    if (found == m_props.end())
-        return 1;
-    return found->second->setProperty(cx, obj, id, vp);
+    CScriptProp* handler = FindHandler(id);
+    return handler ? handler->setProperty(cx, obj, id, vp) : 1;
 }
 
 JSObject* CScriptObject::newJSObject(JSContext* cx, JSObject* parent, const char* name)

@@ -15,6 +15,7 @@ class JSObject;
 class ScriptId;
 class ScriptSlot;
 struct JSContext;
+struct ScriptObjectCacheSlot;
 
 namespace ScriptTable {
 
@@ -45,6 +46,12 @@ bool IsDataCell(const CCell* cell);
 // mapping of a float table. False when either number names nothing.
 bool CellPosition(const CTable* table, int logicRow, int logicCol, int& row, int& col);
 
+// What table->GetCellValue(row, col) gives, for the cell that GetCellPtr
+// gave there. A data cell of a table of exactly the class CTable, unbound
+// and showing values, owns its area and shows its text: that text is taken
+// from the cell without the lookups of the general call.
+std::string CellValueText(const CTable* table, int row, int col, const CCell* cell);
+
 // The value of the cell at the grid position into the slot: a data cell's
 // number (rounded to the cell's decimals when asked) or text, the number 0
 // for anything else. False only when the engine ran out of memory.
@@ -56,6 +63,9 @@ bool WriteCellValue(CTable* table, int row, int col, const ScriptSlot& value);
 // The script object of a native object made on demand, while it is still
 // registered in the engine of the anchor object; null otherwise.
 JSObject* LiveObject(JSObject* anchor, const CScriptObject* native);
+// The same for a cached object: the registry is searched only when a
+// registration has ended since the slot's last check, which it remembers.
+JSObject* LiveObject(JSObject* anchor, ScriptObjectCacheSlot& slot);
 
 // Makes the unnamed script object of a native object made on demand (in
 // the parent's engine) and registers it; the native object belongs to the
@@ -63,5 +73,9 @@ JSObject* LiveObject(JSObject* anchor, const CScriptObject* native);
 // The parent must not be used afterwards without a root: making an object
 // may move it.
 JSObject* MakeOnDemand(JSContext* cx, JSObject* parent, CScriptObject* native);
+// The same, and the slot holds the native object afterwards, or nothing
+// on failure.
+JSObject* MakeOnDemand(JSContext* cx, JSObject* parent, CScriptObject* native,
+                       ScriptObjectCacheSlot& slot);
 
 }  // namespace ScriptTable
