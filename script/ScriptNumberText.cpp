@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "script/internal/ScriptTableUtil.h"
 
@@ -115,31 +116,48 @@ double NumberOf(std::string_view text)
     return negative ? -value : value;
 }
 
-std::string FixedText(double value)
+size_t FixedTextTo(double value, char (&text)[kFixedTextSize])
 {
     uint64_t micros = 0;
     if (std::isfinite(value) && ScaledMicros(std::fabs(value), micros)) {
-        // A sign, 12 integer digits, the point and six decimals at most.
-        char text[24];
-        char* const end = text + sizeof text;
+        // Written backwards from the end, then moved to the front.
+        static constexpr char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        char* const end = text + kFixedTextSize;
         char* p = end;
-        uint64_t rest = micros;
-        for (int i = 0; i < 6; ++i, rest /= 10)
-            *--p = static_cast<char>('0' + rest % 10);
+        uint64_t whole = micros / 1000000;
+        uint32_t decimals = static_cast<uint32_t>(micros % 1000000);
+        for (int i = 0; i < 3; ++i, decimals /= 100) {
+            p -= 2;
+            std::memcpy(p, kPairs + 2 * (decimals % 100), 2);
+        }
         *--p = '.';
         do {
-            *--p = static_cast<char>('0' + rest % 10);
-            rest /= 10;
-        } while (rest);
+            *--p = static_cast<char>('0' + whole % 10);
+            whole /= 10;
+        } while (whole);
         if (std::signbit(value))
             *--p = '-';
-        return std::string(p, end);
+        const size_t length = static_cast<size_t>(end - p);
+        std::memmove(text, p, length);
+        text[length] = '\0';
+        return length;
     }
-    // 309 integer digits, a sign, the point and six decimals at most.
-    char text[330];
+    // The last byte stays for the terminating null.
     const auto [end, ec] =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-    return ec == std::errc() ? std::string(text, end) : std::string();
+        std::to_chars(text, text + kFixedTextSize - 1, value, std::chars_format::fixed, 6);
+    const size_t length = ec == std::errc() ? static_cast<size_t>(end - text) : 0;
+    text[length] = '\0';
+    return length;
+}
+
+std::string FixedText(double value)
+{
+    char text[kFixedTextSize];
+    const size_t length = FixedTextTo(value, text);
+    return std::string(text, length);
 }
 
 }  // namespace ScriptTable

@@ -1,5 +1,6 @@
 #include "script/ScriptObject.h"
 
+#include <algorithm>
 #include <set>
 
 #include "script/ScriptUtil.h"
@@ -41,6 +42,7 @@ void CScriptObject::addProperty(const char* name, CScriptProp* handler)
     CScriptProp* previous = found->second;
     found->second = handler;
     m_index[found->first] = handler;
+    m_pLastHandler = nullptr;
     if (previous == handler)
         return;
     for (const auto& [other, serving] : m_props) {
@@ -52,8 +54,22 @@ void CScriptObject::addProperty(const char* name, CScriptProp* handler)
 
 CScriptProp* CScriptObject::FindHandler(const ScriptId& id) const
 {
+    const JS::PropertyKey key = ScriptSlotAccess::Id(id).get();
+    if (m_pLastHandler && key.isAtom() && key.asRawBits() == m_nLastKey &&
+        JS_LinearStringEqualsAscii(JS_ASSERT_STRING_IS_LINEAR(key.toString()), m_lastName.data(),
+                                   m_lastName.size()))
+        return m_pLastHandler;
     auto found = m_index.find(id.GetName());
-    return found == m_index.end() ? nullptr : found->second;
+    if (found == m_index.end())
+        return nullptr;
+    const std::string_view name = found->first;
+    if (key.isAtom() &&
+        std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        m_nLastKey = key.asRawBits();
+        m_lastName = name;
+        m_pLastHandler = found->second;
+    }
+    return found->second;
 }
 
 int CScriptObject::getProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp)

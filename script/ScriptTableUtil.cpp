@@ -125,8 +125,11 @@ bool WriteCellValue(CTable* table, int row, int col, const ScriptSlot& value)
         if (!value.ToNumber(number))
             return false;
         // "nan" or "inf" would be no number text for the cell's field.
-        if (std::isfinite(number))
-            table->SetCellValue(row, col, FixedText(number).c_str());
+        char text[kFixedTextSize];
+        if (std::isfinite(number)) {
+            FixedTextTo(number, text);
+            table->SetCellValue(row, col, text);
+        }
         return true;
     }
     table->SetCellValue(row, col, value.ToString().c_str());

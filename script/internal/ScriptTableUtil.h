@@ -5,6 +5,7 @@
 // writing the number texts of cells, and finding the script objects that a
 // native object made on demand.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,11 @@ double NumberOf(std::string_view text);
 // The number as "%f" would write it in the C locale (six decimals), in
 // every locale.
 std::string FixedText(double value);
+// The same into the buffer, null-terminated (a sign, 309 integer digits,
+// the point and six decimals at most); the length, 0 only when the number
+// has no such text.
+constexpr size_t kFixedTextSize = 330;
+size_t FixedTextTo(double value, char (&text)[kFixedTextSize]);
 
 std::string AsciiLower(std::string text);
 
