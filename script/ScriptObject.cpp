@@ -1,5 +1,6 @@
 #include "script/ScriptObject.h"
 
+#include <algorithm>
 #include <set>
 
 #include "script/ScriptUtil.h"
@@ -34,11 +35,14 @@ void CScriptObject::addProperty(const char* name, CScriptProp* handler)
         return;
     auto found = m_props.find(std::string_view(name));
     if (found == m_props.end()) {
-        m_props.emplace(name, handler);
+        auto added = m_props.emplace(name, handler).first;
+        m_index.emplace(added->first, handler);
         return;
     }
     CScriptProp* previous = found->second;
     found->second = handler;
+    m_index[found->first] = handler;
+    m_pLastHandler = nullptr;
     if (previous == handler)
         return;
     for (const auto& [other, serving] : m_props) {
@@ -48,20 +52,36 @@ void CScriptObject::addProperty(const char* name, CScriptProp* handler)
     delete previous;
 }
 
+CScriptProp* CScriptObject::FindHandler(const ScriptId& id) const
+{
+    const JS::PropertyKey key = ScriptSlotAccess::Id(id).get();
+    if (m_pLastHandler && key.isAtom() && key.asRawBits() == m_nLastKey &&
+        JS_LinearStringEqualsAscii(JS_ASSERT_STRING_IS_LINEAR(key.toString()), m_lastName.data(),
+                                   m_lastName.size()))
+        return m_pLastHandler;
+    auto found = m_index.find(id.GetName());
+    if (found == m_index.end())
+        return nullptr;
+    const std::string_view name = found->first;
+    if (key.isAtom() &&
+        std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        m_nLastKey = key.asRawBits();
+        m_lastName = name;
+        m_pLastHandler = found->second;
+    }
+    return found->second;
+}
+
 int CScriptObject::getProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp)
 {
-    auto found = m_props.find(id.GetName());
-    if (found == m_props.end())
-        return 1;
-    return found->second->getProperty(cx, obj, id, vp);
+    CScriptProp* handler = FindHandler(id);
+    return handler ? handler->getProperty(cx, obj, id, vp) : 1;
 }
 
 int CScriptObject::setProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp)
 {
-    auto found = m_props.find(id.GetName());
-    if (found == m_props.end())
-        return 1;
-    return found->second->setProperty(cx, obj, id, vp);
+    CScriptProp* handler = FindHandler(id);
+    return handler ? handler->setProperty(cx, obj, id, vp) : 1;
 }
 
 JSObject* CScriptObject::newJSObject(JSContext* cx, JSObject* parent, const char* name)

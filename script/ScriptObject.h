@@ -23,14 +23,18 @@
 // static stub that finds the native object with CScriptProxy::getObject and
 // returns 1 without doing anything when there is none.
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "script/AmbrelithExport.h"
 #include "script/ScriptSlot.h"
 
 struct JSContext;
 class JSObject;
+class CScriptObject;
 struct ScriptObjectEntry;
 
 // Return values of handlers and methods: nonzero to go on, 0 to stop the
@@ -58,6 +62,14 @@ struct ScriptFunctionDef {
     const char* name;
     ScriptNative call;
     unsigned nargs;
+};
+
+// A native object that another one made on demand and keeps in a cache,
+// with the registry's epoch at which it was last found registered; while
+// the epoch stays, it still is (ScriptTable::LiveObject). Empty at first.
+struct ScriptObjectCacheSlot {
+    CScriptObject* native = nullptr;
+    std::uint64_t epoch = 0;
 };
 
 class AMBRELITH_API CScriptObject {
@@ -105,9 +117,27 @@ public:
                                    const std::string& value, bool readOnly);
 
 protected:
+    // Changed only through addProperty, which keeps the index below.
     std::map<std::string, CScriptProp*, std::less<>> m_props;
 
 private:
     friend class ScriptRealm;
+
+    // The handler of a name, or null.
+    CScriptProp* FindHandler(const ScriptId& id) const;
+
     ScriptObjectEntry* m_pScriptEntry = nullptr;
+    // The handlers of m_props by name again, for the lookups of every
+    // property access: a table object serves thousands of labels, and a
+    // search of the ordered map costs a string comparison per level. The
+    // keys view the keys of m_props.
+    std::unordered_map<std::string_view, CScriptProp*> m_index;
+    // The last name found, by the engine's key of it: a loop reads the same
+    // name again and again (t.cells[r][c]). A key may name another text
+    // once its own is collected, so a hit is checked against the name,
+    // which is kept only when it is ASCII (compared character by
+    // character, other UTF-8 could match a different text).
+    mutable std::uintptr_t m_nLastKey = 0;
+    mutable std::string_view m_lastName;
+    mutable CScriptProp* m_pLastHandler = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "script/internal/ScriptRealm.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "script/ScriptObject.h"
 #include "script/internal/ScriptClass.h"
@@ -130,8 +131,17 @@ void ScriptRealm::RemoveAll()
         Unregister(m_entries.back().get());
 }
 
+std::uint64_t ScriptRealm::NextEpoch()
+{
+    // Engines live on several threads; the epochs of all realms are one
+    // sequence.
+    static std::atomic<std::uint64_t> s_last{0};
+    return ++s_last;
+}
+
 void ScriptRealm::Unregister(ScriptObjectEntry* entry)
 {
+    m_nEpoch = NextEpoch();
     JSObject* obj = entry->object.unbarrieredGet();
     if (ScriptJs::IsScriptObject(obj))
         js::SetProxyReservedSlot(obj, ScriptJs::kObjectEntrySlot, JS::UndefinedValue());

@@ -16,15 +16,15 @@ int CScriptRow::getProperty(JSContext* cx, JSObject* obj, const ScriptId& id, Sc
     }
     const int logicCol = static_cast<int>(index);
     if (m_nMode == 1) {
-        CScriptCell*& cached = m_cells[logicCol];
-        JSObject* cellObject = ScriptTable::LiveObject(obj, cached);
+        const size_t slot = static_cast<size_t>(logicCol);
+        if (slot >= m_cells.size())
+            m_cells.resize(slot + 1);
+        JSObject* cellObject = ScriptTable::LiveObject(obj, m_cells[slot]);
         if (!cellObject) {
-            cached = new CScriptCell(m_pTable, m_nLogicRow, logicCol);
-            cellObject = ScriptTable::MakeOnDemand(cx, obj, cached);
-            if (!cellObject) {
-                m_cells.erase(logicCol);
+            auto* native = new CScriptCell(m_pTable, m_nLogicRow, logicCol);
+            cellObject = ScriptTable::MakeOnDemand(cx, obj, native, m_cells[slot]);
+            if (!cellObject)
                 return 0;
-            }
         }
         vp.SetObject(cellObject);
         return 1;

@@ -7,7 +7,7 @@
 // gives the cell object (CScriptCell) and a write stops the script with
 // "只读属性。". A column out of range stops the script with "列数越界。".
 
-#include <unordered_map>
+#include <vector>
 
 #include "script/AmbrelithExport.h"
 #include "script/ScriptObject.h"
@@ -29,6 +29,6 @@ private:
     CTable* m_pTable;
     int m_nLogicRow;
     int m_nMode;
-    // By logical column (mode 1); the objects belong to the engine.
-    std::unordered_map<int, CScriptCell*> m_cells;
+    // Index: the logical column (mode 1); the objects belong to the engine.
+    std::vector<ScriptObjectCacheSlot> m_cells;
 };

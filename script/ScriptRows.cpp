@@ -14,16 +14,15 @@ int CScriptRows::getProperty(JSContext* cx, JSObject* obj, const ScriptId& id, S
         CScriptUtil::ReportError(cx, "行数越界。");
         return 0;
     }
-    const int row = static_cast<int>(index);
-    CScriptRow*& cached = m_rows[row];
-    JSObject* rowObject = ScriptTable::LiveObject(obj, cached);
+    const size_t row = static_cast<size_t>(index);
+    if (row >= m_rows.size())
+        m_rows.resize(row + 1);
+    JSObject* rowObject = ScriptTable::LiveObject(obj, m_rows[row]);
     if (!rowObject) {
-        cached = new CScriptRow(m_pTable, row, m_nMode);
-        rowObject = ScriptTable::MakeOnDemand(cx, obj, cached);
-        if (!rowObject) {
-            m_rows.erase(row);
+        auto* native = new CScriptRow(m_pTable, static_cast<int>(row), m_nMode);
+        rowObject = ScriptTable::MakeOnDemand(cx, obj, native, m_rows[row]);
+        if (!rowObject)
             return 0;
-        }
     }
     vp.SetObject(rowObject);
     return 1;

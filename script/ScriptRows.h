@@ -6,7 +6,7 @@
 // rows stops the script with "行数越界。"; names that are no integer read
 // and write as ordinary properties.
 
-#include <unordered_map>
+#include <vector>
 
 #include "script/AmbrelithExport.h"
 #include "script/ScriptObject.h"
@@ -26,6 +26,6 @@ public:
 private:
     CTable* m_pTable;
     int m_nMode;
-    // By logical row; the objects belong to the engine.
-    std::unordered_map<int, CScriptRow*> m_rows;
+    // Index: the logical row; the objects belong to the engine.
+    std::vector<ScriptObjectCacheSlot> m_rows;
 };

@@ -25,14 +25,12 @@ int CScriptPropTableAtts::getProperty(JSContext*, JSObject*, const ScriptId& id,
 
 int CScriptPropTableCells::getProperty(JSContext* cx, JSObject* obj, const ScriptId&, ScriptSlot vp)
 {
-    JSObject* rows = ScriptTable::LiveObject(obj, m_pRows);
+    JSObject* rows = ScriptTable::LiveObject(obj, m_rows);
     if (!rows) {
-        m_pRows = new CScriptRows(m_pScriptTable->getTable(), m_nMode);
-        rows = ScriptTable::MakeOnDemand(cx, obj, m_pRows);
-        if (!rows) {
-            m_pRows = nullptr;
+        auto* native = new CScriptRows(m_pScriptTable->getTable(), m_nMode);
+        rows = ScriptTable::MakeOnDemand(cx, obj, native, m_rows);
+        if (!rows)
             return 0;
-        }
     }
     vp.SetObject(rows);
     return 1;
@@ -52,9 +50,10 @@ int CScriptPropTableCell::getProperty(JSContext*, JSObject*, const ScriptId& id,
     const CCell* cell = table->GetCellPtr(pos.y, pos.x);
     if (!cell)
         return 0;
+    const std::string text = ScriptTable::CellValueText(table, pos.y, pos.x, cell);
     if (!cell->IsNumeric())
-        return vp.SetString(table->GetCellValue(pos.y, pos.x)) ? 1 : 0;
-    double number = ScriptTable::NumberOf(table->GetCellValue(pos.y, pos.x));
+        return vp.SetString(text) ? 1 : 0;
+    double number = ScriptTable::NumberOf(text);
     VarR8Round(number, cell->GetDecimal(), &number);
     vp.SetNumber(number);
     return 1;

@@ -1,8 +1,8 @@
 #include "script/internal/ScriptTableUtil.h"
 
-#include <charconv>
 #include <climits>
 #include <cmath>
+#include <typeinfo>
 
 #include "script/ScriptObject.h"
 #include "script/ScriptProxy.h"
@@ -56,38 +56,6 @@ bool IntegerOfNumber(double number, int& out)
     return true;
 }
 
-double NumberOf(std::string_view text)
-{
-    const size_t start = text.find_first_not_of(" \t\r\n\v\f");
-    if (start == std::string_view::npos)
-        return 0;
-    text.remove_prefix(start);
-    bool negative = false;
-    if (text.front() == '+' || text.front() == '-') {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.'))
-        return 0;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    (void)end;
-    if (ec == std::errc::result_out_of_range)
-        value = HUGE_VAL;
-    else if (ec != std::errc())
-        return 0;
-    return negative ? -value : value;
-}
-
-std::string FixedText(double value)
-{
-    // 309 integer digits, a sign, the point and six decimals at most.
-    char text[330];
-    const auto [end, ec] =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-    return ec == std::errc() ? std::string(text, end) : std::string();
-}
-
 std::string AsciiLower(std::string text)
 {
     for (char& c : text) {
@@ -117,6 +85,16 @@ bool CellPosition(const CTable* table, int logicRow, int logicCol, int& row, int
     return true;
 }
 
+std::string CellValueText(const CTable* table, int row, int col, const CCell* cell)
+{
+    // A subclass may show other values, a model holds its own, and the
+    // other display modes show names, zeros or definitions.
+    const bool ownText = IsDataCell(cell) && CCell::m_nDispContent == 0 &&
+                         (table->IsDesignMode() || !table->GetTableModel()) &&
+                         typeid(*table) == typeid(CTable);
+    return ownText ? cell->GetText() : table->GetCellValue(row, col);
+}
+
 bool ReadCellValue(const CTable* table, int row, int col, bool rounded, ScriptSlot& vp)
 {
     const CCell* cell = table->GetCellPtr(row, col);
@@ -125,8 +103,8 @@ bool ReadCellValue(const CTable* table, int row, int col, bool rounded, ScriptSl
         return true;
     }
     if (!cell->IsNumeric())
-        return vp.SetString(table->GetCellValue(row, col));
-    double number = NumberOf(table->GetCellValue(row, col));
+        return vp.SetString(CellValueText(table, row, col, cell));
+    double number = NumberOf(CellValueText(table, row, col, cell));
     if (rounded)
         VarR8Round(number, cell->GetDecimal(), &number);
     vp.SetNumber(number);
@@ -147,8 +125,11 @@ bool WriteCellValue(CTable* table, int row, int col, const ScriptSlot& value)
         if (!value.ToNumber(number))
             return false;
         // "nan" or "inf" would be no number text for the cell's field.
-        if (std::isfinite(number))
-            table->SetCellValue(row, col, FixedText(number).c_str());
+        char text[kFixedTextSize];
+        if (std::isfinite(number)) {
+            FixedTextTo(number, text);
+            table->SetCellValue(row, col, text);
+        }
         return true;
     }
     table->SetCellValue(row, col, value.ToString().c_str());
@@ -161,6 +142,33 @@ JSObject* LiveObject(JSObject* anchor, const CScriptObject* native)
         return nullptr;
     ScriptRealm* realm = ScriptRealm::OfObject(anchor);
     return realm && realm->Owns(native) ? native->GetJSObject() : nullptr;
+}
+
+JSObject* LiveObject(JSObject* anchor, ScriptObjectCacheSlot& slot)
+{
+    if (!slot.native)
+        return nullptr;
+    ScriptRealm* realm = ScriptRealm::OfObject(anchor);
+    if (!realm)
+        return nullptr;
+    if (slot.epoch != realm->Epoch()) {
+        if (!realm->Owns(slot.native))
+            return nullptr;
+        slot.epoch = realm->Epoch();
+    }
+    return slot.native->GetJSObject();
+}
+
+JSObject* MakeOnDemand(JSContext* cx, JSObject* parent, CScriptObject* native,
+                       ScriptObjectCacheSlot& slot)
+{
+    slot = ScriptObjectCacheSlot();
+    JSObject* made = MakeOnDemand(cx, parent, native);
+    if (made) {
+        slot.native = native;
+        slot.epoch = ScriptRealm::OfObject(made)->Epoch();
+    }
+    return made;
 }
 
 JSObject* MakeOnDemand(JSContext* cx, JSObject* parent, CScriptObject* native)

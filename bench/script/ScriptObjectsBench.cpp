@@ -1,7 +1,8 @@
 // The table and audit script objects against the same work written in C++
 // over CTable, each pair in one run, interleaved after a warm-up; every
-// pair reports the median of its per-round time ratios (script over
-// reference) and the spread of the middle half (p25, p75).
+// pair reports the median of its per-round ratios of process CPU time
+// (script over reference) with the lowest and highest (ScriptBenchSupport.h).
+// The three kinds of cell access alone are in ScriptCellAccessBench.cpp.
 //
 //   Cells   a compiled script reads and writes every cell of a 1000 x 100
 //           table through t.cells[r][c] (target: 30 times C++ at most).
@@ -17,24 +18,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "ScriptBenchSupport.h"
 #include "script/AuditResult.h"
-#include "script/JSScriptRuntime.h"
-#include "script/ScriptAudit.h"
-#include "script/ScriptEngine.h"
-#include "script/ScriptProxy.h"
-#include "script/ScriptTable.h"
 #include "table/StyleManager.h"
-#include "table/Table.h"
 
 namespace {
 
@@ -43,87 +35,10 @@ constexpr int kCols = 100;
 constexpr int kAuditRounds = 100;  // 1000 checks per run
 constexpr int kLabelRounds = 100;  // 1000 reads per run
 
-// The cell's value as a number, and a number written back as "%f" text.
-double ReadNumber(const CTable& table, int row, int col)
-{
-    return std::strtod(table.GetCellValue(row, col).c_str(), nullptr);
-}
-
-void WriteNumber(CTable& table, int row, int col, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
-    table.SetCellValue(row, col, text);
-}
-
-// One engine with one table object "t" and the audit object.
-struct Engine {
-    explicit Engine(CTable& table)
-    {
-        if (!engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime()))
-            std::abort();
-        JSContext* cx = engine.GetContext();
-        auto* native = new CScriptTable(&table);
-        CScriptProxy::pushObject(cx, native->newJSObject(cx, engine.GetGlobalJsObject(), "t"),
-                                 native);
-        audit = new CScriptAudit;
-        CScriptProxy::pushObject(cx, audit->newJSObject(cx, engine.GetGlobalJsObject(), "audit"),
-                                 audit);
-        std::string ignored;
-        if (!engine.Eval("prelude.js", "function formula_abs(x) { return Math.abs(x); }", ignored))
-            std::abort();
-    }
-
-    CompiledScript* Compile(const std::string& text)
-    {
-        CompiledScript* script = engine.Compile(text.c_str(), "bench.js", 1);
-        if (!script)
-            std::abort();
-        return script;
-    }
-
-    void Run(CompiledScript* script)
-    {
-        if (!engine.Execute(script, nullptr))
-            std::abort();
-    }
-
-    CScriptEngine engine;
-    CScriptAudit* audit = nullptr;  // belongs to the engine
-};
-
-// Rounds of script and reference, alternating; the counters of the pair.
-void Interleave(benchmark::State& state, const std::function<void()>& script,
-                const std::function<void()>& reference)
-{
-    using Clock = std::chrono::steady_clock;
-    for (int i = 0; i < 3; ++i) {
-        script();
-        reference();
-    }
-    std::vector<double> ratios;
-    double scriptSeconds = 0;
-    double referenceSeconds = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        script();
-        const auto t1 = Clock::now();
-        reference();
-        const auto t2 = Clock::now();
-        const double s = std::chrono::duration<double>(t1 - t0).count();
-        const double r = std::chrono::duration<double>(t2 - t1).count();
-        scriptSeconds += s;
-        referenceSeconds += r;
-        ratios.push_back(r > 0 ? s / r : 0);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    const auto at = [&](double q) { return ratios[static_cast<size_t>(q * (ratios.size() - 1))]; };
-    state.counters["script_ms"] = 1000 * scriptSeconds / state.iterations();
-    state.counters["reference_ms"] = 1000 * referenceSeconds / state.iterations();
-    state.counters["ratio"] = at(0.5);
-    state.counters["ratio_p25"] = at(0.25);
-    state.counters["ratio_p75"] = at(0.75);
-}
+using ScriptBench::Engine;
+using ScriptBench::Interleave;
+using ScriptBench::ReadNumber;
+using ScriptBench::WriteNumber;
 
 void BM_Cells(benchmark::State& state)
 {
@@ -144,7 +59,7 @@ void BM_Cells(benchmark::State& state)
                     WriteNumber(table, r, c, ReadNumber(table, r, c) + 1);
         });
 }
-BENCHMARK(BM_Cells)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_Cells)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // Column 1 holds the sum of columns 2 and 3 in odd rows only.
 void FillAuditTable(CTable& table)
@@ -201,7 +116,7 @@ void BM_Audit(benchmark::State& state)
     if (scriptErrors != referenceErrors || scriptErrors != kAuditRounds * kRows / 2)
         state.SkipWithError("the script and the reference disagree");
 }
-BENCHMARK(BM_Audit)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_Audit)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 void BM_Labels(benchmark::State& state)
 {
@@ -239,7 +154,7 @@ void BM_Labels(benchmark::State& state)
                 engine.Run(cellScript);
         });
 }
-BENCHMARK(BM_Labels)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_Labels)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace
 

@@ -11,7 +11,12 @@
 // objects when the collector moves them. When a registration ends, the
 // object's slot is emptied, so a script object that outlives its native
 // object answers nothing instead of reaching freed memory.
+//
+// The epoch changes with every registration that ends, and no two realms
+// ever share one: a cache that found a native object registered at some
+// epoch knows it still is while the epoch stays (ScriptTable::LiveObject).
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -50,12 +55,14 @@ public:
     void Remove(JSObject* obj);
     void RemoveAll();
     bool Owns(const CScriptObject* native) const { return m_natives.count(native) != 0; }
+    std::uint64_t Epoch() const { return m_nEpoch; }
 
     // Lookup without the realm: a proxy of our class, or the global object.
     static CScriptObject* NativeOf(JSObject* obj);
 
 private:
     static void Trace(JSTracer* trc, void* data);
+    static std::uint64_t NextEpoch();
     ScriptObjectEntry* Find(JSObject* obj) const;
     void Unregister(ScriptObjectEntry* entry);
 
@@ -66,4 +73,5 @@ private:
     // Entries per native object: one native object may serve several
     // script objects and is deleted with its last registration.
     std::unordered_map<const CScriptObject*, int> m_natives;
+    std::uint64_t m_nEpoch = NextEpoch();
 };

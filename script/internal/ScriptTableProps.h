@@ -32,7 +32,7 @@ public:
 private:
     CScriptTable* m_pScriptTable;
     int m_nMode;
-    CScriptRows* m_pRows = nullptr;  // belongs to the engine
+    ScriptObjectCacheSlot m_rows;  // the CScriptRows; belongs to the engine
 };
 
 // Every label and name of a data cell: the cell's value, read and write.

@@ -5,6 +5,7 @@
 // writing the number texts of cells, and finding the script objects that a
 // native object made on demand.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@ class JSObject;
 class ScriptId;
 class ScriptSlot;
 struct JSContext;
+struct ScriptObjectCacheSlot;
 
 namespace ScriptTable {
 
@@ -35,6 +37,11 @@ double NumberOf(std::string_view text);
 // The number as "%f" would write it in the C locale (six decimals), in
 // every locale.
 std::string FixedText(double value);
+// The same into the buffer, null-terminated (a sign, 309 integer digits,
+// the point and six decimals at most); the length, 0 only when the number
+// has no such text.
+constexpr size_t kFixedTextSize = 330;
+size_t FixedTextTo(double value, char (&text)[kFixedTextSize]);
 
 std::string AsciiLower(std::string text);
 
@@ -44,6 +51,12 @@ bool IsDataCell(const CCell* cell);
 // The grid position of a logical row and column: the row through the float
 // mapping of a float table. False when either number names nothing.
 bool CellPosition(const CTable* table, int logicRow, int logicCol, int& row, int& col);
+
+// What table->GetCellValue(row, col) gives, for the cell that GetCellPtr
+// gave there. A data cell of a table of exactly the class CTable, unbound
+// and showing values, owns its area and shows its text: that text is taken
+// from the cell without the lookups of the general call.
+std::string CellValueText(const CTable* table, int row, int col, const CCell* cell);
 
 // The value of the cell at the grid position into the slot: a data cell's
 // number (rounded to the cell's decimals when asked) or text, the number 0
@@ -56,6 +69,9 @@ bool WriteCellValue(CTable* table, int row, int col, const ScriptSlot& value);
 // The script object of a native object made on demand, while it is still
 // registered in the engine of the anchor object; null otherwise.
 JSObject* LiveObject(JSObject* anchor, const CScriptObject* native);
+// The same for a cached object: the registry is searched only when a
+// registration has ended since the slot's last check, which it remembers.
+JSObject* LiveObject(JSObject* anchor, ScriptObjectCacheSlot& slot);
 
 // Makes the unnamed script object of a native object made on demand (in
 // the parent's engine) and registers it; the native object belongs to the
@@ -63,5 +79,9 @@ JSObject* LiveObject(JSObject* anchor, const CScriptObject* native);
 // The parent must not be used afterwards without a root: making an object
 // may move it.
 JSObject* MakeOnDemand(JSContext* cx, JSObject* parent, CScriptObject* native);
+// The same, and the slot holds the native object afterwards, or nothing
+// on failure.
+JSObject* MakeOnDemand(JSContext* cx, JSObject* parent, CScriptObject* native,
+                       ScriptObjectCacheSlot& slot);
 
 }  // namespace ScriptTable
