@@ -9,8 +9,8 @@
 
 namespace {
 
-using Ids = std::vector<int>;
-using Codes = std::vector<std::string>;
+using UnitIds = std::vector<int>;
+using UnitCodeList = std::vector<std::string>;
 
 // 总院 (1) over 设备处 (2) over 维修组 (3); 分院 (4) under the code
 // "1000000000", which has no row.
@@ -36,7 +36,7 @@ TEST(UnitCodes, AncestorListsRunFromTheCodeToItsTopLevel)
 {
     struct Case {
         const char* code;
-        Codes list;
+        UnitCodeList list;
     };
     const Case cases[] = {
         {"0102030000", {"0102030000", "0102000000", "0100000000"}},
@@ -57,7 +57,7 @@ TEST(UnitCodes, AncestorListsRunFromTheCodeToItsTopLevel)
 TEST(UnitCodes, WithoutConnectionNothingIsFound)
 {
     MysqlUnitManager units;
-    Ids ids = {7};
+    UnitIds ids = {7};
     units.GetRootUnits(ids);
     EXPECT_TRUE(ids.empty());
     EXPECT_EQ(units.GetUnitName(0), "库存");
@@ -68,7 +68,7 @@ TEST(UnitCodes, WithoutConnectionNothingIsFound)
     EXPECT_EQ(units.GetUnitCount(), 0);
     ids = {7};
     units.GetChildren(1, ids);
-    EXPECT_EQ(ids, Ids({7}));
+    EXPECT_EQ(ids, UnitIds({7}));
     EXPECT_EQ(units.DeleteUnit("0100000000"), 1);
 }
 
@@ -79,27 +79,27 @@ TEST_F(UnitManagerTest, LoadsOneLevelAtATime)
     EXPECT_EQ(units.GetUnitAttrib("0101020000"), nullptr);
     EXPECT_EQ(Selects() - before, 0);
 
-    Ids ids;
+    UnitIds ids;
     units.GetRootUnits(ids);
-    EXPECT_EQ(ids, Ids({1}));
+    EXPECT_EQ(ids, UnitIds({1}));
     EXPECT_EQ(Selects() - before, 1);
     ASSERT_NE(units.GetUnitAttrib("0100000000"), nullptr);
     EXPECT_STREQ(units.GetUnitAttrib("0100000000"), "3");
     EXPECT_EQ(units.GetUnitName(1), "总院");
 
     units.GetChildren(1, ids);
-    EXPECT_EQ(ids, Ids({2}));
+    EXPECT_EQ(ids, UnitIds({2}));
     units.GetChildren(2, ids);
-    EXPECT_EQ(ids, Ids({3}));
+    EXPECT_EQ(ids, UnitIds({3}));
     EXPECT_EQ(Selects() - before, 3);
     units.GetChildren(1, ids);  // loaded once
-    EXPECT_EQ(ids, Ids({2}));
+    EXPECT_EQ(ids, UnitIds({2}));
     EXPECT_EQ(Selects() - before, 3);
 
     EXPECT_EQ(units.GetParentUnit(3), 2);
     EXPECT_EQ(units.GetParentUnit(2), 1);
     EXPECT_EQ(units.GetParentUnit(1), 0);
-    EXPECT_EQ(units.GetParentItems("0101020000"), Codes({"0101020000", "0101000000", "0100000000"}));
+    EXPECT_EQ(units.GetParentItems("0101020000"), UnitCodeList({"0101020000", "0101000000", "0100000000"}));
     EXPECT_EQ(units.GetIDFromCode("0101000000"), 2);
     EXPECT_EQ(units.GetCodeByID(3), "0101020000");
     EXPECT_EQ(Selects() - before, 3);
@@ -125,9 +125,9 @@ TEST_F(UnitManagerTest, LoadsOneLevelAtATime)
 
 TEST_F(UnitManagerTest, UnknownUnitsAreNoErrors)
 {
-    Ids ids = {7, 8};
+    UnitIds ids = {7, 8};
     units.GetChildren(99, ids);
-    EXPECT_EQ(ids, Ids({7, 8}));
+    EXPECT_EQ(ids, UnitIds({7, 8}));
     EXPECT_EQ(units.GetUnitName(99), "");
     EXPECT_EQ(units.GetParentUnit(99), 0);
     EXPECT_EQ(units.GetUnitAttrib("9900000000"), nullptr);
@@ -136,22 +136,22 @@ TEST_F(UnitManagerTest, UnknownUnitsAreNoErrors)
 TEST_F(UnitManagerTest, ParentSkipsAnAncestorWithoutRow)
 {
     Run("insert into danwei (id, bm, name, xz) values (6, '0102030000', '孤组', '0')");
-    Ids ids;
+    UnitIds ids;
     units.GetRootUnits(ids);
     EXPECT_EQ(units.GetParentUnit(6), 1);
     // Nor is it placed in the tree by being looked up.
     units.GetChildren(1, ids);
-    EXPECT_EQ(ids, Ids({2}));
+    EXPECT_EQ(ids, UnitIds({2}));
 }
 
 TEST_F(UnitManagerTest, ShortCodeLeavesAGapListedAsZero)
 {
     // "01020" stands at the position "0102000000", which has no row.
     Run("insert into danwei (id, bm, name, xz) values (7, '01020', '短码', '0')");
-    Ids ids;
+    UnitIds ids;
     units.GetRootUnits(ids);
     units.GetChildren(1, ids);
-    EXPECT_EQ(ids, Ids({2, 0}));
+    EXPECT_EQ(ids, UnitIds({2, 0}));
     EXPECT_EQ(units.GetUnitName(7), "短码");
 }
 
@@ -162,7 +162,7 @@ TEST_F(UnitManagerTest, DeepCodesAreNeverAskedForChildren)
     for (int id : {8, 9}) {
         ASSERT_EQ(units.IsUnitExisted(id), 1);
         const long before = Selects();
-        Ids ids = {5};
+        UnitIds ids = {5};
         units.GetChildren(id, ids);
         EXPECT_TRUE(ids.empty()) << id;
         EXPECT_EQ(Selects() - before, 0) << id;
@@ -171,22 +171,22 @@ TEST_F(UnitManagerTest, DeepCodesAreNeverAskedForChildren)
 
 TEST_F(UnitManagerTest, WholeHierarchyCountsWhatTheTreeReaches)
 {
-    Ids ids;
+    UnitIds ids;
     units.GetAllUnits(ids);
     // 分院 hangs under a top-level code without a row: no tree walk reaches it.
-    EXPECT_EQ(ids, Ids({1, 2, 3}));
+    EXPECT_EQ(ids, UnitIds({1, 2, 3}));
     EXPECT_EQ(units.GetUnitCount(), 3);
 }
 
 TEST_F(UnitManagerTest, RecodingKeepsTheUnitUnderItsParent)
 {
-    Ids ids;
+    UnitIds ids;
     units.GetRootUnits(ids);
     units.GetChildren(1, ids);
     units.GetChildren(2, ids);
     units.UpdateUnit("0101020000", "0101030000", "检修组", "0");
     units.GetChildren(2, ids);
-    EXPECT_EQ(ids, Ids({3}));
+    EXPECT_EQ(ids, UnitIds({3}));
     EXPECT_EQ(units.GetCodeByID(3), "0101030000");
     EXPECT_EQ(units.GetIDFromCode("0101030000"), 3);
     EXPECT_EQ(units.GetUnitName(3), "检修组");
@@ -196,9 +196,9 @@ TEST_F(UnitManagerTest, RecodingKeepsTheUnitUnderItsParent)
     // Recoding a unit that has children moves them along.
     units.UpdateUnit("0101000000", "0102000000", "设备科", "3");
     units.GetChildren(1, ids);
-    EXPECT_EQ(ids, Ids({2}));
+    EXPECT_EQ(ids, UnitIds({2}));
     units.GetChildren(2, ids);
-    EXPECT_EQ(ids, Ids({3}));
+    EXPECT_EQ(ids, UnitIds({3}));
 
     // The same code renames in memory only.
     units.UpdateUnit("0100000000", "0100000000", "医院", "4");
@@ -209,7 +209,7 @@ TEST_F(UnitManagerTest, RecodingKeepsTheUnitUnderItsParent)
 
 TEST_F(UnitManagerTest, AddAndDeleteKeepCacheAndTableInStep)
 {
-    Ids ids;
+    UnitIds ids;
     units.GetRootUnits(ids);
     units.GetChildren(1, ids);
     units.GetChildren(2, ids);
@@ -219,21 +219,21 @@ TEST_F(UnitManagerTest, AddAndDeleteKeepCacheAndTableInStep)
     EXPECT_EQ(units.AddUnit("0102000000"), 1);
     EXPECT_EQ(units.AddUnit("0200000000"), 1);
     units.GetChildren(1, ids);
-    EXPECT_EQ(ids, Ids({2, 10}));
+    EXPECT_EQ(ids, UnitIds({2, 10}));
     units.GetRootUnits(ids);
-    EXPECT_EQ(ids, Ids({1, 11}));
+    EXPECT_EQ(ids, UnitIds({1, 11}));
     EXPECT_EQ(units.GetUnitName(10), "财务处");
 
     // Deleting 设备处 leaves the row of 维修组 below it.
     EXPECT_EQ(units.DeleteUnit("0101000000"), 1);
     units.GetChildren(1, ids);
-    EXPECT_EQ(ids, Ids({10}));
+    EXPECT_EQ(ids, UnitIds({10}));
     EXPECT_EQ(Scalar("select group_concat(id order by id) from danwei"), "1,3,4,10,11");
     EXPECT_EQ(units.GetIDFromCode("0101000000"), 0);
 
     EXPECT_EQ(units.DeleteUnit("0200000000"), 1);
     units.GetRootUnits(ids);
-    EXPECT_EQ(ids, Ids({1}));
+    EXPECT_EQ(ids, UnitIds({1}));
 }
 
 TEST_F(UnitManagerTest, CodesWithQuotesAndTrailBytesAreValues)
@@ -263,7 +263,7 @@ TEST_F(UnitManagerTest, BadRowsAndFailedStatementsReachTheCaller)
 {
     Run("alter table danwei modify id varchar(10)");
     Run("insert into danwei (id, bm, name, xz) values ('12a', '0200000000', '坏', '0')");
-    Ids ids;
+    UnitIds ids;
     EXPECT_THROW(units.GetRootUnits(ids), mysqlpp::BadConversion);
 
     MysqlUnitManager other;
