@@ -163,28 +163,27 @@ int DictionMysqlpp::AddDictItem(const char* code, const char* meaning, int custo
 
 int DictionMysqlpp::AddEntry(const std::string& code, CodeInfo info) const
 {
-    if (m_mapCodes.count(code))
+    const auto [entry, added] = m_mapCodes.try_emplace(code);
+    if (!added)
         return 0;
-    m_mapCodes.emplace(code, std::make_unique<CodeInfo>(std::move(info)));
+    entry->second = std::make_unique<CodeInfo>(std::move(info));
     if (IsFlat()) {
         m_mapChildren[code].clear();
         m_setRoots.insert(code);
         return 1;
     }
     const std::vector<std::string> list = GetParentItems(code.c_str());
-    const std::string& top = list.front();
-    if (!m_mapChildren.count(top)) {
-        m_setRoots.insert(top);
-        m_mapChildren[top];
-    }
+    auto [parent, madeTop] = m_mapChildren.try_emplace(list.front());
+    if (madeTop)
+        m_setRoots.insert(list.front());
     for (std::size_t i = 1; i < list.size(); ++i) {
-        if (!m_mapChildren.count(list[i])) {
-            m_mapChildren[list[i - 1]].insert(list[i]);
-            m_mapChildren[list[i]];
-        }
+        const auto [child, made] = m_mapChildren.try_emplace(list[i]);
+        if (made)
+            parent->second.insert(list[i]);
+        parent = child;
     }
     if (list.back() != code) {
-        m_mapChildren[list.back()].insert(code);
+        parent->second.insert(code);
         m_mapChildren[code].clear();
     }
     return 1;
@@ -404,9 +403,9 @@ int DictionMysqlpp::LoadAllCodes(bool showAll)
     m_bShowAll = showAll;
     if (m_bLoaded)
         return 1;
-    mysqlpp::StoreQueryResult rows;
-    if (m_pConnection)
-        rows = Tessilon::SqlStore(m_pConnection, "Select * from " + Table() + " " + ShowCondition("where "));
+    const mysqlpp::StoreQueryResult rows =
+        m_pConnection ? Tessilon::SqlStore(m_pConnection, "Select * from " + Table() + " " + ShowCondition("where "))
+                      : mysqlpp::StoreQueryResult();
     DeleteAllItem();
     Tessilon::CProgressDlg progress;
     progress.Create(nullptr);

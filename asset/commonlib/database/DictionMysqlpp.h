@@ -24,6 +24,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "asset/commonlib/TessilonExport.h"
@@ -35,6 +36,24 @@ class Connection;
 class Row;
 }  // namespace mysqlpp
 
+// The byte order of the codes' GBK form, decided inline where the codes
+// first differ in ASCII (nearly always): a dictionary of many codes makes
+// millions of these comparisons while it loads.
+struct DictionCodeLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto x = static_cast<unsigned char>(a[i]);
+            const auto y = static_cast<unsigned char>(b[i]);
+            if (x != y)
+                return x < 0x80 && y < 0x80 ? x < y : GbkKeyLess::Compare(a, b) < 0;
+        }
+        return a.size() < b.size();
+    }
+};
+
 class TESSILON_API DictionMysqlpp : public ZelkorTable::Diction {
 public:
     struct CodeInfo {
@@ -43,7 +62,7 @@ public:
         std::string systemCode;
         int show = 1;
     };
-    using CodeMap = std::map<std::string, std::unique_ptr<CodeInfo>, GbkKeyLess>;
+    using CodeMap = std::map<std::string, std::unique_ptr<CodeInfo>, DictionCodeLess>;
     using const_iterator = CodeMap::const_iterator;
 
     DictionMysqlpp();
@@ -126,7 +145,7 @@ protected:
     void CheckUpLoad() const;
 
 private:
-    using CodeSet = std::set<std::string, GbkKeyLess>;
+    using CodeSet = std::set<std::string, DictionCodeLess>;
 
     // Where a code stands among the levels, for finding its children.
     struct CodeLevel {
@@ -159,6 +178,6 @@ private:
     mutable bool m_bLoaded = false;
     mutable int m_nChildCount = 0;
     mutable CodeMap m_mapCodes;
-    mutable std::map<std::string, CodeSet, GbkKeyLess> m_mapChildren;
+    mutable std::map<std::string, CodeSet, DictionCodeLess> m_mapChildren;
     mutable CodeSet m_setRoots;
 };
