@@ -223,13 +223,21 @@ DictionMysqlpp::CodeLevel DictionMysqlpp::LevelOf(const std::string& code) const
     trimmed.erase(trimmed.find_last_not_of('0') + 1);
     if (m_levels.empty())
         return level;
-    const int last = m_levels.back();
-    long length = long(trimmed.size());
+    // The first level equal to the length, or else to the smallest level
+    // above it that does not pass the last level: what counting the length
+    // up one by one would reach, without counting.
+    const long length = long(trimmed.size());
+    const long last = m_levels.back();
     auto index = std::find(m_levels.begin(), m_levels.end(), length);
-    while (index == m_levels.end()) {
-        if (++length > last)
+    if (index == m_levels.end()) {
+        long next = 0;
+        for (const int v : m_levels) {
+            if (v > length && v <= last && (next == 0 || v < next))
+                next = v;
+        }
+        if (next == 0)
             return level;
-        index = std::find(m_levels.begin(), m_levels.end(), length);
+        index = std::find(m_levels.begin(), m_levels.end(), next);
     }
     if (index + 1 == m_levels.end())
         return level;

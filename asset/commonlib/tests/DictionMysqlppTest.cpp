@@ -155,6 +155,19 @@ TEST(DictionCodes, FixedLengthCodesLinkUnderTheirPaddedParents)
     EXPECT_EQ(diction.GetChildrenCount("010000"), 1);
 }
 
+TEST(DictionCodes, LevelsFarApartAreNotCountedUpTo)
+{
+    // A registry row may hold any numbers: finding the level of a code must
+    // not take as many steps as the levels are long.
+    DictionMysqlpp diction;
+    diction.SetLevels({2, 4, 2000000000});
+    diction.AddDictItem("0101", "x");
+    EXPECT_EQ(diction.GetChildrenCount("0101011"), 0);
+    DictCodes out;
+    diction.GetChildren("0101011", out);
+    EXPECT_TRUE(out.empty());
+}
+
 TEST(DictionCodes, WithoutConnectionNothingIsRead)
 {
     DictionMysqlpp diction;
@@ -421,6 +434,15 @@ TEST_F(DictionMysqlppTest, BadRowsAndMissingTables)
     DictCodes out;
     EXPECT_THROW(missing->GetRootItems(out), mysqlpp::BadQuery);
     EXPECT_THROW(missing->LoadAllCodes(true), mysqlpp::BadQuery);
+
+    // Not even a connection that reports nothing makes a failure look like
+    // an empty table.
+    std::unique_ptr<mysqlpp::Connection> quiet(Manager()->NewConnection(nullptr));
+    quiet->disable_exceptions();
+    auto unchecked = Make("no_such_table");
+    unchecked->SetConnection(quiet.get());
+    EXPECT_THROW(unchecked->GetRootItems(out), mysqlpp::BadQuery);
+    EXPECT_THROW(unchecked->GetItemName("01"), mysqlpp::BadQuery);
 }
 
 TEST_F(DictionMysqlppTest, TwentyThousandCodesInOneLevel)
