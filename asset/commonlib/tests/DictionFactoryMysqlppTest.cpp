@@ -138,7 +138,7 @@ TEST_F(DictionFactoryMysqlppTest, LevelsTexts)
     }
 }
 
-TEST_F(DictionFactoryMysqlppTest, BadRowsAndMissingTables)
+TEST_F(DictionFactoryMysqlppTest, BadRegistryRowsAndMissingCodeTables)
 {
     Run("insert into allcodedesc values ('3', 'no_such_table', '缺表', 'abc', NULL, NULL, NULL), "
         "('4', 'odd`name', '怪名', NULL, NULL, '2,4', 'x'), ('', 'dic_sblb', '无号', '2', '', '', '0')");
