@@ -450,7 +450,7 @@ TEST_F(DictionMysqlppTest, TwentyThousandCodesInOneLevel)
     Run("create table dic_big like dic_sblb");
     std::string insert = "insert into dic_big values ";
     for (int i = 0; i < 20000; ++i) {
-        char code[8];
+        char code[16];
         std::snprintf(code, sizeof code, "%05d", i);
         insert += std::string(i ? "," : "") + "('" + code + "', 'm', 0, '', 1)";
     }
