@@ -1,0 +1,42 @@
+#pragma once
+
+// How the dictionaries and the unit manager put outside text into their
+// statements and read their rows: every value as an escaped string literal
+// (the connection's own escaping, which knows its character set), every
+// table name from a registry row as a quoted identifier, and row fields
+// read leniently where the stored data of old installations may hold
+// anything.
+
+#include <string>
+#include <string_view>
+
+namespace mysqlpp {
+class Connection;
+class StoreQueryResult;
+class String;
+}  // namespace mysqlpp
+
+namespace Tessilon {
+
+// The text as a string literal, quotes included, escaped by the
+// connection.
+std::string SqlTextLiteral(mysqlpp::Connection* connection, std::string_view text);
+
+// The name in backquotes, a backquote inside doubled: it selects the same
+// table as before and can never end the statement.
+std::string SqlIdentifier(std::string_view name);
+
+// Runs a statement that returns rows. A failure throws mysqlpp::BadQuery
+// even on a connection whose exceptions are switched off, so a failed
+// statement never reads as an empty result.
+mysqlpp::StoreQueryResult SqlStore(mysqlpp::Connection* connection, const std::string& sql);
+// Runs a statement that returns no rows; throws as SqlStore.
+void SqlExec(mysqlpp::Connection* connection, const std::string& sql);
+
+// A field as text; NULL reads as empty text.
+std::string SqlFieldText(const mysqlpp::String& field);
+// The leading decimal integer of a field (blanks and a sign before it
+// allowed), 0 when it has none or is NULL; out-of-range values are clamped.
+int SqlLeadingInt(const mysqlpp::String& field);
+
+}  // namespace Tessilon

@@ -1,0 +1,3 @@
+#include "asset/commonlib/database/IUnit.h"
+
+IUnit::~IUnit() = default;

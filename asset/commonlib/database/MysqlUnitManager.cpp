@@ -1,0 +1,355 @@
+#include "asset/commonlib/database/MysqlUnitManager.h"
+
+#include <mysql++/mysql++.h>
+
+#include "asset/commonlib/database/AssetSqlText.h"
+
+namespace {
+
+constexpr const char* kUnitTable = "danwei";
+constexpr const char* kInventoryName = "库存";
+constexpr std::size_t kUnitCodeLength = 10;
+
+// The code without its trailing '0' characters.
+std::string_view UnitSignificantPart(std::string_view code)
+{
+    const std::size_t last = code.find_last_not_of('0');
+    return last == std::string_view::npos ? std::string_view() : code.substr(0, last + 1);
+}
+
+// The significant part's length raised to the next even number.
+std::size_t UnitLevelLength(std::string_view code)
+{
+    const std::size_t length = UnitSignificantPart(code).size();
+    return length % 2 ? length + 1 : length;
+}
+
+std::string UnitFieldText(const mysqlpp::Row& row, const char* name)
+{
+    return Tessilon::SqlFieldText(row[name]);
+}
+
+}  // namespace
+
+MysqlUnitManager::MysqlUnitManager() = default;
+
+MysqlUnitManager::~MysqlUnitManager()
+{
+    Clear();
+}
+
+void MysqlUnitManager::SetConnection(mysqlpp::Connection* connection)
+{
+    m_pConnection = connection;
+}
+
+std::vector<std::string> MysqlUnitManager::GetParentItems(const std::string& code) const
+{
+    const std::size_t level = UnitLevelLength(code);
+    if (level <= 2)
+        return {code};
+    std::vector<std::string> list;
+    for (std::size_t n = level; n >= 2; n -= 2) {
+        std::string entry = code.substr(0, n);
+        if (entry.size() < kUnitCodeLength)
+            entry.append(kUnitCodeLength - entry.size(), '0');
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+std::string MysqlUnitManager::CacheRow(const mysqlpp::Row& row)
+{
+    std::string code = UnitFieldText(row, "bm");
+    const int id = row["id"].conv<int>(0);
+    m_mapCodeToId[code] = id;
+    m_mapIdToCode[id] = code;
+    m_mapUnits[code] = std::make_unique<UnitRecord>(UnitRecord{UnitFieldText(row, "name"), UnitFieldText(row, "xz")});
+    return code;
+}
+
+mysqlpp::StoreQueryResult MysqlUnitManager::SelectById(int id)
+{
+    if (!m_pConnection)
+        return {};
+    return Tessilon::SqlStore(m_pConnection, "Select * from " + Tessilon::SqlIdentifier(kUnitTable) +
+                                                 " where id = " + std::to_string(id));
+}
+
+mysqlpp::StoreQueryResult MysqlUnitManager::SelectByCode(const std::string& code)
+{
+    if (!m_pConnection)
+        return {};
+    return Tessilon::SqlStore(m_pConnection, "Select * from " + Tessilon::SqlIdentifier(kUnitTable) +
+                                                 " where bm = " + Tessilon::SqlTextLiteral(m_pConnection, code));
+}
+
+void MysqlUnitManager::CheckUpLoad()
+{
+    if (!m_bRootLoaded && m_pConnection)
+        LoadRootCodes();
+    m_bRootLoaded = true;
+}
+
+void MysqlUnitManager::LoadRootCodes()
+{
+    if (!m_pConnection)
+        return;
+    const mysqlpp::StoreQueryResult rows = Tessilon::SqlStore(
+        m_pConnection,
+        "Select * from " + Tessilon::SqlIdentifier(kUnitTable) + " where length(trim(TRAILING '0' from bm)) <= 2");
+    for (const mysqlpp::Row& row : rows) {
+        const std::string code = UnitFieldText(row, "bm");
+        m_setRoots.insert(code);
+        m_mapChildren[code].clear();
+        CacheRow(row);
+    }
+}
+
+int MysqlUnitManager::LoadChildCodes(const std::string& code)
+{
+    const CodeSet& children = m_mapChildren[code];
+    if (!children.empty() || UnitSignificantPart(code).size() > 8 || !m_pConnection)
+        return 1;
+    const std::size_t level = UnitLevelLength(code);
+    const std::string prefix = code.substr(0, level);
+    const std::string significant = "length(trim(TRAILING '0' from bm))";
+    const mysqlpp::StoreQueryResult rows = Tessilon::SqlStore(
+        m_pConnection, "Select * from " + Tessilon::SqlIdentifier(kUnitTable) + " where left(bm, " +
+                           std::to_string(prefix.size()) + ") = " + Tessilon::SqlTextLiteral(m_pConnection, prefix) +
+                           " and " + significant + " > " + std::to_string(level) + " and " + significant +
+                           " <= " + std::to_string(level + 2));
+    InsertChildItem(rows);
+    return 1;
+}
+
+void MysqlUnitManager::InsertChildItem(const mysqlpp::StoreQueryResult& result)
+{
+    for (const mysqlpp::Row& row : result) {
+        const std::vector<std::string> list = GetParentItems(UnitFieldText(row, "bm"));
+        const std::string& top = list.back();
+        if (m_mapChildren.find(top) == m_mapChildren.end()) {
+            m_setRoots.insert(top);
+            m_mapChildren[top];
+        }
+        // From the top level down: a position that is not yet in the tree
+        // joins its parent, gaps without a row of their own included.
+        for (std::size_t i = list.size() - 1; i > 0; --i) {
+            const std::string& parent = list[i];
+            const std::string& child = list[i - 1];
+            if (m_mapChildren.find(child) == m_mapChildren.end()) {
+                m_mapChildren[parent].insert(child);
+                m_mapChildren[child];
+            }
+        }
+        CacheRow(row);
+    }
+}
+
+int MysqlUnitManager::LoadAllChildCodes(const CodeSet& codes)
+{
+    // A copy: loading may add codes to the sets being walked.
+    const CodeSet walk = codes;
+    for (const std::string& code : walk) {
+        LoadChildCodes(code);
+        const auto found = m_mapChildren.find(code);
+        if (found != m_mapChildren.end() && !found->second.empty())
+            LoadAllChildCodes(found->second);
+    }
+    return 0;
+}
+
+void MysqlUnitManager::LoadAllCodes()
+{
+    CheckUpLoad();
+    const CodeSet roots = m_setRoots;
+    for (const std::string& code : roots)
+        LoadChildCodes(code);
+    LoadAllChildCodes(m_setRoots);
+}
+
+void MysqlUnitManager::GetRootUnits(std::vector<int>& out)
+{
+    CheckUpLoad();
+    out.clear();
+    for (const std::string& code : m_setRoots) {
+        const auto found = m_mapCodeToId.find(code);
+        if (found != m_mapCodeToId.end())
+            out.push_back(found->second);
+    }
+}
+
+std::string MysqlUnitManager::GetUnitName(int id)
+{
+    if (id == 0)
+        return kInventoryName;
+    CheckUpLoad();
+    if (!IsUnitExisted(id))
+        return {};
+    const auto record = m_mapUnits.find(m_mapIdToCode[id]);
+    return record == m_mapUnits.end() ? std::string() : record->second->name;
+}
+
+void MysqlUnitManager::GetChildren(int id, std::vector<int>& out)
+{
+    if (!IsUnitExisted(id))
+        return;
+    const std::string code = m_mapIdToCode[id];
+    if (code.empty())
+        return;
+    out.clear();
+    LoadChildCodes(code);
+    for (const std::string& child : m_mapChildren[code]) {
+        const auto found = m_mapCodeToId.find(child);
+        out.push_back(found == m_mapCodeToId.end() ? 0 : found->second);
+    }
+}
+
+int MysqlUnitManager::GetUnitCount()
+{
+    LoadAllCodes();
+    return static_cast<int>(m_mapUnits.size());
+}
+
+void MysqlUnitManager::GetAllUnits(std::vector<int>& out)
+{
+    LoadAllCodes();
+    out.clear();
+    for (const auto& [code, id] : m_mapCodeToId)
+        out.push_back(id);
+}
+
+int MysqlUnitManager::GetParentUnit(int id)
+{
+    if (!IsUnitExisted(id))
+        return 0;
+    for (const std::string& ancestor : GetParentItems(m_mapIdToCode[id])) {
+        const auto found = m_mapCodeToId.find(ancestor);
+        if (found != m_mapCodeToId.end() && found->second != 0 && found->second != id)
+            return found->second;
+    }
+    return 0;
+}
+
+int MysqlUnitManager::GetIDFromCode(const char* code)
+{
+    const std::string text = code ? code : "";
+    const auto found = m_mapCodeToId.find(text);
+    if (found != m_mapCodeToId.end())
+        return found->second;
+    const mysqlpp::StoreQueryResult rows = SelectByCode(text);
+    return rows.num_rows() ? rows[0]["id"].conv<int>(0) : 0;
+}
+
+std::string MysqlUnitManager::GetCodeByID(int id)
+{
+    const auto found = m_mapIdToCode.find(id);
+    if (found != m_mapIdToCode.end())
+        return found->second;
+    const mysqlpp::StoreQueryResult rows = SelectById(id);
+    return rows.num_rows() ? UnitFieldText(rows[0], "bm") : std::string();
+}
+
+const char* MysqlUnitManager::GetUnitAttrib(const char* code)
+{
+    const auto found = m_mapUnits.find(std::string_view(code ? code : ""));
+    return found == m_mapUnits.end() ? nullptr : found->second->nature.c_str();
+}
+
+void MysqlUnitManager::Clear()
+{
+    m_mapIdToCode.clear();
+    m_mapCodeToId.clear();
+    m_mapUnits.clear();
+    m_mapChildren.clear();
+    m_setRoots.clear();
+    m_bRootLoaded = false;
+}
+
+int MysqlUnitManager::IsUnitExisted(int id)
+{
+    if (m_mapIdToCode.count(id))
+        return 1;
+    const mysqlpp::StoreQueryResult rows = SelectById(id);
+    if (rows.num_rows() == 0)
+        return 0;
+    CacheRow(rows[0]);
+    return 1;
+}
+
+int MysqlUnitManager::AddUnit(const char* code)
+{
+    const std::string text = code ? code : "";
+    const mysqlpp::StoreQueryResult rows = SelectByCode(text);
+    if (rows.num_rows())
+        CacheRow(rows[0]);
+    const int parent = GetParentUnit(GetIDFromCode(text.c_str()));
+    if (parent != 0) {
+        m_mapChildren[GetCodeByID(parent)].insert(text);
+    } else {
+        m_setRoots.insert(text);
+        m_mapChildren[text].clear();
+    }
+    return 1;
+}
+
+int MysqlUnitManager::DeleteUnit(const char* code)
+{
+    const std::string text = code ? code : "";
+    const int id = GetIDFromCode(text.c_str());
+    const int parent = GetParentUnit(id);
+    if (parent != 0) {
+        m_mapChildren[GetCodeByID(parent)].erase(text);
+    } else {
+        m_mapChildren.erase(text);
+        m_setRoots.erase(text);
+    }
+    m_mapCodeToId.erase(text);
+    m_mapIdToCode.erase(id);
+    m_mapUnits.erase(text);
+    if (m_pConnection)
+        Tessilon::SqlExec(m_pConnection, "delete from " + Tessilon::SqlIdentifier(kUnitTable) +
+                                             " where bm = " + Tessilon::SqlTextLiteral(m_pConnection, text));
+    return 1;
+}
+
+void MysqlUnitManager::UpdateUnit(std::string oldCode, std::string newCode, std::string name, std::string nature)
+{
+    if (oldCode == newCode) {
+        const auto record = m_mapUnits.find(oldCode);
+        if (record != m_mapUnits.end())
+            *record->second = UnitRecord{std::move(name), std::move(nature)};
+        return;
+    }
+    if (m_pConnection)
+        Tessilon::SqlExec(m_pConnection, "update " + Tessilon::SqlIdentifier(kUnitTable) + " set bm = " +
+                                             Tessilon::SqlTextLiteral(m_pConnection, newCode) + " where bm = " +
+                                             Tessilon::SqlTextLiteral(m_pConnection, oldCode));
+    if (m_setRoots.erase(oldCode)) {
+        m_setRoots.insert(newCode);
+    } else {
+        // The parent is the nearest ancestor position that lists the code.
+        for (const std::string& ancestor : GetParentItems(oldCode)) {
+            const auto parent = m_mapChildren.find(ancestor);
+            if (ancestor != oldCode && parent != m_mapChildren.end() && parent->second.erase(oldCode)) {
+                parent->second.insert(newCode);
+                break;
+            }
+        }
+    }
+    const auto children = m_mapChildren.find(oldCode);
+    if (children != m_mapChildren.end()) {
+        CodeSet moved = std::move(children->second);
+        m_mapChildren.erase(children);
+        m_mapChildren[newCode] = std::move(moved);
+    }
+    const auto id = m_mapCodeToId.find(oldCode);
+    if (id != m_mapCodeToId.end()) {
+        const int unit = id->second;
+        m_mapCodeToId.erase(id);
+        m_mapCodeToId[newCode] = unit;
+        m_mapIdToCode[unit] = newCode;
+    }
+    if (m_mapUnits.erase(oldCode))
+        m_mapUnits[newCode] = std::make_unique<UnitRecord>(UnitRecord{std::move(name), std::move(nature)});
+}

@@ -1,0 +1,219 @@
+// Loading a whole code dictionary of 20,025 codes (levels 2, 4, 6) through
+// DictionMysqlpp::LoadAllCodes against a plain mysql++ loop reading the same
+// rows into a map of code to meaning; and opening every level of a unit tree
+// of 3,010 units through MysqlUnitManager (GetRootUnits, then GetChildren of
+// every unit) against one select of all rows. Times are the process's CPU
+// time, so the server's work counts for neither side. The server is the test
+// fixture's: start it with
+//   scripts/mariadb-fixture start /tmp/fixture.env
+// and run with ZK_MARIADB_FIXTURE=/tmp/fixture.env build/bin/asset_diction_bench
+// (stop it with scripts/mariadb-fixture stop /tmp/fixture.env).
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <mysql++/mysql++.h>
+
+#include "bench/BenchStats.h"
+#include "asset/commonlib/database/DictionMysqlpp.h"
+#include "asset/commonlib/database/MysqlUnitManager.h"
+#include "platform/testsupport/MariaDbFixture.h"
+
+namespace {
+
+const char kDictionBenchDatabase[] = "zk_tessilon_diction_bench";
+
+std::unique_ptr<mysqlpp::Connection>& BenchConnection()
+{
+    static std::unique_ptr<mysqlpp::Connection> connection;
+    return connection;
+}
+
+mysqlpp::Connection* Connect(const ZkTest::MariaDbFixture& server, const char* database)
+{
+    auto* connection = new mysqlpp::Connection(true);
+    connection->set_option(new mysqlpp::SetCharsetNameOption("utf8mb4"));
+    connection->connect(database, server.host.c_str(), server.user.c_str(), server.password.c_str(), server.port);
+    return connection;
+}
+
+void Code2(char* out, int n)
+{
+    std::snprintf(out, 3, "%02d", n);
+}
+
+bool Prepare()
+{
+    ZkTest::MariaDbFixture server;
+    std::string why;
+    if (!ZkTest::ReadMariaDbFixture(server, why)) {
+        std::fprintf(stderr, "no database server: %s\n", why.c_str());
+        return false;
+    }
+    BenchConnection().reset(Connect(server, nullptr));
+    mysqlpp::Connection* c = BenchConnection().get();
+    c->query(std::string("DROP DATABASE IF EXISTS ") + kDictionBenchDatabase).exec();
+    c->query(std::string("CREATE DATABASE ") + kDictionBenchDatabase + " CHARACTER SET utf8mb4").exec();
+    c->select_db(kDictionBenchDatabase);
+    c->query("create table dic_big (code varchar(40) character set gbk, CodeMean varchar(100) character set gbk, "
+             "IsCustom int, SYSTEMCODE varchar(40), `show` int) engine=InnoDB").exec();
+    std::string rows;
+    const auto add = [&](const std::string& code) {
+        rows += std::string(rows.empty() ? "" : ",") + "('" + code + "', '设备" + code + "', 0, '', 1)";
+    };
+    char a[3], b[3], d[3];
+    for (int i = 1; i <= 25; ++i) {
+        Code2(a, i);
+        add(a);
+        for (int j = 1; j <= 25; ++j) {
+            Code2(b, j);
+            add(std::string(a) + b);
+            for (int k = 1; k <= 31; ++k) {
+                Code2(d, k);
+                add(std::string(a) + b + d);
+            }
+        }
+    }
+    c->query("insert into dic_big values " + rows).exec();
+
+    c->query("create table danwei (id int primary key, bm varchar(10) character set gbk, "
+             "name varchar(50) character set gbk, xz varchar(4)) engine=InnoDB").exec();
+    rows.clear();
+    int id = 0;
+    const auto unit = [&](const std::string& code) {
+        const std::string number = std::to_string(++id);
+        rows += std::string(rows.empty() ? "" : ",") + "(" + number + ", '" + code + "', '单位" + number + "', '0')";
+    };
+    for (int i = 1; i <= 10; ++i) {
+        Code2(a, i);
+        unit(std::string(a) + "00000000");
+        for (int j = 1; j <= 10; ++j) {
+            Code2(b, j);
+            unit(std::string(a) + b + "000000");
+            for (int k = 1; k <= 29; ++k) {
+                Code2(d, k);
+                unit(std::string(a) + b + d + "0000");
+            }
+        }
+    }
+    c->query("insert into danwei values " + rows).exec();
+    return true;
+}
+
+void DictionLoadAllCodes(benchmark::State& state)
+{
+    for (auto _ : state) {
+        DictionMysqlpp diction;
+        diction.SetName("设备类别");
+        diction.SetAlias("dic_big");
+        diction.SetLength(6);
+        diction.SetLevels({2, 4, 6});
+        diction.SetConnection(BenchConnection().get());
+        diction.LoadAllCodes(true);
+        benchmark::DoNotOptimize(diction.begin());
+    }
+}
+
+void DictionDirectMap(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::map<std::string, std::string> codes;
+        for (const mysqlpp::Row& row : BenchConnection()->query("Select * from dic_big").store())
+            codes[std::string(row[0].data(), row[0].length())] = std::string(row[1].data(), row[1].length());
+        benchmark::DoNotOptimize(codes);
+    }
+}
+
+void UnitsOpenEveryLevel(benchmark::State& state)
+{
+    for (auto _ : state) {
+        MysqlUnitManager units;
+        units.SetConnection(BenchConnection().get());
+        std::vector<int> open;
+        units.GetRootUnits(open);
+        std::size_t seen = 0;
+        while (!open.empty()) {
+            const int id = open.back();
+            open.pop_back();
+            ++seen;
+            std::vector<int> children;
+            units.GetChildren(id, children);
+            open.insert(open.end(), children.begin(), children.end());
+        }
+        benchmark::DoNotOptimize(seen);
+    }
+}
+
+void UnitsOneSelect(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::map<std::string, int> codes;
+        std::map<int, std::string> names;
+        for (const mysqlpp::Row& row : BenchConnection()->query("Select * from danwei").store()) {
+            const int id = int(row["id"]);
+            codes[std::string(row["bm"].data(), row["bm"].length())] = id;
+            names[id] = std::string(row["name"].data(), row["name"].length());
+        }
+        benchmark::DoNotOptimize(codes);
+    }
+}
+
+BENCHMARK(DictionLoadAllCodes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(DictionDirectMap)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(UnitsOpenEveryLevel)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(UnitsOneSelect)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The ratios over the process's CPU time of each repetition.
+class DictionReporter : public BenchStats::Reporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_cpu[run.run_name.function_name].push_back(run.cpu_accumulated_time / double(run.iterations));
+        }
+        BenchStats::Reporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        BenchStats::Reporter::Finalize();
+        Print("LoadAllCodes / map", "DictionLoadAllCodes", "DictionDirectMap", "1.5");
+        Print("unit tree / one select", "UnitsOpenEveryLevel", "UnitsOneSelect", "3");
+    }
+
+private:
+    void Print(const char* label, const std::string& ours, const std::string& reference, const char* target)
+    {
+        const std::vector<double>& x = m_cpu[ours];
+        const std::vector<double>& y = m_cpu[reference];
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
+            if (y[i] > 0)
+                ratios.push_back(x[i] / y[i]);
+        const BenchStats::Spread s = BenchStats::Of(ratios);
+        std::printf("%-24s median %8.3fx  (low %.3f, high %.3f, %zu runs, process CPU; target: at most %s)\n", label,
+                    s.median, s.low, s.high, s.count, target);
+    }
+
+    std::map<std::string, std::vector<double>> m_cpu;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (!Prepare())
+        return 1;
+    DictionReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    BenchConnection()->query(std::string("DROP DATABASE IF EXISTS ") + kDictionBenchDatabase).exec();
+    BenchConnection().reset();
+    return 0;
+}
