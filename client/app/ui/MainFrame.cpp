@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyleFactory>
 
 #include <algorithm>
