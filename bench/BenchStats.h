@@ -5,12 +5,24 @@
 // loaded machine slows ours and the reference alike; a reporter keeps the
 // time of every repetition, and a ratio is the median of the ratios of
 // paired repetitions (the k-th of each) with their spread.
+//
+// Ratios are taken on the CPU time of the whole process (every thread of
+// it), the wall time printed beside: on a shared machine the wall time of a
+// run depends on what else runs, its CPU time far less. Register every
+// benchmark with MeasureProcessCPUTime(); the reporter names those that are
+// not, since their CPU time misses the work of other threads. Programs that
+// time by hand take both clocks through Now() and pair them in Pairs.
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +68,89 @@ inline Spread Of(std::vector<double> values)
     return s;
 }
 
+// x[i] / y[i] for the pairs both have, a zero divisor left out.
+inline Spread RatioOf(const std::vector<double>& x, const std::vector<double>& y)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
+        if (y[i] > 0)
+            ratios.push_back(x[i] / y[i]);
+    return Of(ratios);
+}
+
+// Seconds on the wall clock and of CPU used by the process, every thread.
+struct Times {
+    double wall = 0;
+    double cpu = 0;
+};
+
+inline Times operator-(const Times& a, const Times& b) { return {a.wall - b.wall, a.cpu - b.cpu}; }
+inline Times& operator+=(Times& a, const Times& b)
+{
+    a.wall += b.wall;
+    a.cpu += b.cpu;
+    return a;
+}
+
+inline Times Now()
+{
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const auto wall = std::chrono::steady_clock::now().time_since_epoch();
+    return {std::chrono::duration<double>(wall).count(), static_cast<double>(cpu.tv_sec) + cpu.tv_nsec * 1e-9};
+}
+
+// A line "label: CPU median 2.10x (1.95 to 2.40), wall 2.3x (...), n pairs; target".
+inline void PrintRatio(const char* label, const Spread& cpu, const Spread& wall, const char* target = nullptr)
+{
+    std::printf("%-32s CPU median %7.3fx (low %.3f, high %.3f)  wall median %7.3fx (low %.3f, high %.3f)  %zu runs%s%s\n",
+                label, cpu.median, cpu.low, cpu.high, wall.median, wall.low, wall.high, cpu.count,
+                target ? "; target: " : "", target ? target : "");
+}
+
+// Timings of ours and of a reference taken in turn, by hand.
+class Pairs {
+public:
+    void Add(const Times& ours, const Times& reference)
+    {
+        m_ours.push_back(ours);
+        m_reference.push_back(reference);
+    }
+    bool Empty() const { return m_ours.empty(); }
+    std::size_t Size() const { return m_ours.size(); }
+    Spread Cpu() const { return RatioOf(Column(m_ours, &Times::cpu), Column(m_reference, &Times::cpu)); }
+    Spread Wall() const { return RatioOf(Column(m_ours, &Times::wall), Column(m_reference, &Times::wall)); }
+    void Print(const char* label, const char* target = nullptr) const
+    {
+        if (!Empty())
+            PrintRatio(label, Cpu(), Wall(), target);
+    }
+    // The CPU ratio as ratio_median, ratio_min and ratio_max, and the median
+    // of the wall ratio, on the state's counters.
+    void SetCounters(benchmark::State& state, const std::string& prefix = "") const
+    {
+        if (Empty())
+            return;
+        const Spread cpu = Cpu();
+        state.counters[prefix + "ratio_median"] = cpu.median;
+        state.counters[prefix + "ratio_min"] = cpu.low;
+        state.counters[prefix + "ratio_max"] = cpu.high;
+        state.counters[prefix + "wall_ratio_median"] = Wall().median;
+    }
+
+private:
+    static std::vector<double> Column(const std::vector<Times>& times, double Times::*field)
+    {
+        std::vector<double> values;
+        for (const Times& t : times)
+            values.push_back(t.*field);
+        return values;
+    }
+
+    std::vector<Times> m_ours;
+    std::vector<Times> m_reference;
+};
+
 class Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -64,35 +159,49 @@ public:
             if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
                 continue;
             const std::string& name = run.run_name.function_name;
-            m_seconds[name].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+            const double iterations = static_cast<double>(run.iterations);
+            m_seconds[name].push_back(run.real_accumulated_time / iterations);
+            m_cpuSeconds[name].push_back(run.cpu_accumulated_time / iterations);
+            if (run.run_name.time_type.find("process_time") == std::string::npos)
+                m_threadOnly.insert(name);
             for (const auto& [counter, value] : run.counters)
                 m_counters[name][counter].push_back(value.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Seconds per iteration of every repetition, in the order they ran.
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const std::string& name : m_threadOnly)
+            std::fprintf(stderr, "%s: CPU time of its own thread only (not registered with MeasureProcessCPUTime)\n",
+                         name.c_str());
+    }
+
+    // Wall seconds per iteration of every repetition, in the order they ran.
     const std::vector<double>& Seconds(const std::string& name) { return m_seconds[name]; }
+    // Process CPU seconds per iteration likewise.
+    const std::vector<double>& CpuSeconds(const std::string& name) { return m_cpuSeconds[name]; }
     const std::vector<double>& Counter(const std::string& name, const std::string& counter)
     {
         return m_counters[name][counter];
     }
 
-    // The time of a over the time of b, repetition by repetition.
-    Spread Ratio(const std::string& a, const std::string& b)
+    // The CPU time of a over that of b, repetition by repetition.
+    Spread Ratio(const std::string& a, const std::string& b) { return RatioOf(CpuSeconds(a), CpuSeconds(b)); }
+    // The same on the wall clock.
+    Spread WallRatio(const std::string& a, const std::string& b) { return RatioOf(Seconds(a), Seconds(b)); }
+
+    void PrintRatio(const char* label, const std::string& a, const std::string& b, const char* target = nullptr)
     {
-        const std::vector<double>& x = Seconds(a);
-        const std::vector<double>& y = Seconds(b);
-        std::vector<double> ratios;
-        for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
-            if (y[i] > 0)
-                ratios.push_back(x[i] / y[i]);
-        return Of(ratios);
+        BenchStats::PrintRatio(label, Ratio(a, b), WallRatio(a, b), target);
     }
 
 private:
     std::map<std::string, std::vector<double>> m_seconds;
+    std::map<std::string, std::vector<double>> m_cpuSeconds;
     std::map<std::string, std::map<std::string, std::vector<double>>> m_counters;
+    std::set<std::string> m_threadOnly;
 };
 
 }  // namespace BenchStats

@@ -159,17 +159,15 @@ void Direct(benchmark::State& state)
     }
 }
 
-BENCHMARK(Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(Direct)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Direct)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 class StartupReporter : public BenchStats::Reporter {
 public:
     void Finalize() override
     {
         BenchStats::Reporter::Finalize();
-        const BenchStats::Spread s = Ratio("Ours", "Direct");
-        std::printf("%-16s median %8.3fx  (low %.3f, high %.3f, %zu runs; target: at most 1.5)\n", "Ours / Direct",
-                    s.median, s.low, s.high, s.count);
+        PrintRatio("Ours / Direct", "Ours", "Direct", "at most 1.5");
     }
 };
 

@@ -103,7 +103,7 @@ void EditCopy(benchmark::State& state)
             state.SkipWithError("EditCopy failed");
     }
 }
-BENCHMARK(EditCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditCopy)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BookWriter(benchmark::State& state)
 {
@@ -117,7 +117,7 @@ void BookWriter(benchmark::State& state)
         benchmark::DoNotOptimize(out.str().size());
     }
 }
-BENCHMARK(BookWriter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BookWriter)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void EditPaste(benchmark::State& state)
 {
@@ -133,7 +133,7 @@ void EditPaste(benchmark::State& state)
         ClipBenchUndoAll(state, table);
     }
 }
-BENCHMARK(EditPaste)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditPaste)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void DirectMacro(benchmark::State& state)
 {
@@ -147,21 +147,15 @@ void DirectMacro(benchmark::State& state)
         ClipBenchUndoAll(state, table);
     }
 }
-BENCHMARK(DirectMacro)->Unit(benchmark::kMillisecond);
-
-void ClipBenchPrint(const char* what, const BenchStats::Spread& s, const char* unit)
-{
-    std::printf("%-28s median %8.3f%s  (low %.3f, high %.3f, %zu runs)\n", what, s.median, unit, s.low, s.high,
-                s.count);
-}
+BENCHMARK(DirectMacro)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 class ClipBenchReporter : public BenchStats::Reporter {
 public:
     void Finalize() override
     {
         BenchStats::Reporter::Finalize();
-        ClipBenchPrint("EditCopy / BookWriter", Ratio("EditCopy", "BookWriter"), "x (target: at most 2)");
-        ClipBenchPrint("EditPaste / DirectMacro", Ratio("EditPaste", "DirectMacro"), "x (target: at most 1.5)");
+        PrintRatio("EditCopy / BookWriter", "EditCopy", "BookWriter", "at most 2");
+        PrintRatio("EditPaste / DirectMacro", "EditPaste", "DirectMacro", "at most 1.5");
     }
 };
 

@@ -204,11 +204,11 @@ void Append(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(TypedScan)->Unit(benchmark::kMillisecond);
-BENCHMARK(TextScan)->Unit(benchmark::kMillisecond);
-BENCHMARK(Rewrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(Append)->Arg(kRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainRead)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TypedScan)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TextScan)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Rewrite)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Append)->MeasureProcessCPUTime()->Arg(kRecords)->Unit(benchmark::kMillisecond);
 
 // The sums that a scan of the table gives: the total of the numbers, added
 // in record and field order, and a hash of the texts.
@@ -279,7 +279,7 @@ void ShapelibScan(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
-BENCHMARK(ShapelibScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShapelibScan)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 #else
 
@@ -328,17 +328,17 @@ public:
     {
         BenchStats::Reporter::Finalize();
         for (const char* name : {"PlainRead", "TypedScan", "TextScan", "ShapelibScan"}) {
-            std::vector<double> ms = Seconds(name);
+            std::vector<double> ms = CpuSeconds(name);
             if (ms.empty())
                 continue;
             for (double& t : ms)
                 t *= 1e3;
-            PrintSpread(name, BenchStats::Of(ms), " ms");
+            PrintSpread(name, BenchStats::Of(ms), " CPU ms");
         }
-        PrintSpread("TypedScan / PlainRead", Ratio("TypedScan", "PlainRead"), "x (target: at most 3.5)");
-        PrintSpread("TextScan / PlainRead", Ratio("TextScan", "PlainRead"), "x");
+        PrintRatio("TypedScan / PlainRead", "TypedScan", "PlainRead", "at most 3.5");
+        PrintRatio("TextScan / PlainRead", "TextScan", "PlainRead");
         if (!Seconds("ShapelibScan").empty())
-            PrintSpread("TypedScan / ShapelibScan", Ratio("TypedScan", "ShapelibScan"), "x");
+            PrintRatio("TypedScan / ShapelibScan", "TypedScan", "ShapelibScan");
         const ScanSums ours = TypedSums();
         const ScanSums reference = ReferenceSums();
         std::printf("sums of the typed scan: numbers %.17g, texts %016llx\n", ours.numbers,

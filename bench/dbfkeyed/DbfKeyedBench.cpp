@@ -385,16 +385,16 @@ void BM_KeyedFind(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_BTreeInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MapInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BTreeLookUp);
-BENCHMARK(BM_MapLookUp);
-BENCHMARK(BM_SaveBTree)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadBTree)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FreshLoadBTree)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FreshPlainRead)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeyedFind);
-BENCHMARK(BM_KeyedFindAndUpdate);
+BENCHMARK(BM_BTreeInsert)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MapInsert)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BTreeLookUp)->MeasureProcessCPUTime();
+BENCHMARK(BM_MapLookUp)->MeasureProcessCPUTime();
+BENCHMARK(BM_SaveBTree)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBTree)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshLoadBTree)->MeasureProcessCPUTime()->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshPlainRead)->MeasureProcessCPUTime()->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyedFind)->MeasureProcessCPUTime();
+BENCHMARK(BM_KeyedFindAndUpdate)->MeasureProcessCPUTime();
 
 namespace {
 
@@ -416,9 +416,13 @@ public:
             PrintSpread("fresh LoadBTree", BenchStats::Of(rates), "M keys/s (target: at least 10)");
             PrintSpread("fresh LoadBTree peak / file", BenchStats::Of(Counter("BM_FreshLoadBTree", "peak/file")),
                         "x (target: at most 1.3)");
-            PrintSpread("fresh LoadBTree / plain read", Ratio("BM_FreshLoadBTree", "BM_FreshPlainRead"), "x");
+            PrintSpread("fresh LoadBTree / plain read",
+                        BenchStats::RatioOf(Seconds("BM_FreshLoadBTree"), Seconds("BM_FreshPlainRead")), "x");
         }
-        PrintSpread("LoadBTree / plain read", Ratio("BM_LoadBTree", "BM_FreshPlainRead"), "x");
+        // The time of a fresh run is the CPU time its child measured, the
+        // manual time; the parent's own CPU time is only the wait.
+        PrintSpread("LoadBTree / plain read",
+                    BenchStats::RatioOf(CpuSeconds("BM_LoadBTree"), Seconds("BM_FreshPlainRead")), "x");
         PrintSpread("BTree look-up / std::map", Ratio("BM_BTreeLookUp", "BM_MapLookUp"), "x (target: at most 3)");
     }
 };

@@ -9,12 +9,12 @@
 //   through the bound tables (target: at most 2x).
 //
 // Each iteration times both passes of a pair in alternating order; the
-// program prints the median ratio with the lowest and highest.
+// program prints the median ratio of CPU time with the lowest and highest,
+// and that of wall time beside it.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +29,7 @@
 
 #include <unistd.h>
 
+#include "bench/BenchStats.h"
 #include "dbf/Database.h"
 #include "dbf/DbfFieldArray.h"
 #include "platform/text/Format.h"
@@ -43,8 +44,6 @@
 #include "table/Table.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::string ExchangeRoot(const char* what)
 {
@@ -254,24 +253,23 @@ struct XmlBenchTask {
     }
 };
 
-std::vector<double> g_combineRatios;
-std::vector<double> g_xmlRatios;
+BenchStats::Pairs g_combinePairs;
+BenchStats::Pairs g_xmlPairs;
 
 template <typename Ours, typename Reference>
-void ExchangePair(benchmark::State& state, std::vector<double>& ratios, Ours ours, Reference reference)
+void ExchangePair(benchmark::State& state, BenchStats::Pairs& pairs, Ours ours, Reference reference)
 {
     bool oursFirst = true;
     for (auto _ : state) {
-        double seconds[2] = {};
+        BenchStats::Times times[2];
         for (int turn = 0; turn < 2; ++turn) {
             const bool runOurs = (turn == 0) == oursFirst;
-            const auto start = Clock::now();
+            const BenchStats::Times start = BenchStats::Now();
             benchmark::DoNotOptimize(runOurs ? ours() : reference());
-            seconds[runOurs ? 0 : 1] = std::chrono::duration<double>(Clock::now() - start).count();
+            times[runOurs ? 0 : 1] = BenchStats::Now() - start;
         }
         oursFirst = !oursFirst;
-        if (seconds[1] > 0)
-            ratios.push_back(seconds[0] / seconds[1]);
+        pairs.Add(times[0], times[1]);
     }
 }
 
@@ -281,28 +279,19 @@ XmlBenchTask* g_xml = nullptr;
 void CombineExpressionsAgainstCopy(benchmark::State& state)
 {
     ExchangePair(
-        state, g_combineRatios, [] { return g_combine->Combine(*g_combine->withExpressions, g_combine->expressions); },
+        state, g_combinePairs, [] { return g_combine->Combine(*g_combine->withExpressions, g_combine->expressions); },
         [] { return g_combine->Combine(*g_combine->copyOnly, g_combine->none); });
     state.SetItemsProcessed(state.iterations() * kCombineRecords * 2);
 }
 
 void XmlAgainstModelReads(benchmark::State& state)
 {
-    ExchangePair(state, g_xmlRatios, [] { return g_xml->Write(); }, [] { return g_xml->Read(); });
+    ExchangePair(state, g_xmlPairs, [] { return g_xml->Write(); }, [] { return g_xml->Read(); });
     state.SetItemsProcessed(state.iterations() * kXmlUnits * kXmlTables * kXmlRows * kXmlCols * 2);
 }
 
-void ExchangePrint(std::vector<double>& ratios, const char* name, const char* target)
-{
-    if (ratios.empty())
-        return;
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("%s: median %.2f (lowest %.2f, highest %.2f, %zu runs; target: at most %s)\n", name,
-                ratios[ratios.size() / 2], ratios.front(), ratios.back(), ratios.size(), target);
-}
-
-BENCHMARK(CombineExpressionsAgainstCopy)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(XmlAgainstModelReads)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(CombineExpressionsAgainstCopy)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(3.0);
+BENCHMARK(XmlAgainstModelReads)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(7);
 
 }  // namespace
 
@@ -316,7 +305,7 @@ int main(int argc, char** argv)
     g_xml = &xml;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    ExchangePrint(g_combineRatios, "combination with five T!F expressions / positional copy", "3");
-    ExchangePrint(g_xmlRatios, "unit data XML / cell reads through the models", "2");
+    g_combinePairs.Print("T!F combination / positional copy", "at most 3");
+    g_xmlPairs.Print("unit data XML / model reads", "at most 2");
     return 0;
 }

@@ -1,13 +1,13 @@
 // Compiling the 20,000-line benchmark text to JavaScript (FormulaCompiler::
 // toJavaScript: split, parse, resolve, check and generate) against its parse
 // alone (FormulaEngine::parse). BM_FormulaCodeRatio runs both in turn in each
-// iteration and reports the median of the per-iteration ratios and their
-// spread; the target is a ratio of at most 2.
+// iteration and reports the median of the per-iteration ratios of CPU time
+// and their spread; the target is a ratio of at most 2.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include "bench/BenchStats.h"
 #include <string>
 #include <vector>
 
@@ -48,11 +48,10 @@ void BM_FormulaToJavaScript(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(f.Compile());
 }
-BENCHMARK(BM_FormulaToJavaScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormulaToJavaScript)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_FormulaCodeRatio(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     FormulaCodeBenchFixture& f = SharedFormulaCodeBench();
     for (int i = 0; i < 2; ++i) {
         f.Compile();
@@ -62,36 +61,28 @@ void BM_FormulaCodeRatio(benchmark::State& state)
         state.SkipWithError("the benchmark text does not compile");
         return;
     }
-    std::vector<double> ratios;
-    double compileSeconds = 0;
-    double parseSeconds = 0;
+    BenchStats::Pairs pairs;
+    BenchStats::Times compileTotal;
+    BenchStats::Times parseTotal;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const BenchStats::Times t0 = BenchStats::Now();
         benchmark::DoNotOptimize(f.Compile());
-        const auto t1 = Clock::now();
+        const BenchStats::Times t1 = BenchStats::Now();
         const bool ok = f.Parse();
-        const auto t2 = Clock::now();
+        const BenchStats::Times t2 = BenchStats::Now();
         if (!ok) {
             state.SkipWithError("parse failed");
             return;
         }
-        const double compile = std::chrono::duration<double>(t1 - t0).count();
-        const double parse = std::chrono::duration<double>(t2 - t1).count();
-        compileSeconds += compile;
-        parseSeconds += parse;
-        if (parse > 0)
-            ratios.push_back(compile / parse);
+        pairs.Add(t1 - t0, t2 - t1);
+        compileTotal += t1 - t0;
+        parseTotal += t2 - t1;
     }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["tojavascript_ms"] = 1000 * compileSeconds / state.iterations();
-    state.counters["parse_ms"] = 1000 * parseSeconds / state.iterations();
-    if (!ratios.empty()) {
-        state.counters["ratio_median"] = ratios[ratios.size() / 2];
-        state.counters["ratio_min"] = ratios.front();
-        state.counters["ratio_max"] = ratios.back();
-    }
+    state.counters["tojavascript_cpu_ms"] = 1000 * compileTotal.cpu / state.iterations();
+    state.counters["parse_cpu_ms"] = 1000 * parseTotal.cpu / state.iterations();
+    pairs.SetCounters(state);
 }
-BENCHMARK(BM_FormulaCodeRatio)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_FormulaCodeRatio)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(15);
 
 } // namespace
 

@@ -2,12 +2,13 @@
 // (scanner, parser, name resolution and checks) over a default table of
 // 1,000 x 20 stored cells, half of them named, against the scanner alone on
 // the same text. BM_FormulaParseRatio runs both in turn in each iteration
-// and reports the median of the per-iteration ratios and their spread.
+// and reports the median of the per-iteration ratios of CPU time and their
+// spread.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include "bench/BenchStats.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ void BM_FormulaScan(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(f.Scan());
 }
-BENCHMARK(BM_FormulaScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormulaScan)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_FormulaParse(benchmark::State& state)
 {
@@ -42,46 +43,37 @@ void BM_FormulaParse(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_FormulaParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormulaParse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_FormulaParseRatio(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     FormulaBenchFixture& f = SharedFormulaBench();
     for (int i = 0; i < 2; ++i) {
         f.Parse();
         f.Scan();
     }
-    std::vector<double> ratios;
-    double parseSeconds = 0;
-    double scanSeconds = 0;
+    BenchStats::Pairs pairs;
+    BenchStats::Times parseTotal;
+    BenchStats::Times scanTotal;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const BenchStats::Times t0 = BenchStats::Now();
         const bool ok = f.Parse();
-        const auto t1 = Clock::now();
+        const BenchStats::Times t1 = BenchStats::Now();
         benchmark::DoNotOptimize(f.Scan());
-        const auto t2 = Clock::now();
+        const BenchStats::Times t2 = BenchStats::Now();
         if (!ok) {
             state.SkipWithError("parse failed");
             return;
         }
-        const double parse = std::chrono::duration<double>(t1 - t0).count();
-        const double scan = std::chrono::duration<double>(t2 - t1).count();
-        parseSeconds += parse;
-        scanSeconds += scan;
-        if (scan > 0)
-            ratios.push_back(parse / scan);
+        pairs.Add(t1 - t0, t2 - t1);
+        parseTotal += t1 - t0;
+        scanTotal += t2 - t1;
     }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["parse_ms"] = 1000 * parseSeconds / state.iterations();
-    state.counters["scan_ms"] = 1000 * scanSeconds / state.iterations();
-    if (!ratios.empty()) {
-        state.counters["ratio_median"] = ratios[ratios.size() / 2];
-        state.counters["ratio_min"] = ratios.front();
-        state.counters["ratio_max"] = ratios.back();
-    }
+    state.counters["parse_cpu_ms"] = 1000 * parseTotal.cpu / state.iterations();
+    state.counters["scan_cpu_ms"] = 1000 * scanTotal.cpu / state.iterations();
+    pairs.SetCounters(state);
 }
-BENCHMARK(BM_FormulaParseRatio)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_FormulaParseRatio)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(15);
 
 } // namespace
 

@@ -95,10 +95,10 @@ void LayoutScreen(benchmark::State& state, bool last)
 void BM_GridLayoutFirstScreen(benchmark::State& state) { LayoutScreen(state, false); }
 void BM_GridLayoutLastScreen(benchmark::State& state) { LayoutScreen(state, true); }
 
-BENCHMARK(BM_GridPaintFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_GridPaintLastScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_GridLayoutFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_GridLayoutLastScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GridPaintFirstScreen)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GridPaintLastScreen)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GridLayoutFirstScreen)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GridLayoutLastScreen)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
@@ -110,12 +110,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     BenchStats::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const BenchStats::Spread paint = reporter.Ratio("BM_GridPaintLastScreen", "BM_GridPaintFirstScreen");
-    const BenchStats::Spread layout = reporter.Ratio("BM_GridLayoutLastScreen", "BM_GridLayoutFirstScreen");
-    std::printf("paint last/first: median %.2f (%.2f .. %.2f, %zu pairs), target <= 2\n", paint.median, paint.low,
-                paint.high, paint.count);
-    std::printf("layout last/first: median %.2f (%.2f .. %.2f, %zu pairs)\n", layout.median, layout.low, layout.high,
-                layout.count);
+    reporter.PrintRatio("paint last / first", "BM_GridPaintLastScreen", "BM_GridPaintFirstScreen", "at most 2");
+    reporter.PrintRatio("layout last / first", "BM_GridLayoutLastScreen", "BM_GridLayoutFirstScreen");
     benchmark::Shutdown();
     return 0;
 }

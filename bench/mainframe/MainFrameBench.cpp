@@ -2,8 +2,8 @@
 // the CommandRouter (a task document, a view, its document, the window, the
 // frame and the application on the route; the frame answers) against calling
 // the same update handlers directly. BM_RouterUpdateRatio runs both in turn
-// in each iteration and reports the median of the per-iteration ratios and
-// their spread; BM_CreateAndShowMainFrame times creating and showing the
+// in each iteration and reports the median of the per-iteration ratios of
+// CPU time and their spread; BM_CreateAndShowMainFrame times creating and showing the
 // main window. Run with QT_QPA_PLATFORM=offscreen on a machine without a
 // display.
 
@@ -11,12 +11,11 @@
 
 #include <QApplication>
 
-#include <algorithm>
-#include <chrono>
 #include <functional>
 #include <set>
 #include <vector>
 
+#include "bench/BenchStats.h"
 #include "client/app/ui/CommandBarTables.h"
 #include "client/app/ui/MainFrame.h"
 #include "platform/ui/qt/CommandRouter.h"
@@ -57,21 +56,21 @@ struct RouteBench {
         });
     }
 
-    double Routed()
+    BenchStats::Times Routed()
     {
-        const auto t0 = std::chrono::steady_clock::now();
+        const BenchStats::Times t0 = BenchStats::Now();
         std::vector<CommandState> states;
         for (int round = 0; round < kUpdateRounds; ++round) {
             router.QueryAll(ids, states);
             for (const CommandState& state : states)
                 enabled += state.enabled ? 1 : 0;
         }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return BenchStats::Now() - t0;
     }
 
-    double Direct()
+    BenchStats::Times Direct()
     {
-        const auto t0 = std::chrono::steady_clock::now();
+        const BenchStats::Times t0 = BenchStats::Now();
         for (int round = 0; round < kUpdateRounds; ++round) {
             for (std::size_t i = 0; i < ids.size(); ++i) {
                 CommandState state;
@@ -80,7 +79,7 @@ struct RouteBench {
                 enabled += state.enabled ? 1 : 0;
             }
         }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return BenchStats::Now() - t0;
     }
 };
 
@@ -89,28 +88,23 @@ void BM_RouterUpdateRatio(benchmark::State& state)
     RouteBench bench;
     bench.Routed();
     bench.Direct();
-    std::vector<double> ratios;
-    double routedSeconds = 0;
-    double directSeconds = 0;
+    BenchStats::Pairs pairs;
+    BenchStats::Times routedTotal;
+    BenchStats::Times directTotal;
     for (auto _ : state) {
-        const double routed = bench.Routed();
-        const double direct = bench.Direct();
-        routedSeconds += routed;
-        directSeconds += direct;
-        if (direct > 0)
-            ratios.push_back(routed / direct);
+        const BenchStats::Times routed = bench.Routed();
+        const BenchStats::Times direct = bench.Direct();
+        routedTotal += routed;
+        directTotal += direct;
+        pairs.Add(routed, direct);
     }
     benchmark::DoNotOptimize(bench.enabled);
-    std::sort(ratios.begin(), ratios.end());
     state.counters["commands"] = static_cast<double>(bench.ids.size());
-    state.counters["routed_ms"] = 1000 * routedSeconds / state.iterations();
-    state.counters["direct_ms"] = 1000 * directSeconds / state.iterations();
-    if (!ratios.empty()) {
-        state.counters["ratio_median"] = ratios[ratios.size() / 2];
-        state.counters["ratio_spread"] = ratios.back() - ratios.front();
-    }
+    state.counters["routed_cpu_ms"] = 1000 * routedTotal.cpu / state.iterations();
+    state.counters["direct_cpu_ms"] = 1000 * directTotal.cpu / state.iterations();
+    pairs.SetCounters(state);
 }
-BENCHMARK(BM_RouterUpdateRatio)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_RouterUpdateRatio)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(9);
 
 void BM_CreateAndShowMainFrame(benchmark::State& state)
 {
@@ -122,7 +116,7 @@ void BM_CreateAndShowMainFrame(benchmark::State& state)
         benchmark::DoNotOptimize(frame.isVisible());
     }
 }
-BENCHMARK(BM_CreateAndShowMainFrame)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_CreateAndShowMainFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(9);
 
 }  // namespace
 

@@ -1,22 +1,22 @@
 // A table of 10,000 rows and 20 columns with a header row, printed to a PDF
 // file on landscape B4 at natural size, page by page as a table view prints.
-// Reported: pages per second, and the ratio of the time of the last ten
-// pages to that of the first ten (median over the runs, with its spread),
-// which shows whether a page costs more the further down the table it lies
-// (target: at most 1.5).
+// Reported: pages per second of CPU and of the wall clock, and the ratio of
+// the CPU time of the last ten pages to that of the first ten (median over
+// the runs, with its spread), which shows whether a page costs more the
+// further down the table it lies (target: at most 1.5).
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/BenchStats.h"
 #include "platform/gdi/PaperSize.h"
 #include "platform/gdi/PdfDc.h"
 #include "platform/gdi/PrintInfo.h"
@@ -58,7 +58,7 @@ CTable& BenchTable()
     return *table;
 }
 
-std::vector<double> g_ratios;
+BenchStats::Pairs g_pagePairs;
 
 void BM_PrintTableToPdf(benchmark::State& state)
 {
@@ -73,9 +73,9 @@ void BM_PrintTableToPdf(benchmark::State& state)
     const CRect draw(points(layout.Left), points(layout.Top), points(mm.cx - layout.Right),
                      points(mm.cy - layout.Bottom));
     long long pagesPrinted = 0;
-    double seconds = 0;
+    BenchStats::Times total;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const BenchStats::Times start = BenchStats::Now();
         CPdfDC dc(path, 12, 2);
         if (!dc.IsOpen()) {
             state.SkipWithError("cannot write the PDF file");
@@ -87,41 +87,37 @@ void BM_PrintTableToPdf(benchmark::State& state)
         CPrintInfo info;
         info.SetMaxPage(static_cast<unsigned>(pages));
         info.m_rectDraw = draw;
-        std::vector<double> pageTimes;
+        std::vector<BenchStats::Times> pageTimes;
         pageTimes.reserve(static_cast<std::size_t>(pages));
         for (int page = 1; page <= pages; ++page) {
-            const auto begin = std::chrono::steady_clock::now();
+            const BenchStats::Times begin = BenchStats::Now();
             if (page > 1)
                 dc.NewPage();
             SetPrintMapping(dc, pager.GetZoomRatio());
             info.m_nCurPage = static_cast<unsigned>(page);
             printer.PrintPage(page, &dc, &info);
-            pageTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+            pageTimes.push_back(BenchStats::Now() - begin);
         }
         dc.EndDoc();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += BenchStats::Now() - start;
         pagesPrinted += pages;
         if (pages >= 20) {
-            double first = 0, last = 0;
+            BenchStats::Times first, last;
             for (int i = 0; i < 10; ++i) {
                 first += pageTimes[static_cast<std::size_t>(i)];
                 last += pageTimes[pageTimes.size() - 1 - static_cast<std::size_t>(i)];
             }
-            g_ratios.push_back(first > 0 ? last / first : 0);
+            g_pagePairs.Add(last, first);
         }
     }
     ::unlink(path.c_str());
     state.counters["pages"] = benchmark::Counter(static_cast<double>(pagesPrinted) / std::max<long long>(state.iterations(), 1));
-    state.counters["pages_per_s"] = benchmark::Counter(seconds > 0 ? pagesPrinted / seconds : 0);
-    if (!g_ratios.empty()) {
-        std::vector<double> sorted = g_ratios;
-        std::sort(sorted.begin(), sorted.end());
-        state.counters["last10_over_first10"] = sorted[sorted.size() / 2];
-        state.counters["ratio_min"] = sorted.front();
-        state.counters["ratio_max"] = sorted.back();
-    }
+    state.counters["pages_per_cpu_s"] = benchmark::Counter(total.cpu > 0 ? pagesPrinted / total.cpu : 0);
+    state.counters["pages_per_s"] = benchmark::Counter(total.wall > 0 ? pagesPrinted / total.wall : 0);
+    // The CPU ratio of the last ten pages to the first ten.
+    g_pagePairs.SetCounters(state, "last10_over_first10_");
 }
-BENCHMARK(BM_PrintTableToPdf)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_PrintTableToPdf)->Unit(benchmark::kSecond)->MeasureProcessCPUTime()->Iterations(3);
 
 } // namespace
 

@@ -4,7 +4,8 @@
 // and a typed read of the double, which is the lookup a cell read makes; and,
 // for comparison, one Find per row followed by the 20 typed reads. Each
 // iteration times the passes in rotating order, and the program prints the
-// median ratios with their lowest and highest values.
+// median ratios of CPU time with their lowest and highest values, and those
+// of wall time.
 //
 // Target: the bound table at most 3x the typed reads.
 
@@ -12,13 +13,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/BenchStats.h"
 #include "platform/text/Format.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/model/DBFFloatTableModel.h"
@@ -145,42 +146,30 @@ FloatBenchTask& Task()
     return task;
 }
 
-std::vector<double> g_ratios;
-std::vector<double> g_rowRatios;
+BenchStats::Pairs g_valuePairs;
+BenchStats::Pairs g_rowPairs;
 
 void FloatRowsBoundAgainstFind(benchmark::State& state)
 {
     FloatBenchTask& task = Task();
-    using Clock = std::chrono::steady_clock;
     int first = 0;
     for (auto _ : state) {
-        double seconds[3] = {};
+        BenchStats::Times times[3];
         for (int turn = 0; turn < 3; ++turn) {
             const int pass = (first + turn) % 3;
-            const auto start = Clock::now();
+            const BenchStats::Times start = BenchStats::Now();
             benchmark::DoNotOptimize(pass == 0 ? task.ReadBound()
                                                : (pass == 1 ? task.ReadDirect() : task.ReadDirectPerRow()));
-            seconds[pass] = std::chrono::duration<double>(Clock::now() - start).count();
+            times[pass] = BenchStats::Now() - start;
         }
         first = (first + 1) % 3;
-        if (seconds[1] > 0 && seconds[2] > 0) {
-            g_ratios.push_back(seconds[0] / seconds[1]);
-            g_rowRatios.push_back(seconds[0] / seconds[2]);
-        }
+        g_valuePairs.Add(times[0], times[1]);
+        g_rowPairs.Add(times[0], times[2]);
     }
     state.SetItemsProcessed(state.iterations() * kRows * kFields * 3);
 }
 
-void PrintFloatRatio(std::vector<double>& ratios, const char* name, const char* target)
-{
-    if (ratios.empty())
-        return;
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("bound table / %s: median %.2f (lowest %.2f, highest %.2f, %zu runs%s)\n", name,
-                ratios[ratios.size() / 2], ratios.front(), ratios.back(), ratios.size(), target);
-}
-
-BENCHMARK(FloatRowsBoundAgainstFind)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(FloatRowsBoundAgainstFind)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(2.0);
 
 }  // namespace
 
@@ -190,7 +179,7 @@ int main(int argc, char** argv)
     Task();  // built once, outside every timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintFloatRatio(g_ratios, "Find per value", "; target: at most 3");
-    PrintFloatRatio(g_rowRatios, "Find per row", "");
+    g_valuePairs.Print("bound table / Find per value", "at most 3");
+    g_rowPairs.Print("bound table / Find per row");
     return 0;
 }

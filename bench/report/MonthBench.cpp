@@ -3,15 +3,14 @@
 // and reloads the current unit's data of 2003-12 into its copy), against
 // 1,000 LoadData calls of the data source for a copy of the same table and
 // period, which is the load each call makes. Each iteration times both in
-// alternating order; the program prints the median ratio with the lowest
-// and highest.
+// alternating order; the program prints the median ratio of CPU time with
+// the lowest and highest, and that of wall time.
 //
 // Target: month at most 1.5x the plain loads.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchStats.h"
 #include "platform/text/Format.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/factory/DBFBusinessFactory.h"
@@ -150,32 +150,30 @@ MonthBenchTask& MonthTask()
     return task;
 }
 
-std::vector<double> g_monthRatios;
+BenchStats::Pairs g_monthPairs;
 
 void MonthAgainstLoadData(benchmark::State& state)
 {
     MonthBenchTask& task = MonthTask();
-    using Clock = std::chrono::steady_clock;
     bool monthFirst = true;
     for (auto _ : state) {
-        double seconds[2] = {};
+        BenchStats::Times times[2];
         for (int turn = 0; turn < 2; ++turn) {
             const bool month = (turn == 0) == monthFirst;
-            const auto start = Clock::now();
+            const BenchStats::Times start = BenchStats::Now();
             if (month)
                 task.RunMonth();
             else
                 task.RunLoads();
-            seconds[month ? 0 : 1] = std::chrono::duration<double>(Clock::now() - start).count();
+            times[month ? 0 : 1] = BenchStats::Now() - start;
         }
         monthFirst = !monthFirst;
-        if (seconds[1] > 0)
-            g_monthRatios.push_back(seconds[0] / seconds[1]);
+        g_monthPairs.Add(times[0], times[1]);
     }
     state.SetItemsProcessed(state.iterations() * kCalls * 2);
 }
 
-BENCHMARK(MonthAgainstLoadData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(MonthAgainstLoadData)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(2.0);
 
 }  // namespace
 
@@ -185,11 +183,6 @@ int main(int argc, char** argv)
     MonthTask();  // built once, outside every timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!g_monthRatios.empty()) {
-        std::sort(g_monthRatios.begin(), g_monthRatios.end());
-        std::printf("month(-1) / LoadData: median %.2f (lowest %.2f, highest %.2f, %zu runs; target: at most 1.5)\n",
-                    g_monthRatios[g_monthRatios.size() / 2], g_monthRatios.front(), g_monthRatios.back(),
-                    g_monthRatios.size());
-    }
+    g_monthPairs.Print("month(-1) / LoadData", "at most 1.5");
     return 0;
 }

@@ -5,18 +5,18 @@
 // atof values of the same records into an array.
 //
 // BM_GroupingRatio runs both alternately and reports the median of the
-// per-round ratios (grouping time over loop time) and their spread; the
-// target is a median of at most 3.
+// per-round ratios (grouping CPU time over loop CPU time) and their spread;
+// the target is a median of at most 3.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/BenchStats.h"
 #include "platform/text/Format.h"
 #include "reportengine/FloatRegion.h"
 #include "reportengine/RegionValue.h"
@@ -102,7 +102,7 @@ void BM_Grouping(benchmark::State& state)
         benchmark::DoNotOptimize(f.RunGrouping());
     state.SetItemsProcessed(state.iterations() * kRecordTables * kPasses);
 }
-BENCHMARK(BM_Grouping)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grouping)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_PlainLoop(benchmark::State& state)
 {
@@ -111,34 +111,26 @@ void BM_PlainLoop(benchmark::State& state)
         benchmark::DoNotOptimize(f.RunLoop());
     state.SetItemsProcessed(state.iterations() * kRecordTables * kPasses);
 }
-BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Both in one run, alternating after a warm-up round.
 void BM_GroupingRatio(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     GroupingFixture& f = SharedGrouping();
     benchmark::DoNotOptimize(f.RunGrouping());
     benchmark::DoNotOptimize(f.RunLoop());
-    std::vector<double> ratios;
+    BenchStats::Pairs pairs;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const BenchStats::Times t0 = BenchStats::Now();
         benchmark::DoNotOptimize(f.RunGrouping());
-        const auto t1 = Clock::now();
+        const BenchStats::Times t1 = BenchStats::Now();
         benchmark::DoNotOptimize(f.RunLoop());
-        const auto t2 = Clock::now();
-        const double loop = std::chrono::duration<double>(t2 - t1).count();
-        if (loop > 0)
-            ratios.push_back(std::chrono::duration<double>(t1 - t0).count() / loop);
+        const BenchStats::Times t2 = BenchStats::Now();
+        pairs.Add(t1 - t0, t2 - t1);
     }
-    if (ratios.empty())
-        return;
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["ratio_median"] = ratios[ratios.size() / 2];
-    state.counters["ratio_min"] = ratios.front();
-    state.counters["ratio_max"] = ratios.back();
+    pairs.SetCounters(state);
 }
-BENCHMARK(BM_GroupingRatio)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_GroupingRatio)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(15);
 
 }  // namespace
 

@@ -7,20 +7,20 @@
 // values directly.
 //
 // BM_FillRatio runs the three alternately and reports the median ratio of
-// fill time over script-loop time (target: at most 3), its spread, and the
-// median ratio of fill time over the direct reads.
+// fill CPU time over script-loop CPU time (target: at most 3), its spread,
+// and the median ratio of fill CPU time over the direct reads.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/BenchStats.h"
 #include "reportengine/JsReportEngine.h"
 #include "reportengine/ReportDataSource.h"
 #include "reportengine/ReportEngine.h"
@@ -183,7 +183,7 @@ void BM_Fill(benchmark::State& state)
         benchmark::DoNotOptimize(f.RunFill());
     state.SetItemsProcessed(state.iterations() * kFillRecords);
 }
-BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_ScriptLoop(benchmark::State& state)
 {
@@ -192,7 +192,7 @@ void BM_ScriptLoop(benchmark::State& state)
         benchmark::DoNotOptimize(f.RunScriptLoop());
     state.SetItemsProcessed(state.iterations() * kFillRecords);
 }
-BENCHMARK(BM_ScriptLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptLoop)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_DirectRead(benchmark::State& state)
 {
@@ -201,48 +201,33 @@ void BM_DirectRead(benchmark::State& state)
         benchmark::DoNotOptimize(f.RunDirect());
     state.SetItemsProcessed(state.iterations() * kFillRecords);
 }
-BENCHMARK(BM_DirectRead)->Unit(benchmark::kMillisecond);
-
-double FillMedian(std::vector<double>& values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+BENCHMARK(BM_DirectRead)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The three in one run, alternating after a warm-up round.
 void BM_FillRatio(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     FillFixture& f = SharedFill();
     benchmark::DoNotOptimize(f.RunFill());
     benchmark::DoNotOptimize(f.RunScriptLoop());
     benchmark::DoNotOptimize(f.RunDirect());
-    std::vector<double> loopRatios;
-    std::vector<double> directRatios;
+    BenchStats::Pairs loopPairs;
+    BenchStats::Pairs directPairs;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const BenchStats::Times t0 = BenchStats::Now();
         benchmark::DoNotOptimize(f.RunFill());
-        const auto t1 = Clock::now();
+        const BenchStats::Times t1 = BenchStats::Now();
         benchmark::DoNotOptimize(f.RunScriptLoop());
-        const auto t2 = Clock::now();
+        const BenchStats::Times t2 = BenchStats::Now();
         benchmark::DoNotOptimize(f.RunDirect());
-        const auto t3 = Clock::now();
-        const double fill = std::chrono::duration<double>(t1 - t0).count();
-        const double loop = std::chrono::duration<double>(t2 - t1).count();
-        const double direct = std::chrono::duration<double>(t3 - t2).count();
-        if (loop > 0)
-            loopRatios.push_back(fill / loop);
-        if (direct > 0)
-            directRatios.push_back(fill / direct);
+        const BenchStats::Times t3 = BenchStats::Now();
+        loopPairs.Add(t1 - t0, t2 - t1);
+        directPairs.Add(t1 - t0, t3 - t2);
     }
-    if (loopRatios.empty() || directRatios.empty())
-        return;
-    state.counters["ratio_median"] = FillMedian(loopRatios);
-    state.counters["ratio_min"] = loopRatios.front();
-    state.counters["ratio_max"] = loopRatios.back();
-    state.counters["direct_ratio_median"] = FillMedian(directRatios);
+    loopPairs.SetCounters(state);
+    if (!directPairs.Empty())
+        state.counters["direct_ratio_median"] = directPairs.Cpu().median;
 }
-BENCHMARK(BM_FillRatio)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_FillRatio)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(9);
 
 }  // namespace
 

@@ -243,10 +243,10 @@ void DownloadCurl(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kPayloadBytes));
 }
 
-BENCHMARK(UploadOurs)->Unit(benchmark::kMillisecond);
-BENCHMARK(UploadCurl)->Unit(benchmark::kMillisecond);
-BENCHMARK(DownloadOurs)->Unit(benchmark::kMillisecond);
-BENCHMARK(DownloadCurl)->Unit(benchmark::kMillisecond);
+BENCHMARK(UploadOurs)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(UploadCurl)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DownloadOurs)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DownloadCurl)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 class WsBenchReporter : public BenchStats::Reporter {
 public:
@@ -254,9 +254,8 @@ public:
     {
         BenchStats::Reporter::Finalize();
         for (const char* op : {"Upload", "Download"}) {
-            const BenchStats::Spread s = Ratio(std::string(op) + "Ours", std::string(op) + "Curl");
-            std::printf("%-8s ours / libcurl median %6.3fx  (low %.3f, high %.3f, %zu runs; target: at most 1.5)\n",
-                        op, s.median, s.low, s.high, s.count);
+            const std::string label = std::string(op) + " ours / libcurl";
+            PrintRatio(label.c_str(), std::string(op) + "Ours", std::string(op) + "Curl", "at most 1.5");
         }
     }
 };

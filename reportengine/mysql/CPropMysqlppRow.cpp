@@ -9,11 +9,13 @@
 #include <mysql++/row.h>
 #include <mysql++/sql_types.h>
 
+#include "reportengine/mysql/MysqlNumberText.h"
 #include "reportengine/mysql/MysqlppReportDatasource.h"
 
-namespace {
+// Unknown: the column has not been read yet.
+enum class MysqlValueKind : unsigned char { Unknown, Floating, Signed, Unsigned, Text, Date, Time, DateTime, Other };
 
-enum class MysqlValueKind { Floating, Signed, Unsigned, Text, Date, Time, DateTime, Other };
+namespace {
 
 MysqlValueKind MysqlKindOf(const mysqlpp::mysql_type_info& type)
 {
@@ -66,6 +68,7 @@ CPropMysqlppRow::CPropMysqlppRow(MysqlppReportDatasource* source) : m_pSource(so
         return;
     for (std::size_t i = 0; i < result->num_fields(); ++i)
         m_columns[LowerMysqlName(result->field_name(static_cast<int>(i)))] = i;
+    m_kinds.assign(result->num_fields(), MysqlValueKind::Unknown);
     m_dates.Resize(result->num_fields());
 }
 
@@ -79,27 +82,46 @@ int CPropMysqlppRow::getProperty(JSContext* cx, JSObject*, const ScriptId& id, S
     const std::size_t index = found->second;
     const mysqlpp::Row* row = m_pSource->GetRow();
     // Before the first row, or a value the library cannot convert: no value.
-    if (!row || !*row || index >= row->size())
+    if (!row || !*row || index >= row->size() || index >= m_kinds.size())
         return 1;
     try {
         const mysqlpp::String& value = (*row)[index];
         const bool null = value.is_null();
-        switch (MysqlKindOf(value.type())) {
-        case MysqlValueKind::Floating:
-            vp.SetNumber(null ? 0.0 : value.conv(0.0));
+        // Every value of a column has the column's type: it is classified on
+        // the column's first read.
+        MysqlValueKind& known = m_kinds[index];
+        if (known == MysqlValueKind::Unknown)
+            known = MysqlKindOf(value.type());
+        const MysqlValueKind kind = known;
+        // Numbers straight from the value's bytes; conv, with its string
+        // stream, only for the texts it alone decides.
+        switch (kind) {
+        case MysqlValueKind::Floating: {
+            double number = 0;
+            if (!null && !MysqlReadDouble(std::string_view(value.data(), value.length()), number))
+                number = value.conv(0.0);
+            vp.SetNumber(number);
             return 1;
-        case MysqlValueKind::Signed:
-            MysqlSetInteger(vp, null ? 0 : static_cast<long double>(value.conv(0LL)));
+        }
+        case MysqlValueKind::Signed: {
+            long long number = 0;
+            if (!null && !MysqlReadSigned(std::string_view(value.data(), value.length()), number))
+                number = value.conv(0LL);
+            MysqlSetInteger(vp, static_cast<long double>(number));
             return 1;
-        case MysqlValueKind::Unsigned:
-            MysqlSetInteger(vp, null ? 0 : static_cast<long double>(value.conv(0ULL)));
+        }
+        case MysqlValueKind::Unsigned: {
+            unsigned long long number = 0;
+            if (!null && !MysqlReadUnsigned(std::string_view(value.data(), value.length()), number))
+                number = value.conv(0ULL);
+            MysqlSetInteger(vp, static_cast<long double>(number));
             return 1;
+        }
         case MysqlValueKind::Date:
         case MysqlValueKind::Time:
         case MysqlValueKind::DateTime: {
             int year = 1900, month = 1, day = 1, hours = 0, minutes = 0, seconds = 0;
             if (!null) {
-                const MysqlValueKind kind = MysqlKindOf(value.type());
                 if (kind == MysqlValueKind::Time) {
                     const mysqlpp::Time time(value.c_str());
                     hours = time.hour();
@@ -124,6 +146,7 @@ int CPropMysqlppRow::getProperty(JSContext* cx, JSObject*, const ScriptId& id, S
             }
             return m_dates.SetDate(cx, index, year, month, day, hours, minutes, seconds, vp) ? 1 : 0;
         }
+        case MysqlValueKind::Unknown:
         case MysqlValueKind::Text:
         case MysqlValueKind::Other:
             if (null) {

@@ -8,15 +8,18 @@
 // Dates, times and date-times: one Date object per column, reused from row
 // to row; NULL as 1 January 1900, 00:00:00. A read before the first row, or
 // of a value the library cannot convert, gives no value. Writing is refused
-// (the columns are read-only).
+// (the columns are read-only). The value type of a column is taken once, on
+// its first read; numbers are read from the value's bytes.
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "script/ScriptDateCache.h"
 #include "script/ScriptObject.h"
 
 class MysqlppReportDatasource;
+enum class MysqlValueKind : unsigned char;
 
 class CPropMysqlppRow : public CScriptProp {
 public:
@@ -31,4 +34,7 @@ private:
     // Lower-cased column name to its index; of two names that differ only in
     // case, the later column.
     std::map<std::string, std::size_t> m_columns;
+    // How each column's values are read, by the column's index; learnt on
+    // the column's first read.
+    std::vector<MysqlValueKind> m_kinds;
 };

@@ -18,7 +18,6 @@ int MysqlppReportDatasource::Next()
 {
     if (!m_pResult || m_nNext >= m_pResult->num_rows())
         return 0;
-    m_row = (*m_pResult)[m_nNext];
     ++m_nNext;
     return 1;
 }

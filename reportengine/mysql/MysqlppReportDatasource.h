@@ -1,8 +1,9 @@
 #pragma once
 
 // A record source over a stored MySQL query result: Next makes the next row
-// current (a copy of it), forwards only. The result is the caller's and must
-// outlive the source and every engine that reads through it.
+// current, forwards only. The current row is the result's own (no copy is
+// made), so the result is the caller's and must outlive the source and every
+// engine that reads through it.
 
 #include <cstddef>
 
@@ -19,15 +20,16 @@ public:
 
     // The number of rows of the result (0 without one).
     int GetRecordCount() override;
-    // 1 and the next row current, or 0 past the last row.
+    // 1 and the next row current, or 0 past the last row (the last row
+    // stays current).
     int Next() override;
 
     mysqlpp::StoreQueryResult* GetResultSet() const { return m_pResult; }
     // The current row; an empty row before the first Next.
-    const mysqlpp::Row* GetRow() const { return &m_row; }
+    const mysqlpp::Row* GetRow() const { return m_nNext ? &(*m_pResult)[m_nNext - 1] : &m_empty; }
 
 private:
     mysqlpp::StoreQueryResult* m_pResult;
     std::size_t m_nNext = 0;
-    mysqlpp::Row m_row;
+    mysqlpp::Row m_empty;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,6 +175,93 @@ TEST_F(MysqlRecordSourceTest, ManyColumnsAndAnEmptyResult)
     MysqlppReportDatasource none(&empty);
     EXPECT_EQ(0, none.GetRecordCount());
     EXPECT_EQ(0, none.Next());
+}
+
+// What numeric columns give for texts the server does not send: the rows
+// of a real result are replaced by rows made of the given texts (a null
+// pointer for NULL), with the column types of the result.
+TEST_F(MysqlRecordSourceTest, NumericColumnsReadNullsAndTextsThatDoNotConvert)
+{
+    Run("CREATE TABLE t (d DOUBLE NULL, i INT NULL, u INT UNSIGNED NULL, b BIGINT NULL, ub BIGINT UNSIGNED NULL, "
+        "f FLOAT NULL)");
+    Run("INSERT INTO t VALUES (1, 1, 1, 1, 1, 1)");
+    mysqlpp::StoreQueryResult result = Store("SELECT d, i, u, b, ub, f FROM t");
+    ASSERT_EQ(1u, result.num_rows());
+
+    struct NumericCase {
+        const char* text;  // null: NULL
+        const char* d;     // "typeof v + ' ' + v" of each column
+        const char* i;
+        const char* u;
+        const char* b;
+        const char* ub;
+        const char* f;
+    };
+    const char* const kNoValue = "undefined undefined";
+    const NumericCase cases[] = {
+        {"12.5", "number 12.5", kNoValue, kNoValue, kNoValue, kNoValue, "number 12.5"},
+        {nullptr, "number 0", "number 0", "number 0", "number 0", "number 0", "number 0"},
+        {"", "number 0", "number 0", "number 0", "number 0", "number 0", "number 0"},
+        {"7", "number 7", "number 7", "number 7", "number 7", "number 7", "number 7"},
+        {"7.000", "number 7", "number 7", "number 7", "number 7", "number 7", "number 7"},
+        {"7.", "number 7", "number 7", "number 7", "number 7", "number 7", "number 7"},
+        // The unsigned columns read as the signed ones do.
+        {"-3", "number -3", "number -3", "number -3", "number -3", "number -3", "number -3"},
+        {"+2", "number 2", "number 2", "number 2", "number 2", "number 2", "number 2"},
+        {" 5 ", "number 5", "number 5", "number 5", "number 5", "number 5", "number 5"},
+        {".5", "number 0.5", kNoValue, kNoValue, kNoValue, kNoValue, "number 0.5"},
+        {"1e3", "number 1000", kNoValue, kNoValue, kNoValue, kNoValue, "number 1000"},
+        {"2.5E-3", "number 0.0025", kNoValue, kNoValue, kNoValue, kNoValue, "number 0.0025"},
+        {"4000000000", "number 4000000000", "number 4000000000", "number 4000000000", "number 4000000000",
+         "number 4000000000", "number 4000000000"},
+        // Floating numbers out of range: the largest value, or 0 below the smallest.
+        {"1e400", "number 1.7976931348623157e+308", kNoValue, kNoValue, kNoValue, kNoValue,
+         "number 1.7976931348623157e+308"},
+        {"-1e400", "number -1.7976931348623157e+308", kNoValue, kNoValue, kNoValue, kNoValue,
+         "number -1.7976931348623157e+308"},
+        {"1e-400", "number 0", kNoValue, kNoValue, kNoValue, kNoValue, "number 0"},
+        {"4.9406564584124654e-324", "number 5e-324", kNoValue, kNoValue, kNoValue, kNoValue, "number 5e-324"},
+        // Integers past 64 bits: the largest of the type.
+        {"99999999999999999999", "number 100000000000000000000", "number 9223372036854776000",
+         "number 9223372036854776000", "number 9223372036854776000", "number 9223372036854776000",
+         "number 100000000000000000000"},
+        // Texts that do not convert give no value.
+        {"abc", kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue},
+        {"1.5x", kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue},
+        {"0x10", kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue},
+        {"inf", kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue},
+        {"nan", kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue},
+        // Texts read to their end without giving a number: 0.
+        {"1e", "number 0", kNoValue, kNoValue, kNoValue, kNoValue, "number 0"},
+        {"-", "number 0", "number 0", "number 0", "number 0", "number 0", "number 0"},
+        {"1 2", kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue},
+    };
+    for (const NumericCase& c : cases) {
+        std::vector<char*> texts(6, const_cast<char*>(c.text));
+        const unsigned long length = c.text ? std::strlen(c.text) : 0;
+        const unsigned long lengths[6] = {length, length, length, length, length, length};
+        result[0] = mysqlpp::Row(texts.data(), &result, lengths, false);
+        MysqlppReportDatasource source(&result);
+        CScriptMysqlppEngine engine;
+        ASSERT_EQ(1, engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), &source));
+        ASSERT_EQ(1, source.Next());
+        const std::string label = c.text ? c.text : "NULL";
+        EXPECT_EQ(c.d, Eval(engine, "typeof d + ' ' + d")) << label;
+        EXPECT_EQ(c.i, Eval(engine, "typeof i + ' ' + i")) << label;
+        EXPECT_EQ(c.u, Eval(engine, "typeof u + ' ' + u")) << label;
+        EXPECT_EQ(c.b, Eval(engine, "typeof b + ' ' + b")) << label;
+        EXPECT_EQ(c.ub, Eval(engine, "typeof ub + ' ' + ub")) << label;
+        EXPECT_EQ(c.f, Eval(engine, "typeof f + ' ' + f")) << label;
+    }
+    // The sign of a zero is kept.
+    const char* zero[] = {"-0", "-0", "-0", "-0", "-0", "-0"};
+    const unsigned long lengths[6] = {2, 2, 2, 2, 2, 2};
+    result[0] = mysqlpp::Row(const_cast<char**>(zero), &result, lengths, false);
+    MysqlppReportDatasource source(&result);
+    CScriptMysqlppEngine engine;
+    ASSERT_EQ(1, engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), &source));
+    ASSERT_EQ(1, source.Next());
+    EXPECT_EQ("-Infinity Infinity", Eval(engine, "1 / d + ' ' + 1 / i"));
 }
 
 TEST_F(MysqlRecordSourceTest, ListTemplateGivesTheSumsOfAGroupBy)

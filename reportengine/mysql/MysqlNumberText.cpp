@@ -1,0 +1,39 @@
+#include "reportengine/mysql/MysqlNumberText.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace {
+
+bool MysqlDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+template <typename Number>
+bool MysqlReadWhole(std::string_view text, Number& out)
+{
+    const char* last = text.data() + text.size();
+    Number value{};
+    const std::from_chars_result read = std::from_chars(text.data(), last, value);
+    if (read.ec != std::errc() || read.ptr != last)
+        return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+bool MysqlReadDouble(std::string_view text, double& out)
+{
+    // from_chars also reads "inf", "nan" and their spellings, which conv
+    // refuses: a number starts with a digit or a point, after its sign.
+    const std::size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (start >= text.size() || !(MysqlDecimalDigit(text[start]) || text[start] == '.'))
+        return false;
+    return MysqlReadWhole(text, out);
+}
+
+bool MysqlReadSigned(std::string_view text, long long& out) { return !text.empty() && MysqlReadWhole(text, out); }
+
+bool MysqlReadUnsigned(std::string_view text, unsigned long long& out)
+{
+    return !text.empty() && MysqlReadWhole(text, out);
+}
