@@ -1,0 +1,171 @@
+// The controls of the toolbars: buttons with their pictures, the combos of
+// zoom, money unit, font, size and line type.
+#include "client/app/ui/MainFrame.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "client/app/ui/CommandBarTables.h"
+#include "client/app/ui/FrameObjectName.h"
+#include "client/app/ui/FrameResources.h"
+#include "client/app/ui/LineTypeSelecter.h"
+#include "platform/ui/MessageSink.h"
+
+namespace {
+
+const char* const kZoomMessage = "请输入一个介于10到400之间的整数";
+
+// Digits with an optional sign, as the table utilities' integer test; false
+// also when the value does not fit an int.
+bool FrameParseInteger(const QString& text, int& value)
+{
+    if (text.isEmpty())
+        return false;
+    int start = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (start == text.size())
+        return false;
+    for (int i = start; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    }
+    bool ok = false;
+    value = text.toInt(&ok);
+    return ok;
+}
+
+}  // namespace
+
+CLineTypeSelecter* CMainFrame::GetLineTypeSelecter() const
+{
+    return m_wndLineType.data();
+}
+
+void CMainFrame::AddCommandBarControl(QToolBar* bar, unsigned resource, const CommandBarEntry& entry)
+{
+    const QString text = QString::fromStdString(entry.text);
+    switch (entry.id) {
+    case 0:
+        bar->addSeparator();
+        return;
+    case 119: {
+        auto* combo = new QComboBox(bar);
+        combo->setObjectName(FrameObjectName(119));
+        combo->setEditable(true);
+        combo->addItems({QStringLiteral("元"), QStringLiteral("千元"), QStringLiteral("万元"), QStringLiteral("亿元")});
+        bar->addWidget(new QLabel(text, bar));
+        bar->addWidget(combo);
+        return;
+    }
+    case 1054: {
+        auto* combo = new QComboBox(bar);
+        combo->setObjectName(FrameObjectName(1054));
+        combo->setEditable(true);
+        combo->setFixedWidth(65);
+        for (const char* item : {"200%", "160%", "120%", "100%", "75%", "50%", "25%", "自适应"})
+            combo->addItem(QString::fromUtf8(item));
+        combo->setCurrentIndex(3);
+        bar->addWidget(combo);
+        return;
+    }
+    case 40442: {
+        auto* combo = new QFontComboBox(bar);
+        combo->setObjectName(FrameObjectName(40442));
+        combo->setEditable(false);
+        bar->addWidget(combo);
+        return;
+    }
+    case 40443: {
+        auto* combo = new QComboBox(bar);
+        combo->setObjectName(FrameObjectName(40443));
+        for (int size : QFontDatabase::standardSizes())
+            combo->addItem(QString::number(size));
+        bar->addWidget(combo);
+        return;
+    }
+    case 33921:
+        // The bar owns the combo; a bar made later makes a new one.
+        if (m_wndLineType.isNull()) {
+            m_wndLineType = new CLineTypeSelecter(bar);
+            m_wndLineType->setFixedSize(80, m_wndLineType->sizeHint().height());
+            m_wndLineType->setFocusPolicy(Qt::StrongFocus);
+            bar->addWidget(m_wndLineType);
+        }
+        return;
+    default:
+        break;
+    }
+    QAction* action = bar->addAction(CommandIcon(entry.id), text);
+    action->setObjectName(FrameObjectName(entry.id));
+    if (entry.id >= 40448 && entry.id <= 40450)
+        action->setVisible(false);
+    if (entry.id == 33920) {
+        // The border popup of toolbar 141, which can be torn off as "Borders".
+        auto* popup = new QMenu(bar);
+        popup->setObjectName(FrameObjectName(141));
+        popup->setWindowTitle(QStringLiteral("Borders"));
+        popup->setTearOffEnabled(true);
+        popup->setFixedWidth(115);
+        for (const CommandBarEntry& border : ToolBarTable(141)) {
+            QAction* item = popup->addAction(CommandIcon(border.id), QString::fromStdString(border.text));
+            item->setObjectName(FrameObjectName(border.id));
+        }
+        action->setMenu(popup);
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    if (resource == 513 && entry.id >= 32985 && entry.id <= 32987) {
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+}
+
+int CMainFrame::GetZoomScale()
+{
+    auto* bar = findChild<QToolBar*>(QStringLiteral("502"));
+    QComboBox* combo = bar != nullptr ? bar->findChild<QComboBox*>(QStringLiteral("1054")) : nullptr;
+    if (combo == nullptr)
+        return 100;
+    QString text = combo->currentText();
+    const bool hadPercent = text.trimmed().endsWith('%');
+    while (!text.isEmpty() && (text.endsWith(' ') || text.endsWith('%')))
+        text.chop(1);
+    if (text == QStringLiteral("自适应"))
+        return 0;
+    int value = 0;
+    if (!FrameParseInteger(text, value) || (value != 0 && value < 10) || value > 400) {
+        // The entry stays as typed, so the user can mend it.
+        (void)MessageBox(kZoomMessage, {}, MB_OK);
+        return -1;
+    }
+    if (!hadPercent)
+        combo->setEditText(QString::number(value) + '%');
+    return value;
+}
+
+void CMainFrame::SetMoneyUnit(double unit)
+{
+    auto* combo = findChild<QComboBox*>(QStringLiteral("119"));
+    if (combo == nullptr)
+        return;
+    int index = 2;
+    if (unit == 1)
+        index = 0;
+    else if (unit == 1000)
+        index = 1;
+    else if (unit == 100000000)
+        index = 3;
+    combo->setCurrentIndex(index);
+}
+
+int CMainFrame::GetMoneyUnitIndex() const
+{
+    auto* bar = findChild<QToolBar*>(QStringLiteral("131"));
+    QComboBox* combo = bar != nullptr ? bar->findChild<QComboBox*>(QStringLiteral("119")) : nullptr;
+    return combo != nullptr ? combo->currentIndex() : -1;
+}

@@ -1,0 +1,126 @@
+// The docking panes around the document windows: made on first request,
+// filled by their factories when first shown, kept across mode changes.
+#include "client/app/ui/MainFrame.h"
+
+#include <QDockWidget>
+
+#include "client/app/ui/FrameObjectName.h"
+#include "client/app/ui/FrameResources.h"
+#include "client/app/ui/FrameTaskDocument.h"
+
+namespace {
+
+struct PaneLayout {
+    const char* title;
+    Qt::DockWidgetArea area;
+    bool closable;
+    bool floatable;
+    int controlId;
+};
+
+const std::map<int, PaneLayout>& FramePaneLayouts()
+{
+    static const std::map<int, PaneLayout> layouts = {
+        {216, {"单位列表", Qt::LeftDockWidgetArea, false, false, 59649}},
+        {217, {"单位树", Qt::LeftDockWidgetArea, false, false, 59650}},
+        {221, {"审核信息(单击错误可定位出错单元格)", Qt::BottomDockWidgetArea, true, false, 59654}},
+        {229, {"", Qt::LeftDockWidgetArea, true, true, 59657}},
+        {236, {"", Qt::LeftDockWidgetArea, true, true, 275}},
+        {237, {"", Qt::LeftDockWidgetArea, true, true, 59655}},
+        {238, {"单元格属性", Qt::RightDockWidgetArea, true, true, 59658}},
+        {274, {"结果目录", Qt::LeftDockWidgetArea, false, false, 275}},
+    };
+    return layouts;
+}
+
+}  // namespace
+
+void CMainFrame::SetPaneFactory(int paneId, PaneFactory factory)
+{
+    m_paneFactories[paneId] = std::move(factory);
+}
+
+void CMainFrame::SetInputFrameFactory(std::function<QWidget*()> factory)
+{
+    m_inputFrameFactory = std::move(factory);
+}
+
+QDockWidget* CMainFrame::GetPane(int paneId, bool create)
+{
+    if (auto* dock = findChild<QDockWidget*>(FrameObjectName(paneId), Qt::FindDirectChildrenOnly))
+        return dock;
+    const auto layout = FramePaneLayouts().find(paneId);
+    if (!create || layout == FramePaneLayouts().end())
+        return nullptr;
+    auto* dock = new QDockWidget(QString::fromUtf8(layout->second.title), this);
+    dock->setObjectName(FrameObjectName(paneId));
+    QDockWidget::DockWidgetFeatures features = QDockWidget::DockWidgetMovable;
+    if (layout->second.closable)
+        features |= QDockWidget::DockWidgetClosable;
+    if (layout->second.floatable)
+        features |= QDockWidget::DockWidgetFloatable;
+    dock->setFeatures(features);
+    dock->setWindowIcon(PaneIcon(paneId));
+    dock->resize(200, 120);
+    addDockWidget(layout->second.area, dock);
+    dock->hide();
+    return dock;
+}
+
+void CMainFrame::ShowPane(int paneId)
+{
+    QDockWidget* dock = GetPane(paneId, true);
+    if (dock == nullptr)
+        return;
+    if (dock->widget() == nullptr) {
+        QWidget* window = nullptr;
+        if (const auto kept = m_paneWindows.find(paneId); kept != m_paneWindows.end()) {
+            window = kept->second;
+        } else if (const auto factory = m_paneFactories.find(paneId);
+                   factory != m_paneFactories.end() && factory->second) {
+            window = factory->second();
+            if (window != nullptr)
+                m_paneWindows[paneId] = window;
+        }
+        if (window != nullptr) {
+            window->setObjectName(FrameObjectName(FramePaneLayouts().at(paneId).controlId));
+            dock->setWidget(window);
+        }
+    } else if (paneId == 216 || paneId == 217) {
+        (void)SendPaneMessage(paneId, 1127, 0, 0);
+    }
+    dock->show();
+    dock->raise();
+}
+
+long CMainFrame::SendPaneMessage(int paneId, unsigned message, unsigned long wParam, long lParam)
+{
+    QDockWidget* dock = GetPane(paneId);
+    QWidget* window = dock != nullptr ? dock->widget() : nullptr;
+    auto* target = dynamic_cast<CPaneMessageTarget*>(window);
+    if (target == nullptr)
+        return 0;
+    if (dock->isVisible())
+        return target->OnPaneMessage(message, wParam, lParam);
+    if (lParam != 0)
+        (void)target->OnPaneMessage(message, wParam, lParam);
+    return 0;
+}
+
+long CMainFrame::SendToUnitPanes(unsigned message, unsigned long wParam, long lParam)
+{
+    (void)SendPaneMessage(217, message, wParam, lParam);
+    return SendPaneMessage(216, message, wParam, lParam);
+}
+
+void CMainFrame::ShowAuditMessages()
+{
+    ShowPane(221);
+    if (CFrameTaskDocument* doc = Task())
+        doc->UpdateAllViews(3);
+}
+
+void CMainFrame::ShowCellPropertyPane()
+{
+    ShowPane(238);
+}
