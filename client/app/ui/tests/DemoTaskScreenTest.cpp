@@ -10,7 +10,7 @@
 #include "client/app/tests/AppHome.h"
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/QuorbinApp.h"
-#include "client/app/ui/tests/ModalDriver.h"
+#include "client/app/ui/tests/AdminLogin.h"
 #include "common/config/Config.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
@@ -19,25 +19,11 @@
 TEST(DemoTaskScreen, AfterTheLoginTheDemoTaskIsOpen)
 {
     AppHome home;
-    {
-        Config users;
-        users.Attach(home.File("user.properties").c_str());
-        ASSERT_TRUE(UserList::AddUser(users, "admin", "pw", "管理员", "kelma"));
-        ASSERT_TRUE(users.Save());
-        Config settings;
-        settings.Attach(home.File("global.properties").c_str());
-        settings.SetString("lastlogin", "admin");
-        ASSERT_TRUE(settings.Save());
-    }
     std::string task, error;
     ASSERT_TRUE(QuarneDemo::MakeDemoTask(home.Path(), &task, &error)) << error;
     RecordingMessageSink sink;
     CQuorbinApp app;
-    WhenModal([](QDialog* d) {
-        TypeInto(d, "1594", QStringLiteral("pw"));
-        Click(d, "1");
-    });
-    ASSERT_TRUE(app.InitInstance());
+    LogInAsAdmin(home, app);
     auto* frame = static_cast<CMainFrame*>(app.GetMainWnd());
     ASSERT_NE(frame, nullptr);
     frame->showNormal();

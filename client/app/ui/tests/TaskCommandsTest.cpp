@@ -9,32 +9,12 @@
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/QuorbinApp.h"
 #include "client/app/ui/RecentFileList.h"
-#include "client/app/ui/tests/ModalDriver.h"
+#include "client/app/ui/tests/AdminLogin.h"
 #include "common/config/Config.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
 
-namespace {
-
-void LogInAsAdmin(const AppHome& home, CQuorbinApp& app)
-{
-    Config users;
-    users.Attach(home.File("user.properties").c_str());
-    ASSERT_TRUE(UserList::AddUser(users, "admin", "pw", "管理员", "kelma"));
-    ASSERT_TRUE(users.Save());
-    Config settings;
-    settings.Attach(home.File("global.properties").c_str());
-    settings.SetString("lastlogin", "admin");
-    ASSERT_TRUE(settings.Save());
-    WhenModal([](QDialog* d) {
-        TypeInto(d, "1594", QStringLiteral("pw"));
-        Click(d, "1");
-    });
-    ASSERT_TRUE(app.InitInstance());
-}
-
-}  // namespace
 
 TEST(RecentFiles, NewestFirstWithoutCaseDuplicatesAndTenAtMost)
 {
