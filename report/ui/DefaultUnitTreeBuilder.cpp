@@ -1,6 +1,6 @@
 #include "report/ui/DefaultUnitTreeBuilder.h"
 
-#include <unordered_map>
+#include <algorithm>
 #include <vector>
 
 #include "report/ui/ProgressDlg.h"
@@ -51,41 +51,57 @@ void CDefaultUnitTreeBuilder::Build()
     progress.SetRange(0, count + 1);
     progress.SetStep(1);
 
-    auto enter = [this](const std::string& code) {
-        auto found = m_nodes.lower_bound(code);
-        if (found == m_nodes.end() || found->first != code)
-            m_nodes.emplace_hint(found, code, NewNode(code));
+    // Nodes are made in the manager's order and entered into the map in code
+    // order, each at the map's end; a code met twice keeps its first node.
+    std::vector<Node*> made;
+    made.reserve(static_cast<std::size_t>(count));
+    // One step per code, but the bar (which lets pending events run) moves
+    // only every five percent: a tree of 20,000 units would otherwise spend
+    // its time repainting.
+    int done = 0, shown = 0;
+    auto step = [&] {
+        ++done;
+        if (static_cast<long long>(done) * 20 / (count + 1) != static_cast<long long>(shown) * 20 / (count + 1)) {
+            progress.OffsetPos(done - shown);
+            shown = done;
+        }
     };
     if (selected) {
         const std::set<std::string> known(units.begin(), units.end());
         for (const std::string& code : *m_pSelUnits) {
             if (known.count(code))
-                enter(code);
-            progress.StepIt();
+                made.push_back(NewNode(code));
+            step();
         }
     } else {
         for (const std::string& code : units) {
-            enter(code);
-            progress.StepIt();
+            made.push_back(NewNode(code));
+            step();
         }
     }
+    std::stable_sort(made.begin(), made.end(), [](const Node* a, const Node* b) { return a->code < b->code; });
+    for (Node* node : made) {
+        if (!m_nodes.empty() && std::prev(m_nodes.end())->first == node->code) {
+            delete node;
+            continue;
+        }
+        m_nodes.emplace_hint(m_nodes.end(), node->code, node);
+    }
     MakeTree();
-    progress.StepIt();
+    ++done;
+    progress.OffsetPos(done - shown);
     progress.DestroyWindow();
 }
 
 void CDefaultUnitTreeBuilder::MakeTree()
 {
     m_cycleRoots.clear();
-    // Nodes in code order with the position of their parent (-1: none in
-    // the tree), one map lookup per node.
+    // The nodes in code order, and for each the position of its parent in
+    // that order (-1: none in the tree), found by binary search.
     std::vector<Node*> order;
     order.reserve(m_nodes.size());
-    std::unordered_map<const Node*, int> position;
-    position.reserve(m_nodes.size());
     for (auto& entry : m_nodes) {
         entry.second->children.clear();
-        position.emplace(entry.second, static_cast<int>(order.size()));
         order.push_back(entry.second);
     }
     std::vector<int> parent(order.size(), -1);
@@ -93,9 +109,10 @@ void CDefaultUnitTreeBuilder::MakeTree()
         const std::string& code = order[i]->parentCode;
         if (code.empty())
             continue;
-        auto found = m_nodes.find(code);
-        if (found != m_nodes.end())
-            parent[i] = position[found->second];
+        auto found = std::lower_bound(order.begin(), order.end(), code,
+                                      [](const Node* node, const std::string& key) { return node->code < key; });
+        if (found != order.end() && (*found)->code == code)
+            parent[i] = static_cast<int>(found - order.begin());
     }
 
     // Every node has at most one parent, so a parent chain that leads back
