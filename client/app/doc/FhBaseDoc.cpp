@@ -44,6 +44,11 @@ std::string ReplaceFileExt(const std::string& path, const std::string& extension
     return path.substr(0, dot) + extension;
 }
 
+void ShowScriptMessage(void*, const char* text)
+{
+    (void)MessageBox(text ? text : "", {}, MB_OK);
+}
+
 namespace {
 
 // An existing file of the folder in any letter case, else the given name.

@@ -52,6 +52,10 @@ class TableModel;
 // after the last '/'); a name without '.' gets the extension appended.
 std::string ReplaceFileExt(const std::string& path, const std::string& extension);
 
+// The message callback of the calculation and audit runs: the text in a
+// message box with an OK button.
+void ShowScriptMessage(void* context, const char* text);
+
 class CFhBaseDoc : public CBaseDoc, public ICurrencyUnit {
 public:
     CFhBaseDoc();

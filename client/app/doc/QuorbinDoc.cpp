@@ -9,6 +9,7 @@
 #include "platform/fs/Path.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
+#include "platform/ui/WaitCursor.h"
 #include "report/script/ZelkorScriptEngineFactory.h"
 #include "report/ui/TableUtil.h"
 #include "table/Cell.h"
@@ -51,6 +52,7 @@ bool CQuorbinDoc::Refuse(const std::string& text, unsigned icon)
 
 bool CQuorbinDoc::OnOpenTask(const std::string& path)
 {
+    CWaitCursor wait;
     // The folder of a task must be a folder of its own, never the root.
     const std::string folder = getDirFromPath(path);
     if (folder == "/")

@@ -5,6 +5,7 @@
 #include "platform/text/Format.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
+#include "platform/ui/WaitCursor.h"
 #include "table/Cell.h"
 #include "table/CellStyle.h"
 #include "table/StyleManager.h"
@@ -112,6 +113,7 @@ void CQuorbinDoc::OnImportBookXml()
 
 void CQuorbinDoc::OnCompressStyles()
 {
+    CWaitCursor wait;
     std::vector<const ZelkorTable::CellStyle*> used;
     for (CTable* table : m_tables)
         for (int r = 0; r < table->GetRowCount(); ++r)

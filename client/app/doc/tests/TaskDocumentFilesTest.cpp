@@ -10,6 +10,7 @@
 #include "platform/ui/MessageSink.h"
 #include "report/formulaset/FormulaSetManager.h"
 #include "report/formulaset/NewTaskScript.h"
+#include "table/Cell.h"
 #include "table/Table.h"
 
 using DocTest::DemoFolder;
@@ -152,4 +153,22 @@ TEST(TaskFiles, SaveQuestionsAndTheDataReloader)
     { CTaskDataReloader reload(&doc); }
     EXPECT_EQ(view.hints, (std::vector<long>{3, 3, 1, 3}));
     doc.RemoveView(&view);
+}
+
+TEST(TaskFiles, CompressedStylesStillDrawEveryCellAfterASave)
+{
+    DemoFolder demo;
+    RecordingMessageSink sink;
+    CQuorbinDoc doc;
+    ASSERT_TRUE(doc.OnOpenTask(demo.Task()));
+    ASSERT_TRUE(doc.GetFrameDocument().OnCommand(40525));
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(doc.OnSaveDocument(doc.GetPathName()));
+    CQuorbinDoc again;
+    ASSERT_TRUE(again.OnOpenTask(demo.Task()));
+    ASSERT_EQ(again.GetTables().size(), 4u);
+    CTable* cover = again.GetCoverTable();
+    EXPECT_EQ(cover->GetCell(1, 1).GetTextWidth(), 1);
+    EXPECT_EQ(cover->GetCell(2, 1).GetTextWidth(), 40);
+    EXPECT_TRUE(sink.Texts().empty());
 }
