@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/app/doc/FhCurrencyConfiguration.h"
 #include "client/app/doc/QuorbinDocFrame.h"
 #include "client/app/doc/tests/TaskDocumentSupport.h"
 #include "formula/FormulaCompiler.h"
@@ -178,11 +179,15 @@ TEST(TaskDocumentOpen, TheDemoOpensIntoTheFrame)
     after.erase("temp");
     EXPECT_EQ(after, before);
 
-    // Money units: the demo stores yuan; the combo decides what is shown.
+    // Money units: the demo stores yuan; the combo decides what is shown,
+    // and the table models see both through the currency settings.
     EXPECT_EQ(doc.GetDisplayUnit(), 1);
+    FhCurrencyConfiguration currency(&doc);
+    EXPECT_EQ(currency.GetBaseUnit(), 1);
     doc.SetDisplayUnit(12345);
     EXPECT_EQ(host.moneyIndex, 2);
     EXPECT_EQ(doc.GetDisplayUnit(), 10000);
+    EXPECT_EQ(currency.GetDisplayUnit(), 10000);
     doc.GetTaskInfo().getProperties()->RemoveKey("currency.base");
     host.moneyIndex = -1;
     EXPECT_EQ(doc.GetDisplayUnit(), 10000);
