@@ -2,6 +2,7 @@
 #include "client/app/ui/QuorbinApp.h"
 
 #include <spawn.h>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,18 +15,23 @@
 #include "client/app/SettingsFile.h"
 #include "client/app/TaskList.h"
 #include "client/app/UserList.h"
+#include "client/app/doc/QuorbinDoc.h"
+#include "client/app/ui/AppTaskHost.h"
 #include "client/app/ui/DialogFont.h"
 #include "client/app/ui/DlgAddUser.h"
 #include "client/app/ui/DlgLogin.h"
 #include "client/app/ui/DlgUserManage.h"
 #include "client/app/ui/FrameTaskDocument.h"
 #include "client/app/ui/MainFrame.h"
+#include "client/app/ui/RecentFileList.h"
 #include "client/app/ui/SplashWnd.h"
 #include "common/config/Config.h"
 #include "common/secrets/DeploymentSecrets.h"
 #include "formula/CellFormulaManager.h"
 #include "platform/fs/SettingsFolder.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
+#include "platform/ui/qt/QtFileDialog.h"
 
 extern char** environ;
 
@@ -44,6 +50,12 @@ CQuorbinApp::CQuorbinApp()
 
 CQuorbinApp::~CQuorbinApp()
 {
+    if (m_pTaskDocument) {
+        m_pTaskDocument->OnCloseDocument();
+        m_pTaskDocument.reset();
+    }
+    if (m_pFileDialog)
+        SetFileDialogSink(nullptr);
     if (g_pQuorbinApp == this)
         g_pQuorbinApp = nullptr;
 }
@@ -104,10 +116,25 @@ void CQuorbinApp::CreateMainWindow()
     m_pCommands = std::make_unique<CommandTarget>();
     m_pCommands->AddCommand(40585, [this] { OnChangePassword(); });
     m_pCommands->AddCommand(40589, [this] { OnAutoUpdate(); });
+    m_pCommands->AddCommand(57601, [this] { OnFileOpen(); });
+    m_pCommands->AddCommand(57602, [this] { (void)CloseTaskDocument(); });
+    m_pCommands->AddUpdate(57602, [this](CommandState& s) { s.Enable(m_pTaskDocument != nullptr); });
+    m_pCommands->AddCommandRange(57616, 57625, [this](unsigned id) { OnOpenRecentFile(id); });
+    for (unsigned id = 57616; id <= 57625; ++id) {
+        m_pCommands->AddUpdate(id, [this, id](CommandState& s) {
+            const auto entries = RecentFileList::Read(GetProfilePath());
+            const std::size_t index = id - 57616;
+            if (index < entries.size())
+                s.SetText(std::to_string(index + 1) + " " + entries[index]);
+            s.Enable(index < entries.size());
+        });
+    }
     CMainFrameServices services;
     // The task document comes with the task package; until then no task
     // is open.
-    services.getTaskDocument = []() -> CFrameTaskDocument* { return nullptr; };
+    services.getTaskDocument = [this]() -> CFrameTaskDocument* {
+        return m_pTaskDocument ? &m_pTaskDocument->GetFrameDocument() : nullptr;
+    };
     services.application = m_pCommands.get();
     services.getWindowTheme = [this](int& paint, int& pane) { GetWindowTheme(paint, pane); };
     services.setWindowTheme = [this](int theme, int pane) { SetWindowTheme(theme, pane); };
@@ -115,6 +142,9 @@ void CQuorbinApp::CreateMainWindow()
     services.onUserManage = [this] { OnUserManage(); };
     services.onNetworkSettings = [this] { (void)RunNetworkSettings(*GetGlobalConfig(), m_pMainWnd.get()); };
     m_pMainWnd = std::make_unique<CMainFrame>(std::move(services));
+    m_pTaskHost = std::make_unique<CAppTaskHost>(*this, [this] { return static_cast<CMainFrame*>(m_pMainWnd.get()); });
+    m_pFileDialog = std::make_unique<QtFileDialog>(m_pMainWnd.get());
+    SetFileDialogSink(m_pFileDialog.get());
 }
 
 bool CQuorbinApp::InitInstance()
@@ -153,6 +183,10 @@ bool CQuorbinApp::InitInstance()
 
 int CQuorbinApp::ExitInstance()
 {
+    if (m_pTaskDocument) {
+        m_pTaskDocument->OnCloseDocument();
+        m_pTaskDocument.reset();
+    }
     if (m_pGlobalConfig) {
         (void)SaveSettingsFile(*m_pGlobalConfig);
         m_pGlobalConfig.reset();
@@ -174,9 +208,60 @@ bool CQuorbinApp::OpenDocumentFile(const std::string& path)
     return OpenTask(path);
 }
 
-bool CQuorbinApp::OpenTask(const std::string&)
+bool CQuorbinApp::OpenTask(const std::string& path)
 {
-    return false;
+    if (m_pTaskDocument && !CloseTaskDocument())
+        return false;
+    auto document = std::make_unique<CQuorbinDoc>();
+    document->SetHost(m_pTaskHost.get());
+    if (!document->OnOpenTask(path))
+        return false;
+    // The frame finds the document through GetTaskDocument while the open
+    // completes (its command 40438 asks for it).
+    m_pTaskDocument = std::move(document);
+    m_pTaskDocument->OnOpenCompletion();
+    return true;
+}
+
+CQuorbinDoc* CQuorbinApp::GetTaskDocument(std::string* path) const
+{
+    if (m_pTaskDocument && path)
+        *path = m_pTaskDocument->GetPathName();
+    return m_pTaskDocument.get();
+}
+
+bool CQuorbinApp::CloseTaskDocument()
+{
+    if (!m_pTaskDocument)
+        return true;
+    if (!m_pTaskDocument->SaveModified())
+        return false;
+    m_pTaskDocument->OnCloseDocument();
+    m_pTaskDocument.reset();
+    if (m_pMainWnd)
+        static_cast<CMainFrame*>(m_pMainWnd.get())->UpdateFrameTitle();
+    return true;
+}
+
+void CQuorbinApp::OnFileOpen()
+{
+    FileDialogRequest request;
+    request.filter = "月报任务(*.atk)|*.atk|任务文件(*.kvt)|*.kvt||";
+    request.defaultExt = "atk";
+    std::string path;
+    if (GetFileName(request, path))
+        (void)OpenDocumentFile(path);
+}
+
+void CQuorbinApp::OnOpenRecentFile(unsigned id)
+{
+    const auto entries = RecentFileList::Read(GetProfilePath());
+    const std::size_t index = id - 57616;
+    if (index >= entries.size())
+        return;
+    const std::string path = entries[index];
+    if (!OpenDocumentFile(path) && !std::filesystem::exists(path))
+        RecentFileList::Remove(GetProfilePath(), path);
 }
 
 void CQuorbinApp::GetWindowTheme(int& paintTheme, int& paneTheme)

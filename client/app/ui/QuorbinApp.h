@@ -14,8 +14,11 @@
 
 #include "client/app/ui/BaseApp.h"
 
+class CAppTaskHost;
 class CommandTarget;
 class Config;
+class CQuorbinDoc;
+class QtFileDialog;
 class QMainWindow;
 class QTranslator;
 
@@ -35,6 +38,17 @@ public:
     // Records the task file in the task list (saved when it grows), then
     // opens it; false when it could not be opened.
     bool OpenDocumentFile(const std::string& path);
+
+    // The open task document with its path name; null when no task is open.
+    CQuorbinDoc* GetTaskDocument(std::string* path = nullptr) const;
+    // Command 57601: a task file chosen in the open dialog.
+    void OnFileOpen();
+    // Command 57602: closes the task after the save questions; false when
+    // the user kept it open.
+    bool CloseTaskDocument();
+    // Commands 57616 to 57625: the entries of the recent-file list; an entry
+    // whose file is gone leaves the list after the failed open.
+    void OnOpenRecentFile(unsigned id);
 
     // Created and loaded on first use.
     Config* GetGlobalConfig();
@@ -68,8 +82,7 @@ public:
     std::string m_strRole;
 
 protected:
-    // Opens a task into the task document; the task document comes with a
-    // later package, so nothing opens yet.
+    // Opens a task into a new task document, after the open one is closed.
     virtual bool OpenTask(const std::string& path);
 
 private:
@@ -83,4 +96,8 @@ private:
     std::unique_ptr<CommandTarget> m_pCommands;
     std::unique_ptr<QMainWindow> m_pMainWnd;
     std::unique_ptr<QTranslator> m_pTranslator;
+    std::unique_ptr<CAppTaskHost> m_pTaskHost;
+    std::unique_ptr<QtFileDialog> m_pFileDialog;
+    // Declared last: it goes first, while the frame and the host still live.
+    std::unique_ptr<CQuorbinDoc> m_pTaskDocument;
 };

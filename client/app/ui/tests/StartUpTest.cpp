@@ -51,7 +51,7 @@ void LogIn(const char* password)
     });
 }
 
-// The task document comes later: this one records what it was asked to open.
+// Records what it was asked to open and opens nothing.
 class FakeTaskApp : public CQuorbinApp {
 public:
     std::vector<std::string> opened;
@@ -184,7 +184,11 @@ TEST(StartUp, TaskListIsSavedWhenItGrowsAndFailedSavesAreShown)
         saved.Attach(home.File("global.properties").c_str());
         EXPECT_EQ(saved.GetString("taskcount", ""), "1");
         EXPECT_EQ(saved.GetString("task.0", ""), home.Path() + "/tasks/plan.kvt");
-        EXPECT_TRUE(sink.Texts().empty());
+        // Both opens fail on the missing task files, and say so.
+        ASSERT_EQ(sink.Texts().size(), 2u);
+        for (const std::string& text : sink.Texts())
+            EXPECT_EQ(text.rfind(" 本任务缺少:\n", 0), 0u) << text;
+        sink.Clear();
         app.ExitInstance();
     }
     // A folder in the way of the settings file: the save is reported.
@@ -194,7 +198,9 @@ TEST(StartUp, TaskListIsSavedWhenItGrowsAndFailedSavesAreShown)
     (void)app.OpenDocumentFile(home.Path() + "/tasks/other.atk");
     app.ExitInstance();
     const std::string message = "保存文件" + home.File("global.properties") + "失败!";
-    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{message, message}));
+    const std::string missing = " 本任务缺少:\n" + home.Path() + "/tasks/other.TSK\n " + home.Path() +
+                                "/tasks/other.atk\n 等文件!";
+    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{message, missing, message}));
 }
 
 TEST(StartUp, WindowThemeLeavesPresetsForUnknownValues)

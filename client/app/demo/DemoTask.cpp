@@ -1,0 +1,257 @@
+#include "client/app/demo/DemoTask.h"
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include <QSettings>
+#include <QString>
+
+#include "platform/fs/AtomicFile.h"
+#include "report/formulaset/FormulaSetManager.h"
+#include "report/formulaset/FormulaSetManagerNew.h"
+#include "report/formulaset/NewTaskScript.h"
+#include "report/task/DfCodeDef.h"
+#include "table/Cell.h"
+#include "table/CellStyle.h"
+#include "table/DictionFactoryImpl.h"
+#include "table/DictionImpl.h"
+#include "table/Properties.h"
+#include "table/StyleManager.h"
+#include "table/Table.h"
+#include "table/xml/XMLZelkorBook.h"
+
+namespace QuarneDemo {
+namespace {
+
+namespace fs = std::filesystem;
+
+void DemoStyle(CTable& table, int row, int col, std::initializer_list<std::pair<const char*, const char*>> keys)
+{
+    Properties bag;
+    for (const auto& [key, value] : keys)
+        bag.SetString(key, value);
+    CCell& cell = table.GetCell(row, col);
+    cell.SetStyle(table.GetStyleManager()->NewStyle(cell.GetStyle(), bag, nullptr));
+}
+
+// A caption cell: shown, never stored.
+void DemoLabel(CTable& table, int row, int col, const char* text)
+{
+    CCell& cell = table.GetCell(row, col);
+    cell.SetText(text);
+    cell.SetAttribute(CCell::ATTR_STORE, false);
+}
+
+void DemoText(CTable& table, int row, int col, const char* name, const char* description, const char* width)
+{
+    DemoStyle(table, row, col, {{"a", "text"}, {"b", width}});
+    CCell& cell = table.GetCell(row, col);
+    cell.SetName(name);
+    cell.SetDescription(description);
+}
+
+void DemoNumber(CTable& table, int row, int col, const char* name = "")
+{
+    DemoStyle(table, row, col, {{"a", "numeric"}, {"d", "2"}});
+    table.GetCell(row, col).SetName(name);
+}
+
+struct DemoBook {
+    ZelkorTable::StyleManager* styles = new ZelkorTable::StyleManager();
+    std::vector<std::unique_ptr<CTable>> tables;
+    ZelkorTable::DictionFactoryImpl dictions;
+
+    DemoBook()
+    {
+        styles->AddRef();
+        auto cover = std::make_unique<CTable>(styles, "FM", "封面");
+        cover->OnNewTable(4, 2, 0, 0);
+        const struct {
+            const char *label, *name, *width;
+        } fields[] = {{"单位代码", "DWDM", "5"}, {"报表类型", "BBLX", "1"}, {"单位名称", "DWMC", "40"},
+                      {"上级代码", "SJDM", "5"}};
+        for (int r = 0; r < 4; ++r) {
+            DemoLabel(*cover, r, 0, fields[r].label);
+            DemoText(*cover, r, 1, fields[r].name, fields[r].label, fields[r].width);
+        }
+        for (int r = 0; r < 2; ++r) {
+            cover->GetCell(r, 1).SetAttribute(CCell::ATTR_KEY, true);
+            cover->GetCell(r, 1).SetKeyOrder(static_cast<std::uint16_t>(r + 1));
+        }
+        cover->SetColWidth(0, 120);
+        cover->SetColWidth(1, 240);
+
+        auto balance = std::make_unique<CTable>(styles, "T01", "资产负债表");
+        balance->OnNewTable(5, 3, 0, 0);
+        const char* heads[] = {"项目", "年初数", "期末数"};
+        const char* items[] = {"货币资金", "应收账款", "存货", "资产合计"};
+        for (int c = 0; c < 3; ++c)
+            DemoLabel(*balance, 0, c, heads[c]);
+        for (int r = 1; r <= 4; ++r) {
+            DemoLabel(*balance, r, 0, items[r - 1]);
+            DemoNumber(*balance, r, 1);
+            DemoNumber(*balance, r, 2);
+        }
+
+        auto income = std::make_unique<CTable>(styles, "T02", "利润表");
+        income->OnNewTable(4, 2, 0, 0);
+        DemoLabel(*income, 0, 0, "项目");
+        DemoLabel(*income, 0, 1, "本期数");
+        const char* lines[] = {"营业收入", "营业成本", "利润总额"};
+        for (int r = 1; r <= 3; ++r) {
+            DemoLabel(*income, r, 0, lines[r - 1]);
+            DemoNumber(*income, r, 1);
+            income->GetCell(r, 1).SetDescription(lines[r - 1]);
+        }
+
+        auto staff = std::make_unique<CTable>(styles, "T03", "职工明细表");
+        staff->OnNewTable(2, 3, 0, 0);
+        DemoLabel(*staff, 0, 0, "姓名");
+        DemoLabel(*staff, 0, 1, "性别");
+        DemoLabel(*staff, 0, 2, "月工资");
+        DemoText(*staff, 1, 0, "XM", "姓名", "20");
+        DemoText(*staff, 1, 1, "XB", "性别", "1");
+        DemoStyle(*staff, 1, 1, {{"l", "2"}});
+        staff->GetCell(1, 1).SetDictName("性别");
+        staff->GetCell(1, 1).SetDisplayType(1);
+        DemoNumber(*staff, 1, 2, "YGZ");
+        staff->SetFloatTemplateRow(1, true);
+
+        auto* sex = new ZelkorTable::DictionImpl("性别", "性别");
+        sex->SetLength(1);
+        sex->AddDictItem("1", "男");
+        sex->AddDictItem("2", "女");
+        dictions.AddDiction(sex);
+
+        tables.push_back(std::move(cover));
+        tables.push_back(std::move(balance));
+        tables.push_back(std::move(income));
+        tables.push_back(std::move(staff));
+    }
+    ~DemoBook()
+    {
+        tables.clear();
+        styles->Release();
+    }
+};
+
+bool Fail(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+void DemoTaskKeys(IProperties& keys)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    keys.SetString("task.id", "DEMO");
+    keys.SetString("task.name", "演示报表");
+    keys.SetString("task.type", "月报");
+    keys.SetInt("task.year", local.tm_year + 1900);
+}
+
+bool WriteProperties(const fs::path& path, const Properties& values, std::string* error)
+{
+    if (fs::exists(path))
+        return true;
+    if (!AtomicFile::Save(path.string(), [&](std::ostream& out) {
+            values.Save(out);
+            return static_cast<bool>(out);
+        }))
+        return Fail(error, "cannot write " + path.string());
+    return true;
+}
+
+}  // namespace
+
+bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        return Fail(error, "cannot make " + folder + ": " + ec.message());
+    const fs::path dir(folder);
+
+    Properties task;
+    DemoTaskKeys(task);
+    if (!WriteProperties(dir / "demo.kvt", task, error))
+        return false;
+
+    if (!fs::exists(dir / "demo.TSK")) {
+        DemoBook book;
+        Properties parameters;
+        DemoTaskKeys(parameters);
+        parameters.SetInt("currency.base", 1);
+        std::vector<CTable*> tables;
+        for (auto& table : book.tables)
+            tables.push_back(table.get());
+        nsXMLZelkorBook::XMLZelkorBook writer;
+        writer.Init(tables, &parameters, &book.dictions, nullptr);
+        if (!writer.WriteXML((dir / "demo.TSK").string().c_str()))
+            return Fail(error, "cannot write demo.TSK: " + writer.GetLastError());
+    }
+
+    if (!fs::exists(dir / "demo.atk")) {
+        DfCodeDef codes;
+        codes.SetMainNameDesc("DWMC");
+        codes.SetMainCodeDesc("DWDM");
+        codes.SetSuperiorCodeDesc("SJDM");
+        codes.SetReportTypeDesc("BBLX");
+        if (!codes.Save((dir / "demo.atk").string().c_str()))
+            return Fail(error, "cannot write demo.atk");
+    }
+
+    Properties config;
+    config.SetString("program.bgtext.show", "true");
+    if (!WriteProperties(dir / "config.properties", config, error))
+        return false;
+
+    // The default formula set in the formula-list form.
+    const std::string set = CFormulaSetManager::DEFAULT_FORMULASET;
+    if (!fs::exists(dir / (set + ".formulas"))) {
+        const std::string base = CFormulaSetManager::m_basePath;
+        CFormulaSetManager::m_basePath = folder;
+        auto factory = CFormulaSetManagerFactory::getInstance();
+        auto manager = factory->getFormulaSetManager(1);
+        auto* formulas = dynamic_cast<CFormulaSetManagerNew*>(manager.get());
+        CNewTaskScript suite;
+        suite.setName(set.c_str());
+        suite.AddFormula("T01", KIND_CALC, "B5=B2+B3+B4");
+        suite.AddFormula("T01", KIND_CALC, "C5=C2+C3+C4");
+        suite.AddFormula("T02", KIND_CALC, "B4=B2-B3");
+        // 利润总额 >= 0
+        suite.AddFormula("T02", KIND_AUDIT, "B4 >= 0");
+        const bool written = formulas && formulas->addFormulaSet(set) && formulas->setCurrentFormulaSet(set.c_str()) &&
+                             formulas->saveFormulaSet(set, &suite);
+        CFormulaSetManager::m_basePath = base;
+        if (!written)
+            return Fail(error, "cannot write the formula set " + set);
+    }
+    return true;
+}
+
+bool MakeDemoTask(const std::string& settingsFolder, std::string* taskPath, std::string* error)
+{
+    const std::string folder = settingsFolder + "/demo";
+    if (!MakeDemoTaskFolder(folder, error))
+        return false;
+    const std::string path = folder + "/demo.kvt";
+    if (taskPath)
+        *taskPath = path;
+    QSettings profile(QString::fromStdString(settingsFolder + "/profile.ini"), QSettings::IniFormat);
+    const QString key = QStringLiteral("Recent File List/File1");
+    if (profile.value(key).toString().isEmpty())
+        profile.setValue(key, QString::fromStdString(path));
+    profile.sync();
+    if (profile.status() != QSettings::NoError)
+        return Fail(error, "cannot write " + settingsFolder + "/profile.ini");
+    return true;
+}
+
+}  // namespace QuarneDemo

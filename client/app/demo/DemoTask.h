@@ -1,0 +1,27 @@
+#pragma once
+
+// The demo task of scripts/run: a small monthly task made by our own code,
+// so that a fresh settings folder opens a task after the login. It has the
+// cover 封面 (FM), the balance sheet 资产负债表 (T01), the income statement
+// 利润表 (T02) and the float table 职工明细表 (T03) with the dictionary
+// 性别, the code list, the default formula set with two totals and one
+// audit, and config.properties showing the task's name on the background.
+//
+// Only what is missing is made: a file already in the folder is kept as it
+// is, so a user's edits of the demo survive the next run.
+
+#include <string>
+
+namespace QuarneDemo {
+
+// Makes the missing files of the demo task "demo" in folder (created when
+// missing). False with a reason when a file cannot be written.
+bool MakeDemoTaskFolder(const std::string& folder, std::string* error = nullptr);
+
+// The demo task in "<settings folder>/demo/", and File1 of the profile's
+// recent-file list naming its demo.kvt when the list is empty. The path of
+// the task file in taskPath.
+bool MakeDemoTask(const std::string& settingsFolder, std::string* taskPath = nullptr,
+                  std::string* error = nullptr);
+
+}  // namespace QuarneDemo

@@ -1,0 +1,171 @@
+#pragma once
+
+// The task document's model: everything a task consists of while it is
+// open. The book's tables (the first is the cover table), the task
+// definition with its period manager and current period, the code list,
+// the settings files of the task folder, the formula sets, the script
+// engine with its factory and data source, the databases and the unit
+// manager, the current unit and the selected units. The derived client
+// document (QuorbinDoc.h) adds the windows' side.
+//
+// The task folder is the path name up to its last '/'. Files of the folder
+// are found ignoring case; files the document creates get the spelling of
+// their kind (".FNI", "temp").
+
+#include <list>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "client/app/doc/BaseDoc.h"
+#include "report/model/CurrencyConfiguration.h"
+#include "report/task/DfCodeDef.h"
+#include "report/task/DfFhTaskInfo.h"
+
+class CDBFBusinessFactory;
+class CDBFScriptDataSource;
+class CFhDBFDatabase;
+class CNewTaskScript;
+class CScriptFhEngine;
+class CTaskDocumentHost;
+class CTaskScript;
+class CTaskTime;
+class CTaskTimeManager;
+class CZelkorScriptEngineFactory;
+class Config;
+class FhCurrencyConfiguration;
+class IUnitManager;
+class IUnitTreeBuilder;
+
+namespace Mirelda {
+class DefaultFormulaFunctionFactory;
+class FormulaCompiler;
+}  // namespace Mirelda
+
+namespace ZelkorTable {
+class DictionFactory;
+class TableModel;
+}  // namespace ZelkorTable
+
+// The path with the extension of its file name replaced (from the last '.'
+// after the last '/'); a name without '.' gets the extension appended.
+std::string ReplaceFileExt(const std::string& path, const std::string& extension);
+
+// The message callback of the calculation and audit runs: the text in a
+// message box with an OK button.
+void ShowScriptMessage(void* context, const char* text);
+
+class CFhBaseDoc : public CBaseDoc, public ICurrencyUnit {
+public:
+    CFhBaseDoc();
+    ~CFhBaseDoc() override;
+
+    CTable* GetCurrentTable() override { return m_pCurTable; }
+    virtual CTable* GetCoverTable() { return m_tables.empty() ? nullptr : m_tables.front(); }
+    virtual int GetCurrentDatabaseIndex() { return -1; }
+
+    // Money units: the task's "currency.base" (10000 when absent) and the
+    // money-unit combo's choice (the base unit without the combo).
+    int GetBaseUnit() const override;
+    int GetDisplayUnit() const override;
+    void SetDisplayUnit(int unit) override;
+
+    void SetHost(CTaskDocumentHost* host) { m_pHost = host; }
+    CTaskDocumentHost* GetHost() const { return m_pHost; }
+
+    std::string GetTaskDir() const;
+    // The task folder's "temp", made when it is missing.
+    std::string GetTempDir() const;
+    std::string GetOptionFileName() const;
+
+    CTable* FindTable(const std::string& id) const;
+    CTable* FindTableByName(const std::string& name) const;
+    int GetTableIndex(const CTable* table) const;
+    int IsAnyTableModified() const;
+    void SetTablesModified(bool modified);
+    const std::vector<CTable*>& GetTables() const { return m_tables; }
+
+    CFhDBFDatabase* GetCurrentDatabase() const { return m_pCurDatabase; }
+    CDBFBusinessFactory* GetBusinessFactory() const { return m_pBusinessFactory.get(); }
+    IUnitManager* GetUnitManager() const { return m_pUnitManager.get(); }
+    CTaskTimeManager* GetTaskTimeManager() const { return m_pTaskTimeManager.get(); }
+    CTaskTime* GetCurTaskTime() const { return m_pCurTaskTime.get(); }
+    CDBFScriptDataSource* GetScriptDataSource() const { return m_pScriptDataSource.get(); }
+    ZelkorTable::DictionFactory* GetDictionFactory() const { return m_pDictionFactory.get(); }
+    CZelkorScriptEngineFactory* GetScriptEngineFactory() const { return m_pScriptEngineFactory.get(); }
+    CScriptFhEngine* GetScriptEngine() const { return m_pScriptEngine.get(); }
+    std::set<std::string>& GetSelUnits() { return m_selUnits; }
+    const std::string& GetCurrentUnitKey() const { return m_strCurUnitKey; }
+    DfFhTaskInfo& GetTaskInfo() { return m_taskInfo; }
+    DfCodeDef& GetCodeDef() { return m_codeDef; }
+    Config* GetConfig() const { return m_pConfig.get(); }
+    Config* GetTempConfig() const { return m_pTempConfig.get(); }
+    CTaskScript* GetTaskScript() const { return m_pTaskScript.get(); }
+    CNewTaskScript* GetNewTaskScript() const { return m_pNewTaskScript.get(); }
+    void SetAddingUnit(int adding) { m_bAddingUnit = adding; }
+    int IsAddingUnit() const { return m_bAddingUnit; }
+
+    // Made on first use, over the tables; the same compiler afterwards.
+    Mirelda::FormulaCompiler* GetFormulaCompiler();
+
+    // The databases of the task. Their list is built by the database
+    // package; until then it stays empty.
+    void LoadDatabaseList() {}
+    bool HasDatabase() const { return !m_databases.empty(); }
+
+    // The current unit: stored and handed to the script data source.
+    void SetCurrentUnitKey(const std::string& key);
+    // 0 without a current unit; else every table with a model loads it and
+    // loses its data-modified flag.
+    int LoadUnitData();
+    void ClearAllTables();
+
+    bool LoadTaskInfo();
+    // False after "保存文件%s失败!" when the task file cannot be written.
+    bool SaveTaskInfo();
+    virtual void LoadCodeDef();
+    bool SaveCodeDef();
+
+    // Opens the task of the book path: settings files, formula sets, task
+    // definition, periods and the script engine.
+    virtual bool OnOpenDocument(const std::string& bookPath);
+    virtual void OnCloseDocument();
+    virtual void DeleteContents();
+    bool OnNewDocument();
+
+protected:
+    // Shows "保存文件%s失败!" with the path.
+    static void ReportSaveFailure(const std::string& path);
+
+    CTaskDocumentHost* m_pHost = nullptr;
+    std::unique_ptr<Config> m_pConfig;
+    std::unique_ptr<Config> m_pTempConfig;
+    std::vector<CTable*> m_tables;
+    DfFhTaskInfo m_taskInfo;
+    std::vector<std::unique_ptr<CFhDBFDatabase>> m_databases;
+    DfCodeDef m_codeDef;
+    CTable* m_pCurTable = nullptr;
+    std::unique_ptr<CTaskScript> m_pTaskScript;
+    std::unique_ptr<CNewTaskScript> m_pNewTaskScript;
+    CFhDBFDatabase* m_pCurDatabase = nullptr;
+    std::string m_strSortField;
+    int m_bSortAscend = 1;
+    std::unique_ptr<CDBFBusinessFactory> m_pBusinessFactory;
+    std::unique_ptr<IUnitManager> m_pUnitManager;
+    std::list<std::unique_ptr<ZelkorTable::TableModel>> m_tableModels;
+    std::unique_ptr<FhCurrencyConfiguration> m_pCurrencyConfig;
+    std::string m_strCurUnitKey;
+    std::unique_ptr<CScriptFhEngine> m_pScriptEngine;
+    std::unique_ptr<CDBFScriptDataSource> m_pScriptDataSource;
+    std::unique_ptr<CTaskTime> m_pCurTaskTime;
+    std::unique_ptr<IUnitTreeBuilder> m_pUnitTreeBuilder;
+    std::unique_ptr<CTaskTimeManager> m_pTaskTimeManager;
+    int m_bAddingUnit = 0;
+    std::set<std::string> m_selUnits;
+    int m_nUnitTreeType = 0;
+    std::unique_ptr<ZelkorTable::DictionFactory> m_pDictionFactory;
+    std::unique_ptr<CZelkorScriptEngineFactory> m_pScriptEngineFactory;
+    std::unique_ptr<Mirelda::DefaultFormulaFunctionFactory> m_pFormulaFunctionFactory;
+    std::unique_ptr<Mirelda::FormulaCompiler> m_pFormulaCompiler;
+};

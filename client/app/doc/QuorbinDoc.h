@@ -1,0 +1,98 @@
+#pragma once
+
+// The client's task document: one open task. It opens a task file (refusing
+// a task in the root folder, a task without its book or task file, a book
+// that does not read and a cover table that fails its design check), keeps
+// the document mode and the task options of the option file, saves the
+// task files and closes with the clean-close flag and the start settings.
+//
+// The main frame reaches the document through its frame side
+// (GetFrameDocument), which also carries the document's commands on the
+// command route.
+
+#include <memory>
+#include <string>
+
+#include "client/app/doc/FhBaseDoc.h"
+#include "client/app/doc/TaskOptions.h"
+
+class CFrameTaskDocument;
+class CQuorbinDocFrame;
+
+// The options dialog 294 "选项" until the data-entry package brings it: its
+// members and a runner that answers IDCANCEL unless a caller installs one.
+struct CInputOptionDlg {
+    TaskOptions options{};
+    int bHzEditable = 1;  // control 1321 shows the inverse of bHzReadOnly
+    bool bCalcWhenTableSelected = true;
+    static int (*s_pRunner)(CInputOptionDlg& dialog);
+    int DoModal() { return s_pRunner ? s_pRunner(*this) : 2; }
+};
+
+class CQuorbinDoc : public CFhBaseDoc {
+public:
+    CQuorbinDoc();
+    ~CQuorbinDoc() override;
+
+    CFrameTaskDocument& GetFrameDocument();
+
+    // Opens the task file the user chose (".kvt", ".atk", ...); every
+    // refusal shows its message once and writes nothing to the task folder.
+    bool OnOpenTask(const std::string& path);
+    // After a successful open: title, current table, mode 2, "currenttask",
+    // and command 40438 to the main frame.
+    void OnOpenCompletion();
+    // Saves the task files under the path's name; false when any of them
+    // could not be written (the modified flag then stays).
+    bool OnSaveDocument(const std::string& path);
+    // The questions before the document closes; false keeps it open.
+    bool SaveModified();
+    void OnCloseDocument() override;
+    void DeleteContents() override;
+
+    bool LoadTables(const std::string& bookPath);
+    bool SaveTables(const std::string& bookPath);
+    void LoadCodeDef() override { CFhBaseDoc::LoadCodeDef(); }
+    // The design check of the tables and of the cover table's fields.
+    bool CheckCoverTable();
+
+    int GetCurrentDatabaseIndex() override { return -1; }
+    // Data entry needs the databases, which come with their own package:
+    // until then it is refused without a word.
+    int EnterDataMode() { return 0; }
+    int HasReportTypeField() const { return m_codeDef.GetReportTypeFieldName().empty() ? 0 : 1; }
+    int GetFloatRows() const { return m_options.nFloatRows; }
+    // Lets every table with a model save the current unit.
+    int SaveUnitData();
+
+    TaskOptions& GetOptions() { return m_options; }
+    int GetMode() const { return m_nMode; }
+    void SetMode(int mode) { m_nMode = mode; }
+    const std::string& GetTaskName() const { return m_strTaskName; }
+
+    void LoadTaskOptions();
+    bool SaveTaskOptions();
+    bool WriteCloseFlag(bool closed);
+    void LoadStartMode();
+    bool SaveStartSettings();
+    // Command 40791 and what follows a confirmed dialog.
+    void OnTaskOptions();
+    void ApplyTaskOptions();
+
+    // Commands 40424, 40425 and 40525.
+    void OnExportBookXml();
+    void OnImportBookXml();
+    void OnCompressStyles();
+
+    // The process-wide switch of automatic calculation that the table
+    // listener reads.
+    static bool s_bAutoCalculate;
+
+private:
+    bool Refuse(const std::string& text, unsigned icon);
+
+    TaskOptions m_options{};
+    int m_nMode = 0;
+    std::string m_strTaskName;
+    std::unique_ptr<CQuorbinDocFrame> m_pFrameDocument;
+};

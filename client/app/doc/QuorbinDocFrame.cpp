@@ -1,0 +1,63 @@
+#include "client/app/doc/QuorbinDocFrame.h"
+
+#include "client/app/doc/QuorbinDoc.h"
+#include "common/config/Config.h"
+#include "report/tasktime/TaskTime.h"
+#include "report/tasktime/TaskTimeManager.h"
+#include "table/Table.h"
+
+CQuorbinDocFrame::CQuorbinDocFrame(CQuorbinDoc& document) : m_document(document)
+{
+    AddCommand(57603, [this] { (void)m_document.OnSaveDocument(m_document.GetPathName()); });
+    AddCommand(40424, [this] { m_document.OnExportBookXml(); });
+    AddCommand(40425, [this] { m_document.OnImportBookXml(); });
+    AddCommand(40525, [this] { m_document.OnCompressStyles(); });
+    // The workbook import comes with the spreadsheet package.
+    AddCommand(40391, [] {});
+    AddCommand(40791, [this] { m_document.OnTaskOptions(); });
+}
+
+std::string CQuorbinDocFrame::GetTitle() const { return m_document.GetTitle(); }
+bool CQuorbinDocFrame::IsModified() const { return m_document.IsModified(); }
+void CQuorbinDocFrame::SetModifiedFlag(bool modified) { m_document.SetModifiedFlag(modified); }
+bool CQuorbinDocFrame::CanCloseFrame() { return m_document.SaveModified(); }
+int CQuorbinDocFrame::GetMode() const { return m_document.GetMode(); }
+void CQuorbinDocFrame::SetMode(int mode) { m_document.SetMode(mode); }
+bool CQuorbinDocFrame::EnterDataMode() { return m_document.EnterDataMode() != 0; }
+
+void CQuorbinDocFrame::ClearCurrentTable()
+{
+    // The data-entry window chooses its table afresh.
+}
+
+void CQuorbinDocFrame::ClearTableData()
+{
+    for (CTable* table : m_document.GetTables()) {
+        table->ClearCommandQueue();
+        table->ClearDataArea();
+    }
+}
+
+void CQuorbinDocFrame::UpdateAllViews(int hint) { m_document.UpdateAllViews(nullptr, hint); }
+double CQuorbinDocFrame::GetBaseUnit() const { return m_document.GetBaseUnit(); }
+
+bool CQuorbinDocFrame::IsMultiPeriod() const
+{
+    CTaskTimeManager* periods = m_document.GetTaskTimeManager();
+    return periods != nullptr && periods->isMultiTimes();
+}
+
+std::string CQuorbinDocFrame::GetPeriodText() const
+{
+    CTaskTime* period = m_document.GetCurTaskTime();
+    return period ? period->getDesription() : std::string();
+}
+
+std::string CQuorbinDocFrame::GetTaskFolder() const { return m_document.GetTaskDir(); }
+std::string CQuorbinDocFrame::GetTaskFilePath() const { return m_document.GetPathName(); }
+
+std::string CQuorbinDocFrame::GetTaskSetting(const std::string& key) const
+{
+    Config* config = m_document.GetConfig();
+    return config ? config->GetString(key, "") : std::string();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The task document as the main frame sees it, and the target of the
+// document's commands on the command route. It only forwards to the
+// document, whose money units (int) and the frame's (double) would clash
+// in one class.
+
+#include "client/app/ui/FrameTaskDocument.h"
+
+class CQuorbinDoc;
+
+class CQuorbinDocFrame : public CFrameTaskDocument {
+public:
+    explicit CQuorbinDocFrame(CQuorbinDoc& document);
+
+    std::string GetTitle() const override;
+    bool IsModified() const override;
+    void SetModifiedFlag(bool modified) override;
+    bool CanCloseFrame() override;
+    int GetMode() const override;
+    void SetMode(int mode) override;
+    bool EnterDataMode() override;
+    void ClearCurrentTable() override;
+    void ClearTableData() override;
+    void UpdateAllViews(int hint) override;
+    double GetBaseUnit() const override;
+    bool IsMultiPeriod() const override;
+    std::string GetPeriodText() const override;
+    std::string GetTaskFolder() const override;
+    std::string GetTaskFilePath() const override;
+    std::string GetTaskSetting(const std::string& key) const override;
+
+private:
+    CQuorbinDoc& m_document;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+// What the task document needs of the program around it: the main frame's
+// status panes, title, money-unit combo and command route, the application
+// settings and the recent-file list. The application gives the document its
+// host; a document without one (tests of the model alone) does without.
+
+#include <string>
+
+class Config;
+
+class CTaskDocumentHost {
+public:
+    virtual ~CTaskDocumentHost() = default;
+    virtual void SetStatusPaneText(int pane, const std::string& text) = 0;
+    // Sends a command to the main frame through its route.
+    virtual void SendFrameCommand(unsigned id) = 0;
+    virtual void UpdateFrameTitle() = 0;
+    virtual void RepaintMainWindow() = 0;
+    // The position chosen in the money-unit combo, -1 without the combo.
+    virtual int GetMoneyUnitIndex() const = 0;
+    virtual void SetMoneyUnitIndex(int index) = 0;
+    // The application settings (global.properties) and their save, which
+    // reports a failure itself.
+    virtual Config* GetGlobalConfig() = 0;
+    virtual void SaveGlobalConfig() = 0;
+    // Puts the path first in the recent-file list.
+    virtual void AddToRecentFileList(const std::string& path) = 0;
+};

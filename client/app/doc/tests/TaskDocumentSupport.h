@@ -1,0 +1,56 @@
+#pragma once
+
+// Task folders for the document's tests: the demo task made by the demo
+// maker in a temporary folder, and a host that records what the document
+// asks of the program.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "client/app/demo/DemoTask.h"
+#include "client/app/doc/QuorbinDoc.h"
+#include "client/app/doc/TaskDocumentHost.h"
+#include "common/config/Config.h"
+#include "platform/testsupport/TestSupport.h"
+
+namespace DocTest {
+
+struct RecordingHost : CTaskDocumentHost {
+    std::vector<std::string> panes = std::vector<std::string>(5);
+    std::vector<unsigned> commands;
+    std::vector<std::string> recent;
+    int moneyIndex = -1;
+    Config settings;
+
+    void SetStatusPaneText(int pane, const std::string& text) override { panes.at(pane) = text; }
+    void SendFrameCommand(unsigned id) override { commands.push_back(id); }
+    void UpdateFrameTitle() override {}
+    void RepaintMainWindow() override {}
+    int GetMoneyUnitIndex() const override { return moneyIndex; }
+    void SetMoneyUnitIndex(int index) override { moneyIndex = index; }
+    Config* GetGlobalConfig() override { return &settings; }
+    void SaveGlobalConfig() override {}
+    void AddToRecentFileList(const std::string& path) override { recent.insert(recent.begin(), path); }
+};
+
+struct DemoFolder {
+    std::filesystem::path dir;
+
+    DemoFolder()
+    {
+        dir = std::filesystem::temp_directory_path() /
+              ("zk-doc-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::string error;
+        EXPECT_TRUE(QuarneDemo::MakeDemoTaskFolder(dir.string(), &error)) << error;
+    }
+    ~DemoFolder() { std::filesystem::remove_all(dir); }
+    std::string Task() const { return (dir / "demo.kvt").string(); }
+    std::string File(const char* name) const { return (dir / name).string(); }
+};
+
+}  // namespace DocTest

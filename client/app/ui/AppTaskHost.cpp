@@ -1,0 +1,61 @@
+#include "client/app/ui/AppTaskHost.h"
+
+#include "client/app/SettingsFile.h"
+#include "client/app/ui/MainFrame.h"
+#include "client/app/ui/QuorbinApp.h"
+#include "client/app/ui/RecentFileList.h"
+#include "common/config/Config.h"
+#include "platform/ui/qt/CommandRouter.h"
+
+void CAppTaskHost::SetStatusPaneText(int pane, const std::string& text)
+{
+    if (CMainFrame* frame = m_frame())
+        frame->SetStatusPaneText(pane, text);
+}
+
+void CAppTaskHost::SendFrameCommand(unsigned id)
+{
+    if (CMainFrame* frame = m_frame())
+        (void)frame->GetRouter().Execute(id, CommandSource::Code);
+}
+
+void CAppTaskHost::UpdateFrameTitle()
+{
+    if (CMainFrame* frame = m_frame())
+        frame->UpdateFrameTitle();
+}
+
+void CAppTaskHost::RepaintMainWindow()
+{
+    if (CMainFrame* frame = m_frame())
+        frame->update();
+}
+
+int CAppTaskHost::GetMoneyUnitIndex() const
+{
+    CMainFrame* frame = m_frame();
+    return frame ? frame->GetMoneyUnitIndex() : -1;
+}
+
+void CAppTaskHost::SetMoneyUnitIndex(int index)
+{
+    static const double units[] = {1, 1000, 10000, 100000000};
+    if (CMainFrame* frame = m_frame(); frame && index >= 0 && index < 4)
+        frame->SetMoneyUnit(units[index]);
+}
+
+Config* CAppTaskHost::GetGlobalConfig()
+{
+    return m_app.GetGlobalConfig();
+}
+
+void CAppTaskHost::SaveGlobalConfig()
+{
+    if (Config* settings = m_app.GetGlobalConfig())
+        (void)SaveSettingsFile(*settings);
+}
+
+void CAppTaskHost::AddToRecentFileList(const std::string& path)
+{
+    RecentFileList::Add(m_app.GetProgramFolder() + "/profile.ini", path);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// The task document's host in the program: the main frame and the
+// application's settings.
+
+#include <functional>
+
+#include "client/app/doc/TaskDocumentHost.h"
+
+class CMainFrame;
+class CQuorbinApp;
+
+class CAppTaskHost : public CTaskDocumentHost {
+public:
+    CAppTaskHost(CQuorbinApp& app, std::function<CMainFrame*()> frame) : m_app(app), m_frame(std::move(frame)) {}
+
+    void SetStatusPaneText(int pane, const std::string& text) override;
+    void SendFrameCommand(unsigned id) override;
+    void UpdateFrameTitle() override;
+    void RepaintMainWindow() override;
+    int GetMoneyUnitIndex() const override;
+    void SetMoneyUnitIndex(int index) override;
+    Config* GetGlobalConfig() override;
+    void SaveGlobalConfig() override;
+    void AddToRecentFileList(const std::string& path) override;
+
+private:
+    CQuorbinApp& m_app;
+    std::function<CMainFrame*()> m_frame;
+};
