@@ -1,11 +1,13 @@
 #include "platform/xml/XmlWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <libxml/xmlerror.h>
 #include <libxml/xmlwriter.h>
 
 #include "platform/text/Text.h"
+#include "platform/xml/Gb2312Text.h"
 #include "platform/xml/SaxReader.h"
 #include "platform/xml/XmlErrorScope.h"
 
@@ -61,8 +63,10 @@ struct XmlWriter::Impl {
     bool indent;
     bool outputFailed = false;
     // libxml2 produces UTF-8; a GBK family encoding is converted here,
-    // keeping the bytes of a character cut at the end of a chunk.
+    // keeping the bytes of a character cut at the end of a chunk. Under
+    // "gb2312" a character outside GB2312 becomes a reference (Gb2312Text.h).
     bool convert = false;
+    bool gb2312 = false;
     std::string carry;
     std::string converted;
     std::string lastError;
@@ -73,8 +77,26 @@ struct XmlWriter::Impl {
 
     Impl(XmlOutput& out, const char* enc, bool ind) : output(out), encoding(enc ? enc : ""), indent(ind)
     {
-        convert = Text::EqualsNoCase(encoding, "gb2312") || Text::EqualsNoCase(encoding, "gbk") ||
-                  Text::EqualsNoCase(encoding, "gb18030");
+        gb2312 = Text::EqualsNoCase(encoding, "gb2312");
+        convert = gb2312 || Text::EqualsNoCase(encoding, "gbk") || Text::EqualsNoCase(encoding, "gb18030");
+    }
+
+    // A name cannot hold a reference: under "gb2312" each of its characters
+    // needs bytes of its own.
+    bool NameFits(std::string_view name) const
+    {
+        if (!gb2312)
+            return true;
+        std::string ignored;
+        std::size_t i = 0;
+        while (i < name.size()) {
+            const std::size_t before = ignored.size();
+            const std::size_t taken = AppendGb2312(ignored, name.substr(i, std::min<std::size_t>(4, name.size() - i)));
+            if (taken == 0 || ignored.find('&', before) != std::string::npos)
+                return false;
+            i += taken;
+        }
+        return true;
     }
 
     bool Emit(const char* data, std::size_t size)
@@ -91,6 +113,12 @@ struct XmlWriter::Impl {
         }
         if (!convert)
             return output.Write(data, size);
+        if (gb2312) {
+            carry.append(data, size);
+            converted.clear();
+            carry.erase(0, AppendGb2312(converted, carry));
+            return output.Write(converted.data(), converted.size());
+        }
         carry.append(data, size);
         // The end of the last complete UTF-8 sequence.
         std::size_t end = carry.size();
@@ -202,7 +230,8 @@ bool XmlWriter::EndDocument()
     if (!Check(xmlTextWriterFlush(m_impl->writer), "flush"))
         return false;
     if (!m_impl->carry.empty()) {
-        const std::string rest = Text::Utf8ToGbk(m_impl->carry);
+        // Only an incomplete sequence can be left: the texts were checked.
+        const std::string rest = m_impl->gb2312 ? "&#xFFFD;" : Text::Utf8ToGbk(m_impl->carry);
         m_impl->carry.clear();
         if (!m_impl->output.Write(rest.data(), rest.size()))
             m_impl->outputFailed = true;
@@ -215,7 +244,7 @@ bool XmlWriter::StartElement(std::string_view name)
     if (m_bFailed)
         return false;
     const std::string n(name);
-    if (n.empty() || !IsXmlText(n)) {
+    if (n.empty() || !IsXmlText(n) || !m_impl->NameFits(n)) {
         Fail("元素名不能保存: " + n);
         return false;
     }
@@ -229,7 +258,7 @@ bool XmlWriter::Attribute(std::string_view name, std::string_view value)
         return false;
     const std::string n(name);
     const std::string v(value);
-    if (n.empty() || !IsXmlText(n) || !IsXmlText(v)) {
+    if (n.empty() || !IsXmlText(n) || !m_impl->NameFits(n) || !IsXmlText(v)) {
         Fail("属性" + n + "含有不能保存的字符");
         return false;
     }

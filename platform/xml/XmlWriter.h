@@ -2,7 +2,8 @@
 
 // The XML writer of the system, over libxml2's text writer: the declaration
 // with the given encoding (texts arrive as UTF-8 and leave in that encoding;
-// "gb2312" is written as GB18030), indented elements, escaped texts and
+// under "gb2312" a character outside GB2312 is written as a numeric
+// character reference, see Gb2312Text.h), indented elements, escaped texts and
 // attribute values (a carriage return as "&#13;").
 //
 // Every call reports failure: a text that XML 1.0 cannot carry (see

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/tests/PdfTextSupport.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
@@ -274,4 +275,44 @@ TEST(XmlBookWriter, BitFlippedBooksReadOrFailCleanly)
         XmlTest::BookRead cut(bytes.substr(0, i));
         EXPECT_EQ(cut.ok, i > bytes.rfind('>')) << i;
     }
+}
+
+TEST(XmlBookWriter, CharactersOutsideGb2312AreReferencesThatStrictReadersTake)
+{
+    // Five characters of GBK that GB2312 lacks, one of GB18030 only and the
+    // euro sign; 中文 has GB2312 bytes and keeps them.
+    const std::string odd = "〇喆堃镕鍾\xF0\xA0\x80\x80€";
+    auto* manager = new ZelkorTable::StyleManager;
+    auto table = std::make_unique<CTable>(manager, "T01", ("表" + odd).c_str());
+    table->OnNewTable(1, 2, 0, 0);
+    table->CreateRefTable();
+    table->GetCell(0, 0).SetText("中文" + odd);
+    table->GetCell(0, 1).SetName("名" + odd);
+    nsXMLZelkorBook::XMLZelkorBook writer;
+    writer.Init({table.get()}, nullptr, nullptr, nullptr);
+    ZkTest::TempDir dir;
+    const std::string path = dir / "book.xml";
+    ASSERT_TRUE(writer.WriteXML(path.c_str())) << writer.GetLastError();
+    const std::string bytes = ZkTest::ReadFile(path);
+    EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"gb2312\"?>", 0), 0u);
+    const std::string refs = "&#x3007;&#x5586;&#x5803;&#x9555;&#x937E;&#x20000;&#x20AC;";
+    EXPECT_NE(bytes.find(Text::Utf8ToGbk("中文") + refs + "</Data>"), std::string::npos);
+    EXPECT_NE(bytes.find("TableName=\"" + Text::Utf8ToGbk("表") + refs + "\""), std::string::npos);
+    EXPECT_NE(bytes.find("Name=\"" + Text::Utf8ToGbk("名") + refs + "\""), std::string::npos);
+
+    // Our reader gets the characters back from either form.
+    XmlTest::BookRead back(ZkTest::ReadFile(path));
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_EQ(back.table().GetTableName(), "表" + odd);
+    EXPECT_EQ(back.table().GetCell(0, 0).GetText(), "中文" + odd);
+    EXPECT_EQ(back.table().GetCell(0, 1).GetName(), "名" + odd);
+
+    std::string out;
+    if (!GdiTest::RunTool({"xmllint", "--version"}, &out))
+        GTEST_SKIP() << "xmllint is not installed (scripts/setup installs libxml2-utils)";
+    EXPECT_TRUE(GdiTest::RunTool({"xmllint", "--noout", path}, &out)) << out;
+    ASSERT_TRUE(GdiTest::RunTool({"xmllint", "--xpath", "string(//Cell[@Index='0']/Data)", path}, &out));
+    EXPECT_EQ(out, "中文" + odd + "\n");
+    ASSERT_TRUE(GdiTest::RunTool({"xmllint", "--xpath", "string(//Table/@TableName)", path}, &out));
+    EXPECT_EQ(out, "表" + odd + "\n");
 }
