@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 
@@ -84,22 +85,60 @@ bool Gb2312Has(char32_t cp)
     return cp < 0x80 || (cp < 0x10000 && Gb2312Bytes()[cp] != 0);
 }
 
-std::size_t AppendGb2312(std::string& out, std::string_view utf8)
+void AppendCrLf(std::string& out, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const void* lf = std::memchr(bytes.data(), '\n', bytes.size());
+        if (!lf) {
+            out.append(bytes);
+            return;
+        }
+        const auto before = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data());
+        out.append(bytes.data(), before);
+        out += "\r\n";
+        bytes.remove_prefix(before + 1);
+    }
+}
+
+std::size_t AppendGb2312(std::string& out, std::string_view utf8, bool crlf)
 {
     const Gb2312Table& table = Gb2312Bytes();
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t n = utf8.size();
     std::size_t i = 0;
     while (i < n) {
-        // Runs of ASCII go over in one piece.
+        // Runs of ASCII go over in one piece, eight bytes tested at a time
+        // (nearly all of a book is markup).
         std::size_t ascii = i;
-        while (ascii < n && p[ascii] < 0x80)
+        while (ascii < n) {
+            if (ascii + 8 <= n) {
+                std::uint64_t word;
+                std::memcpy(&word, p + ascii, 8);
+                const std::uint64_t lf = word ^ 0x0A0A0A0A0A0A0A0AULL;
+                const bool hasLf = crlf && ((lf - 0x0101010101010101ULL) & ~lf & 0x8080808080808080ULL) != 0;
+                if ((word & 0x8080808080808080ULL) == 0 && !hasLf) {
+                    ascii += 8;
+                    continue;
+                }
+            }
+            const unsigned char c = p[ascii];
+            if (c >= 0x80)
+                break;
+            if (crlf && c == '\n') {
+                out.append(utf8.data() + i, ascii - i);
+                out += "\r\n";
+                i = ++ascii;
+                continue;
+            }
             ++ascii;
+        }
         if (ascii > i) {
             out.append(utf8.data() + i, ascii - i);
             i = ascii;
             continue;
         }
+        if (i >= n)
+            break;
         const unsigned c = p[i];
         const std::size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
         if (extra == 0 || c > 0xF4) {

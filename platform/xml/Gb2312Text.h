@@ -22,10 +22,14 @@ namespace Xml {
 // (ASCII counts as its own byte).
 PLATFORM_API bool Gb2312Has(char32_t cp);
 
-// Appends the UTF-8 text as "gb2312" bytes and references; returns how many
-// bytes it took, leaving an incomplete sequence at the end for the next
-// call. The text must be valid UTF-8 (the writer checks every text first);
-// a byte that starts no valid sequence is written as a reference to U+FFFD.
-PLATFORM_API std::size_t AppendGb2312(std::string& out, std::string_view utf8);
+// Appends the UTF-8 text as "gb2312" bytes and references, each line feed
+// as CR LF when crlf is set; returns how many bytes it took, leaving an
+// incomplete sequence at the end for the next call. The text must be valid
+// UTF-8 (the writer checks every text first); a byte that starts no valid
+// sequence is written as a reference to U+FFFD.
+PLATFORM_API std::size_t AppendGb2312(std::string& out, std::string_view utf8, bool crlf = false);
+
+// Appends the bytes with each line feed as CR LF.
+PLATFORM_API void AppendCrLf(std::string& out, std::string_view bytes);
 
 }  // namespace Xml
