@@ -220,7 +220,7 @@ std::vector<std::unique_ptr<CTable>> MakeXmlSaveTables()
         table->OnNewTable(kXmlSaveRows, kXmlSaveCols, 0, 0);
         for (int r = 0; r < kXmlSaveRows; ++r) {
             for (int c = 0; c < kXmlSaveCols; ++c)
-                table->GetCell(r, c).SetText(Format("资产负债表第%d行第%d列项目：流动资产合计与非流动资产", r + 1, c + 1));
+                table->GetCell(r, c).SetText(Format("第%d行%d列", r + 1, c + 1));
         }
         tables.push_back(std::move(table));
     }

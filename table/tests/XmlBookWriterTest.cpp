@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <algorithm>
 #include <sstream>
@@ -10,6 +16,7 @@
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
+#include "platform/xml/Gb2312Text.h"
 #include "table/Cell.h"
 #include "table/CellPropertyKeys.h"
 #include "table/CellStyle.h"
@@ -315,4 +322,46 @@ TEST(XmlBookWriter, CharactersOutsideGb2312AreReferencesThatStrictReadersTake)
     EXPECT_EQ(out, "中文" + odd + "\n");
     ASSERT_TRUE(GdiTest::RunTool({"xmllint", "--xpath", "string(//Table/@TableName)", path}, &out));
     EXPECT_EQ(out, "表" + odd + "\n");
+}
+
+TEST(XmlBookWriter, StreamedSaveCutShortKeepsTheOldFile)
+{
+    // The file form goes straight into the temporary file: a write that
+    // fails part way (here a file-size limit) fails the save, and the old
+    // book and nothing else stays in the folder.
+    auto* manager = new ZelkorTable::StyleManager;
+    CTable big(manager, "T01", "");
+    big.OnNewTable(300, 20, 0, 0);
+    for (int r = 0; r < 300; ++r)
+        for (int c = 0; c < 20; ++c)
+            big.GetCell(r, c).SetText("第" + std::to_string(r) + "行");
+    nsXMLZelkorBook::XMLZelkorBook writer;
+    writer.Init({&big}, nullptr, nullptr, nullptr);
+    ZkTest::TempDir dir;
+    const std::string path = dir / "book.xml";
+    ZkTest::WriteFile(path, "old book");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG
+        rlimit limit{256 * 1024, 256 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(writer.WriteXML(path.c_str()) || writer.GetLastError().empty() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut-short save reported success";
+    EXPECT_EQ(ZkTest::ReadFile(path), "old book");
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);  // no temporary file left behind
+
+    // Unlimited, the same save replaces the book with the stream form in CR LF.
+    ASSERT_TRUE(writer.WriteXML(path.c_str())) << writer.GetLastError();
+    std::string crlf;
+    Xml::AppendCrLf(crlf, XmlTest::WriteBook({&big}));
+    EXPECT_EQ(ZkTest::ReadFile(path), crlf);
 }
