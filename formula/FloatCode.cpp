@@ -18,7 +18,7 @@ namespace {
 
 void FloatRowHead(std::ostream& out, const char* indent, const std::string& table, int row)
 {
-    out << indent << "var " << FLOAT_TABLE << "= " << table << ";\n";
+    out << indent << "var " << FLOAT_TABLE << "= " << FormulaJsTableRef(table) << ";\n";
     out << indent << "var " << FLOAT_ROW << '=' << FLOAT_TABLE << ".getFloatRow(" << row << ");\n";
 }
 
@@ -246,7 +246,7 @@ void writeFloatTableHandlers(FormulaContext& context, const std::vector<std::uni
         }
     };
     declarations << "// float table " << FormulaJsCommentText(table->GetTableID()) << " non float formula actions\n";
-    declarations << "var " << FLOAT_TABLE << "= " << table->GetTableID() << ";\n";
+    declarations << "var " << FLOAT_TABLE << "= " << FormulaJsTableRef(table->GetTableID()) << ";\n";
     for (int row = 0; row < table->GetRowCount(); ++row) {
         if (!table->IsFloatTemplRow(row))
             continue;

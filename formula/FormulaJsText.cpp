@@ -1,5 +1,10 @@
 #include "formula/FormulaJsText.h"
 
+#include <algorithm>
+#include <array>
+
+#include "formula/FormulaToken.h"
+
 namespace Mirelda {
 
 namespace {
@@ -15,7 +20,42 @@ std::size_t JsTextSeparatorAt(std::string_view text, std::size_t i)
     return 0;
 }
 
+// Words a JavaScript identifier may not be (the script text is lower-cased
+// before it runs, so these are the lower-case forms).
+bool JsTextReservedWord(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 46> kWords = {
+        "await", "break", "case", "catch", "class", "const", "continue", "debugger", "default", "delete",
+        "do", "else", "enum", "export", "extends", "false", "finally", "for", "function", "if",
+        "implements", "import", "in", "instanceof", "interface", "let", "new", "null", "package",
+        "private", "protected", "public", "return", "static", "super", "switch", "this", "throw",
+        "true", "try", "typeof", "var", "void", "while", "with", "yield"};
+    return std::find(kWords.begin(), kWords.end(), name) != kWords.end();
+}
+
+bool JsTextPlainIdentifier(std::string_view name)
+{
+    if (name.empty() || (name.front() >= '0' && name.front() <= '9'))
+        return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
+            || c == '$';
+        if (!ok)
+            return false;
+    }
+    return !JsTextReservedWord(FormulaLower(name));
+}
+
 } // namespace
+
+std::string FormulaJsTableRef(std::string_view name)
+{
+    if (JsTextPlainIdentifier(name))
+        return std::string(name);
+    // "this" of a function called without one is the global object; the
+    // engine runs scripts without strict mode.
+    return "(function(){return this;})()[" + FormulaJsLiteral(FormulaLower(name), '"') + "]";
+}
 
 std::string FormulaJsLiteral(std::string_view text, char quote)
 {

@@ -16,6 +16,15 @@ namespace Mirelda {
 // written whatever it holds.
 MIRELDA_API std::string FormulaJsLiteral(std::string_view text, char quote);
 
+// A reference to the script object of a table. A name that is a plain
+// identifier (ASCII letters, digits, "_" and "$", no reserved word) is
+// written as it is, as the scripts have always named tables; any other name
+// (a table ID from a book can hold anything) becomes a lookup of the
+// global property by a string literal, under the lower-cased name the
+// engine defines tables by, so that it can neither run as code nor break
+// the script.
+MIRELDA_API std::string FormulaJsTableRef(std::string_view name);
+
 // The text made fit for a "//" comment line: every line terminator becomes
 // a blank, so that nothing of it can end the comment.
 MIRELDA_API std::string FormulaJsCommentText(std::string_view text);

@@ -7,6 +7,7 @@
 #include "formula/FloatCode.h"
 #include "formula/FormulaContext.h"
 #include "formula/FormulaToken.h"
+#include "formula/FormulaJsText.h"
 #include "formula/NodeTable.h"
 #include "platform/text/Format.h"
 #include "table/Table.h"
@@ -173,7 +174,7 @@ namespace {
 
 std::string NodeCellCode(const std::string& table, bool forAudit, int row, int col)
 {
-    std::string code = table;
+    std::string code = FormulaJsTableRef(table);
     code += forAudit ? "._cells[" : ".cells[";
     code += std::to_string(row);
     code += "][";

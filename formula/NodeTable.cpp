@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "formula/FormulaContext.h"
+#include "formula/FormulaJsText.h"
 #include "formula/NodeCell.h"
 #include "table/Table.h"
 
@@ -18,7 +19,7 @@ bool NodeTable::check(FormulaContext& context, FormulaErrors& errors)
 
 void NodeTable::toJavaScript(FormulaContext&, std::ostream& body)
 {
-    body << m_strName;
+    body << FormulaJsTableRef(m_strName);
 }
 
 NodeCellIdentifier::NodeCellIdentifier(std::unique_ptr<Node> prefix, std::string name)

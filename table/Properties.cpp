@@ -180,14 +180,16 @@ std::string Properties::SaveBytes() const
     std::string text;
     for (const auto& [key, value] : m_map) {
         // A key written with a leading "#" would read back as a comment, and
-        // a value ending in a backslash would swallow the next line. One blank
-        // avoids both and is trimmed away when the file is read again.
+        // a value ending in a backslash would swallow the next line; so would
+        // one whose GBK form ends in the byte 0x5C, in older installations
+        // that test the last byte. One blank avoids all three and is trimmed
+        // away when the file is read again.
         if (!key.empty() && key.front() == '#')
             text += ' ';
         text += key;
         text += '=';
         text += value;
-        if (!value.empty() && value.back() == '\\')
+        if (!value.empty() && (value.back() == '\\' || Text::Utf8ToGbk(value).back() == '\\'))
             text += ' ';
         text += "\r\n";
     }

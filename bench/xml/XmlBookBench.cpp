@@ -3,10 +3,22 @@
 // against a bare libxml2 SAX parse of the same bytes with empty callbacks.
 // BM_XmlBookReadRatio runs both in turn in each iteration and reports the
 // median of the per-iteration ratios and their spread.
+//
+// Saving a book of 40 tables of 200 x 20 cells with Chinese texts to a file
+// (XMLZelkorBook::WriteXML with a path: temporary file, fsync, rename)
+// against fwrite of the same bytes to the same folder with the same fsync
+// and rename. BM_XmlBookSaveRatio alternates which runs first and reports
+// the median ratio of process CPU time with its spread, and the wall-clock
+// ratio beside it.
 
 #include <benchmark/benchmark.h>
 
 #include <libxml/parser.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/AtomicFile.h"
 #include "platform/text/Format.h"
 #include "platform/xml/SaxReader.h"
 #include "table/Cell.h"
@@ -130,45 +143,168 @@ void BM_XmlBareSax(benchmark::State& state)
 }
 BENCHMARK(BM_XmlBareSax)->Unit(benchmark::kMillisecond);
 
+double XmlBenchCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double XmlBenchWallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void XmlBenchSpread(benchmark::State& state, const std::string& name, std::vector<double> values)
+{
+    if (values.empty())
+        return;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    state.counters[name + "_median"] = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    state.counters[name + "_min"] = values.front();
+    state.counters[name + "_max"] = values.back();
+}
+
 void BM_XmlBookReadRatio(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     const std::string& book = XmlBenchBook();
     for (int i = 0; i < 2; ++i) {
         XmlBenchReadBook(book);
         XmlBenchBareParse(book);
     }
     std::vector<double> ratios;
+    std::vector<double> wallRatios;
     double readSeconds = 0;
     double bareSeconds = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const double c0 = XmlBenchCpuSeconds();
+        const double w0 = XmlBenchWallSeconds();
         const bool ok = XmlBenchReadBook(book);
-        const auto t1 = Clock::now();
+        const double c1 = XmlBenchCpuSeconds();
+        const double w1 = XmlBenchWallSeconds();
         const bool bare = XmlBenchBareParse(book);
-        const auto t2 = Clock::now();
+        const double c2 = XmlBenchCpuSeconds();
+        const double w2 = XmlBenchWallSeconds();
         if (!ok || !bare) {
             state.SkipWithError("parse failed");
             return;
         }
-        const double read = std::chrono::duration<double>(t1 - t0).count();
-        const double sax = std::chrono::duration<double>(t2 - t1).count();
-        readSeconds += read;
-        bareSeconds += sax;
-        if (sax > 0)
-            ratios.push_back(read / sax);
+        readSeconds += c1 - c0;
+        bareSeconds += c2 - c1;
+        if (c2 > c1)
+            ratios.push_back((c1 - c0) / (c2 - c1));
+        if (w2 > w1)
+            wallRatios.push_back((w1 - w0) / (w2 - w1));
     }
-    std::sort(ratios.begin(), ratios.end());
     state.counters["book_mb"] = static_cast<double>(book.size()) / 1e6;
-    state.counters["read_ms"] = 1000 * readSeconds / state.iterations();
-    state.counters["bare_ms"] = 1000 * bareSeconds / state.iterations();
-    if (!ratios.empty()) {
-        state.counters["ratio_median"] = ratios[ratios.size() / 2];
-        state.counters["ratio_min"] = ratios.front();
-        state.counters["ratio_max"] = ratios.back();
-    }
+    state.counters["read_cpu_ms"] = 1000 * readSeconds / static_cast<double>(state.iterations());
+    state.counters["bare_cpu_ms"] = 1000 * bareSeconds / static_cast<double>(state.iterations());
+    XmlBenchSpread(state, "ratio", ratios);
+    XmlBenchSpread(state, "wall_ratio", wallRatios);
 }
 BENCHMARK(BM_XmlBookReadRatio)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+constexpr int kXmlSaveTables = 40;
+constexpr int kXmlSaveRows = 200;
+constexpr int kXmlSaveCols = 20;
+
+// The tables of the save benchmark; their style manager lives as long as
+// they do.
+std::vector<std::unique_ptr<CTable>> MakeXmlSaveTables()
+{
+    auto* manager = new ZelkorTable::StyleManager;
+    std::vector<std::unique_ptr<CTable>> tables;
+    for (int t = 0; t < kXmlSaveTables; ++t) {
+        auto table = std::make_unique<CTable>(manager, Format("T%02d", t + 1).c_str(), Format("资产表%d", t + 1).c_str());
+        table->OnNewTable(kXmlSaveRows, kXmlSaveCols, 0, 0);
+        for (int r = 0; r < kXmlSaveRows; ++r) {
+            for (int c = 0; c < kXmlSaveCols; ++c)
+                table->GetCell(r, c).SetText(Format("第%d行%d列", r + 1, c + 1));
+        }
+        tables.push_back(std::move(table));
+    }
+    return tables;
+}
+
+// fwrite of the bytes to a temporary file, fsync, rename: what a save
+// cannot do without.
+bool XmlBenchFwriteSave(const std::string& path, const std::string& bytes)
+{
+    const std::string temporary = path + ".tmp";
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    return ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+void BM_XmlBookSaveRatio(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<CTable>> tables = MakeXmlSaveTables();
+    std::vector<CTable*> list;
+    for (const auto& t : tables)
+        list.push_back(t.get());
+    nsXMLZelkorBook::XMLZelkorBook writer;
+    writer.Init(list, nullptr, nullptr, nullptr);
+    char folderName[] = "/tmp/xml_save_bench.XXXXXX";
+    if (!mkdtemp(folderName)) {
+        state.SkipWithError("no folder");
+        return;
+    }
+    const std::filesystem::path folder = folderName;
+    const std::string ours = (folder / "book.xml").string();
+    const std::string reference = (folder / "reference.xml").string();
+    std::string bytes;
+    if (!writer.WriteXML(ours.c_str()) || !AtomicFile::ReadBytes(ours, bytes)) {
+        state.SkipWithError("save failed");
+        std::filesystem::remove_all(folder);
+        return;
+    }
+    XmlBenchFwriteSave(reference, bytes);
+
+    std::vector<double> cpuRatios;
+    std::vector<double> wallRatios;
+    std::vector<double> oursCpu;
+    std::vector<double> referenceCpu;
+    int round = 0;
+    for (auto _ : state) {
+        double cpu[2] = {};
+        double wall[2] = {};
+        bool ok = true;
+        // Alternate which goes first, so that neither always meets a warm
+        // or a cold page cache.
+        for (int k = 0; k < 2; ++k) {
+            const bool ourTurn = (k == 0) == (round % 2 == 0);
+            const double c0 = XmlBenchCpuSeconds();
+            const double w0 = XmlBenchWallSeconds();
+            ok = (ourTurn ? writer.WriteXML(ours.c_str()) : XmlBenchFwriteSave(reference, bytes)) && ok;
+            cpu[ourTurn ? 0 : 1] = XmlBenchCpuSeconds() - c0;
+            wall[ourTurn ? 0 : 1] = XmlBenchWallSeconds() - w0;
+        }
+        ++round;
+        if (!ok) {
+            state.SkipWithError("save failed");
+            break;
+        }
+        oursCpu.push_back(1000 * cpu[0]);
+        referenceCpu.push_back(1000 * cpu[1]);
+        if (cpu[1] > 0)
+            cpuRatios.push_back(cpu[0] / cpu[1]);
+        if (wall[1] > 0)
+            wallRatios.push_back(wall[0] / wall[1]);
+    }
+    state.counters["book_mb"] = static_cast<double>(bytes.size()) / 1e6;
+    XmlBenchSpread(state, "cpu_ratio", cpuRatios);
+    XmlBenchSpread(state, "wall_ratio", wallRatios);
+    XmlBenchSpread(state, "ours_cpu_ms", oursCpu);
+    XmlBenchSpread(state, "fwrite_cpu_ms", referenceCpu);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_XmlBookSaveRatio)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace
 

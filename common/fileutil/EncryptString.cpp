@@ -38,10 +38,12 @@ std::string BufferUpToZero(const std::array<unsigned char, kEncryptStringBuffer>
 
 // What the settings file reads back differently, here or in the host: the
 // trimming of values, line ends, continuation lines and "${" references.
-bool SurvivesSettingsFile(const std::string& text)
+// Continuation is tested on the stored bytes as well: older installations
+// take a last byte 0x5C for a backslash even when it ends a GBK character.
+bool SurvivesSettingsFile(const std::string& text, const std::string& bytes)
 {
     return !text.empty() && text.find_first_of("\r\n") == std::string::npos && Text::Trim(text) == text &&
-           text.back() != '\\' && text.find("${") == std::string::npos;
+           text.back() != '\\' && bytes.back() != '\\' && text.find("${") == std::string::npos;
 }
 
 }  // namespace
@@ -57,8 +59,9 @@ std::string CEncryptString::EncryptBlock(const std::string& text)
     for (int i = 0; i < kEncryptStringBlock; ++i)
         if (buffer[static_cast<std::size_t>(i)] == 0)
             return {};
-    std::string stored = Text::GbkToUtf8(BufferUpToZero(buffer));
-    return SurvivesSettingsFile(stored) ? stored : std::string();
+    const std::string raw = BufferUpToZero(buffer);
+    std::string stored = Text::GbkToUtf8(raw);
+    return SurvivesSettingsFile(stored, raw) ? stored : std::string();
 }
 
 std::string CEncryptString::DecryptBlock(const std::string& stored)

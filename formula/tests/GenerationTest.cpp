@@ -561,7 +561,7 @@ TEST_F(FormulaGeneration, LargeInputGivesCodeOrErrors)
     FormulaCompiler compiler(true, {big.get()}, &m_factory, nullptr);
     compiler.getFormulaEngine()->setDefaultTable(big.get());
     body = compiler.toJavaScript("[1,1] = sum([1,1,1000,100])");
-    EXPECT_TRUE(FormulaTest::DetachErrorTexts(*compiler.getFormulaEngine()).empty());
+    EXPECT_EQ(FormulaTest::DetachErrorTexts(*compiler.getFormulaEngine()), std::vector<std::string>{});
     EXPECT_NE(body.find("t03.cells[1000][100])"), std::string::npos);
 
     const std::string text = "t02[1,1] = \"" + std::string(100000, 'x') + "\"";
@@ -579,6 +579,54 @@ TEST_F(FormulaGeneration, LargeInputGivesCodeOrErrors)
     // Two comment lines and two statements: no byte of the comment ends its line.
     EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 7);
     EXPECT_NE(body.find("\n(t01.cells[1][1]= 1);\n\n//[2,1]=2\n(t01.cells[2][1]= 2);\n"), std::string::npos);
+}
+
+
+TEST(FormulaTableReference, IdsThatAreNoIdentifiersBecomeLookups)
+{
+    struct Case {
+        const char* id;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"t01", "t01"},
+        {"T01", "T01"},  // the script text is lower-cased before it runs
+        {"_a$1", "_a$1"},
+        {"new", "(function(){return this;})()[\"new\"]"},
+        {"1t", "(function(){return this;})()[\"1t\"]"},
+        {"T01;x=1;//", "(function(){return this;})()[\"t01;x=1;//\"]"},
+        {"表\"一\n", "(function(){return this;})()[\"表\\\"一\\n\"]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormulaJsTableRef(c.id), c.code) << c.id;
+
+    // A float table whose ID from a book is code: every place that names the
+    // table names it through the lookup, so nothing of the ID runs.
+    std::unique_ptr<CTable> table = FormulaTest::MakeTable("T01;X=1;//", 25, 5);
+    GenerationStoreAll(*table);
+    table->SetFloatTemplateRow(11, true);
+    DefaultFormulaFunctionFactory factory;
+    FormulaCompiler compiler{true, {table.get()}, &factory, nullptr};
+    compiler.getFormulaEngine()->setDefaultTable(table.get());
+    std::string declarations;
+    std::string body;
+    compiler.toJavaScript("[20,3] = fltsum([12,3])\n[3,1] = [1,1]", declarations, body);
+    EXPECT_EQ(FormulaTest::DetachErrorTexts(*compiler.getFormulaEngine()), std::vector<std::string>{});
+    const std::string lookup = "(function(){return this;})()[\"t01;x=1;//\"]";
+    EXPECT_NE(declarations.find("var __f_floattable= " + lookup + ";\n"), std::string::npos) << declarations;
+    EXPECT_NE(body.find("var __f_floattable= " + lookup + ";\n"), std::string::npos) << body;
+    EXPECT_NE(body.find(lookup + ".cells[3][1]= " + lookup + ".cells[1][1]"), std::string::npos) << body;
+    // Outside the literals and comments the ID never appears.
+    const std::string all = declarations + body;
+    std::size_t raw = 0;
+    for (std::size_t at = all.find("=1;//"); at != std::string::npos; at = all.find("=1;//", at + 1)) {
+        const std::size_t lineStart = all.rfind('\n', at) + 1;
+        const bool inComment = all.compare(lineStart, 2, "//") == 0;
+        const bool inLiteral = at >= 6 && all.compare(at - 6, 6, "\"t01;x") == 0 && all.compare(at + 5, 1, "\"") == 0;
+        if (!inComment && !inLiteral)
+            ++raw;
+    }
+    EXPECT_EQ(raw, 0u) << all;
 }
 
 } // namespace Mirelda

@@ -1,13 +1,12 @@
 #include "platform/xml/XmlWriter.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
-
-#include <libxml/xmlerror.h>
-#include <libxml/xmlwriter.h>
+#include <vector>
 
 #include "platform/text/Text.h"
-#include "platform/xml/SaxReader.h"
-#include "platform/xml/XmlErrorScope.h"
+#include "platform/xml/Gb2312Text.h"
 
 namespace Xml {
 
@@ -55,43 +54,162 @@ bool IsXmlText(std::string_view s)
     return true;
 }
 
+// The text is serialised here rather than by libxml2's text writer, byte
+// for byte as that writer wrote it (books of old installations and of every
+// earlier version compare equal): one space of indentation a level, a start
+// tag closed by "/>" when nothing follows, a line feed after every tag that
+// ends a line, and an element with text keeps its end tag on the text's
+// line. Texts escape < > & " and CR; attribute values also line feed and
+// tab. The UTF-8 result is converted to the declared encoding in large
+// pieces and reaches the output a megabyte at a time.
+namespace {
+
+// The escape of each byte in a text (0: as it is) and in an attribute value.
+constexpr std::array<const char*, 256> XmlWriterEscapes(bool attribute)
+{
+    std::array<const char*, 256> table{};
+    table['<'] = "&lt;";
+    table['>'] = "&gt;";
+    table['&'] = "&amp;";
+    table['"'] = "&quot;";
+    table['\r'] = "&#13;";
+    if (attribute) {
+        table['\n'] = "&#10;";
+        table['\t'] = "&#9;";
+    }
+    return table;
+}
+
+constexpr std::array<const char*, 256> kXmlTextEscapes = XmlWriterEscapes(false);
+constexpr std::array<const char*, 256> kXmlAttributeEscapes = XmlWriterEscapes(true);
+
+// Appends the text escaped; false (and nothing appended) for a text XML 1.0
+// cannot carry. One pass decides for ASCII; a text with other characters
+// is checked whole as well.
+bool XmlWriterEscape(std::string& out, std::string_view text, const std::array<const char*, 256>& escapes)
+{
+    const std::size_t before = out.size();
+    bool ascii = true;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            ascii = false;
+            continue;
+        }
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            out.resize(before);
+            return false;
+        }
+        const char* escape = escapes[c];
+        if (!escape)
+            continue;
+        out.append(text.data() + start, i - start);
+        out.append(escape);
+        start = i + 1;
+    }
+    out.append(text.data() + start, text.size() - start);
+    if (!ascii && !IsXmlText(text)) {
+        out.resize(before);
+        return false;
+    }
+    return true;
+}
+
+// A name of printable ASCII (every name the system writes): nothing more to
+// check.
+bool XmlWriterPlainName(std::string_view name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7F;
+    });
+}
+
+}  // namespace
+
+// An open element: its start tag still open (Name) or content written.
+enum class XmlWriterState { Name, Text };
+
+struct XmlWriterOpen {
+    std::string name;
+    XmlWriterState state;
+};
+
 struct XmlWriter::Impl {
     XmlOutput& output;
     std::string encoding;
     bool indent;
+    bool crlf;
     bool outputFailed = false;
-    // libxml2 produces UTF-8; a GBK family encoding is converted here,
-    // keeping the bytes of a character cut at the end of a chunk.
+    // Texts arrive as UTF-8; a GBK family encoding is converted here,
+    // keeping the bytes of a character cut at the end of a piece. Under
+    // "gb2312" a character outside GB2312 becomes a reference (Gb2312Text.h).
     bool convert = false;
+    bool gb2312 = false;
     std::string carry;
-    std::string converted;
-    std::string lastError;
-    // The declaration to write in place of libxml2's.
-    std::string declaration;
-    bool swallowDeclaration = false;
-    xmlTextWriterPtr writer = nullptr;
+    // The serialised UTF-8 not yet converted, and the converted bytes not
+    // yet handed to the output.
+    std::string text;
+    std::string pending;
+    std::vector<XmlWriterOpen> open;
+    // False once a text was written, until the next end tag: an end tag
+    // right after a text stays on the text's line.
+    bool doIndent = true;
 
-    Impl(XmlOutput& out, const char* enc, bool ind) : output(out), encoding(enc ? enc : ""), indent(ind)
+    static constexpr std::size_t kPiece = 256 * 1024;
+    static constexpr std::size_t kBlock = 1 << 20;
+
+    Impl(XmlOutput& out, const char* enc, bool ind, bool lines)
+        : output(out), encoding(enc ? enc : ""), indent(ind), crlf(lines)
     {
-        convert = Text::EqualsNoCase(encoding, "gb2312") || Text::EqualsNoCase(encoding, "gbk") ||
-                  Text::EqualsNoCase(encoding, "gb18030");
+        gb2312 = Text::EqualsNoCase(encoding, "gb2312");
+        convert = gb2312 || Text::EqualsNoCase(encoding, "gbk") || Text::EqualsNoCase(encoding, "gb18030");
+        text.reserve(kPiece + 64 * 1024);
+        pending.reserve(kBlock + kPiece * 2);
     }
 
-    bool Emit(const char* data, std::size_t size)
+    // A name cannot hold a reference: under "gb2312" each of its characters
+    // needs bytes of its own.
+    bool NameFits(std::string_view name) const
     {
-        if (swallowDeclaration) {
-            const char* lf = static_cast<const char*>(std::memchr(data, '\n', size));
-            if (!lf)
-                return true;
-            swallowDeclaration = false;
-            size -= static_cast<std::size_t>(lf + 1 - data);
-            data = lf + 1;
-            if (!output.Write(declaration.data(), declaration.size()))
+        if (!gb2312 || std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return true;
+        std::string ignored;
+        std::size_t i = 0;
+        while (i < name.size()) {
+            const std::size_t before = ignored.size();
+            const std::size_t taken = AppendGb2312(ignored, name.substr(i, std::min<std::size_t>(4, name.size() - i)));
+            if (taken == 0 || ignored.find('&', before) != std::string::npos)
                 return false;
+            i += taken;
         }
-        if (!convert)
-            return output.Write(data, size);
-        carry.append(data, size);
+        return true;
+    }
+
+    void Append(std::string_view bytes)
+    {
+        if (crlf)
+            AppendCrLf(pending, bytes);
+        else
+            pending.append(bytes);
+    }
+
+    // The UTF-8 piece in the bytes of a "gb2312" document; a character cut
+    // at the end of the previous piece is completed first.
+    void ConvertGb2312(std::string_view in)
+    {
+        while (!carry.empty() && !in.empty()) {
+            carry += in.front();
+            in.remove_prefix(1);
+            carry.erase(0, AppendGb2312(pending, carry, crlf));
+        }
+        const std::size_t taken = AppendGb2312(pending, in, crlf);
+        carry.append(in.substr(taken));
+    }
+
+    void ConvertGbk(std::string_view in)
+    {
+        carry.append(in);
         // The end of the last complete UTF-8 sequence.
         std::size_t end = carry.size();
         std::size_t back = 0;
@@ -103,59 +221,83 @@ struct XmlWriter::Impl {
             if (need > back + 1)
                 end -= back + 1;
         }
-        converted = Text::Utf8ToGbk(std::string_view(carry.data(), end));
+        Append(Text::Utf8ToGbk(std::string_view(carry.data(), end)));
         carry.erase(0, end);
-        return output.Write(converted.data(), converted.size());
+    }
+
+    // Converts what is serialised; hands a full block (or, at the end,
+    // everything) to the output. False once the output refused bytes.
+    bool Drain(bool all)
+    {
+        if (outputFailed)
+            return false;
+        if (gb2312)
+            ConvertGb2312(text);
+        else if (convert)
+            ConvertGbk(text);
+        else
+            Append(text);
+        text.clear();
+        if (all && !carry.empty()) {
+            // Only an incomplete sequence can be left: the texts were checked.
+            Append(gb2312 ? "&#xFFFD;" : Text::Utf8ToGbk(carry));
+            carry.clear();
+        }
+        if ((all || pending.size() >= kBlock) && !pending.empty()) {
+            outputFailed = !output.Write(pending.data(), pending.size());
+            pending.clear();
+        }
+        return !outputFailed;
+    }
+
+    bool Wrote() { return text.size() < kPiece || Drain(false); }
+
+    void Indent()
+    {
+        if (open.size() > 1)
+            text.append(open.size() - 1, ' ');
+    }
+
+    // Closes an open start tag before content.
+    void CloseStartTag(bool lineFeed)
+    {
+        if (!open.empty() && open.back().state == XmlWriterState::Name) {
+            text += '>';
+            if (lineFeed && indent)
+                text += '\n';
+            open.back().state = XmlWriterState::Text;
+        }
+    }
+
+    void EndElement()
+    {
+        if (open.back().state == XmlWriterState::Name) {
+            if (indent)
+                doIndent = true;
+            text += "/>";
+        } else {
+            if (indent && doIndent)
+                Indent();
+            doIndent = true;
+            text += "</";
+            text += open.back().name;
+            text += '>';
+        }
+        if (indent)
+            text += '\n';
+        open.pop_back();
     }
 };
 
-static void XmlWriterRecordError(void* context, xmlErrorPtr err)
+XmlWriter::XmlWriter(XmlOutput& output, const char* encoding, bool indent, bool crlf)
+    : m_impl(std::make_unique<Impl>(output, encoding, indent, crlf))
 {
-    auto* impl = static_cast<XmlWriter::Impl*>(context);
-    if (err && err->message && impl->lastError.empty())
-        impl->lastError = err->message;
-}
-
-namespace {
-
-int XmlWriterOutputWrite(void* context, const char* buffer, int len)
-{
-    auto* impl = static_cast<XmlWriter::Impl*>(context);
-    if (impl->outputFailed || !impl->Emit(buffer, static_cast<std::size_t>(len))) {
-        impl->outputFailed = true;
-        return -1;
-    }
-    return len;
-}
-
-int XmlWriterOutputClose(void*) { return 0; }
-
-const xmlChar* XmlChars(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
-
-}  // namespace
-
-XmlWriter::XmlWriter(XmlOutput& output, const char* encoding, bool indent)
-    : m_impl(std::make_unique<Impl>(output, encoding, indent))
-{
-    RegisterEncodingAliases();
-    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(XmlWriterOutputWrite, XmlWriterOutputClose, m_impl.get(), nullptr);
-    if (buffer)
-        m_impl->writer = xmlNewTextWriter(buffer);  // owns the buffer from now on
-    if (!m_impl->writer) {
-        if (buffer)
-            xmlOutputBufferClose(buffer);
-        Fail("无法创建XML写出器");
-        return;
-    }
-    if (indent)
-        xmlTextWriterSetIndent(m_impl->writer, 1);
 }
 
 XmlWriter::~XmlWriter()
 {
-    XmlErrorScope scope(m_impl.get(), XmlWriterRecordError);
-    if (m_impl->writer)
-        xmlFreeTextWriter(m_impl->writer);
+    // An unfinished document still hands over what it wrote.
+    m_impl->Drain(true);
 }
 
 void XmlWriter::Fail(const std::string& message)
@@ -166,12 +308,12 @@ void XmlWriter::Fail(const std::string& message)
     }
 }
 
-bool XmlWriter::Check(int rc, const char* what)
+bool XmlWriter::Check(bool ok, const char* what)
 {
     if (m_impl->outputFailed)
         Fail("无法写出XML文本");
-    else if (rc < 0)
-        Fail(std::string("XML写出失败: ") + what + (m_impl->lastError.empty() ? "" : ": " + m_impl->lastError));
+    else if (!ok)
+        Fail(std::string("XML写出失败: ") + what);
     return !m_bFailed;
 }
 
@@ -179,83 +321,97 @@ bool XmlWriter::StartDocument()
 {
     if (m_bFailed)
         return false;
-    // libxml2 is told the document is UTF-8, so that it writes every
-    // character as it is (told nothing, it writes non-ASCII characters of
-    // attribute values as references); its declaration line is replaced by
-    // one that names the encoding as given ("gb2312").
-    XmlErrorScope scope(m_impl.get(), XmlWriterRecordError);
-    m_impl->declaration = "<?xml version=\"1.0\"";
+    if (!m_impl->open.empty())
+        return Check(false, "startDocument");
+    m_impl->text += "<?xml version=\"1.0\"";
     if (!m_impl->encoding.empty())
-        m_impl->declaration += " encoding=\"" + m_impl->encoding + "\"";
-    m_impl->declaration += "?>\n";
-    m_impl->swallowDeclaration = true;
-    return Check(xmlTextWriterStartDocument(m_impl->writer, nullptr, "UTF-8", nullptr), "startDocument");
+        m_impl->text += " encoding=\"" + m_impl->encoding + "\"";
+    m_impl->text += "?>\n";
+    return Check(m_impl->Wrote(), "startDocument");
 }
 
 bool XmlWriter::EndDocument()
 {
     if (m_bFailed)
         return false;
-    XmlErrorScope scope(m_impl.get(), XmlWriterRecordError);
-    if (!Check(xmlTextWriterEndDocument(m_impl->writer), "endDocument"))
-        return false;
-    if (!Check(xmlTextWriterFlush(m_impl->writer), "flush"))
-        return false;
-    if (!m_impl->carry.empty()) {
-        const std::string rest = Text::Utf8ToGbk(m_impl->carry);
-        m_impl->carry.clear();
-        if (!m_impl->output.Write(rest.data(), rest.size()))
-            m_impl->outputFailed = true;
-    }
-    return Check(0, "flush");
+    while (!m_impl->open.empty())
+        m_impl->EndElement();
+    if (!m_impl->indent)
+        m_impl->text += '\n';
+    return Check(m_impl->Drain(true), "flush");
 }
 
 bool XmlWriter::StartElement(std::string_view name)
 {
     if (m_bFailed)
         return false;
-    const std::string n(name);
-    if (n.empty() || !IsXmlText(n)) {
-        Fail("元素名不能保存: " + n);
+    if (!XmlWriterPlainName(name) && (name.empty() || !IsXmlText(name) || !m_impl->NameFits(name))) {
+        Fail("元素名不能保存: " + std::string(name));
         return false;
     }
-    XmlErrorScope scope(m_impl.get(), XmlWriterRecordError);
-    return Check(xmlTextWriterStartElement(m_impl->writer, XmlChars(n)), "startElement");
+    m_impl->CloseStartTag(true);
+    m_impl->open.push_back({std::string(name), XmlWriterState::Name});
+    if (m_impl->indent)
+        m_impl->Indent();
+    m_impl->text += '<';
+    m_impl->text.append(name);
+    return Check(m_impl->Wrote(), "startElement");
 }
 
 bool XmlWriter::Attribute(std::string_view name, std::string_view value)
 {
     if (m_bFailed)
         return false;
-    const std::string n(name);
-    const std::string v(value);
-    if (n.empty() || !IsXmlText(n) || !IsXmlText(v)) {
-        Fail("属性" + n + "含有不能保存的字符");
+    if (!XmlWriterPlainName(name) && (name.empty() || !IsXmlText(name) || !m_impl->NameFits(name))) {
+        Fail("属性" + std::string(name) + "含有不能保存的字符");
         return false;
     }
-    XmlErrorScope scope(m_impl.get(), XmlWriterRecordError);
-    return Check(xmlTextWriterWriteAttribute(m_impl->writer, XmlChars(n), XmlChars(v)), "attribute");
+    // Only inside a start tag.
+    if (m_impl->open.empty() || m_impl->open.back().state != XmlWriterState::Name)
+        return Check(false, "attribute");
+    std::string& text = m_impl->text;
+    const std::size_t before = text.size();
+    text += ' ';
+    text.append(name);
+    text += "=\"";
+    if (!XmlWriterEscape(text, value, kXmlAttributeEscapes)) {
+        text.resize(before);
+        Fail("属性" + std::string(name) + "含有不能保存的字符");
+        return false;
+    }
+    text += '"';
+    return Check(m_impl->Wrote(), "attribute");
 }
 
 bool XmlWriter::EndElement()
 {
     if (m_bFailed)
         return false;
-    XmlErrorScope scope(m_impl.get(), XmlWriterRecordError);
-    return Check(xmlTextWriterEndElement(m_impl->writer), "endElement");
+    if (m_impl->open.empty())
+        return Check(false, "endElement");
+    m_impl->EndElement();
+    return Check(m_impl->Wrote(), "endElement");
 }
 
 bool XmlWriter::Characters(std::string_view text)
 {
     if (m_bFailed)
         return false;
-    if (!IsXmlText(text)) {
+    if (m_impl->open.empty())
+        return Check(IsXmlText(text), "characters") && Check(false, "characters");
+    const std::size_t before = m_impl->text.size();
+    const XmlWriterState state = m_impl->open.back().state;
+    m_impl->CloseStartTag(false);
+    if (!XmlWriterEscape(m_impl->text, text, kXmlTextEscapes)) {
+        // Nothing of the refused text, nor the end of its start tag.
+        m_impl->text.resize(before);
+        m_impl->open.back().state = state;
         Fail("文本含有不能保存的字符");
         return false;
     }
-    const std::string t(text);
-    XmlErrorScope scope(m_impl.get(), XmlWriterRecordError);
-    return Check(xmlTextWriterWriteString(m_impl->writer, XmlChars(t)), "characters");
+    if (m_impl->indent)
+        m_impl->doIndent = false;
+    return Check(m_impl->Wrote(), "characters");
 }
 
 }  // namespace Xml

@@ -1,9 +1,10 @@
 #pragma once
 
-// The XML writer of the system, over libxml2's text writer: the declaration
-// with the given encoding (texts arrive as UTF-8 and leave in that encoding;
-// "gb2312" is written as GB18030), indented elements, escaped texts and
-// attribute values (a carriage return as "&#13;").
+// The XML writer of the system, in the form libxml2's text writer gave: the
+// declaration with the given encoding (texts arrive as UTF-8 and leave in
+// that encoding; under "gb2312" a character outside GB2312 is written as a
+// numeric character reference, see Gb2312Text.h), indented elements,
+// escaped texts and attribute values (a carriage return as "&#13;").
 //
 // Every call reports failure: a text that XML 1.0 cannot carry (see
 // IsXmlText), misuse such as ending an element that is not open, and a sink
@@ -35,7 +36,11 @@ PLATFORM_API bool IsXmlText(std::string_view utf8);
 
 class PLATFORM_API XmlWriter {
 public:
-    XmlWriter(XmlOutput& output, const char* encoding, bool indent);
+    // With crlf every line feed is written as CR LF (the file form of the
+    // books). The bytes reach the output in blocks of about a megabyte, the
+    // last ones at EndDocument (or, for an unfinished document, when the
+    // writer goes).
+    XmlWriter(XmlOutput& output, const char* encoding, bool indent, bool crlf = false);
     ~XmlWriter();
     XmlWriter(const XmlWriter&) = delete;
     XmlWriter& operator=(const XmlWriter&) = delete;
@@ -58,7 +63,7 @@ public:
     void Fail(const std::string& message);
 
 private:
-    bool Check(int rc, const char* what);
+    bool Check(bool ok, const char* what);
 
     std::unique_ptr<Impl> m_impl;
     bool m_bFailed = false;

@@ -1,12 +1,18 @@
 #include "table/editor/DefaultCellEditor.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QFont>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
+
+#include <memory>
 
 #include "platform/text/Text.h"
 #include "table/Cell.h"
@@ -65,6 +71,10 @@ protected:
             QLineEdit::keyPressEvent(event);
             break;
         default: {
+            if (event->matches(QKeySequence::Paste) && !m_pEditor->IsDesignEditor()) {
+                Checked([&] { QLineEdit::keyPressEvent(event); });
+                break;
+            }
             const QString typed = event->text();
             if (typed.isEmpty() || typed.at(0).unicode() < 32 || m_pEditor->IsDesignEditor()) {
                 QLineEdit::keyPressEvent(event);
@@ -87,6 +97,27 @@ protected:
         Checked([&] { QLineEdit::inputMethodEvent(event); });
     }
 
+    // The menu's paste goes through the same check as a typed paste.
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        std::unique_ptr<QMenu> menu(createStandardContextMenu());
+        QAction* pasteAction = menu->findChild<QAction*>("edit-paste");
+        if (pasteAction && !m_pEditor->IsDesignEditor()) {
+            disconnect(pasteAction, nullptr, this, nullptr);
+            connect(pasteAction, &QAction::triggered, this, [this] { Checked([this] { paste(); }); });
+        }
+        menu->exec(event->globalPos());
+    }
+
+    void dropEvent(QDropEvent* event) override
+    {
+        if (m_pEditor->IsDesignEditor()) {
+            QLineEdit::dropEvent(event);
+            return;
+        }
+        Checked([&] { QLineEdit::dropEvent(event); });
+    }
+
     void focusOutEvent(QFocusEvent* event) override
     {
         QLineEdit::focusOutEvent(event);
@@ -96,8 +127,11 @@ protected:
     }
 
 private:
-    // Lets the edit take the input, then puts text and selection back when
-    // the new text is refused.
+    // Lets the edit take the input, then checks the new text. Input that
+    // passes the cell's width keeps its longest part that fits (an
+    // input-method commit or a paste of several characters); input of
+    // which nothing fits, or that the other checks refuse, puts text and
+    // selection back.
     template <typename Insert>
     void Checked(Insert insert)
     {
@@ -108,6 +142,8 @@ private:
         insert();
         if (m_pEditor->CheckText(text().toStdString()))
             return;
+        if (KeepFittingPart(before, start >= 0 && length > 0 ? start : caret, start >= 0 ? length : 0))
+            return;
         setText(before);
         if (start < 0 || length <= 0)
             setCursorPosition(caret);
@@ -115,6 +151,39 @@ private:
             setSelection(start + length, -length);
         else
             setSelection(start, length);
+    }
+
+    // The inserted text is what stands between the kept head and tail of
+    // the text before; its longest head that leaves the whole within the
+    // width (whole characters only) is kept when the cell takes the result.
+    bool KeepFittingPart(const QString& before, int at, int replaced)
+    {
+        const std::size_t limit = m_pEditor->GetTextLimit();
+        const QString after = text();
+        if (limit == 0 || at < 0 || at + replaced > before.size())
+            return false;
+        const QString head = before.left(at);
+        const QString tail = before.mid(at + replaced);
+        if (after.size() < head.size() + tail.size() || !after.startsWith(head) || !after.endsWith(tail))
+            return false;
+        const QString inserted = after.mid(head.size(), after.size() - head.size() - tail.size());
+        std::size_t used = Text::GbkLength(head.toStdString()) + Text::GbkLength(tail.toStdString());
+        qsizetype fits = 0;
+        while (fits < inserted.size()) {
+            const qsizetype width = inserted.at(fits).isHighSurrogate() && fits + 1 < inserted.size() ? 2 : 1;
+            used += Text::GbkLength(inserted.mid(fits, width).toStdString());
+            if (used > limit)
+                break;
+            fits += width;
+        }
+        if (fits == 0)
+            return false;
+        const QString kept = head + inserted.left(fits) + tail;
+        if (!m_pEditor->CheckText(kept.toStdString()))
+            return false;
+        setText(kept);
+        setCursorPosition(static_cast<int>(head.size() + fits));
+        return true;
     }
 
     DefaultCellEditor* m_pEditor;
@@ -199,6 +268,8 @@ void DefaultCellEditor::CancelCellEditing()
     if (edit)
         edit->hide();
 }
+
+std::size_t DefaultCellEditor::GetTextLimit() const { return m_pImpl->limit; }
 
 bool DefaultCellEditor::CheckText(const std::string& text) const
 {

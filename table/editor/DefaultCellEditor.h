@@ -38,6 +38,8 @@ private:
     friend class TextCellEditorWidget;
     // True when the text typed into the cell is acceptable.
     bool CheckText(const std::string& text) const;
+    // The cell's text width in GBK bytes; 0 when the width is not checked.
+    std::size_t GetTextLimit() const;
     void PassKeyToParent(int key, int modifiers, bool autoRepeat, int count);
 
     struct Impl;

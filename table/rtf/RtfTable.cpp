@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string_view>
 
 #include "platform/text/Text.h"
 
@@ -43,6 +44,97 @@ void RtfTableHexByte(std::string& out, unsigned char byte)
 void RtfTableAppendInt(std::string& out, long long value)
 {
     out += std::to_string(value);
+}
+
+void RtfTableAsciiChar(std::string& out, char c)
+{
+    if (c == '\\' || c == '{' || c == '}')
+        out += '\\';
+    out += c;
+}
+
+void RtfTableAscii(std::string& out, std::string_view text)
+{
+    for (char c : text)
+        RtfTableAsciiChar(out, c);
+}
+
+// "\uN": N is a signed 16-bit number in RTF.
+void RtfTableUnicode(std::string& out, unsigned unit)
+{
+    out += "\\u";
+    RtfTableAppendInt(out, unit > 0x7FFF ? static_cast<long long>(unit) - 0x10000 : static_cast<long long>(unit));
+}
+
+// The code point of the UTF-8 sequence at i and its length; 0 for a byte
+// that starts no valid sequence.
+std::size_t RtfTableDecode(std::string_view s, std::size_t i, unsigned& cp)
+{
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t extra = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 9;
+    if (extra == 9 || c > 0xF4 || i + extra >= s.size())
+        return 0;
+    cp = c & (0x3F >> extra);
+    for (std::size_t k = 1; k <= extra; ++k) {
+        const auto t = static_cast<unsigned char>(s[i + k]);
+        if ((t & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (t & 0x3F);
+    }
+    return extra + 1;
+}
+
+// A text with characters outside ASCII: each of them as "\uN" for readers
+// that take Unicode, followed by its code page 936 bytes for those that do
+// not ("\uc2" of the head counts two; other counts are set in a group of
+// their own). A character without code page 936 bytes falls back to "?".
+// Bytes kept from invalid input are written as themselves.
+void RtfTableText(std::string& out, std::string_view utf8, std::string_view gbk)
+{
+    std::size_t j = 0;  // the character's place in the GB18030 form
+    for (std::size_t i = 0; i < utf8.size();) {
+        unsigned cp = 0;
+        const std::size_t length = static_cast<unsigned char>(utf8[i]) < 0x80 ? 1 : RtfTableDecode(utf8, i, cp);
+        if (length <= 1) {
+            if (length == 1)
+                RtfTableAsciiChar(out, utf8[i]);
+            else
+                RtfTableHexByte(out, static_cast<unsigned char>(utf8[i]));
+            i += 1;
+            j += 1;
+            continue;
+        }
+        i += length;
+        if (cp >= 0xDC80 && cp <= 0xDCFF) {
+            RtfTableHexByte(out, static_cast<unsigned char>(cp - 0xDC00));
+            j += 1;
+            continue;
+        }
+        const bool fourBytes = j + 1 < gbk.size() && gbk[j + 1] >= '0' && gbk[j + 1] <= '9';
+        const std::size_t width = fourBytes ? 4 : 2;
+        if (cp == 0x20AC) {
+            // Code page 936 has the euro sign as the single byte 0x80.
+            out += "{\\uc1";
+            RtfTableUnicode(out, cp);
+            RtfTableHexByte(out, 0x80);
+            out += '}';
+        } else if (cp > 0xFFFF) {
+            out += "{\\uc0";
+            RtfTableUnicode(out, 0xD800 + ((cp - 0x10000) >> 10));
+            out += "\\uc1";
+            RtfTableUnicode(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+            out += "?}";
+        } else if (fourBytes || j + 1 >= gbk.size()) {
+            out += "{\\uc1";
+            RtfTableUnicode(out, cp);
+            out += "?}";
+        } else {
+            RtfTableUnicode(out, cp);
+            RtfTableHexByte(out, static_cast<unsigned char>(gbk[j]));
+            RtfTableHexByte(out, static_cast<unsigned char>(gbk[j + 1]));
+        }
+        j += width;
+    }
 }
 
 }  // namespace
@@ -95,20 +187,10 @@ void CRtfTable::WriteCells(std::string& out, const std::vector<std::string>* tex
         out += kRtfTableCellStart;
         // ASCII is its own GBK form; only other texts need the conversion.
         const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        const std::string gbk = ascii ? text : Text::Utf8ToGbk(text);
-        for (std::size_t i = 0; i < gbk.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(gbk[i]);
-            if (byte >= 0x80) {
-                RtfTableHexByte(out, byte);
-                if (i + 1 < gbk.size())
-                    RtfTableHexByte(out, static_cast<unsigned char>(gbk[++i]));
-            } else if (byte == '\\' || byte == '{' || byte == '}') {
-                out += '\\';
-                out += static_cast<char>(byte);
-            } else {
-                out += static_cast<char>(byte);
-            }
-        }
+        if (ascii)
+            RtfTableAscii(out, text);
+        else
+            RtfTableText(out, text, Text::Utf8ToGbk(text));
         out += kRtfTableCellEnd;
     }
 }

@@ -152,9 +152,13 @@ TEST(PropertiesFile, SavedValuesReadBackTheSame)
     p.SetString("dir", "C:\\data\\");
     p.SetString("#key", "1");
     p.SetString("z", "last");
+    p.SetString("路径", "誠");  // D5 5C in GBK
     Properties back;
     back.LoadBytes(p.SaveBytes());
     EXPECT_EQ(Entries(back), Entries(p));
+    // Older installations take a last byte 0x5C for a continuation: no line
+    // may end in one.
+    EXPECT_EQ(p.SaveBytes().find("\x5C\r\n"), std::string::npos);
 }
 
 TEST(PropertiesFile, FailuresLeaveBagAndFileAlone)

@@ -67,18 +67,28 @@ TEST(RtfTable, CellTextsAreEscaped)
     };
     const Case cases[] = {
         {"abc", "abc"},
-        {"宋体", R"(\'cb\'ce\'cc\'e5)"},
+        // Outside ASCII: the Unicode value, then the code page 936 bytes for
+        // readers without Unicode (two, as the head's \uc2 says).
+        {"宋体", R"(\u23435\'cb\'ce\u20307\'cc\'e5)"},
+        // Above U+7FFF the number is negative (signed 16 bits).
+        {"鍾", R"(\u-27778\'e6\'52)"},
+        // The euro sign is one byte in code page 936, 0x80 (not GB18030's A2 E3).
+        {"€", R"({\uc1\u8364\'80})"},
+        // No code page 936 form: a question mark; above U+FFFF a surrogate pair.
+        {"\xE2\x82\xB9", R"({\uc1\u8377?})"},
+        {"a\xF0\xA0\x80\x80" "b", R"(a{\uc0\u-10176\uc1\u-9216?}b)"},
         // Group and control characters cannot break the document.
         {"C:\\a{1}", R"(C:\\a\{1\})"},
-        // Trail bytes below 0x80 are escaped with their lead byte:
-        // GBK 81 40, 81 5C and 81 7B.
-        {Text::GbkToUtf8("\x81\x40"), R"(\'81\'40)"},
-        {Text::GbkToUtf8("\x81\x5c"), R"(\'81\'5c)"},
-        {Text::GbkToUtf8("\x81\x7b"), R"(\'81\'7b)"},
+        {"甲\\{", R"(\u30002\'bc\'d7\\\{)"},
+        // Trail bytes below 0x80 stay with their lead byte: GBK 81 40, 81 5C
+        // and 81 7B.
+        {Text::GbkToUtf8("\x81\x40"), R"(\u19970\'81\'40)"},
+        {Text::GbkToUtf8("\x81\x5c"), R"(\u20055\'81\'5c)"},
+        {Text::GbkToUtf8("\x81\x7b"), R"(\u20100\'81\'7b)"},
         // Bytes kept from invalid input are written as themselves: a lone
-        // lead byte at the end, a trail byte below 0x10 with two digits.
+        // lead byte at the end, or before a control character.
         {Text::GbkToUtf8("x\xff"), R"(x\'ff)"},
-        {Text::GbkToUtf8("\x81\x05"), R"(\'81\'05)"},
+        {Text::GbkToUtf8("\x81\x05"), "\\'81\x05"},
         {"", ""},
     };
     for (const Case& c : cases)

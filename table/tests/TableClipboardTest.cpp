@@ -100,7 +100,7 @@ TEST_F(TableClipboardTest, CopyGivesCoveredCellsEmptyFieldsAndCarriesGbk)
     table->m_SelectedRange = CRect(0, 0, 2, 1);
     ASSERT_TRUE(table->EditCopy());
     EXPECT_EQ(clipboard.Get(CLIPBOARD_FORMAT_TEXT), "宋体\t\tc\r\nd\te\tf\r\n");
-    EXPECT_NE(clipboard.Get(CLIPBOARD_FORMAT_RTF).find("\\'cb\\'ce\\'cc\\'e5\\cell "), std::string::npos);
+    EXPECT_NE(clipboard.Get(CLIPBOARD_FORMAT_RTF).find("\\u23435\\'cb\\'ce\\u20307\\'cc\\'e5\\cell "), std::string::npos);
     EXPECT_NE(clipboard.Get(CLIPBOARD_FORMAT_TABLE).find("\xcb\xce\xcc\xe5"), std::string::npos);
 }
 

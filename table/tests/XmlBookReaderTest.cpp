@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -275,6 +280,81 @@ TEST(XmlBookReader, BoundsOfABook)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->GetLength(), 0);
     EXPECT_EQ(d->GetLevels(), (std::vector<int>{1, 2}));  // "-" separates
+}
+
+TEST(XmlBookReader, ClaimedCellsAreBoundedByTheInput)
+{
+    // Tables are made at their full size before their rows arrive: what the
+    // counts may claim is bounded by what the input can hold, across all of
+    // a book's tables.
+    const std::string tiny = "<ZelkorBook><Table TableID=\"T\" RowCount=\"4096\" ColCount=\"4096\"/></ZelkorBook>";
+    ASSERT_EQ(tiny.size(), 77u);
+    struct Case {
+        const char* what;
+        std::string book;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"77 bytes claiming 4096 x 4096", tiny, false},
+        {"a small table in a small book", ReaderBook("<Table RowCount=\"256\" ColCount=\"256\"/>"), true},
+        {"300 x 300 in a few bytes", ReaderBook("<Table RowCount=\"300\" ColCount=\"300\"/>"), false},
+        {"together past the bound", ReaderBook("<Table RowCount=\"200\" ColCount=\"200\"/>"
+                                               "<Table RowCount=\"200\" ColCount=\"200\"/>"), false},
+    };
+    for (const Case& c : cases) {
+        XmlTest::BookRead book(c.book);
+        EXPECT_EQ(book.ok, c.ok) << c.what;
+        if (!c.ok) {
+            EXPECT_TRUE(book.tables.empty()) << c.what;
+            EXPECT_NE(book.error.find("元素Table的属性RowCount超出范围"), std::string::npos) << book.error;
+        }
+    }
+
+    // The file form counts the file's size the same way.
+    ZkTest::TempDir dir;
+    ZkTest::WriteFile(dir / "tiny.xml", tiny);
+    {
+        auto* root = new nsSAXZelkorBook::ZelkorBook("ZelkorBook");
+        SAXRegisterZelkorBook factory;
+        std::unique_ptr<SAXElementHandlerRegister> handlers(factory.newInstance(root));
+        SAXHelper helper(handlers.get());
+        EXPECT_FALSE(helper.parse((dir / "tiny.xml").c_str()));
+        EXPECT_TRUE(root->GetTables().empty());
+    }
+
+    // A written table of one large merge stores little for its cells and
+    // still reads: 600 x 120 = 72,000 cells covered by one stored cell.
+    auto* manager = new ZelkorTable::StyleManager;
+    CTable wide(manager, "W", "");
+    wide.OnNewTable(600, 120, 0, 0);
+    wide.CreateRefTable();
+    wide.CreateMergedArea(CRect(0, 0, 119, 599));
+    wide.GetCell(0, 0).SetText("one");
+    const std::string written = XmlTest::WriteBook({&wide});
+    XmlTest::BookRead back(written);
+    ASSERT_TRUE(back.ok) << back.error << " " << written.size();
+    EXPECT_EQ(back.table().GetCell(0, 0).GetCoveredScale(), CSize(120, 600));
+
+#if !defined(__SANITIZE_ADDRESS__)
+    // The tiny book in a child whose address space may grow by 50 MB only:
+    // the read fails with its message instead of allocating gigabytes.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (50u << 20);
+        const rlimit rl{limit, limit};
+        rlimit cpu{5, 5};  // CPU seconds, not a clock: a stuck read ends too
+        if (setrlimit(RLIMIT_AS, &rl) != 0 || setrlimit(RLIMIT_CPU, &cpu) != 0)
+            _exit(3);
+        XmlTest::BookRead book(tiny);
+        _exit(!book.ok && book.tables.empty() && !book.error.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+#endif
 }
 
 TEST(XmlBookReader, FailedReadsHandOutNothing)

@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/gdi/tests/PdfTextSupport.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
+#include "platform/xml/Gb2312Text.h"
 #include "table/Cell.h"
 #include "table/CellPropertyKeys.h"
 #include "table/CellStyle.h"
@@ -274,4 +282,86 @@ TEST(XmlBookWriter, BitFlippedBooksReadOrFailCleanly)
         XmlTest::BookRead cut(bytes.substr(0, i));
         EXPECT_EQ(cut.ok, i > bytes.rfind('>')) << i;
     }
+}
+
+TEST(XmlBookWriter, CharactersOutsideGb2312AreReferencesThatStrictReadersTake)
+{
+    // Five characters of GBK that GB2312 lacks, one of GB18030 only and the
+    // euro sign; 中文 has GB2312 bytes and keeps them.
+    const std::string odd = "〇喆堃镕鍾\xF0\xA0\x80\x80€";
+    auto* manager = new ZelkorTable::StyleManager;
+    auto table = std::make_unique<CTable>(manager, "T01", ("表" + odd).c_str());
+    table->OnNewTable(1, 2, 0, 0);
+    table->CreateRefTable();
+    table->GetCell(0, 0).SetText("中文" + odd);
+    table->GetCell(0, 1).SetName("名" + odd);
+    nsXMLZelkorBook::XMLZelkorBook writer;
+    writer.Init({table.get()}, nullptr, nullptr, nullptr);
+    ZkTest::TempDir dir;
+    const std::string path = dir / "book.xml";
+    ASSERT_TRUE(writer.WriteXML(path.c_str())) << writer.GetLastError();
+    const std::string bytes = ZkTest::ReadFile(path);
+    EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"gb2312\"?>", 0), 0u);
+    const std::string refs = "&#x3007;&#x5586;&#x5803;&#x9555;&#x937E;&#x20000;&#x20AC;";
+    EXPECT_NE(bytes.find(Text::Utf8ToGbk("中文") + refs + "</Data>"), std::string::npos);
+    EXPECT_NE(bytes.find("TableName=\"" + Text::Utf8ToGbk("表") + refs + "\""), std::string::npos);
+    EXPECT_NE(bytes.find("Name=\"" + Text::Utf8ToGbk("名") + refs + "\""), std::string::npos);
+
+    // Our reader gets the characters back from either form.
+    XmlTest::BookRead back(ZkTest::ReadFile(path));
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_EQ(back.table().GetTableName(), "表" + odd);
+    EXPECT_EQ(back.table().GetCell(0, 0).GetText(), "中文" + odd);
+    EXPECT_EQ(back.table().GetCell(0, 1).GetName(), "名" + odd);
+
+    std::string out;
+    if (!GdiTest::RunTool({"xmllint", "--version"}, &out))
+        GTEST_SKIP() << "xmllint is not installed (scripts/setup installs libxml2-utils)";
+    EXPECT_TRUE(GdiTest::RunTool({"xmllint", "--noout", path}, &out)) << out;
+    ASSERT_TRUE(GdiTest::RunTool({"xmllint", "--xpath", "string(//Cell[@Index='0']/Data)", path}, &out));
+    EXPECT_EQ(out, "中文" + odd + "\n");
+    ASSERT_TRUE(GdiTest::RunTool({"xmllint", "--xpath", "string(//Table/@TableName)", path}, &out));
+    EXPECT_EQ(out, "表" + odd + "\n");
+}
+
+TEST(XmlBookWriter, StreamedSaveCutShortKeepsTheOldFile)
+{
+    // The file form goes straight into the temporary file: a write that
+    // fails part way (here a file-size limit) fails the save, and the old
+    // book and nothing else stays in the folder.
+    auto* manager = new ZelkorTable::StyleManager;
+    CTable big(manager, "T01", "");
+    big.OnNewTable(300, 20, 0, 0);
+    for (int r = 0; r < 300; ++r)
+        for (int c = 0; c < 20; ++c)
+            big.GetCell(r, c).SetText("第" + std::to_string(r) + "行");
+    nsXMLZelkorBook::XMLZelkorBook writer;
+    writer.Init({&big}, nullptr, nullptr, nullptr);
+    ZkTest::TempDir dir;
+    const std::string path = dir / "book.xml";
+    ZkTest::WriteFile(path, "old book");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG
+        rlimit limit{256 * 1024, 256 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(writer.WriteXML(path.c_str()) || writer.GetLastError().empty() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut-short save reported success";
+    EXPECT_EQ(ZkTest::ReadFile(path), "old book");
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);  // no temporary file left behind
+
+    // Unlimited, the same save replaces the book with the stream form in CR LF.
+    ASSERT_TRUE(writer.WriteXML(path.c_str())) << writer.GetLastError();
+    std::string crlf;
+    Xml::AppendCrLf(crlf, XmlTest::WriteBook({&big}));
+    EXPECT_EQ(ZkTest::ReadFile(path), crlf);
 }

@@ -169,9 +169,13 @@ TEST(SAXFramework, PoolsReuseTheLastHandlerGivenBack)
     EXPECT_EQ(handlers.getHandler("e"), a);
     handlers.returnPool(a);
     handlers.returnPool(b);
-    // Given back without a pool of its name, a handler is freed (the
-    // sanitizer build would report it otherwise).
-    handlers.returnPool(new SAXElementHandler("stray"));
+    // Given back without a pool of its name, a handler stays its caller's:
+    // one on the stack would crash (or make the sanitizer build report) if
+    // the register freed it.
+    SAXElementHandler stray("stray");
+    handlers.returnPool(&stray);
+    EXPECT_EQ(stray.getName(), "stray");
+    EXPECT_EQ(handlers.getHandler("stray"), nullptr);
 }
 
 TEST(SAXFramework, ParseErrorsAndMissingFilesFail)

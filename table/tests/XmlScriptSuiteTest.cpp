@@ -186,3 +186,61 @@ TEST_F(SuiteTest, CopyToAndTheHandlerMove)
     second.GetScript(&empty);
     EXPECT_EQ(empty.getName(), "");
 }
+
+namespace {
+
+// Records the order in which a copy hands over the per-table scripts.
+class SuiteOrderRecorder : public CTaskScript {
+public:
+    void setCalcScript(const char* table, const char* text) override
+    {
+        if (table && *table)
+            calc.emplace_back(table);
+        CTaskScript::setCalcScript(table, text);
+    }
+    void setAuditScript(const char* table, const char* text) override
+    {
+        if (table && *table)
+            audit.emplace_back(table);
+        CTaskScript::setAuditScript(table, text);
+    }
+    std::vector<std::string> calc;
+    std::vector<std::string> audit;
+};
+
+}  // namespace
+
+TEST_F(SuiteTest, TablesInGbkOrderInSavesBooksAndCopies)
+{
+    // UTF-8 puts 上海 (E4 B8 8A ...) first; GBK puts 北京 (B1 B1 ...) first,
+    // as old installations wrote and read them.
+    CTaskScript suite;
+    for (const char* id : {"上海", "北京", "T01"}) {
+        suite.setCalcScript(id, "c");
+        suite.setAuditScript(id, "a");
+    }
+    const std::vector<std::string> order = {"T01", "北京", "上海"};
+
+    const std::string saved = SuiteText(suite);
+    std::vector<std::size_t> at;
+    for (const std::string& id : order)
+        at.push_back(saved.find("<calculateInTable name=\"" + id + "\">"));
+    EXPECT_TRUE(at[0] < at[1] && at[1] < at[2] && at[2] != std::string::npos) << saved;
+
+    nsXMLZelkorBook::XMLZelkorBook writer;
+    writer.Init({}, nullptr, nullptr, &suite);
+    std::ostringstream out;
+    ASSERT_TRUE(writer.WriteXML(&out));
+    const std::string book = Text::GbkToUtf8(out.str());
+    for (const char* type : {"0", "1"}) {
+        std::vector<std::size_t> pos;
+        for (const std::string& id : order)
+            pos.push_back(book.find("TableID=\"" + id + "\" Type=\"" + type + "\""));
+        EXPECT_TRUE(pos[0] < pos[1] && pos[1] < pos[2] && pos[2] != std::string::npos) << type << book;
+    }
+
+    SuiteOrderRecorder target;
+    suite.copyTo(&target);
+    EXPECT_EQ(target.calc, order);
+    EXPECT_EQ(target.audit, order);
+}

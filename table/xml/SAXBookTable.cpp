@@ -37,6 +37,10 @@ int Table::onStartElement(IProperties& attributes)
         refuse(Format("表%s: 元素Table的属性ColCount超出范围", id.c_str()));
         return 0;
     }
+    if (!root->TakeCells(static_cast<long long>(rows) * cols)) {
+        refuse(Format("表%s: 元素Table的属性RowCount超出范围", id.c_str()));
+        return 0;
+    }
     m_pTable = new CTable(root->GetStyleManager(), id.c_str(), BookValues::Text(attributes, "TableName").c_str());
     m_pTable->OnNewTable(rows, cols, 0, 0);
     m_pTable->CreateRefTable();

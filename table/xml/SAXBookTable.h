@@ -22,6 +22,13 @@ namespace nsSAXZelkorBook {
 inline constexpr int kMaxBookRows = 16777215;
 inline constexpr int kMaxBookCols = 65535;
 inline constexpr long long kMaxBookCells = 16777216;
+// The cells a book's tables may claim together: this many whatever the
+// input, and this many more for each byte of it. Every cell the writer
+// stores takes far more than a byte, so only a table of large merges (one
+// stored cell covering many) comes near the bound; a claim beyond it cannot
+// be what the book carries.
+inline constexpr long long kBookCellFloor = 65536;
+inline constexpr long long kBookCellsPerByte = 4;
 // Row heights and column widths above this are read as this.
 inline constexpr int kMaxBookLineSize = 65535;
 

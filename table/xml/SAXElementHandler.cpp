@@ -26,6 +26,8 @@ int SAXElementHandler::onEndElement() { return 1; }
 
 void SAXElementHandler::onParseFailed() {}
 
+void SAXElementHandler::onInputSize(std::uint64_t) {}
+
 void SAXElementHandler::clearRefusal()
 {
     m_bRefused = false;

@@ -14,6 +14,7 @@
 // A handler that finds the document unacceptable (a size it must not
 // allocate) calls refuse: the parse stops and fails with that message.
 
+#include <cstdint>
 #include <string>
 
 #include "table/GrivaneExport.h"
@@ -37,6 +38,10 @@ public:
     // Called on the root handler when a parse over it failed: a root that
     // collected results frees them, so that a failed parse hands out nothing.
     virtual void onParseFailed();
+    // Called on the root handler before a parse with the size of the whole
+    // input, so that a root can bound what the document's counts may make
+    // it allocate by what the document can hold.
+    virtual void onInputSize(std::uint64_t bytes);
 
     const std::string& getName() const { return m_strName; }
 

@@ -61,11 +61,9 @@ void SAXElementHandlerRegister::returnPool(SAXElementHandler* handler)
 {
     if (!handler)
         return;
+    // A handler of a name without a pool stays its caller's: the caller
+    // frees it, so taking it here would free it twice.
     auto it = m_pools.find(handler->getName());
-    if (it == m_pools.end()) {
-        // Nobody else would free it.
-        delete handler;
-        return;
-    }
-    it->second->give(handler);
+    if (it != m_pools.end())
+        it->second->give(handler);
 }

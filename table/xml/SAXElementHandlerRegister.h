@@ -28,7 +28,8 @@ public:
     // A handler for the element, the last one given back first; null for a
     // name that is not registered. The caller gives it back with returnPool.
     virtual SAXElementHandler* getHandler(const std::string& name);
-    // Back to the pool of its name; deleted when there is none.
+    // Back to the pool of its name; when there is none, nothing happens
+    // and the caller still owns the handler.
     virtual void returnPool(SAXElementHandler* handler);
 
     class GRIVANE_API SAXElementHandlerPool {

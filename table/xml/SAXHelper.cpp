@@ -1,8 +1,11 @@
 #include "table/xml/SAXHelper.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <istream>
+#include <string>
 
 #include "platform/xml/SaxReader.h"
 #include "table/xml/ContentHandlerCommon.h"
@@ -25,6 +28,12 @@ bool SAXHelper::Finish(bool ok, const std::string& error)
     return ok;
 }
 
+void SAXHelper::TellInputSize(std::uint64_t bytes)
+{
+    if (SAXElementHandler* root = m_pRegister ? m_pRegister->getRootElementHandler() : nullptr)
+        root->onInputSize(bytes);
+}
+
 bool SAXHelper::parse(const char* path)
 {
     std::string error;
@@ -44,6 +53,10 @@ bool SAXHelper::parse(const char* path)
                 ok = false;
                 error = std::string("无法打开文件 ") + path;
             } else {
+                std::error_code failed;
+                const std::uintmax_t size = std::filesystem::file_size(path, failed);
+                if (!failed)
+                    TellInputSize(size);
                 char buffer[64 * 1024];
                 ok = true;
                 while (ok && in) {
@@ -68,17 +81,23 @@ bool SAXHelper::parse(std::istream& in)
     std::string error;
     bool ok = true;
     {
-        ContentHandlerCommon handler(m_pRegister);
-        Xml::SaxReader reader(handler);
-        handler.setReader(&reader);
+        // The whole input first, so that the root learns its size before
+        // any element is read.
+        std::string bytes;
         char buffer[999];
-        while (ok && in) {
+        while (in) {
             in.read(buffer, sizeof buffer);
             const std::size_t n = static_cast<std::size_t>(in.gcount());
             const void* zero = std::memchr(buffer, 0, n);
-            const std::size_t used = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - buffer) : n;
-            ok = reader.Feed(buffer, used);
+            bytes.append(buffer, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - buffer) : n);
         }
+        TellInputSize(bytes.size());
+        ContentHandlerCommon handler(m_pRegister);
+        Xml::SaxReader reader(handler);
+        handler.setReader(&reader);
+        constexpr std::size_t kPiece = 64 * 1024;
+        for (std::size_t at = 0; ok && at < bytes.size(); at += kPiece)
+            ok = reader.Feed(bytes.data() + at, std::min(kPiece, bytes.size() - at));
         ok = ok && reader.Finish();
         if (!ok)
             error = reader.Error();

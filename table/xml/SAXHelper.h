@@ -8,6 +8,7 @@
 // "第<line>行第<column>列: <message>" or the refusal. A document without an
 // element of the root's name is no failure: it reads as empty.
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -29,6 +30,7 @@ public:
 
 private:
     bool Finish(bool ok, const std::string& error);
+    void TellInputSize(std::uint64_t bytes);
 
     SAXElementHandlerRegister* m_pRegister;
     std::string m_strLastError;

@@ -1,8 +1,11 @@
 #include "table/xml/SAXZelkorBook.h"
 
+#include <algorithm>
+
 #include "table/Diction.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
+#include "table/xml/SAXBookTable.h"
 #include "table/xml/TaskScript.h"
 
 namespace nsSAXZelkorBook {
@@ -70,6 +73,23 @@ void ZelkorBook::setParameters(IProperties& parameters)
 {
     m_parameters.RemoveAll();
     parameters.CopyTo(&m_parameters);
+}
+
+void ZelkorBook::onInputSize(std::uint64_t bytes)
+{
+    // No input comes near 2^40 bytes; the cap keeps the product in range.
+    const std::uint64_t counted = std::min<std::uint64_t>(bytes, std::uint64_t{1} << 40);
+    m_nCellBudget = kBookCellFloor + static_cast<long long>(counted) * kBookCellsPerByte;
+}
+
+bool ZelkorBook::TakeCells(long long cells)
+{
+    if (m_nCellBudget < 0)
+        return true;
+    if (cells > m_nCellBudget)
+        return false;
+    m_nCellBudget -= cells;
+    return true;
 }
 
 void ZelkorBook::onParseFailed()

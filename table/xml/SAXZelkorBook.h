@@ -11,7 +11,13 @@
 // reference to its StyleManager; the tables hold theirs, so the manager
 // lives as long as the last of them. A failed parse (onParseFailed) frees
 // everything collected, so the caller receives nothing.
+//
+// A table is made at its full size before its rows arrive, so the cells the
+// book's tables claim are bounded by the size of the input (onInputSize):
+// a few bytes claiming millions of cells are refused before anything is
+// allocated, and the bound holds across all tables of the book.
 
+#include <cstdint>
 #include <vector>
 
 #include "table/Properties.h"
@@ -52,8 +58,14 @@ public:
     void setParameters(IProperties& parameters) override;
 
     void onParseFailed() override;
+    void onInputSize(std::uint64_t bytes) override;
+    // Takes cells from what the input allows; false (and nothing taken)
+    // when the tables read so far and these would pass it. Without a known
+    // input size only the bounds of a single table apply.
+    bool TakeCells(long long cells);
 
 private:
+    long long m_nCellBudget = -1;  // -1: no input size known
     std::vector<CTable*> m_tables;
     ZelkorTable::StyleManager* m_pStyleManager;
     Properties m_parameters;

@@ -9,17 +9,21 @@
 // The "scriptSuit" file: root "scriptSuit" (dateModified, name), then
 // "common", "calculateCrossTable" (name "clac"), "auditCrossTable" (name
 // "audit"), one "calculateInTable" and one "auditInTable" per table in ID
-// order, and "sequence" with one empty "scriptEntry" per entry. Each line
+// order (the GBK byte order of the IDs, as old installations wrote them), and "sequence" with one empty "scriptEntry" per entry. Each line
 // feed of a script text is written twice (TextCollector.h).
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "table/GbkKeyLess.h"
 #include "table/IScript.h"
 
 class GRIVANE_API CTaskScript : public IScript {
 public:
+    // Per-table scripts by table ID, in the GBK byte order of the IDs.
+    using TableScripts = std::map<std::string, std::string, GbkKeyLess>;
+
     CTaskScript();
     ~CTaskScript() override;
     CTaskScript(const CTaskScript&) = default;
@@ -48,8 +52,8 @@ public:
     // Appends one entry to the calculation sequence.
     void addCalcSequence(const std::string& name) { m_calcSequence.push_back(name); }
     // The per-table scripts, keyed by upper-cased table ID.
-    const std::map<std::string, std::string>& getCalcScripts() const { return m_calcScripts; }
-    const std::map<std::string, std::string>& getAuditScripts() const { return m_auditScripts; }
+    const TableScripts& getCalcScripts() const { return m_calcScripts; }
+    const TableScripts& getAuditScripts() const { return m_auditScripts; }
 
     // The local time as "%Y-%m-%dT%H:%M:%S+08:00"; empty when it cannot be shown.
     static std::string FormatTime(CTime time);
@@ -65,8 +69,8 @@ private:
     CTime m_timeModified;
     std::string m_strAuditScript;
     std::string m_strCalcScript;
-    std::map<std::string, std::string> m_calcScripts;
-    std::map<std::string, std::string> m_auditScripts;
+    TableScripts m_calcScripts;
+    TableScripts m_auditScripts;
     std::string m_strCommonScript;
     std::vector<std::string> m_calcSequence;
     std::string m_strLastError;

@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <ostream>
-#include <sstream>
 
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/Format.h"
@@ -107,35 +106,38 @@ bool XMLZelkorBook::WriteXML(const char* path)
         m_strLastError = "无法写入文件 ";
         return false;
     }
-    std::ostringstream text;
-    if (!WriteXML(&text))
-        return false;
-    // The file form stores every line feed as CR LF.
-    const std::string serialised = text.str();
-    std::string bytes;
-    bytes.reserve(serialised.size() + serialised.size() / 16);
-    for (char c : serialised) {
-        if (c == '\n')
-            bytes += '\r';
-        bytes += c;
-    }
+    // Written straight into the temporary file of the save, in the file
+    // form's CR LF line ends; a failed write or save leaves the old file.
+    bool wrote = false;
+    bool called = false;
     std::string error;
-    if (!AtomicFile::SaveBytes(path, bytes, &error)) {
+    const bool saved = AtomicFile::Save(path, [&](std::ostream& file) {
+        called = true;
+        wrote = WriteBook(file, true);
+        return wrote;
+    }, &error);
+    if (saved)
+        return true;
+    if (!called || wrote)
         m_strLastError = error.empty() ? std::string("无法写入文件 ") + path : error;
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool XMLZelkorBook::WriteXML(std::ostream* out)
 {
-    m_strLastError.clear();
     if (!out) {
         m_strLastError = "无法写出XML文本";
         return false;
     }
+    return WriteBook(*out, false);
+}
+
+bool XMLZelkorBook::WriteBook(std::ostream& stream, bool crlf)
+{
+    m_strLastError.clear();
+    std::ostream* out = &stream;
     CXmlWriterHelper writer;
-    writer.SetOutput(*out);
+    writer.SetOutput(*out, crlf);
     bool ok;
     try {
         ok = writer.startDocument() && writer.StartElement("ZelkorBook");
@@ -320,19 +322,21 @@ bool XMLZelkorBook::WriteCell(const CCell* cell, int column, CXmlWriterHelper* w
     }
     const CSize span = cell->IsEffective() ? cell->GetCoveredScale() : CSize(1, 1);
     const ZelkorTable::CellStyle* style = cell->GetStyle();
-    bool ok = w->StartElementWithAttributes("Cell", {{"Description", description},
-                                                     {"DictDisplayMode", BookDec(cell->GetDisplayType())},
-                                                     {"DictName", dict},
-                                                     {"Flags", BookDec(cell->GetAttributes() >> 16)},
-                                                     {"Index", BookDec(column)},
-                                                     {"IsConvertPrecision", BookBit(cell->IsConvert())},
-                                                     {"IsStoreDB", BookBit(cell->IsStore())},
-                                                     {"IsSum", BookBit(cell->IsSum())},
-                                                     {"MergeAcross", BookDec(span.cx)},
-                                                     {"MergeDown", BookDec(span.cy)},
-                                                     {"Name", name},
-                                                     {"ReadOnly", BookTrue(cell->IsReadOnly())},
-                                                     {"StyleID", BookDec(style ? style->GetID() : 0)}});
+    // The one element of every cell: its attributes go without a map, in
+    // the order a map would give them.
+    bool ok = w->StartElementWithSortedAttributes("Cell", {{"Description", description},
+                                                           {"DictDisplayMode", BookDec(cell->GetDisplayType())},
+                                                           {"DictName", dict},
+                                                           {"Flags", BookDec(cell->GetAttributes() >> 16)},
+                                                           {"Index", BookDec(column)},
+                                                           {"IsConvertPrecision", BookBit(cell->IsConvert())},
+                                                           {"IsStoreDB", BookBit(cell->IsStore())},
+                                                           {"IsSum", BookBit(cell->IsSum())},
+                                                           {"MergeAcross", BookDec(span.cx)},
+                                                           {"MergeDown", BookDec(span.cy)},
+                                                           {"Name", name},
+                                                           {"ReadOnly", BookTrue(cell->IsReadOnly())},
+                                                           {"StyleID", BookDec(style ? style->GetID() : 0)}});
     ok = ok && w->StartElement("Data") && w->Characters(TextCollector::DoubleLineFeeds(text)) && w->EndElement("Data");
     if (ok && cell->GetAttribute(CCell::ATTR_KEY)) {
         const BookAttrs p{{"KeyCell", "1"}, {"KeyOrder", BookDec(cell->GetKeyOrder())}};

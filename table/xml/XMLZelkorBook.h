@@ -78,6 +78,8 @@ protected:
 
 private:
     bool WriteTable(CTable* table, CXmlWriterHelper* writer);
+    // The whole book on out; with crlf in the file form's line ends.
+    bool WriteBook(std::ostream& out, bool crlf);
 
     std::vector<CTable*> m_tables;
     std::unique_ptr<Properties> m_pParameters;

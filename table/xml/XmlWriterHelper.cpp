@@ -1,5 +1,7 @@
 #include "table/xml/XmlWriterHelper.h"
 
+#include <algorithm>
+#include <cassert>
 #include <ostream>
 
 #include "platform/xml/XmlWriter.h"
@@ -21,11 +23,11 @@ CXmlWriterHelper::~CXmlWriterHelper()
     m_pStream.reset();
 }
 
-void CXmlWriterHelper::SetOutput(std::ostream& out)
+void CXmlWriterHelper::SetOutput(std::ostream& out, bool crlf)
 {
     m_pWriter.reset();
     m_pStream = std::make_unique<IFileStream>(out);
-    m_pWriter = std::make_unique<Xml::XmlWriter>(*m_pStream, "gb2312", true);
+    m_pWriter = std::make_unique<Xml::XmlWriter>(*m_pStream, "gb2312", true, crlf);
     if (m_pWriter->Failed())
         Fail(m_pWriter->Error());
 }
@@ -72,7 +74,8 @@ bool CXmlWriterHelper::StartElement(const char* name)
     return Result(m_pWriter->StartElement(name ? name : ""));
 }
 
-bool CXmlWriterHelper::StartElementWithAttributes(const char* name, const std::map<std::string, std::string>& attributes)
+template <typename Attributes>
+bool CXmlWriterHelper::StartWithAttributes(const char* name, const Attributes& attributes)
 {
     if (!StartElement(name))
         return false;
@@ -81,6 +84,20 @@ bool CXmlWriterHelper::StartElementWithAttributes(const char* name, const std::m
             return false;
     }
     return true;
+}
+
+bool CXmlWriterHelper::StartElementWithAttributes(const char* name, const std::map<std::string, std::string>& attributes)
+{
+    return StartWithAttributes(name, attributes);
+}
+
+bool CXmlWriterHelper::StartElementWithSortedAttributes(
+    const char* name, std::initializer_list<std::pair<std::string_view, std::string_view>> attributes)
+{
+    // The callers' lists are literals in order; the tests compare the bytes.
+    assert(std::is_sorted(attributes.begin(), attributes.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; }));
+    return StartWithAttributes(name, attributes);
 }
 
 bool CXmlWriterHelper::EndElement(const char*)

@@ -7,10 +7,13 @@
 // nothing more (Failed, GetLastError): a text XML 1.0 cannot carry, a
 // stream that refuses bytes, no output set.
 
+#include <initializer_list>
 #include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "table/GrivaneExport.h"
 
@@ -26,14 +29,19 @@ public:
     CXmlWriterHelper(const CXmlWriterHelper&) = delete;
     CXmlWriterHelper& operator=(const CXmlWriterHelper&) = delete;
 
-    // The text goes to the stream as it is produced; the stream must outlive
-    // the helper. Replaces an output set before.
-    void SetOutput(std::ostream& out);
+    // The text goes to the stream as it is produced, in blocks; the stream
+    // must outlive the helper. With crlf each line feed is written as CR LF.
+    // Replaces an output set before.
+    void SetOutput(std::ostream& out, bool crlf = false);
 
     [[nodiscard]] bool startDocument();
     [[nodiscard]] bool endDocument();
     [[nodiscard]] bool StartElement(const char* name);
     [[nodiscard]] bool StartElementWithAttributes(const char* name, const std::map<std::string, std::string>& attributes);
+    // The same for attributes the caller gives in ascending byte order of
+    // their names, without a map (the hot path of a book's cells).
+    [[nodiscard]] bool StartElementWithSortedAttributes(
+        const char* name, std::initializer_list<std::pair<std::string_view, std::string_view>> attributes);
     [[nodiscard]] bool EndElement(const char* name);
     [[nodiscard]] bool Characters(const char* text);
     [[nodiscard]] bool Characters(const std::string& text);
@@ -45,6 +53,8 @@ public:
 
 private:
     bool Result(bool ok);
+    template <typename Attributes>
+    bool StartWithAttributes(const char* name, const Attributes& attributes);
 
     std::unique_ptr<IFileStream> m_pStream;
     std::unique_ptr<Xml::XmlWriter> m_pWriter;

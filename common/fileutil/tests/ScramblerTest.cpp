@@ -147,7 +147,8 @@ TEST(EncryptString, ScramblesTheFirstEightBytesAndComesBack)
             const std::string decoded = Text::GbkToUtf8(raw);
             EXPECT_TRUE(raw.substr(0, 8).find('\0') != std::string::npos ||
                         decoded.find_first_of("\r\n") != std::string::npos || Text::Trim(decoded) != decoded ||
-                        decoded.back() == '\\' || decoded.find("${") != std::string::npos)
+                        decoded.back() == '\\' || raw.substr(0, raw.find('\0')).back() == '\\' ||
+                        decoded.find("${") != std::string::npos)
                 << text;
             continue;
         }
@@ -171,6 +172,10 @@ TEST(EncryptString, RefusesWhatCannotBeStoredOrCopied)
     EXPECT_EQ(CEncryptString::EncryptBlock(std::string(1023, 'x') + "口"), "");  // 1,025 GBK bytes
     EXPECT_EQ(CEncryptString::EncryptBlock(std::string("ab\0cd", 5)), "");
     EXPECT_EQ(CEncryptString::DecryptBlock(std::string(1024, 'x')), "");
+    // With these constants "p778851" scrambles to 38 FC B5 C0 5C: its last
+    // GBK character, C0 5C, ends in the byte of a backslash.
+    EXPECT_EQ(RawScrambledForm("p778851").substr(0, 6), std::string("\x38\xFC\xB5\xC0\x5C\0", 6));
+    EXPECT_EQ(CEncryptString::EncryptBlock("p778851"), "");
 
     // Passwords whose scrambled forms hold each refused feature.
     struct Feature {
@@ -182,6 +187,13 @@ TEST(EncryptString, RefusesWhatCannotBeStoredOrCopied)
         {"CR or LF", [](const std::string&, const std::string& d) { return d.find_first_of("\r\n") != std::string::npos; }},
         {"outer blank", [](const std::string&, const std::string& d) { return d.front() == ' ' || d.back() == ' '; }},
         {"trailing backslash", [](const std::string&, const std::string& d) { return d.back() == '\\'; }},
+        // A GBK character whose second byte is 0x5C: older installations
+        // would read the next line into the value.
+        {"trail byte 0x5C",
+         [](const std::string& raw, const std::string& d) {
+             const std::string stored = raw.substr(0, raw.find('\0'));
+             return stored.back() == '\\' && d.back() != '\\';
+         }},
         {"${", [](const std::string&, const std::string& d) { return d.find("${") != std::string::npos; }},
     };
     for (const Feature& feature : features) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -107,6 +109,40 @@ TEST_F(TextEditorFixture, CheckedWidthCountsGbkBytes)
     QTest::keyClick(edit, Qt::Key_Backspace);
     Type(edit, "ab");
     EXPECT_EQ(edit->text().toStdString(), "中ab");
+}
+
+TEST_F(TextEditorFixture, WidthKeepsTheLongestFittingPartOfCommitsAndPastes)
+{
+    struct Case {
+        const char* width;
+        const char* typedFirst;
+        bool paste;  // else an input-method commit
+        const char* input;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"5", "", false, "中文字", "中文"},
+        {"5", "", true, "中文字", "中文"},
+        {"5", "ab", true, "中文字", "ab中"},
+        {"4", "", false, "a中b", "a中b"},  // exactly the width
+        {"5", "abcd", false, "中", "abcd"},  // nothing fits: the text stays
+        {"5", "", false, "\xF0\xA0\x80\x80x中", "\xF0\xA0\x80\x80x"},  // U+20000 is 4 GBK bytes
+        {"3", "", true, "\xF0\xA0\x80\x80", ""},  // never half a character
+    };
+    for (const Case& c : cases) {
+        DefaultCellEditor editor;
+        EditorTest::StyleCell(*m_table, 0, 0, {{"a", "text"}, {"b", c.width}, {"c", "true"}});
+        QLineEdit* edit = Start(editor);
+        Type(edit, c.typedFirst);
+        if (c.paste) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.input));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            Commit(edit, c.input);
+        }
+        EXPECT_EQ(edit->text().toStdString(), c.shown) << c.input << " width " << c.width;
+        EXPECT_EQ(edit->cursorPosition(), edit->text().size()) << c.input;
+    }
 }
 
 TEST_F(TextEditorFixture, NavigationKeysEndTheEditAndGoToTheParent)
