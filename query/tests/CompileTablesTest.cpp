@@ -37,7 +37,8 @@ protected:
     std::unique_ptr<CTable> m_t01 = QueryTest::MakeTable("T01", 6, 4);
     std::unique_ptr<CTable> m_t1 = QueryTest::MakeFloatTable("T1", 2);  // float row logical 3
     std::unique_ptr<CTable> m_t2 = QueryTest::MakeFloatTable("T2", 4);  // float row logical 5
-    CCompileTemplate m_compiler{{m_t01.get(), m_t1.get(), m_t2.get()}};
+    std::unique_ptr<CTable> m_fm = QueryTest::MakeCoverTable();
+    CCompileTemplate m_compiler{{m_fm.get(), m_t01.get(), m_t1.get(), m_t2.get()}};
 };
 
 TEST_F(CompileTablesTest, UnknownKindsChangeNothing)
@@ -151,6 +152,7 @@ TEST_F(CompileTablesTest, HorizontalTablesRunTheUnitsDownTheLastRow)
     EXPECT_EQ(ReportEngine::GetCellFill(&table->GetCell(2, 0)), 2);
     EXPECT_EQ(table->GetCell(2, 1).GetText(), "t1.getfloatrow(3).row");
     EXPECT_EQ(ReportEngine::GetCellFill(&table->GetCell(2, 1)), 2);
+    EXPECT_EQ(table->GetCell(2, 2).GetText(), "fm.cells[2][3]");
     EXPECT_EQ(table->GetCell(2, 3).GetText(), "t1.getfloatrow(3).je");
     // Without a marked total row nothing is copied.
     EXPECT_EQ(table->GetCell(1, 3).GetText(), "");

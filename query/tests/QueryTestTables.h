@@ -32,4 +32,18 @@ inline std::unique_ptr<CTable> MakeFloatTable(const char* id = "T1", int templat
     return table;
 }
 
+// FM, the cover table: the unit code DWDM (text 5), the kind BBLX (text 1)
+// and the unit name DWMC.
+inline std::unique_ptr<CTable> MakeCoverTable()
+{
+    auto table = MakeTable("FM", 2, 3);
+    const char* names[] = {"DWDM", "BBLX", "DWMC"};
+    for (int c = 0; c < 3; ++c) {
+        table->GetCell(1, c).SetName(names[c]);
+        table->GetCell(0, c).SetText(names[c]);
+    }
+    table->CreateRefTable();
+    return table;
+}
+
 } // namespace QueryTest
