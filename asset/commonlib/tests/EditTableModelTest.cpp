@@ -29,6 +29,10 @@ protected:
         CCell& cell = table->GetCell(1, 1);
         cell.SetStyle(table->GetStyleManager()->NewStyle(cell.GetStyle(), width, nullptr));
         table->GetCell(2, 0).SetText("合计");
+        for (int col = 0; col < 2; ++col) {
+            table->GetCell(0, col).SetAttribute(CCell::ATTR_STORE, false);
+            table->GetCell(2, col).SetAttribute(CCell::ATTR_STORE, false);
+        }
         model.Init(table.get(), "weisheng_gb", nullptr);
         table->SetTableModel(&model);
     }

@@ -47,6 +47,7 @@ protected:
         table = MakeFormTable("T1", 2, 4);
         BindField(*table, 0, 0, "id");
         BindField(*table, 0, 1, "mc");
+        SetCellKind(*table, 0, 1, "text");
         BindField(*table, 0, 2, "sl");
         SetCellKind(*table, 0, 2, "numeric");
         BindField(*table, 0, 3, "rq");
@@ -55,7 +56,9 @@ protected:
         BindField(*table, 1, 1, "nosuch");
         SetCellKind(*table, 1, 1, "numeric");
         BindField(*table, 1, 2, "bz");
+        SetCellKind(*table, 1, 2, "text");
         BindField(*table, 1, 3, "label");
+        SetCellKind(*table, 1, 3, "text");
         settings.SetString("Sql", "select equip_main.*, id as `equip_main.id` from equip_main");
         settings.SetString("SqlCount", "select count(*) from equip_main");
         settings.SetString("UniqueKey", "equip_main.id");
