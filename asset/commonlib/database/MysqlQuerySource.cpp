@@ -71,7 +71,7 @@ MysqlQuerySource::MysqlQuerySource(const MysqlQuerySource& other)
       m_pPage(other.m_pPage ? std::make_unique<mysqlpp::StoreQueryResult>(*other.m_pPage) : nullptr),
       m_pConnection(other.m_pConnection), m_bInit(other.m_bInit), m_bEditable(other.m_bEditable),
       m_parameters(other.m_parameters), m_nIndex(other.m_nIndex), m_nPageStart(other.m_nPageStart),
-      m_nCount(other.m_nCount)
+      m_nCount(other.m_nCount), m_fields(other.m_fields)
 {
 }
 
@@ -90,6 +90,7 @@ MysqlQuerySource& MysqlQuerySource::operator=(const MysqlQuerySource& other)
         m_nIndex = copy.m_nIndex;
         m_nPageStart = copy.m_nPageStart;
         m_nCount = copy.m_nCount;
+        m_fields = std::move(copy.m_fields);
     }
     return *this;
 }
@@ -138,6 +139,11 @@ void MysqlQuerySource::Load(int start)
     sql += limit;
     m_pPage = std::make_unique<mysqlpp::StoreQueryResult>(
         Tessilon::SqlStore(m_pConnection, Fill(sql, &m_parameters)));
+    // Field names as the server reports them, found without regard to
+    // ASCII case as MySQL treats column names.
+    m_fields.clear();
+    for (std::size_t i = 0; i < m_pPage->num_fields(); ++i)
+        m_fields.emplace(Text::AsciiUpper(m_pPage->field_name(static_cast<int>(i))), i);
 }
 
 void MysqlQuerySource::Refresh()
@@ -182,12 +188,6 @@ void MysqlQuerySource::Load()
         return;
     const mysqlpp::Row& record = (*m_pPage)[static_cast<std::size_t>(at)];
 
-    // Field names as the server reports them, found without regard to
-    // ASCII case as MySQL treats column names.
-    std::map<std::string, std::size_t> fields;
-    for (std::size_t i = 0; i < m_pPage->num_fields(); ++i)
-        fields.emplace(Text::AsciiUpper(m_pPage->field_name(static_cast<int>(i))), i);
-
     const int rows = m_pTable->GetRowCount();
     const int cols = m_pTable->GetColumnCount();
     for (int r = 0; r < rows; ++r) {
@@ -195,8 +195,8 @@ void MysqlQuerySource::Load()
             const CCell* cell = m_pTable->GetCellPtr(r, c);
             if (!cell || !cell->IsStore() || !cell->IsEffective())
                 continue;
-            auto field = fields.find(Text::AsciiUpper(cell->GetName()));
-            if (field == fields.end()) {
+            auto field = m_fields.find(Text::AsciiUpper(cell->GetName()));
+            if (field == m_fields.end()) {
                 m_pTable->SetCellValue(r, c, cell->IsNumeric() ? "0" : "");
                 continue;
             }

@@ -14,6 +14,7 @@
 // statements carry their own quotes. Database errors of the page query, the
 // count, Delete and Update reach the caller.
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -93,4 +94,6 @@ private:
     unsigned m_nIndex = 0;
     int m_nPageStart = 0;
     int m_nCount = 0;
+    // The page's field indexes by upper-cased name, made when it is read.
+    std::map<std::string, std::size_t> m_fields;
 };
