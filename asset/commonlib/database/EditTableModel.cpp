@@ -247,8 +247,9 @@ int CEditTableModel::DeleteFloatRow(int row, int count)
 void CEditTableModel::DeleteRecordes(int id)
 {
     try {
-        Tessilon::SqlExec(EditConnection(), "delete from " + Tessilon::SqlIdentifier(m_strTableName) +
-                                                " where `ID` = " + std::to_string(id));
+        Tessilon::SqlExec(EditConnection(),
+                          "delete from " + Tessilon::SqlIdentifier(m_strTableName) +
+                              " where `ID` = " + std::to_string(id));
     } catch (const mysqlpp::BadQuery& error) {
         MessageBox(error.what());
     } catch (const mysqlpp::BadConversion& error) {
@@ -264,7 +265,8 @@ bool CEditTableModel::UpdateDatabase()
         mysqlpp::Connection* connection = EditConnection();
         std::vector<std::string> columns;
         if (m_pColumns) {
-            for (std::size_t j = 1; j < m_pColumns->num_rows() && columns.size() < static_cast<std::size_t>(m_nFieldCount); ++j)
+            for (std::size_t j = 1;
+                 j < m_pColumns->num_rows() && columns.size() < static_cast<std::size_t>(m_nFieldCount); ++j)
                 columns.push_back(Tessilon::SqlIdentifier(Tessilon::SqlFieldText((*m_pColumns)[j][0])));
         }
         for (auto& entry : m_records) {
@@ -282,7 +284,7 @@ bool CEditTableModel::UpdateDatabase()
                     literals += (i ? "," : "") + Tessilon::SqlTextLiteral(connection, values[i]);
                 }
                 sql = "insert into " + Tessilon::SqlIdentifier(m_strTableName) + " (" + names + ") values (" +
-                      literals + ")";
+                    literals + ")";
                 mysqlpp::Query query = connection->query();
                 query.enable_exceptions();
                 query.exec(sql);
@@ -291,9 +293,11 @@ bool CEditTableModel::UpdateDatabase()
             } else {
                 std::string assignments;
                 for (std::size_t i = 0; i < count; ++i)
-                    assignments += (i ? ", " : "") + columns[i] + " = " + Tessilon::SqlTextLiteral(connection, values[i]);
-                Tessilon::SqlExec(connection, "update " + Tessilon::SqlIdentifier(m_strTableName) + " set " +
-                                                  assignments + " where `ID` = " + std::to_string(entry->id));
+                    assignments +=
+                        (i ? ", " : "") + columns[i] + " = " + Tessilon::SqlTextLiteral(connection, values[i]);
+                Tessilon::SqlExec(connection,
+                                  "update " + Tessilon::SqlIdentifier(m_strTableName) + " set " + assignments +
+                                      " where `ID` = " + std::to_string(entry->id));
                 entry->loaded = values;
             }
         }
