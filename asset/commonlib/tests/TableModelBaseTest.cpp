@@ -30,7 +30,7 @@ public:
     }
 };
 
-struct BaseFixture : ::testing::Test {
+struct TableModelBaseTest : ::testing::Test {
     std::unique_ptr<CTable> table = MakeBaseTable(6, 2);
     ThreeRecordModel model;
     void SetUp() override
@@ -41,7 +41,7 @@ struct BaseFixture : ::testing::Test {
     }
 };
 
-TEST_F(BaseFixture, BindingPresentsTheTableOwnRowsAndFindsTheTemplateRow)
+TEST_F(TableModelBaseTest, BindingPresentsTheTableOwnRowsAndFindsTheTemplateRow)
 {
     EXPECT_EQ(model.GetRowCount(), 6);
     EXPECT_EQ(model.GetFloatRowCount(0), 0);
@@ -52,7 +52,7 @@ TEST_F(BaseFixture, BindingPresentsTheTableOwnRowsAndFindsTheTemplateRow)
     EXPECT_EQ(model.GetCellValue(2, 0), "x");
 }
 
-TEST_F(BaseFixture, RecordsMapOntoTheTemplateRowAndLaterRowsShiftBack)
+TEST_F(TableModelBaseTest, RecordsMapOntoTheTemplateRowAndLaterRowsShiftBack)
 {
     model.Present(3);
     ASSERT_EQ(model.GetRowCount(), 9);
@@ -88,10 +88,11 @@ TEST(TableModelBaseAlone, WithoutTemplateRowEveryRowIsItsOwn)
     EXPECT_EQ(model.SetCellValue(0, 0, value), 0);
 }
 
-TEST_F(BaseFixture, OnlyEffectiveStoredCellsWithoutLocksAreEditable)
+TEST_F(TableModelBaseTest, OnlyEffectiveStoredCellsWithoutLocksAreEditable)
 {
     for (int col = 0; col < 2; ++col)
         table->GetCell(0, col).SetAttribute(CCell::ATTR_STORE, true);
+    table->GetCell(1, 0).SetAttribute(CCell::ATTR_STORE, false);
     table->SetTableModel(&model);
     EXPECT_TRUE(model.IsCellEditable(0, 0));
     EXPECT_FALSE(model.IsCellEditable(1, 0)) << "not a stored cell";
