@@ -1,0 +1,3 @@
+#include "asset/commonlib/database/QueryDataSource.h"
+
+QueryDataSource::~QueryDataSource() = default;

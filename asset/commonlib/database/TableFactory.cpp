@@ -1,0 +1,3 @@
+#include "asset/commonlib/database/TableFactory.h"
+
+TableFactory::~TableFactory() = default;

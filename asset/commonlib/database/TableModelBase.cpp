@@ -1,0 +1,149 @@
+#include "asset/commonlib/database/TableModelBase.h"
+
+#include <mysql++/mysql++.h>
+
+#include "table/Cell.h"
+#include "table/Table.h"
+
+namespace {
+
+constexpr std::uint32_t kSequenceNumberCell = 0x10000;
+constexpr std::uint16_t kRunNoEdit = 4;
+
+}  // namespace
+
+TableModelBase::TableModelBase() = default;
+TableModelBase::~TableModelBase() = default;
+
+bool TableModelBase::Load(const char*)
+{
+    return true;
+}
+
+bool TableModelBase::Save(const char*)
+{
+    return true;
+}
+
+void TableModelBase::Clear() {}
+
+int TableModelBase::GetRowCount() const
+{
+    return m_nRowCount;
+}
+
+bool TableModelBase::IsCellEditable(int row, int col) const
+{
+    if (IsReadOnly() || !m_pTable)
+        return false;
+    const CCell* cell = m_pTable->GetCellPtr(row, col);
+    if (!cell)
+        return false;
+    return cell->IsEffective() && cell->IsStore() && !cell->GetRunAttribute(kRunNoEdit) &&
+           !cell->GetAttribute(kSequenceNumberCell) && !cell->GetAttribute(CCell::ATTR_READONLY);
+}
+
+int TableModelBase::SetCellValue(int row, int col, const char* value)
+{
+    Variant text(std::string(value ? value : ""));
+    return SetCellValue(row, col, text);
+}
+
+int TableModelBase::SetCellValue(int, int, Variant&)
+{
+    return 0;
+}
+
+std::string TableModelBase::GetCellValue(int row, int col) const
+{
+    if (!m_pTable)
+        return {};
+    int phyRow = 0;
+    int floatIndex = 0;
+    FloatRowToPhyRow(row, phyRow, floatIndex);
+    if (floatIndex > 0)
+        return {};
+    const CPoint owner = m_pTable->GetMappingBox(CPoint(col, row));
+    const CCell* cell = m_pTable->GetCellPtr(owner.y, owner.x);
+    return cell ? cell->GetText() : std::string();
+}
+
+bool TableModelBase::IsFloatRow(int) const
+{
+    return false;
+}
+
+void TableModelBase::FloatRowToPhyRow(int row, int& phyRow, int& floatIndex) const
+{
+    floatIndex = 0;
+    if (!m_pTable || m_nRowCount == m_pTable->GetInnerRowCount()) {
+        phyRow = row;
+    } else if (IsFloatRow(row)) {
+        phyRow = m_nFloatTemplRow;
+        floatIndex = row - m_nFloatTemplRow;
+    } else if (row <= m_nFloatTemplRow) {
+        phyRow = row;
+    } else {
+        phyRow = row - GetFloatRowCount(m_nFloatTemplRow);
+    }
+}
+
+int TableModelBase::OriPhyRowToFloatRow(int phyRow) const
+{
+    return phyRow;
+}
+
+int TableModelBase::InsertFloatRow(int, int, int)
+{
+    return 0;
+}
+
+int TableModelBase::DeleteFloatRow(int, int)
+{
+    return 0;
+}
+
+int TableModelBase::GetFloatRowCount(int) const
+{
+    return m_pTable ? m_nRowCount - m_pTable->GetInnerRowCount() : 0;
+}
+
+bool TableModelBase::IsReadOnly() const
+{
+    return m_bReadOnly;
+}
+
+void TableModelBase::SetReadOnly(bool readOnly)
+{
+    m_bReadOnly = readOnly;
+}
+
+void TableModelBase::ResetProperties(const IProperties*) {}
+
+std::string TableModelBase::GetRowProperty(int, const char*) const
+{
+    return {};
+}
+
+void TableModelBase::SetTable(CTable* table)
+{
+    m_pTable = table;
+    Clear();
+    if (!m_pTable)
+        return;
+    m_nRowCount = m_pTable->GetInnerRowCount();
+    for (int row = 0; row < m_nRowCount; ++row) {
+        if (m_pTable->IsFloatTemplRow(row)) {
+            m_nFloatTemplRow = row;
+            break;
+        }
+    }
+}
+
+std::string TableModelBase::GetFieldValue(const mysqlpp::Row& row, const char* field)
+{
+    const mysqlpp::String& value = row[field];
+    if (value.is_null())
+        return {};
+    return std::string(value.data(), value.length());
+}
