@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -176,6 +177,43 @@ TEST(DefaultUnitTreeBuilder, UnitChangesAndRenames)
     builder.OnUnitNameChanged("nope", "x");
     EXPECT_EQ(builder.GetNode("A")->name, "首");
     EXPECT_EQ(builder.GetNode("nope"), nullptr);
+}
+
+// Hundreds of units, so the nodes span several allocations, with nodes
+// replaced both among those Build made and among those a change made.
+TEST(DefaultUnitTreeBuilder, LargeTreeSurvivesChangesAndRebuilds)
+{
+    std::vector<TreeFakeUnits::Unit> list;
+    for (int i = 299; i >= 0; --i) {
+        char code[8];
+        std::snprintf(code, sizeof code, "U%03d", i);
+        list.push_back({code, code, i < 3 ? "" : std::string(code).substr(0, 1) + "00" + std::to_string(i % 3)});
+    }
+    list.push_back({"U150", "again", "U000"});  // met twice: the first one counts
+    TreeFakeUnits units(std::move(list));
+    CDefaultUnitTreeBuilder builder(&units, "");
+    builder.Build();
+
+    std::vector<ITreeNodeBuilder::Node*> all;
+    builder.GetAllNodes(all);
+    ASSERT_EQ(all.size(), 300u);
+    EXPECT_EQ(all.front()->code, "U000");
+    EXPECT_EQ(all.back()->code, "U299");
+    EXPECT_EQ(Roots(builder), (Codes_{"U000", "U001", "U002"}));
+    EXPECT_EQ(builder.GetNode("U001")->children.size(), 99u);
+    EXPECT_EQ(builder.GetNode("U150")->name, "U150");
+
+    builder.OnUnitChanged({"U004"}, {"U150"});
+    builder.OnUnitChanged({}, {"U150"});
+    EXPECT_EQ(builder.GetNode("U004"), nullptr);
+    EXPECT_EQ(builder.GetNode("U150")->parentCode, "U000");
+    EXPECT_EQ(builder.GetNode("U001")->children.size(), 98u);
+
+    builder.Build();
+    all.clear();
+    builder.GetAllNodes(all);
+    EXPECT_EQ(all.size(), 300u);
+    EXPECT_EQ(builder.GetNode("U001")->children.size(), 99u);
 }
 
 TEST(SAXAttributeMap, MapsLocalNamesAndKeepsEntriesAlreadyThere)

@@ -18,10 +18,18 @@ CDefaultUnitTreeBuilder::~CDefaultUnitTreeBuilder()
 
 void CDefaultUnitTreeBuilder::Clear()
 {
-    for (auto& entry : m_nodes)
-        delete entry.second;
+    for (Node* node : m_single)
+        delete node;
+    m_single.clear();
     m_nodes.clear();
     m_cycleRoots.clear();
+    m_blocks.clear();
+}
+
+void CDefaultUnitTreeBuilder::DeleteNode(Node* node)
+{
+    if (m_single.erase(node))
+        delete node;
 }
 
 ITreeNodeBuilder::Node* CDefaultUnitTreeBuilder::NewNode(const std::string& code)
@@ -53,8 +61,22 @@ void CDefaultUnitTreeBuilder::Build()
 
     // Nodes are made in the manager's order and entered into the map in code
     // order, each at the map's end; a code met twice keeps its first node.
+    // Blocks small enough to come from the heap's free space, which the
+    // previous build left behind, rather than from fresh pages.
+    constexpr std::size_t kBlockNodes = 128;
     std::vector<Node*> made;
     made.reserve(static_cast<std::size_t>(count));
+    auto make = [&](const std::string& code) {
+        if (made.size() % kBlockNodes == 0)
+            m_blocks.emplace_back(new Node[kBlockNodes]);
+        Node* node = &m_blocks.back()[made.size() % kBlockNodes];
+        node->code = code;
+        if (m_pUnitManager) {
+            node->parentCode = m_pUnitManager->GetParentUnit(code.c_str());
+            node->name = m_pUnitManager->GetUnitName(code.c_str());
+        }
+        made.push_back(node);
+    };
     // One step per code, but the bar (which lets pending events run) moves
     // only every five percent: a tree of 20,000 units would otherwise spend
     // its time repainting.
@@ -70,21 +92,19 @@ void CDefaultUnitTreeBuilder::Build()
         const std::set<std::string> known(units.begin(), units.end());
         for (const std::string& code : *m_pSelUnits) {
             if (known.count(code))
-                made.push_back(NewNode(code));
+                make(code);
             step();
         }
     } else {
         for (const std::string& code : units) {
-            made.push_back(NewNode(code));
+            make(code);
             step();
         }
     }
     std::stable_sort(made.begin(), made.end(), [](const Node* a, const Node* b) { return a->code < b->code; });
     for (Node* node : made) {
-        if (!m_nodes.empty() && std::prev(m_nodes.end())->first == node->code) {
-            delete node;
-            continue;
-        }
+        if (!m_nodes.empty() && std::prev(m_nodes.end())->first == node->code)
+            continue;  // its place in the block goes with the block
         m_nodes.emplace_hint(m_nodes.end(), node->code, node);
     }
     MakeTree();
@@ -185,16 +205,20 @@ void CDefaultUnitTreeBuilder::OnUnitChanged(const std::list<std::string>& remove
         if (found == m_nodes.end())
             return;
         m_cycleRoots.erase(found->second);
-        delete found->second;
+        DeleteNode(found->second);
         m_nodes.erase(found);
     };
     for (const std::string& code : removed)
         drop(code);
     for (const std::string& code : changed)
         drop(code);
-    for (const std::string& code : changed)
-        if (!m_nodes.count(code))
-            m_nodes.emplace(code, NewNode(code));
+    for (const std::string& code : changed) {
+        if (m_nodes.count(code))
+            continue;
+        Node* node = NewNode(code);
+        m_single.insert(node);
+        m_nodes.emplace(code, node);
+    }
     MakeTree();
 }
 

@@ -11,9 +11,11 @@
 // roots, so every walk over the children ends.
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "report/unit/ITreeNodeBuilder.h"
 
@@ -47,6 +49,9 @@ protected:
 
 private:
     bool IsRoot(const Node* node) const;
+    // Deletes a node allocated alone; one of Build's blocks stays until
+    // Clear frees the blocks.
+    void DeleteNode(Node* node);
 
     std::map<std::string, Node*> m_nodes;
     IUnitManager* m_pUnitManager;
@@ -55,4 +60,8 @@ private:
     // Nodes whose parent is in the tree but whose parent's chain leads back
     // to them: roots in spite of their parent code.
     std::unordered_set<const Node*> m_cycleRoots;
+    // Build makes its nodes in blocks, a few allocations in place of one per
+    // node; the nodes OnUnitChanged makes are allocated alone and listed here.
+    std::vector<std::unique_ptr<Node[]>> m_blocks;
+    std::unordered_set<Node*> m_single;
 };
