@@ -55,26 +55,27 @@ int ContentHandlerCatalogImpl::characters(std::string_view text)
 
 int ContentHandlerCatalogImpl::startElement(std::string_view qname, std::span<const Xml::SaxAttribute> attributes)
 {
-    Properties attrs;
-    for (const Xml::SaxAttribute& attribute : attributes) {
-        const std::string key(attribute.localName);
-        if (!attrs.Contains(key))
-            attrs[key] = attribute.value;
-    }
     m_strText.clear();
 
     if (qname == "Catalog" || qname == "Item") {
         auto item = std::make_unique<Catalog>();
-        std::string value;
-        if (attrs.Lookup("Name", value))
-            item->name = TrimmedCatalogName(value);
-        if (attrs.Lookup("Type", value))
-            item->type = CatalogTypeValue(value);
+        // The first attribute of a name counts.
+        bool named = false;
+        bool typed = false;
+        for (const Xml::SaxAttribute& attribute : attributes) {
+            if (!named && attribute.localName == "Name") {
+                item->name = TrimmedCatalogName(attribute.value);
+                named = true;
+            } else if (!typed && attribute.localName == "Type") {
+                item->type = CatalogTypeValue(attribute.value);
+                typed = true;
+            }
+        }
         Catalog* made = item.get();
         Current()->items.push_back(std::move(item));
         m_stack.push_back(made);
     } else if (qname == "Parameters") {
-        m_pendingParameters.RemoveAll();
+        m_pBlockItem = Current();
     } else if (qname == "Parameter") {
         m_strPendingKey.clear();
         m_strPendingValue.clear();
@@ -88,13 +89,10 @@ int ContentHandlerCatalogImpl::endElement(std::string_view qname)
         if (m_stack.size() > 1)  // the root never leaves the stack
             m_stack.pop_back();
     } else if (qname == "Parameters") {
-        Properties& target = Current()->parameters;
-        for (const auto& [key, value] : m_pendingParameters)
-            if (!target.Contains(key))
-                target[key] = value;
+        m_pBlockItem = nullptr;
     } else if (qname == "Parameter") {
-        if (!m_pendingParameters.Contains(m_strPendingKey))
-            m_pendingParameters[m_strPendingKey] = m_strPendingValue;
+        if (m_pBlockItem && !m_pBlockItem->parameters.Contains(m_strPendingKey))
+            m_pBlockItem->parameters[m_strPendingKey] = std::move(m_strPendingValue);
     } else if (qname == "Key") {
         m_strPendingKey = m_strText;
     } else if (qname == "Value") {

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "asset/commonlib/TessilonExport.h"
-#include "table/Properties.h"
 #include "table/xml/ContentHandlerImplBase.h"
 
 namespace Tessilon {
@@ -48,7 +47,11 @@ private:
 
     std::vector<Catalog*> m_stack;  // the root at the bottom; not owned
     std::string m_strText;
-    Properties m_pendingParameters;
+    // The item whose Parameters block is open, null outside a block. A
+    // parameter of the block is added at once unless the item has its key:
+    // so the first of a key in a block wins, and a key the item had before
+    // the block (an Include element) keeps its value.
+    Catalog* m_pBlockItem = nullptr;
     std::string m_strPendingKey;
     std::string m_strPendingValue;
 };
