@@ -17,6 +17,7 @@
 #include "asset/commonlib/database/tree/ContentHandlerCatalogImpl.h"
 #include "asset/commonlib/database/tree/DictionTreeBuilder.h"
 #include "bench/BenchStats.h"
+#include "bench/asset/CpuRatioReporter.h"
 #include "platform/xml/SaxReader.h"
 #include "table/DictionImpl.h"
 
@@ -128,10 +129,13 @@ const std::string& BenchCatalogFile()
         xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Catalogs>\n";
         for (int i = 0; xml.size() < 5 * 1024 * 1024; ++i) {
             const std::string n = std::to_string(i);
-            xml += "<Catalog Name=\"按使用状况" + n + "\" Type=\"-4\"><Parameters><Parameter><Key>InheritInclude</Key>"
-                   "<Value>syzk in (${id})</Value></Parameter><Parameter><Key>k" + n + "</Key><Value>v</Value>"
-                   "</Parameter></Parameters><Item Name=\"在用\" Type=\"2\"><Include>syzk = '01'</Include>"
-                   "<Equal>syzk = '01'</Equal></Item><Item Name=\"闲置\" Type=\"2\"/></Catalog>\n";
+            xml += "<Catalog Name=\"按使用状况" + n +
+                "\" Type=\"-4\"><Parameters><Parameter><Key>InheritInclude</Key>"
+                "<Value>syzk in (${id})</Value></Parameter><Parameter><Key>k" +
+                n +
+                "</Key><Value>v</Value>"
+                "</Parameter></Parameters><Item Name=\"在用\" Type=\"2\"><Include>syzk = '01'</Include>"
+                "<Equal>syzk = '01'</Equal></Item><Item Name=\"闲置\" Type=\"2\"/></Catalog>\n";
         }
         xml += "</Catalogs>\n";
     }
@@ -175,40 +179,6 @@ BENCHMARK(DictionTreePlainLoop)->Unit(benchmark::kMillisecond)->MeasureProcessCP
 BENCHMARK(CatalogFileRead)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(CatalogFileEmptyCallbacks)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// The ratios over the process's CPU time of each repetition.
-class CatalogReporter : public BenchStats::Reporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_cpu[run.run_name.function_name].push_back(run.cpu_accumulated_time / double(run.iterations));
-        BenchStats::Reporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        BenchStats::Reporter::Finalize();
-        Print("dictionary tree / loop", "DictionTreeOpenEverything", "DictionTreePlainLoop", "2");
-        Print("catalogue / empty SAX", "CatalogFileRead", "CatalogFileEmptyCallbacks", "1.3");
-    }
-
-private:
-    void Print(const char* label, const std::string& ours, const std::string& reference, const char* target)
-    {
-        const std::vector<double>& x = m_cpu[ours];
-        const std::vector<double>& y = m_cpu[reference];
-        std::vector<double> ratios;
-        for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
-            if (y[i] > 0)
-                ratios.push_back(x[i] / y[i]);
-        const BenchStats::Spread s = BenchStats::Of(ratios);
-        std::printf("%-24s median %8.3fx  (low %.3f, high %.3f, %zu runs, process CPU; target: at most %s)\n", label,
-                    s.median, s.low, s.high, s.count, target);
-    }
-
-    std::map<std::string, std::vector<double>> m_cpu;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -216,7 +186,9 @@ int main(int argc, char** argv)
     std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
-    CatalogReporter reporter;
+    AssetBench::CpuRatioReporter reporter(
+        {{"dictionary tree / loop", "DictionTreeOpenEverything", "DictionTreePlainLoop", "2"},
+         {"catalogue / empty SAX", "CatalogFileRead", "CatalogFileEmptyCallbacks", "1.3"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -64,11 +64,10 @@ TEST_F(CatalogHelperDbTest, InitValueCodesWithTheirAncestors)
         CodeSet codes;
     } cases[] = {
         {"n = 1", {2, 4, 6}, {"110203", "11", "110000", "1102", "110200"}},
-        {"n = 3", {2, 4}, {"11"}},  // the first level is not shorter than the code
+        {"n = 3", {2, 4}, {"11"}},   // the first level is not shorter than the code
         {"n = 1", {6}, {"110203"}},  // one level: the code alone
-        {"n = 2", {2, 4, 6}, {}},   // NULL rows give nothing
-        {"n = 4", {2, 4, 6},
-         {"1234567890123456789012345678901234567890ab", "12", "120000", "1234", "123400"}},
+        {"n = 2", {2, 4, 6}, {}},    // NULL rows give nothing
+        {"n = 4", {2, 4, 6}, {"1234567890123456789012345678901234567890ab", "12", "120000", "1234", "123400"}},
         {"n = 1", {2, 20}, {"110203", "11", "1100000000000"}},  // at most eleven zeros
     };
     for (const auto& c : cases) {
@@ -134,11 +133,11 @@ TEST_F(CatalogHelperDbTest, UnitTreeOverTheUnitTable)
         "(3, '0102000000', '分院', '1'), (4, '0102010000', '维修组', '0')");
     MysqlUnitManager units;
     units.SetConnection(Connection());
-    const auto root = ReadCatalogText(
-        "<C><Catalog Name=\"按单位\" Type=\"-2\"><Item Name=\"全部\" Type=\"0\"><Parameters>"
-        "<Parameter><Key>InheritInclude</Key><Value>dwid in (${id})</Value></Parameter>"
-        "<Parameter><Key>InheritEqual</Key><Value>dwid = '${id}'</Value></Parameter>"
-        "</Parameters></Item></Catalog></C>");
+    const auto root =
+        ReadCatalogText("<C><Catalog Name=\"按单位\" Type=\"-2\"><Item Name=\"全部\" Type=\"0\"><Parameters>"
+                        "<Parameter><Key>InheritInclude</Key><Value>dwid in (${id})</Value></Parameter>"
+                        "<Parameter><Key>InheritEqual</Key><Value>dwid = '${id}'</Value></Parameter>"
+                        "</Parameters></Item></Catalog></C>");
     Tessilon::UnitTreeBuilder builder;
     Tessilon::CatalogHelper helper(root->items[0].get(), &builder, nullptr, &units, Connection());
     helper.Build();

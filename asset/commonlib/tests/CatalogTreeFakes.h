@@ -43,7 +43,10 @@ public:
     int SetDictionName(const char*, const char*) override { return 0; }
     void DeleteItem(const char*) override {}
     int GetSize() const override { return static_cast<int>(names.size()); }
-    void GetRootItems(std::vector<std::string>& out) const override { out.insert(out.end(), roots.begin(), roots.end()); }
+    void GetRootItems(std::vector<std::string>& out) const override
+    {
+        out.insert(out.end(), roots.begin(), roots.end());
+    }
     std::vector<std::string> GetParentItems(const char*) const override { return {}; }
     void GetChildren(const char* code, std::vector<std::string>& out) const override
     {

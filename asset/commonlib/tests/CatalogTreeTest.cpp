@@ -17,10 +17,10 @@
 
 namespace {
 
-using Tessilon::Catalog;
-using Tessilon::ITreeNodeBuilder;
 using CatalogTreeTest::FakeDiction;
 using CatalogTreeTest::FakeUnits;
+using Tessilon::Catalog;
+using Tessilon::ITreeNodeBuilder;
 
 std::unique_ptr<Catalog> ReadCatalog(const std::string& xml, bool* parsed = nullptr, std::string* error = nullptr)
 {
@@ -96,9 +96,14 @@ TEST(CatalogFile, TypeAttributes)
         const char* attribute;
         int type;
     } cases[] = {
-        {"", -1}, {"Type=\"3\"", 3}, {"Type=\" -4\"", -4}, {"Type=\"abc\"", 0},
+        {"", -1},
+        {"Type=\"3\"", 3},
+        {"Type=\" -4\"", -4},
+        {"Type=\"abc\"", 0},
         {"Type=\"99999999999\"", 0},  // no int holds it: no builder's number
-        {"Type=\"-99999999999\"", 0}, {"Type=\"\"", 0}, {"type=\"5\"", -1},  // names are compared with case
+        {"Type=\"-99999999999\"", 0},
+        {"Type=\"\"", 0},
+        {"type=\"5\"", -1},  // names are compared with case
     };
     for (const auto& c : cases) {
         const auto root = ReadCatalog(std::string("<C><Catalog ") + c.attribute + "/></C>");
@@ -221,9 +226,9 @@ TEST(CustomTree, RootsComeInByteOrderOfTheirIds)
 // Levels 2, 4, 6; roots 01 and 02, 01 with children 0101, 0102, 0101 with child 010101.
 struct DictionFixture {
     FakeDiction diction;
-    std::unique_ptr<Catalog> root = ReadCatalog(
-        "<C><Catalog Name=\"按设备类别\" Type=\"-3\"><Parameters><Parameter><Key>dictname</Key>"
-        "<Value>设备类别</Value></Parameter></Parameters><Item Name=\"类别\" Type=\"1\"/></Catalog></C>");
+    std::unique_ptr<Catalog> root =
+        ReadCatalog("<C><Catalog Name=\"按设备类别\" Type=\"-3\"><Parameters><Parameter><Key>dictname</Key>"
+                    "<Value>设备类别</Value></Parameter></Parameters><Item Name=\"类别\" Type=\"1\"/></Catalog></C>");
     DictionFixture()
     {
         diction.SetName("设备类别");
@@ -347,11 +352,10 @@ TEST(TreeBuilderRegistry, FilledAtCreation)
 
 std::unique_ptr<Catalog> UnitCatalog()
 {
-    return ReadCatalog(
-        "<C><Catalog Name=\"按单位\" Type=\"-2\"><Item Name=\"全部\" Type=\"0\"><Parameters>"
-        "<Parameter><Key>InheritInclude</Key><Value>dwid in (${id})</Value></Parameter>"
-        "<Parameter><Key>InheritEqual</Key><Value>dwid = '${id}'</Value></Parameter>"
-        "</Parameters></Item></Catalog></C>");
+    return ReadCatalog("<C><Catalog Name=\"按单位\" Type=\"-2\"><Item Name=\"全部\" Type=\"0\"><Parameters>"
+                       "<Parameter><Key>InheritInclude</Key><Value>dwid in (${id})</Value></Parameter>"
+                       "<Parameter><Key>InheritEqual</Key><Value>dwid = '${id}'</Value></Parameter>"
+                       "</Parameters></Item></Catalog></C>");
 }
 
 TEST(UnitTree, UnitsHangUnderTheirItemAndOpenLevelByLevel)
@@ -399,7 +403,8 @@ TEST(UnitTree, WithoutCatalogueAndWithTheInventory)
 TEST(UnitTree, OneUnitUnderTwoItemsIsFreedOnce)
 {
     FakeUnits units;
-    const auto root = ReadCatalog("<C><Catalog><Item Name=\"a\" Type=\"0\"/><Item Name=\"b\" Type=\"0\"/></Catalog></C>");
+    const auto root =
+        ReadCatalog("<C><Catalog><Item Name=\"a\" Type=\"0\"/><Item Name=\"b\" Type=\"0\"/></Catalog></C>");
     auto builder = std::make_unique<Tessilon::UnitTreeBuilder>();
     builder->Init(&units, root->items[0].get(), nullptr, false);
     builder->Build();
@@ -472,13 +477,13 @@ TEST(CatalogConditions, DictionaryNodesGiveTheirCodeEscaped)
 
 TEST(CatalogConditions, AncestorsAndCustomNodes)
 {
-    const auto root = ReadCatalog(
-        "<C><Catalog Type=\"-4\"><Include>c = '${id}'</Include><Equal>e = '${id}'</Equal>"
-        "<Item Name=\"top\"><Parameters><Parameter><Key>InheritInclude</Key><Value>ti</Value></Parameter>"
-        "</Parameters><Item Name=\"mid\"><Parameters><Parameter><Key>InheritEqual</Key><Value>me</Value>"
-        "</Parameter><Parameter><Key>Equip</Key><Value>q</Value></Parameter></Parameters>"
-        "<Item Name=\"own\"><Include>oi</Include><Equal>oe</Equal></Item><Item Name=\"bare\"/>"
-        "</Item></Item></Catalog></C>");
+    const auto root =
+        ReadCatalog("<C><Catalog Type=\"-4\"><Include>c = '${id}'</Include><Equal>e = '${id}'</Equal>"
+                    "<Item Name=\"top\"><Parameters><Parameter><Key>InheritInclude</Key><Value>ti</Value></Parameter>"
+                    "</Parameters><Item Name=\"mid\"><Parameters><Parameter><Key>InheritEqual</Key><Value>me</Value>"
+                    "</Parameter><Parameter><Key>Equip</Key><Value>q</Value></Parameter></Parameters>"
+                    "<Item Name=\"own\"><Include>oi</Include><Equal>oe</Equal></Item><Item Name=\"bare\"/>"
+                    "</Item></Item></Catalog></C>");
     Tessilon::CustomTreeBuilder builder;
     Tessilon::CatalogHelper helper(root->items[0].get(), &builder, nullptr, nullptr, nullptr);
     helper.Build();

@@ -76,13 +76,20 @@ std::string EscapeWithoutConnection(std::string_view value)
 
 CatalogHelper::CatalogHelper(Catalog* catalog, CatalogTreeBuilder* builder, ZelkorTable::DictionFactory* dictions,
                              IUnit* units, mysqlpp::Connection* connection)
-    : m_pCatalog(catalog), m_pBuilder(builder), m_pDictions(dictions), m_pUnits(units), m_pConnection(connection)
+    : m_pCatalog(catalog),
+      m_pBuilder(builder),
+      m_pDictions(dictions),
+      m_pUnits(units),
+      m_pConnection(connection)
 {
 }
 
 CatalogHelper::~CatalogHelper() = default;
 
-void CatalogHelper::Build() { Rebuild(); }
+void CatalogHelper::Build()
+{
+    Rebuild();
+}
 
 void CatalogHelper::Rebuild()
 {

@@ -39,8 +39,8 @@ public:
 
     // None of the pointers is owned; the connection may be null when only
     // conditions are wanted.
-    CatalogHelper(Catalog* catalog, CatalogTreeBuilder* builder, ZelkorTable::DictionFactory* dictions,
-                  IUnit* units, mysqlpp::Connection* connection);
+    CatalogHelper(Catalog* catalog, CatalogTreeBuilder* builder, ZelkorTable::DictionFactory* dictions, IUnit* units,
+                  mysqlpp::Connection* connection);
     virtual ~CatalogHelper();
     CatalogHelper(const CatalogHelper&) = delete;
     CatalogHelper& operator=(const CatalogHelper&) = delete;

@@ -4,7 +4,10 @@ namespace Tessilon {
 
 CatalogTreeBuilder::CatalogTreeBuilder() = default;
 
-CatalogTreeBuilder::~CatalogTreeBuilder() { CatalogTreeBuilder::Clear(); }
+CatalogTreeBuilder::~CatalogTreeBuilder()
+{
+    CatalogTreeBuilder::Clear();
+}
 
 void CatalogTreeBuilder::GetRootNodes(NodeList& out)
 {
@@ -13,7 +16,10 @@ void CatalogTreeBuilder::GetRootNodes(NodeList& out)
             out.push_back(node);
 }
 
-ITreeNodeBuilder::Node* CatalogTreeBuilder::GetNode(const char* id) { return id ? FindNode(id) : nullptr; }
+ITreeNodeBuilder::Node* CatalogTreeBuilder::GetNode(const char* id)
+{
+    return id ? FindNode(id) : nullptr;
+}
 
 void CatalogTreeBuilder::GetAllNodes(NodeVector& out)
 {
@@ -30,7 +36,10 @@ void CatalogTreeBuilder::Clear()
     m_ownedNodes.clear();
 }
 
-bool CatalogTreeBuilder::IsInit() { return m_bInit; }
+bool CatalogTreeBuilder::IsInit()
+{
+    return m_bInit;
+}
 
 ITreeNodeBuilder::Node* CatalogTreeBuilder::AddNode(std::string id, std::string text, std::string parentId)
 {

@@ -43,7 +43,10 @@ bool FinishCatalogParse(bool parsed, const std::string& readerError, Catalog* ro
 
 }  // namespace
 
-ContentHandlerCatalogImpl::ContentHandlerCatalogImpl(Catalog* root) { m_stack.push_back(root); }
+ContentHandlerCatalogImpl::ContentHandlerCatalogImpl(Catalog* root)
+{
+    m_stack.push_back(root);
+}
 
 ContentHandlerCatalogImpl::~ContentHandlerCatalogImpl() = default;
 

@@ -42,7 +42,10 @@ void CustomTreeBuilder::MakeNodeTree(const char* parentId, Catalog* item, int& c
         MakeNodeTree(id.c_str(), child.get(), counter);
 }
 
-int CustomTreeBuilder::GetBuilderType() { return 2; }
+int CustomTreeBuilder::GetBuilderType()
+{
+    return 2;
+}
 
 void CustomTreeBuilder::GetChildren(const char* id, NodeList& out)
 {

@@ -62,7 +62,10 @@ void DictCommonTreeBuilder::GetAllNodes(NodeVector& out)
 
 void DictCommonTreeBuilder::SetSelUnits(std::set<std::string>*) {}
 
-int DictCommonTreeBuilder::GetBuilderType() { return 2; }
+int DictCommonTreeBuilder::GetBuilderType()
+{
+    return 2;
+}
 
 void DictCommonTreeBuilder::GetChildren(const char* id, NodeList& out)
 {

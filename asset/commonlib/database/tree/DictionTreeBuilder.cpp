@@ -22,7 +22,10 @@ void DictionTreeBuilder::SetFilterCodes(FilterCodes* filter)
         m_pFilter.reset(filter);
 }
 
-int DictionTreeBuilder::GetBuilderType() { return 1; }
+int DictionTreeBuilder::GetBuilderType()
+{
+    return 1;
+}
 
 const std::set<std::string>* DictionTreeBuilder::AllowedCodes(const std::string& catalogText) const
 {
@@ -35,8 +38,8 @@ const std::set<std::string>* DictionTreeBuilder::AllowedCodes(const std::string&
 ITreeNodeBuilder::Node* DictionTreeBuilder::AddCodeNode(const std::string& code, Node* parent,
                                                         const std::string& catalogText)
 {
-    Node* node = AddNode(std::to_string(m_nCodeCounter++), "[" + code + "]" + m_pDiction->GetItemName(code.c_str()),
-                         parent->id);
+    Node* node =
+        AddNode(std::to_string(m_nCodeCounter++), "[" + code + "]" + m_pDiction->GetItemName(code.c_str()), parent->id);
     node->props.SetInt("Type", 1);
     node->props.SetString("DictID", code.c_str());
     node->props.SetString("Catalog", catalogText.c_str());

@@ -52,7 +52,10 @@ void DictionTreeBuilderManager::GetAllNodes(NodeVector& out)
         m_pCurrent->GetAllNodes(out);
 }
 
-int DictionTreeBuilderManager::GetBuilderType() { return m_pCurrent ? m_pCurrent->GetBuilderType() : 1; }
+int DictionTreeBuilderManager::GetBuilderType()
+{
+    return m_pCurrent ? m_pCurrent->GetBuilderType() : 1;
+}
 
 void DictionTreeBuilderManager::GetChildren(const char* id, NodeList& out)
 {

@@ -57,6 +57,9 @@ protected:
 };
 
 // Builders type their nodes by the "Type" property.
-inline int NodeType(const ITreeNodeBuilder::Node& node) { return node.props.GetInt("Type", -1); }
+inline int NodeType(const ITreeNodeBuilder::Node& node)
+{
+    return node.props.GetInt("Type", -1);
+}
 
 }  // namespace Tessilon

@@ -34,7 +34,10 @@ void UnitTreeBuilder::Init(IUnit* units, Catalog* catalog, IProperties* props, b
     m_bInventory = withInventory;
 }
 
-int UnitTreeBuilder::GetBuilderType() { return 0; }
+int UnitTreeBuilder::GetBuilderType()
+{
+    return 0;
+}
 
 void UnitTreeBuilder::MakeNodeTree(const char* parentId, int unitId, CProgressDlg*)
 {
