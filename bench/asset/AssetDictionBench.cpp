@@ -18,6 +18,7 @@
 #include <mysql++/mysql++.h>
 
 #include "bench/BenchStats.h"
+#include "bench/asset/CpuRatioReporter.h"
 #include "asset/commonlib/database/DictionMysqlpp.h"
 #include "asset/commonlib/database/MysqlUnitManager.h"
 #include "platform/testsupport/MariaDbFixture.h"
@@ -166,41 +167,6 @@ BENCHMARK(DictionDirectMap)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTim
 BENCHMARK(UnitsOpenEveryLevel)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(UnitsOneSelect)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// The ratios over the process's CPU time of each repetition.
-class DictionReporter : public BenchStats::Reporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_cpu[run.run_name.function_name].push_back(run.cpu_accumulated_time / double(run.iterations));
-        }
-        BenchStats::Reporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        BenchStats::Reporter::Finalize();
-        Print("LoadAllCodes / map", "DictionLoadAllCodes", "DictionDirectMap", "1.5");
-        Print("unit tree / one select", "UnitsOpenEveryLevel", "UnitsOneSelect", "3");
-    }
-
-private:
-    void Print(const char* label, const std::string& ours, const std::string& reference, const char* target)
-    {
-        const std::vector<double>& x = m_cpu[ours];
-        const std::vector<double>& y = m_cpu[reference];
-        std::vector<double> ratios;
-        for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
-            if (y[i] > 0)
-                ratios.push_back(x[i] / y[i]);
-        const BenchStats::Spread s = BenchStats::Of(ratios);
-        std::printf("%-24s median %8.3fx  (low %.3f, high %.3f, %zu runs, process CPU; target: at most %s)\n", label,
-                    s.median, s.low, s.high, s.count, target);
-    }
-
-    std::map<std::string, std::vector<double>> m_cpu;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -210,7 +176,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     if (!Prepare())
         return 1;
-    DictionReporter reporter;
+    AssetBench::CpuRatioReporter reporter({{"LoadAllCodes / map", "DictionLoadAllCodes", "DictionDirectMap", "1.5"},
+                                     {"unit tree / one select", "UnitsOpenEveryLevel", "UnitsOneSelect", "3"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     BenchConnection()->query(std::string("DROP DATABASE IF EXISTS ") + kDictionBenchDatabase).exec();

@@ -1,0 +1,59 @@
+#pragma once
+
+// Reads a catalogue file into a Catalog tree under the root the caller
+// gives (the root stands for the file: its outermost Catalog elements
+// become the root's items).
+//
+//   <Catalog Name=".." Type="-2">         a catalogue; Item is the same
+//     <Parameters>
+//       <Parameter><Key>k</Key><Value>v</Value></Parameter>
+//     </Parameters>
+//     <Include>..</Include> <Equal>..</Equal>
+//     <Item Name=".." Type="0"> .. </Item>
+//   </Catalog>
+//
+// Texts are used exactly as they stand (no trimming, line feeds kept), so
+// the handler keeps its own text buffer rather than the base's, which
+// applies the book's line-feed rule. The callbacks never refuse content:
+// errors of the XML itself are the reader's.
+
+#include <string>
+#include <vector>
+
+#include "asset/commonlib/TessilonExport.h"
+#include "table/xml/ContentHandlerImplBase.h"
+
+namespace Tessilon {
+
+class Catalog;
+
+class TESSILON_API ContentHandlerCatalogImpl : public ContentHandlerImplBase {
+public:
+    explicit ContentHandlerCatalogImpl(Catalog* root);
+    ~ContentHandlerCatalogImpl() override;
+
+    int startElement(std::string_view qname, std::span<const Xml::SaxAttribute> attributes) override;
+    int endElement(std::string_view qname) override;
+    int characters(std::string_view text) override;
+
+    // Reads a whole catalogue file (or its bytes) into the root. A file that
+    // cannot be read or is no well-formed XML leaves the root without items
+    // and gives false with the reader's error text in `error`.
+    static bool ParseFile(const std::string& path, Catalog* root, std::string* error = nullptr);
+    static bool ParseBytes(std::string_view bytes, Catalog* root, std::string* error = nullptr);
+
+private:
+    Catalog* Current() const { return m_stack.back(); }
+
+    std::vector<Catalog*> m_stack;  // the root at the bottom; not owned
+    std::string m_strText;
+    // The item whose Parameters block is open, null outside a block. A
+    // parameter of the block is added at once unless the item has its key:
+    // so the first of a key in a block wins, and a key the item had before
+    // the block (an Include element) keeps its value.
+    Catalog* m_pBlockItem = nullptr;
+    std::string m_strPendingKey;
+    std::string m_strPendingValue;
+};
+
+}  // namespace Tessilon

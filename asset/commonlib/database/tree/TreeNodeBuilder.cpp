@@ -1,0 +1,7 @@
+#include "asset/commonlib/database/tree/TreeNodeBuilder.h"
+
+namespace Tessilon {
+
+ITreeNodeBuilder::~ITreeNodeBuilder() = default;
+
+}  // namespace Tessilon

@@ -1,0 +1,525 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CatalogTreeFakes.h"
+#include "asset/commonlib/database/tree/Catalog.h"
+#include "asset/commonlib/database/tree/CatalogHelper.h"
+#include "asset/commonlib/database/tree/ContentHandlerCatalogImpl.h"
+#include "asset/commonlib/database/tree/CustomTreeBuilder.h"
+#include "asset/commonlib/database/tree/DictCommonTreeBuilder.h"
+#include "asset/commonlib/database/tree/DictionTreeBuilderManager.h"
+#include "asset/commonlib/database/tree/TreeBuilderFactory.h"
+#include "asset/commonlib/database/tree/UnitTreeBuilder.h"
+#include "table/DictionFactoryImpl.h"
+
+namespace {
+
+using CatalogTreeTest::FakeDiction;
+using CatalogTreeTest::FakeUnits;
+using Tessilon::Catalog;
+using Tessilon::ITreeNodeBuilder;
+
+std::unique_ptr<Catalog> ReadCatalog(const std::string& xml, bool* parsed = nullptr, std::string* error = nullptr)
+{
+    auto root = std::make_unique<Catalog>();
+    const bool ok = Tessilon::ContentHandlerCatalogImpl::ParseBytes(xml, root.get(), error);
+    if (parsed)
+        *parsed = ok;
+    return root;
+}
+
+std::string Parameter(const Catalog& item, const std::string& key)
+{
+    std::string value;
+    return item.parameters.Lookup(key, value) ? value : "<absent>";
+}
+
+std::vector<std::string> Ids(const ITreeNodeBuilder::NodeList& nodes)
+{
+    std::vector<std::string> ids;
+    for (const ITreeNodeBuilder::Node* node : nodes)
+        ids.push_back(node->id);
+    return ids;
+}
+
+using Texts = std::vector<std::string>;
+
+TEST(CatalogFile, ItemsParametersAndTextsAsWritten)
+{
+    const auto root = ReadCatalog(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<C><Catalog Name=\" 按单位 \" Type=\"-2\"><Item Name=\"全部\" Type=\"0\"><Parameters>"
+        "<Parameter><Key>k</Key><Value>1</Value></Parameter><Parameter><Key>k</Key><Value>2</Value></Parameter>"
+        "</Parameters></Item></Catalog><Catalog Name=\"x\"/></C>");
+    // The file's outermost element is no Catalog: its Catalog children are the root's items.
+    ASSERT_EQ(root->items.size(), 2u);
+    EXPECT_EQ(root->items[0]->name, "按单位");
+    EXPECT_EQ(root->items[0]->type, -2);
+    EXPECT_EQ(root->items[1]->name, "x");
+    EXPECT_EQ(root->items[1]->type, -1);
+    ASSERT_EQ(root->items[0]->items.size(), 1u);
+    EXPECT_EQ(Parameter(*root->items[0]->items[0], "k"), "1");  // the first of a block wins
+}
+
+TEST(CatalogFile, IncludeAgainstParametersAndInnerItems)
+{
+    const auto root = ReadCatalog(
+        "<C>"
+        "<Catalog Name=\"after\"><Parameters><Parameter><Key>Include</Key><Value>p</Value></Parameter></Parameters>"
+        "<Include>e</Include></Catalog>"
+        "<Catalog Name=\"before\"><Include>e</Include>"
+        "<Parameters><Parameter><Key>Include</Key><Value>p</Value></Parameter></Parameters></Catalog>"
+        "<Catalog Name=\"text\"><Parameters><Parameter><Key>v</Key><Value>a\n\nb</Value></Parameter>"
+        "<Parameter><Key></Key><Value>blank key</Value></Parameter></Parameters>"
+        "<Item Name=\"inner\"><Equal> x = 1 </Equal><Item/></Item><Item Name=\"second\"/></Catalog>"
+        "</C>");
+    ASSERT_EQ(root->items.size(), 3u);
+    EXPECT_EQ(Parameter(*root->items[0], "Include"), "e");
+    EXPECT_EQ(Parameter(*root->items[1], "Include"), "e");
+    const Catalog& text = *root->items[2];
+    EXPECT_EQ(Parameter(text, "v"), "a\n\nb");
+    EXPECT_EQ(Parameter(text, ""), "blank key");
+    EXPECT_EQ(Parameter(text, "Equal"), "<absent>");
+    ASSERT_EQ(text.items.size(), 2u);
+    EXPECT_EQ(Parameter(*text.items[0], "Equal"), " x = 1 ");
+    EXPECT_EQ(text.items[0]->items.size(), 1u);
+    EXPECT_EQ(text.items[0]->items[0]->name, "");
+    EXPECT_EQ(text.items[1]->name, "second");
+}
+
+TEST(CatalogFile, TypeAttributes)
+{
+    const struct {
+        const char* attribute;
+        int type;
+    } cases[] = {
+        {"", -1},
+        {"Type=\"3\"", 3},
+        {"Type=\" -4\"", -4},
+        {"Type=\"abc\"", 0},
+        {"Type=\"99999999999\"", 0},  // no int holds it: no builder's number
+        {"Type=\"-99999999999\"", 0},
+        {"Type=\"\"", 0},
+        {"type=\"5\"", -1},  // names are compared with case
+    };
+    for (const auto& c : cases) {
+        const auto root = ReadCatalog(std::string("<C><Catalog ") + c.attribute + "/></C>");
+        ASSERT_EQ(root->items.size(), 1u) << c.attribute;
+        EXPECT_EQ(root->items[0]->type, c.type) << c.attribute;
+    }
+}
+
+TEST(CatalogFile, FilesThatDoNotParseLeaveNoItems)
+{
+    std::string deep;
+    for (int i = 0; i < 10000; ++i)
+        deep += "<Item Name=\"d\">";
+    const std::string cases[] = {
+        "<C><Catalog Name=\"a\"></C>",
+        "<C><Catalog Name=\"a\"><Item Name=\"b\"",  // cut in the middle
+        "<C><Catalog Name=\"a\"/><Catalog",
+        "<C>" + deep,  // refused by the reader's depth limit, no deep recursion
+        "<C><Catalog Name=\"a\" Name=\"b\"/></C>",
+        "",
+    };
+    for (const std::string& xml : cases) {
+        bool parsed = true;
+        std::string error;
+        const auto root = ReadCatalog(xml, &parsed, &error);
+        EXPECT_FALSE(parsed) << xml.substr(0, 60);
+        EXPECT_TRUE(root->items.empty()) << xml.substr(0, 60);
+        EXPECT_FALSE(error.empty()) << xml.substr(0, 60);
+    }
+    std::string error;
+    Catalog root;
+    EXPECT_FALSE(Tessilon::ContentHandlerCatalogImpl::ParseFile("/nonexistent/catalog.xml", &root, &error));
+    EXPECT_NE(error.find("/nonexistent/catalog.xml"), std::string::npos);
+}
+
+TEST(CatalogFile, TruncatedAndBitFlippedFilesNeverCrash)
+{
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"gb2312\"?><C><Catalog Name=\"按单位\" Type=\"-2\"><Item Name=\"全部\" "
+        "Type=\"0\"><Parameters><Parameter><Key>InheritInclude</Key><Value>dwid in (${id})</Value></Parameter>"
+        "</Parameters><Include>a</Include></Item></Catalog></C>";
+    for (std::size_t cut = 0; cut < xml.size(); ++cut) {
+        bool parsed = true;
+        const auto root = ReadCatalog(xml.substr(0, cut), &parsed);
+        EXPECT_FALSE(parsed) << cut;
+        EXPECT_TRUE(root->items.empty()) << cut;
+    }
+    for (std::size_t at = 0; at < xml.size(); ++at)
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string flipped = xml;
+            flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+            bool parsed = false;
+            const auto root = ReadCatalog(flipped, &parsed);
+            if (!parsed) {
+                EXPECT_TRUE(root->items.empty()) << at << ":" << bit;
+            }
+        }
+}
+
+// A (B, C) and D.
+std::unique_ptr<Catalog> CustomCatalog()
+{
+    return ReadCatalog("<C><Catalog Name=\"c\" Type=\"-4\"><Item Name=\"A\" Type=\"2\"><Include>i</Include>"
+                       "<Item Name=\"B\"/><Item Name=\"C\"/></Item><Item Name=\"D\"/></Catalog></C>");
+}
+
+TEST(CustomTree, ItemsNumberedDepthFirst)
+{
+    const auto root = CustomCatalog();
+    Tessilon::CustomTreeBuilder builder;
+    builder.Build();  // before Init: nothing
+    EXPECT_EQ(builder.GetNode("_0"), nullptr);
+    builder.Init(root->items[0].get(), nullptr);
+    builder.Build();
+    EXPECT_EQ(builder.GetBuilderType(), 2);
+    const Texts texts = {"A", "B", "C", "D"};
+    for (int i = 0; i < 4; ++i) {
+        const ITreeNodeBuilder::Node* node = builder.GetNode(("_" + std::to_string(i)).c_str());
+        ASSERT_NE(node, nullptr) << i;
+        EXPECT_EQ(node->text, texts[i]);
+    }
+    EXPECT_EQ(builder.GetNode("_0")->props.GetString("Include", ""), "i");
+    EXPECT_EQ(builder.GetNode("_0")->props.GetInt("Type", 9), 2);
+    EXPECT_EQ(builder.GetNode("_1")->props.GetInt("Type", 9), -1);
+
+    ITreeNodeBuilder::Node sentinel;
+    ITreeNodeBuilder::NodeList roots{&sentinel};  // appended to, not replaced
+    builder.GetRootNodes(roots);
+    EXPECT_EQ(Ids(roots), (Texts{"", "_0", "_3"}));
+    ITreeNodeBuilder::NodeList children{&sentinel};
+    builder.GetChildren("_0", children);
+    EXPECT_EQ(Ids(children), (Texts{"_1", "_2"}));
+    EXPECT_EQ(builder.GetChildrenCount("_0"), 2);
+    builder.GetChildren("_9", children);
+    EXPECT_EQ(Ids(children), (Texts{"_1", "_2"}));  // unknown id: untouched
+    EXPECT_EQ(builder.GetChildrenCount("_9"), 0);
+    builder.GetChildren("_0", builder.GetNode("_0")->children);  // its own list stays
+    EXPECT_EQ(builder.GetChildrenCount("_0"), 2);
+
+    builder.Build();  // afresh: the numbering starts again
+    ITreeNodeBuilder::NodeVector all;
+    builder.GetAllNodes(all);
+    EXPECT_EQ(all.size(), 4u);
+}
+
+TEST(CustomTree, RootsComeInByteOrderOfTheirIds)
+{
+    std::string xml = "<C><Catalog>";
+    for (int i = 0; i < 12; ++i)
+        xml += "<Item Name=\"r" + std::to_string(i) + "\"/>";
+    const auto root = ReadCatalog(xml + "</Catalog></C>");
+    Tessilon::CustomTreeBuilder builder;
+    builder.Init(root->items[0].get(), nullptr);
+    builder.Build();
+    ITreeNodeBuilder::NodeList roots;
+    builder.GetRootNodes(roots);
+    EXPECT_EQ(Ids(roots), (Texts{"_0", "_1", "_10", "_11", "_2", "_3", "_4", "_5", "_6", "_7", "_8", "_9"}));
+}
+
+// Levels 2, 4, 6; roots 01 and 02, 01 with children 0101, 0102, 0101 with child 010101.
+struct DictionFixture {
+    FakeDiction diction;
+    std::unique_ptr<Catalog> root =
+        ReadCatalog("<C><Catalog Name=\"按设备类别\" Type=\"-3\"><Parameters><Parameter><Key>dictname</Key>"
+                    "<Value>设备类别</Value></Parameter></Parameters><Item Name=\"类别\" Type=\"1\"/></Catalog></C>");
+    DictionFixture()
+    {
+        diction.SetName("设备类别");
+        diction.roots = {"01", "02"};
+        diction.children = {{"01", {"0101", "0102"}}, {"0101", {"010101"}}};
+        diction.names = {{"01", "通用设备"}, {"02", "专用设备"}, {"0101", "锅炉"}};
+    }
+    Catalog* catalog() { return root->items[0].get(); }
+};
+
+TEST(DictionTree, CodesLoadWhenTheirCountIsAsked)
+{
+    DictionFixture f;
+    Tessilon::DictionTreeBuilder builder;
+    builder.Init(f.catalog(), &f.diction, nullptr);
+    builder.SetFilterCodes(new Tessilon::DictionTreeBuilder::FilterCodes{{"类别", {"01", "0101", "0102"}}});
+    builder.Build();
+    EXPECT_EQ(builder.GetBuilderType(), 1);
+    ITreeNodeBuilder::NodeList codes;
+    builder.GetChildren("_0", codes);
+    ASSERT_EQ(Ids(codes), (Texts{"0"}));
+    const ITreeNodeBuilder::Node* code = codes.front();
+    EXPECT_EQ(code->text, "[01]通用设备");
+    EXPECT_EQ(code->props.GetString("DictID", ""), "01");
+    EXPECT_EQ(code->props.GetString("Catalog", ""), "类别");
+    EXPECT_EQ(builder.GetNode("_0")->props.GetInt("Type", 9), -1);
+    EXPECT_EQ(f.diction.childrenCalls, 0);
+
+    EXPECT_EQ(builder.GetChildrenCount("0"), 2);
+    EXPECT_EQ(f.diction.childrenCalls, 1);
+    EXPECT_EQ(builder.GetChildrenCount("0"), 2);
+    EXPECT_EQ(f.diction.childrenCalls, 1);  // loaded once
+    EXPECT_TRUE(builder.GetNode("0")->props.GetBool("Expand", false));
+    // A node made by that load has no "Expand": its children wait for its count.
+    ITreeNodeBuilder::NodeList below;
+    builder.GetChildren("1", below);
+    EXPECT_TRUE(below.empty());
+    EXPECT_EQ(f.diction.childrenCalls, 1);
+    EXPECT_EQ(builder.GetChildrenCount("1"), 0);  // 010101 is not in the filter
+    EXPECT_EQ(f.diction.childrenCalls, 2);
+}
+
+TEST(DictionTree, ManagerKeepsOneTreePerDictionary)
+{
+    DictionFixture f;
+    FakeDiction other;
+    other.roots = {"9"};
+    Tessilon::DictionTreeBuilderManager manager;
+    EXPECT_EQ(manager.GetNode("_0"), nullptr);
+    EXPECT_EQ(manager.GetChildrenCount("_0"), 0);
+    EXPECT_EQ(manager.GetBuilderType(), 1);
+    manager.Build();
+    manager.SetFilterCodes(new Tessilon::DictionTreeBuilder::FilterCodes);  // freed without a tree
+
+    manager.Init(f.catalog(), &f.diction, nullptr);
+    EXPECT_FALSE(manager.IsInit());
+    manager.Build();
+    ITreeNodeBuilder::NodeList codes;
+    manager.GetChildren("_0", codes);
+    EXPECT_EQ(codes.size(), 2u);  // no filter: both roots
+    ITreeNodeBuilder::Node* first = manager.GetNode("0");
+
+    manager.Init(f.catalog(), &other, nullptr);
+    EXPECT_FALSE(manager.IsInit());
+    manager.Build();
+    EXPECT_EQ(manager.GetNode("0")->props.GetString("DictID", ""), "9");
+
+    manager.Init(nullptr, &f.diction, nullptr);
+    EXPECT_TRUE(manager.IsInit());
+    EXPECT_EQ(manager.GetNode("0"), first);  // the first tree, kept
+}
+
+TEST(DictionTree, TwentyThousandCodesUnderOneItem)
+{
+    DictionFixture f;
+    f.diction.roots.clear();
+    f.diction.children.clear();
+    for (int i = 0; i < 20000; ++i)
+        f.diction.roots.push_back(std::to_string(100000 + i));
+    Tessilon::DictionTreeBuilder builder;
+    builder.Init(f.catalog(), &f.diction, nullptr);
+    builder.Build();
+    EXPECT_EQ(builder.GetChildrenCount("_0"), 20000);
+    EXPECT_EQ(builder.GetNode("19999")->props.GetString("DictID", ""), "119999");
+}
+
+TEST(DictionTree, CommonTreeOfAWholeDictionary)
+{
+    DictionFixture f;
+    Tessilon::DictCommonTreeBuilder builder(&f.diction);
+    builder.Build();
+    ITreeNodeBuilder::Node sentinel;
+    ITreeNodeBuilder::NodeList roots{&sentinel};
+    builder.GetRootNodes(roots);  // emptied first
+    EXPECT_EQ(Ids(roots), (Texts{"01", "02"}));
+    EXPECT_EQ(builder.GetChildrenCount("01"), 2);
+    ITreeNodeBuilder::NodeList children;
+    builder.GetChildren("01", children);
+    builder.GetChildren("01", children);
+    EXPECT_EQ(Ids(children), (Texts{"0101", "0102"}));
+    EXPECT_EQ(f.diction.childrenCalls, 1);
+    EXPECT_EQ(builder.GetNode("0101")->text, "[0101]锅炉");
+    EXPECT_EQ(builder.GetBuilderType(), 2);
+}
+
+TEST(TreeBuilderRegistry, FilledAtCreation)
+{
+    Tessilon::TreeBuilderFactory* factory = Tessilon::TreeBuilderFactory::getInstance();
+    EXPECT_EQ(factory, Tessilon::TreeBuilderFactory::getInstance());
+    ASSERT_NE(factory->getTreeBuilder(-2), nullptr);
+    EXPECT_EQ(factory->getTreeBuilder(-2)->GetBuilderType(), 0);
+    EXPECT_EQ(factory->getTreeBuilder(-4)->GetBuilderType(), 2);
+    EXPECT_NE(dynamic_cast<Tessilon::DictionTreeBuilderManager*>(factory->getTreeBuilder(-3)), nullptr);
+    auto spare = std::make_unique<Tessilon::CustomTreeBuilder>();
+    EXPECT_FALSE(factory->RegisterBuilder(-2, spare.get()));  // the caller keeps it
+    EXPECT_EQ(factory->getTreeBuilder(-2)->GetBuilderType(), 0);
+    EXPECT_EQ(factory->getTreeBuilder(7), nullptr);
+    EXPECT_TRUE(factory->RegisterBuilder(7, spare.release()));
+    EXPECT_EQ(factory->getTreeBuilder(7)->GetBuilderType(), 2);
+}
+
+std::unique_ptr<Catalog> UnitCatalog()
+{
+    return ReadCatalog("<C><Catalog Name=\"按单位\" Type=\"-2\"><Item Name=\"全部\" Type=\"0\"><Parameters>"
+                       "<Parameter><Key>InheritInclude</Key><Value>dwid in (${id})</Value></Parameter>"
+                       "<Parameter><Key>InheritEqual</Key><Value>dwid = '${id}'</Value></Parameter>"
+                       "</Parameters></Item></Catalog></C>");
+}
+
+TEST(UnitTree, UnitsHangUnderTheirItemAndOpenLevelByLevel)
+{
+    FakeUnits units;
+    const auto root = UnitCatalog();
+    Tessilon::UnitTreeBuilder builder;
+    builder.Init(&units, root->items[0].get(), nullptr, false);
+    builder.Build();
+    EXPECT_EQ(builder.GetBuilderType(), 0);
+    ITreeNodeBuilder::NodeList list;
+    builder.GetChildren("_0", list);
+    ASSERT_EQ(Ids(list), (Texts{"1"}));
+    EXPECT_EQ(list.front()->text, "总院");
+    EXPECT_EQ(list.front()->props.GetString("attr", "?"), "3");
+    EXPECT_EQ(builder.GetNode("_0")->props.GetInt("Type", 9), -1);
+
+    EXPECT_EQ(builder.GetChildrenCount("1"), 2);
+    EXPECT_EQ(builder.GetNode("2"), nullptr);  // counted, not made
+    builder.GetChildren("1", list);
+    builder.GetChildren("1", list);
+    EXPECT_EQ(Ids(list), (Texts{"2", "3"}));
+    EXPECT_EQ(units.childrenCalls, 2);
+    EXPECT_EQ(builder.GetNode("3")->props.GetString("attr", "?"), "");
+}
+
+TEST(UnitTree, WithoutCatalogueAndWithTheInventory)
+{
+    FakeUnits units;
+    Tessilon::UnitTreeBuilder builder;
+    builder.Build();  // no unit interface: nothing
+    builder.Init(&units, nullptr, nullptr, true);
+    builder.Build();
+    ITreeNodeBuilder::NodeList roots;
+    builder.GetRootNodes(roots);
+    EXPECT_EQ(Ids(roots), (Texts{"0", "1"}));
+    EXPECT_EQ(builder.GetNode("0")->text, "库存");
+    EXPECT_EQ(builder.GetChildrenCount("0"), 0);
+    builder.Build();  // afresh, not twice the nodes
+    ITreeNodeBuilder::NodeVector all;
+    builder.GetAllNodes(all);
+    EXPECT_EQ(all.size(), 2u);
+}
+
+TEST(UnitTree, OneUnitUnderTwoItemsIsFreedOnce)
+{
+    FakeUnits units;
+    const auto root =
+        ReadCatalog("<C><Catalog><Item Name=\"a\" Type=\"0\"/><Item Name=\"b\" Type=\"0\"/></Catalog></C>");
+    auto builder = std::make_unique<Tessilon::UnitTreeBuilder>();
+    builder->Init(&units, root->items[0].get(), nullptr, false);
+    builder->Build();
+    ITreeNodeBuilder::NodeList underA, underB;
+    builder->GetChildren("_0", underA);
+    builder->GetChildren("_1", underB);
+    ASSERT_EQ(underA.size(), 1u);
+    ASSERT_EQ(underB.size(), 1u);
+    EXPECT_NE(underA.front(), underB.front());
+    EXPECT_EQ(builder->GetNode("1"), underB.front());  // the one made last
+    ITreeNodeBuilder::NodeList children;
+    builder->GetChildren("1", children);
+    builder->Build();  // both nodes freed here, once each (the sanitizer build checks)
+    builder->GetChildren("1", children);
+    builder->Clear();
+    builder->Build();
+    builder.reset();
+}
+
+TEST(CatalogConditions, UnitNodesGiveTheirSubtree)
+{
+    FakeUnits units;
+    const auto root = UnitCatalog();
+    Tessilon::UnitTreeBuilder builder;
+    Tessilon::CatalogHelper(root->items[0].get(), &builder, nullptr, &units, nullptr).Build();
+    Properties out;
+    Tessilon::CatalogHelper(root->items[0].get(), &builder, nullptr, &units, nullptr).GetConditions("1", out);
+    EXPECT_EQ(out.GetString("Include", "?"), "dwid in (1,2,3,4)");
+    EXPECT_EQ(out.GetString("Equal", "?"), "dwid = '1'");
+
+    Properties none;
+    Tessilon::CatalogHelper helper(root->items[0].get(), &builder, nullptr, &units, nullptr);
+    helper.GetConditions("77", none);
+    helper.GetCustomCondition("77", none);
+    EXPECT_TRUE(none.IsEmpty());
+    helper.GetConditions("_0", none);  // no template above the catalogue item
+    EXPECT_EQ(none.GetString("Include", "?"), "");
+}
+
+TEST(CatalogConditions, DictionaryNodesGiveTheirCodeEscaped)
+{
+    DictionFixture f;
+    f.root->items[0]->items[0]->parameters.SetString("InheritEqual", "sblb = '${id}'");
+    f.root->items[0]->items[0]->parameters.SetString("InheritInclude", "sblb like '${id}%'");
+    f.diction.roots = {"0101", "01'x", "01\\"};
+    ZelkorTable::DictionFactoryImpl dictions;
+    Tessilon::DictionTreeBuilderManager manager;
+    {
+        // The factory owns what it holds: lend it the fixture's dictionary.
+        auto* lent = new FakeDiction(f.diction);
+        dictions.AddDiction(lent);
+        Tessilon::CatalogHelper(f.catalog(), &manager, &dictions, nullptr, nullptr).Build();
+    }
+    Properties out;
+    Tessilon::CatalogHelper helper(f.catalog(), &manager, &dictions, nullptr, nullptr);
+    const struct {
+        const char* id;
+        const char* equal;
+    } cases[] = {{"0", "sblb = '0101'"}, {"1", "sblb = '01\\'x'"}, {"2", "sblb = '01\\\\'"}};
+    for (const auto& c : cases) {
+        helper.GetConditions(c.id, out);
+        EXPECT_EQ(out.GetString("Equal", "?"), c.equal) << c.id;
+    }
+    helper.GetConditions("0", out);
+    EXPECT_EQ(out.GetString("Include", "?"), "sblb like '0101%'");
+    helper.GetDictionCondition("01'", out);  // the catalogue has no templates of its own
+    EXPECT_EQ(out.GetString("Include", "?"), "");
+    EXPECT_EQ(out.GetString("Equip", "?"), "");
+}
+
+TEST(CatalogConditions, AncestorsAndCustomNodes)
+{
+    const auto root =
+        ReadCatalog("<C><Catalog Type=\"-4\"><Include>c = '${id}'</Include><Equal>e = '${id}'</Equal>"
+                    "<Item Name=\"top\"><Parameters><Parameter><Key>InheritInclude</Key><Value>ti</Value></Parameter>"
+                    "</Parameters><Item Name=\"mid\"><Parameters><Parameter><Key>InheritEqual</Key><Value>me</Value>"
+                    "</Parameter><Parameter><Key>Equip</Key><Value>q</Value></Parameter></Parameters>"
+                    "<Item Name=\"own\"><Include>oi</Include><Equal>oe</Equal></Item><Item Name=\"bare\"/>"
+                    "</Item></Item></Catalog></C>");
+    Tessilon::CustomTreeBuilder builder;
+    Tessilon::CatalogHelper helper(root->items[0].get(), &builder, nullptr, nullptr, nullptr);
+    helper.Build();
+    const struct {
+        const char* id;
+        const char* include;
+        const char* equal;
+    } cases[] = {
+        {"_2", "oi", "oe"},  // its own texts, whatever is above
+        {"_3", "ti", ""},    // no ancestor has both: the topmost visited counts
+        {"_0", "", ""},
+    };
+    for (const auto& c : cases) {
+        Properties out;
+        helper.GetConditions(c.id, out);
+        EXPECT_EQ(out.GetString("Include", "?"), c.include) << c.id;
+        EXPECT_EQ(out.GetString("Equal", "?"), c.equal) << c.id;
+    }
+    Properties custom;
+    helper.GetCustomCondition("_1", custom);
+    EXPECT_EQ(custom.GetString("Include", "?"), "");
+    EXPECT_EQ(custom.GetString("Equip", "?"), "q");
+    Properties dictionary;
+    helper.GetDictionCondition("a'b", dictionary);
+    EXPECT_EQ(dictionary.GetString("Include", "?"), "c = 'a\\'b'");
+    EXPECT_EQ(dictionary.GetString("Equip", "?"), "e = 'a\\'b'");
+}
+
+TEST(CatalogConditions, BuilderTypeChoosesTheFilling)
+{
+    const auto root = CustomCatalog();
+    struct OtherBuilder : Tessilon::CustomTreeBuilder {
+        int GetBuilderType() override { return 5; }
+    } other;
+    Tessilon::CatalogHelper(root->items[0].get(), &other, nullptr, nullptr, nullptr).Build();
+    EXPECT_EQ(other.GetNode("_0"), nullptr);
+}
+
+}  // namespace

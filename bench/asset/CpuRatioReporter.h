@@ -1,0 +1,58 @@
+#pragma once
+
+// The reporter of the asset benchmarks: after the runs, for each pair of
+// ours and a reference, the median ratio of their process CPU time per
+// iteration, repetition by repetition, with its spread and the target.
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/BenchStats.h"
+
+namespace AssetBench {
+
+class CpuRatioReporter : public BenchStats::Reporter {
+public:
+    struct Pair {
+        const char* label;
+        std::string ours;
+        std::string reference;
+        const char* target;
+    };
+    explicit CpuRatioReporter(std::vector<Pair> pairs) : m_pairs(std::move(pairs)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_cpu[run.run_name.function_name].push_back(run.cpu_accumulated_time / double(run.iterations));
+        BenchStats::Reporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        BenchStats::Reporter::Finalize();
+        for (const Pair& pair : m_pairs) {
+            const std::vector<double>& x = m_cpu[pair.ours];
+            const std::vector<double>& y = m_cpu[pair.reference];
+            std::vector<double> ratios;
+            for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
+                if (y[i] > 0)
+                    ratios.push_back(x[i] / y[i]);
+            if (ratios.empty())
+                continue;  // a filter left one side out
+            const BenchStats::Spread s = BenchStats::Of(ratios);
+            std::printf("%-24s median %8.3fx  (low %.3f, high %.3f, %zu runs, process CPU; target: at most %s)\n",
+                        pair.label, s.median, s.low, s.high, s.count, pair.target);
+        }
+    }
+
+private:
+    std::vector<Pair> m_pairs;
+    std::map<std::string, std::vector<double>> m_cpu;
+};
+
+}  // namespace AssetBench
