@@ -26,30 +26,12 @@ struct PlanListWindow {
         dialog.setObjectName(QString::fromLatin1(id));
         dialog.setWindowTitle(title);
         SetChoiceDialogFont(&dialog, 9);
-        list = new QTreeWidget(&dialog);
-        list->setObjectName(QStringLiteral("1049"));
-        list->setRootIsDecorated(false);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setSelectionBehavior(QAbstractItemView::SelectRows);
-        list->setHeaderLabels({QStringLiteral("方案名称"), countCaption});
+        list = NewChoiceList(&dialog, "1049", {QStringLiteral("方案名称"), countCaption});
         list->setColumnWidth(0, 150);
         list->setColumnWidth(1, 80);
-        auto* ok = new QPushButton(QStringLiteral("确定"), &dialog);
-        ok->setObjectName(QStringLiteral("1"));
-        ok->setDefault(true);
-        auto* cancel = new QPushButton(QStringLiteral("取消"), &dialog);
-        cancel->setObjectName(QStringLiteral("2"));
-        del = new QPushButton(QStringLiteral("删除"), &dialog);
-        del->setObjectName(QStringLiteral("1575"));
-        auto* buttons = new QVBoxLayout;
-        for (QPushButton* b : {ok, cancel, del})
-            buttons->addWidget(b);
-        buttons->addStretch();
-        auto* layout = new QHBoxLayout(&dialog);
-        layout->addWidget(list, 1);
-        layout->addLayout(buttons);
-        QObject::connect(ok, &QPushButton::clicked, &dialog, [this] { dialog.accept(); });
-        QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+        QBoxLayout* buttons = NewChoiceButtonColumn(&dialog, QStringLiteral("确定"));
+        del = AddChoiceButton(&dialog, buttons, "1575", QStringLiteral("删除"));
+        LayOutChoiceDialog(&dialog, list, buttons);
     }
 
     // The selected row, or -1.

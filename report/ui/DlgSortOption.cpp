@@ -72,38 +72,15 @@ CDlgSortOption::CDlgSortOption(QWidget* parent) : m_pWindow(std::make_unique<Win
     d.setWindowTitle(QStringLiteral("排序"));
     SetChoiceDialogFont(&d, 9);
 
-    w.list = new QTreeWidget(&d);
-    w.list->setObjectName(QStringLiteral("1002"));
-    w.list->setRootIsDecorated(false);
-    w.list->setSelectionMode(QAbstractItemView::SingleSelection);
-    w.list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    w.list->setColumnCount(2);
-    w.list->setHeaderLabels({QStringLiteral("项目"), QStringLiteral("升降序")});
+    w.list = NewChoiceList(&d, "1002", {QStringLiteral("项目"), QStringLiteral("升降序")});
     w.list->resize(260, 200);
+    QBoxLayout* buttons = NewChoiceButtonColumn(&d, QStringLiteral("确认"));
+    QPushButton* up = AddChoiceButton(&d, buttons, "1027", QStringLiteral("上升(↑)"));
+    QPushButton* down = AddChoiceButton(&d, buttons, "1029", QStringLiteral("下降(↓)"));
+    QPushButton* ascend = AddChoiceButton(&d, buttons, "1280", QStringLiteral("升序(&A)"));
+    QPushButton* descend = AddChoiceButton(&d, buttons, "1480", QStringLiteral("降序(&D)"));
+    LayOutChoiceDialog(&d, w.list, buttons);
 
-    auto button = [&d](const char* id, const QString& text) {
-        auto* b = new QPushButton(text, &d);
-        b->setObjectName(QString::fromLatin1(id));
-        return b;
-    };
-    QPushButton* ok = button("1", QStringLiteral("确认"));
-    ok->setDefault(true);
-    QPushButton* cancel = button("2", QStringLiteral("取消"));
-    QPushButton* up = button("1027", QStringLiteral("上升(↑)"));
-    QPushButton* down = button("1029", QStringLiteral("下降(↓)"));
-    QPushButton* ascend = button("1280", QStringLiteral("升序(&A)"));
-    QPushButton* descend = button("1480", QStringLiteral("降序(&D)"));
-
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {ok, cancel, up, down, ascend, descend})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    auto* layout = new QHBoxLayout(&d);
-    layout->addWidget(w.list, 1);
-    layout->addLayout(buttons);
-
-    QObject::connect(ok, &QPushButton::clicked, &d, [&d] { d.accept(); });
-    QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
     QObject::connect(up, &QPushButton::clicked, &d, [this] { OnUp(); });
     QObject::connect(down, &QPushButton::clicked, &d, [this] { OnDown(); });
     QObject::connect(ascend, &QPushButton::clicked, &d, [this] { OnAscend(); });

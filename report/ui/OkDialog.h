@@ -9,6 +9,10 @@
 
 #include <QDialog>
 
+class QBoxLayout;
+class QPushButton;
+class QTreeWidget;
+
 namespace Report {
 
 class OkDialog : public QDialog {
@@ -20,6 +24,15 @@ public:
 private:
     std::function<void()> m_onOk;
 };
+
+// A button of the dialog's button column.
+QPushButton* AddChoiceButton(QDialog* dialog, QBoxLayout* column, const char* id, const QString& text);
+// OK (1, the default button) and Cancel (2) at the top of a button column.
+QBoxLayout* NewChoiceButtonColumn(OkDialog* dialog, const QString& okText);
+// A report-view list: rows selected whole, one at a time, no tree lines.
+QTreeWidget* NewChoiceList(QDialog* dialog, const char* id, const QStringList& headers);
+// The list on the left, the button column on the right.
+void LayOutChoiceDialog(QDialog* dialog, QWidget* list, QBoxLayout* column);
 
 // "宋体" of the given size, drawn with the CJK faces Debian ships.
 void SetChoiceDialogFont(QWidget* dialog, int points);
