@@ -27,7 +27,7 @@ class BenchDiction : public ZelkorTable::Diction {
 public:
     BenchDiction()
     {
-        char code[16];
+        char code[32];
         for (int root = 0; root < 1000; ++root) {
             std::snprintf(code, sizeof code, "%04d", root);
             m_roots.push_back(code);

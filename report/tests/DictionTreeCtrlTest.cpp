@@ -214,11 +214,11 @@ TEST(DictionTreeCtrl, ToleratesItemsWithoutABlankAndLargeDictionaries)
     CountingDiction d;
     d.SetLevels({4, 6});
     for (int root = 0; root < 2000; ++root) {
-        char code[8];
+        char code[32];
         std::snprintf(code, sizeof code, "%04d", root);
         d.AddDictItem(code, "r");
         for (int child = 0; child < 99; ++child) {
-            char sub[8];
+            char sub[32];
             std::snprintf(sub, sizeof sub, "%04d%02d", root, child);
             d.AddDictItem(sub, "c");
         }
