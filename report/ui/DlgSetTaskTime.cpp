@@ -15,20 +15,13 @@
 #include "platform/ui/MessageSink.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/tasktime/TaskTime.h"
+#include "report/ui/OkDialog.h"
 
 namespace {
 
 void SetTaskTimeFont(QWidget* dialog)
 {
-    // "宋体" 9 points, drawn with the CJK faces Debian ships.
-    static const bool substituted = [] {
-        const QStringList faces{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("WenQuanYi Micro Hei")};
-        for (const QString& name : {QStringLiteral("宋体"), QStringLiteral("SimSun")})
-            QFont::insertSubstitutions(name, faces);
-        return true;
-    }();
-    (void)substituted;
-    dialog->setFont(QFont(QStringLiteral("宋体"), 9));
+    Report::SetChoiceDialogFont(dialog, 9);
 }
 
 }  // namespace
