@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <typeinfo>
 
 #include <mysql++/mysql++.h>
 
@@ -125,29 +126,46 @@ std::vector<std::string> DictionMysqlpp::GetParentItems(const char* codeText) co
     if (IsFlat())
         return {code};
     std::vector<std::string> list;
+    ParentItemsOf(code, list);
+    return list;
+}
+
+void DictionMysqlpp::ParentItemsOf(std::string_view code, std::vector<std::string>& list) const
+{
+    // Assigned into the elements already there, so that a list reused from
+    // code to code keeps its storage.
+    std::size_t used = 0;
+    const auto append = [&list, &used](std::string_view text) -> std::string& {
+        if (used == list.size())
+            list.emplace_back(text);
+        else
+            list[used].assign(text);
+        return list[used++];
+    };
     const std::size_t levels = m_levels.size() - 1;
     for (std::size_t i = 0; i < levels; ++i) {
-        const std::string prefix = code.substr(0, std::size_t(std::max(m_levels[i], 0)));
-        if (m_mapCodes.count(prefix)) {
-            list.push_back(prefix);
-            if (prefix == code)
-                return list;
+        const std::string_view prefix = code.substr(0, std::size_t(std::max(m_levels[i], 0)));
+        if (m_mapCodes.find(prefix) != m_mapCodes.end()) {
+            append(prefix);
+            if (prefix == code) {
+                list.resize(used);
+                return;
+            }
         }
     }
-    if (!list.empty())
-        return list;
-    for (std::size_t i = 0; i < levels; ++i) {
-        const int v = std::max(m_levels[i], 0);
-        std::string padded = code.substr(0, std::size_t(v));
-        if (m_nLength > v)
-            padded.append(std::size_t(m_nLength - v), '0');
-        list.push_back(padded);
-        if (padded == code)
-            return list;
+    if (used == 0) {
+        for (std::size_t i = 0; i < levels; ++i) {
+            const int v = std::max(m_levels[i], 0);
+            std::string& padded = append(code.substr(0, std::size_t(v)));
+            if (m_nLength > v)
+                padded.append(std::size_t(m_nLength - v), '0');
+            if (padded == code)
+                break;
+        }
     }
-    if (list.empty())
-        list.push_back(code);
-    return list;
+    if (used == 0)
+        append(code);
+    list.resize(used);
 }
 
 int DictionMysqlpp::AddDictItem(const char* code, const char* meaning)
@@ -163,28 +181,38 @@ int DictionMysqlpp::AddDictItem(const char* code, const char* meaning, int custo
 
 int DictionMysqlpp::AddEntry(const std::string& code, CodeInfo info) const
 {
-    const auto [entry, added] = m_mapCodes.try_emplace(code);
-    if (!added)
+    // Tables are mostly read in code order, so each new code tends to go
+    // last in the collections: the end is tried as the place first, and
+    // costs no search when it is right.
+    const std::size_t before = m_mapCodes.size();
+    const auto entry = m_mapCodes.try_emplace(m_mapCodes.end(), code);
+    if (m_mapCodes.size() == before)
         return 0;
     entry->second = std::make_unique<CodeInfo>(std::move(info));
     if (IsFlat()) {
-        m_mapChildren[code].clear();
-        m_setRoots.insert(code);
+        m_mapChildren.try_emplace(m_mapChildren.end(), code)->second.clear();
+        m_setRoots.insert(m_setRoots.end(), code);
         return 1;
     }
-    const std::vector<std::string> list = GetParentItems(code.c_str());
+    // A class that keeps its own ancestors is asked for them; this one's
+    // are found without building a new list for every code.
+    std::vector<std::string>& list = m_parentScratch;
+    if (typeid(*this) == typeid(DictionMysqlpp))
+        ParentItemsOf(code, list);
+    else
+        list = GetParentItems(code.c_str());
     auto [parent, madeTop] = m_mapChildren.try_emplace(list.front());
     if (madeTop)
-        m_setRoots.insert(list.front());
+        m_setRoots.insert(m_setRoots.end(), list.front());
     for (std::size_t i = 1; i < list.size(); ++i) {
         const auto [child, made] = m_mapChildren.try_emplace(list[i]);
         if (made)
-            parent->second.insert(list[i]);
+            parent->second.insert(parent->second.end(), list[i]);
         parent = child;
     }
     if (list.back() != code) {
-        parent->second.insert(code);
-        m_mapChildren[code].clear();
+        parent->second.insert(parent->second.end(), code);
+        m_mapChildren.try_emplace(m_mapChildren.end(), code)->second.clear();
     }
     return 1;
 }

@@ -160,6 +160,9 @@ private:
     bool IsFlat() const;
     std::string Table() const;
     std::string ShowCondition(const char* joiner) const;
+    // The ancestor list of GetParentItems for a dictionary of two or more
+    // levels, written over `list`.
+    void ParentItemsOf(std::string_view code, std::vector<std::string>& list) const;
     int AddEntry(const std::string& code, CodeInfo info) const;
     void AddRow(const mysqlpp::Row& row) const;
     void DeleteRows(const std::string& code);
@@ -180,4 +183,6 @@ private:
     mutable CodeMap m_mapCodes;
     mutable std::map<std::string, CodeSet, DictionCodeLess> m_mapChildren;
     mutable CodeSet m_setRoots;
+    // Reused by AddEntry for the ancestors of each code it adds.
+    mutable std::vector<std::string> m_parentScratch;
 };
