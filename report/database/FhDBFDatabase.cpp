@@ -252,13 +252,13 @@ void CFhDBFDatabase::GetTableFloatRowDBFields(CDbfFieldArray& fields, CTable* ta
 
 // --- Creating ----------------------------------------------------------------------
 
-bool CFhDBFDatabase::CheckKeyedTable(const KeyedTableSpec& spec)
+bool CFhDBFDatabase::CheckKeyedTable(const KeyedTablePlan& plan)
 {
-    const CDbfFieldArray& fields = spec.fields;
-    CTable* table = spec.table;
+    const CDbfFieldArray& fields = plan.fields;
+    CTable* table = plan.table;
     // A table ID is a file name in the folder: it must not lead out of it.
-    if (!IsPlainUnitKey(spec.name)) {
-        m_strLastError = Format("表%s的名称不能用作文件名", spec.name.c_str());
+    if (!IsPlainUnitKey(plan.name)) {
+        m_strLastError = Format("表%s的名称不能用作文件名", plan.name.c_str());
         return false;
     }
     // Two cells whose names agree in their first ten bytes would share one
@@ -290,13 +290,13 @@ bool CFhDBFDatabase::CheckKeyedTable(const KeyedTableSpec& spec)
     return true;
 }
 
-int CFhDBFDatabase::CreateKeyed(const KeyedTableSpec& spec)
+int CFhDBFDatabase::CreateKeyed(const KeyedTablePlan& plan)
 {
-    if (!CheckKeyedTable(spec))
+    if (!CheckKeyedTable(plan))
         return 0;
     MnDatabase database;
-    if (!database.Create(spec.folder.c_str(), spec.name.c_str(), spec.fields.GetData(), spec.fields.GetSize(),
-                         spec.keys, 0)) {
+    if (!database.Create(plan.folder.c_str(), plan.name.c_str(), plan.fields.GetData(), plan.fields.GetSize(),
+                         plan.keys, 0)) {
         m_strLastError = database.GetLastError();
         return 0;
     }
@@ -307,11 +307,11 @@ int CFhDBFDatabase::CreateKeyed(const KeyedTableSpec& spec)
     return 1;
 }
 
-CFhDBFDatabase::KeyedTableSpec CFhDBFDatabase::FixTableSpec(const char* folder, CTable* table, int keyWidth,
+CFhDBFDatabase::KeyedTablePlan CFhDBFDatabase::FixTablePlan(const char* folder, CTable* table, int keyWidth,
                                                             int isCover)
 {
-    KeyedTableSpec spec{folder, table->GetTableID(), {}, {}, table};
-    GetTableDBFields(spec.fields, table, keyWidth, isCover);
+    KeyedTablePlan plan{folder, table->GetTableID(), {}, {}, table};
+    GetTableDBFields(plan.fields, table, keyWidth, isCover);
     if (isCover) {
         struct KeyCell {
             int order;
@@ -330,38 +330,38 @@ CFhDBFDatabase::KeyedTableSpec CFhDBFDatabase::FixTableSpec(const char* folder, 
         std::stable_sort(keyCells.begin(), keyCells.end(),
                          [](const KeyCell& a, const KeyCell& b) { return a.order < b.order; });
         for (const KeyCell& k : keyCells)
-            spec.keys.push_back(k.name);
+            plan.keys.push_back(k.name);
     } else {
-        spec.keys.push_back("P_MAINCODE");
+        plan.keys.push_back("P_MAINCODE");
     }
-    return spec;
+    return plan;
 }
 
-std::vector<CFhDBFDatabase::KeyedTableSpec> CFhDBFDatabase::FloatTableSpecs(const char* folder, CTable* table,
+std::vector<CFhDBFDatabase::KeyedTablePlan> CFhDBFDatabase::FloatTablePlans(const char* folder, CTable* table,
                                                                              int keyWidth)
 {
-    std::vector<KeyedTableSpec> specs;
+    std::vector<KeyedTablePlan> plans;
     for (int r = 0; r < table->GetInnerRowCount(); ++r) {
         const int row = FhDisplayRow(table, r);
         if (!table->IsFloatTemplRow(row))
             continue;
-        KeyedTableSpec& spec = specs.emplace_back(KeyedTableSpec{
+        KeyedTablePlan& plan = plans.emplace_back(KeyedTablePlan{
             folder, GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1)), {}, {"P_MAINCODE", "P_FLOAT"},
             table});
-        GetTableFloatRowDBFields(spec.fields, table, keyWidth, r);
+        GetTableFloatRowDBFields(plan.fields, table, keyWidth, r);
     }
-    return specs;
+    return plans;
 }
 
 int CFhDBFDatabase::CreateTableFixDBFTable(const char* folder, CTable* table, int keyWidth, int isCover)
 {
-    return CreateKeyed(FixTableSpec(folder, table, keyWidth, isCover));
+    return CreateKeyed(FixTablePlan(folder, table, keyWidth, isCover));
 }
 
 int CFhDBFDatabase::CreateTableFloatRowDBFTables(const char* folder, CTable* table, int keyWidth)
 {
-    for (const KeyedTableSpec& spec : FloatTableSpecs(folder, table, keyWidth))
-        if (!CreateKeyed(spec))
+    for (const KeyedTablePlan& plan : FloatTablePlans(folder, table, keyWidth))
+        if (!CreateKeyed(plan))
             return 0;
     return 1;
 }
@@ -445,19 +445,19 @@ int CFhDBFDatabase::Create(const std::vector<CTable*>& tables, CTaskTime* time)
     const int width = CTableUtil::GetKeyWidth(tables[0]);
 
     // Every table is described and checked before the first file is written.
-    std::vector<KeyedTableSpec> specs;
+    std::vector<KeyedTablePlan> plans;
     if (!FhIsFile(root + "/" + tables[0]->GetTableID() + "_0.dbf")) {
-        specs.push_back(FixTableSpec(root.c_str(), tables[0], width, 1));
-        for (KeyedTableSpec& spec : FloatTableSpecs(root.c_str(), tables[0], width))
-            specs.push_back(std::move(spec));
+        plans.push_back(FixTablePlan(root.c_str(), tables[0], width, 1));
+        for (KeyedTablePlan& plan : FloatTablePlans(root.c_str(), tables[0], width))
+            plans.push_back(std::move(plan));
     }
     for (std::size_t i = 1; i < tables.size(); ++i) {
-        specs.push_back(FixTableSpec(period.c_str(), tables[i], width, 0));
-        for (KeyedTableSpec& spec : FloatTableSpecs(period.c_str(), tables[i], width))
-            specs.push_back(std::move(spec));
+        plans.push_back(FixTablePlan(period.c_str(), tables[i], width, 0));
+        for (KeyedTablePlan& plan : FloatTablePlans(period.c_str(), tables[i], width))
+            plans.push_back(std::move(plan));
     }
-    for (const KeyedTableSpec& spec : specs)
-        if (!CheckKeyedTable(spec))
+    for (const KeyedTablePlan& plan : plans)
+        if (!CheckKeyedTable(plan))
             return 0;
 
     const FhCreatedFiles before(root, period);
@@ -465,8 +465,8 @@ int CFhDBFDatabase::Create(const std::vector<CTable*>& tables, CTaskTime* time)
         before.RemoveNew();
         return 0;
     }
-    for (const KeyedTableSpec& spec : specs) {
-        if (!CreateKeyed(spec)) {
+    for (const KeyedTablePlan& plan : plans) {
+        if (!CreateKeyed(plan)) {
             before.RemoveNew();
             return 0;
         }

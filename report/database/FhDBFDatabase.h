@@ -93,7 +93,7 @@ protected:
 private:
     // One keyed table to be made: where, its name, fields and key fields,
     // and the design table it comes from.
-    struct KeyedTableSpec {
+    struct KeyedTablePlan {
         std::string folder;
         std::string name;
         CDbfFieldArray fields;
@@ -101,12 +101,12 @@ private:
         CTable* table;
     };
     void CellFields(CDbfFieldArray& fields, CTable* table, int firstRow, int lastRow);
-    KeyedTableSpec FixTableSpec(const char* folder, CTable* table, int keyWidth, int isCover);
-    std::vector<KeyedTableSpec> FloatTableSpecs(const char* folder, CTable* table, int keyWidth);
+    KeyedTablePlan FixTablePlan(const char* folder, CTable* table, int keyWidth, int isCover);
+    std::vector<KeyedTablePlan> FloatTablePlans(const char* folder, CTable* table, int keyWidth);
     // What this class refuses of a table (a name that is no file name, two
     // cells giving one field), with the text in m_strLastError.
-    bool CheckKeyedTable(const KeyedTableSpec& spec);
-    int CreateKeyed(const KeyedTableSpec& spec);
+    bool CheckKeyedTable(const KeyedTablePlan& plan);
+    int CreateKeyed(const KeyedTablePlan& plan);
     void ShowZipFailure(const char* format, const std::string& detail) const;
     // The table whose handle sets serve the table.
     CTable* ReadThrough(CTable* table) const;
