@@ -210,8 +210,6 @@ int DBFFloatTableModel::FieldOf(MnDatabase* database, int phyRow, bool floatRow,
     return field;
 }
 
-
-
 std::string DBFFloatTableModel::GetCellValue(int row, int col) const
 {
     if (!m_pTable)

@@ -416,26 +416,19 @@ std::string MysqlQuerySource::GetEquipZT(const char*)
     return {};
 }
 
-bool MysqlQuerySource::IsModify()
+bool MysqlQuerySource::FlagCellAllows(const char* setting, bool checkState)
 {
-    const std::string field = Setting("Editable");
+    const std::string field = Setting(setting);
     if (field.empty())
         return true;
     int row = 0, col = 0;
     if (!FindFieldCell(field, row, col))
         return false;
-    if (GetEquipZT(nullptr) == "3")
+    if (checkState && GetEquipZT(nullptr) == "3")
         return false;
     return m_pTable->GetCellValue(row, col).empty();
 }
 
-bool MysqlQuerySource::IsDelete()
-{
-    const std::string field = Setting("IsDelete");
-    if (field.empty())
-        return true;
-    int row = 0, col = 0;
-    if (!FindFieldCell(field, row, col))
-        return false;
-    return m_pTable->GetCellValue(row, col).empty();
-}
+bool MysqlQuerySource::IsModify() { return FlagCellAllows("Editable", true); }
+
+bool MysqlQuerySource::IsDelete() { return FlagCellAllows("IsDelete", false); }

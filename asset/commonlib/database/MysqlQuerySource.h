@@ -82,6 +82,9 @@ private:
     std::string Fill(const std::string& sql, IProperties* parameters) const;
     bool RunRecordStatement(const char* key);
     bool FindFieldCell(const std::string& field, int& row, int& col) const;
+    // Whether the record may be changed by the flag cell a setting names: no
+    // setting allows it, a missing cell forbids it, else the cell must be empty.
+    bool FlagCellAllows(const char* setting, bool checkState);
 
     CTable* m_pTable;
     std::string m_strCondition;
