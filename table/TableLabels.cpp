@@ -7,6 +7,7 @@
 
 #include "table/Table.h"
 
+#include <charconv>
 #include <climits>
 #include <stdexcept>
 #include <vector>
@@ -125,7 +126,15 @@ std::string CTable::ConvertRowColToLabel(int row, int col)
 {
     if (row <= 0 || col <= 0)
         return {};
-    return ConvertColToColLabel(col) + Format("%d", row);
+    // Built in place: labels are made for every stored cell a model reads
+    // or writes.
+    char text[32];
+    char* start = text + 16;
+    char* end = start;
+    for (int n = col; n > 0; n = (n - 1) / 26)
+        *--start = static_cast<char>('A' + (n - 1) % 26);
+    end = std::to_chars(end, text + sizeof text, row).ptr;
+    return std::string(start, end);
 }
 
 bool CTable::ConvertLabelToRowCol(const char* label, int* row, int* col)
@@ -206,8 +215,12 @@ std::string CTable::GetCellDBFieldName(int row, int col) const
     if (!cell || !cell->IsStore() || !cell->IsEffective())
         return {};
     std::string name = cell->GetName();
-    if (name.empty())
+    if (name.empty()) {
+        // A label is upper-case letters and digits already.
         name = GetCellLabel(row, col);
+        if (!name.empty())
+            return name;
+    }
     if (name.empty()) {
         // A stored cell of a heading row or column without a name: its
         // physical position makes it unique and stable.

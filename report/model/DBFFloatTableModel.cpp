@@ -310,8 +310,7 @@ int DBFFloatTableModel::SetCellValue(int row, int col, Variant& value)
             text = value.GetString();
         else
             return row;
-        database->SetFieldValue(field, CTableUtil::ReadNumber(CTableUtil::GetDoubleString(text, 0,
-                                                                                          cell->GetDecimal())));
+        database->SetFieldValue(field, CTableUtil::ReadRoundedNumber(text, cell->GetDecimal()));
     } else {
         if (value.GetType() != Variant::Type::String)
             return row;

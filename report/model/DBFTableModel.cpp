@@ -177,8 +177,7 @@ bool DBFTableModel::Save(const char* unit)
             if (field < 0)
                 continue;
             if (cell.IsNumeric()) {
-                const double value = CTableUtil::ReadNumber(CTableUtil::GetDoubleString(cell.GetText(), 0,
-                                                                                        cell.GetDecimal()));
+                const double value = CTableUtil::ReadRoundedNumber(cell.GetText(), cell.GetDecimal());
                 m_pDatabase->SetFieldValue(field, value);
             } else if (cell.IsText()) {
                 m_pDatabase->SetFieldValue(field, cell.GetText().c_str());

@@ -93,26 +93,56 @@ double CTableUtil::ReadNumber(const std::string& text)
     return negative ? -value : value;
 }
 
-std::string CTableUtil::GetDoubleString(const std::string& text, int thousands, int decimals)
+namespace {
+
+// The number the text holds, commas dropped, rounded half away from zero to
+// the decimals. The shift by repeated multiplication comes before the
+// rounding, as the stored values were always rounded (2.675 gives 2.68).
+double TableRoundedValue(const std::string& text, int decimals)
 {
-    if (decimals < 0)
-        decimals = 0;
-    std::string plain;
-    for (char c : text)
-        if (c != ',')
-            plain += c;
-    double value = ReadNumber(plain);
-    // The shift by repeated multiplication comes before the rounding, as the
-    // stored values were always rounded (2.675 gives 2.68).
+    double value = 0;
+    if (text.find(',') == std::string::npos) {
+        value = CTableUtil::ReadNumber(text);
+    } else {
+        std::string plain;
+        for (char c : text)
+            if (c != ',')
+                plain += c;
+        value = CTableUtil::ReadNumber(plain);
+    }
     for (int i = 0; i < decimals; ++i)
         value *= 10;
     value = value >= 0 ? std::floor(value + 0.5) : std::ceil(value - 0.5);
     for (int i = 0; i < decimals; ++i)
         value *= 0.1;
-    std::vector<char> buffer(static_cast<std::size_t>(decimals) + 400);
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed,
-                                   decimals);
-    const std::string printed = ec == std::errc() ? std::string(buffer.data(), end) : std::string("0");
+    return value;
+}
+
+// The rounded value printed with the decimals ("0" when it cannot be).
+std::string TablePrintedValue(double value, int decimals)
+{
+    // Room for the 309 integer digits of the largest double.
+    constexpr int kInline = 100;
+    char small[kInline + 400];
+    std::vector<char> large;
+    char* buffer = small;
+    std::size_t size = sizeof small;
+    if (decimals > kInline) {
+        large.resize(static_cast<std::size_t>(decimals) + 400);
+        buffer = large.data();
+        size = large.size();
+    }
+    auto [end, ec] = std::to_chars(buffer, buffer + size, value, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+}  // namespace
+
+std::string CTableUtil::GetDoubleString(const std::string& text, int thousands, int decimals)
+{
+    if (decimals < 0)
+        decimals = 0;
+    const std::string printed = TablePrintedValue(TableRoundedValue(text, decimals), decimals);
     if (!thousands)
         return printed;
 
@@ -128,6 +158,13 @@ std::string CTableUtil::GetDoubleString(const std::string& text, int thousands, 
     }
     out.append(printed, intEnd, std::string::npos);
     return out;
+}
+
+double CTableUtil::ReadRoundedNumber(const std::string& text, int decimals)
+{
+    if (decimals < 0)
+        decimals = 0;
+    return ReadNumber(TablePrintedValue(TableRoundedValue(text, decimals), decimals));
 }
 
 int CTableUtil::IsInteger(const char* text, int leadingZeros)

@@ -31,6 +31,9 @@ public:
     // printed with them, and with "," between groups of three integer digits
     // when thousands is nonzero.
     static std::string GetDoubleString(const std::string& text, int thousands, int decimals);
+    // The number GetDoubleString(text, 0, decimals) shows, as ReadNumber
+    // reads it: the value a model stores for the text of a numeric cell.
+    static double ReadRoundedNumber(const std::string& text, int decimals);
     // The decimal number at the start of the text as strtod reads it, but
     // never "inf", "nan" or hexadecimal (those read as 0), nor anything that
     // depends on the C locale.
