@@ -1,7 +1,9 @@
 #include "reportengine/RecordCells.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <system_error>
 
 #include "table/Table.h"
 
@@ -9,6 +11,32 @@ namespace {
 
 constexpr unsigned char kTextRead = 1;
 constexpr unsigned char kNumberRead = 2;
+
+// atof of the text. Plain decimals ("-12.5", "7", ".5"), which is what the
+// fill writes for numbers, are read by from_chars, which rounds as the C
+// library does at a fraction of the cost; anything else (blanks, a "+",
+// exponents, hexadecimal, "inf", trailing text) goes to atof itself.
+double RecordAtof(const std::string& text)
+{
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const char* at = first != last && *first == '-' ? first + 1 : first;
+    bool digits = false;
+    bool point = false;
+    for (; at != last; ++at) {
+        if (*at >= '0' && *at <= '9')
+            digits = true;
+        else if (*at == '.' && !point)
+            point = true;
+        else
+            return std::atof(text.c_str());
+    }
+    double value = 0;
+    const std::from_chars_result read = std::from_chars(first, last, value);
+    if (!digits || read.ec != std::errc() || read.ptr != last)
+        return std::atof(text.c_str());
+    return value;
+}
 
 }  // namespace
 
@@ -43,10 +71,10 @@ const std::string& RecordCells::Get(int row, int col)
 double RecordCells::GetNumber(int row, int col)
 {
     if (row < m_area.top || row > m_area.bottom || col < m_area.left || col > m_area.right)
-        return std::atof(Get(row, col).c_str());
+        return RecordAtof(Get(row, col));
     const std::size_t index = static_cast<std::size_t>(row - m_area.top) * m_nWidth + (col - m_area.left);
     if (!(m_read[index] & kNumberRead)) {
-        m_numbers[index] = std::atof(Get(row, col).c_str());
+        m_numbers[index] = RecordAtof(Get(row, col));
         m_read[index] |= kNumberRead;
     }
     return m_numbers[index];

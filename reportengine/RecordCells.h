@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "platform/types/Geometry.h"
+#include "reportengine/OndrasseExport.h"
 
 class CTable;
 
-class RecordCells {
+class ONDRASSE_API RecordCells {
 public:
     // Forgets what was read and caches the record's cells of the area.
     void Reset(const CTable* record, CRect area);

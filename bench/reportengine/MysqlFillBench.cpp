@@ -1,5 +1,6 @@
 // A report fill from MariaDB: 100,000 rows of a text key (1,000 distinct
-// keys, fill 2) and 20 DOUBLE columns, stored through mysql++ and filled
+// keys, fill 2) and 20 DOUBLE columns, stored through the client library
+// (MysqlStoredResult, run through mysql++'s connection) and filled
 // into a list design whose cells read the columns as globals, against the
 // MariaDB C API storing the same rows, fetching them and converting every
 // number with strtod. Both run in turn in every repetition; the summary
@@ -25,6 +26,7 @@
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportTemplate.h"
 #include "reportengine/mysql/CScriptMysqlppEngine.h"
+#include "reportengine/mysql/MysqlStoredResult.h"
 #include "reportengine/mysql/MysqlppReportDatasource.h"
 #include "script/JSScriptRuntime.h"
 #include "script/ScriptEngine.h"
@@ -132,11 +134,11 @@ bool MysqlFillPrepare()
 int MysqlFillOurs()
 {
     MysqlFillSetup& setup = MysqlFill();
-    mysqlpp::Query query = setup.connection.query(kMysqlFillSelect);
-    mysqlpp::StoreQueryResult result = query.store();
+    std::string error;
+    std::unique_ptr<MysqlStoredResult> result = MysqlStoredResult::Store(setup.connection, kMysqlFillSelect, error);
     if (!result)
         return -1;
-    MysqlppReportDatasource source(&result);
+    MysqlppReportDatasource source(result.get());
     CScriptMysqlppEngine engine;
     if (!engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), &source))
         return -1;

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include <mysql++/datetime.h>
+#include <mysql++/mystring.h>
 #include <mysql++/result.h>
 #include <mysql++/row.h>
 #include <mysql++/sql_types.h>
@@ -63,13 +64,11 @@ std::string LowerMysqlName(std::string name)
 
 CPropMysqlppRow::CPropMysqlppRow(MysqlppReportDatasource* source) : m_pSource(source)
 {
-    const mysqlpp::StoreQueryResult* result = source ? source->GetResultSet() : nullptr;
-    if (!result)
-        return;
-    for (std::size_t i = 0; i < result->num_fields(); ++i)
-        m_columns[LowerMysqlName(result->field_name(static_cast<int>(i)))] = i;
-    m_kinds.assign(result->num_fields(), MysqlValueKind::Unknown);
-    m_dates.Resize(result->num_fields());
+    const std::size_t columns = source ? source->GetColumnCount() : 0;
+    for (std::size_t i = 0; i < columns; ++i)
+        m_columns[LowerMysqlName(source->GetColumnName(i))] = i;
+    m_kinds.assign(columns, MysqlValueKind::Unknown);
+    m_dates.Resize(columns);
 }
 
 CPropMysqlppRow::~CPropMysqlppRow() = default;
@@ -80,40 +79,40 @@ int CPropMysqlppRow::getProperty(JSContext* cx, JSObject*, const ScriptId& id, S
     if (found == m_columns.end() || !m_pSource)
         return 1;
     const std::size_t index = found->second;
-    const mysqlpp::Row* row = m_pSource->GetRow();
+    std::string_view bytes;
+    bool null = false;
     // Before the first row, or a value the library cannot convert: no value.
-    if (!row || !*row || index >= row->size() || index >= m_kinds.size())
+    if (index >= m_kinds.size() || !m_pSource->GetValue(index, bytes, null))
         return 1;
     try {
-        const mysqlpp::String& value = (*row)[index];
-        const bool null = value.is_null();
         // Every value of a column has the column's type: it is classified on
         // the column's first read.
         MysqlValueKind& known = m_kinds[index];
         if (known == MysqlValueKind::Unknown)
-            known = MysqlKindOf(value.type());
+            known = MysqlKindOf(m_pSource->GetColumnType(index));
         const MysqlValueKind kind = known;
         // Numbers straight from the value's bytes; conv, with its string
         // stream, only for the texts it alone decides.
+        auto value = [&] { return mysqlpp::String(bytes.data(), bytes.size(), m_pSource->GetColumnType(index), null); };
         switch (kind) {
         case MysqlValueKind::Floating: {
             double number = 0;
-            if (!null && !MysqlReadDouble(std::string_view(value.data(), value.length()), number))
-                number = value.conv(0.0);
+            if (!null && !MysqlReadDouble(bytes, number))
+                number = value().conv(0.0);
             vp.SetNumber(number);
             return 1;
         }
         case MysqlValueKind::Signed: {
             long long number = 0;
-            if (!null && !MysqlReadSigned(std::string_view(value.data(), value.length()), number))
-                number = value.conv(0LL);
+            if (!null && !MysqlReadSigned(bytes, number))
+                number = value().conv(0LL);
             MysqlSetInteger(vp, static_cast<long double>(number));
             return 1;
         }
         case MysqlValueKind::Unsigned: {
             unsigned long long number = 0;
-            if (!null && !MysqlReadUnsigned(std::string_view(value.data(), value.length()), number))
-                number = value.conv(0ULL);
+            if (!null && !MysqlReadUnsigned(bytes, number))
+                number = value().conv(0ULL);
             MysqlSetInteger(vp, static_cast<long double>(number));
             return 1;
         }
@@ -122,18 +121,19 @@ int CPropMysqlppRow::getProperty(JSContext* cx, JSObject*, const ScriptId& id, S
         case MysqlValueKind::DateTime: {
             int year = 1900, month = 1, day = 1, hours = 0, minutes = 0, seconds = 0;
             if (!null) {
+                const std::string text(bytes);
                 if (kind == MysqlValueKind::Time) {
-                    const mysqlpp::Time time(value.c_str());
+                    const mysqlpp::Time time(text.c_str());
                     hours = time.hour();
                     minutes = time.minute();
                     seconds = time.second();
                 } else if (kind == MysqlValueKind::Date) {
-                    const mysqlpp::Date date(value.c_str());
+                    const mysqlpp::Date date(text.c_str());
                     year = date.year();
                     month = date.month();
                     day = date.day();
                 } else {
-                    const mysqlpp::DateTime moment(value.c_str());
+                    const mysqlpp::DateTime moment(text.c_str());
                     year = moment.year();
                     month = moment.month();
                     day = moment.day();
@@ -149,10 +149,7 @@ int CPropMysqlppRow::getProperty(JSContext* cx, JSObject*, const ScriptId& id, S
         case MysqlValueKind::Unknown:
         case MysqlValueKind::Text:
         case MysqlValueKind::Other:
-            if (null) {
-                if (!vp.SetString(""))
-                    return 0;
-            } else if (!vp.SetString(std::string_view(value.data(), value.length())))
+            if (!vp.SetString(null ? std::string_view() : bytes))
                 return 0;
             return 1;
         }

@@ -8,13 +8,12 @@
 
 CScriptMysqlppRow::CScriptMysqlppRow(MysqlppReportDatasource* source) : m_pSource(source)
 {
-    const mysqlpp::StoreQueryResult* result = source ? source->GetResultSet() : nullptr;
-    if (!result || result->num_fields() == 0)
+    if (!source || source->GetColumnCount() == 0)
         return;
     auto* handler = new CPropMysqlppRow(source);
     std::set<std::string> names;
-    for (std::size_t i = 0; i < result->num_fields(); ++i) {
-        std::string name = result->field_name(static_cast<int>(i));
+    for (std::size_t i = 0; i < source->GetColumnCount(); ++i) {
+        std::string name = source->GetColumnName(i);
         for (char& c : name)
             if (c >= 'A' && c <= 'Z')
                 c = static_cast<char>(c - 'A' + 'a');

@@ -1,11 +1,15 @@
 #pragma once
 
-// A record source over a stored MySQL query result: Next makes the next row
-// current, forwards only. The current row is the result's own (no copy is
-// made), so the result is the caller's and must outlive the source and every
-// engine that reads through it.
+// A record source over a MySQL query result kept in memory: a stored result
+// of mysql++, or a MysqlStoredResult, whose rows are read where the client
+// library keeps them (the one to use for fills over many rows). Next makes
+// the next row current, forwards only. No row is copied, so the result is
+// the caller's and must outlive the source and every engine that reads
+// through it.
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include <mysql++/result.h>
 #include <mysql++/row.h>
@@ -13,9 +17,12 @@
 #include "reportengine/ReportDataSource.h"
 #include "reportengine/mysql/VelquardExport.h"
 
+class MysqlStoredResult;
+
 class VELQUARD_API MysqlppReportDatasource : public ReportDataSource {
 public:
     explicit MysqlppReportDatasource(mysqlpp::StoreQueryResult* result);
+    explicit MysqlppReportDatasource(MysqlStoredResult* result);
     ~MysqlppReportDatasource() override;
 
     // The number of rows of the result (0 without one).
@@ -24,12 +31,22 @@ public:
     // stays current).
     int Next() override;
 
+    // The mysql++ result, when the source was made over one.
     mysqlpp::StoreQueryResult* GetResultSet() const { return m_pResult; }
-    // The current row; an empty row before the first Next.
-    const mysqlpp::Row* GetRow() const { return m_nNext ? &(*m_pResult)[m_nNext - 1] : &m_empty; }
+
+    // The result's columns, for the row object.
+    std::size_t GetColumnCount() const;
+    std::string GetColumnName(std::size_t index) const;
+    mysqlpp::mysql_type_info GetColumnType(std::size_t index) const;
+    // The current row's value of the column: false before the first row or
+    // for a column the result lacks; a NULL gives null true and no bytes.
+    bool GetValue(std::size_t index, std::string_view& bytes, bool& null) const;
 
 private:
-    mysqlpp::StoreQueryResult* m_pResult;
+    mysqlpp::StoreQueryResult* m_pResult = nullptr;
+    MysqlStoredResult* m_pStored = nullptr;
     std::size_t m_nNext = 0;
-    mysqlpp::Row m_empty;
+    // The last row Next made current of a stored result: the client library
+    // gives no row after the last, so the source keeps it current.
+    bool m_bStoredEnded = false;
 };

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ReportEngineTestSupport.h"
 #include "reportengine/FloatRegion.h"
+#include "reportengine/RecordCells.h"
 #include "reportengine/RegionGroups.h"
 #include "reportengine/RegionValue.h"
 #include "reportengine/RegionValueTree.h"
@@ -252,6 +256,31 @@ TEST_F(RegionGroupingTest, WholeTableValueAndEmptySlots)
     whole.AppendValue(small.get());
     EXPECT_STREQ("4.000000", whole.GetValue(2, 3));
     EXPECT_STREQ("3.000000", whole.GetValue(0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A record's cells read as numbers as C atof reads them, whatever their
+// spelling: plain decimals take a faster path, which must agree.
+TEST(RecordCellsTest, NumbersReadAsAtofReadsThem)
+{
+    const std::vector<std::string> texts = {
+        "12.5", "-0.25", "7", "5.", ".5", "-.5", "0.1000000000000000055511151231257827", "123456789012345678901234567890",
+        "1e3", "+3", " 7", "1.2.3", "0x10", "inf", "-", "", "abc", "1e999", "-1e999", "12.5abc", "00012", "-0",
+    };
+    std::unique_ptr<CTable> design = MakeDesign(1, static_cast<int>(texts.size()));
+    std::unique_ptr<CTable> record = MakeRecord(*design);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        record->SetCellValue(0, static_cast<int>(i), texts[i].c_str());
+    RecordCells cells;
+    cells.Reset(record.get(), CRect(0, 0, static_cast<int>(texts.size()) - 1, 0));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const double expected = std::atof(record->GetCellValue(0, static_cast<int>(i)).c_str());
+        const double got = cells.GetNumber(0, static_cast<int>(i));
+        EXPECT_EQ(0, std::memcmp(&expected, &got, sizeof got)) << texts[i] << ": " << got << " for " << expected;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportTemplate.h"
 #include "reportengine/mysql/CScriptMysqlppEngine.h"
+#include "reportengine/mysql/MysqlStoredResult.h"
 #include "reportengine/mysql/MysqlppReportDatasource.h"
 #include "script/JSScriptRuntime.h"
 #include "table/CellPropertyKeys.h"
@@ -41,8 +42,12 @@ protected:
         ASSERT_TRUE(connection.connect(nullptr, server.host.c_str(), server.user.c_str(), server.password.c_str(),
                                        server.port))
             << connection.error();
-        // The database is named after the test (letters and underscores).
+        // The database is named after the test (letters, digits and
+        // underscores).
         database = std::string("zk_velquard_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : database)
+            if (c == '/')
+                c = '_';
         Run("DROP DATABASE IF EXISTS " + database);
         Run("CREATE DATABASE " + database + " CHARACTER SET utf8mb4");
         ASSERT_TRUE(connection.select_db(database)) << connection.error();
@@ -71,6 +76,20 @@ protected:
         return result;
     }
 
+    // A record source over the statement's rows: a stored result of
+    // mysql++, or, with ours, the rows the client library keeps.
+    std::unique_ptr<MysqlppReportDatasource> Source(const std::string& sql, bool ours)
+    {
+        if (!ours) {
+            kept = Store(sql);
+            return std::make_unique<MysqlppReportDatasource>(&kept);
+        }
+        std::string error;
+        stored = MysqlStoredResult::Store(connection, sql, error);
+        EXPECT_TRUE(stored) << sql << ": " << error;
+        return std::make_unique<MysqlppReportDatasource>(stored.get());
+    }
+
     // The text of a script's value in the engine, or "<failed>"; names are
     // lower-cased first, as a fill's scripts are, when asked.
     static std::string Eval(CScriptEngine& engine, const char* script, bool predeal = false)
@@ -81,10 +100,20 @@ protected:
     }
 
     mysqlpp::Connection connection{false};
+    mysqlpp::StoreQueryResult kept;
+    std::unique_ptr<MysqlStoredResult> stored;
     std::string database;
 };
 
-TEST_F(MysqlRecordSourceTest, ColumnsReadAsGlobalsByType)
+// Both kinds of stored rows read alike.
+class MysqlBothResultsTest : public MysqlRecordSourceTest, public ::testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Results, MysqlBothResultsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Ours") : std::string("MysqlppStore");
+                         });
+
+TEST_P(MysqlBothResultsTest, ColumnsReadAsGlobalsByType)
 {
     Run("CREATE TABLE t (Amount DOUBLE, NAME VARCHAR(20), n INT NULL, u INT UNSIGNED, d DATE NULL, "
         "b BIGINT, ts DATETIME NULL)");
@@ -94,9 +123,8 @@ TEST_F(MysqlRecordSourceTest, ColumnsReadAsGlobalsByType)
                                "2004-03-01 13:14:15"));
     ASSERT_TRUE(insert.execute("0.25", "上海", "NULL", "0", "2004-02-29", "3", "1999-12-31 23:59:58"));
     Run("INSERT INTO t VALUES (0.125, NULL, NULL, 1, NULL, 0, NULL)");
-    mysqlpp::StoreQueryResult result = Store("SELECT * FROM t ORDER BY Amount DESC");
-
-    MysqlppReportDatasource source(&result);
+    std::unique_ptr<MysqlppReportDatasource> rows = Source("SELECT * FROM t ORDER BY Amount DESC", GetParam());
+    MysqlppReportDatasource& source = *rows;
     CScriptMysqlppEngine engine;
     ASSERT_EQ(1, engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), &source));
     EXPECT_EQ(3, source.GetRecordCount());
@@ -155,6 +183,23 @@ TEST_F(MysqlRecordSourceTest, NamesThatDifferInCaseAndUnusualNames)
     EXPECT_EQ("1", Eval(engine, "this['count(*)']"));
     EXPECT_EQ("3.5", Eval(engine, "金额"));
     EXPECT_EQ(std::to_string(big.size() - 4), Eval(engine, "v.length"));  // 6 bytes of 金额 are 2 UTF-16 units
+}
+
+TEST_F(MysqlRecordSourceTest, StoredRowsOfAFailingOrRowlessStatementAreRefused)
+{
+    std::string error;
+    EXPECT_FALSE(MysqlStoredResult::Store(connection, "SELECT * FROM missing", error));
+    EXPECT_NE(std::string::npos, error.find("missing")) << error;
+    EXPECT_FALSE(MysqlStoredResult::Store(connection, "SET @a = 1", error));
+    EXPECT_FALSE(error.empty());
+    // The connection is usable afterwards, and an empty result is a result.
+    Run("CREATE TABLE t (a INT)");
+    std::unique_ptr<MysqlStoredResult> empty = MysqlStoredResult::Store(connection, "SELECT a FROM t", error);
+    ASSERT_TRUE(empty) << error;
+    MysqlppReportDatasource none(empty.get());
+    EXPECT_EQ(0, none.GetRecordCount());
+    EXPECT_EQ(0, none.Next());
+    EXPECT_EQ(1u, none.GetColumnCount());
 }
 
 TEST_F(MysqlRecordSourceTest, ManyColumnsAndAnEmptyResult)
@@ -264,7 +309,7 @@ TEST_F(MysqlRecordSourceTest, NumericColumnsReadNullsAndTextsThatDoNotConvert)
     EXPECT_EQ("-Infinity Infinity", Eval(engine, "1 / d + ' ' + 1 / i"));
 }
 
-TEST_F(MysqlRecordSourceTest, ListTemplateGivesTheSumsOfAGroupBy)
+TEST_P(MysqlBothResultsTest, ListTemplateGivesTheSumsOfAGroupBy)
 {
     Run("CREATE TABLE sales (region VARCHAR(20), amount DOUBLE)");
     mysqlpp::Query insert = connection.query("INSERT INTO sales VALUES (%0q, %1)");
@@ -274,7 +319,7 @@ TEST_F(MysqlRecordSourceTest, ListTemplateGivesTheSumsOfAGroupBy)
     };
     for (const auto& [region, amount] : rows)
         ASSERT_TRUE(insert.execute(region, amount));
-    mysqlpp::StoreQueryResult result = Store("SELECT region, amount FROM sales");
+    std::unique_ptr<MysqlppReportDatasource> sales = Source("SELECT region, amount FROM sales", GetParam());
     mysqlpp::StoreQueryResult expected =
         Store("SELECT region, SUM(amount) FROM sales GROUP BY region ORDER BY region");
 
@@ -291,7 +336,7 @@ TEST_F(MysqlRecordSourceTest, ListTemplateGivesTheSumsOfAGroupBy)
     ReportTemplate reportTemplate;
     reportTemplate.SetTemplates({design.get()});
 
-    MysqlppReportDatasource source(&result);
+    MysqlppReportDatasource& source = *sales;
     CScriptMysqlppEngine engine;
     ASSERT_EQ(1, engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), &source));
     JsReportEngine fill(&engine);
