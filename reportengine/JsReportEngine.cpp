@@ -53,20 +53,31 @@ std::string FillFixedText(double value)
     return n >= 0 && static_cast<std::size_t>(n) < sizeof wide ? std::string(wide) : std::string();
 }
 
-// One design table during a fill: its accumulator and its record table.
+// A cell a record of its design table evaluates, in the order of the fill
+// type: its position, its compiled script and whether an empty value ends
+// its row (fill 2) or column (fill 1) in the record.
+struct FillCell {
+    int row;
+    int col;
+    int outer;  // the row (the column for fill type 1) the cell is in
+    CompiledScript* script;
+    bool endsLineWhenEmpty;
+};
+
+// One design table during a fill: its accumulator, its record table and the
+// cells each record evaluates, found once for all records.
 struct FillTableState {
     const CTable* design;
     std::unique_ptr<ReportResult> result;
     std::unique_ptr<CTable> record;
+    std::vector<FillCell> cells;
 };
 
-// The cells of one record of a design table, in the order of its fill type.
-void FillRecordTable(CScriptEngine* engine, JsReportTemplate& compiled, FillTableState& state)
+// The stored cells of the design, the outer loop over columns for fill type
+// 1 and over rows otherwise.
+std::vector<FillCell> FillCellsOf(const CTable* design, const JsReportTemplate& compiled, int fillType)
 {
-    const CTable* design = state.design;
-    CTable* record = state.record.get();
-    const int fillType = state.result->GetFillType();
-    // The outer loop runs over columns for fill type 1, over rows otherwise.
+    std::vector<FillCell> cells;
     const bool byColumns = fillType == 1;
     const int outerCount = byColumns ? design->GetColumnCount() : design->GetRowCount();
     for (int outer = 0; outer < outerCount; ++outer) {
@@ -77,13 +88,29 @@ void FillRecordTable(CScriptEngine* engine, JsReportTemplate& compiled, FillTabl
             const CCell* cell = design->GetCellPtr(row, col);
             if (!cell || !cell->IsEffective() || !cell->IsStore())
                 continue;
-            const std::string text = JsReportEngine::EvalScript(engine, compiled.GetCellScript(design, cell));
-            // An empty key ends its row (fill 2) or column (fill 1) in this
-            // record.
-            if (fillType != 0 && text.empty() && ReportEngine::GetCellFill(cell) == fillType)
-                break;
-            record->SetCellValue(row, col, text.c_str());
+            cells.push_back({row, col, outer, compiled.GetCellScript(design, cell),
+                             fillType != 0 && ReportEngine::GetCellFill(cell) == fillType});
         }
+    }
+    return cells;
+}
+
+// The cells of one record of a design table.
+void FillRecordTable(CScriptEngine* engine, FillTableState& state)
+{
+    CTable* record = state.record.get();
+    const std::vector<FillCell>& cells = state.cells;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const FillCell& cell = cells[i];
+        const std::string text = JsReportEngine::EvalScript(engine, cell.script);
+        // An empty key ends its row (fill 2) or column (fill 1) in this
+        // record.
+        if (cell.endsLineWhenEmpty && text.empty()) {
+            while (i + 1 < cells.size() && cells[i + 1].outer == cell.outer)
+                ++i;
+            continue;
+        }
+        record->SetCellValue(cell.row, cell.col, text.c_str());
     }
 }
 
@@ -110,7 +137,7 @@ std::vector<CTable*> JsReportEngine::FillReport(ReportTemplate* reportTemplate, 
     std::vector<FillTableState> states;
     states.reserve(designs.size());
     for (const CTable* design : designs) {
-        FillTableState state{design, nullptr, nullptr};
+        FillTableState state{design, nullptr, nullptr, {}};
         if (design) {
             state.result = std::make_unique<ReportResult>(design, GetFillType(design));
             state.record = std::make_unique<CTable>(design->GetStyleManager(), "A", "");
@@ -122,6 +149,9 @@ std::vector<CTable*> JsReportEngine::FillReport(ReportTemplate* reportTemplate, 
 
     auto compiled = std::make_unique<JsReportTemplate>(reportTemplate);
     compiled->CompileReportScripts(m_pScriptEngine);
+    for (FillTableState& state : states)
+        if (state.result)
+            state.cells = FillCellsOf(state.design, *compiled, state.result->GetFillType());
     if (progress) {
         progress->StepIt();
         progress->SetMessage("生成报表...");
@@ -140,7 +170,7 @@ std::vector<CTable*> JsReportEngine::FillReport(ReportTemplate* reportTemplate, 
             if (!EvalLogicExpr(m_pScriptEngine, compiled->GetTemplateCondition(state.design)))
                 continue;
             state.record->ClearDataArea();
-            FillRecordTable(m_pScriptEngine, *compiled, state);
+            FillRecordTable(m_pScriptEngine, state);
             state.result->AppendValue(state.record.get());
         }
     }
