@@ -151,9 +151,12 @@ void CDragListCtrl::SwapItems(QTreeWidget* list, int first, int second)
     QTreeWidgetItem* b = list->topLevelItem(second);
     if (!a || !b)
         return;
-    const QVariant data = a->data(0, Qt::UserRole);
-    a->setData(0, Qt::UserRole, b->data(0, Qt::UserRole));
-    b->setData(0, Qt::UserRole, data);
+    // The data roles the lists keep beside their texts.
+    for (int role = Qt::UserRole; role < Qt::UserRole + 4; ++role) {
+        const QVariant data = a->data(0, role);
+        a->setData(0, role, b->data(0, role));
+        b->setData(0, role, data);
+    }
     const int columns = std::max(list->columnCount(), 1);
     for (int c = 0; c < columns; ++c) {
         const QString text = a->text(c);

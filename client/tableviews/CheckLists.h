@@ -55,9 +55,9 @@ class CDragListCtrl : public QTreeWidget {
 public:
     explicit CDragListCtrl(QWidget* parent = nullptr);
 
-    // Exchanges the rows' data (Qt::UserRole of column 0), the texts of every
-    // column and, when they have one, their check states; nothing for equal
-    // rows or rows the list lacks.
+    // Exchanges the rows' data (the first four user roles of column 0), the
+    // texts of every column and, when they have one, their check states;
+    // nothing for equal rows or rows the list lacks.
     static void SwapItems(QTreeWidget* list, int first, int second);
 
     bool IsDragging() const { return m_bDragging != 0; }
