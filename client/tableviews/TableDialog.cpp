@@ -66,6 +66,20 @@ bool ReadTableDialogInteger(QLineEdit* field, int low, int high, int& value)
     return true;
 }
 
+bool ReadTableDialogNumber(QLineEdit* field, double low, double high, double& value)
+{
+    bool number = false;
+    const double read = field->text().trimmed().toDouble(&number);
+    if (!number || !(read >= low && read <= high)) {
+        MessageBox(Format("请输入一个介于%g到%g之间的数", low, high), "", MB_ICONEXCLAMATION);
+        field->setFocus();
+        field->selectAll();
+        return false;
+    }
+    value = read;
+    return true;
+}
+
 std::string TableDialogText(const QLineEdit* field)
 {
     return field->text().toStdString();

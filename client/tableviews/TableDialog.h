@@ -38,6 +38,10 @@ QLineEdit* NewTableDialogEdit(QWidget* dialog, const char* id);
 // "请输入一个介于%d到%d之间的整数", the focus in the field and false.
 bool ReadTableDialogInteger(QLineEdit* field, int low, int high, int& value);
 
+// The number in the field when it lies from low to high; otherwise
+// "请输入一个介于%g到%g之间的数", the focus in the field and false.
+bool ReadTableDialogNumber(QLineEdit* field, double low, double high, double& value);
+
 std::string TableDialogText(const QLineEdit* field);
 
 }  // namespace Quarne

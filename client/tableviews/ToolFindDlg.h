@@ -23,7 +23,7 @@ class QDialog;
 
 namespace Quarne {
 
-// What the dialog searches in: the view of one table.
+// What the find and replace dialogs search in: the view of one table.
 class IToolFindView {
 public:
     virtual ~IToolFindView() = default;
@@ -31,6 +31,8 @@ public:
     // Moves the focus cell there and scrolls it into view.
     virtual void GoToCell(int row, int col) = 0;
     virtual void RepaintView() = 0;
+    // A view whose table takes no edits.
+    virtual bool IsReadOnly() { return false; }
 };
 
 class CToolFindDlg {
