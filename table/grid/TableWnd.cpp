@@ -348,6 +348,11 @@ int CTableWnd::GetOffsetX(int quadrant) const
     }
 }
 
+void CTableWnd::GetOffsetSizeInQuadrant(int quadrant, CSize& offset) const
+{
+    offset = CSize(GetOffsetX(quadrant), GetOffsetY(quadrant));
+}
+
 int CTableWnd::GetOffsetY(int quadrant) const
 {
     if (!m_pTable)

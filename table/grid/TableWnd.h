@@ -177,6 +177,8 @@ protected:
     bool GetCellsInQuadrant(int quadrant, CRect* cells) const;
     int GetOffsetX(int quadrant) const;
     int GetOffsetY(int quadrant) const;
+    // Both scroll offsets of the quadrant, in window-logical units.
+    void GetOffsetSizeInQuadrant(int quadrant, CSize& offset) const;
     void DrawInQuadrant(int quadrant, CRect rect, CDC* dc);
     void Draw(CRect rect, CDC* dc);
     void InvalidateRectOnCells(int quadrant, CRect& cells);
