@@ -16,6 +16,18 @@ namespace Tessilon {
 
 namespace {
 
+// The owner the window reported to before this window took its notices:
+// the nearest ancestor that handles them.
+CommandHook* ToolTipOwner(QWidget* window)
+{
+    QWidget* parent = window ? window->parentWidget() : nullptr;
+    if (!parent)
+        return nullptr;
+    if (auto* hook = dynamic_cast<CommandHook*>(parent))
+        return hook;
+    return FindCommandHook(parent);
+}
+
 // The table's cell for writing its run flags; null outside the table.
 CCell* AuditCellAt(CTable* table, int row, int col)
 {
@@ -56,15 +68,13 @@ long CToolTipTableWnd::OnChildNotify(const NotifyHeader& header, void* record)
         OnFocusCellChanged();
         return 0;
     }
-    QWidget* window = GetWindow();
-    CommandHook* owner = window ? FindCommandHook(window->parentWidget()) : nullptr;
+    CommandHook* owner = ToolTipOwner(GetWindow());
     return owner ? owner->OnChildNotify(header, record) : 0;
 }
 
 bool CToolTipTableWnd::OnChildCommand(QWidget* from, unsigned id, int code)
 {
-    QWidget* window = GetWindow();
-    CommandHook* owner = window ? FindCommandHook(window->parentWidget()) : nullptr;
+    CommandHook* owner = ToolTipOwner(GetWindow());
     return owner && owner->OnChildCommand(from, id, code);
 }
 
