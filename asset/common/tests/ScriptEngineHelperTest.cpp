@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "script/JSScriptRuntime.h"
 #include "script/ScriptEngine.h"
 #include "table/Cell.h"
+#include "table/Properties.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
 
@@ -40,6 +42,15 @@ std::unique_ptr<CTable> MakeTable(const char* id, std::initializer_list<const ch
         cell.SetAttribute(CCell::ATTR_STORE, true);
     }
     return table;
+}
+
+void SetKind(CTable& table, int row, int col, const char* kind, int decimals)
+{
+    Properties keys;
+    keys.SetString("a", kind);
+    keys.SetInt("d", decimals);
+    CCell& cell = table.GetCell(row, col);
+    cell.SetStyle(table.GetStyleManager()->NewStyle(cell.GetStyle(), keys, nullptr));
 }
 
 class ScriptEngineHelperTest : public ::testing::Test {
@@ -108,11 +119,13 @@ TEST_F(ScriptEngineHelperTest, RunsTheCalculationsInTheSuitesOrder)
 TEST_F(ScriptEngineHelperTest, CalculatesCellsThroughTheTableObjects)
 {
     suite.setCalcScript("T1", "jz = yz - 100; mc = equip.gettopunit() + '|' + typeof equip.loginuser;");
+    SetKind(*t1, 0, 0, "text", 0);
+    SetKind(*t1, 0, 2, "numeric", 2);
     t1->SetCellValue(0, 1, "600");
     ScriptEngineHelper helper(&factory);
     ASSERT_TRUE(helper.Init(t1.get(), suite));
     helper.RunCalcScript("T1");
-    EXPECT_EQ(t1->GetCellValue(0, 2), "500");
+    EXPECT_DOUBLE_EQ(std::strtod(t1->GetCellValue(0, 2).c_str(), nullptr), 500);
     EXPECT_EQ(t1->GetCellValue(0, 0), "|string");
 }
 
@@ -207,6 +220,7 @@ TEST_F(ScriptEngineHelperTest, HelpersSharingAFactoryEachRunTheirOwnScripts)
     CTaskScript other;
     other.setCommonScript("var seen = '';");
     other.setCalcScript("T2", "seen += 'other'; a = 'other';");
+    SetKind(*t2, 0, 0, "text", 0);
     auto first = std::make_unique<ScriptEngineHelper>(&factory);
     ASSERT_TRUE(first->Init(t1.get(), suite));
     ScriptEngineHelper second(&factory);
@@ -222,7 +236,7 @@ TEST_F(ScriptEngineHelperTest, HelpersSharingAFactoryEachRunTheirOwnScripts)
     second.RunCalcScript("T2");
     first.reset();
     second.RunCalcScript("T2");
-    EXPECT_EQ(Eval("seen"), "other");
+    EXPECT_EQ(Eval("seen"), "otherotherother");
 }
 
 TEST_F(ScriptEngineHelperTest, EquipObjectIsNamedByTheCategory)

@@ -23,9 +23,11 @@ protected:
         RecordingMessageSink sink;
         CCommonApp app;
         EXPECT_FALSE(app.InitInstance(arguments));
-        for (const RecordingMessageSink::Message& message : sink.Messages())
-            if (message.text != "没有找到数据库连接配置文件。")
+        for (const RecordingMessageSink::Message& message : sink.Messages()) {
+            if (message.text != "没有找到数据库连接配置文件。") {
                 EXPECT_EQ(message.type & MB_ICONMASK, MB_ICONERROR) << message.text;
+            }
+        }
         return sink.Texts();
     }
 

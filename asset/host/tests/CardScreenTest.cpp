@@ -14,6 +14,8 @@
 #include "asset/host/CardWindow.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Cell.h"
+#include "table/NumericText.h"
+#include "table/Properties.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
 #include "table/grid/TableEditWnd.h"
@@ -22,16 +24,34 @@ namespace {
 
 using AssetHostTest::DemoTest;
 
+QApplication& CardApp()
+{
+    static int argc = 1;
+    static char name[] = "asset_host_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
 class CardScreenTest : public DemoTest {
 protected:
-    // The text of the cell bound to the field.
+    void SetUp() override
+    {
+        CardApp();
+        DemoTest::SetUp();
+    }
+
+    // The text the cell bound to the field shows: numbers with the cell's
+    // decimals.
     static std::string Field(CTable* table, const char* field)
     {
         int row = -1;
         int col = -1;
         if (!table->GetCellByFieldName(field, row, col))
             return "<no field>";
-        return table->GetCellValue(row, col);
+        const CCell& cell = table->GetCell(row, col);
+        const std::string value = table->GetCellValue(row, col);
+        return cell.IsNumeric() ? FormatNumericText(value, false, cell.GetDecimal()) : value;
     }
 
     // Pixels darker than mid-grey inside the cell of the field.
@@ -106,6 +126,9 @@ TEST_F(CardScreenTest, EquipObjectSeesTheLoginAndTheUnits)
     table.OnNewTable(1, 1, 0, 0);
     table.GetCell(0, 0).SetName("mc");
     table.GetCell(0, 0).SetAttribute(CCell::ATTR_STORE, true);
+    Properties text;
+    text.SetString("a", "text");
+    table.GetCell(0, 0).SetStyle(table.GetStyleManager()->NewStyle(table.GetCell(0, 0).GetStyle(), text, nullptr));
     CTaskScript suite;
     suite.setCalcScript("T1", "mc = equip.loginuser + '|' + equip.logindate + '|' + equip.getunitname(2) + '|' + "
                               "equip.getunitname('5') + '|' + equip.getunitname(99) + '|' + equip.gettopunit();");

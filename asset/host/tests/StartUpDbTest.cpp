@@ -9,6 +9,7 @@
 #include "asset/common/EquipCoreEngine.h"
 #include "asset/common/TableScriptEngineFactory.h"
 #include "asset/commonlib/database/GetUniqueID.h"
+#include "asset/commonlib/database/IUnit.h"
 #include "asset/commonlib/database/MysqlppGroupManager.h"
 #include "asset/commonlib/database/TableFactoryManager.h"
 #include "common/config/Config.h"
