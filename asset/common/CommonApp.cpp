@@ -57,9 +57,10 @@ bool CCommonApp::InitInstance(const std::vector<std::string>& arguments)
 {
     m_hEditorLibrary = &g_editorLinked;
 
-    m_strCommandLineFile = CLaunchParameter::Find(arguments);
+    // The parameter (which holds the password) is kept nowhere but in the
+    // fields below.
     CLaunchParameter launch;
-    const CLaunchParameter::Result parsed = launch.Parse(m_strCommandLineFile);
+    const CLaunchParameter::Result parsed = launch.Parse(CLaunchParameter::Find(arguments));
     if (parsed == CLaunchParameter::Result::Missing) {
         MessageBox("应用程序没有从控制台启动，请从控制台启动。", {}, MB_OK | MB_ICONERROR);
         return false;
@@ -108,8 +109,6 @@ bool CCommonApp::StartDatabase()
             MessageBox("该用户没有这个权限，请退出程序以其他用户登录!", {}, MB_OK | MB_ICONERROR);
             return;
         }
-        m_strCommandLineFile.clear();
-
         char date[16];
         std::snprintf(date, sizeof date, "%04d-%02d-%02d", m_nYear, m_nMonth, m_nDay);
         if (!COMMON::CEquipCoreEngine::GetInstance()->Open(m_strUserName.c_str(), date)) {

@@ -84,9 +84,6 @@ private:
     int m_nMonth = 0;
     int m_nDay = 0;
     int m_nModule = 0;
-    // The launch parameter as the command line gave it, cleared once the
-    // user is checked.
-    std::string m_strCommandLineFile;
     int m_nCatalog = 0;
     int m_nRight = 0;
     int m_nSubRight = 0;
