@@ -366,6 +366,14 @@ void CScriptEngine::ClearContext()
     m_bInit = false;
 }
 
+void CScriptEngine::CollectGarbage()
+{
+    if (!m_bInit || !m_pContext)
+        return;
+    JS::PrepareForFullGC(m_pContext);
+    JS::NonIncrementalGC(m_pContext, JS::GCOptions::Shrink, JS::GCReason::API);
+}
+
 void CScriptEngine::SetErrorReporter(ScriptErrorReporter reporter)
 {
     _pErrorReporter = reporter;

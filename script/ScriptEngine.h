@@ -93,11 +93,18 @@ public:
     // Frees a script this engine compiled; anything else is ignored.
     void DestroyScript(CompiledScript* script);
 
+    // A full, non-incremental collection on the engine's context, so that
+    // callers outside the binding can check what survives one (tests).
+    void CollectGarbage();
+
     JSContext* GetContext() const { return m_pContext; }
     JSObject* GetGlobalJsObject() const;
 
     // The one reporter of the process (null: errors are dropped).
     static void SetErrorReporter(ScriptErrorReporter reporter);
+    // The reporter installed now, so that a run that installs its own can
+    // put it back.
+    static ScriptErrorReporter GetErrorReporter() { return _pErrorReporter; }
 
     // Lower-cases every letter outside string literals and comments, so that
     // script names are case-insensitive.

@@ -1,0 +1,11 @@
+#pragma once
+
+// The about box of an asset program (the about command, 57664): the
+// program's name, its category and the login user.
+
+#include <QDialog>
+
+class CAboutDlg : public QDialog {
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+};

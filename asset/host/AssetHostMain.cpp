@@ -1,0 +1,42 @@
+// AssetHost [--card=<form>] <launch parameter>: starts an asset program as
+// the asset console would, with "user\password\yyyymmdd\module", and shows
+// the card window of the named table form.
+
+#include <QApplication>
+
+#include <string>
+
+#include "asset/common/CommonApp.h"
+#include "asset/host/CardWindow.h"
+#include "asset/host/HostMessageSink.h"
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("AssetHost"));
+    HostMessageSink sink;
+    SetMessageSink(&sink);
+
+    std::string form = "设备卡片";
+    for (const QString& argument : QApplication::arguments())
+        if (argument.startsWith(QStringLiteral("--card=")))
+            form = argument.mid(7).toStdString();
+
+    CCommonApp app;
+    if (!app.InitInstance()) {
+        SetMessageSink(nullptr);
+        return 1;
+    }
+    int code = 1;
+    {
+        CCardWindow window;
+        if (window.Open(form)) {
+            window.resize(1024, 768);
+            window.show();
+            code = application.exec();
+        }
+    }
+    app.ExitInstance();
+    SetMessageSink(nullptr);
+    return code;
+}

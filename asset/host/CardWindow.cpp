@@ -1,0 +1,145 @@
+#include "asset/host/CardWindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "asset/common/EquipCoreEngine.h"
+#include "asset/common/ScriptEngineHelper.h"
+#include "asset/commonlib/database/AuthorityGuard.h"
+#include "asset/commonlib/database/MysqlQuerySource.h"
+#include "asset/commonlib/database/TableFactory.h"
+#include "asset/commonlib/database/TableFactoryManager.h"
+#include "platform/ui/MessageSink.h"
+#include "script/AuditResult.h"
+#include "table/Table.h"
+#include "table/grid/TableEditWnd.h"
+
+CCardWindow::CCardWindow(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout();
+    const struct {
+        const char* text;
+        void (CCardWindow::*handler)();
+    } buttons[] = {{"首条", &CCardWindow::MoveFirst}, {"上一条", &CCardWindow::MovePrev},
+                   {"下一条", &CCardWindow::MoveNext}, {"末条", &CCardWindow::MoveLast},
+                   {"审核", &CCardWindow::Audit}};
+    for (const auto& b : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(b.text), this);
+        button->setObjectName(QString::fromUtf8(b.text));
+        connect(button, &QPushButton::clicked, this, [this, handler = b.handler] { (this->*handler)(); });
+        bar->addWidget(button);
+    }
+    m_pPosition = new QLabel(QStringLiteral("0/0"), this);
+    m_pPosition->setObjectName(QStringLiteral("position"));
+    bar->addWidget(m_pPosition);
+    bar->addStretch();
+    layout->addLayout(bar);
+
+    m_pGrid = std::make_unique<CTableEditWnd>();
+    if (m_pGrid->Create(this, 100))
+        layout->addWidget(m_pGrid->GetWindow(), 1);
+}
+
+CCardWindow::~CCardWindow()
+{
+    // The grid leaves the table's listeners before anything else goes.
+    m_pGrid.reset();
+    m_pHelper.reset();
+    m_pSource.reset();
+}
+
+bool CCardWindow::Open(const std::string& form)
+{
+    COMMON::CEquipCoreEngine* core = COMMON::CEquipCoreEngine::GetInstance();
+    TableFactory* factory = TableFactoryManager::getInstance()->getTableFactory(0);
+    if (!factory) {
+        MessageBox("程序初始化失败", {}, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    bool opened = false;
+    const bool clean = Authority::Guarded([&] {
+        std::vector<CTable*> tables;
+        if (!factory->GetTables(tables, &m_script, &m_settings, form.c_str()) || tables.empty()) {
+            MessageBox("没有找到表单" + form, {}, MB_OK | MB_ICONERROR);
+            return;
+        }
+        m_tables = tables;
+        m_pSource = std::make_unique<MysqlQuerySource>(core->GetConnection(), m_tables.front(), "", "");
+        m_pHelper = std::make_unique<ScriptEngineHelper>(core->GetScriptEngine());
+        m_pHelper->Init(m_tables, m_script);
+        static_cast<void>(m_pSource->Init(Properties()));
+        opened = true;
+    });
+    if (!clean || !opened)
+        return false;
+    setWindowTitle(QString::fromStdString(form));
+    m_pGrid->SetTable(m_tables.front());
+    m_pGrid->Init();
+    Refresh();
+    return true;
+}
+
+template <typename Move>
+void CCardWindow::Moved(Move&& move)
+{
+    if (!m_pSource)
+        return;
+    if (Authority::Guarded([&] { move(*m_pSource); }))
+        Refresh();
+}
+
+void CCardWindow::MoveFirst()
+{
+    Moved([](MysqlQuerySource& source) { source.MoveFirst(); });
+}
+
+void CCardWindow::MovePrev()
+{
+    Moved([](MysqlQuerySource& source) { source.MovePrev(); });
+}
+
+void CCardWindow::MoveNext()
+{
+    Moved([](MysqlQuerySource& source) { source.MoveNext(); });
+}
+
+void CCardWindow::MoveLast()
+{
+    Moved([](MysqlQuerySource& source) { source.MoveLast(); });
+}
+
+void CCardWindow::Refresh()
+{
+    if (m_pHelper && m_pSource && m_pSource->GetCount() > 0)
+        m_pHelper->RunAllCalcScripts();
+    m_pPosition->setText(QString::fromStdString(GetPosition()));
+    if (QWidget* window = m_pGrid->GetWindow())
+        window->update();
+}
+
+std::string CCardWindow::GetPosition() const
+{
+    if (!m_pSource || m_pSource->GetCount() == 0)
+        return "0/0";
+    return std::to_string(m_pSource->GetIndex() + 1) + "/" + std::to_string(m_pSource->GetCount());
+}
+
+void CCardWindow::Audit()
+{
+    CTable* table = GetTable();
+    if (!m_pHelper || !table)
+        return;
+    std::unique_ptr<CAuditResult> result(m_pHelper->RunAuditScript(table->GetTableID().c_str()));
+    std::string text;
+    for (const auto* info : result->getErrors())
+        text += info->m_strMsg + "\n";
+    for (const auto* info : result->getWarnings())
+        text += info->m_strMsg + "\n";
+    if (text.empty())
+        MessageBox("审核通过。", {}, MB_OK | MB_ICONINFORMATION);
+    else
+        MessageBox(text, {}, MB_OK | MB_ICONWARNING);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// The card window of the asset host: one table form of factory 0 shown in
+// an editing grid over its records (MysqlQuerySource), calculated by the
+// form's scripts after each move, with the buttons 首条, 上一条, 下一条, 末条,
+// 审核 and the position "n/count".
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "table/Properties.h"
+#include "table/xml/TaskScript.h"
+
+class CTable;
+class CTableEditWnd;
+class MysqlQuerySource;
+class QLabel;
+class ScriptEngineHelper;
+
+class CCardWindow : public QWidget {
+public:
+    explicit CCardWindow(QWidget* parent = nullptr);
+    ~CCardWindow() override;
+
+    // Loads the form and shows its first record; false after a message
+    // when the form or its records cannot be read.
+    bool Open(const std::string& form);
+
+    void MoveFirst();
+    void MovePrev();
+    void MoveNext();
+    void MoveLast();
+    // Runs the form's audit scripts and shows their messages.
+    void Audit();
+
+    CTable* GetTable() const { return m_tables.empty() ? nullptr : m_tables.front(); }
+    CTableEditWnd* GetGrid() const { return m_pGrid.get(); }
+    std::string GetPosition() const;
+
+private:
+    // Calculates the shown record and shows its position.
+    void Refresh();
+    template <typename Move>
+    void Moved(Move&& move);
+
+    std::vector<CTable*> m_tables;  // factory 0's
+    CTaskScript m_script;
+    Properties m_settings;
+    std::unique_ptr<MysqlQuerySource> m_pSource;
+    std::unique_ptr<ScriptEngineHelper> m_pHelper;
+    std::unique_ptr<CTableEditWnd> m_pGrid;
+    QLabel* m_pPosition = nullptr;
+};

@@ -1,0 +1,96 @@
+#include "asset/host/demo/DemoParts.h"
+
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include <mysql++/mysql++.h>
+
+#include "asset/host/demo/AssetDemoDatabase.h"
+#include "platform/text/Base64.h"
+#include "table/Cell.h"
+#include "table/Properties.h"
+#include "table/StyleManager.h"
+#include "table/Table.h"
+#include "table/xml/TaskScript.h"
+#include "table/xml/XMLZelkorBook.h"
+
+namespace AssetDemo {
+
+namespace {
+
+struct CardField {
+    const char* caption;
+    const char* field;
+    const char* kind;  // the style's data type
+    int decimals;
+};
+
+const CardField kFields[] = {
+    {"设备编号", "sbid", "text", 0},    {"设备名称", "sbmc", "text", 0},   {"设备类别", "sblb", "text", 0},
+    {"使用单位", "dwid", "text", 0},    {"单位名称", "dwmc", "text", 0},   {"原值", "yz", "numeric", 2},
+    {"累计折旧", "ljzj", "numeric", 2}, {"净值", "jz", "numeric", 2},      {"购置日期", "gzrq", "text", 0},
+};
+
+// Table units are 1/360 inch.
+constexpr int kCaptionWidth = 360 * 5 / 4;
+constexpr int kValueWidth = 360 * 3;
+constexpr int kRowHeight = 360 / 3;
+
+void SetKind(CTable& table, int row, int col, const char* kind, int decimals)
+{
+    Properties keys;
+    keys.SetString("a", kind);
+    keys.SetInt("d", decimals);
+    CCell& cell = table.GetCell(row, col);
+    cell.SetStyle(table.GetStyleManager()->NewStyle(cell.GetStyle(), keys, nullptr));
+}
+
+std::unique_ptr<CTable> MakeCard()
+{
+    auto table = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "T1", kCardForm);
+    const int rows = static_cast<int>(std::size(kFields));
+    table->OnNewTable(rows, 2, 0, 0);
+    table->SetColWidth(0, kCaptionWidth);
+    table->SetColWidth(1, kValueWidth);
+    for (int row = 0; row < rows; ++row) {
+        const CardField& field = kFields[row];
+        table->SetRowHeight(row, kRowHeight);
+        table->GetCell(row, 0).SetText(field.caption);
+        CCell& cell = table->GetCell(row, 1);
+        cell.SetName(field.field);
+        cell.SetAttribute(CCell::ATTR_STORE, true);
+        SetKind(*table, row, 1, field.kind, field.decimals);
+    }
+    Properties settings;
+    settings.SetString("Sql", "select * from equip_main");
+    settings.SetString("SqlCount", "select count(*) from equip_main");
+    settings.SetString("UniqueKey", "sbid");
+    table->SetProperties(settings);
+    return table;
+}
+
+}  // namespace
+
+bool StoreCardForm(mysqlpp::Connection* connection, std::string& error)
+{
+    std::unique_ptr<CTable> card = MakeCard();
+    CTaskScript script;
+    script.setCalcScript("T1", "jz = yz - ljzj; dwmc = equip.getunitname(dwid);");
+    script.setAuditScript("T1", "ge(yz, ljzj, '原值不能小于累计折旧');");
+    Properties bookSettings;
+    nsXMLZelkorBook::XMLZelkorBook writer;
+    const std::vector<CTable*> tables = {card.get()};
+    writer.Init(tables, &bookSettings, nullptr, &script);
+    std::ostringstream out;
+    if (!writer.WriteXML(&out)) {
+        error = "the card form cannot be written";
+        return false;
+    }
+    mysqlpp::Query query = connection->query("replace into Table_TEMPLATE (Name, Templ) values (%0q, %1q)");
+    query.parse();
+    query.execute(std::string(kCardForm), Base64::Encode(out.str()));
+    return true;
+}
+
+}  // namespace AssetDemo

@@ -1,0 +1,34 @@
+#pragma once
+
+// The steps of the demo maker, each in a file of its own: the files of the
+// program folder, the tables and rows of the database, the card form.
+
+#include <string>
+
+namespace mysqlpp {
+class Connection;
+}
+
+namespace AssetDemo {
+
+// A random text of letters and digits (no look-alikes) from /dev/urandom;
+// empty when it cannot be read.
+std::string RandomText(std::size_t length);
+// Reads the first line of a file; empty when there is none.
+std::string ReadFirstLine(const std::string& path);
+// Writes one line to a file readable by its owner only, through a
+// temporary file; false when it cannot be written.
+bool WritePrivateLine(const std::string& path, const std::string& line);
+
+// config/equip.properties and catalog.xml, written when missing.
+bool WriteCategoryFiles(const std::string& folder, std::string& error);
+
+// The tables of the asset line, made when missing.
+void CreateTables(mysqlpp::Connection* connection);
+// Units, dictionary registry rows, equipment records: the rows that are
+// missing. The dictionary codes through the dictionaries themselves.
+void FillRows(mysqlpp::Connection* connection);
+// The card form "设备卡片", stored anew.
+bool StoreCardForm(mysqlpp::Connection* connection, std::string& error);
+
+}  // namespace AssetDemo

@@ -1,0 +1,74 @@
+// The demo maker: what it makes, the private files, and a second run that
+// completes without making copies.
+
+#include <sys/stat.h>
+
+#include "DemoHome.h"
+#include "common/config/Config.h"
+
+namespace {
+
+using AssetHostTest::DemoTest;
+
+unsigned Mode(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
+}
+
+class DemoDatabaseTest : public DemoTest {
+protected:
+    std::vector<std::string> Counts()
+    {
+        std::vector<std::string> counts;
+        for (const char* table : {"danwei", "equip_main", "user", "user_group", "closeaccount", "Table_TEMPLATE",
+                                  "dic_sblb", "dic_syzk", "allcodedesc"})
+            counts.push_back(std::string(table) + " " + Scalar(std::string("select count(*) from ") + table));
+        return counts;
+    }
+};
+
+TEST_F(DemoDatabaseTest, MakesTheDemoOnceAndASecondRunAddsNothing)
+{
+    const std::vector<std::string> expected = {"danwei 5",       "equip_main 3", "user 1",     "user_group 1",
+                                               "closeaccount 1", "Table_TEMPLATE 1", "dic_sblb 5", "dic_syzk 4",
+                                               "allcodedesc 2"};
+    EXPECT_EQ(Counts(), expected);
+    EXPECT_TRUE(result.newPassword);
+    EXPECT_EQ(result.password.size(), 16u);
+    EXPECT_EQ(Scalar("select purview from user_group where name = '设备管理'"), "2,1,21,1,22,1");
+    EXPECT_EQ(Scalar("select name from danwei where id = 2"), "设备处");
+    EXPECT_EQ(Scalar("select CodeMean from dic_sblb where code = '010101'"), "台式计算机");
+    EXPECT_EQ(Scalar("select CATALOG from closeaccount"), "0");
+
+    const std::string password = result.password;
+    MakeDemo();
+    EXPECT_EQ(Counts(), expected);
+    EXPECT_FALSE(result.newPassword);
+    EXPECT_EQ(result.password, password);
+    EXPECT_EQ(ZkTest::ReadFile(home / "demo-password.txt"), password + "\n");
+}
+
+TEST_F(DemoDatabaseTest, KeepsPasswordsPrivateAndScrambled)
+{
+    EXPECT_EQ(Mode(home / "config.properties"), 0600u);
+    EXPECT_EQ(Mode(home / "demo-password.txt"), 0600u);
+    EXPECT_EQ(Mode(home / "secrets.properties"), 0600u);
+    Config config;
+    config.Attach((home / "config.properties").c_str());
+    EXPECT_EQ(config.GetString("database", ""), names.database);
+    EXPECT_EQ(config.GetString("user", ""), names.account);
+    const std::string stored = config.GetString("password", "");
+    EXPECT_FALSE(stored.empty());
+    EXPECT_EQ(MysqlppConnectionManager::PlainPassword(stored).size(), 8u);
+    EXPECT_NE(MysqlppConnectionManager::PlainPassword(stored), stored);
+
+    Config category;
+    category.Attach((home / "config/equip.properties").c_str());
+    EXPECT_EQ(category.GetString("moduleName", ""), "equip");
+    EXPECT_EQ(category.GetString("CatalogTree", ""), "catalog.xml");
+    EXPECT_EQ(category.GetString("MainTable", ""), "equip_main");
+    EXPECT_NE(ZkTest::ReadFile(home / "catalog.xml").find("gb2312"), std::string::npos);
+}
+
+}  // namespace
