@@ -95,7 +95,7 @@ int main(int argc, char** argv)
         for (const std::string& unit : units) {
             if (cover->Find(unit.c_str()))
                 cover->GetFieldValue(nameField, name);
-            if (balance->Find(unit.c_str()) && balance->GetFieldValue(totalField, &value))
+            if (balance->Find(unit.c_str()) && balance->GetFieldValue(totalField, value))
                 sum += value;
         }
     };
