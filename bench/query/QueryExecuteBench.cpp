@@ -68,20 +68,28 @@ int main(int argc, char** argv)
     std::vector<CTable*> compiled;
     std::set<std::string> keys;
     BenchCheck(compiler.Compile({tmpl.get()}, 2, compiled, keys), "Compile");
-    CExecuteQuery executor(tables, loader.GetUnitManager(), loader.GetDataSource(), loader.GetScriptEngine());
+    BenchCheck(loader.CloseDatabase(), "CloseDatabase");
 
-    // The reference reads through a database object of its own.
+    // The reference reads through a database object of its own; the files
+    // are opened by one side at a time, outside the timed part.
     auto period = folder.CurrentPeriod();
     CFhDBFDatabase db(folder.Folder().c_str(), QueryTest::QueryTaskFolder::DB_NAME);
-    BenchCheck(db.OpenDatabase(Properties(), tables, period.get()) != 0, "reference open");
-    MnDatabase* cover = db.GetCoverTableDatabase()->GetMainDatabase();
-    MnDatabase* balance = db.GetTableDatabase(tables[1], period.get())->GetMainDatabase();
-    const int nameField = cover->GetFieldOrderFromName("DWMC");
-    const int totalField = balance->GetFieldOrderFromName(tables[1]->GetCellDBFieldName(4, 2));
+    MnDatabase* cover = nullptr;
+    MnDatabase* balance = nullptr;
+    int nameField = -1, totalField = -1;
+    auto openReference = [&] {
+        BenchCheck(db.OpenDatabase(Properties(), tables, period.get()) != 0, "reference open");
+        cover = db.GetCoverTableDatabase()->GetMainDatabase();
+        balance = db.GetTableDatabase(tables[1], period.get())->GetMainDatabase();
+        nameField = cover->GetFieldOrderFromName("DWMC");
+        totalField = balance->GetFieldOrderFromName(tables[1]->GetCellDBFieldName(4, 2));
+    };
 
     std::size_t rows = 0;
     double sum = 0;
     auto ours = [&] {
+        // The unit manager is made anew by each open.
+        CExecuteQuery executor(tables, loader.GetUnitManager(), loader.GetDataSource(), loader.GetScriptEngine());
         Properties settings;
         std::vector<CTable*> results = executor.Execute(compiled, "", loader.GetTaskScript(), keys, settings, nullptr);
         BenchCheck(results.size() == 1, "Execute");
@@ -100,25 +108,32 @@ int main(int argc, char** argv)
         }
     };
 
+    auto timeOurs = [&] {
+        BenchCheck(loader.OpenDatabase(), "OpenDatabase");
+        const auto t0 = BenchStats::Now();
+        ours();
+        const auto t1 = BenchStats::Now();
+        BenchCheck(loader.CloseDatabase(), "CloseDatabase");
+        return t1 - t0;
+    };
+    auto timeReference = [&] {
+        openReference();
+        const auto t0 = BenchStats::Now();
+        reference();
+        const auto t1 = BenchStats::Now();
+        db.CloseDatabase();
+        return t1 - t0;
+    };
+
     BenchStats::Pairs pairs;
     for (int round = 0; round < kRounds; ++round) {
         BenchStats::Times a, b;
         if (round % 2 == 0) {
-            const auto t0 = BenchStats::Now();
-            ours();
-            const auto t1 = BenchStats::Now();
-            reference();
-            const auto t2 = BenchStats::Now();
-            a = t1 - t0;
-            b = t2 - t1;
+            a = timeOurs();
+            b = timeReference();
         } else {
-            const auto t0 = BenchStats::Now();
-            reference();
-            const auto t1 = BenchStats::Now();
-            ours();
-            const auto t2 = BenchStats::Now();
-            b = t1 - t0;
-            a = t2 - t1;
+            b = timeReference();
+            a = timeOurs();
         }
         pairs.Add(a, b);
         std::printf("round %d: Execute %.3f s CPU, DBF reads %.3f s CPU (%zu result rows)\n", round, a.cpu, b.cpu,
@@ -126,6 +141,7 @@ int main(int argc, char** argv)
     }
     pairs.Print("Execute / DBF reads", "at most 2");
 
+    BenchCheck(loader.OpenDatabase(), "OpenDatabase");
     std::vector<double> perUnit;
     for (int round = 0; round < kRounds; ++round) {
         const auto t0 = BenchStats::Now();
@@ -139,6 +155,5 @@ int main(int argc, char** argv)
 
     for (CTable* table : compiled)
         delete table;
-    db.CloseDatabase();
     return sum < 0;
 }
