@@ -170,4 +170,20 @@ TEST_F(FloatSourceTest, ListedRegionsOnlyAndNoRecordsWithoutObjects)
     EXPECT_EQ(badRows.Next(), 0);
 }
 
+TEST_F(FloatSourceTest, AHugeRegionIsSteppedThroughOnce)
+{
+    constexpr int kRows = 100000;
+    model = std::make_unique<TableTest::FloatModel>(*t1, std::map<int, int>{{1, kRows}, {3, 0}});
+    t1->SetTableModel(model.get());
+    const std::vector<std::string> units{"100009"};
+    const std::list<CTable*> tables{t1.get()};
+    const std::map<CTable*, std::vector<int>> rows{{t1.get(), {2}}};
+    ScriptFloatReportDataSource source(&engine, &data, &units, &tables, &rows);
+    int records = 0;
+    while (source.Next())
+        ++records;
+    EXPECT_EQ(records, kRows);
+    EXPECT_EQ(Eval("t1.getfloatrow(2).row"), "-1");
+}
+
 } // namespace

@@ -67,18 +67,29 @@ std::string Shown(const std::string& text)
     return buffer;
 }
 
+// The progress window of a run needs an application; it goes at the end,
+// with what the toolkit's fonts hold.
+class QueryRunApp : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "query_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            m_pApp = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_pApp.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_pApp;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_queryRunApp =
+    ::testing::AddGlobalTestEnvironment(new QueryRunApp);
+
 class QueryRunTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "query_tests";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
-
     void SetUp() override { ASSERT_TRUE(folder.ok()) << folder.error(); }
 
     void Open()
@@ -155,6 +166,11 @@ TEST_F(QueryRunTest, LoadingFillsTheEnvironmentAndOpensOnce)
         CTaskLoading early;
         EXPECT_FALSE(early.LoadAllTableData("110000"));
         EXPECT_FALSE(early.OpenDatabase());  // no task loaded
+        // A database name never leads out of the task folder.
+        for (const char* name : {"../DB", "", "a/b"}) {
+            ASSERT_TRUE(early.LoadTask(folder.TaskPath().c_str(), name));
+            EXPECT_FALSE(early.OpenDatabase()) << name;
+        }
     }
     ASSERT_TRUE(loader.LoadTask(folder.TaskPath().c_str(), QueryTest::QueryTaskFolder::DB_NAME));
     const std::string root = g_pQueryParam->GetRootDir();
