@@ -87,6 +87,8 @@ void CScriptEngine::MoveFrom(CScriptEngine& other) noexcept
     other.m_pRuntime = nullptr;
     other.m_pContext = nullptr;
     other.m_scripts.clear();
+    if (m_pRealm)
+        m_pRealm->SetEngine(this);
     if (m_pRuntime)
         JSScriptRuntime::GetInstance()->Rebind(m_pRuntime, this);
 }
@@ -99,6 +101,7 @@ int CScriptEngine::Init(ScriptRuntime* runtime)
     m_pRuntime = runtime;
     m_pContext = runtime->Context();
     m_pRealm = std::make_unique<ScriptRealm>(m_pContext);
+    m_pRealm->SetEngine(this);
     if (!m_pRealm->CreateGlobal()) {
         ScriptJs::ReportPendingException(m_pContext);
         return 0;
@@ -206,6 +209,10 @@ bool ResolveObjectPath(JSContext* cx, JS::HandleObject global, std::string_view 
     return true;
 }
 
+}  // namespace
+
+namespace ScriptJs {
+
 bool MakeCallArg(JSContext* cx, const CScriptCallArg& arg, JS::MutableHandleValue out)
 {
     switch (arg.GetType()) {
@@ -239,7 +246,7 @@ bool MakeCallArg(JSContext* cx, const CScriptCallArg& arg, JS::MutableHandleValu
     return false;
 }
 
-}  // namespace
+}  // namespace ScriptJs
 
 int CScriptEngine::CallFunction(const char* objectPath, const char* name,
                                 const std::vector<CScriptCallArg>& args, CScriptValue* result)
@@ -264,7 +271,7 @@ int CScriptEngine::CallFunction(const char* objectPath, const char* name,
     JS::RootedValueVector argv(cx);
     JS::RootedValue arg(cx);
     for (const CScriptCallArg& given : args) {
-        if (!MakeCallArg(cx, given, &arg) || !argv.append(arg)) {
+        if (!ScriptJs::MakeCallArg(cx, given, &arg) || !argv.append(arg)) {
             ScriptJs::ReportPendingException(cx);
             return 0;
         }

@@ -35,9 +35,18 @@
 struct JSContext;
 class JSObject;
 class CScriptCallArg;
+class CScriptObjectRef;
 class CScriptValue;
 class ScriptRealm;
 class ScriptRuntime;
+
+// A native function of DefineGlobalFunction: it gets its engine and the
+// call's "this" (empty when that is no object) and gives its value in
+// result (an empty handle is null). 0 fails the call with a script error
+// whose message is error.
+class CScriptEngine;
+using ScriptGlobalCallback = int (*)(CScriptEngine& engine, const CScriptObjectRef& self,
+                                     CScriptObjectRef& result, std::string& error);
 
 // A compiled script. It belongs to the engine that compiled it and lives
 // until DestroyScript or the clearing of that engine.
@@ -89,6 +98,26 @@ public:
     // The names of the enumerable own properties of the object at the path,
     // in the engine's order. 0 when the path names no object.
     [[nodiscard]] int GetPropertyNames(const char* path, std::vector<std::string>& names);
+
+    // Script objects for code outside the binding (ScriptObjectRef.h);
+    // defined in ScriptEngineObjects.cpp. A handle of another engine, or
+    // one released with this engine's context, names no object.
+    //
+    // Calls the method of the global property objectName with the
+    // arguments. Nonzero when the call succeeded; result then holds the
+    // object the method returned, or is empty when it returned no object.
+    [[nodiscard]] int CallMethod(const char* objectName, const char* method,
+                                 const std::vector<CScriptCallArg>& args, CScriptObjectRef* result);
+    // Reads a numeric property as an integer (truncated). 0 when the handle
+    // names no object, the read failed or the value is no number.
+    [[nodiscard]] int GetIntProperty(const CScriptObjectRef& object, const char* name, int& value);
+    [[nodiscard]] int SetIntProperty(const CScriptObjectRef& object, const char* name, int value);
+    // A global property holding an integer handle (never an address), and
+    // its removal (a missing property is no error).
+    [[nodiscard]] int SetGlobalHandle(const char* name, int handle);
+    void RemoveGlobal(const char* name);
+    // A global function of no declared arguments calling the callback.
+    [[nodiscard]] int DefineGlobalFunction(const char* name, ScriptGlobalCallback callback);
 
     // Frees a script this engine compiled; anything else is ignored.
     void DestroyScript(CompiledScript* script);

@@ -5,6 +5,7 @@
 
 #include "script/ScriptObject.h"
 #include "script/internal/ScriptClass.h"
+#include "script/internal/ScriptObjectRoot.h"
 
 namespace {
 
@@ -126,6 +127,11 @@ void ScriptRealm::Remove(JSObject* obj)
 
 void ScriptRealm::RemoveAll()
 {
+    for (ScriptObjectRoot* root : m_roots) {
+        root->object.reset();
+        root->realm = nullptr;
+    }
+    m_roots.clear();
     // Last registered first: objects made on demand go before their makers.
     while (!m_entries.empty())
         Unregister(m_entries.back().get());

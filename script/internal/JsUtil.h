@@ -11,6 +11,8 @@
 #include "script/ScriptSlot.h"
 #include "script/internal/JsApi.h"
 
+class CScriptCallArg;
+
 struct ScriptSlotAccess {
     static ScriptId MakeId(JSContext* cx, JS::HandleId id) { return ScriptId(cx, id.address()); }
     static ScriptSlot MakeSlot(JSContext* cx, JS::MutableHandleValue v) {
@@ -54,6 +56,10 @@ void ReportPendingException(JSContext* cx);
 // failures inside a script run travel up to the outermost call and are
 // reported there.
 void ReportIfOutermost(JSContext* cx);
+
+// An argument of a call from outside the engine as an engine value; false
+// on failure (exception pending).
+[[nodiscard]] bool MakeCallArg(JSContext* cx, const CScriptCallArg& arg, JS::MutableHandleValue out);
 
 // Counts the script runs in progress on this thread.
 class RunScope {

@@ -18,12 +18,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
 #include "script/internal/JsApi.h"
 
+class CScriptEngine;
 class CScriptObject;
+struct ScriptObjectRoot;
 
 struct ScriptObjectEntry {
     JS::Heap<JSObject*> object;
@@ -60,6 +63,15 @@ public:
     // Lookup without the realm: a proxy of our class, or the global object.
     static CScriptObject* NativeOf(JSObject* obj);
 
+    // The engine this realm belongs to (kept current when engines move).
+    CScriptEngine* Engine() const { return m_pEngine; }
+    void SetEngine(CScriptEngine* engine) { m_pEngine = engine; }
+
+    // Handles given out to code outside the binding (CScriptObjectRef):
+    // released, and their objects let go, before the registry empties.
+    void AddRoot(ScriptObjectRoot* root) { m_roots.insert(root); }
+    void RemoveRoot(ScriptObjectRoot* root) { m_roots.erase(root); }
+
 private:
     static void Trace(JSTracer* trc, void* data);
     static std::uint64_t NextEpoch();
@@ -74,4 +86,6 @@ private:
     // script objects and is deleted with its last registration.
     std::unordered_map<const CScriptObject*, int> m_natives;
     std::uint64_t m_nEpoch = NextEpoch();
+    CScriptEngine* m_pEngine = nullptr;
+    std::set<ScriptObjectRoot*> m_roots;
 };

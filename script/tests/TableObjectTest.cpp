@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "script/ScriptCallArg.h"
 #include "script/ScriptValue.h"
 
 namespace {

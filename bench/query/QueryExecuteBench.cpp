@@ -1,0 +1,159 @@
+// A horizontal transcription query ("fm[dwmc]", "t01[4,2]") executed over
+// the 10,004 units of a generated task, against reading the same two fields
+// of every unit straight from the DBF files with the DBF library (a keyed
+// Find in the cover and in T01 per unit, a typed read each). The two are
+// timed in turn, the order alternating, and the median ratio of process CPU
+// time is printed with its spread (target: at most 2). Also the time of one
+// LoadUnit of the script data source, per unit.
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bench/BenchStats.h"
+#include "query/CompileTemplate.h"
+#include "query/ExecuteQuery.h"
+#include "query/TaskLoading.h"
+#include "query/tests/QueryTaskFolder.h"
+#include "report/database/FhDBFDatabase.h"
+#include "report/database/TableDBFDatabase.h"
+#include "report/factory/ScriptDataSource.h"
+#include "report/unit/IUnitManager.h"
+#include "table/Properties.h"
+#include "table/StyleManager.h"
+#include "table/Table.h"
+
+namespace {
+
+constexpr int kExtraUnits = 10000;
+constexpr int kRounds = 9;
+
+void BenchCheck(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "query_bench: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+
+    std::printf("writing a task of %d units...\n", kExtraUnits + 4);
+    QueryTest::QueryTaskFolder folder(kExtraUnits);
+    BenchCheck(folder.ok(), folder.error().c_str());
+    CTaskLoading loader;
+    BenchCheck(loader.LoadTask(folder.TaskPath().c_str(), QueryTest::QueryTaskFolder::DB_NAME), "LoadTask");
+    BenchCheck(loader.OpenDatabase(), "OpenDatabase");
+    std::vector<CTable*> tables = loader.GetTables();
+    std::vector<std::string> units;
+    loader.GetUnitManager()->GetAllUnits(units);
+
+    auto tmpl = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "Q1", "查询");
+    tmpl->OnNewTable(2, 3, 0, 0);
+    tmpl->GetCell(1, 1).SetText("fm[dwmc]");
+    tmpl->GetCell(1, 2).SetText("t01[4,2]");
+    tmpl->SetEmptyRow(0);
+    tmpl->CreateRefTable();
+    CCompileTemplate compiler(tables);
+    std::vector<CTable*> compiled;
+    std::set<std::string> keys;
+    BenchCheck(compiler.Compile({tmpl.get()}, 2, compiled, keys), "Compile");
+    BenchCheck(loader.CloseDatabase(), "CloseDatabase");
+
+    // The reference reads through a database object of its own; the files
+    // are opened by one side at a time, outside the timed part.
+    auto period = folder.CurrentPeriod();
+    CFhDBFDatabase db(folder.Folder().c_str(), QueryTest::QueryTaskFolder::DB_NAME);
+    MnDatabase* cover = nullptr;
+    MnDatabase* balance = nullptr;
+    int nameField = -1, totalField = -1;
+    auto openReference = [&] {
+        BenchCheck(db.OpenDatabase(Properties(), tables, period.get()) != 0, "reference open");
+        cover = db.GetCoverTableDatabase()->GetMainDatabase();
+        balance = db.GetTableDatabase(tables[1], period.get())->GetMainDatabase();
+        nameField = cover->GetFieldOrderFromName("DWMC");
+        totalField = balance->GetFieldOrderFromName(tables[1]->GetCellDBFieldName(4, 2));
+    };
+
+    std::size_t rows = 0;
+    double sum = 0;
+    auto ours = [&] {
+        // The unit manager is made anew by each open.
+        CExecuteQuery executor(tables, loader.GetUnitManager(), loader.GetDataSource(), loader.GetScriptEngine());
+        Properties settings;
+        std::vector<CTable*> results = executor.Execute(compiled, "", loader.GetTaskScript(), keys, settings, nullptr);
+        BenchCheck(results.size() == 1, "Execute");
+        rows = static_cast<std::size_t>(results[0]->GetRowCount());
+        for (CTable* table : results)
+            delete table;
+    };
+    auto reference = [&] {
+        std::string name;
+        double value = 0;
+        for (const std::string& unit : units) {
+            if (cover->Find(unit.c_str()))
+                cover->GetFieldValue(nameField, name);
+            if (balance->Find(unit.c_str()) && balance->GetFieldValue(totalField, value))
+                sum += value;
+        }
+    };
+
+    auto timeOurs = [&] {
+        BenchCheck(loader.OpenDatabase(), "OpenDatabase");
+        const auto t0 = BenchStats::Now();
+        ours();
+        const auto t1 = BenchStats::Now();
+        BenchCheck(loader.CloseDatabase(), "CloseDatabase");
+        return t1 - t0;
+    };
+    auto timeReference = [&] {
+        openReference();
+        const auto t0 = BenchStats::Now();
+        reference();
+        const auto t1 = BenchStats::Now();
+        db.CloseDatabase();
+        return t1 - t0;
+    };
+
+    BenchStats::Pairs pairs;
+    for (int round = 0; round < kRounds; ++round) {
+        BenchStats::Times a, b;
+        if (round % 2 == 0) {
+            a = timeOurs();
+            b = timeReference();
+        } else {
+            b = timeReference();
+            a = timeOurs();
+        }
+        pairs.Add(a, b);
+        std::printf("round %d: Execute %.3f s CPU, DBF reads %.3f s CPU (%zu result rows)\n", round, a.cpu, b.cpu,
+            rows);
+    }
+    pairs.Print("Execute / DBF reads", "at most 2");
+
+    BenchCheck(loader.OpenDatabase(), "OpenDatabase");
+    std::vector<double> perUnit;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto t0 = BenchStats::Now();
+        for (const std::string& unit : units)
+            (void)loader.GetDataSource()->LoadUnit(unit.c_str());
+        perUnit.push_back((BenchStats::Now() - t0).cpu / static_cast<double>(units.size()) * 1e6);
+    }
+    const BenchStats::Spread load = BenchStats::Of(perUnit);
+    std::printf("LoadUnit per unit: CPU median %.1f us (low %.1f, high %.1f), %zu runs of %zu units\n", load.median,
+        load.low, load.high, load.count, units.size());
+
+    for (CTable* table : compiled)
+        delete table;
+    return sum < 0;
+}

@@ -1,0 +1,28 @@
+#include "query/ScriptReportDataSource.h"
+
+#include "report/factory/ScriptDataSource.h"
+
+ScriptReportDataSource::ScriptReportDataSource(CScriptDataSource* dataSource,
+                                               const std::vector<std::string>* units)
+    : m_pDataSource(dataSource)
+{
+    if (units)
+        m_units = *units;
+}
+
+ScriptReportDataSource::~ScriptReportDataSource() = default;
+
+int ScriptReportDataSource::GetRecordCount()
+{
+    return static_cast<int>(m_units.size());
+}
+
+int ScriptReportDataSource::Next()
+{
+    if (m_nCurrent >= m_units.size())
+        return 0;
+    if (m_pDataSource)
+        (void)m_pDataSource->LoadUnit(m_units[m_nCurrent].c_str());
+    ++m_nCurrent;
+    return 1;
+}

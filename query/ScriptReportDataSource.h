@@ -1,0 +1,33 @@
+#pragma once
+
+// The record sources of a query run: each record is one reporting unit
+// whose data the task's script data source has loaded into the task tables,
+// so that the compiled cell scripts read the unit's values through the
+// tables' script objects.
+
+#include <string>
+#include <vector>
+
+#include "query/QueryExport.h"
+#include "reportengine/ReportDataSource.h"
+
+class CScriptDataSource;
+
+// One record per unit, in the order of the list.
+class QUERY_API ScriptReportDataSource : public ReportDataSource {
+public:
+    // The data source is not owned; the units are copied (null: none).
+    ScriptReportDataSource(CScriptDataSource* dataSource, const std::vector<std::string>* units);
+    ~ScriptReportDataSource() override;
+
+    // The number of units.
+    int GetRecordCount() override;
+    // Loads the next unit; a unit that does not load still makes a record,
+    // with whatever the tables then hold.
+    int Next() override;
+
+private:
+    CScriptDataSource* m_pDataSource;
+    std::vector<std::string> m_units;
+    size_t m_nCurrent = 0;
+};
