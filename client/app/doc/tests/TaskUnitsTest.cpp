@@ -162,6 +162,21 @@ TEST(TaskUnits, AGroupUnitBringsItsFirstUnitAndStaysCurrent)
     EXPECT_EQ(entry.calls.back(), "T03 L200009");
 }
 
+TEST(TaskUnits, AGroupWhoseFirstUnitExistsIsAddedAloneWithAMessage)
+{
+    UnitEntry entry;
+    ASSERT_EQ(entry.doc.GetUnitManager()->AddUnit("200001"), 1);
+    entry.doc.OnAddUnit();
+    entry.SetCover("20000", "9", "新集团", "");
+    entry.doc.OnSaveUnitData();
+    EXPECT_EQ(entry.sink.Texts(), std::vector<std::string>{"增加单位200001失败!"});
+    EXPECT_EQ(entry.doc.IsAddingUnit(), 0);
+    EXPECT_EQ(entry.doc.GetCurrentUnitKey(), "200009");
+    EXPECT_EQ(entry.CoverField(1), "9");
+    EXPECT_EQ(entry.doc.GetUnitManager()->GetUnitName("200009"), "新集团");
+    EXPECT_EQ(entry.doc.GetUnitManager()->GetUnitName("200001"), "");
+}
+
 TEST(TaskUnits, ARenameToATakenKeyIsRefusedAndANewNameIsSaved)
 {
     UnitEntry entry;
