@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client/app/doc/tests/TaskDocumentSupport.h"
+#include "platform/gdi/tests/FontLeakSuppression.h"
 #include "platform/ui/MessageSink.h"
 #include "report/unit/ITreeNodeBuilder.h"
 #include "report/unit/IUnitManager.h"
