@@ -7,6 +7,11 @@
 // 性别, the code list, the default formula set with two totals and one
 // audit, and config.properties showing the task's name on the background.
 //
+// The database "演示数据" holds the units 100009 演示集团 (an aggregate unit)
+// and its branches 110000, 120000 and 130000 with figures for the current
+// reporting period and the one before; its periods come from the period
+// kinds, which the program must link.
+//
 // Only what is missing is made: a file already in the folder is kept as it
 // is, so a user's edits of the demo survive the next run.
 
@@ -17,6 +22,10 @@ namespace QuarneDemo {
 // Makes the missing files of the demo task "demo" in folder (created when
 // missing). False with a reason when a file cannot be written.
 bool MakeDemoTaskFolder(const std::string& folder, std::string* error = nullptr);
+
+// The demo database of a demo task folder: the units and the figures of the
+// current and the previous period that are missing.
+bool MakeDemoDatabase(const std::string& folder, std::string* error = nullptr);
 
 // The demo task in "<settings folder>/demo/", and File1 of the profile's
 // recent-file list naming its demo.kvt when the list is empty. The path of

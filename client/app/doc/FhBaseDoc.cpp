@@ -313,17 +313,15 @@ bool CFhBaseDoc::OnOpenDocument(const std::string& bookPath)
 void CFhBaseDoc::OnCloseDocument()
 {
     UpdateAllViews(nullptr, 0);
+    (void)SaveDatabaseOrder();
     DeleteContents();
 }
 
 void CFhBaseDoc::DeleteContents()
 {
-    m_pUnitManager.reset();
-    m_tableModels.clear();
-    for (CTable* table : m_tables)
-        table->SetTableModel(nullptr);
-    m_pCurDatabase = nullptr;
-    m_databases.clear();
+    CloseAllDatabases();
+    m_unitOrder.clear();
+    m_bWroteOpenFlag = false;
     for (CTable* table : m_tables)
         delete table;
     m_tables.clear();

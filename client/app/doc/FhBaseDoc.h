@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "client/app/doc/BaseDoc.h"
+#include "dbf/DbfExport.h"
 #include "report/model/CurrencyConfiguration.h"
 #include "report/task/DfCodeDef.h"
 #include "report/task/DfFhTaskInfo.h"
@@ -36,7 +37,11 @@ class CZelkorScriptEngineFactory;
 class Config;
 class FhCurrencyConfiguration;
 class IUnitManager;
+class IUnitSorter;
 class IUnitTreeBuilder;
+DBF_NAMESPACE_BEGIN
+class MnDatabase;
+DBF_NAMESPACE_END
 
 namespace Mirelda {
 class DefaultFormulaFunctionFactory;
@@ -109,17 +114,74 @@ public:
     // Made on first use, over the tables; the same compiler afterwards.
     Mirelda::FormulaCompiler* GetFormulaCompiler();
 
-    // The databases of the task. Their list is built by the database
-    // package; until then it stays empty.
-    void LoadDatabaseList() {}
+    // --- databases and periods (FhBaseDocDatabase.cpp) ---------------------
+    // The valid database folders of the task in the order of
+    // "dborder.config": named ones first, then the others as found.
+    void LoadDatabaseList();
+    void CloseAllDatabases();
     bool HasDatabase() const { return !m_databases.empty(); }
+    std::vector<std::unique_ptr<CFhDBFDatabase>>& GetDatabases() { return m_databases; }
+    void SetCurrentDatabase(CFhDBFDatabase* database) { m_pCurDatabase = database; }
+    // Opens the current database for the current period and binds a model
+    // to every table; 1 on success.
+    int OpenDatabase(int lkxAllowed);
+    // Saves the modified tables, writes the display order and unbinds.
+    int CloseDatabase();
+    void SetCurrentTaskTime(std::unique_ptr<CTaskTime> time);
+    // Writes the order of the databases into "dborder.config".
+    bool SaveDatabaseOrder();
 
+    // --- the current unit and its data ------------------------------------
     // The current unit: stored and handed to the script data source.
     void SetCurrentUnitKey(const std::string& key);
     // 0 without a current unit; else every table with a model loads it and
     // loses its data-modified flag.
     int LoadUnitData();
     void ClearAllTables();
+    // Without a current unit nothing is saved: the tables then hold no
+    // unit's data, or the cover of a unit not yet created.
+    int SaveTable(int index);
+    int SaveAllTables();
+    int DeleteTableData(int index, const std::string& unit);
+    std::string GetUnitKeyByRecord(int record);
+    std::string GetUnitNameByRecord(int record);
+    std::string GetUnitCodeByRecord(int record);
+    std::string GetFieldValueByRecord(int record, const std::string& field);
+    int FindUnitRecord(const std::string& key);
+    // The unit manager's DeleteUnit; the unit leaves the display order only
+    // when it was deleted.
+    int DeleteUnitRecord(const std::string& key);
+    int GetUnitCount() const;
+    std::string GetUnitReportType(const std::string& key) const;
+    int ModifyParentUnit(const std::string& oldParent, const std::string& newParent);
+    std::unique_ptr<IUnitSorter> CreateUnitSorter();
+
+    // --- displayed units and the unit tree ---------------------------------
+    IUnitTreeBuilder* GetUnitTreeBuilder();
+    void ResetUnitTree();
+    void SetSelUnits(std::set<std::string>& units);
+    int GetUnitTreeType() const { return m_nUnitTreeType; }
+
+    // --- the unit display order (FhBaseDocUnitOrder.cpp) --------------------
+    int LoadUnitSortFile();
+    int SaveUnitSortFile();
+    int SortUnitOrder(int kind);
+    void InitUnitOrder();
+    int MoveUnitOrder(int position, int direction);
+    int GetUnitOrderAt(int position) const;
+    void AppendUnitOrder(const std::string& key);
+    const std::vector<int>& GetUnitOrder() const { return m_unitOrder; }
+    void SetOrderField(const std::string& field, int ascending)
+    {
+        m_strOrderField = field;
+        m_bOrderAscending = ascending;
+    }
+    void SetSortCurrentOrder(int on) { m_bSortCurrentOrder = on; }
+    const std::string& GetSortField() const { return m_strSortField; }
+    int GetSortAscend() const { return m_bSortAscend; }
+
+    // The task scripts' initialisation; the calculation package fills it.
+    virtual void InitScripts() {}
 
     bool LoadTaskInfo();
     // False after "保存文件%s失败!" when the task file cannot be written.
@@ -137,6 +199,12 @@ public:
 protected:
     // Shows "保存文件%s失败!" with the path.
     static void ReportSaveFailure(const std::string& path);
+    // The cover table's main DBF of the open database; null when closed.
+    MnDatabase* GetCoverDBF() const;
+    long SendToUnitPanes(unsigned message, unsigned long wParam, long lParam);
+    void RemoveFromUnitOrder(const std::string& key);
+    // The sort behind SortUnitOrder; 0 when the walk cannot start.
+    int SortUnits(int kind, std::vector<int>& order);
 
     CTaskDocumentHost* m_pHost = nullptr;
     std::unique_ptr<Config> m_pConfig;
@@ -168,4 +236,15 @@ protected:
     std::unique_ptr<CZelkorScriptEngineFactory> m_pScriptEngineFactory;
     std::unique_ptr<Mirelda::DefaultFormulaFunctionFactory> m_pFormulaFunctionFactory;
     std::unique_ptr<Mirelda::FormulaCompiler> m_pFormulaCompiler;
+
+    int m_bOrderAscending = 1;
+    std::string m_strOrderField;
+    int m_nOrderReserved = -1;
+    int m_bSortCurrentOrder = 0;
+    std::vector<int> m_unitOrder;
+
+private:
+    // This document wrote "Closed=0" into the option file: a "0" read after
+    // that is its own, not the mark of an unclean end.
+    bool m_bWroteOpenFlag = false;
 };

@@ -11,13 +11,36 @@
 // command route.
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "client/app/doc/FhBaseDoc.h"
 #include "client/app/doc/TaskOptions.h"
 
 class CFrameTaskDocument;
+class CQuorbinDoc;
 class CQuorbinDocFrame;
+
+// The database dialog 3558 "数据库管理" until the database package brings
+// it: the document, whether data entry is on, and the chosen database as a
+// 1-based position (in and out). The command is disabled without a runner.
+struct CDBSelectDlg {
+    CQuorbinDoc* document = nullptr;
+    int bRequired = 0;
+    int nSelection = -1;
+    static int (*s_pRunner)(CDBSelectDlg& dialog);
+    int DoModal() { return s_pRunner ? s_pRunner(*this) : 2; }
+};
+
+// The unit selection dialog 424 until the units package brings it: the
+// builder it shows (not owned) and the chosen unit keys.
+struct CDlgUnitSel {
+    IUnitTreeBuilder* builder = nullptr;
+    std::set<std::string> selUnits;
+    static int (*s_pRunner)(CDlgUnitSel& dialog);
+    int DoModal() { return s_pRunner ? s_pRunner(*this) : 2; }
+};
 
 // The options dialog 294 "选项" until the data-entry package brings it: its
 // members and a runner that answers IDCANCEL unless a caller installs one.
@@ -56,10 +79,37 @@ public:
     // The design check of the tables and of the cover table's fields.
     bool CheckCoverTable();
 
-    int GetCurrentDatabaseIndex() override { return -1; }
-    // Data entry needs the databases, which come with their own package:
-    // until then it is refused without a word.
-    int EnterDataMode() { return 0; }
+    // --- databases, periods and modes (QuorbinDocData.cpp) ---------------
+    // The database "task.curdb" names, ignoring case; -1 for none.
+    int GetCurrentDatabaseIndex() override;
+    void SetCurrentDatabaseIndex(int index);
+    int EnsureCurrentDatabase();
+    int PrepareDatabase();
+    void ReopenDatabaseForPeriod();
+    // 1 when data entry is on afterwards; the mode to leave is the caller's.
+    int EnterDataMode(int mode);
+    void OnInputState();
+    void OnDatabaseManage();
+    void OnSetTaskTime();
+    void OnDisplayLkx();
+    void OnSelectUnits();
+
+    // --- units: adding, deleting and saving (QuorbinDocUnits.cpp) --------
+    void OnAddUnit();
+    void OnDeleteUnit();
+    void OnSaveUnitData();
+    int DeleteCurrentUnit();
+    int SaveCurrentUnit();
+    int SaveNewUnit(CTable* table);
+    int AddNewUnitFromCover();
+    int CheckCoverKeys();
+    // 1 when the caller may leave the current unit.
+    int SaveModifiedUnit();
+    void DeleteUnits(const std::vector<std::string>& keys);
+    void RefreshNewUnitState();
+    void NotifyUnitPanesReset();
+    bool CanClearTableData() const;
+    bool CanSwitchInput() const { return m_nMode == 1 || m_nMode == 3; }
     int HasReportTypeField() const { return m_codeDef.GetReportTypeFieldName().empty() ? 0 : 1; }
     int GetFloatRows() const { return m_options.nFloatRows; }
     // Lets every table with a model save the current unit.
@@ -90,6 +140,17 @@ public:
 
 private:
     bool Refuse(const std::string& text, unsigned icon);
+    // The cover table's key when it is not empty and has the key width;
+    // else the message and false.
+    bool ReadCoverKey(std::string& key);
+    // The question before modified tables are left, and the save; false
+    // when the user stays.
+    bool SaveBeforeLeaving(const char* failedQuestion, unsigned failedType);
+    // The chosen database opened for the current period; false after its
+    // message.
+    bool OpenChosenDatabase();
+    // A database without units shows the empty cover table.
+    void ShowCoverWithoutUnits();
 
     TaskOptions m_options{};
     int m_nMode = 0;

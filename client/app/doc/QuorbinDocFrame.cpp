@@ -15,6 +15,26 @@ CQuorbinDocFrame::CQuorbinDocFrame(CQuorbinDoc& document) : m_document(document)
     // The workbook import comes with the spreadsheet package.
     AddCommand(40391, [] {});
     AddCommand(40791, [this] { m_document.OnTaskOptions(); });
+    AddDataEntryCommands();
+}
+
+void CQuorbinDocFrame::AddDataEntryCommands()
+{
+    CQuorbinDoc& doc = m_document;
+    AddCommand(33653, [&doc] { doc.OnDatabaseManage(); });
+    AddUpdate(33653, [](CommandState& s) { s.Enable(CDBSelectDlg::s_pRunner != nullptr); });
+    AddCommand(1156, [&doc] { doc.OnSelectUnits(); });
+    AddUpdate(1156, [](CommandState& s) { s.Enable(CDlgUnitSel::s_pRunner != nullptr); });
+    AddCommand(40269, [&doc] { doc.OnSetTaskTime(); });
+    AddUpdate(40269, [&doc](CommandState& s) { s.Enable(doc.CanSwitchInput()); });
+    AddCommand(40539, [&doc] { doc.OnDisplayLkx(); });
+    AddCommand(40737, [&doc] { doc.OnInputState(); });
+    AddUpdate(40737, [&doc](CommandState& s) { s.Enable(doc.CanSwitchInput()); });
+    AddCommand(40790, [&doc] { doc.OnInputState(); });
+    AddCommand(40738, [&doc] { doc.OnAddUnit(); });
+    AddCommand(40721, [&doc] { doc.OnDeleteUnit(); });
+    AddCommand(40709, [&doc] { doc.OnSaveUnitData(); });
+    AddUpdate(40723, [&doc](CommandState& s) { s.Enable(doc.CanClearTableData()); });
 }
 
 std::string CQuorbinDocFrame::GetTitle() const { return m_document.GetTitle(); }
@@ -23,7 +43,7 @@ void CQuorbinDocFrame::SetModifiedFlag(bool modified) { m_document.SetModifiedFl
 bool CQuorbinDocFrame::CanCloseFrame() { return m_document.SaveModified(); }
 int CQuorbinDocFrame::GetMode() const { return m_document.GetMode(); }
 void CQuorbinDocFrame::SetMode(int mode) { m_document.SetMode(mode); }
-bool CQuorbinDocFrame::EnterDataMode() { return m_document.EnterDataMode() != 0; }
+bool CQuorbinDocFrame::EnterDataMode() { return m_document.EnterDataMode(m_document.GetMode()) != 0; }
 
 void CQuorbinDocFrame::ClearCurrentTable()
 {

@@ -31,5 +31,8 @@ public:
     std::string GetTaskSetting(const std::string& key) const override;
 
 private:
+    // The databases, periods, input state and units of data entry.
+    void AddDataEntryCommands();
+
     CQuorbinDoc& m_document;
 };

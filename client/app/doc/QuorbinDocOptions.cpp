@@ -6,6 +6,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"
+#include "report/database/FhDBFDatabase.h"
 #include "table/Cell.h"
 #include "table/CellStyle.h"
 #include "table/StyleManager.h"
@@ -49,7 +50,7 @@ bool CQuorbinDoc::SaveStartSettings()
     if (!m_pTempConfig)
         return true;
     m_pTempConfig->SetInt("task.startMode", m_nMode);
-    m_pTempConfig->SetString("task.curdb", "");
+    m_pTempConfig->SetString("task.curdb", m_pCurDatabase ? m_pCurDatabase->GetDBName().c_str() : "");
     if (m_pTempConfig->Save())
         return true;
     ReportSaveFailure(m_pTempConfig->GetFileName());

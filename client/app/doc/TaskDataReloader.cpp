@@ -6,6 +6,8 @@ CTaskDataReloader::CTaskDataReloader(CFhBaseDoc* document) : m_pDocument(documen
 {
     if (!m_pDocument)
         return;
+    // Emptying the tables would drop the edits not yet saved.
+    (void)m_pDocument->SaveAllTables();
     m_pDocument->ClearAllTables();
     m_pDocument->UpdateAllViews(nullptr, 3);
 }

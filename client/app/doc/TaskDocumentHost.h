@@ -7,6 +7,7 @@
 
 #include <string>
 
+class CTable;
 class Config;
 
 class CTaskDocumentHost {
@@ -26,4 +27,14 @@ public:
     virtual void SaveGlobalConfig() = 0;
     // Puts the path first in the recent-file list.
     virtual void AddToRecentFileList(const std::string& path) = 0;
+
+    // The unit panes (the tree 217, then the list 216) get a message; the
+    // list's answer. lParam 1 reaches a hidden pane as well.
+    virtual long SendToUnitPanes(unsigned /*message*/, unsigned long /*wParam*/, long /*lParam*/) { return 0; }
+    // The message to the window of every docking pane.
+    virtual void SendToAllPanes(unsigned /*message*/, unsigned long /*wParam*/, long /*lParam*/) {}
+    // The active data-entry window: locks (0) or frees table switching, the
+    // prompt asked while locked; and makes a table current.
+    virtual void SetTableSwitchAllowed(int /*allowed*/, const std::string& /*prompt*/) {}
+    virtual void SelectInputTable(CTable* /*table*/) {}
 };

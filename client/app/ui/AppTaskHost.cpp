@@ -1,6 +1,9 @@
 #include "client/app/ui/AppTaskHost.h"
 
+#include <QDockWidget>
+
 #include "client/app/SettingsFile.h"
+#include "client/app/ui/FrameTaskDocument.h"
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/QuorbinApp.h"
 #include "client/app/ui/RecentFileList.h"
@@ -58,4 +61,20 @@ void CAppTaskHost::SaveGlobalConfig()
 void CAppTaskHost::AddToRecentFileList(const std::string& path)
 {
     RecentFileList::Add(m_app.GetProgramFolder() + "/profile.ini", path);
+}
+
+long CAppTaskHost::SendToUnitPanes(unsigned message, unsigned long wParam, long lParam)
+{
+    CMainFrame* frame = m_frame();
+    return frame ? frame->SendToUnitPanes(message, wParam, lParam) : 0;
+}
+
+void CAppTaskHost::SendToAllPanes(unsigned message, unsigned long wParam, long lParam)
+{
+    CMainFrame* frame = m_frame();
+    if (!frame)
+        return;
+    for (QDockWidget* dock : frame->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (auto* target = dynamic_cast<CPaneMessageTarget*>(dock->widget()))
+            (void)target->OnPaneMessage(message, wParam, lParam);
 }

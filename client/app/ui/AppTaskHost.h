@@ -23,6 +23,8 @@ public:
     Config* GetGlobalConfig() override;
     void SaveGlobalConfig() override;
     void AddToRecentFileList(const std::string& path) override;
+    long SendToUnitPanes(unsigned message, unsigned long wParam, long lParam) override;
+    void SendToAllPanes(unsigned message, unsigned long wParam, long lParam) override;
 
 private:
     CQuorbinApp& m_app;

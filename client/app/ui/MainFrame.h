@@ -93,6 +93,9 @@ public:
     void ShowCellPropertyPane();
 
     bool CreateInputFrame();
+    // Closes the active document window and, when none is left, the panes,
+    // back to the main command bars (also when the task closes).
+    void CloseTaskWindows();
     // Around a query window: the folders "查询" of the task, the pane layout
     // and the menus of the window the frame returns to.
     bool PrepareForQuery();
@@ -121,7 +124,6 @@ private:
     QToolBar* AddToolBar(unsigned resource, const QString& title);
     void LoadMenuBar(unsigned resource);
     void AdjustExtractionMenu(QMenu* menu);
-    void CloseTaskWindows();
     void OnDataEntry();
     void OnQueryWindow(unsigned command);
     void OnQueryResultWindow();

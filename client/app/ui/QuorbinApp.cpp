@@ -25,6 +25,7 @@
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/RecentFileList.h"
 #include "client/app/ui/SplashWnd.h"
+#include "client/app/ui/UnitPaneStandIns.h"
 #include "common/config/Config.h"
 #include "common/secrets/DeploymentSecrets.h"
 #include "formula/CellFormulaManager.h"
@@ -143,6 +144,11 @@ void CQuorbinApp::CreateMainWindow()
     services.onNetworkSettings = [this] { (void)RunNetworkSettings(*GetGlobalConfig(), m_pMainWnd.get()); };
     m_pMainWnd = std::make_unique<CMainFrame>(std::move(services));
     m_pTaskHost = std::make_unique<CAppTaskHost>(*this, [this] { return static_cast<CMainFrame*>(m_pMainWnd.get()); });
+    // The unit panes' stand-ins until the units package brings the panes.
+    const TaskDocumentGetter document = [this] { return m_pTaskDocument.get(); };
+    auto* frame = static_cast<CMainFrame*>(m_pMainWnd.get());
+    frame->SetPaneFactory(216, [document] { return new CUnitListPaneStandIn(document); });
+    frame->SetPaneFactory(217, [document] { return new CUnitTreePaneStandIn(document); });
     m_pFileDialog = std::make_unique<QtFileDialog>(m_pMainWnd.get());
     SetFileDialogSink(m_pFileDialog.get());
 }
@@ -236,6 +242,9 @@ bool CQuorbinApp::CloseTaskDocument()
         return true;
     if (!m_pTaskDocument->SaveModified())
         return false;
+    // The task's windows go with it.
+    if (m_pMainWnd)
+        static_cast<CMainFrame*>(m_pMainWnd.get())->CloseTaskWindows();
     m_pTaskDocument->OnCloseDocument();
     m_pTaskDocument.reset();
     if (m_pMainWnd)

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include "client/app/demo/DemoTask.h"
@@ -18,6 +20,17 @@
 #include "platform/testsupport/TestSupport.h"
 
 namespace DocTest {
+
+// The progress windows of data entry need an application object.
+inline void EnsureApplication()
+{
+    if (!QApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "quarne_doc_tests";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+}
 
 struct RecordingHost : CTaskDocumentHost {
     std::vector<std::string> panes = std::vector<std::string>(5);
@@ -35,6 +48,30 @@ struct RecordingHost : CTaskDocumentHost {
     Config* GetGlobalConfig() override { return &settings; }
     void SaveGlobalConfig() override {}
     void AddToRecentFileList(const std::string& path) override { recent.insert(recent.begin(), path); }
+
+    // Messages to the unit panes and to every pane, as "1124(0,1)".
+    std::vector<std::string> unitMessages;
+    std::vector<std::string> paneMessages;
+    int switchAllowed = 1;
+    std::string switchPrompt;
+    CTable* selected = nullptr;
+    long SendToUnitPanes(unsigned message, unsigned long wParam, long lParam) override
+    {
+        unitMessages.push_back(std::to_string(message) + "(" + std::to_string(wParam) + "," +
+                               std::to_string(lParam) + ")");
+        return 0;
+    }
+    void SendToAllPanes(unsigned message, unsigned long wParam, long lParam) override
+    {
+        paneMessages.push_back(std::to_string(message) + "(" + std::to_string(wParam) + "," +
+                               std::to_string(lParam) + ")");
+    }
+    void SetTableSwitchAllowed(int allowed, const std::string& prompt) override
+    {
+        switchAllowed = allowed;
+        switchPrompt = prompt;
+    }
+    void SelectInputTable(CTable* table) override { selected = table; }
 };
 
 struct DemoFolder {
@@ -42,6 +79,7 @@ struct DemoFolder {
 
     DemoFolder()
     {
+        EnsureApplication();
         dir = std::filesystem::temp_directory_path() /
               ("zk-doc-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);

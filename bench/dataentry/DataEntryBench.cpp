@@ -1,0 +1,291 @@
+// Switching the current unit in data entry: a task of 50 tables (the demo's
+// cover and 49 tables of 20 x 10 numeric cells) whose document moves
+// between two units as the unit panes do it (SaveModifiedUnit,
+// SetCurrentUnitKey, ClearAllTables, LoadUnitData) and reads every cell,
+// against calling Load on each table's model and reading the same cells.
+// Target: at most 1.2 times.
+//
+// The unit order file: LoadUnitSortFile of 20,000 keys against a plain loop
+// finding the same keys in the cover table (FindRec). Target: at most 1.3
+// times.
+//
+// Both pairs run interleaved on process CPU time; the summary gives the
+// median ratio of paired repetitions and its spread.
+
+#include <time.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "bench/BenchStats.h"
+#include "client/app/demo/DemoTask.h"
+#include "client/app/doc/QuorbinDoc.h"
+#include "dbf/Database.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MessageSink.h"
+#include "report/database/FhDBFDatabase.h"
+#include "report/unit/IUnitManager.h"
+#include "table/Cell.h"
+#include "table/Properties.h"
+#include "table/StyleManager.h"
+#include "table/Table.h"
+#include "table/TableModel.h"
+#include "table/xml/SAXElementHandlerRegister.h"
+#include "table/xml/SAXHelper.h"
+#include "table/xml/SAXRegisterZelkorBook.h"
+#include "table/xml/SAXZelkorBook.h"
+#include "table/xml/XMLZelkorBook.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double EntryBenchCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void EntryBenchFail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+}
+
+// The demo task with its book replaced: the demo's cover and 49 numeric
+// tables, opened into data entry, two units with figures in every table.
+struct EntryTask {
+    fs::path dir = fs::temp_directory_path() / ("zk-dataentry-bench-" + std::to_string(::getpid()));
+    RecordingMessageSink quiet;
+    std::unique_ptr<CQuorbinDoc> doc;
+
+    EntryTask()
+    {
+        fs::remove_all(dir);
+        std::string error;
+        if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error))
+            EntryBenchFail(error.c_str());
+        fs::remove_all(dir / "演示数据");
+        WriteBook((dir / "demo.TSK").string());
+        doc = std::make_unique<CQuorbinDoc>();
+        if (!doc->OnOpenTask((dir / "demo.kvt").string()) || doc->EnterDataMode(2) != 1)
+            EntryBenchFail("the bench task does not open");
+        for (const char* key : {"110000", "120000"}) {
+            if (!doc->GetUnitManager()->AddUnit(key))
+                EntryBenchFail("a unit cannot be added");
+            doc->SetCurrentUnitKey(key);
+            (void)doc->LoadUnitData();
+            for (std::size_t t = 1; t < doc->GetTables().size(); ++t) {
+                CTable* table = doc->GetTables()[t];
+                for (int r = 0; r < 20; ++r)
+                    for (int c = 0; c < 10; ++c)
+                        (void)table->SetCellValue(r, c, Format("%d", r * 10 + c).c_str());
+                table->SetTableDataModified(true);
+            }
+            (void)doc->SaveAllTables();
+        }
+    }
+    ~EntryTask()
+    {
+        doc.reset();
+        fs::remove_all(dir);
+    }
+
+    static void WriteBook(const std::string& path)
+    {
+        auto* root = new nsSAXZelkorBook::ZelkorBook("ZelkorBook");
+        SAXRegisterZelkorBook registry;
+        std::unique_ptr<SAXElementHandlerRegister> handlers(registry.newInstance(root));
+        SAXHelper helper(handlers.get());
+        if (!helper.parse(path.c_str()))
+            EntryBenchFail("the demo book does not read");
+        std::vector<CTable*> tables = root->GetTables();
+        for (std::size_t t = 1; t < tables.size(); ++t)
+            delete tables[t];
+        tables.resize(1);
+        ZelkorTable::StyleManager* styles = tables.front()->GetStyleManager();
+        Properties numeric;
+        numeric.SetString("a", "numeric");
+        numeric.SetString("d", "2");
+        for (int t = 1; t < 50; ++t) {
+            auto* table = new CTable(styles, Format("T%03d", t).c_str(), Format("表%d", t).c_str());
+            table->OnNewTable(20, 10, 0, 0);
+            const ZelkorTable::CellStyle* style = styles->NewStyle(table->GetCell(0, 0).GetStyle(), numeric, nullptr);
+            for (int r = 0; r < 20; ++r)
+                for (int c = 0; c < 10; ++c)
+                    table->GetCell(r, c).SetStyle(style);
+            tables.push_back(table);
+        }
+        Properties parameters;
+        parameters.SetString("task.id", "DEMO");
+        parameters.SetString("task.type", "月报");
+        parameters.SetInt("currency.base", 1);
+        nsXMLZelkorBook::XMLZelkorBook writer;
+        writer.Init(tables, &parameters, nullptr, nullptr);
+        if (!writer.WriteXML(path.c_str()))
+            EntryBenchFail("the bench book cannot be written");
+        for (CTable* table : tables)
+            delete table;
+    }
+};
+
+EntryTask& TheEntryTask()
+{
+    static EntryTask task;
+    return task;
+}
+
+double ReadEveryCell(CQuorbinDoc& doc)
+{
+    double sum = 0;
+    for (CTable* table : doc.GetTables())
+        for (int r = 0; r < table->GetRowCount(); ++r)
+            for (int c = 0; c < table->GetColumnCount(); ++c)
+                sum += static_cast<double>(table->GetCellValue(r, c).size());
+    return sum;
+}
+
+void BM_SwitchUnit(benchmark::State& state)
+{
+    CQuorbinDoc& doc = *TheEntryTask().doc;
+    int turn = 0;
+    for (auto _ : state) {
+        const char* key = (++turn % 2) ? "110000" : "120000";
+        const double start = EntryBenchCpuSeconds();
+        if (!doc.SaveModifiedUnit())
+            state.SkipWithError("the unit may not be left");
+        doc.SetCurrentUnitKey(key);
+        doc.ClearAllTables();
+        (void)doc.LoadUnitData();
+        benchmark::DoNotOptimize(ReadEveryCell(doc));
+        state.SetIterationTime(EntryBenchCpuSeconds() - start);
+    }
+}
+
+void BM_LoadModels(benchmark::State& state)
+{
+    CQuorbinDoc& doc = *TheEntryTask().doc;
+    int turn = 0;
+    for (auto _ : state) {
+        const char* key = (++turn % 2) ? "110000" : "120000";
+        const double start = EntryBenchCpuSeconds();
+        for (CTable* table : doc.GetTables())
+            if (ZelkorTable::TableModel* model = table->GetTableModel())
+                (void)model->Load(key);
+        benchmark::DoNotOptimize(ReadEveryCell(doc));
+        state.SetIterationTime(EntryBenchCpuSeconds() - start);
+    }
+}
+
+// 20,000 units in the cover table of the demo database and their order
+// file.
+struct OrderTask {
+    fs::path dir = fs::temp_directory_path() / ("zk-unitorder-bench-" + std::to_string(::getpid()));
+    RecordingMessageSink quiet;
+    std::unique_ptr<CQuorbinDoc> doc;
+    std::vector<std::string> keys;
+
+    OrderTask()
+    {
+        fs::remove_all(dir);
+        std::string error;
+        if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error))
+            EntryBenchFail(error.c_str());
+        doc = std::make_unique<CQuorbinDoc>();
+        if (!doc->OnOpenTask((dir / "demo.kvt").string()) || doc->EnterDataMode(2) != 1)
+            EntryBenchFail("the demo task does not open");
+        std::vector<std::string> all;
+        doc->GetUnitManager()->GetAllUnits(all);
+        for (int n = 0; static_cast<int>(all.size() + keys.size()) < 20000; ++n) {
+            const std::string key = Format("%05d", 20000 + n) + "0";
+            if (!doc->GetUnitManager()->AddUnit(key.c_str()))
+                EntryBenchFail("a unit cannot be added");
+            keys.push_back(key);
+        }
+        keys.insert(keys.begin(), all.begin(), all.end());
+        doc->InitUnitOrder();
+        if (!doc->SaveUnitSortFile() || !doc->LoadUnitSortFile())
+            EntryBenchFail("the order file does not read back");
+    }
+    ~OrderTask()
+    {
+        doc.reset();
+        fs::remove_all(dir);
+    }
+    MnDatabase* Cover() const { return doc->GetCurrentDatabase()->GetCoverTableDatabase()->GetMainDatabase(); }
+};
+
+OrderTask& TheOrderTask()
+{
+    static OrderTask task;
+    return task;
+}
+
+void BM_LoadUnitSortFile(benchmark::State& state)
+{
+    CQuorbinDoc& doc = *TheOrderTask().doc;
+    for (auto _ : state) {
+        const double start = EntryBenchCpuSeconds();
+        if (!doc.LoadUnitSortFile())
+            state.SkipWithError("the order file was not taken");
+        state.SetIterationTime(EntryBenchCpuSeconds() - start);
+    }
+}
+
+void BM_FindRecLoop(benchmark::State& state)
+{
+    OrderTask& task = TheOrderTask();
+    MnDatabase* cover = task.Cover();
+    for (auto _ : state) {
+        const double start = EntryBenchCpuSeconds();
+        std::vector<int> records;
+        records.reserve(task.keys.size());
+        for (const std::string& key : task.keys)
+            records.push_back(cover->FindRec(key.c_str()));
+        benchmark::DoNotOptimize(records);
+        state.SetIterationTime(EntryBenchCpuSeconds() - start);
+    }
+}
+
+BENCHMARK(BM_SwitchUnit)->UseManualTime()->MeasureProcessCPUTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadModels)->UseManualTime()->MeasureProcessCPUTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadUnitSortFile)->UseManualTime()->MeasureProcessCPUTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindRecLoop)->UseManualTime()->MeasureProcessCPUTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void PrintEntrySpread(const char* what, const BenchStats::Spread& s, const char* target)
+{
+    std::printf("%-34s median %6.3fx  (low %.3f, high %.3f, %zu runs; %s)\n", what, s.median, s.low, s.high, s.count,
+                target);
+}
+
+class DataEntryReporter : public BenchStats::Reporter {
+public:
+    void Finalize() override
+    {
+        BenchStats::Reporter::Finalize();
+        PrintEntrySpread("switch unit / model loads", Ratio("BM_SwitchUnit", "BM_LoadModels"), "target: at most 1.2");
+        PrintEntrySpread("order file / FindRec loop", Ratio("BM_LoadUnitSortFile", "BM_FindRecLoop"),
+                         "target: at most 1.3");
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);  // the progress windows of data entry
+    std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    DataEntryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
