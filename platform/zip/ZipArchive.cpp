@@ -184,8 +184,12 @@ void CZipArchive::Open(const std::string& path, int mode, int /*volumeSize*/)
         return;
     }
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        throw CZipException(CZipException::ioError, ZipSystemText(path, EISDIR), path);
+    m_pImpl->mode = -1;
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            throw CZipException(CZipException::ioError, ZipSystemText(path, EISDIR), path);
+        m_pImpl->mode = static_cast<int>(st.st_mode & 07777);
+    }
     std::string pattern = path + ".zipXXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
@@ -339,7 +343,8 @@ void CZipArchive::Close(int afterException, bool)
         if (afterException)
             throw CZipException(CZipException::cancelled, "", impl.target);
         ZipWriteTemp(impl);
-        ::chmod(temp.c_str(), ZipNewFileMode());
+        // A file replaced keeps its mode (a private one stays private).
+        ::chmod(temp.c_str(), impl.mode >= 0 ? static_cast<mode_t>(impl.mode) : ZipNewFileMode());
         if (::rename(temp.c_str(), impl.target.c_str()) != 0)
             throw CZipException(CZipException::ioError, ZipSystemText(impl.target, errno), impl.target);
     } catch (const CZipException&) {

@@ -6,8 +6,9 @@
 // Writing: Open with zipCreate makes a new archive in memory; AddNewFile
 // lists entries (files are read only when the archive is closed); Close
 // writes the whole archive into a temporary file beside the target and
-// renames it over the target. A failure or a cancel removes the temporary
-// file and leaves a file already at the path as it was. The action callback
+// renames it over the target, which keeps the mode of a file it replaces.
+// A failure or a cancel removes the temporary file and leaves a file
+// already at the path as it was. The action callback
 // is told about each entry while Close writes it.
 //
 // Names: the caller gives UTF-8 names with "/" between their parts and a

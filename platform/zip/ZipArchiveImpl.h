@@ -27,6 +27,7 @@ struct CZipArchive::Impl {
     bool writing = false;
     std::string target;
     std::string temp;  // the file beside the target that Close fills
+    int mode = -1;     // the mode of a file already at the target, else -1
     std::vector<Pending> entries;
     CZipActionCallback* callback = nullptr;
     int mask = 0;
