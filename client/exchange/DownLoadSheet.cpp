@@ -5,12 +5,18 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
+
+#include <QDir>
 
 #include "client/app/doc/FhBaseDoc.h"
 #include "client/exchange/DownLoadPageGenerate.h"
 #include "platform/text/Format.h"
 #include "platform/ui/FileDialog.h"
+#include "report/database/FhDBFDatabase.h"
+#include "report/tasktime/TaskTime.h"
+#include "report/unit/IUnitManager.h"
 #include "table/Table.h"
 
 std::string DefaultPackagePath(const std::string& home, const std::string& unitName, const std::string& period)
@@ -97,4 +103,26 @@ int CDownLoadSheet::DoModal()
         return QDialog::Rejected;
     OnSetActive();
     return exec();
+}
+
+void RunUploadData(CFhBaseDoc* document, QWidget* parent, bool allLevels)
+{
+    if (!document || !document->GetCurrentDatabase() || !document->GetCurTaskTime() || !document->GetUnitManager())
+        return;
+    IUnitManager* units = document->GetUnitManager();
+    std::vector<std::string> keys;
+    units->GetAllUnits(keys);
+    std::sort(keys.begin(), keys.end());
+    const std::string& current = document->GetCurrentUnitKey();
+    std::string name = current.empty() ? std::string() : units->GetUnitName(current.c_str());
+    if (name.empty())
+        name = document->GetCurrentDatabase()->GetDBName();
+
+    CDownLoadSheet sheet(parent);
+    sheet.m_pDoc = document;
+    sheet.m_strPath = DefaultPackagePath(QDir::homePath().toStdString(), name, document->GetCurTaskTime()->toString());
+    sheet.m_strCurUnit = current;
+    sheet.m_units.assign(keys.begin(), keys.end());
+    sheet.m_bAllLevels = allLevels;
+    sheet.DoModal();
 }

@@ -49,3 +49,8 @@ public:
 // database name when it is empty) with "/", "\", control characters and a
 // leading "." made "_", "_", the period and ".fdt".
 std::string DefaultPackagePath(const std::string& home, const std::string& unitName, const std::string& period);
+
+// Command "上报数据(&D)...": the sheet over the document's current database
+// with every unit of the task, the proposed path in the home folder and the
+// data-level flag. Nothing happens without a current database.
+void RunUploadData(CFhBaseDoc* document, QWidget* parent, bool allLevels);
