@@ -84,8 +84,17 @@ TEST(TessilonZipUtil, TheAbortFlagLeavesNoPackage)
     AssetZipTestApp();
     TempDir dir;
     fs::create_directories(dir.path / "work");
-    WriteFile(dir / "work/a.txt", std::string(100000, 'a'));
-    WriteFile(dir / "work/b.txt", std::string(100000, 'b'));
+    // Many files of bytes that do not compress: the worker is far from done
+    // when this thread sees the bar move and raises the flag.
+    unsigned state = 99;
+    for (int f = 0; f < 100; ++f) {
+        std::string bytes(65536, '\0');
+        for (char& c : bytes) {
+            state = state * 1103515245u + 12345u;
+            c = static_cast<char>(state >> 16);
+        }
+        WriteFile(dir / ("work/" + std::to_string(f)), bytes);
+    }
     WriteFile(dir / "p.zip", "old");
     RecordingMessageSink sink;
     Tessilon::CZipUtil zip;

@@ -190,3 +190,28 @@ TEST(ZipPlatform, RemovesFilesOnlyAndNeverSpans)
     EXPECT_FALSE(ZipPlatform::RemoveFile(dir.path.string(), false));
     EXPECT_TRUE(fs::is_directory(dir.path));
 }
+
+// More entries than the 16-bit count holds: the archive ends in zip64
+// records, through which the names' flags are cleared too.
+TEST(ZipArchive, ManyEntriesKeepTheirGbkNames)
+{
+    TempDir dir;
+    const std::string archive = dir / "many.zip";
+    CZipArchive zip;
+    zip.Open(archive);
+    CZipMemFile empty;
+    constexpr int kEntries = 70000;
+    for (int i = 0; i < kEntries; ++i)
+        zip.AddNewFile(empty, "隆/" + std::to_string(i), 0);
+    zip.Close();
+    CZipArchive read;
+    read.Open(archive, CZipArchive::zipOpenReadOnly);
+    ASSERT_EQ(read.GetCount(), kEntries);
+    for (int i : {0, 65535, kEntries - 1}) {
+        CZipFileHeader header;
+        ASSERT_TRUE(read.GetFileInfo(header, i));
+        EXPECT_EQ(header.GetFileName(), "隆/" + std::to_string(i));
+    }
+    for (unsigned flags : ZipTest::LocalHeaderFlags(ReadFile(archive)))
+        ASSERT_EQ(flags & 0x800, 0u);
+}
