@@ -62,9 +62,12 @@ int DeleteFileSafely(const char* path);
 // the same names, creating target and its sub-folders as needed. Symbolic
 // links are copied as links, never followed. Refused, copying nothing, when
 // target is source or lies inside it. Each file is written to a temporary
-// name and renamed; a file that fails is passed over. title and silent are
-// kept for the callers: nothing shows progress here.
-void CopyDirectory(const char* target, const char* source, const char* title, int silent);
+// name and renamed; a file that fails is passed over and counted. Returns
+// the number of entries that could not be copied (0: the copy is whole); a
+// source that is no folder, a refused target or a target folder that cannot
+// be made counts as one. title and silent are kept for the callers: nothing
+// shows progress here.
+int CopyDirectory(const char* target, const char* source, const char* title, int silent);
 
 // Binds settings to "config.properties" in the program's settings folder
 // (Path::SettingsFolder) and loads it.

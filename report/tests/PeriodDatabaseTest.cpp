@@ -348,31 +348,41 @@ TEST(PeriodDatabaseTest, AttachmentsZipAndUnzipFlatIntoTheUnitsFolder)
     std::filesystem::remove(zipPath);
 }
 
-TEST(PeriodDatabaseTest, EntriesThatAreNoPlainFileNamesAreSkipped)
+// An archive with an entry that could lead out of the folder is refused
+// whole, before anything is written (the reader's rule for every archive).
+TEST(PeriodDatabaseTest, UnsafeEntriesFailTheUnpackAndKeepTheOldFiles)
 {
     PeriodTask task;
     ASSERT_EQ(task.db->Create(task.tables, &task.period), 1);
-    const std::string zipPath = task.dir / "in.zip";
-    zip_t* archive = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
-    ASSERT_NE(archive, nullptr);
-    for (const char* name : {"../../evil.txt", "x/..", "ok.txt", "dir/"}) {
-        zip_source_t* source = zip_source_buffer(archive, "data", 4, 0);
-        ASSERT_GE(zip_file_add(archive, name, source, 0), 0) << name;
-    }
-    // An entry marked as a symbolic link to a file outside.
-    zip_source_t* link = zip_source_buffer(archive, "/etc/passwd", 11, 0);
-    const zip_int64_t linkIndex = zip_file_add(archive, "link", link, 0);
-    ASSERT_GE(linkIndex, 0);
-    ASSERT_EQ(zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(linkIndex), 0, ZIP_OPSYS_UNIX,
-                                               (S_IFLNK | 0777u) << 16),
-              0);
-    ASSERT_EQ(zip_close(archive), 0);
-    ASSERT_EQ(task.db->SetUnitAttachment("000001", &task.period, zipPath.c_str()), 1);
-    EXPECT_TRUE(std::filesystem::is_regular_file(
-        std::filesystem::symlink_status(task.db->GetAttachmentFolder("000001", &task.period) + "link")));
     const std::string folder = task.db->GetAttachmentFolder("000001", &task.period);
-    EXPECT_EQ(ReportTest::ReadFile(folder + "ok.txt"), "data");
-    EXPECT_EQ(ReportTest::ReadFile(folder + "evil.txt"), "data");  // by its file name, inside the folder
-    EXPECT_FALSE(std::filesystem::exists(task.dir / "evil.txt"));
-    EXPECT_FALSE(std::filesystem::exists(task.Period() + "/evil.txt"));
+    std::filesystem::create_directories(folder);
+    ReportTest::WriteFile(folder + "old.txt", "old");
+    const std::string zipPath = task.dir / "in.zip";
+    struct Case {
+        const char* name;
+        bool link;
+    };
+    for (const Case& c : {Case{"../../evil.txt", false}, Case{"x/../../evil.txt", false}, Case{"link", true}}) {
+        zip_t* archive = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+        ASSERT_NE(archive, nullptr);
+        zip_source_t* ok = zip_source_buffer(archive, "data", 4, 0);
+        ASSERT_GE(zip_file_add(archive, "ok.txt", ok, 0), 0);
+        zip_source_t* source = zip_source_buffer(archive, "/etc/passwd", 11, 0);
+        const zip_int64_t index = zip_file_add(archive, c.name, source, 0);
+        ASSERT_GE(index, 0) << c.name;
+        if (c.link) {
+            ASSERT_EQ(zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                                       (S_IFLNK | 0777u) << 16),
+                      0);
+        }
+        ASSERT_EQ(zip_close(archive), 0);
+        RecordingMessageSink sink;
+        EXPECT_EQ(task.db->SetUnitAttachment("000001", &task.period, zipPath.c_str()), 0) << c.name;
+        ASSERT_EQ(sink.Messages().size(), 1u);
+        EXPECT_EQ(sink.Messages()[0].text, std::string("解压缩文件失败： 文件名不安全：") + c.name);
+        EXPECT_EQ(ReportTest::ReadFile(folder + "old.txt"), "old");
+        EXPECT_FALSE(std::filesystem::exists(folder + "ok.txt"));
+        EXPECT_FALSE(std::filesystem::exists(task.dir / "evil.txt"));
+        EXPECT_FALSE(std::filesystem::exists(task.Period() + "/evil.txt"));
+    }
 }

@@ -48,6 +48,7 @@ struct CMainFrameServices {
     std::function<bool()> isUserManageEnabled;
     std::function<void()> onUserManage;
     std::function<void()> onNetworkSettings;
+    std::function<void()> onUploadData;
     // The query module's open calls; the window it gives becomes a document
     // window of the frame. Until the query windows are built, an empty
     // window named by the template stands in (also when this is unset).

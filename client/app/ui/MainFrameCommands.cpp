@@ -55,6 +55,11 @@ void CMainFrame::AddFrameCommands()
         if (m_services.onNetworkSettings)
             m_services.onNetworkSettings();
     });
+    AddCommand(33647, [this] {
+        if (m_services.onUploadData && Task() != nullptr)
+            m_services.onUploadData();
+    });
+    AddUpdate(33647, withTask);
     AddCommand(144, [this] { OnFullScreen(); });
     AddUpdate(144, [this](CommandState& s) {
         QMdiSubWindow* child = ActiveChild();

@@ -1,3 +1,4 @@
+#include "client/exchange/DownLoadSheet.h"
 #include "client/exchange/HttpConfigDlg.h"
 #include "client/app/ui/QuorbinApp.h"
 
@@ -142,6 +143,7 @@ void CQuorbinApp::CreateMainWindow()
     services.isUserManageEnabled = [this] { return IsUserManageEnabled(); };
     services.onUserManage = [this] { OnUserManage(); };
     services.onNetworkSettings = [this] { (void)RunNetworkSettings(*GetGlobalConfig(), m_pMainWnd.get()); };
+    services.onUploadData = [this] { RunUploadData(m_pTaskDocument.get(), m_pMainWnd.get(), m_bNotSecondLevel); };
     m_pMainWnd = std::make_unique<CMainFrame>(std::move(services));
     m_pTaskHost = std::make_unique<CAppTaskHost>(*this, [this] { return static_cast<CMainFrame*>(m_pMainWnd.get()); });
     // The unit panes' stand-ins until the units package brings the panes.

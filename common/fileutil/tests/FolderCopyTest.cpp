@@ -54,7 +54,7 @@ TEST(CopyDirectory, CopiesTheTreeAndKeepsLinksAsLinks)
     WriteCopyFile(target / "a.dbf", "old");
     WriteCopyFile(target / "kept", "K");
 
-    CopyDirectory(target.c_str(), source.c_str(), "复制", 1);
+    EXPECT_EQ(CopyDirectory(target.c_str(), source.c_str(), "复制", 1), 0);
     EXPECT_EQ(ReadCopyFile(target / "a.dbf"), "A");
     EXPECT_EQ(ReadCopyFile(target / "sub/deep/b.dbf"), "B");
     EXPECT_EQ(ReadCopyFile(target / "kept"), "K");
@@ -64,7 +64,7 @@ TEST(CopyDirectory, CopiesTheTreeAndKeepsLinksAsLinks)
     EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 5);
 
     // A target that does not exist yet is made.
-    CopyDirectory((dir.path / "new/place").c_str(), source.c_str(), "", 0);
+    EXPECT_EQ(CopyDirectory((dir.path / "new/place").c_str(), source.c_str(), "", 0), 0);
     EXPECT_EQ(ReadCopyFile(dir.path / "new/place/sub/deep/b.dbf"), "B");
 }
 
@@ -77,7 +77,7 @@ TEST(CopyDirectory, RefusesATargetInsideItsSource)
     fs::create_directory_symlink(source / "sub", dir.path / "via-link");
     for (const fs::path& target : {source, source / "sub", source / "sub/new", fs::path(source.string() + "/"),
                                    source / "sub/..", dir.path / "via-link/x"}) {
-        CopyDirectory(target.c_str(), source.c_str(), "", 1);
+        EXPECT_EQ(CopyDirectory(target.c_str(), source.c_str(), "", 1), 1) << target;
         EXPECT_FALSE(fs::exists(source / "sub/a")) << target;
         EXPECT_FALSE(fs::exists(source / "sub/new")) << target;
         EXPECT_FALSE(fs::exists(source / "sub/x")) << target;
@@ -86,8 +86,26 @@ TEST(CopyDirectory, RefusesATargetInsideItsSource)
     CopyDirectory((dir.path / "source2").c_str(), source.c_str(), "", 1);
     EXPECT_EQ(ReadCopyFile(dir.path / "source2/a"), "A");
     // A missing source copies nothing.
-    CopyDirectory((dir.path / "t").c_str(), (dir.path / "missing").c_str(), "", 1);
+    EXPECT_EQ(CopyDirectory((dir.path / "t").c_str(), (dir.path / "missing").c_str(), "", 1), 1);
     EXPECT_FALSE(fs::exists(dir.path / "t"));
+}
+
+TEST(CopyDirectory, CountsTheEntriesThatDidNotReachTheTarget)
+{
+    CopyTempDir dir;
+    const fs::path source = dir.path / "source";
+    fs::create_directories(source / "sub");
+    WriteCopyFile(source / "a", "A");
+    WriteCopyFile(source / "b", "B");
+    WriteCopyFile(source / "sub/c", "C");
+    WriteCopyFile(source / "sub/d", "D");
+    const fs::path target = dir.path / "target";
+    // A folder in the way of the file a, and a file in the way of the folder sub.
+    fs::create_directories(target / "a/x");
+    WriteCopyFile(target / "sub", "in the way");
+    EXPECT_EQ(CopyDirectory(target.c_str(), source.c_str(), "", 1), 2);
+    EXPECT_EQ(ReadCopyFile(target / "b"), "B");
+    EXPECT_EQ(ReadCopyFile(target / "sub"), "in the way");
 }
 
 TEST(DeleteFileSafely, MovesTheFileToTheTrash)

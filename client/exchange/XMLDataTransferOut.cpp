@@ -1,0 +1,99 @@
+// The ".fap" package: the unit-data XML, written into a temporary file of
+// its own (mode 0600) that goes on every path, then zipped on this thread.
+
+#include "client/exchange/DataTransferOut.h"
+
+#include <fstream>
+#include <unistd.h>
+
+#include "client/app/doc/FhBaseDoc.h"
+#include "client/app/doc/TaskDocumentHost.h"
+#include "client/exchange/ZipUtil.h"
+#include "common/config/Config.h"
+#include "common/fileutil/TempFileName.h"
+#include "platform/text/Format.h"
+#include "platform/text/Text.h"
+#include "platform/ui/MessageSink.h"
+#include "platform/ui/WaitCursor.h"
+#include "platform/zip/ZipArchive.h"
+#include "platform/zip/ZipException.h"
+#include "platform/zip/ZipMemFile.h"
+#include "report/database/FhDBFDatabase.h"
+#include "report/exchange/UnitDataXMLWriter.h"
+#include "report/task/DfFhTaskInfo.h"
+#include "report/tasktime/TaskTime.h"
+#include "report/ui/ProgressCallbackSimpleImpl.h"
+
+#include <QLabel>
+
+namespace {
+
+struct FapTempFile {
+    std::string path;
+    ~FapTempFile()
+    {
+        if (!path.empty())
+            ::unlink(path.c_str());
+    }
+};
+
+} // namespace
+
+bool CXMLDataTransferOut::Transfer(const char* packagePath)
+{
+    CWaitCursor wait;
+    if (!m_pDoc || !m_pDoc->GetCurrentDatabase() || !m_pDoc->GetCurTaskTime() || !packagePath)
+        return Fail("没有当前数据库");
+    FapTempFile temp;
+    temp.path = CreateTempFileName("xml");
+    if (temp.path.empty())
+        return false;
+    {
+        std::ofstream out(temp.path, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            MessageBox("生成临时文件失败。", {}, MB_OK | MB_ICONERROR);
+            return false;
+        }
+        Report::ProgressCallbackSimpleImpl progress(m_pStatusText, m_pProgressBar);
+        UnitDataXMLWriter writer;
+        if (writer.OutputXML(m_pDoc->GetTaskInfo().getTaskID().c_str(), SelectedTables(), m_pDoc->GetCurTaskTime(),
+                             m_pDoc->GetCurrentDatabase(), m_pDoc->GetUnitManager(), m_units, out, &progress)
+            != 1)
+            return false;
+        out.close();
+        if (!out)
+            return Fail(temp.path);
+    }
+    if (auto* label = qobject_cast<QLabel*>(m_pStatusText))
+        label->setText(QStringLiteral("压缩文件..."));
+    return WriteArchive(packagePath, temp.path);
+}
+
+bool CXMLDataTransferOut::WriteArchive(const char* packagePath, const std::string& xmlFile)
+{
+    try {
+        CZipArchive archive;
+        archive.Open(packagePath, CZipArchive::zipCreate);
+        CZipUtil::CSingleTheadProgress progress(m_pProgressBar);
+        archive.SetCallback(&progress);
+        archive.AddNewFile(xmlFile, Format("db_%s.xml", m_pDoc->GetCurTaskTime()->toString().c_str()));
+        if (m_bNeedDesc) {
+            Config* settings = m_pDoc->GetHost() ? m_pDoc->GetHost()->GetGlobalConfig() : nullptr;
+            const std::string user = settings ? settings->GetString("login.name", "") : "";
+            // The member holds the program's narrow text: GBK bytes.
+            const std::string lines = Text::Utf8ToGbk(
+                "taskID=" + m_pDoc->GetTaskInfo().getTaskID() + "\nuserName=" + user + "\n");
+            CZipMemFile description(1024);
+            description.Write(lines.data(), lines.size());
+            description.Close();
+            archive.AddNewFile(description, "metainf.properties");
+        }
+        archive.Close();
+        archive.SetCallback(nullptr);
+    } catch (const CZipException& e) {
+        MessageBox(Format("压缩文件失败： %s", Text::GbkTruncate(e.GetErrorDescription(), 1024).c_str()), {},
+                   MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}

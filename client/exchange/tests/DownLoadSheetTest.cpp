@@ -1,0 +1,113 @@
+#include "client/exchange/DownLoadSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <QImage>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "client/exchange/DownLoadPageGenerate.h"
+#include "client/exchange/tests/PackageFixture.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageSink.h"
+#include "platform/zip/ZipArchive.h"
+#include "platform/zip/tests/UnzipPeer.h"
+
+using PackageTest::PackageTask;
+
+TEST(CDownLoadSheet, ProposesAPathInTheHomeFolderThatStaysThere)
+{
+    struct Case {
+        const char* unit;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"演示集团", "/home/u/演示集团_202412.fdt"},
+        {"../a/b\\c", "/home/u/_._a_b_c_202412.fdt"},
+        {".hidden", "/home/u/_hidden_202412.fdt"},
+        {"a\tb", "/home/u/a_b_202412.fdt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DefaultPackagePath("/home/u", c.unit, "202412"), c.path) << c.unit;
+}
+
+// The stand-in wizard over the fixture database: the door answers with a
+// path, the page writes every unit, and the page is grabbed as the user
+// sees it.
+TEST(CDownLoadSheet, WritesEveryUnitAndShowsTheResult)
+{
+    for (const char* name : {"演示集团.fdt", "演示集团.fap"}) {
+        PackageTask task;
+        RecordingMessageSink sink;
+        RecordingFileDialog door;
+        const std::string path = task.out / name;
+        door.Answer(path);
+
+        CDownLoadSheet sheet;
+        sheet.m_pDoc = &task.doc;
+        sheet.m_strPath = DefaultPackagePath(task.out.path.string(), "演示集团", task.Period());
+        sheet.m_units = {"100019", "110000", "120000", "130000"};
+        ASSERT_TRUE(sheet.ChoosePackagePath());
+        ASSERT_EQ(door.Requests().size(), 1u);
+        EXPECT_FALSE(door.Requests()[0].open);
+        EXPECT_EQ(door.Requests()[0].defaultExt, "fdt");
+        EXPECT_EQ(door.Requests()[0].fileName, task.out / ("演示集团_" + task.Period()));
+        EXPECT_EQ(door.Requests()[0].filter,
+                  "快速DBF任务数据压缩文件(*.fdt)|*.fdt|标准xml任务数据压缩文件(*.fap)|*.fap|所有文件(*.*)|*.*||");
+        sheet.OnSetActive();
+        sheet.resize(1024, 768);
+        sheet.show();
+        EXPECT_EQ(sheet.m_pGenerate->m_pProgressText->text().toStdString(), "点击下一步开始上报文件。");
+        ASSERT_TRUE(sheet.OnWizardNext()) << name;
+        EXPECT_TRUE(sink.Messages().empty());
+
+        const QImage shot = sheet.grab().toImage();
+        EXPECT_EQ(shot.size(), QSize(1024, 768));
+        EXPECT_FALSE(shot.isNull());
+        EXPECT_EQ(sheet.m_pGenerate->m_pInfo->text().toStdString(), "输出文件：" + path + "\n单位户数：4。");
+        EXPECT_EQ(sheet.m_pGenerate->m_pProgressText->text().toStdString(), "上报文件完成。");
+        QProgressBar* bar = sheet.m_pGenerate->m_pProgress;
+        EXPECT_EQ(bar->value(), bar->maximum());
+        EXPECT_GT(bar->maximum(), 0);
+        EXPECT_TRUE(sheet.m_pFinish->isEnabled());
+        EXPECT_FALSE(sheet.m_pNext->isEnabled());
+        EXPECT_FALSE(sheet.m_pBack->isEnabled());
+        EXPECT_FALSE(sheet.m_pCancel->isEnabled());
+
+        const auto listing = ZipTest::RunUnzip({"-l", path});
+        EXPECT_EQ(listing.status, 0);
+        const auto test = ZipTest::RunUnzip({"-t", path});
+        EXPECT_EQ(test.status, 0) << test.output;
+        EXPECT_NE(test.output.find("No errors detected in compressed data of"), std::string::npos);
+        sheet.close();
+
+        // What the superior body reads back: the four units.
+        const std::multiset<std::string> units(sheet.m_units.begin(), sheet.m_units.end());
+        if (std::string(name).ends_with(".fdt")) {
+            CZipArchive zip;
+            zip.Open(path, CZipArchive::zipOpenReadOnly);
+            for (int i = 0; i < zip.GetCount(); ++i)
+                zip.ExtractFile(i, task.out.path.string());
+            CFhDBFDatabase read(task.out.path.c_str(), "演示数据");
+            std::vector<CTable*> tables = task.doc.GetTables();
+            Properties none;
+            ASSERT_EQ(read.OpenDatabase(none, tables, task.doc.GetCurTaskTime()), 1);
+            MnDatabase* cover = read.GetCoverTableDatabase()->GetMainDatabase();
+            std::multiset<std::string> found;
+            for (bool more = cover->MoveFirst(); more && !cover->IsEOF(); more = cover->MoveNext()) {
+                std::string unit;
+                cover->GetFieldValue(1, unit);
+                found.insert(unit);
+            }
+            EXPECT_EQ(found, units);
+            EXPECT_TRUE(std::filesystem::exists(task.out / "演示数据/FM_0.dbf"));
+        } else {
+            const std::string xml = ZipTest::RunUnzip({"-p", path, "db_" + task.Period() + ".xml"}).output;
+            for (const std::string& unit : units)
+                EXPECT_NE(xml.find("ID=\"" + unit + "\""), std::string::npos) << unit;
+        }
+    }
+}

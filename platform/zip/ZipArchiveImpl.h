@@ -1,0 +1,45 @@
+#pragma once
+
+// The state of a CZipArchive, shared by its writing and reading halves.
+
+#include <zip.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/zip/ZipArchive.h"
+
+class CZipActionCallback;
+
+struct CZipArchive::Impl {
+    // One entry of an archive being written; bytes are read at Close.
+    struct Pending {
+        std::string name;  // GBK bytes, "/" separated
+        std::string path;  // the file on disk, empty for memory and folders
+        std::string data;  // the bytes of a memory entry
+        bool memory = false;
+        bool folder = false;
+        int level = -1;
+    };
+
+    zip_t* reader = nullptr;
+    bool writing = false;
+    std::string target;
+    std::string temp;  // the file beside the target that Close fills
+    int mode = -1;     // the mode of a file already at the target, else -1
+    std::vector<Pending> entries;
+    CZipActionCallback* callback = nullptr;
+    int mask = 0;
+
+    // The callback when it wants actions of type, else null.
+    CZipActionCallback* CallbackFor(int type) const { return callback && (mask & type) ? callback : nullptr; }
+};
+
+// libzip's text for an error code.
+std::string ZipCodeText(int code);
+// Clears the UTF-8 flag that libzip set on names in the archive at path;
+// false when the file could not be read or written as expected.
+bool ZipClearUtf8Flags(const std::string& path);
+// The text of the archive's last error.
+std::string ZipArchiveErrorText(zip_t* archive);

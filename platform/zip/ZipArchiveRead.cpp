@@ -1,0 +1,244 @@
+// Reading archives: entry names decoded by flag bit 11 alone, and the one
+// way out of an archive, ExtractFile, which never writes outside its folder.
+
+#include "platform/zip/ZipArchive.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/text/Format.h"
+#include "platform/text/Text.h"
+#include "platform/zip/ZipArchiveImpl.h"
+#include "platform/zip/ZipCallback.h"
+#include "platform/zip/ZipException.h"
+
+namespace {
+
+zip_t* ZipReader(const CZipArchive::Impl& impl)
+{
+    if (!impl.reader)
+        throw CZipException(CZipException::generic, "压缩文件没有打开", impl.target);
+    return impl.reader;
+}
+
+// libzip gives no access to bit 11, but its strict reading converts a name
+// from CP 437 unless the bit is set: equal to the raw bytes means UTF-8 (or
+// plain ASCII, the same in both).
+std::string ZipDecodedName(zip_t* archive, zip_uint64_t index)
+{
+    const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
+    if (!raw)
+        throw CZipException(CZipException::badArchive, ZipArchiveErrorText(archive));
+    const char* strict = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
+    if (strict && std::strcmp(strict, raw) == 0)
+        return raw;
+    return Text::GbkToUtf8(raw);
+}
+
+bool ZipIsLink(zip_t* archive, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+        return false;
+    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+bool ZipEndsWithSeparator(const std::string& name)
+{
+    return !name.empty() && (name.back() == '/' || name.back() == '\\');
+}
+
+// The parts of a decoded name; throws "文件名不安全：%s" for a name that
+// would leave the folder.
+std::vector<std::string> ZipSafeParts(const std::string& name)
+{
+    auto unsafe = [&name]() {
+        return CZipException(CZipException::badName, Format("文件名不安全：%s", name.c_str()), name);
+    };
+    if (name.empty() || name[0] == '/' || name[0] == '\\')
+        throw unsafe();
+    std::vector<std::string> parts;
+    std::string part;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        const char c = i < name.size() ? name[i] : '/';
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            throw unsafe();
+        if (c != '/' && c != '\\') {
+            part += c;
+            continue;
+        }
+        if (part == "..")
+            throw unsafe();
+        if (!part.empty() && part != ".")
+            parts.push_back(part);
+        part.clear();
+    }
+    // "C:x" and "C:\x" name a drive on the archive's home system.
+    if (parts.empty() || (name.size() >= 2 && name[1] == ':'))
+        throw unsafe();
+    return parts;
+}
+
+// Opens (making it when missing) the folder part below dir, never through
+// a link; closes dir.
+int ZipEnterFolder(int dir, const std::string& part, const std::string& shown)
+{
+    if (::mkdirat(dir, part.c_str(), 0755) != 0 && errno != EEXIST) {
+        const int error = errno;
+        ::close(dir);
+        throw CZipException(CZipException::ioError, Format("%s: %s", shown.c_str(), std::strerror(error)), shown);
+    }
+    const int next = ::openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    ::close(dir);
+    if (next < 0)
+        throw CZipException(CZipException::ioError, Format("%s: %s", shown.c_str(), std::strerror(error)), shown);
+    return next;
+}
+
+// Writes the open entry into a temporary name in dir and renames it to
+// name; false (and the temporary removed) on any failure, with text.
+bool ZipWriteEntryFile(zip_file_t* entry, int dir, const std::string& name, unsigned long bufferSize,
+                       CZipActionCallback* callback, std::string& text, bool& cancelled)
+{
+    std::string temp;
+    int fd = -1;
+    for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = Format(".%s.%d.%u.part", name.c_str(), static_cast<int>(::getpid()), attempt);
+        fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        text = std::strerror(errno);
+        return false;
+    }
+    std::vector<char> buffer(bufferSize ? bufferSize : 65536);
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
+        if (n < 0) {
+            text = zip_file_strerror(entry);
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (::write(fd, buffer.data(), static_cast<std::size_t>(n)) != n) {
+            text = std::strerror(errno);
+            ok = false;
+            break;
+        }
+        if (callback && !(*callback)(static_cast<std::uint64_t>(n))) {
+            cancelled = true;
+            ok = false;
+            break;
+        }
+    }
+    if (::close(fd) != 0 && ok) {
+        text = std::strerror(errno);
+        ok = false;
+    }
+    if (ok && ::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
+        text = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok)
+        ::unlinkat(dir, temp.c_str(), 0);
+    return ok;
+}
+
+} // namespace
+
+int CZipArchive::GetCount(bool onlyFiles) const
+{
+    zip_t* archive = ZipReader(*m_pImpl);
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (!onlyFiles)
+        return static_cast<int>(count);
+    int files = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (raw && !ZipEndsWithSeparator(raw))
+            ++files;
+    }
+    return files;
+}
+
+bool CZipArchive::GetFileInfo(CZipFileHeader& header, int index) const
+{
+    zip_t* archive = ZipReader(*m_pImpl);
+    if (index < 0 || index >= zip_get_num_entries(archive, 0))
+        return false;
+    const auto i = static_cast<zip_uint64_t>(index);
+    header.m_fileName = ZipDecodedName(archive, i);
+    header.m_bDirectory = ZipEndsWithSeparator(header.m_fileName);
+    header.m_bSymLink = ZipIsLink(archive, i);
+    zip_stat_t st;
+    if (zip_stat_index(archive, i, 0, &st) == 0) {
+        header.m_uUncomprSize = st.size;
+        header.m_uComprSize = st.comp_size;
+    }
+    return true;
+}
+
+bool CZipArchive::ExtractFile(int index, const std::string& folder, bool fullPath, const char* newName,
+                              unsigned long bufferSize)
+{
+    zip_t* archive = ZipReader(*m_pImpl);
+    CZipFileHeader header;
+    if (!GetFileInfo(header, index))
+        throw CZipException(CZipException::generic, Format("没有第 %d 个文件", index), m_pImpl->target);
+    const std::string& name = header.GetFileName();
+    std::vector<std::string> parts = ZipSafeParts(name);
+    if (header.IsSymLink())
+        throw CZipException(CZipException::badName, Format("文件名不安全：%s", name.c_str()), name);
+    if (newName && *newName) {
+        parts = ZipSafeParts(newName);
+        fullPath = fullPath && parts.size() > 1;
+    }
+    if (!fullPath) {
+        if (header.IsDirectory() && !(newName && *newName))
+            return true;  // a folder entry has nothing to write by its last part
+        parts.erase(parts.begin(), parts.end() - 1);
+    }
+
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        throw CZipException(CZipException::ioError, Format("%s: %s", folder.c_str(), std::strerror(errno)), folder);
+    const std::size_t folders = header.IsDirectory() ? parts.size() : parts.size() - 1;
+    for (std::size_t i = 0; i < folders; ++i)
+        dir = ZipEnterFolder(dir, parts[i], folder + "/" + parts[i]);
+    if (header.IsDirectory()) {
+        ::close(dir);
+        return true;
+    }
+
+    zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+    if (!entry) {
+        ::close(dir);
+        throw CZipException(CZipException::badArchive, ZipArchiveErrorText(archive) + ": " + name, name);
+    }
+    CZipActionCallback* callback = m_pImpl->CallbackFor(CZipActionCallback::cbExtract);
+    if (callback) {
+        callback->m_iType = CZipActionCallback::cbExtract;
+        callback->Init(name.c_str(), (folder + "/" + parts.back()).c_str());
+        callback->SetTotal(header.m_uUncomprSize);
+    }
+    std::string text;
+    bool cancelled = false;
+    const bool ok = ZipWriteEntryFile(entry, dir, parts.back(), bufferSize, callback, text, cancelled);
+    zip_fclose(entry);
+    ::close(dir);
+    if (!ok)
+        throw CZipException(cancelled ? CZipException::cancelled : CZipException::ioError,
+                            cancelled ? std::string() : text + ": " + name, name);
+    if (callback)
+        callback->CallbackEnd();
+    return true;
+}

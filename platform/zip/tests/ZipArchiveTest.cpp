@@ -1,0 +1,217 @@
+#include "platform/zip/ZipArchive.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "platform/testsupport/TestSupport.h"
+#include "platform/text/Text.h"
+#include "platform/zip/ZipCallback.h"
+#include "platform/zip/ZipException.h"
+#include "platform/zip/ZipMemFile.h"
+#include "platform/zip/ZipPlatform.h"
+#include "platform/zip/tests/UnzipPeer.h"
+
+namespace fs = std::filesystem;
+using ZkTest::ReadFile;
+using ZkTest::TempDir;
+using ZkTest::WriteFile;
+
+namespace {
+
+// Records the callback's calls as text, and stops at a chosen entry.
+class RecordingZipCallback : public CZipActionCallback {
+public:
+    void Init(const char* inArchive, const char* external) override
+    {
+        CZipActionCallback::Init(inArchive, external);
+        log += std::string("init ") + inArchive + ";";
+        ++entries;
+    }
+    void CallbackEnd() override { log += "end " + std::to_string(m_uProcessed) + "/" + std::to_string(m_uTotalToProcess) + ";"; }
+    bool Notify(std::int64_t) override { return entries != stopAt; }
+
+    std::string log;
+    int entries = 0;
+    int stopAt = -1;
+};
+
+std::vector<std::string> ZipTestNames(const std::string& path)
+{
+    CZipArchive zip;
+    zip.Open(path, CZipArchive::zipOpenReadOnly);
+    std::vector<std::string> names;
+    for (int i = 0; i < zip.GetCount(); ++i) {
+        CZipFileHeader header;
+        EXPECT_TRUE(zip.GetFileInfo(header, i));
+        names.push_back(header.GetFileName());
+    }
+    return names;
+}
+
+// Files of the folder other than those named: what a write left behind.
+std::vector<std::string> ZipTestOthers(const fs::path& folder, const std::vector<std::string>& known)
+{
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            others.push_back(name);
+    }
+    return others;
+}
+
+} // namespace
+
+TEST(ZipArchive, WritesGbkNamesThatPeersAndReadersAgreeOn)
+{
+    TempDir dir;
+    fs::create_directories(dir.path / "演示数据");
+    WriteFile(dir / "演示数据/淺.txt", "backslash trail byte");
+    WriteFile(dir / "plain.txt", std::string(200000, 'x'));
+    const std::string archive = dir / "out.zip";
+
+    CZipArchive zip;
+    zip.Open(archive, CZipArchive::zipCreate);
+    zip.AddNewFile(dir / "演示数据", "演示数据");
+    zip.AddNewFile(dir / "演示数据/淺.txt", "演示数据/淺.txt");
+    zip.AddNewFile(dir / "plain.txt", "plain.txt");
+    CZipMemFile memory;
+    memory.Write("taskID=DEMO\n", 12);
+    zip.AddNewFile(memory, "metainf.properties");
+    // Its GBK bytes C2 A1 happen to be valid UTF-8, which libzip flags.
+    zip.AddNewFile(memory, "隆.txt");
+    zip.Close();
+
+    EXPECT_EQ(ZipTestNames(archive), (std::vector<std::string>{"演示数据/", "演示数据/淺.txt", "plain.txt",
+                                                               "metainf.properties", "隆.txt"}));
+    const auto raw = ZipTest::UnzipNames(archive);
+    ASSERT_EQ(raw.size(), 5u);
+    EXPECT_EQ(raw[4], "\xC2\xA1.txt");
+    EXPECT_EQ(raw[0], "\xD1\xDD\xCA\xBE\xCA\xFD\xBE\xDD/");
+    EXPECT_EQ(raw[1], Text::Utf8ToGbk("演示数据/淺.txt"));
+    for (unsigned flags : ZipTest::LocalHeaderFlags(ReadFile(archive)))
+        EXPECT_EQ(flags & 0x800, 0u);
+    const auto test = ZipTest::RunUnzip({"-t", archive});
+    EXPECT_EQ(test.status, 0) << test.output;
+    EXPECT_NE(test.output.find("No errors detected in compressed data of"), std::string::npos);
+    EXPECT_EQ(ZipTestOthers(dir.path, {"演示数据", "plain.txt", "out.zip"}), std::vector<std::string>{});
+
+    // Bit 11 alone decides: above, "隆" came back from bytes that read as
+    // UTF-8 with the bit clear; a peer's flagged name is taken as UTF-8.
+    const std::string other = dir / "peer.zip";
+    int error = 0;
+    zip_t* z = zip_open(other.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_file_add(z, "涓b", zip_source_buffer(z, "b", 1, 0), ZIP_FL_ENC_UTF_8);
+    ASSERT_EQ(zip_close(z), 0);
+    EXPECT_EQ(ZipTestNames(other), std::vector<std::string>{"涓b"});
+}
+
+TEST(ZipArchive, ReportsEachEntryToTheCallbackAndStopsWhenItSaysSo)
+{
+    TempDir dir;
+    WriteFile(dir / "a", std::string(200000, 'a'));
+    WriteFile(dir / "b", "bb");
+    RecordingZipCallback callback;
+    {
+        CZipArchive zip;
+        zip.Open(dir / "p.zip");
+        zip.SetCallback(&callback);
+        zip.AddNewFile(dir / "a", "a");
+        zip.AddNewFile(dir / "b", "b");
+        zip.Close();
+    }
+    EXPECT_EQ(callback.log, "init a;end 200000/200000;init b;end 2/2;");
+
+    // A cancel at the second entry leaves an old file as it was and nothing else.
+    WriteFile(dir / "old.zip", "old bytes");
+    RecordingZipCallback stopping;
+    stopping.stopAt = 2;
+    CZipArchive zip;
+    zip.Open(dir / "old.zip");
+    zip.SetCallback(&stopping);
+    zip.AddNewFile(dir / "a", "a");
+    zip.AddNewFile(dir / "b", "b");
+    try {
+        zip.Close();
+        FAIL() << "a cancel must fail the archive";
+    } catch (const CZipException& e) {
+        EXPECT_EQ(e.m_iCause, CZipException::cancelled);
+    }
+    EXPECT_EQ(ReadFile(dir / "old.zip"), "old bytes");
+    EXPECT_EQ(ZipTestOthers(dir.path, {"a", "b", "p.zip", "old.zip"}), std::vector<std::string>{});
+}
+
+TEST(ZipArchive, FailuresLeaveNoFileAndTheOldOneUnchanged)
+{
+    TempDir dir;
+    WriteFile(dir / "a", "A");
+    // A missing folder, a folder at the path.
+    fs::create_directories(dir.path / "folder");
+    for (const std::string& path : {dir / "missing/p.zip", dir / "folder"}) {
+        CZipArchive zip;
+        EXPECT_THROW(zip.Open(path), CZipException) << path;
+    }
+    // A file gone before the archive is written; names that cannot travel.
+    WriteFile(dir / "old.zip", "old bytes");
+    WriteFile(dir / "gone", "G");
+    CZipArchive zip;
+    zip.Open(dir / "old.zip");
+    zip.AddNewFile(dir / "a", "a");
+    for (const std::string& name : {std::string("a\\b"), std::string("bad\xFF"), std::string()})
+        EXPECT_THROW(zip.AddNewFile(dir / "a", name), CZipException) << name;
+    fs::create_symlink(dir / "a", dir.path / "link");
+    EXPECT_THROW(zip.AddNewFile(dir / "link", "link"), CZipException);
+    zip.AddNewFile(dir / "gone", "gone");
+    fs::remove(dir.path / "gone");
+    EXPECT_THROW(zip.Close(), CZipException);
+    EXPECT_EQ(ReadFile(dir / "old.zip"), "old bytes");
+    EXPECT_EQ(ZipTestOthers(dir.path, {"a", "old.zip", "folder", "link"}), std::vector<std::string>{});
+
+    // An archive without entries is still an archive.
+    CZipArchive empty;
+    empty.Open(dir / "empty.zip");
+    empty.Close();
+    CZipArchive read;
+    read.Open(dir / "empty.zip", CZipArchive::zipOpenReadOnly);
+    EXPECT_EQ(read.GetCount(), 0);
+}
+
+TEST(ZipPlatform, RemovesFilesOnlyAndNeverSpans)
+{
+    TempDir dir;
+    WriteFile(dir / "f", "F");
+    EXPECT_FALSE(ZipPlatform::IsDriveRemovable("/media/usb/p.fdt"));
+    EXPECT_TRUE(ZipPlatform::RemoveFile(dir / "f"));
+    EXPECT_FALSE(fs::exists(dir.path / "f"));
+    EXPECT_THROW(ZipPlatform::RemoveFile(dir / "f"), CZipException);
+    EXPECT_FALSE(ZipPlatform::RemoveFile(dir.path.string(), false));
+    EXPECT_TRUE(fs::is_directory(dir.path));
+}
+
+// More entries than the 16-bit count holds: the archive ends in zip64
+// records, through which the names' flags are cleared too.
+TEST(ZipArchive, ManyEntriesKeepTheirGbkNames)
+{
+    TempDir dir;
+    const std::string archive = dir / "many.zip";
+    CZipArchive zip;
+    zip.Open(archive);
+    CZipMemFile empty;
+    constexpr int kEntries = 70000;
+    for (int i = 0; i < kEntries; ++i)
+        zip.AddNewFile(empty, "隆/" + std::to_string(i), 0);
+    zip.Close();
+    CZipArchive read;
+    read.Open(archive, CZipArchive::zipOpenReadOnly);
+    ASSERT_EQ(read.GetCount(), kEntries);
+    for (int i : {0, 65535, kEntries - 1}) {
+        CZipFileHeader header;
+        ASSERT_TRUE(read.GetFileInfo(header, i));
+        EXPECT_EQ(header.GetFileName(), "隆/" + std::to_string(i));
+    }
+    for (unsigned flags : ZipTest::LocalHeaderFlags(ReadFile(archive)))
+        ASSERT_EQ(flags & 0x800, 0u);
+}
