@@ -30,6 +30,9 @@ public:
     // Makes, opens and fills the database; false when any step failed.
     bool MakeDatabase(const std::string& taskDir)
     {
+        // The fixture's own units in place of those the demo maker gives
+        // its database.
+        CFhDBFDatabase(taskDir.c_str(), "演示数据").Delete();
         m_databases.push_back(std::make_unique<CFhDBFDatabase>(taskDir.c_str(), "演示数据"));
         m_pCurDatabase = m_databases.back().get();
         if (m_pCurDatabase->Create(m_tables, GetCurTaskTime()) != 1)
