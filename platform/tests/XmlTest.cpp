@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -198,4 +200,39 @@ TEST(XmlWriter, RefusesUnwritableTextsAndReportsOutputFailure)
     ok = ok && w.EndDocument();
     EXPECT_FALSE(ok);
     EXPECT_FALSE(w.Error().empty());
+}
+
+TEST(XmlWriter, AttributeListsWriteWhatSingleAttributesWrite)
+{
+    using Pair = std::pair<std::string_view, std::string_view>;
+    const Pair pairs[] = {{"A", "1"}, {"B", "<中\n\"喆\">"}, {"C", ""}};
+    for (const char* encoding : {"gb2312", "", "gbk"}) {
+        for (const bool crlf : {false, true}) {
+            XmlTestStringOutput single;
+            XmlTestStringOutput listed;
+            {
+                Xml::XmlWriter one(single, encoding, true, crlf);
+                Xml::XmlWriter all(listed, encoding, true, crlf);
+                ASSERT_TRUE(one.StartDocument() && one.StartElement("r") && one.StartElement("Cell"));
+                for (const Pair& p : pairs)
+                    ASSERT_TRUE(one.Attribute(p.first, p.second));
+                ASSERT_TRUE(one.Characters("x\ny") && one.EndDocument());
+                ASSERT_TRUE(all.StartDocument() && all.StartElement("r") && all.StartElement("Cell", pairs, 3));
+                ASSERT_TRUE(all.Characters("x\ny") && all.EndDocument());
+            }
+            EXPECT_EQ(listed.bytes, single.bytes) << encoding << crlf;
+        }
+    }
+    // A value the document cannot carry stops the list; nothing of it is
+    // written, and the writer reports the attribute.
+    XmlTestStringOutput out;
+    {
+        Xml::XmlWriter w(out, "gb2312", true);
+        const Pair refused[] = {{"A", "1"}, {"B", "a\x01"}, {"C", "2"}};
+        ASSERT_TRUE(w.StartDocument());
+        EXPECT_FALSE(w.StartElement("Cell", refused, 3));
+        EXPECT_NE(w.Error().find("属性B"), std::string::npos) << w.Error();
+        EXPECT_FALSE(w.EndDocument());
+    }
+    EXPECT_EQ(out.bytes.find("B="), std::string::npos) << out.bytes;
 }

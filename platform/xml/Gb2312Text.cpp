@@ -80,6 +80,11 @@ void Gb2312Reference(std::string& out, char32_t cp)
 
 }  // namespace
 
+const std::uint16_t* Gb2312ByteTable()
+{
+    return Gb2312Bytes().data();
+}
+
 bool Gb2312Has(char32_t cp)
 {
     return cp < 0x80 || (cp < 0x10000 && Gb2312Bytes()[cp] != 0);

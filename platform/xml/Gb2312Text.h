@@ -11,6 +11,7 @@
 // writer keeps names to characters that have bytes of their own.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ namespace Xml {
 // True when the code point has the same two bytes in GB2312 and in GB18030
 // (ASCII counts as its own byte).
 PLATFORM_API bool Gb2312Has(char32_t cp);
+
+// For each code point of the BMP its two bytes (lead << 8 | trail) where
+// GB2312 and GB18030 agree, else 0; 65,536 entries, built on first use.
+PLATFORM_API const std::uint16_t* Gb2312ByteTable();
 
 // Appends the UTF-8 text as "gb2312" bytes and references, each line feed
 // as CR LF when crlf is set; returns how many bytes it took, leaving an

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/text/Text.h"
@@ -60,8 +62,14 @@ bool IsXmlText(std::string_view s)
 // tag closed by "/>" when nothing follows, a line feed after every tag that
 // ends a line, and an element with text keeps its end tag on the text's
 // line. Texts escape < > & " and CR; attribute values also line feed and
-// tab. The UTF-8 result is converted to the declared encoding in large
-// pieces and reaches the output a megabyte at a time.
+// tab.
+//
+// Each piece goes straight into the output block in the declared encoding:
+// markup is ASCII, and a text or value is escaped, checked and converted in
+// one pass (under "gb2312" and without conversion), so a book of many
+// megabytes is touched once before it reaches the output, a megabyte at a
+// time. The rarely used GBK and GB18030 forms escape first and convert the
+// piece as a whole.
 namespace {
 
 // The escape of each byte in a text (0: as it is) and in an attribute value.
@@ -83,9 +91,33 @@ constexpr std::array<const char*, 256> XmlWriterEscapes(bool attribute)
 constexpr std::array<const char*, 256> kXmlTextEscapes = XmlWriterEscapes(false);
 constexpr std::array<const char*, 256> kXmlAttributeEscapes = XmlWriterEscapes(true);
 
+// What the one-pass writer does with a byte of a text or value: copy it,
+// write its escape, write a line feed, refuse it, or decode a character.
+enum XmlWriterByte : unsigned char { XmlCopy, XmlEscape, XmlLineFeed, XmlRefuse, XmlWide };
+
+constexpr std::array<unsigned char, 256> XmlWriterBytes(const std::array<const char*, 256>& escapes)
+{
+    std::array<unsigned char, 256> kinds{};
+    for (unsigned c = 0; c < 256; ++c) {
+        if (c >= 0x80)
+            kinds[c] = XmlWide;
+        else if (escapes[c])
+            kinds[c] = XmlEscape;
+        else if (c == '\n')
+            kinds[c] = XmlLineFeed;
+        else if (c < 0x20 && c != '\t')
+            kinds[c] = XmlRefuse;
+        else
+            kinds[c] = XmlCopy;
+    }
+    return kinds;
+}
+
+constexpr std::array<unsigned char, 256> kXmlTextBytes = XmlWriterBytes(kXmlTextEscapes);
+constexpr std::array<unsigned char, 256> kXmlAttributeBytes = XmlWriterBytes(kXmlAttributeEscapes);
+
 // Appends the text escaped; false (and nothing appended) for a text XML 1.0
-// cannot carry. One pass decides for ASCII; a text with other characters
-// is checked whole as well.
+// cannot carry.
 bool XmlWriterEscape(std::string& out, std::string_view text, const std::array<const char*, 256>& escapes)
 {
     const std::size_t before = out.size();
@@ -116,13 +148,80 @@ bool XmlWriterEscape(std::string& out, std::string_view text, const std::array<c
     return true;
 }
 
+constexpr std::array<bool, 256> XmlWriterPlainBytes()
+{
+    std::array<bool, 256> plain{};
+    for (unsigned c = 0x21; c < 0x7F; ++c)
+        plain[c] = true;
+    return plain;
+}
+
+constexpr std::array<bool, 256> kXmlPlainNameBytes = XmlWriterPlainBytes();
+
 // A name of printable ASCII (every name the system writes): nothing more to
-// check.
+// check. Eight bytes are tested at a time: none below 0x21, none above 0x7E.
 bool XmlWriterPlainName(std::string_view name)
 {
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7F;
-    });
+    const char* p = name.data();
+    const std::size_t n = name.size();
+    if (n < 8) {
+        if (n == 0)
+            return false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!kXmlPlainNameBytes[static_cast<unsigned char>(p[i])])
+                return false;
+        return true;
+    }
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    auto plain = [](const char* at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        return (((word - kOnes * 0x21) & ~word) | ((word + kOnes) | word)) & kHigh;
+    };
+    // Whole words, the last one overlapping the one before.
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+        if (plain(p + i))
+            return false;
+    return plain(p + n - 8) == 0;
+}
+
+// The code point of the UTF-8 sequence at p (lead byte c, `extra` more
+// bytes), or a negative value for a sequence XML 1.0 text cannot hold:
+// malformed, overlong, out of range, a surrogate, U+FFFE or U+FFFF.
+long XmlWriterDecode(const unsigned char* p, unsigned c, int extra)
+{
+    unsigned cp = c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        if ((p[k] & 0xC0) != 0x80)
+            return -1;
+        cp = (cp << 6) | (p[k] & 0x3F);
+    }
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+        return -1;
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF)
+        return -1;
+    return static_cast<long>(cp);
+}
+
+// "&#x" and the upper-case hexadecimal digits, as the gb2312 form refers to
+// a character it has no bytes for.
+char* XmlWriterReference(char* o, unsigned cp)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    char buffer[8];
+    int n = 0;
+    do {
+        buffer[n++] = digits[cp & 0xF];
+        cp >>= 4;
+    } while (cp != 0);
+    *o++ = '&';
+    *o++ = '#';
+    *o++ = 'x';
+    while (n > 0)
+        *o++ = buffer[--n];
+    *o++ = ';';
+    return o;
 }
 
 }  // namespace
@@ -133,46 +232,202 @@ enum class XmlWriterState { Name, Text };
 struct XmlWriterOpen {
     std::string name;
     XmlWriterState state;
+    bool plainName;
 };
 
 struct XmlWriter::Impl {
+    // How texts leave: as UTF-8, as "gb2312" bytes and references, or
+    // converted as GBK (GB18030).
+    enum class Form { Utf8, Gb2312, Gbk };
+
     XmlOutput& output;
     std::string encoding;
     bool indent;
     bool crlf;
+    Form form = Form::Utf8;
+    const std::uint16_t* gb2312 = nullptr;
     bool outputFailed = false;
-    // Texts arrive as UTF-8; a GBK family encoding is converted here,
-    // keeping the bytes of a character cut at the end of a piece. Under
-    // "gb2312" a character outside GB2312 becomes a reference (Gb2312Text.h).
-    bool convert = false;
-    bool gb2312 = false;
-    std::string carry;
-    // The serialised UTF-8 not yet converted, and the converted bytes not
-    // yet handed to the output.
-    std::string text;
-    std::string pending;
+    // The bytes not yet handed to the output.
+    std::unique_ptr<char[]> buffer;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
     std::vector<XmlWriterOpen> open;
     // False once a text was written, until the next end tag: an end tag
     // right after a text stays on the text's line.
     bool doIndent = true;
 
-    static constexpr std::size_t kPiece = 256 * 1024;
     static constexpr std::size_t kBlock = 1 << 20;
 
     Impl(XmlOutput& out, const char* enc, bool ind, bool lines)
         : output(out), encoding(enc ? enc : ""), indent(ind), crlf(lines)
     {
-        gb2312 = Text::EqualsNoCase(encoding, "gb2312");
-        convert = gb2312 || Text::EqualsNoCase(encoding, "gbk") || Text::EqualsNoCase(encoding, "gb18030");
-        text.reserve(kPiece + 64 * 1024);
-        pending.reserve(kBlock + kPiece * 2);
+        if (Text::EqualsNoCase(encoding, "gb2312")) {
+            form = Form::Gb2312;
+            gb2312 = Gb2312ByteTable();
+        } else if (Text::EqualsNoCase(encoding, "gbk") || Text::EqualsNoCase(encoding, "gb18030")) {
+            form = Form::Gbk;
+        }
+        Reserve(kBlock + 64 * 1024);
+    }
+
+    [[gnu::noinline]] void Reserve(std::size_t wanted)
+    {
+        if (wanted <= capacity)
+            return;
+        const std::size_t grown = std::max(wanted, capacity * 2);
+        std::unique_ptr<char[]> bigger(new char[grown]);
+        if (size)
+            std::memcpy(bigger.get(), buffer.get(), size);
+        buffer = std::move(bigger);
+        capacity = grown;
+    }
+
+    // Room for n more bytes at the end.
+    char* Room(std::size_t n)
+    {
+        if (size + n > capacity)
+            Reserve(size + n);
+        return buffer.get() + size;
+    }
+
+    // Markup without line feeds.
+    void Ascii(std::string_view bytes)
+    {
+        std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+        size += bytes.size();
+    }
+    void Ascii(char c)
+    {
+        *Room(1) = c;
+        ++size;
+    }
+    void LineFeed() { Ascii(crlf ? std::string_view("\r\n") : std::string_view("\n")); }
+
+    // A name or the declaration's encoding, converted as the texts are (the
+    // writer has checked that a name converts to bytes of its own).
+    void Converted(std::string_view utf8)
+    {
+        std::string bytes;
+        if (form == Form::Gb2312)
+            AppendGb2312(bytes, utf8, crlf);
+        else if (form == Form::Gbk)
+            AppendCrLfIf(bytes, Text::Utf8ToGbk(utf8));
+        else
+            AppendCrLfIf(bytes, utf8);
+        Ascii(bytes);
+    }
+    void AppendCrLfIf(std::string& out, std::string_view bytes) const
+    {
+        if (crlf)
+            AppendCrLf(out, bytes);
+        else
+            out.append(bytes);
+    }
+
+    // A text or attribute value escaped and in the document's bytes; false,
+    // with nothing written, for one XML 1.0 cannot carry.
+    bool Value(std::string_view text, bool attribute)
+    {
+        if (form == Form::Gbk) {
+            std::string escaped;
+            if (!XmlWriterEscape(escaped, text, attribute ? kXmlAttributeEscapes : kXmlTextEscapes))
+                return false;
+            Converted(escaped);
+            return true;
+        }
+        const std::array<const char*, 256>& escapes = attribute ? kXmlAttributeEscapes : kXmlTextEscapes;
+        const std::array<unsigned char, 256>& kinds = attribute ? kXmlAttributeBytes : kXmlTextBytes;
+        // The longest form of a byte: an escape of six, a reference of ten
+        // for a character of four bytes.
+        char* const start = Room(6 * text.size() + 16);
+        char* o = start;
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        const auto* const end = p + text.size();
+        while (p < end) {
+            const unsigned c = *p;
+            switch (kinds[c]) {
+            case XmlCopy:
+                *o++ = static_cast<char>(c);
+                ++p;
+                continue;
+            case XmlEscape:
+                for (const char* e = escapes[c]; *e; ++e)
+                    *o++ = *e;
+                ++p;
+                continue;
+            case XmlLineFeed:
+                if (crlf)
+                    *o++ = '\r';
+                *o++ = '\n';
+                ++p;
+                continue;
+            case XmlRefuse:
+                return false;
+            default:
+                break;
+            }
+            const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
+            if (extra < 0 || c > 0xF4 || end - p <= extra)
+                return false;
+            const long cp = XmlWriterDecode(p, c, extra);
+            if (cp < 0)
+                return false;
+            if (form == Form::Utf8) {
+                std::memcpy(o, p, static_cast<std::size_t>(extra) + 1);
+                o += extra + 1;
+            } else if (const std::uint16_t bytes = cp < 0x10000 ? gb2312[cp] : 0) {
+                *o++ = static_cast<char>(bytes >> 8);
+                *o++ = static_cast<char>(bytes & 0xFF);
+            } else {
+                o = XmlWriterReference(o, static_cast<unsigned>(cp));
+            }
+            p += extra + 1;
+        }
+        size += static_cast<std::size_t>(o - start);
+        return true;
+    }
+
+    // Hands a full block (or, at the end, everything) to the output. False
+    // once the output refused bytes.
+    bool Flush(bool all)
+    {
+        if (outputFailed)
+            return false;
+        if ((all || size >= kBlock) && size > 0) {
+            outputFailed = !output.Write(buffer.get(), size);
+            size = 0;
+        }
+        return !outputFailed;
+    }
+
+    bool Wrote() { return size < kBlock ? !outputFailed : Flush(false); }
+
+    void Indent()
+    {
+        if (open.size() > 1) {
+            const std::size_t n = open.size() - 1;
+            std::memset(Room(n), ' ', n);
+            size += n;
+        }
+    }
+
+    // Closes an open start tag before content.
+    void CloseStartTag(bool lineFeed)
+    {
+        if (!open.empty() && open.back().state == XmlWriterState::Name) {
+            Ascii('>');
+            if (lineFeed && indent)
+                LineFeed();
+            open.back().state = XmlWriterState::Text;
+        }
     }
 
     // A name cannot hold a reference: under "gb2312" each of its characters
     // needs bytes of its own.
     bool NameFits(std::string_view name) const
     {
-        if (!gb2312 || std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        if (form != Form::Gb2312 ||
+            std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
             return true;
         std::string ignored;
         std::size_t i = 0;
@@ -186,108 +441,68 @@ struct XmlWriter::Impl {
         return true;
     }
 
-    void Append(std::string_view bytes)
-    {
-        if (crlf)
-            AppendCrLf(pending, bytes);
-        else
-            pending.append(bytes);
-    }
-
-    // The UTF-8 piece in the bytes of a "gb2312" document; a character cut
-    // at the end of the previous piece is completed first.
-    void ConvertGb2312(std::string_view in)
-    {
-        while (!carry.empty() && !in.empty()) {
-            carry += in.front();
-            in.remove_prefix(1);
-            carry.erase(0, AppendGb2312(pending, carry, crlf));
-        }
-        const std::size_t taken = AppendGb2312(pending, in, crlf);
-        carry.append(in.substr(taken));
-    }
-
-    void ConvertGbk(std::string_view in)
-    {
-        carry.append(in);
-        // The end of the last complete UTF-8 sequence.
-        std::size_t end = carry.size();
-        std::size_t back = 0;
-        while (back < 4 && back < end && (static_cast<unsigned char>(carry[end - 1 - back]) & 0xC0) == 0x80)
-            ++back;
-        if (back < end) {
-            const auto lead = static_cast<unsigned char>(carry[end - 1 - back]);
-            const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-            if (need > back + 1)
-                end -= back + 1;
-        }
-        Append(Text::Utf8ToGbk(std::string_view(carry.data(), end)));
-        carry.erase(0, end);
-    }
-
-    // Converts what is serialised; hands a full block (or, at the end,
-    // everything) to the output. False once the output refused bytes.
-    bool Drain(bool all)
-    {
-        if (outputFailed)
-            return false;
-        if (gb2312)
-            ConvertGb2312(text);
-        else if (convert)
-            ConvertGbk(text);
-        else
-            Append(text);
-        text.clear();
-        if (all && !carry.empty()) {
-            // Only an incomplete sequence can be left: the texts were checked.
-            Append(gb2312 ? "&#xFFFD;" : Text::Utf8ToGbk(carry));
-            carry.clear();
-        }
-        if ((all || pending.size() >= kBlock) && !pending.empty()) {
-            outputFailed = !output.Write(pending.data(), pending.size());
-            pending.clear();
-        }
-        return !outputFailed;
-    }
-
-    bool Wrote() { return text.size() < kPiece || Drain(false); }
-
-    void Indent()
-    {
-        if (open.size() > 1)
-            text.append(open.size() - 1, ' ');
-    }
-
-    // Closes an open start tag before content.
-    void CloseStartTag(bool lineFeed)
-    {
-        if (!open.empty() && open.back().state == XmlWriterState::Name) {
-            text += '>';
-            if (lineFeed && indent)
-                text += '\n';
-            open.back().state = XmlWriterState::Text;
-        }
-    }
-
     void EndElement()
     {
         if (open.back().state == XmlWriterState::Name) {
             if (indent)
                 doIndent = true;
-            text += "/>";
+            Ascii("/>");
         } else {
             if (indent && doIndent)
                 Indent();
             doIndent = true;
-            text += "</";
-            text += open.back().name;
-            text += '>';
+            Ascii("</");
+            if (open.back().plainName)
+                Ascii(open.back().name);
+            else
+                Converted(open.back().name);
+            Ascii('>');
         }
         if (indent)
-            text += '\n';
+            LineFeed();
         open.pop_back();
     }
 };
+
+namespace {
+
+// 0 for a name the document cannot carry, 1 for printable ASCII, 2 for one
+// that is converted.
+int XmlWriterNameKind(const XmlWriter::Impl& impl, std::string_view name)
+{
+    if (XmlWriterPlainName(name))
+        return 1;
+    return !name.empty() && IsXmlText(name) && impl.NameFits(name) ? 2 : 0;
+}
+
+// One attribute inside the open start tag; false, with nothing written, for
+// a value the document cannot carry.
+bool XmlWriterAddAttribute(XmlWriter::Impl& impl, std::string_view name, int nameKind, std::string_view value)
+{
+    const std::size_t before = impl.size;
+    if (nameKind == 1) {
+        // ' name="' in one piece.
+        char* o = impl.Room(name.size() + 3);
+        *o++ = ' ';
+        std::memcpy(o, name.data(), name.size());
+        o += name.size();
+        *o++ = '=';
+        *o = '"';
+        impl.size += name.size() + 3;
+    } else {
+        impl.Ascii(' ');
+        impl.Converted(name);
+        impl.Ascii("=\"");
+    }
+    if (!impl.Value(value, true)) {
+        impl.size = before;
+        return false;
+    }
+    impl.Ascii('"');
+    return true;
+}
+
+}  // namespace
 
 XmlWriter::XmlWriter(XmlOutput& output, const char* encoding, bool indent, bool crlf)
     : m_impl(std::make_unique<Impl>(output, encoding, indent, crlf))
@@ -297,7 +512,7 @@ XmlWriter::XmlWriter(XmlOutput& output, const char* encoding, bool indent, bool 
 XmlWriter::~XmlWriter()
 {
     // An unfinished document still hands over what it wrote.
-    m_impl->Drain(true);
+    m_impl->Flush(true);
 }
 
 void XmlWriter::Fail(const std::string& message)
@@ -323,10 +538,14 @@ bool XmlWriter::StartDocument()
         return false;
     if (!m_impl->open.empty())
         return Check(false, "startDocument");
-    m_impl->text += "<?xml version=\"1.0\"";
-    if (!m_impl->encoding.empty())
-        m_impl->text += " encoding=\"" + m_impl->encoding + "\"";
-    m_impl->text += "?>\n";
+    m_impl->Ascii("<?xml version=\"1.0\"");
+    if (!m_impl->encoding.empty()) {
+        m_impl->Ascii(" encoding=\"");
+        m_impl->Converted(m_impl->encoding);
+        m_impl->Ascii('"');
+    }
+    m_impl->Ascii("?>");
+    m_impl->LineFeed();
     return Check(m_impl->Wrote(), "startDocument");
 }
 
@@ -337,24 +556,28 @@ bool XmlWriter::EndDocument()
     while (!m_impl->open.empty())
         m_impl->EndElement();
     if (!m_impl->indent)
-        m_impl->text += '\n';
-    return Check(m_impl->Drain(true), "flush");
+        m_impl->LineFeed();
+    return Check(m_impl->Flush(true), "flush");
 }
 
 bool XmlWriter::StartElement(std::string_view name)
 {
     if (m_bFailed)
         return false;
-    if (!XmlWriterPlainName(name) && (name.empty() || !IsXmlText(name) || !m_impl->NameFits(name))) {
+    const int kind = XmlWriterNameKind(*m_impl, name);
+    if (kind == 0) {
         Fail("元素名不能保存: " + std::string(name));
         return false;
     }
     m_impl->CloseStartTag(true);
-    m_impl->open.push_back({std::string(name), XmlWriterState::Name});
+    m_impl->open.push_back({std::string(name), XmlWriterState::Name, kind == 1});
     if (m_impl->indent)
         m_impl->Indent();
-    m_impl->text += '<';
-    m_impl->text.append(name);
+    m_impl->Ascii('<');
+    if (kind == 1)
+        m_impl->Ascii(name);
+    else
+        m_impl->Converted(name);
     return Check(m_impl->Wrote(), "startElement");
 }
 
@@ -362,24 +585,34 @@ bool XmlWriter::Attribute(std::string_view name, std::string_view value)
 {
     if (m_bFailed)
         return false;
-    if (!XmlWriterPlainName(name) && (name.empty() || !IsXmlText(name) || !m_impl->NameFits(name))) {
+    const int kind = XmlWriterNameKind(*m_impl, name);
+    if (kind == 0) {
         Fail("属性" + std::string(name) + "含有不能保存的字符");
         return false;
     }
     // Only inside a start tag.
     if (m_impl->open.empty() || m_impl->open.back().state != XmlWriterState::Name)
         return Check(false, "attribute");
-    std::string& text = m_impl->text;
-    const std::size_t before = text.size();
-    text += ' ';
-    text.append(name);
-    text += "=\"";
-    if (!XmlWriterEscape(text, value, kXmlAttributeEscapes)) {
-        text.resize(before);
+    if (!XmlWriterAddAttribute(*m_impl, name, kind, value)) {
         Fail("属性" + std::string(name) + "含有不能保存的字符");
         return false;
     }
-    text += '"';
+    return Check(m_impl->Wrote(), "attribute");
+}
+
+bool XmlWriter::StartElement(std::string_view name, const std::pair<std::string_view, std::string_view>* attributes,
+                             std::size_t count)
+{
+    if (!StartElement(name))
+        return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view key = attributes[i].first;
+        const int kind = XmlWriterNameKind(*m_impl, key);
+        if (kind == 0 || !XmlWriterAddAttribute(*m_impl, key, kind, attributes[i].second)) {
+            Fail("属性" + std::string(key) + "含有不能保存的字符");
+            return false;
+        }
+    }
     return Check(m_impl->Wrote(), "attribute");
 }
 
@@ -399,12 +632,12 @@ bool XmlWriter::Characters(std::string_view text)
         return false;
     if (m_impl->open.empty())
         return Check(IsXmlText(text), "characters") && Check(false, "characters");
-    const std::size_t before = m_impl->text.size();
+    const std::size_t before = m_impl->size;
     const XmlWriterState state = m_impl->open.back().state;
     m_impl->CloseStartTag(false);
-    if (!XmlWriterEscape(m_impl->text, text, kXmlTextEscapes)) {
+    if (!m_impl->Value(text, false)) {
         // Nothing of the refused text, nor the end of its start tag.
-        m_impl->text.resize(before);
+        m_impl->size = before;
         m_impl->open.back().state = state;
         Fail("文本含有不能保存的字符");
         return false;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/Export.h"
 
@@ -51,6 +52,11 @@ public:
     [[nodiscard]] bool StartElement(std::string_view name);
     // Only between StartElement and the element's first content.
     [[nodiscard]] bool Attribute(std::string_view name, std::string_view value);
+    // StartElement and one Attribute for each pair, in the order given (the
+    // hot path of large documents).
+    [[nodiscard]] bool StartElement(std::string_view name,
+                                    const std::pair<std::string_view, std::string_view>* attributes,
+                                    std::size_t count);
     [[nodiscard]] bool EndElement();
     [[nodiscard]] bool Characters(std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "table/xml/XMLZelkorBook.h"
 
+#include <charconv>
 #include <exception>
 #include <ostream>
 
@@ -33,6 +34,14 @@ namespace {
 using BookAttrs = std::map<std::string, std::string>;
 
 std::string BookDec(long long v) { return std::to_string(v); }
+
+// A number for the sorted attribute lists, without a string of its own.
+struct BookNumber {
+    explicit BookNumber(long long v) : size(static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits)) {}
+    operator std::string_view() const { return std::string_view(digits, size); }
+    char digits[24];
+    std::size_t size;
+};
 const char* BookBit(bool on) { return on ? "1" : "0"; }
 const char* BookTrue(bool on) { return on ? "true" : "false"; }
 
@@ -250,34 +259,41 @@ bool XMLZelkorBook::WriteTable(CTable* t, CXmlWriterHelper* w)
                                                       {"TableID", t->GetTableID()},
                                                       {"TableName", t->GetTableName()},
                                                       {"ZoomScale", Format("%.2f", t->GetWndXScale())}});
-    auto flags = [](const ZmRC& rc, BookAttrs& a) {
-        a["Flag1"] = BookTrue(rc.GetAttribute(ZmRC::RC_FLAG1));
-        a["Flag2"] = BookTrue(rc.GetAttribute(ZmRC::RC_FLAG2));
-        a["Flag3"] = BookTrue(rc.GetAttribute(ZmRC::RC_FLAG3));
-        a["Flag4"] = BookTrue(rc.GetAttribute(ZmRC::RC_FLAG4));
+    // Columns and rows give their attributes in byte order, without a map.
+    const char* flag[4];
+    auto flags = [&flag](const ZmRC& rc) {
+        flag[0] = BookTrue(rc.GetAttribute(ZmRC::RC_FLAG1));
+        flag[1] = BookTrue(rc.GetAttribute(ZmRC::RC_FLAG2));
+        flag[2] = BookTrue(rc.GetAttribute(ZmRC::RC_FLAG3));
+        flag[3] = BookTrue(rc.GetAttribute(ZmRC::RC_FLAG4));
     };
     for (int c = 0; ok && c < cols; ++c) {
-        const ZmRC& rc = t->GetColArray().GetAt(c);
-        BookAttrs a{{"Empty", BookBit(t->IsEmptyCol(c))},
-                    {"Hidden", BookBit(t->IsColHidden(c))},
-                    {"Index", BookDec(c)},
-                    {"JoinPage", BookBit(t->IsColJoinPage(c))},
-                    {"SplitPage", BookBit(t->IsColSplitPage(c))},
-                    {"Width", BookDec(t->GetColWidth(c, 1))}};
-        flags(rc, a);
-        ok = BookEmpty(w, "Col", a);
+        flags(t->GetColArray().GetAt(c));
+        ok = w->StartElementWithSortedAttributes("Col", {{"Empty", BookBit(t->IsEmptyCol(c))},
+                                                         {"Flag1", flag[0]},
+                                                         {"Flag2", flag[1]},
+                                                         {"Flag3", flag[2]},
+                                                         {"Flag4", flag[3]},
+                                                         {"Hidden", BookBit(t->IsColHidden(c))},
+                                                         {"Index", BookNumber(c)},
+                                                         {"JoinPage", BookBit(t->IsColJoinPage(c))},
+                                                         {"SplitPage", BookBit(t->IsColSplitPage(c))},
+                                                         {"Width", BookNumber(t->GetColWidth(c, 1))}}) &&
+             w->EndElement("Col");
     }
     m_pCurrentTable = t;
     for (int r = 0; ok && r < rows; ++r) {
-        const ZmRC& rc = t->GetRowArray().GetAt(r);
-        BookAttrs a{{"Empty", BookBit(t->IsEmptyRow(r))},
-                    {"Height", BookDec(t->GetRowHeight(r, 1))},
-                    {"Hidden", t->IsRowHidden(r) ? "2" : "0"},
-                    {"Index", BookDec(r)},
-                    {"JoinPage", BookBit(t->IsRowJoinPage(r))},
-                    {"SplitPage", BookBit(t->IsRowSplitPage(r))}};
-        flags(rc, a);
-        ok = w->StartElementWithAttributes("Row", a);
+        flags(t->GetRowArray().GetAt(r));
+        ok = w->StartElementWithSortedAttributes("Row", {{"Empty", BookBit(t->IsEmptyRow(r))},
+                                                         {"Flag1", flag[0]},
+                                                         {"Flag2", flag[1]},
+                                                         {"Flag3", flag[2]},
+                                                         {"Flag4", flag[3]},
+                                                         {"Height", BookNumber(t->GetRowHeight(r, 1))},
+                                                         {"Hidden", t->IsRowHidden(r) ? "2" : "0"},
+                                                         {"Index", BookNumber(r)},
+                                                         {"JoinPage", BookBit(t->IsRowJoinPage(r))},
+                                                         {"SplitPage", BookBit(t->IsRowSplitPage(r))}});
         if (ok && t->IsFloatTemplRow(r)) {
             const BookAttrs p{{"IsFloatTemplateRow", "true"}};
             ok = WriteParameters(&p, w);
@@ -325,19 +341,23 @@ bool XMLZelkorBook::WriteCell(const CCell* cell, int column, CXmlWriterHelper* w
     // The one element of every cell: its attributes go without a map, in
     // the order a map would give them.
     bool ok = w->StartElementWithSortedAttributes("Cell", {{"Description", description},
-                                                           {"DictDisplayMode", BookDec(cell->GetDisplayType())},
+                                                           {"DictDisplayMode", BookNumber(cell->GetDisplayType())},
                                                            {"DictName", dict},
-                                                           {"Flags", BookDec(cell->GetAttributes() >> 16)},
-                                                           {"Index", BookDec(column)},
+                                                           {"Flags", BookNumber(cell->GetAttributes() >> 16)},
+                                                           {"Index", BookNumber(column)},
                                                            {"IsConvertPrecision", BookBit(cell->IsConvert())},
                                                            {"IsStoreDB", BookBit(cell->IsStore())},
                                                            {"IsSum", BookBit(cell->IsSum())},
-                                                           {"MergeAcross", BookDec(span.cx)},
-                                                           {"MergeDown", BookDec(span.cy)},
+                                                           {"MergeAcross", BookNumber(span.cx)},
+                                                           {"MergeDown", BookNumber(span.cy)},
                                                            {"Name", name},
                                                            {"ReadOnly", BookTrue(cell->IsReadOnly())},
-                                                           {"StyleID", BookDec(style ? style->GetID() : 0)}});
-    ok = ok && w->StartElement("Data") && w->Characters(TextCollector::DoubleLineFeeds(text)) && w->EndElement("Data");
+                                                           {"StyleID", BookNumber(style ? style->GetID() : 0)}});
+    ok = ok && w->StartElement("Data");
+    if (ok)
+        ok = text.find('\n') == std::string::npos ? w->Characters(text)
+                                                  : w->Characters(TextCollector::DoubleLineFeeds(text));
+    ok = ok && w->EndElement("Data");
     if (ok && cell->GetAttribute(CCell::ATTR_KEY)) {
         const BookAttrs p{{"KeyCell", "1"}, {"KeyOrder", BookDec(cell->GetKeyOrder())}};
         ok = WriteParameters(&p, w);

@@ -97,7 +97,11 @@ bool CXmlWriterHelper::StartElementWithSortedAttributes(
     // The callers' lists are literals in order; the tests compare the bytes.
     assert(std::is_sorted(attributes.begin(), attributes.end(),
                           [](const auto& a, const auto& b) { return a.first < b.first; }));
-    return StartWithAttributes(name, attributes);
+    if (!m_pWriter)
+        Fail("没有设置XML输出");
+    if (m_bFailed)
+        return false;
+    return Result(m_pWriter->StartElement(name ? name : "", attributes.begin(), attributes.size()));
 }
 
 bool CXmlWriterHelper::EndElement(const char*)
