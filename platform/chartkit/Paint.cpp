@@ -287,7 +287,9 @@ QImage PaintChart(const Chart& c)
     QImage image(c.width, c.height, QImage::Format_ARGB32);
     if (image.isNull())
         return {};
-    image.fill(Qt::transparent);
+    // A picture is a sheet of white paper: where the chart's background is
+    // transparent, every format shows the same white.
+    image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -339,22 +341,24 @@ void KitMeasure(Box* b)
 }
 }  // namespace
 
+// The recorder sees the size given back, so tests can follow what the
+// caller does with it.
 int CBox_getWidth(Box* b)
 {
+    if (b)
+        KitMeasure(b);
+    const int width = b ? b->width : 0;
     if (ActiveRecorder())
-        CallLine("CBox_getWidth").H(b).Send();
-    if (!b)
-        return 0;
-    KitMeasure(b);
-    return b->width;
+        CallLine("CBox_getWidth").H(b).Send(std::to_string(width));
+    return width;
 }
 
 int CBox_getHeight(Box* b)
 {
+    if (b)
+        KitMeasure(b);
+    const int height = b ? b->height : 0;
     if (ActiveRecorder())
-        CallLine("CBox_getHeight").H(b).Send();
-    if (!b)
-        return 0;
-    KitMeasure(b);
-    return b->height;
+        CallLine("CBox_getHeight").H(b).Send(std::to_string(height));
+    return height;
 }

@@ -384,7 +384,7 @@ std::string XyCategoryLabel(const Chart& c, std::size_t i)
 
 void XyLabelAt(QPainter& p, const Chart& c, const TextStyle& style, QPointF at, bool swap, const std::string& text)
 {
-    if (text.empty())
+    if (text.find_first_not_of(" ") == std::string::npos)
         return;
     const QFont font = KitFont(c, style);
     const QSizeF size = TextSize(font, text);

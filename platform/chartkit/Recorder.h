@@ -2,7 +2,7 @@
 
 // Watching the kit: an installed recorder is told every call as one line,
 // the call's name and its arguments as the caller gave them, and the handle
-// it made:
+// it made (or the size it gave back):
 //
 //   CXYChart_addBarLayer2(k, 3, 0) -> L1
 //   CDataSet_setDataColor(d1, 0x8000FF00, -1, -1, -1)
