@@ -89,7 +89,7 @@ double KitKeySize(const QFont& f) { return std::max(6.0, std::round(f.pixelSize(
 
 std::string KitElided(const QFont& font, const std::string& text, double width)
 {
-    if (width <= 0)
+    if (width <= 0 || width >= 1e6)
         return text;
     const QFontMetricsF m(font);
     return m.elidedText(QString::fromStdString(text), Qt::ElideRight, width).toStdString();

@@ -166,13 +166,15 @@ XyFrame XyMakeFrame(const Chart& c, const QRectF& P)
                 xmin = std::min(xmin, 0.0);
                 xmax = std::max(xmax, static_cast<double>(f.n - 1));
             }
-        f.xs = RoundScale(xmin - XyPad(xmin, xmax), xmax + XyPad(xmin, xmax), false);
+        const double pad = XyPad(xmin, xmax);
+        f.xs = RoundScale(xmin >= 0 ? std::max(0.0, xmin - pad) : xmin - pad,
+                          xmax <= 0 ? std::min(0.0, xmax + pad) : xmax + pad, false);
     }
-    // Symbols at the extremes keep clear of the edges of a numeric axis.
-    if (!includeZero && XyFinite(ymin)) {
+    // Symbols at the extremes keep clear of the edges of numeric axes.
+    if (f.numericX && !includeZero && XyFinite(ymin)) {
         const double pad = XyPad(ymin, ymax);
-        ymin -= pad;
-        ymax += pad;
+        ymin = ymin >= 0 ? std::max(0.0, ymin - pad) : ymin - pad;
+        ymax = ymax <= 0 ? std::min(0.0, ymax + pad) : ymax + pad;
     }
     f.ys = RoundScale(ymin, ymax, includeZero);
     return f;
@@ -213,9 +215,31 @@ void XyPaintBar(QPainter& p, const XyFrame& f, QRectF front, const QColor& fill,
     p.drawRect(front);
 }
 
-void XyPaintBars(QPainter& p, const Chart& c, const XyFrame& f)
-{
+// Where the bars of a category go: one column per data set of a
+// side-by-side layer, one per other bar layer, side by side in a group.
+struct XyBarLayout {
     std::vector<XyBarColumn> columns;
+    double group = 0;
+    double column = 0;
+    double bar = 0;
+
+    // The column of a layer's data set, or -1.
+    int ColumnOf(const Layer* l, std::size_t s) const
+    {
+        for (std::size_t j = 0; j < columns.size(); ++j)
+            if (columns[j].layer == l && (columns[j].dataSet < 0 || static_cast<std::size_t>(columns[j].dataSet) == s))
+                return static_cast<int>(j);
+        return -1;
+    }
+    double Centre(const XyFrame& f, int column, std::size_t category) const
+    {
+        return f.CatPos(static_cast<double>(category)) - group / 2 + (column + 0.5) * this->column;
+    }
+};
+
+XyBarLayout XyBars(const Chart& c, const XyFrame& f)
+{
+    XyBarLayout b;
     const Layer* last = nullptr;
     for (const auto& l : c.layers) {
         if (l->kind != LayerKind::Bar || l->dataSets.empty())
@@ -223,23 +247,28 @@ void XyPaintBars(QPainter& p, const Chart& c, const XyFrame& f)
         last = l.get();
         if (l->combine == 3)
             for (std::size_t i = 0; i < l->dataSets.size(); ++i)
-                columns.push_back({l.get(), static_cast<int>(i)});
+                b.columns.push_back({l.get(), static_cast<int>(i)});
         else
-            columns.push_back({l.get(), -1});
+            b.columns.push_back({l.get(), -1});
     }
-    if (columns.empty())
-        return;
+    if (b.columns.empty())
+        return b;
     const double slot = f.Slot();
-    const double group = last->barWidth > 0 ? std::min<double>(last->barWidth, slot)
-                                            : slot * (1 - std::clamp(last->barGap, 0.0, 0.95));
-    const double column = group / static_cast<double>(columns.size());
-    const double gap = columns.size() > 1 ? std::clamp(last->subBarGap, 0.0, 0.95) : 0.0;
-    const double bar = last->subBarWidth > 0 ? std::min<double>(last->subBarWidth, column) : column * (1 - gap);
-    for (std::size_t j = 0; j < columns.size(); ++j) {
-        const Layer& l = *columns[j].layer;
+    b.group = last->barWidth > 0 ? std::min<double>(last->barWidth, slot)
+                                 : slot * (1 - std::clamp(last->barGap, 0.0, 0.95));
+    b.column = b.group / static_cast<double>(b.columns.size());
+    const double gap = b.columns.size() > 1 ? std::clamp(last->subBarGap, 0.0, 0.95) : 0.0;
+    b.bar = last->subBarWidth > 0 ? std::min<double>(last->subBarWidth, b.column) : b.column * (1 - gap);
+    return b;
+}
+
+void XyPaintBars(QPainter& p, const Chart& c, const XyFrame& f, const XyBarLayout& b)
+{
+    for (std::size_t j = 0; j < b.columns.size(); ++j) {
+        const Layer& l = *b.columns[j].layer;
         const XySpans spans = XyStack(l);
         for (std::size_t s = 0; s < l.dataSets.size(); ++s) {
-            if (columns[j].dataSet >= 0 && static_cast<std::size_t>(columns[j].dataSet) != s)
+            if (b.columns[j].dataSet >= 0 && static_cast<std::size_t>(b.columns[j].dataSet) != s)
                 continue;
             const DataSet& d = *l.dataSets[s];
             const QColor fill = DataColor(c, d);
@@ -248,10 +277,10 @@ void XyPaintBars(QPainter& p, const Chart& c, const XyFrame& f)
                 const XySpan& span = spans[s][i];
                 if (!XyFinite(span.top))
                     continue;
-                const double centre = f.CatPos(static_cast<double>(i)) - group / 2 + (j + 0.5) * column;
-                const QPointF a = f.Pt(centre - bar / 2, f.YPos(span.base));
-                const QPointF b = f.Pt(centre + bar / 2, f.YPos(span.top));
-                XyPaintBar(p, f, QRectF(a, b), fill, edge, l.depth);
+                const double centre = b.Centre(f, static_cast<int>(j), i);
+                const QPointF from = f.Pt(centre - b.bar / 2, f.YPos(span.base));
+                const QPointF to = f.Pt(centre + b.bar / 2, f.YPos(span.top));
+                XyPaintBar(p, f, QRectF(from, to), fill, edge, l.depth);
             }
         }
     }
@@ -394,7 +423,7 @@ void XyLabelAt(QPainter& p, const Chart& c, const TextStyle& style, QPointF at, 
     DrawKitText(p, font, KitColor(c, style.color, kTextColor), box, Qt::AlignCenter, text);
 }
 
-void XyPaintLabels(QPainter& p, const Chart& c, const XyFrame& f)
+void XyPaintLabels(QPainter& p, const Chart& c, const XyFrame& f, const XyBarLayout& bars)
 {
     for (const auto& l : c.layers) {
         if (!l->dataLabels && !l->aggregateLabels)
@@ -414,7 +443,8 @@ void XyPaintLabels(QPainter& p, const Chart& c, const XyFrame& f)
             for (std::size_t i = 0; i < d.values.size(); ++i) {
                 if (!XyFinite(d.values[i]) || !XyFinite(spans[s][i].top))
                     continue;
-                const double x = l->kind == LayerKind::Bar ? f.CatPos(static_cast<double>(i)) : f.PointX(*l, i);
+                const double x = l->kind == LayerKind::Bar ? bars.Centre(f, bars.ColumnOf(l.get(), s), i)
+                                                           : f.PointX(*l, i);
                 if (!XyFinite(x))
                     continue;
                 LabelFields fields{d.values[i], total[i] != 0 ? d.values[i] / total[i] * 100 : 0,
@@ -614,6 +644,7 @@ void PaintXY(QPainter& p, const Chart& c)
     const PlotArea& area = *c.plotArea;
     const QRectF P(area.x, area.y, std::max(0, area.width), std::max(0, area.height));
     const XyFrame f = XyMakeFrame(c, P);
+    const XyBarLayout bars = XyBars(c, f);
     const QColor bg = KitColor(c, area.bg, kTransparent);
     if (!Invisible(bg))
         p.fillRect(P, bg);
@@ -628,7 +659,7 @@ void PaintXY(QPainter& p, const Chart& c)
         p.save();
         // 3D bars reach above and right of the plot area.
         p.setClipRect(P.adjusted(0, -60, 60, 0));
-        XyPaintBars(p, c, f);
+        XyPaintBars(p, c, f, bars);
         for (const auto& l : c.layers) {
             switch (l->kind) {
             case LayerKind::Area:
@@ -649,7 +680,7 @@ void PaintXY(QPainter& p, const Chart& c)
             }
         }
         p.restore();
-        XyPaintLabels(p, c, f);
+        XyPaintLabels(p, c, f, bars);
     }
     XyPaintAxes(p, c, f);
 }

@@ -175,7 +175,8 @@ TEST(KitCurveTest, TrendLayerDrawsTheFittedLine)
     ChartKit::Layer* t = CXYChart_addTrendLayer2(c.get(), x, 5, y, 5, 0xFF0000, nullptr, 0);
     CLayer_setLineWidth(t, 3);
     const QImage image = Picture(c.get());
-    // Fit y = 0.2 + 0.9 x; axes 0..4 both: x = 2 at 110, y = 2 at 60.
-    EXPECT_EQ(Rgb(image, 110, 60), 0xFF0000u);
-    EXPECT_EQ(Rgb(image, 110, 30), 0xFFFFFFu);
+    // Fit y = 0.2 + 0.9 x; both axes 0..5 (a margin added, not below zero):
+    // x = 2 at 90, y = 2 at 70.
+    EXPECT_EQ(Rgb(image, 90, 70), 0xFF0000u);
+    EXPECT_EQ(Rgb(image, 90, 40), 0xFFFFFFu);
 }
