@@ -4,15 +4,9 @@
 
 #include <string>
 
-namespace ChartKit {
+#include "platform/chartkit/ChartKit.h"
 
-struct Chart;
-struct Layer;
-struct DataSet;
-struct Axis;
-struct PlotArea;
-struct Box;
-struct ArrayMath;
+namespace ChartKit {
 
 // The recorder installed, or null (the calls then format nothing).
 class Recorder;

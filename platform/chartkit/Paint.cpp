@@ -94,6 +94,21 @@ std::string KitElided(const QFont& font, const std::string& text, double width)
     const QFontMetricsF m(font);
     return m.elidedText(QString::fromStdString(text), Qt::ElideRight, width).toStdString();
 }
+// The sizes a legend's layout and painting share.
+struct KitLegendMetrics {
+    QFont font;
+    QFontMetricsF metrics;
+    double key;
+    double row;
+    double textMax;  // the widest text; no limit without a maximum width
+
+    KitLegendMetrics(const Chart& c, const Box& legend)
+        : font(KitFont(c, legend.style)), metrics(font), key(KitKeySize(font)),
+          row(std::max(metrics.height(), key) + 2),
+          textMax(legend.maxWidth > 0 ? std::max(10.0, legend.maxWidth - key - 3 * kLegendPad) : 1e9)
+    {
+    }
+};
 }  // namespace
 
 void LayoutLegend(const Chart& c, Box& legend)
@@ -102,11 +117,10 @@ void LayoutLegend(const Chart& c, Box& legend)
     legend.width = legend.height = 0;
     if (entries.empty())
         return;
-    const QFont font = KitFont(c, legend.style);
-    const QFontMetricsF m(font);
-    const double key = KitKeySize(font);
-    const double row = std::max(m.height(), key) + 2;
-    const double textMax = legend.maxWidth > 0 ? std::max(10.0, legend.maxWidth - key - 3 * kLegendPad) : 1e9;
+    const KitLegendMetrics lm(c, legend);
+    const QFont& font = lm.font;
+    const QFontMetricsF& m = lm.metrics;
+    const double key = lm.key, row = lm.row, textMax = lm.textMax;
     double widest = 0, lineWidth = 0, total = kLegendPad;
     int lines = 1;
     for (const LegendEntry& e : entries) {
@@ -136,11 +150,10 @@ void PaintLegend(QPainter& p, const Chart& c, const Box& legend)
     const std::vector<LegendEntry> entries = LegendEntries(c);
     if (entries.empty())
         return;
-    const QFont font = KitFont(c, legend.style);
-    const QFontMetricsF m(font);
-    const double key = KitKeySize(font);
-    const double row = std::max(m.height(), key) + 2;
-    const double textMax = legend.maxWidth > 0 ? std::max(10.0, legend.maxWidth - key - 3 * kLegendPad) : 1e9;
+    const KitLegendMetrics lm(c, legend);
+    const QFont& font = lm.font;
+    const QFontMetricsF& m = lm.metrics;
+    const double key = lm.key, row = lm.row, textMax = lm.textMax;
     const QColor textColour = KitColor(c, static_cast<Rgba>(legend.style.color), kTextColor);
     double x = legend.x + kLegendPad, y = legend.y + kLegendPad;
     for (const LegendEntry& e : entries) {
@@ -341,24 +354,20 @@ void KitMeasure(Box* b)
 }
 }  // namespace
 
+namespace {
 // The recorder sees the size given back, so tests can follow what the
 // caller does with it.
-int CBox_getWidth(Box* b)
+int KitBoxSize(const char* call, Box* b, bool width)
 {
     if (b)
         KitMeasure(b);
-    const int width = b ? b->width : 0;
+    const int size = !b ? 0 : width ? b->width : b->height;
     if (ActiveRecorder())
-        CallLine("CBox_getWidth").H(b).Send(std::to_string(width));
-    return width;
+        CallLine(call).H(b).Send(std::to_string(size));
+    return size;
 }
+}  // namespace
 
-int CBox_getHeight(Box* b)
-{
-    if (b)
-        KitMeasure(b);
-    const int height = b ? b->height : 0;
-    if (ActiveRecorder())
-        CallLine("CBox_getHeight").H(b).Send(std::to_string(height));
-    return height;
-}
+int CBox_getWidth(Box* b) { return KitBoxSize("CBox_getWidth", b, true); }
+
+int CBox_getHeight(Box* b) { return KitBoxSize("CBox_getHeight", b, false); }

@@ -15,6 +15,7 @@
 #include "charts/model/Legend.h"
 #include "charts/model/TextStyle.h"
 #include "charts/model/Title.h"
+#include "platform/chartkit/tests/KitTestSupport.h"
 
 namespace ChartTest {
 
@@ -79,22 +80,8 @@ inline void AddSets(ZelkorChart::CDefaultDataSets& data, int count, int length, 
     }
 }
 
-inline unsigned Rgb(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
-
-// Some pixel of the rectangle differs clearly from the background.
-inline bool HasInk(const QImage& image, int left, int top, int right, int bottom, unsigned background)
-{
-    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y)
-        for (int x = std::max(0, left); x < std::min(right, image.width()); ++x) {
-            const unsigned c = Rgb(image, x, y);
-            const int d = std::abs(int(c >> 16 & 0xFF) - int(background >> 16 & 0xFF)) +
-                          std::abs(int(c >> 8 & 0xFF) - int(background >> 8 & 0xFF)) +
-                          std::abs(int(c & 0xFF) - int(background & 0xFF));
-            if (d > 120)
-                return true;
-        }
-    return false;
-}
+using KitTest::HasInk;
+using KitTest::Rgb;
 
 // The first pixel of exactly the colour, scanning rows; (-1, -1) when none.
 inline std::pair<int, int> Find(const QImage& image, int left, int top, int right, int bottom, unsigned colour)
