@@ -118,7 +118,6 @@ void LayoutLegend(const Chart& c, Box& legend)
     if (entries.empty())
         return;
     const KitLegendMetrics lm(c, legend);
-    const QFont& font = lm.font;
     const QFontMetricsF& m = lm.metrics;
     const double key = lm.key, row = lm.row, textMax = lm.textMax;
     double widest = 0, lineWidth = 0, total = kLegendPad;
