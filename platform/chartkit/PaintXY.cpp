@@ -24,7 +24,8 @@ namespace {
 
 bool XyFinite(double v) { return std::isfinite(v); }
 
-double XyClampPx(double v) { return std::clamp(v, -1e6, 1e6); }
+// Far outside the picture, what is no number included.
+double XyClampPx(double v) { return std::isnan(v) ? -1e6 : std::clamp(v, -1e6, 1e6); }
 
 struct XyFrame {
     QRectF P;
@@ -49,7 +50,7 @@ struct XyFrame {
     double PointX(const Layer& l, std::size_t i) const
     {
         if (numericX && !l.xValues.empty())
-            return i < l.xValues.size() ? XPos(l.xValues[i]) : NAN;
+            return i < l.xValues.size() && XyFinite(l.xValues[i]) ? XPos(l.xValues[i]) : NAN;
         return numericX ? XPos(static_cast<double>(i)) : CatPos(static_cast<double>(i));
     }
     double YPos(double v) const

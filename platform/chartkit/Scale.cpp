@@ -8,7 +8,7 @@ namespace ChartKit {
 std::vector<double> Scale::Ticks() const
 {
     std::vector<double> ticks;
-    if (!(step > 0) || !std::isfinite(lo) || !std::isfinite(hi))
+    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(lo) || !std::isfinite(hi))
         return ticks;
     for (int i = 0; i <= 64; ++i) {
         const double v = lo + step * i;
