@@ -37,10 +37,13 @@ struct RenderBarScene {
 
 TEST(ChartRenderTest, ABarChartIsWrittenAndDrawnAsTheLayoutSays)
 {
-    ZkTest::TempDir dir;
+    // Written beside the gallery, for a reviewer to see the default look.
+    std::filesystem::create_directories(ZK_CHART_GALLERY);
+    const std::string path = std::string(ZK_CHART_GALLERY) + "/t.png";
+    std::filesystem::remove(path);
     RenderBarScene s;
-    ASSERT_TRUE(s.chart.MakeChart((dir / "t.png").c_str()));
-    QImageReader reader(QString::fromStdString(dir / "t.png"));
+    ASSERT_TRUE(s.chart.MakeChart(path.c_str()));
+    QImageReader reader(QString::fromStdString(path));
     EXPECT_EQ(reader.format().toStdString(), "png");
     EXPECT_EQ(reader.size(), QSize(250, 200));
     const QImage png = reader.read().convertToFormat(QImage::Format_ARGB32);
