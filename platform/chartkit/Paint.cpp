@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/chartkit/CallLine.h"
+#include "platform/chartkit/Fonts.h"
 
 // The parts every chart shares: colours, background, titles, the legend and
 // data symbols; the kinds paint their plots in PaintXY.cpp and PaintRound.cpp.
