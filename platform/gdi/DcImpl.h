@@ -12,8 +12,7 @@
 
 #include "platform/gdi/Dc.h"
 
-// Makes sure a GUI application object exists (fonts and painting need one).
-void ZkGdiEnsureApplication();
+#include "platform/gdi/GdiApplication.h"
 
 struct CDC::Impl {
     struct State {
