@@ -290,6 +290,13 @@ void PropertyGrid::ResetContent()
     m_categories.clear();
 }
 
+QRect PropertyGrid::ItemRect(const PropertyGridItem& item, int column) const
+{
+    const QModelIndex index = indexFromItem(item.m_row, column);
+    const QRect rect = visualRect(index);
+    return rect.translated(viewport()->mapTo(this, QPoint(0, 0)));
+}
+
 void PropertyGrid::Notify(PropertyGridItem& item)
 {
     if (onValueChanged)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
@@ -96,6 +97,9 @@ public:
     const std::vector<PropertyGridItem*>& GetCategories() const { return m_categories; }
     // Removes every category and item.
     void ResetContent();
+    // Where the item's row is drawn, in the grid's coordinates; column 0
+    // the caption, 1 the value.
+    QRect ItemRect(const PropertyGridItem& item, int column) const;
 
     // Receives every change the user makes (after the item holds the value).
     std::function<void(PropertyGridItem& item)> onValueChanged;
