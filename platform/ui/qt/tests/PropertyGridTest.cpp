@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gdi/tests/FontLeakSuppression.h"
 #include "platform/ui/qt/PropertyGrid.h"
 
 namespace {
