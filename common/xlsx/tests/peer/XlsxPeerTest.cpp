@@ -1,6 +1,6 @@
 // Our workbooks against another spreadsheet program: LibreOffice, headless,
-// with a profile folder of its own in the test's temporary folder (so that
-// parallel runs never share one). It converts our workbook to CSV, every
+// with a profile folder of its own in a temporary folder (so that parallel
+// runs never share one). It converts our workbook to CSV, every
 // sheet, and the texts must be ours; it saves a workbook from a flat ODS
 // the test writes, and we must read its merge, its types and its texts.
 
@@ -31,10 +31,18 @@ namespace {
 
 using Keys = ZelkorTable::CommandCellsPropertyKeys;
 
-// Runs soffice with the arguments (no shell); its exit status.
-int RunOffice(const ZkTest::TempDir& dir, std::vector<std::string> args)
+// The office suite's profile of this program: made by the first start,
+// which is the slow one, and used by the later ones.
+const ZkTest::TempDir& Profile()
 {
-    args.insert(args.begin(), {"soffice", "-env:UserInstallation=file://" + (dir.path / "profile").string(),
+    static const ZkTest::TempDir profile;
+    return profile;
+}
+
+// Runs soffice with the arguments (no shell); its exit status.
+int RunOffice(std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"soffice", "-env:UserInstallation=file://" + Profile().path.string(),
                                "--headless", "--norestore", "--nologo"});
     std::vector<char*> argv;
     for (std::string& arg : args)
@@ -125,7 +133,7 @@ TEST(XlsxPeer, LibreOfficeReadsTheTextsOfEverySheet)
         ASSERT_TRUE(writer.Close(error)) << error;
     }
     // UTF-8, the texts as shown, every sheet into a file of its own.
-    ASSERT_EQ(RunOffice(dir, {"--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1",
+    ASSERT_EQ(RunOffice({"--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1",
                               "--outdir", dir.path.string(), book}),
               0);
     const auto sheet1 = ReadCsv(dir / "ours-资产负债表.csv");
@@ -170,7 +178,7 @@ TEST(XlsxPeer, AWorkbookLibreOfficeSavedReadsWithItsMergeTypesAndTexts)
  </office:spreadsheet></office:body>
 </office:document>
 )");
-    ASSERT_EQ(RunOffice(dir, {"--convert-to", "xlsx", "--outdir", dir.path.string(), fods}), 0);
+    ASSERT_EQ(RunOffice({"--convert-to", "xlsx", "--outdir", dir.path.string(), fods}), 0);
     Xlsx::Workbook book;
     std::string error;
     ASSERT_TRUE(Xlsx::ReadWorkbook(dir / "peer.xlsx", book, error)) << error;
