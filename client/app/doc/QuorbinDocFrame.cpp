@@ -1,6 +1,7 @@
 #include "client/app/doc/QuorbinDocFrame.h"
 
 #include "client/app/doc/QuorbinDoc.h"
+#include "client/app/doc/TaskExcelCommands.h"
 #include "common/config/Config.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/tasktime/TaskTimeManager.h"
@@ -12,8 +13,8 @@ CQuorbinDocFrame::CQuorbinDocFrame(CQuorbinDoc& document) : m_document(document)
     AddCommand(40424, [this] { m_document.OnExportBookXml(); });
     AddCommand(40425, [this] { m_document.OnImportBookXml(); });
     AddCommand(40525, [this] { m_document.OnCompressStyles(); });
-    // The workbook import comes with the spreadsheet package.
-    AddCommand(40391, [] {});
+    AddCommand(40389, [this] { OnExportTablesToExcel(m_document); });
+    AddCommand(40391, [this] { OnImportExcelToTables(m_document); });
     AddCommand(40791, [this] { m_document.OnTaskOptions(); });
     AddDataEntryCommands();
 }

@@ -8,6 +8,11 @@
 
 #include "platform/ui/qt/CommandTarget.h"
 
+class CTable;
+namespace ZelkorTable {
+class DictionFactory;
+}
+
 class CFrameTaskDocument : public CommandTarget {
 public:
     // The document's title, the task file's name ("plan.kvt").
@@ -52,6 +57,13 @@ public:
     virtual CommandTarget* GetWindowTarget() { return nullptr; }
     // True when the active view is a data-entry view.
     virtual bool IsDataEntryView() { return false; }
+    // What the cell-property pane shows for this window: its document's
+    // current table, the book's dictionaries (or null) and 1 over a query
+    // design; false for a window without a table.
+    virtual bool GetCellPropertyTable(CTable*& /*table*/, ZelkorTable::DictionFactory*& /*dictions*/, int& /*query*/)
+    {
+        return false;
+    }
 };
 
 // A pane's window that answers the frame's pane messages.

@@ -137,6 +137,8 @@ private:
     // Puts back a layout kept by full screen or a query window, once, and
     // gives every pane without a window its window again.
     void RestorePaneLayout(QByteArray& layout, bool& kept);
+    // Fills the grid of pane 238 from the active document window.
+    void UpdateCellPropertyPane(QWidget* window);
     QMdiSubWindow* ActiveChild() const;
     CFrameTaskDocument* Task() const;
 

@@ -3,10 +3,12 @@
 #include "client/app/ui/MainFrame.h"
 
 #include <QDockWidget>
+#include <QMdiSubWindow>
 
 #include "client/app/ui/FrameObjectName.h"
 #include "client/app/ui/FrameResources.h"
 #include "client/app/ui/FrameTaskDocument.h"
+#include "report/ui/CellPropertyGrid.h"
 
 namespace {
 
@@ -81,6 +83,9 @@ void CMainFrame::ShowPane(int paneId)
             window = factory->second();
             if (window != nullptr)
                 m_paneWindows[paneId] = window;
+        } else if (paneId == 238) {
+            window = new CCellPropertyGrid;
+            m_paneWindows[paneId] = window;
         }
         if (window != nullptr) {
             window->setObjectName(FrameObjectName(FramePaneLayouts().at(paneId).controlId));
@@ -89,6 +94,8 @@ void CMainFrame::ShowPane(int paneId)
     } else if (paneId == 216 || paneId == 217) {
         (void)SendPaneMessage(paneId, 1127, 0, 0);
     }
+    if (paneId == 238)
+        UpdateCellPropertyPane(dock->widget());
     dock->show();
     dock->raise();
 }
@@ -123,6 +130,18 @@ void CMainFrame::ShowAuditMessages()
 void CMainFrame::ShowCellPropertyPane()
 {
     ShowPane(238);
+}
+
+void CMainFrame::UpdateCellPropertyPane(QWidget* window)
+{
+    auto* grid = dynamic_cast<CCellPropertyGrid*>(window);
+    QMdiSubWindow* child = ActiveChild();
+    auto* targets = child != nullptr ? dynamic_cast<CFrameChild*>(child->widget()) : nullptr;
+    CTable* table = nullptr;
+    ZelkorTable::DictionFactory* dictions = nullptr;
+    int query = 0;
+    if (grid != nullptr && targets != nullptr && targets->GetCellPropertyTable(table, dictions, query))
+        grid->UpdatePropertyGridContent(table, dictions, query);
 }
 
 void CMainFrame::RestorePaneLayout(QByteArray& layout, bool& kept)

@@ -1,0 +1,265 @@
+#include "common/xlsx/XlsxParts.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include <libxml/xmlreader.h>
+#include <zip.h>
+
+namespace Xlsx {
+
+namespace {
+
+// No part of a workbook we accept is larger; a bigger entry is refused
+// before anything is allocated for it.
+constexpr zip_uint64_t kMaxPartBytes = 256u << 20;
+
+void OnXmlError(void* arg, const char* message, xmlParserSeverities severity, xmlTextReaderLocatorPtr locator)
+{
+    if (severity != XML_PARSER_SEVERITY_ERROR && severity != XML_PARSER_SEVERITY_VALIDITY_ERROR)
+        return;
+    auto* part = static_cast<XmlPart*>(arg);
+    std::string text = message ? message : "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    part->SetError("line " + std::to_string(xmlTextReaderLocatorLineNumber(locator)) + ": " + text);
+}
+
+}  // namespace
+
+Package::~Package()
+{
+    if (m_zip)
+        zip_discard(m_zip);
+}
+
+bool Package::Open(const std::string& path, std::string& error)
+{
+    int code = 0;
+    m_zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (m_zip != nullptr)
+        return true;
+    zip_error_t detail;
+    zip_error_init_with_code(&detail, code);
+    error = zip_error_strerror(&detail);
+    zip_error_fini(&detail);
+    if (code == ZIP_ER_NOZIP) {
+        // Old workbooks and encrypted ones are compound files, not zips.
+        if (FILE* file = std::fopen(path.c_str(), "rb")) {
+            unsigned char magic[8] = {};
+            const bool compound = std::fread(magic, 1, 8, file) == 8 && magic[0] == 0xD0 && magic[1] == 0xCF &&
+                                  magic[2] == 0x11 && magic[3] == 0xE0;
+            std::fclose(file);
+            if (compound)
+                error = "不是.xlsx工作簿(旧的.xls格式或已加密的工作簿)";
+        }
+    }
+    return false;
+}
+
+bool Package::Has(const std::string& name) const
+{
+    return zip_name_locate(m_zip, name.c_str(), 0) >= 0;
+}
+
+bool Package::Read(const std::string& name, std::string& bytes, std::string& error) const
+{
+    zip_stat_t info;
+    zip_stat_init(&info);
+    if (zip_stat(m_zip, name.c_str(), 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)) {
+        error = "缺少" + name;
+        return false;
+    }
+    if (info.size > kMaxPartBytes) {
+        error = name + "过大";
+        return false;
+    }
+    zip_file_t* file = zip_fopen(m_zip, name.c_str(), 0);
+    if (file == nullptr) {
+        error = name + ": " + zip_strerror(m_zip);
+        return false;
+    }
+    bytes.assign(static_cast<std::size_t>(info.size), '\0');
+    zip_uint64_t done = 0;
+    while (done < info.size) {
+        const zip_int64_t n = zip_fread(file, bytes.data() + done, info.size - done);
+        if (n <= 0)
+            break;
+        done += static_cast<zip_uint64_t>(n);
+    }
+    // Reading past the declared size shows a damaged entry; so does a short
+    // read, and libzip checks the CRC once the whole entry was read.
+    char extra = 0;
+    const bool ok = done == info.size && zip_fread(file, &extra, 1) == 0;
+    if (!ok)
+        error = name + ": " + zip_file_strerror(file);
+    zip_fclose(file);
+    return ok;
+}
+
+XmlPart::XmlPart(const std::string& bytes, const std::string& name) : m_name(name)
+{
+    m_reader = xmlReaderForMemory(bytes.data(), static_cast<int>(bytes.size()), name.c_str(), nullptr,
+                                  XML_PARSE_NONET);
+    if (m_reader == nullptr)
+        m_error = name + ": cannot parse";
+    else
+        xmlTextReaderSetErrorHandler(m_reader, OnXmlError, this);
+}
+
+XmlPart::~XmlPart()
+{
+    if (m_reader)
+        xmlFreeTextReader(m_reader);
+}
+
+void XmlPart::SetError(const std::string& text)
+{
+    if (m_error.empty())
+        m_error = m_name + " " + text;
+}
+
+bool XmlPart::Next()
+{
+    if (m_reader == nullptr || !m_error.empty())
+        return false;
+    const int result = xmlTextReaderRead(m_reader);
+    if (result < 0)
+        SetError("is not well-formed");
+    return result == 1 && m_error.empty();
+}
+
+bool XmlPart::IsStart() const
+{
+    return xmlTextReaderNodeType(m_reader) == XML_READER_TYPE_ELEMENT;
+}
+
+bool XmlPart::IsEmptyElement() const
+{
+    return xmlTextReaderIsEmptyElement(m_reader) == 1;
+}
+
+bool XmlPart::IsEnd() const
+{
+    return xmlTextReaderNodeType(m_reader) == XML_READER_TYPE_END_ELEMENT || (IsStart() && IsEmptyElement());
+}
+
+bool XmlPart::IsText() const
+{
+    const int type = xmlTextReaderNodeType(m_reader);
+    return type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE ||
+           type == XML_READER_TYPE_WHITESPACE || type == XML_READER_TYPE_CDATA;
+}
+
+int XmlPart::Depth() const
+{
+    return xmlTextReaderDepth(m_reader);
+}
+
+std::string XmlPart::Name() const
+{
+    const xmlChar* name = xmlTextReaderConstLocalName(m_reader);
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+std::string XmlPart::FindAttribute(bool (*match)(const char* name, const char* prefix, const char* ns, const void* arg),
+                                   const void* arg) const
+{
+    std::string value;
+    if (xmlTextReaderMoveToFirstAttribute(m_reader) != 1)
+        return value;
+    auto text = [](const xmlChar* t) { return reinterpret_cast<const char*>(t); };
+    do {
+        const char* name = text(xmlTextReaderConstLocalName(m_reader));
+        if (name && match(name, text(xmlTextReaderConstPrefix(m_reader)), text(xmlTextReaderConstNamespaceUri(m_reader)),
+                          arg)) {
+            const xmlChar* found = xmlTextReaderConstValue(m_reader);
+            value = found ? text(found) : "";
+            break;
+        }
+    } while (xmlTextReaderMoveToNextAttribute(m_reader) == 1);
+    xmlTextReaderMoveToElement(m_reader);
+    return value;
+}
+
+std::string XmlPart::Attribute(const char* localName) const
+{
+    return FindAttribute(
+        [](const char* name, const char* prefix, const char*, const void* wanted) {
+            return prefix == nullptr && std::strcmp(name, static_cast<const char*>(wanted)) == 0;
+        },
+        localName);
+}
+
+std::string XmlPart::RelationshipId() const
+{
+    // The transitional and the strict relationships namespace both end so.
+    return FindAttribute(
+        [](const char* name, const char*, const char* ns, const void*) {
+            return ns && std::strcmp(name, "id") == 0 && std::strstr(ns, "relationships") != nullptr;
+        },
+        nullptr);
+}
+
+std::string XmlPart::Value() const
+{
+    const xmlChar* text = xmlTextReaderConstValue(m_reader);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+bool ReadInt(const std::string& text, long long& value)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0';
+}
+
+bool ReadDouble(const std::string& text, double& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(value);
+}
+
+bool ReadColour(const XmlPart& part, COLORREF& colour)
+{
+    const std::string rgb = part.Attribute("rgb");
+    if (!rgb.empty()) {
+        const std::string hex = rgb.size() == 8 ? rgb.substr(2) : rgb;
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(hex.c_str(), &end, 16);
+        if (hex.size() != 6 || !end || *end != '\0')
+            return false;
+        colour = static_cast<COLORREF>(((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF));
+        return true;
+    }
+    long long index = 0;
+    if (ReadInt(part.Attribute("indexed"), index)) {
+        // The default palette of the file format (indexes 0-63); 64 is the
+        // system's text colour, 65 its window colour.
+        static const unsigned palette[] = {
+            0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
+            0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
+            0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
+            0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
+            0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
+            0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+            0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
+            0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
+        unsigned value = index == 65 ? 0xFFFFFF : 0;
+        if (index >= 0 && index < 64)
+            value = palette[index];
+        colour = static_cast<COLORREF>(((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace Xlsx

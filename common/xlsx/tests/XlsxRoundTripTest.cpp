@@ -1,0 +1,184 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "common/xlsx/SheetTable.h"
+#include "common/xlsx/TableSheetWriter.h"
+#include "common/xlsx/WorkbookFile.h"
+#include "common/xlsx/WorkbookReader.h"
+#include "common/xlsx/XlsxProgress.h"
+#include "platform/fs/Path.h"
+#include "platform/testsupport/TestSupport.h"
+#include "table/Cell.h"
+#include "table/CommandCellsProperty.h"
+#include "table/Properties.h"
+#include "table/StyleManager.h"
+#include "table/Table.h"
+
+namespace {
+
+using Keys = ZelkorTable::CommandCellsPropertyKeys;
+
+void SetKeys(CTable& table, CRect cells, std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    Properties keys;
+    for (const auto& [key, value] : values)
+        keys.SetString(key, value);
+    table.Execute(new ZelkorTable::CommandCellsProperty(&table, cells, keys, nullptr));
+}
+
+Xlsx::ExportOptions Options()
+{
+    Xlsx::ExportOptions options;
+    options.rowPoints = [](const CTable& t, int row) { return static_cast<double>(t.GetRowHeight(row, 0) / 5); };
+    options.columnChars = [](const CTable& t, int column) {
+        return std::trunc(static_cast<float>(t.GetColWidth(column, 0) / 5) * 0.162f);
+    };
+    return options;
+}
+
+// A progress that stops at the n-th check.
+class StopAt : public Xlsx::ExchangeProgress {
+public:
+    explicit StopAt(int n) : m_n(n) {}
+    void SetStatus(const std::string&) override {}
+    void Step() override { ++steps; }
+    bool CheckCancel() override { return --m_n == 0; }
+    int steps = 0;
+
+private:
+    int m_n;
+};
+
+struct WrittenTable : ::testing::Test {
+    WrittenTable() : table(new ZelkorTable::StyleManager, "T01", "资产负债表")
+    {
+        table.OnNewTable(3, 30, false);
+        table.CreateRefTable();
+        table.CreateMergedArea(CRect(0, 0, 2, 0));
+        table.GetCell(0, 0).SetText("标题");
+        SetKeys(table, CRect(0, 1, 0, 1), {{Keys::PROP_dataType, "numeric"}, {Keys::PROP_floatCount, "0"}});
+        SetKeys(table, CRect(1, 1, 1, 1), {{Keys::PROP_dataType, "numeric"}, {Keys::PROP_floatCount, "2"}});
+        SetKeys(table, CRect(2, 1, 2, 1), {{Keys::PROP_dataType, "text"}});
+        SetKeys(table, CRect(3, 1, 3, 1), {{Keys::PROP_dataType, "date"}});
+        SetKeys(table, CRect(4, 1, 4, 1), {{Keys::PROP_dataType, "numeric"}, {Keys::PROP_isStore, "false"}});
+        table.GetCell(1, 0).SetText("12");
+        table.GetCell(1, 1).SetText("3.50");
+        table.GetCell(1, 2).SetText("007");
+        table.GetCell(1, 3).SetText("2024-02-29");
+        table.GetCell(1, 4).SetText("8");
+        table.GetCell(1, 26).SetText("aa");
+        table.SetRowHeight(0, 100);
+        table.SetColWidth(0, 500);
+    }
+
+    CTable table;
+    ZkTest::TempDir dir;
+};
+
+TEST_F(WrittenTable, ReadsBackWithMergesFormatsSizesAndValues)
+{
+    const std::string path = dir / "out.xlsx";
+    {
+        Xlsx::WorkbookWriter writer(path);
+        Xlsx::NoProgress none;
+        EXPECT_FALSE(writer.WriteTable(table, Options(), none));
+        std::string error;
+        ASSERT_TRUE(writer.Close(error)) << error;
+    }
+    Xlsx::Workbook book;
+    std::string error;
+    ASSERT_TRUE(Xlsx::ReadWorkbook(path, book, error)) << error;
+    ASSERT_EQ(book.sheets.size(), 1u);
+    const Xlsx::Sheet& sheet = book.sheets[0];
+    EXPECT_EQ(sheet.name, "资产负债表");
+    ASSERT_EQ(sheet.merges.size(), 1u);
+    EXPECT_EQ(sheet.merges[0].left, 0);
+    EXPECT_EQ(sheet.merges[0].right, 2);
+    EXPECT_EQ(sheet.merges[0].bottom, 0);
+    std::map<std::pair<int, int>, const Xlsx::SheetCell*> at;
+    for (const Xlsx::SheetCell& cell : sheet.cells)
+        at[{cell.row, cell.column}] = &cell;
+    static const Xlsx::SheetCell missing{-1, -1, Xlsx::SheetCell::Error, "missing", 0, 0};
+    auto At = [&](int row, int column) -> const Xlsx::SheetCell* {
+        const auto found = at.find({row, column});
+        return found != at.end() ? found->second : &missing;
+    };
+    EXPECT_EQ(At(0, 0)->text, "标题");
+    EXPECT_EQ(At(0, 1)->kind, Xlsx::SheetCell::Empty);  // covered: format only
+    EXPECT_EQ(At(1, 0)->kind, Xlsx::SheetCell::Number);
+    EXPECT_EQ(book.FormatOf(*At(1, 0)).numFormat, "0_ ");
+    EXPECT_DOUBLE_EQ(At(1, 1)->number, 3.5);
+    EXPECT_EQ(book.FormatOf(*At(1, 1)).numFormat, "0.00_ ");
+    EXPECT_EQ(At(1, 2)->kind, Xlsx::SheetCell::String);  // "@" keeps "007"
+    EXPECT_EQ(At(1, 2)->text, "007");
+    EXPECT_EQ(book.FormatOf(*At(1, 2)).numFormat, "@");
+    EXPECT_EQ(At(1, 3)->kind, Xlsx::SheetCell::Number);  // a date value
+    EXPECT_DOUBLE_EQ(At(1, 3)->number, 45351);
+    EXPECT_EQ(book.FormatOf(*At(1, 3)).numFormat, "yyyy-m-d");
+    EXPECT_EQ(book.FormatOf(*At(1, 4)).numFormat, "@");  // not stored
+    EXPECT_EQ(At(1, 4)->text, "8");
+    EXPECT_EQ(At(1, 26)->text, "aa");
+    EXPECT_DOUBLE_EQ(sheet.RowPoints(0), 20);
+    EXPECT_DOUBLE_EQ(sheet.ColumnChars(0), 16);
+
+    // Back into a table: the merge, the types, the decimals, the date text.
+    CTable back(new ZelkorTable::StyleManager, "A", "");
+    Xlsx::ImportOptions options;
+    Xlsx::NoProgress none;
+    ASSERT_TRUE(Xlsx::TableFromSheet(back, book, sheet, options, none));
+    EXPECT_EQ(back.GetTableID(), "资产负债表");
+    EXPECT_EQ(back.GetColumnCount(), 30);
+    EXPECT_EQ(back.GetCell(0, 0).GetCoveredScale(), CSize(3, 1));
+    EXPECT_FALSE(back.GetCell(0, 2).IsEffective());
+    EXPECT_EQ(back.GetCell(0, 2).GetMappingBox(), CSize(2, 0));
+    EXPECT_TRUE(back.GetCell(1, 1).IsNumeric());
+    EXPECT_EQ(back.GetCell(1, 1).GetDecimal(), 2);
+    EXPECT_EQ(back.GetCell(1, 1).GetText(), "3.50");
+    EXPECT_TRUE(back.GetCell(1, 2).IsText());
+    EXPECT_EQ(back.GetCell(1, 2).GetText(), "007");
+    EXPECT_TRUE(back.GetCell(1, 3).IsDate());
+    EXPECT_EQ(back.GetCell(1, 3).GetText(), "2024-02-29");
+    EXPECT_FALSE(back.CanUndo());
+}
+
+TEST_F(WrittenTable, ACancelStopsTheSheetAtOnce)
+{
+    Xlsx::WorkbookWriter writer(dir / "out.xlsx");
+    StopAt stop(2);
+    EXPECT_TRUE(writer.WriteTable(table, Options(), stop));
+    // Checked after each effective cell: (0, 0), then (0, 3) past the merge.
+    EXPECT_EQ(stop.steps, 4);
+}
+
+TEST_F(WrittenTable, TheTargetIsReplacedOnlyWhenCommitted)
+{
+    const std::string target = dir / "old.xlsx";
+    ZkTest::WriteFile(target, "old bytes");
+    {
+        Xlsx::WorkbookFile file(target);
+        std::string error;
+        ASSERT_TRUE(file.Begin(error)) << error;
+        EXPECT_EQ(Path::Folder(file.TempPath()), Path::Folder(target));
+        Xlsx::WorkbookWriter writer(file.TempPath());
+        Xlsx::NoProgress none;
+        writer.WriteTable(table, Options(), none);
+        ASSERT_TRUE(writer.Close(error));
+        // Going out of scope without Commit: the temporary file goes.
+    }
+    EXPECT_EQ(ZkTest::ReadFile(target), "old bytes");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+
+    // A folder in the way is never replaced.
+    const std::string folder = dir / "folder.xlsx";
+    std::filesystem::create_directory(folder);
+    Xlsx::WorkbookFile blocked(folder);
+    std::string error;
+    ASSERT_TRUE(blocked.Begin(error));
+    ZkTest::WriteFile(blocked.TempPath(), "new");
+    EXPECT_FALSE(blocked.Commit(error));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 2);
+}
+
+}  // namespace
