@@ -1,0 +1,24 @@
+#include "client/tableviews/tests/TableViewsTestSupport.h"
+
+namespace {
+
+class TableViewsAppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "quarne_tableviews_tests";
+        static char* argv[] = {name, nullptr};
+        m_pApp = std::make_unique<QApplication>(argc, argv);
+        ASSERT_NE(nullptr, JSScriptRuntime::GetInstance());
+    }
+    void TearDown() override { m_pApp.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_pApp;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_TableViewsApp =
+    ::testing::AddGlobalTestEnvironment(new TableViewsAppEnvironment);
+
+}  // namespace
