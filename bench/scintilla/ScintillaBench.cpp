@@ -26,7 +26,7 @@ std::string& LoadBenchPath()
 void LoadBenchMakeFile()
 {
     LoadBenchPath() = "/tmp/zk-scintilla-bench-" + std::to_string(::getpid()) + ".js";
-    const std::string line = Utf8ToGbk("if (t01.a5 > 0) t01.a6 = \"资产合计\" + t01.a7; // 运算公式\r\n");
+    const std::string line = Text::Utf8ToGbk("if (t01.a5 > 0) t01.a6 = \"资产合计\" + t01.a7; // 运算公式\r\n");
     std::string bytes;
     while (bytes.size() < 5u * 1024 * 1024)
         bytes += line;
@@ -57,7 +57,7 @@ void ReadConvertSetText(benchmark::State& state)
     for (auto _ : state) {
         std::ifstream in(LoadBenchPath(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string text = GbkToUtf8(bytes);
+        const std::string text = Text::GbkToUtf8(bytes);
         LoadBenchEditors().editor.GetControl()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
 }
