@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <regex>
+#include <cctype>
 
 #include "common/scintilla/tests/ScintillaTestSupport.h"
 #include "platform/gdi/PdfDc.h"
@@ -82,6 +84,42 @@ std::string PrintFourPages()
     return text;
 }
 
+// The page count pdfinfo reports; -1 when it reports none.
+int PrintPages(const std::string& info)
+{
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+// The text without its white space (the text tool drops or adds blanks
+// between glyphs as it sees fit).
+std::string PrintSqueezed(const std::string& text)
+{
+    std::string squeezed;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            squeezed += c;
+    return squeezed;
+}
+
+// Whether the text holds a date and time as "YYYY-MM-DD HH:MM".
+bool PrintHasDate(const std::string& text)
+{
+    const char* shape = "dddd-dd-dd dd:dd";
+    const std::size_t length = std::strlen(shape);
+    for (std::size_t i = 0; i + length <= text.size(); ++i) {
+        std::size_t k = 0;
+        for (; k < length; ++k) {
+            const char c = text[i + k];
+            if (shape[k] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[k])
+                break;
+        }
+        if (k == length)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(ScintillaPrint, APageRangeDrawsOnlyItsPagesWithHeaderAndFooter)
@@ -99,24 +137,20 @@ TEST(ScintillaPrint, APageRangeDrawsOnlyItsPagesWithHeaderAndFooter)
     // The whole text first, to know it runs to four pages at least.
     editor.window.Print(true);
     EXPECT_EQ(host.m_offered & PD_NOSELECTION, PD_NOSELECTION);
-    const std::string all = PrintRun("pdfinfo " + pdf);
-    std::smatch pages;
-    ASSERT_TRUE(std::regex_search(all, pages, std::regex("Pages:\\s+(\\d+)"))) << all;
-    ASSERT_GE(std::stoi(pages[1]), 4);
+    ASSERT_GE(PrintPages(PrintRun("pdfinfo " + pdf)), 4);
 
     host.m_chosen = PD_PAGENUMS;
     host.m_from = 2;
     host.m_to = 3;
     editor.window.Print(true);
-    const std::string info = PrintRun("pdfinfo " + pdf);
-    EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+2\\n"))) << info;
+    EXPECT_EQ(PrintPages(PrintRun("pdfinfo " + pdf)), 2);
     const std::string text = PrintRun("pdftotext -layout " + pdf + " -");
-    // The text tool drops the narrow blanks around the number.
-    EXPECT_TRUE(std::regex_search(text, std::regex("第\\s*2\\s*页"))) << text.substr(0, 400);
-    EXPECT_TRUE(std::regex_search(text, std::regex("第\\s*3\\s*页")));
-    EXPECT_FALSE(std::regex_search(text, std::regex("第\\s*1\\s*页")));
+    const std::string squeezed = PrintSqueezed(text);
+    EXPECT_NE(squeezed.find("第2页"), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(squeezed.find("第3页"), std::string::npos);
+    EXPECT_EQ(squeezed.find("第1页"), std::string::npos);
     EXPECT_NE(text.find("公式HEADER"), std::string::npos);
-    EXPECT_TRUE(std::regex_search(text, std::regex("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}")));
+    EXPECT_TRUE(PrintHasDate(text));
     // Page 2 starts after the lines of page 1: laid out from the first page.
     EXPECT_EQ(text.find("var line1 = 7;"), std::string::npos);
     EXPECT_NE(text.find("var line"), std::string::npos);
