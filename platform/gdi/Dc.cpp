@@ -173,6 +173,16 @@ bool CDC::IsPrinting() const
     return m_pImpl->printing;
 }
 
+bool CDC::NewPage()
+{
+    return m_pImpl->NewPage();
+}
+
+QPainter* CDC::GetPainter() const
+{
+    return m_pImpl->painter;
+}
+
 int CDC::GetDeviceCaps(int index) const
 {
     switch (index) {

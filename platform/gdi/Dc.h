@@ -24,6 +24,7 @@
 #include "platform/gdi/GdiObjects.h"
 
 class CRgn;
+class QPainter;
 
 class PLATFORM_GDI_API CDC {
 public:
@@ -34,6 +35,13 @@ public:
     // --- Device ---------------------------------------------------------------
     bool IsPrinting() const;
     int GetDeviceCaps(int index) const;
+    // A printing context ends its page and starts the next one; false for
+    // other devices and when the device refused.
+    bool NewPage();
+    // The painter behind the context, for a component that draws pages
+    // itself (the source editor); null when the device could not be opened.
+    // The caller saves and restores the painter's state around its drawing.
+    QPainter* GetPainter() const;
 
     // --- Mapping --------------------------------------------------------------
     int SetMapMode(int mode);

@@ -45,6 +45,8 @@ struct CDC::Impl {
     std::vector<State> saved;
 
     virtual ~Impl() = default;
+    // Printing devices start a new page.
+    virtual bool NewPage() { return false; }
 
     QTransform Transform() const;
     void ApplyTransform();

@@ -71,6 +71,8 @@ constexpr int LOGPIXELSX = 88;   // pixels per inch
 constexpr int LOGPIXELSY = 90;
 constexpr int PHYSICALWIDTH = 110;
 constexpr int PHYSICALHEIGHT = 111;
+constexpr int PHYSICALOFFSETX = 112;  // unprintable left margin, device pixels
+constexpr int PHYSICALOFFSETY = 113;
 
 // Stock objects.
 constexpr int WHITE_BRUSH = 0;

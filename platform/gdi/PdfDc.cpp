@@ -27,6 +27,7 @@ struct ZkPrinterDcImpl : CDC::Impl {
         return open && printerPainter.end();
     }
     ~ZkPrinterDcImpl() override { End(); }
+    bool NewPage() override { return open && !ended && printer->newPage(); }
 };
 
 QPageSize ZkPageSizeOf(int paperCode)
@@ -90,10 +91,7 @@ bool CPdfDC::IsOpen() const
 
 bool CPdfDC::NewPage()
 {
-    auto* impl = static_cast<ZkPrinterDcImpl*>(m_pImpl.get());
-    if (!impl->open || impl->ended)
-        return false;
-    return impl->printer->newPage();
+    return CDC::NewPage();
 }
 
 bool CPdfDC::EndDoc()

@@ -20,6 +20,14 @@ struct DevSettings {
     bool isDefault = false;
 };
 
+// What the print dialog offers and what the user chose (the original's
+// flag numbers): print all, the selection or a page range; PD_NOSELECTION
+// greys out the selection choice.
+constexpr unsigned PD_ALLPAGES = 0x0;
+constexpr unsigned PD_SELECTION = 0x1;
+constexpr unsigned PD_PAGENUMS = 0x2;
+constexpr unsigned PD_NOSELECTION = 0x4;
+
 struct PrintDialogData {
     // The printer settings handed to and taken from the dialog; absent when
     // freed (the original's null DEVNAMES/DEVMODE handles).
@@ -32,6 +40,8 @@ struct PrintDialogData {
     unsigned fromPage = 1;
     unsigned toPage = 0xFFFF;
     bool prompt = true;
+    // PD_... flags: in, what may be chosen; out, what was chosen.
+    unsigned flags = PD_ALLPAGES;
     // The printer's drawing context, owned by the job.
     std::unique_ptr<CDC> dc;
 };

@@ -70,9 +70,17 @@ int QtPrintDialogHost::RunPrintDialog(PrintDialogData& data, unsigned* error)
     QPrintDialog dialog(printer.get());
     dialog.setMinMax(static_cast<int>(std::min(data.minPage, 0x7FFFFFFFu)), static_cast<int>(std::min(data.maxPage, 0x7FFFFFFFu)));
     dialog.setFromTo(static_cast<int>(std::min(data.fromPage, 0x7FFFFFFFu)), static_cast<int>(std::min(data.toPage, 0x7FFFFFFFu)));
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, !(data.flags & PD_NOSELECTION));
+    if (data.flags & PD_SELECTION)
+        dialog.setPrintRange(QAbstractPrintDialog::Selection);
     if (dialog.exec() != QDialog::Accepted)
         return IDCANCEL;
     PrintUiTakeChoice(*printer, data);
+    data.flags &= ~(PD_SELECTION | PD_PAGENUMS);
+    if (dialog.printRange() == QAbstractPrintDialog::Selection)
+        data.flags |= PD_SELECTION;
+    else if (dialog.printRange() == QAbstractPrintDialog::PageRange)
+        data.flags |= PD_PAGENUMS;
     if (dialog.fromPage() > 0) {
         data.fromPage = static_cast<unsigned>(dialog.fromPage());
         data.toPage = static_cast<unsigned>(dialog.toPage());

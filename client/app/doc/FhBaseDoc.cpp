@@ -6,6 +6,7 @@
 
 #include "client/app/doc/FhCurrencyConfiguration.h"
 #include "client/app/doc/TaskDocumentHost.h"
+#include "client/tableviews/CompletionObjects.h"
 #include "common/config/Config.h"
 #include "common/fileutil/FileUtil.h"
 #include "formula/DefaultFormulaFunctionFactory.h"
@@ -331,6 +332,7 @@ void CFhBaseDoc::DeleteContents()
     m_pTaskScript.reset();
     m_pNewTaskScript.reset();
     m_pScriptDataSource.reset();
+    Quarne::ClearCompletionObjects();
     m_pScriptEngineFactory.reset();
     m_pScriptEngine.reset();
     m_pCurTaskTime.reset();

@@ -4,12 +4,14 @@
 
 #include "client/app/doc/QuorbinDocFrame.h"
 #include "client/app/doc/TaskDocumentHost.h"
+#include "client/tableviews/CompletionObjects.h"
 #include "common/config/Config.h"
 #include "common/fileutil/FileUtil.h"
 #include "platform/fs/Path.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"
+#include "report/script/ScriptFhEngine.h"
 #include "report/script/ZelkorScriptEngineFactory.h"
 #include "report/ui/TableUtil.h"
 #include "table/Cell.h"
@@ -123,6 +125,8 @@ bool CQuorbinDoc::LoadTables(const std::string& bookPath)
         table->SetDictionFactory(m_pDictionFactory.get());
         table->SetScriptEngineFactory(m_pScriptEngineFactory.get());
     }
+    // The editors' completion lists the members of these tables' objects.
+    Quarne::RegisterTaskCompletionObjects(m_pScriptEngine.get(), m_tables);
     return true;
 }
 

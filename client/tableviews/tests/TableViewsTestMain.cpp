@@ -1,8 +1,4 @@
-#include <memory>
-
-#include <QApplication>
-
-#include <gtest/gtest.h>
+#include "client/tableviews/tests/TableViewsTestSupport.h"
 
 namespace {
 
@@ -14,6 +10,7 @@ public:
         static char name[] = "quarne_tableviews_tests";
         static char* argv[] = {name, nullptr};
         m_pApp = std::make_unique<QApplication>(argc, argv);
+        ASSERT_NE(nullptr, JSScriptRuntime::GetInstance());
     }
     void TearDown() override { m_pApp.reset(); }
 
