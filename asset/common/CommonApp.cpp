@@ -8,6 +8,7 @@
 
 #include "asset/common/AboutDlg.h"
 #include "asset/common/AppManager.h"
+#include "asset/common/ScintillaWnd.h"
 #include "asset/common/EquipCoreEngine.h"
 #include "asset/commonlib/database/AuthorityGuard.h"
 #include "asset/commonlib/database/CloseAccountDateFactory.h"
@@ -26,10 +27,6 @@ const CCommonApp::Module kModules[] = {
     {"Other_Assets.properties", 7, 9, 91, 92}, {"Building.properties", 1, 4, 41, 42},
     {"Land.properties", 2, 5, 51, 52},        {"Books.properties", 5, 9, 91, 92},
 };
-
-// The editor component is linked into the program; this stands for its
-// module handle.
-char g_editorLinked;
 
 }  // namespace
 
@@ -55,7 +52,7 @@ bool CCommonApp::InitInstance()
 
 bool CCommonApp::InitInstance(const std::vector<std::string>& arguments)
 {
-    m_hEditorLibrary = &g_editorLinked;
+    m_hEditorLibrary = Corvasse::CScintillaWnd::LoadScintillaDll();
 
     // The parameter (which holds the password) is kept nowhere but in the
     // fields below.
