@@ -47,13 +47,13 @@ double Sheet::RowPoints(int row) const
 
 double Sheet::ColumnChars(int column) const
 {
-    for (const Column& spec : columnWidths) {
-        if (column < spec.min || column > spec.max)
+    for (const Column& range : columnWidths) {
+        if (column < range.min || column > range.max)
             continue;
-        if (spec.hidden)
+        if (range.hidden)
             return 0;
-        if (spec.width >= 0)
-            return ColumnWidthChars(spec.width);
+        if (range.width >= 0)
+            return ColumnWidthChars(range.width);
     }
     return defaultColumnChars;
 }
@@ -91,11 +91,11 @@ bool ReadSheet(const std::string& bytes, const std::vector<std::string>& sharedS
                 if (!ReadInt(part.Attribute("min"), min) || !ReadInt(part.Attribute("max"), max) || min < 1 ||
                     max < min || max > 16384)
                     return fail("列定义无效");
-                Sheet::Column spec{static_cast<int>(min - 1), static_cast<int>(max - 1), -1, false};
-                (void)ReadDouble(part.Attribute("width"), spec.width);
+                Sheet::Column range{static_cast<int>(min - 1), static_cast<int>(max - 1), -1, false};
+                (void)ReadDouble(part.Attribute("width"), range.width);
                 const std::string hidden = part.Attribute("hidden");
-                spec.hidden = hidden == "1" || hidden == "true";
-                sheet.columnWidths.push_back(spec);
+                range.hidden = hidden == "1" || hidden == "true";
+                sheet.columnWidths.push_back(range);
             } else if (name == "row") {
                 long long r = 0;
                 const std::string ref = part.Attribute("r");
