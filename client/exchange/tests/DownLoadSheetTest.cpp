@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include <QImage>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include "platform/ui/MessageSink.h"
 #include "platform/zip/ZipArchive.h"
 #include "platform/zip/tests/UnzipPeer.h"
+#include "report/unit/IUnitManager.h"
 
 using PackageTest::PackageTask;
 
@@ -110,4 +113,77 @@ TEST(CDownLoadSheet, WritesEveryUnitAndShowsTheResult)
                 EXPECT_NE(xml.find("ID=\"" + unit + "\""), std::string::npos) << unit;
         }
     }
+}
+
+// The upload of the demo as the user meets it: the demo task in data entry
+// over its own database "演示数据", every unit of it written into the
+// package the proposed path names.
+TEST(CDownLoadSheet, WritesTheDemoDatabaseOfDataEntry)
+{
+    ExchangeTestApp();
+    DocTest::DemoFolder demo;
+    DocTest::RecordingHost host;
+    CQuorbinDoc doc;
+    doc.SetHost(&host);
+    {
+        RecordingMessageSink quiet;
+        ASSERT_TRUE(doc.OnOpenTask(demo.Task()));
+        ASSERT_EQ(doc.EnterDataMode(doc.GetMode()), 1);
+    }
+    ZkTest::TempDir out;
+    ASSERT_NE(doc.GetUnitManager(), nullptr);
+    std::vector<std::string> keys;
+    doc.GetUnitManager()->GetAllUnits(keys);
+    std::sort(keys.begin(), keys.end());
+    ASSERT_EQ(keys, (std::vector<std::string>{"100009", "110000", "120000", "130000"}));
+    // As the unit pane does after the login: the first root unit current.
+    doc.SetCurrentUnitKey("100009");
+    ASSERT_EQ(doc.LoadUnitData(), 1);
+    const std::string current = doc.GetCurrentUnitKey();
+    const std::string period = doc.GetCurTaskTime()->toString();
+    const std::string path =
+        DefaultPackagePath(out.path.string(), doc.GetUnitManager()->GetUnitName(current.c_str()), period);
+    EXPECT_EQ(path, (out / ("演示集团_" + period + ".fdt")));
+
+    RecordingMessageSink sink;
+    RecordingFileDialog door;
+    door.Answer(path);
+    CDownLoadSheet sheet;
+    sheet.m_pDoc = &doc;
+    sheet.m_strPath = path;
+    sheet.m_strCurUnit = current;
+    sheet.m_units.assign(keys.begin(), keys.end());
+    ASSERT_TRUE(sheet.ChoosePackagePath());
+    sheet.OnSetActive();
+    sheet.resize(1024, 768);
+    sheet.show();
+    ASSERT_TRUE(sheet.OnWizardNext());
+    EXPECT_TRUE(sink.Messages().empty());
+    EXPECT_EQ(sheet.m_pGenerate->m_pInfo->text().toStdString(), "输出文件：" + path + "\n单位户数：4。");
+    EXPECT_EQ(sheet.m_pGenerate->m_pProgressText->text().toStdString(), "上报文件完成。");
+    EXPECT_EQ(sheet.grab().toImage().size(), QSize(1024, 768));
+    const auto test = ZipTest::RunUnzip({"-t", path});
+    EXPECT_EQ(test.status, 0) << test.output;
+    sheet.close();
+
+    // The superior body's read: the four demo units in the cover table.
+    const std::string read = out / "read";
+    std::filesystem::create_directories(read);
+    CZipArchive zip;
+    zip.Open(path, CZipArchive::zipOpenReadOnly);
+    for (int i = 0; i < zip.GetCount(); ++i)
+        zip.ExtractFile(i, read);
+    CFhDBFDatabase unpacked(read.c_str(), "演示数据");
+    std::vector<CTable*> tables = doc.GetTables();
+    Properties none;
+    ASSERT_EQ(unpacked.OpenDatabase(none, tables, doc.GetCurTaskTime()), 1);
+    MnDatabase* cover = unpacked.GetCoverTableDatabase()->GetMainDatabase();
+    std::set<std::string> found;
+    for (bool more = cover->MoveFirst(); more && !cover->IsEOF(); more = cover->MoveNext()) {
+        std::string unit;
+        cover->GetFieldValue(1, unit);
+        found.insert(unit);
+    }
+    EXPECT_EQ(found, std::set<std::string>(keys.begin(), keys.end()));
+    unpacked.CloseDatabase();
 }
