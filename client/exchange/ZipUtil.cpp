@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "common/zipworker/ZipWorkerProgress.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/zip/ZipException.h"
 #include "platform/zip/ZipPlatform.h"
 
-using ZipWorker::ScaledBarValue;
 using ZipWorker::ZipWorkerMessage;
 
 namespace {
@@ -158,38 +158,15 @@ CZipUtil::~CZipUtil() = default;
 bool CZipUtil::CompressFiles(const std::string& archive, const std::vector<std::string>& files, QProgressBar* bar,
                              QWidget* status)
 {
-    std::uint64_t total = 0;
+    ZipWorker::ZipWorkerProgress progress(bar, m_dlg);
     auto ready = [&] {
         if (bar) {
             ZipUtilShowTitle(status, m_strTitle);
             return;
         }
-        m_dlg.Create(nullptr);
-        m_dlg.HideCancelBtn();
-        m_dlg.SetWindowText(m_strTitle.c_str());
-        m_dlg.SetStatus(m_strTitle.c_str());
+        progress.OpenDialog(m_strTitle);
     };
-    auto apply = [&](const ZipWorkerMessage& message) {
-        switch (message.kind) {
-        case ZipWorkerMessage::SetRange:
-            total = message.high;
-            if (bar)
-                bar->setRange(0, ScaledBarValue(total, total));
-            else
-                m_dlg.SetRange(0, ScaledBarValue(total, total));
-            break;
-        case ZipWorkerMessage::SetPos:
-            if (bar)
-                bar->setValue(ScaledBarValue(message.high, total));
-            else if (m_dlg.GetSafeHwnd())
-                m_dlg.SetPos(ScaledBarValue(message.high, total));
-            break;
-        case ZipWorkerMessage::End:
-            if (!bar)
-                m_dlg.DestroyWindow();
-            break;
-        }
-    };
+    auto apply = [&](const ZipWorkerMessage& message) { progress.Apply(message); };
     return m_callback.Compress(archive, files, true, ready, apply, ZipUtilPumpEvents);
 }
 

@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "common/zipworker/ZipWorkerProgress.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/zip/ZipException.h"
 #include "platform/zip/ZipPlatform.h"
 
-using ZipWorker::ScaledBarValue;
 using ZipWorker::ZipWorkerMessage;
 
 namespace Tessilon {
@@ -93,7 +93,7 @@ bool CZipUtil::ZipFiles(std::string archivePath, const std::vector<std::string>*
                         QWidget* statusWindow)
 {
     m_callback.m_abort = false;
-    std::uint64_t total = 0;
+    ZipWorker::ZipWorkerProgress progress(bar, m_dlg);
     auto ready = [&] {
         if (bar) {
             if (auto* label = qobject_cast<QLabel*>(statusWindow))
@@ -102,33 +102,9 @@ bool CZipUtil::ZipFiles(std::string archivePath, const std::vector<std::string>*
                 statusWindow->setWindowTitle(QString::fromStdString(m_strMessage));
             return;
         }
-        m_dlg.Create(nullptr);
-        m_dlg.HideCancelBtn();
-        m_dlg.SetWindowText(m_strMessage.c_str());
-        m_dlg.SetStatus(m_strMessage.c_str());
+        progress.OpenDialog(m_strMessage);
     };
-    auto apply = [&](const ZipWorkerMessage& message) {
-        switch (message.kind) {
-        case ZipWorkerMessage::SetRange:
-            total = message.high;
-            // The whole range: the old 16-bit bounds wrapped past 64 KiB.
-            if (bar)
-                bar->setRange(0, ScaledBarValue(total, total));
-            else
-                m_dlg.SetRange(0, ScaledBarValue(total, total));
-            break;
-        case ZipWorkerMessage::SetPos:
-            if (bar)
-                bar->setValue(ScaledBarValue(message.high, total));
-            else if (m_dlg.GetSafeHwnd())
-                m_dlg.SetPos(ScaledBarValue(message.high, total));
-            break;
-        case ZipWorkerMessage::End:
-            if (!bar)
-                m_dlg.DestroyWindow();
-            break;
-        }
-    };
+    auto apply = [&](const ZipWorkerMessage& message) { progress.Apply(message); };
     return m_callback.Compress(archivePath, sources ? *sources : std::vector<std::string>{}, true, ready, apply,
                                AssetZipPumpEvents);
 }
