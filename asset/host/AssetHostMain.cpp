@@ -8,13 +8,13 @@
 
 #include "asset/common/CommonApp.h"
 #include "asset/host/CardWindow.h"
-#include "asset/host/HostMessageSink.h"
+#include "platform/ui/qt/QtMessageSink.h"
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("AssetHost"));
-    HostMessageSink sink;
+    QtMessageSink sink;
     SetMessageSink(&sink);
 
     std::string form = "设备卡片";

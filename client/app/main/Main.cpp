@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "client/app/ui/QtMessageSink.h"
+#include "platform/ui/qt/QtMessageSink.h"
 #include "client/app/ui/QuorbinApp.h"
 #include "client/exchange/QuarneWebService.h"
 #include "platform/ui/qt/ClipboardQt.h"
@@ -9,7 +9,7 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    QtMessageSink messages;
+    QtMessageSink messages("报表录入端");
     SetMessageSink(&messages);
     QtWaitCursorSink waitCursor;
     SetWaitCursorSink(&waitCursor);

@@ -1,12 +1,17 @@
-#include "client/app/ui/QtMessageSink.h"
+#include "platform/ui/qt/QtMessageSink.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
+#include <vector>
+
 int QtMessageSink::Show(const std::string& text, const std::string& caption, unsigned type)
 {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(QString::fromStdString(caption.empty() ? std::string("报表录入端") : caption));
+    const std::string title = !caption.empty()     ? caption
+                              : !m_strTitle.empty() ? m_strTitle
+                                                    : QApplication::applicationName().toStdString();
+    box.setWindowTitle(QString::fromStdString(title));
     box.setText(QString::fromStdString(text));
     switch (type & MB_ICONMASK) {
     case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
