@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/app/doc/UnitDataGuard.h"
 #include "client/app/doc/tests/TaskDocumentSupport.h"
 #include "platform/gdi/tests/FontLeakSuppression.h"
 #include "platform/ui/MessageSink.h"
@@ -295,4 +296,52 @@ TEST(TaskUnits, NoTableSavesAKeyItDidNotLoad)
     }
     EXPECT_GE(saves, 8);
     EXPECT_EQ(doc.GetUnitManager(), nullptr);
+}
+
+TEST(TaskUnits, TheUnitDataGuardAsksFirstAndBringsTheUnitBack)
+{
+    // Cancel: the operation may not run and the edit stays in the table.
+    {
+        UnitEntry entry;
+        ASSERT_TRUE(entry.SwitchTo("110000"));
+        (void)entry.Cover()->SetCellValue(2, 1, "改过的名称");
+        entry.Cover()->SetTableDataModified(true);
+        entry.sink.Answer(IDCANCEL);
+        {
+            CUnitDataGuard guard(&entry.doc);
+            EXPECT_FALSE(guard.IsAllowed());
+        }
+        EXPECT_EQ(entry.sink.Texts().size(), 1u);
+        EXPECT_EQ(entry.CoverField(2), "改过的名称");
+        EXPECT_EQ(entry.doc.GetCurrentUnitKey(), "110000");
+    }
+    // No: the edit is dropped and, whatever the operation loaded in between,
+    // the unit comes back with its stored data.
+    {
+        UnitEntry entry;
+        ASSERT_TRUE(entry.SwitchTo("110000"));
+        (void)entry.Cover()->SetCellValue(2, 1, "改过的名称");
+        entry.Cover()->SetTableDataModified(true);
+        entry.sink.Answer(IDNO);
+        {
+            CUnitDataGuard guard(&entry.doc);
+            ASSERT_TRUE(guard.IsAllowed());
+            EXPECT_EQ(guard.GetUnitKey(), "110000");
+            entry.doc.SetCurrentUnitKey("130000");
+            entry.doc.ClearAllTables();
+            (void)entry.doc.LoadUnitData();
+        }
+        EXPECT_EQ(entry.doc.GetCurrentUnitKey(), "110000");
+        EXPECT_EQ(entry.CoverField(2), "第一分公司");
+        EXPECT_FALSE(entry.Cover()->GetTableDataModified());
+    }
+    // Nothing modified: no question at all.
+    {
+        UnitEntry entry;
+        ASSERT_TRUE(entry.SwitchTo("120000"));
+        CUnitDataGuard guard(&entry.doc);
+        EXPECT_TRUE(guard.IsAllowed());
+        EXPECT_TRUE(entry.sink.Texts().empty());
+    }
+    EXPECT_FALSE(CUnitDataGuard(nullptr).IsAllowed());
 }
