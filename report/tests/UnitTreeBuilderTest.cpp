@@ -185,7 +185,7 @@ TEST(DefaultUnitTreeBuilder, LargeTreeSurvivesChangesAndRebuilds)
 {
     std::vector<TreeFakeUnits::Unit> list;
     for (int i = 299; i >= 0; --i) {
-        char code[8];
+        char code[16];
         std::snprintf(code, sizeof code, "U%03d", i);
         list.push_back({code, code, i < 3 ? "" : std::string(code).substr(0, 1) + "00" + std::to_string(i % 3)});
     }
