@@ -151,6 +151,11 @@ void CQuorbinApp::CreateMainWindow()
     auto* frame = static_cast<CMainFrame*>(m_pMainWnd.get());
     frame->SetPaneFactory(216, [document] { return new CUnitListPaneStandIn(document); });
     frame->SetPaneFactory(217, [document] { return new CUnitTreePaneStandIn(document); });
+    if (m_inputFrameFactory) {
+        frame->SetInputFrameFactory([this]() -> QWidget* {
+            return m_pTaskDocument ? m_inputFrameFactory(*m_pTaskDocument) : nullptr;
+        });
+    }
     m_pFileDialog = std::make_unique<QtFileDialog>(m_pMainWnd.get());
     SetFileDialogSink(m_pFileDialog.get());
 }
