@@ -30,7 +30,7 @@ CChildFrame::~CChildFrame() = default;
 
 void CChildFrame::SetActiveView(CBaseView* view)
 {
-    if (view != nullptr && view->parentWidget() != this)
+    if (view != nullptr && m_pLayout->indexOf(view) < 0)
         m_pLayout->addWidget(view, 1);
     m_pView = view;
 }
