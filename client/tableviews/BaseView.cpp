@@ -242,6 +242,16 @@ void CBaseView::RepaintView()
         grid->update();
 }
 
+void CBaseView::ReleaseDocument()
+{
+    m_pCurrentTable = m_pEmptyTable.get();
+    m_pPrintSetup = m_pCurrentTable->GetPrintSetup();
+    m_pEditWnd->SetTable(m_pCurrentTable);
+    if (m_pDocument != nullptr)
+        m_pDocument->RemoveView(this);
+    m_pDocument = nullptr;
+}
+
 IToolFindView* CBaseView::GetToolFindView()
 {
     if (!m_pFindView)

@@ -91,6 +91,9 @@ public:
     // The main frame the view lives in; null when it is not a CMainFrame.
     CMainFrame* GetMainFrame() const;
     void RepaintView();
+    // The window closes before its document goes: the view lets go of the
+    // document and its tables and shows its empty table.
+    void ReleaseDocument();
     // What the find and replace dialogs search in.
     IToolFindView* GetToolFindView();
 

@@ -1,6 +1,7 @@
 #include "client/tableviews/ChildFrame.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QToolBar>
@@ -95,6 +96,13 @@ bool CChildFrame::event(QEvent* event)
     if (event->type() == QEvent::ParentChange)
         AdjustSubWindow();
     return handled;
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_pView != nullptr)
+        m_pView->ReleaseDocument();
+    QWidget::closeEvent(event);
 }
 
 void CChildFrame::AdjustSubWindow()

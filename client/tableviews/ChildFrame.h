@@ -51,6 +51,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // The sub-window closes the frame first: the view lets go of its
+    // document, which may go before the window is deleted.
+    void closeEvent(QCloseEvent* event) override;
     QVBoxLayout* GetLayout() const { return m_pLayout; }
     CMainFrame* GetMainFrame() const;
 

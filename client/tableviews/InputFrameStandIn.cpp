@@ -1,5 +1,6 @@
 #include "client/tableviews/InputFrameStandIn.h"
 
+#include <QCloseEvent>
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -87,6 +88,13 @@ bool CInputFrameStandIn::SelectTable(CTable* table)
     m_document.SetCurrentTable(table);
     m_pInputView->ShowTable(table);
     return true;
+}
+
+void CInputFrameStandIn::closeEvent(QCloseEvent* event)
+{
+    // The document may go before the window: no tab reaches it any more.
+    m_pTabs->blockSignals(true);
+    CChildFrame::closeEvent(event);
 }
 
 void CInputFrameStandIn::showEvent(QShowEvent* event)

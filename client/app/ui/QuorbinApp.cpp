@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QResource>
 #include <QSettings>
 #include <QTranslator>
@@ -196,6 +197,9 @@ bool CQuorbinApp::InitInstance()
 
 int CQuorbinApp::ExitInstance()
 {
+    // The task's windows let go of the document before it goes.
+    if (m_pMainWnd)
+        static_cast<CMainFrame*>(m_pMainWnd.get())->GetMdiArea()->closeAllSubWindows();
     if (m_pTaskDocument) {
         m_pTaskDocument->OnCloseDocument();
         m_pTaskDocument.reset();
