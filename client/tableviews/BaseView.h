@@ -111,6 +111,10 @@ public:
     int m_nPageCount = 0;
 
 protected:
+    // The number dialog of 32773 and 32774 (rows or columns): how many and
+    // whether after the focus line; false when cancelled.
+    virtual bool AskLineCount(bool rows, int& count, bool& after);
+
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -182,21 +182,32 @@ void CBaseView::DeleteFocusLine(bool row)
     GoToCell(table.m_FocusCell.x, table.m_FocusCell.y);
 }
 
-void CBaseView::InsertLines(bool rows)
+bool CBaseView::AskLineCount(bool rows, int& count, bool& after)
 {
-    if (RefuseChange(true))
-        return;
     CDlgInputNumber dialog(this);
     if (!rows) {
         dialog.m_strLabel = "插入列数:";
         dialog.m_strCheck = "在当前列后插入";
     }
     if (dialog.DoModal() != IDOK)
+        return false;
+    count = dialog.m_nCount;
+    after = dialog.m_nInsertAfter != 0;
+    return true;
+}
+
+void CBaseView::InsertLines(bool rows)
+{
+    if (RefuseChange(true))
+        return;
+    int count = 0;
+    bool after = false;
+    if (!AskLineCount(rows, count, after))
         return;
     CTable& table = *m_pCurrentTable;
-    const int at = (rows ? table.m_FocusCell.y : table.m_FocusCell.x) + (dialog.m_nInsertAfter ? 1 : 0);
+    const int at = (rows ? table.m_FocusCell.y : table.m_FocusCell.x) + (after ? 1 : 0);
     auto* macro = new ZelkorTable::CommandMacro(rows ? "插入多行" : "插入多列");
-    for (int i = 0; i < dialog.m_nCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (rows)
             macro->Add(new ZelkorTable::CommandInsertRow(&table, at));
         else

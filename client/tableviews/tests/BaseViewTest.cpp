@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/tableviews/DirectPrintPreviewView.h"
 #include "client/tableviews/ToolFindDlg.h"
 #include "client/tableviews/tests/TableViewsTestSupport.h"
 #include "client/tableviews/tests/BaseViewTestSupport.h"
@@ -546,6 +547,29 @@ TEST(BaseView, AcceleratorsRunThroughTheRoute)
     EXPECT_EQ(table->GetRowCount(), rows);
     QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(table->m_SelectedRange, table->GetDataAreaRect());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DirectPrintPreview, ItsPrintButtonPrintsThroughTheViewAndCloses)
+{
+    CommandTarget printView;
+    int printed = 0;
+    printView.AddCommand(57607, [&printed] { ++printed; });
+    int pages = 0;
+    Quarne::CDirectPrintPreviewView preview(&printView, [&pages](QPrinter*) { ++pages; });
+    preview.resize(600, 400);
+    preview.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(preview.isVisible());
+    QAction* print = preview.findChild<QAction*>(QStringLiteral("58116"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->text(), QStringLiteral("打印(&P)"));
+    print->trigger();
+    EXPECT_EQ(printed, 1);
+    EXPECT_FALSE(preview.isVisible());
 }
 
 }  // namespace
