@@ -301,6 +301,7 @@ void CBaseView::OnCellFocusChanged()
         text += "/" + value;
     text += " " + table->GetCell(focus.y, focus.x).GetDescription();
     frame->SetStatusPaneText(4, text);
+    SyncFormatCombos();
     if (IsPropertyPaneOpen())
         UpdatePropertyGrid();
 }

@@ -151,6 +151,8 @@ private:
     void SetBorders(unsigned id);
     void SetAlignment(const char* align);
     void OnFloatSumColumns();
+    // The font combos of the format bar show the focus box's font.
+    void SyncFormatCombos();
     void UpdateEnterDirection(int order);
     bool IsPropertyPaneOpen() const;
 

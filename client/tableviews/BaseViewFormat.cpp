@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -203,6 +204,26 @@ void CBaseView::AddFormatCommands()
     };
     AddCommand(40442, [applyFont] { applyFont(true); });
     AddCommand(40443, [applyFont] { applyFont(false); });
+}
+
+void CBaseView::SyncFormatCombos()
+{
+    CMainFrame* frame = GetMainFrame();
+    if (frame == nullptr || m_pCurrentTable == nullptr)
+        return;
+    const CPoint box = FocusBox();
+    const LOGFONTA font = m_pCurrentTable->GetCell(box.y, box.x).GetFont();
+    if (auto* faces = frame->findChild<QFontComboBox*>(QStringLiteral("40442"))) {
+        const QSignalBlocker quiet(faces);
+        faces->setCurrentFont(QFont(QString::fromStdString(font.lfFaceName)));
+    }
+    if (auto* sizes = frame->findChild<QComboBox*>(QStringLiteral("40443"))) {
+        const int index = sizes->findText(QString::number(font.lfHeight));
+        if (index >= 0) {
+            const QSignalBlocker quiet(sizes);
+            sizes->setCurrentIndex(index);
+        }
+    }
 }
 
 void CBaseView::AddOtherCommands()

@@ -573,3 +573,33 @@ TEST(DirectPrintPreview, ItsPrintButtonPrintsThroughTheViewAndCloses)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BaseView, TheFontCombosShowAndSetTheFontOfTheSelection)
+{
+    FakeDoc doc;
+    auto table = MakeViewTable(3, 3);
+    doc.table = table.get();
+    ViewWindow w(&doc);
+    CCell& cell = table->GetCell(2, 1);
+    LOGFONTA font = cell.GetFont();
+    font.lfFaceName = "WenQuanYi Micro Hei";
+    font.lfHeight = 14;
+    cell.SetStyle(table->GetStyleManager()->NewStyle(cell.GetStyle(), Properties(), &font));
+    w.view->GoToCell(1, 2);
+    auto* sizes = w.frame->findChild<QComboBox*>(QStringLiteral("40443"));
+    ASSERT_NE(sizes, nullptr);
+    EXPECT_EQ(sizes->currentText(), QStringLiteral("14"));
+
+    SelectCells(*table, CRect(1, 2, 2, 3), CPoint(1, 2));
+    sizes->setCurrentIndex(sizes->findText(QStringLiteral("20")));
+    ASSERT_TRUE(w.Run(40443));
+    for (int r = 2; r <= 3; ++r)
+        for (int c = 1; c <= 2; ++c)
+            EXPECT_EQ(table->GetCell(r, c).GetFont().lfHeight, 20) << r << "," << c;
+    EXPECT_EQ(table->GetCell(2, 1).GetFont().lfFaceName, "WenQuanYi Micro Hei") << "the face stays";
+    EXPECT_EQ(table->GetCell(4, 1).GetFont().lfHeight, MakeViewTable(3, 3)->GetCell(4, 1).GetFont().lfHeight);
+}
+
+}  // namespace
