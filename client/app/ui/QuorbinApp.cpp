@@ -254,8 +254,13 @@ bool CQuorbinApp::CloseTaskDocument()
     if (!m_pTaskDocument->SaveModified())
         return false;
     // The task's windows go with it.
-    if (m_pMainWnd)
-        static_cast<CMainFrame*>(m_pMainWnd.get())->CloseTaskWindows();
+    if (m_pMainWnd) {
+        auto* frame = static_cast<CMainFrame*>(m_pMainWnd.get());
+        frame->CloseTaskWindows();
+        // A data-entry window kept behind a query window shows the
+        // document's tables: it lets go of them before they go.
+        frame->GetMdiArea()->closeAllSubWindows();
+    }
     m_pTaskDocument->OnCloseDocument();
     m_pTaskDocument.reset();
     if (m_pMainWnd)
