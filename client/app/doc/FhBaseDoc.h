@@ -67,6 +67,8 @@ public:
     ~CFhBaseDoc() override;
 
     CTable* GetCurrentTable() override { return m_pCurTable; }
+    // The data-entry window makes the table chosen current.
+    void SetCurrentTable(CTable* table) { m_pCurTable = table; }
     virtual CTable* GetCoverTable() { return m_tables.empty() ? nullptr : m_tables.front(); }
     virtual int GetCurrentDatabaseIndex() { return -1; }
 

@@ -1,7 +1,9 @@
 #include <QApplication>
 
 #include "platform/ui/qt/QtMessageSink.h"
+#include "client/app/doc/QuorbinDoc.h"
 #include "client/app/ui/QuorbinApp.h"
+#include "client/tableviews/InputFrameStandIn.h"
 #include "client/exchange/QuarneWebService.h"
 #include "platform/ui/qt/ClipboardQt.h"
 #include "platform/ui/qt/WaitCursorQt.h"
@@ -15,6 +17,8 @@ int main(int argc, char** argv)
     SetWaitCursorSink(&waitCursor);
     InstallQtClipboard();
     CQuorbinApp app;
+    // The data-entry window: the stand-in frame until the real one lands.
+    app.SetInputFrameFactory([](CQuorbinDoc& document) { return new Quarne::CInputFrameStandIn(document); });
     int result = 0;
     if (app.InitInstance())
         result = QApplication::exec();

@@ -137,7 +137,7 @@ std::map<unsigned, std::vector<E>> BuiltInToolBars()
     bars[502] = {{1054, "缩放", {}}};
     // The format bar of the table windows.
     bars[499] = {{40442, "字体", {}}, {40443, "字号", {}}, {0, "", {}}, {33921, "线型", {}},
-                 {33920, "显示整个框线", {}}};
+                 {33920, "显示整个框线", {}}, {1238, "回车后活动单元格移动方向", {}}};
     // The border buttons that button 33920 opens; they show their pictures only.
     for (unsigned id = 33911; id < 33920; ++id)
         bars[141].push_back({id, "", {}});

@@ -20,6 +20,7 @@
 #include "client/app/ui/FrameResources.h"
 #include "client/app/ui/LineTypeSelecter.h"
 #include "platform/ui/MessageSink.h"
+#include "platform/ui/qt/CommandRouter.h"
 #include "report/ui/TableUtil.h"
 
 namespace {
@@ -58,6 +59,8 @@ void CMainFrame::AddCommandBarControl(QToolBar* bar, unsigned resource, const Co
             combo->addItem(QString::fromUtf8(item));
         combo->setCurrentIndex(3);
         bar->addWidget(combo);
+        // A zoom chosen or typed goes to the active table view.
+        connect(combo, &QComboBox::activated, this, [this] { (void)m_router->Execute(1054, CommandSource::User); });
         return;
     }
     case 40442: {
@@ -65,6 +68,7 @@ void CMainFrame::AddCommandBarControl(QToolBar* bar, unsigned resource, const Co
         combo->setObjectName(FrameObjectName(40442));
         combo->setEditable(false);
         bar->addWidget(combo);
+        connect(combo, &QComboBox::activated, this, [this] { (void)m_router->Execute(40442, CommandSource::User); });
         return;
     }
     case 40443: {
@@ -73,6 +77,7 @@ void CMainFrame::AddCommandBarControl(QToolBar* bar, unsigned resource, const Co
         for (int size : QFontDatabase::standardSizes())
             combo->addItem(QString::number(size));
         bar->addWidget(combo);
+        connect(combo, &QComboBox::activated, this, [this] { (void)m_router->Execute(40443, CommandSource::User); });
         return;
     }
     case 33921:

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QResource>
 #include <QSettings>
 #include <QTranslator>
@@ -151,6 +152,11 @@ void CQuorbinApp::CreateMainWindow()
     auto* frame = static_cast<CMainFrame*>(m_pMainWnd.get());
     frame->SetPaneFactory(216, [document] { return new CUnitListPaneStandIn(document); });
     frame->SetPaneFactory(217, [document] { return new CUnitTreePaneStandIn(document); });
+    if (m_inputFrameFactory) {
+        frame->SetInputFrameFactory([this]() -> QWidget* {
+            return m_pTaskDocument ? m_inputFrameFactory(*m_pTaskDocument) : nullptr;
+        });
+    }
     m_pFileDialog = std::make_unique<QtFileDialog>(m_pMainWnd.get());
     SetFileDialogSink(m_pFileDialog.get());
 }
@@ -191,6 +197,9 @@ bool CQuorbinApp::InitInstance()
 
 int CQuorbinApp::ExitInstance()
 {
+    // The task's windows let go of the document before it goes.
+    if (m_pMainWnd)
+        static_cast<CMainFrame*>(m_pMainWnd.get())->GetMdiArea()->closeAllSubWindows();
     if (m_pTaskDocument) {
         m_pTaskDocument->OnCloseDocument();
         m_pTaskDocument.reset();
@@ -245,8 +254,13 @@ bool CQuorbinApp::CloseTaskDocument()
     if (!m_pTaskDocument->SaveModified())
         return false;
     // The task's windows go with it.
-    if (m_pMainWnd)
-        static_cast<CMainFrame*>(m_pMainWnd.get())->CloseTaskWindows();
+    if (m_pMainWnd) {
+        auto* frame = static_cast<CMainFrame*>(m_pMainWnd.get());
+        frame->CloseTaskWindows();
+        // A data-entry window kept behind a query window shows the
+        // document's tables: it lets go of them before they go.
+        frame->GetMdiArea()->closeAllSubWindows();
+    }
     m_pTaskDocument->OnCloseDocument();
     m_pTaskDocument.reset();
     if (m_pMainWnd)

@@ -9,6 +9,7 @@
 // "The program folder" is the settings folder (Path::SettingsFolder,
 // QUARNE_HOME in tests); the profile is "profile.ini" there.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@ class CQuorbinDoc;
 class QtFileDialog;
 class QMainWindow;
 class QTranslator;
+class QWidget;
 
 class CQuorbinApp : public CBaseApp {
 public:
@@ -71,6 +73,10 @@ public:
     void OnAutoUpdate();
 
     QMainWindow* GetMainWnd() const { return m_pMainWnd.get(); }
+    // The data-entry window the main frame opens for the task document; set
+    // before InitInstance. Without one the frame opens an empty window.
+    using InputFrameFactory = std::function<QWidget*(CQuorbinDoc& document)>;
+    void SetInputFrameFactory(InputFrameFactory factory) { m_inputFrameFactory = std::move(factory); }
     // The folder of the settings files, without a trailing '/'.
     std::string GetProgramFolder() const;
 
@@ -98,6 +104,7 @@ private:
     std::unique_ptr<QTranslator> m_pTranslator;
     std::unique_ptr<CAppTaskHost> m_pTaskHost;
     std::unique_ptr<QtFileDialog> m_pFileDialog;
+    InputFrameFactory m_inputFrameFactory;
     // Declared last: it goes first, while the frame and the host still live.
     std::unique_ptr<CQuorbinDoc> m_pTaskDocument;
 };

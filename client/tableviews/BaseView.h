@@ -1,0 +1,167 @@
+#pragma once
+
+// The document view that shows one table at a time: the editing grid
+// (control 318) covers the whole view, shows the current table (or the
+// view's own one-cell "NULLTABLE"), follows the zoom combo of the main
+// frame, reports the focus cell in status pane 4 and the cell property
+// pane, and carries out the editing and format commands of the table
+// windows, each change of structure or format one undoable table command.
+//
+// Every table window of the client derives from it; subclasses change the
+// current table (m_pCurrentTable) and call RebindTable. The view is a
+// document view of its CBaseDoc and removes itself when it goes.
+
+#include <memory>
+
+#include <QWidget>
+
+#include "client/app/doc/BaseDoc.h"
+#include "platform/types/Geometry.h"
+#include "platform/ui/qt/CommandHook.h"
+#include "platform/ui/qt/CommandTarget.h"
+
+class CFhBaseDoc;
+class CMainFrame;
+class CTable;
+class CTableEditWnd;
+class CTablePrintSetup;
+
+namespace ZelkorTable {
+class Command;
+}
+
+namespace Quarne {
+
+class CChildFrame;
+class IToolFindView;
+
+class CBaseView : public QWidget, public CommandTarget, public CommandHook, public CDocView {
+public:
+    // The grid window's control ID ("表格窗口控件").
+    static constexpr unsigned kEditWndId = 318;
+
+    explicit CBaseView(CBaseDoc* document, QWidget* parent = nullptr);
+    ~CBaseView() override;
+    CBaseView(const CBaseView&) = delete;
+    CBaseView& operator=(const CBaseView&) = delete;
+
+    // --- own virtual operations ------------------------------------------
+    // Gives the current table to the grid; with a table, the zoom and the
+    // grid's preparation follow.
+    virtual void BindTable();
+    // The read-only flag, or a current table that refuses changes.
+    virtual bool IsReadOnly();
+    // The task document with at least one database: the structure of its
+    // tables stays as the databases store it.
+    virtual bool IsStructureProtected();
+    // Pane 238 shows the focus cell of the current table (task document only).
+    virtual void UpdatePropertyGrid();
+    virtual void ShowEmptyTable();
+    virtual bool IsEmptyTable(const CTable* table) const;
+    virtual CTable* GetEmptyTable();
+
+    // --- the framework's view operations ----------------------------------
+    // Takes the document's current table (or the empty table) and binds it.
+    virtual void OnInitialUpdate();
+    // Hints of the document; the base view has nothing to do for any.
+    void OnUpdate(CDocView* sender, long hint, void* hintObject) override;
+
+    // --- plain operations ---------------------------------------------------
+    CTable* GetTable() const { return m_pCurrentTable; }
+    CBaseDoc* GetDocument() const { return m_pDocument; }
+    CTableEditWnd* GetEditWnd() const { return m_pEditWnd.get(); }
+    // The print setup of the current table again, then BindTable.
+    void RebindTable();
+    // Applies the zoom combo's scale (fit when it says "自适应").
+    void ApplyZoom();
+    void GoToCell(int col, int row);
+    // Selects the merged area of the cell and moves the focus to its box.
+    bool SelectCellArea(int col, int row);
+    // The enter direction: 0 right, 1 down, 2 left, 3 up, 4 automatic.
+    int GetTabOrder() const;
+    void SetTabOrder(int order);
+    int GetAutoCycle() const;
+    void SetAutoCycle(int cycle);
+    // Gives the border split button the command, so that it repeats it.
+    void SetBorderButton(unsigned id);
+    unsigned GetLastBorderCommand() const { return m_nLastBorderCommand; }
+    // The child frame around the view while it reports itself as a frame,
+    // else the main frame (null outside one).
+    QWidget* GetParentFrame() const;
+    // The main frame the view lives in; null when it is not a CMainFrame.
+    CMainFrame* GetMainFrame() const;
+    void RepaintView();
+    // The window closes before its document goes: the view lets go of the
+    // document and its tables and shows its empty table.
+    void ReleaseDocument();
+    // What the find and replace dialogs search in.
+    IToolFindView* GetToolFindView();
+
+    // Notifications of the grid: focus changed (1), a cell about to be
+    // edited (2) and the left button released.
+    long OnChildNotify(const NotifyHeader& header, void* record) override;
+
+    // The read-only flag of subclasses, and the data-entry flag (1 in the
+    // data-entry views).
+    int m_bReadOnly = 0;
+    int m_bDataEntry = 0;
+    int m_bPrintSelection = 0;
+    CRect m_rcPrintDraw{0, 0, 0, 0};
+    int m_nCurPrintPage = 0;
+    int m_nPageCount = 0;
+
+protected:
+    // The number dialog of 32773 and 32774 (rows or columns): how many and
+    // whether after the focus line; false when cancelled.
+    virtual bool AskLineCount(bool rows, int& count, bool& after);
+
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+    void OnCellFocusChanged();
+    // The task document, or null for another document.
+    CFhBaseDoc* GetTaskDocument() const;
+    CChildFrame* GetChildFrame() const;
+
+    CTable* m_pCurrentTable = nullptr;
+    CTablePrintSetup* m_pPrintSetup = nullptr;
+
+private:
+    void AddEditCommands();
+    void AddStructureCommands();
+    void AddRowColumnCommands();
+    void AddFormatCommands();
+    void AddOtherCommands();
+    void AddAccelerators();
+
+    // "表格被保护，不能修改!" and true when the table may not change; the
+    // structure test too when asked, a beep first when asked.
+    bool RefuseChange(bool structure, bool beep = false);
+    // The selection ordered and inside the table.
+    CRect Selection();
+    // The box of the focus cell.
+    CPoint FocusBox() const;
+    void Run(ZelkorTable::Command* command);
+    void InsertLines(bool rows);
+    void DeleteLines(bool rows);
+    void DeleteFocusLine(bool row);
+    void SetLineSizes(bool rows);
+    void ToggleLineFlag(unsigned id);
+    void SetBorders(unsigned id);
+    void SetAlignment(const char* align);
+    void OnFloatSumColumns();
+    // The font combos of the format bar show the focus box's font.
+    void SyncFormatCombos();
+    void UpdateEnterDirection(int order);
+    bool IsPropertyPaneOpen() const;
+
+    struct FindView;
+    std::unique_ptr<CTableEditWnd> m_pEditWnd;
+    CBaseDoc* m_pDocument = nullptr;
+    std::unique_ptr<CTable> m_pEmptyTable;
+    unsigned m_nLastBorderCommand = 33920;
+    std::unique_ptr<FindView> m_pFindView;
+};
+
+}  // namespace Quarne
