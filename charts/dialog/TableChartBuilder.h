@@ -52,7 +52,7 @@ public:
     bool RenderClipboard(int left, int top, int right, int bottom);
 
     // The selection as read by the last build, and its data.
-    const CDefaultDataSets& GetDataSets() const { return m_dataSets; }
+    CDefaultDataSets& GetDataSets() { return m_dataSets; }
     const std::vector<std::string>& GetLabels() const { return m_labels; }
     // The plot rectangle for a chart area of the given size.
     CRect ComputePlotArea(int width, int height) const;

@@ -55,7 +55,7 @@ TEST(PieChartTest, DrawsTheFirstSetWithItsSettings)
     CallLog log;
     pie.MakeBitmap(nullptr);
     EXPECT_EQ(log.Named("CPieChart_setData"),
-              std::vector<std::string>({R"(CPieChart_setData(k, [240, 70, 80, 390], ["货币资金", "应收账款", "存货", "资产合计"]))"}))
+              std::vector<std::string>({R"(CPieChart_setData(k, [240, 70, 80, 390], 4, ["货币资金", "应收账款", "存货", "资产合计"], 4))"}))
         << "the first of four sets";
     EXPECT_EQ(log.Named("CPieChart_setExplodeGroup"), std::vector<std::string>({"CPieChart_setExplodeGroup(k, -1, -1, 0)"}));
     EXPECT_EQ(log.Named("CPieChart_set3D"), std::vector<std::string>({"CPieChart_set3D(k, -1, -1, false)"}));
@@ -104,7 +104,7 @@ TEST(RadiaChartTest, TenHalfTransparentAreasAndThePlotCircle)
     EXPECT_EQ(log.Named("CPolarChart_addAreaLayer").size(), 10u);
     EXPECT_EQ(log.Named("CPolarLayer_setDataLabelFormat").size(), 10u);
     EXPECT_EQ(log.Named("CAngularAxis_setLabels"),
-              std::vector<std::string>({R"(CAngularAxis_setLabels(angularAxis, ["a", "b", "c", "d", "e"]))"}));
+              std::vector<std::string>({R"(CAngularAxis_setLabels(angularAxis, ["a", "b", "c", "d", "e"], 5))"}));
     EXPECT_EQ(log.Named("CAngularAxis_setLabelStyle"),
               std::vector<std::string>({R"(CAngularAxis_setLabelStyle(angularAxis, "simsun.ttc", 10, 0xFFFF0002, 0))"}));
     EXPECT_EQ(log.Named("CPolarChart_setPlotArea"),
@@ -118,7 +118,7 @@ TEST(RadiaChartTest, TenHalfTransparentAreasAndThePlotCircle)
     CTextStyle spokes("simhei.ttf", 20, 0x123456, 0xFF000000);
     radar.GetAngularAixs()->SetTitleStyle(&spokes);
     EXPECT_EQ(RoundCalls(radar, "CPolarChart_addAreaLayer"),
-              std::vector<std::string>({R"(CPolarChart_addAreaLayer(k, [1, 2, 3], 0x800000FF, "蓝") -> L1)"}));
+              std::vector<std::string>({R"(CPolarChart_addAreaLayer(k, [1, 2, 3], 3, 0x800000FF, "蓝") -> L1)"}));
     EXPECT_EQ(RoundCalls(radar, "CAngularAxis_setLabelStyle"),
               std::vector<std::string>({R"(CAngularAxis_setLabelStyle(angularAxis, "simhei.ttf", 10, 0xFFFF0002, 0))"}));
 }
