@@ -4,6 +4,9 @@
 // the demo's balance sheet T01 as the demo maker lays it out (the heading
 // row 项目/年初数/期末数 and the item column marked empty).
 
+#include <QImage>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +42,28 @@ inline std::unique_ptr<CTable> MakeBalanceSheet()
                           {"存货", "90", "80"},
                           {"资产合计", "350", "390"}},
                          {0}, {0});
+}
+
+// The first pixel of exactly the colour, row by row: its x, or -1.
+inline int Find(const QImage& image, unsigned colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFFu) == colour)
+                return x;
+    return -1;
+}
+
+// True when a pixel of the rectangle is clearly not white: text or marks.
+inline bool HasInk(const QImage& image, int left, int top, int right, int bottom)
+{
+    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y)
+        for (int x = std::max(0, left); x < std::min(right, image.width()); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (765 - qRed(c) - qGreen(c) - qBlue(c) > 120)
+                return true;
+        }
+    return false;
 }
 
 }  // namespace ChartDialogTest
