@@ -14,7 +14,8 @@ namespace ZelkorChart {
 // Whether 40387 is enabled for the view's current table (null: none).
 LISSERAND_API bool CanChartSelection(const CTable* table);
 // The chart dialog over the table's selected area (first column, first
-// row, last column, last row); nothing without a table. IDOK when closed.
+// row, last column, last row); nothing without a table (IDCANCEL). The
+// dialog's result when closed.
 LISSERAND_API int ShowSelectionChart(CTable* table);
 
 }  // namespace ZelkorChart

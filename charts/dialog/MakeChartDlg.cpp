@@ -41,7 +41,7 @@ const ChartKindEntry kChartKinds[] = {
 
 const char kChartFileFilter[] = "bitmap 文件 (*.bmp)|*.bmp|png 文件 (*.png)|*.png|jpg 文件 (*.jpg)|*.jpg||";
 
-void MoveBy(QWidget* w, int dx, int dy) { w->move(w->x() + dx, w->y() + dy); }
+void ChartDlgMoveBy(QWidget* w, int dx, int dy) { w->move(w->x() + dx, w->y() + dy); }
 
 }  // namespace
 
@@ -106,8 +106,7 @@ QDialog* CMakeChartDlg::Create()
 
 int CMakeChartDlg::DoModal()
 {
-    Create()->exec();
-    return IDOK;
+    return Create()->exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 void CMakeChartDlg::OnInitDialog()
@@ -323,11 +322,11 @@ void CMakeChartDlg::OnSize()
         return;
     for (QWidget* button : {static_cast<QWidget*>(w.close), static_cast<QWidget*>(w.copy),
                             static_cast<QWidget*>(w.save)})
-        MoveBy(button, dx, dy);
+        ChartDlgMoveBy(button, dx, dy);
     w.chartArea->resize(w.chartArea->width() + dx, w.chartArea->height() + dy);
     w.tabs->resize(w.tabs->width(), w.tabs->height() + dy);
     w.line->setGeometry(w.line->x(), w.line->y() + dy, w.line->width() + dx, w.line->height());
-    MoveBy(w.fold, 0, dy);
+    ChartDlgMoveBy(w.fold, 0, dy);
     m_nClientWidth = w.dialog->width();
     m_nClientHeight = w.dialog->height();
     ScheduleChart();

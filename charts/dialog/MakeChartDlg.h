@@ -42,7 +42,8 @@ public:
     int m_nLastCol = 0;
     int m_nLastRow = 0;
 
-    // Shows the dialog modally; IDOK when closed.
+    // Shows the dialog modally: IDOK when closed with "关闭", IDCANCEL with
+    // the window's close box.
     int DoModal();
     // Makes the window and its pages once (OnInitDialog) and returns it,
     // not yet shown: DoModal's first step, and the door of tests.

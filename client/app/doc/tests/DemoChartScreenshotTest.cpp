@@ -20,25 +20,25 @@
 
 namespace {
 
-constexpr unsigned kCash = 0x9999FF, kReceivable = 0x993366, kStock = 0xFFFFCC;
+constexpr unsigned kShotCash = 0x9999FF, kShotReceivable = 0x993366, kShotStock = 0xFFFFCC;
 
 unsigned ShotRgb(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
 
 // The pixels of each colour inside the rectangle: count and bounding box.
-struct Patch {
+struct ShotPatch {
     int count = 0;
     QRect box;
 };
-std::map<unsigned, Patch> ShotPatches(const QImage& image, QRect area, std::initializer_list<unsigned> colours)
+std::map<unsigned, ShotPatch> ShotPatches(const QImage& image, QRect area, std::initializer_list<unsigned> colours)
 {
-    std::map<unsigned, Patch> patches;
+    std::map<unsigned, ShotPatch> patches;
     area = area.intersected(image.rect());
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
             const unsigned c = ShotRgb(image, x, y);
             if (std::find(colours.begin(), colours.end(), c) == colours.end())
                 continue;
-            Patch& p = patches[c];
+            ShotPatch& p = patches[c];
             ++p.count;
             p.box = p.box.isNull() ? QRect(x, y, 1, 1) : p.box.united(QRect(x, y, 1, 1));
         }
@@ -97,9 +97,9 @@ void ShotCheckDialog(QDialog* dialog)
     const int w = chart.width(), h = chart.height();
     // The plot area of the builder: the legend takes a quarter at the right.
     const int plotRight = w - std::max(w / 4, 90);
-    auto bars = ShotPatches(chart, QRect(50, 30, plotRight - 50, h - 60), {kCash, kReceivable, kStock});
+    auto bars = ShotPatches(chart, QRect(50, 30, plotRight - 50, h - 60), {kShotCash, kShotReceivable, kShotStock});
     ASSERT_EQ(bars.size(), 3u);
-    const QRect cash = bars[kCash].box, receivable = bars[kReceivable].box, stock = bars[kStock].box;
+    const QRect cash = bars[kShotCash].box, receivable = bars[kShotReceivable].box, stock = bars[kShotStock].box;
     EXPECT_LT(cash.right(), receivable.left());
     EXPECT_LT(receivable.right(), stock.left());
     EXPECT_NEAR(receivable.height(), cash.height() * 70.0 / 240, 2);
@@ -108,11 +108,11 @@ void ShotCheckDialog(QDialog* dialog)
     // The category "期末数" under the bars.
     EXPECT_TRUE(ShotInk(chart, QRect(cash.left(), cash.bottom() + 3, stock.right() - cash.left(), 25)));
     // The legend: a key of each colour, its name beside it.
-    auto keys = ShotPatches(chart, QRect(plotRight, 30, w - plotRight, h / 2), {kCash, kReceivable, kStock});
+    auto keys = ShotPatches(chart, QRect(plotRight, 30, w - plotRight, h / 2), {kShotCash, kShotReceivable, kShotStock});
     ASSERT_EQ(keys.size(), 3u);
-    EXPECT_LT(keys[kCash].box.top(), keys[kReceivable].box.top());
-    EXPECT_LT(keys[kReceivable].box.top(), keys[kStock].box.top());
-    for (unsigned colour : {kCash, kReceivable, kStock}) {
+    EXPECT_LT(keys[kShotCash].box.top(), keys[kShotReceivable].box.top());
+    EXPECT_LT(keys[kShotReceivable].box.top(), keys[kShotStock].box.top());
+    for (unsigned colour : {kShotCash, kShotReceivable, kShotStock}) {
         const QRect key = keys[colour].box;
         EXPECT_TRUE(ShotInk(chart, QRect(key.right() + 3, key.top() - 2, 60, key.height() + 4))) << std::hex << colour;
     }
@@ -132,13 +132,13 @@ void ShotCheckDialog(QDialog* dialog)
     const int radius = (pieBottom - pieTop) / 2;
     const QPoint centre(pieLeft + (pieRight - pieLeft) / 2, pieTop + radius);
     auto sectors = ShotPatches(chart, QRect(centre.x() - radius - 3, centre.y() - radius - 3, 2 * radius + 6,
-                                            2 * radius + 6), {kCash, kReceivable, kStock});
+                                            2 * radius + 6), {kShotCash, kShotReceivable, kShotStock});
     ASSERT_EQ(sectors.size(), 3u);
-    const double total = sectors[kCash].count + sectors[kReceivable].count + sectors[kStock].count;
-    EXPECT_NEAR(sectors[kCash].count / total, 240.0 / 390, 0.03);
-    EXPECT_NEAR(sectors[kReceivable].count / total, 70.0 / 390, 0.03);
-    EXPECT_NEAR(sectors[kStock].count / total, 80.0 / 390, 0.03);
-    const QRect pie = sectors[kCash].box.united(sectors[kReceivable].box).united(sectors[kStock].box);
+    const double total = sectors[kShotCash].count + sectors[kShotReceivable].count + sectors[kShotStock].count;
+    EXPECT_NEAR(sectors[kShotCash].count / total, 240.0 / 390, 0.03);
+    EXPECT_NEAR(sectors[kShotReceivable].count / total, 70.0 / 390, 0.03);
+    EXPECT_NEAR(sectors[kShotStock].count / total, 80.0 / 390, 0.03);
+    const QRect pie = sectors[kShotCash].box.united(sectors[kShotReceivable].box).united(sectors[kShotStock].box);
     EXPECT_NEAR(pie.width(), pie.height(), 4) << "one round pie";
     EXPECT_TRUE(ShotInk(chart, QRect(pie.center().x() - 60, 0, 120, pie.top() - 5))) << "the title 期末数";
 }
