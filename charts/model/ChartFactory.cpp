@@ -7,6 +7,8 @@
 #include "charts/model/BarChart.h"
 #include "charts/model/BubbleChart.h"
 #include "charts/model/LineChart.h"
+#include "charts/model/PieChart.h"
+#include "charts/model/RadiaChart.h"
 #include "charts/model/ScatterChart.h"
 #include "charts/model/TrendChart.h"
 #include "platform/ui/MessageSink.h"
@@ -23,9 +25,10 @@ CChart* CChartFactory::CreateChart(char* type, int width, int height)
     const std::string kind = type;
     const int bg = static_cast<int>(kBackgroundColor);
     const int edge = static_cast<int>(kTransparent);
-    // The round kinds come with their own issue; until then they give no chart.
-    if (kind == "pie" || kind == "radia")
-        return nullptr;
+    if (kind == "pie")
+        return new CPieChart(width, height, bg, edge, 0);
+    if (kind == "radia")
+        return new CRadiaChart(width, height, bg, edge, 0);
     if (kind == "bar")
         return new CBarChart(width, height, bg, edge, 0);
     if (kind == "line")

@@ -1,8 +1,8 @@
 #pragma once
 
-// Charts by keyword: "bar", "line", "scatter", "bubble", "area", "trend" in
-// any letter case (the caller's buffer is lower-cased in place). "pie" and
-// "radia" give null until those kinds exist; any other keyword shows
+// Charts by keyword: "bar", "line", "scatter", "bubble", "area", "trend",
+// "pie", "radia" in any letter case (the caller's buffer is lower-cased in
+// place); any other keyword shows
 // "暂时还不支持此种类型的图 ：" with it and gives null.
 
 #include "charts/model/TavimorExport.h"

@@ -8,6 +8,8 @@
 #include "charts/model/AreaChart.h"
 #include "charts/model/BubbleChart.h"
 #include "charts/model/ScatterChart.h"
+#include "charts/model/PieChart.h"
+#include "charts/model/RadiaChart.h"
 #include "charts/model/TrendChart.h"
 #include "platform/ui/MessageSink.h"
 
@@ -91,6 +93,8 @@ TEST(ChartFactoryTest, KeywordsInAnyCaseMakeTheirKinds)
         {"BUBBLE", "bubble", [](CChart* c) { return dynamic_cast<CBubbleChart*>(c) != nullptr; }},
         {"area", "area", [](CChart* c) { return dynamic_cast<CAreaChart*>(c) != nullptr; }},
         {"Trend", "trend", [](CChart* c) { return dynamic_cast<CTrendChart*>(c) != nullptr; }},
+        {"PIE", "pie", [](CChart* c) { return dynamic_cast<CPieChart*>(c) != nullptr; }},
+        {"radia", "radia", [](CChart* c) { return dynamic_cast<CRadiaChart*>(c) != nullptr; }},
     };
     for (const Row& row : rows) {
         std::string buffer = row.keyword;
@@ -101,12 +105,6 @@ TEST(ChartFactoryTest, KeywordsInAnyCaseMakeTheirKinds)
         EXPECT_EQ(chart->GetHeight(), 400);
         EXPECT_EQ(chart->GetDataLabelFormat(), "") << row.keyword;
         EXPECT_EQ(chart->GetBGColor(), 0xFFFF0000u);
-    }
-    EXPECT_TRUE(sink.Messages().empty());
-    // The round kinds come later; until then no chart and no message.
-    for (const char* later : {"pie", "PIE", "radia"}) {
-        std::string buffer = later;
-        EXPECT_EQ(CChartFactory::CreateChart(buffer.data(), 10, 10), nullptr) << later;
     }
     EXPECT_TRUE(sink.Messages().empty());
     std::string radar = "Radar";

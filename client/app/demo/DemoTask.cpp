@@ -95,6 +95,12 @@ struct DemoBook {
             DemoNumber(*balance, r, 1);
             DemoNumber(*balance, r, 2);
         }
+        // The heading row and the item column are no entry lines, so that a
+        // chart of the figures takes its names from them.
+        if (!balance->IsEmptyRow(0))
+            balance->SetEmptyRow(0);
+        if (!balance->IsEmptyCol(0))
+            balance->SetEmptyCol(0);
 
         auto income = std::make_unique<CTable>(styles, "T02", "利润表");
         income->OnNewTable(4, 2, 0, 0);
