@@ -203,6 +203,7 @@ void CUnitTreeCtrl::BuildTree(IUnit* units, bool withInventory)
         auto* inventory = new QTreeWidgetItem(QStringList(QStringLiteral("0000000000 库存")));
         inventory->setIcon(0, m_pImages->Icon(1));
         inventory->setData(0, kUnitTreeIdRole, 0);
+        inventory->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
         if (m_bCheckBoxes) {
             inventory->setFlags(inventory->flags() | Qt::ItemIsUserCheckable);
             inventory->setCheckState(0, Qt::Unchecked);
