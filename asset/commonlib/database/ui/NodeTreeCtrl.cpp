@@ -166,8 +166,6 @@ void CNodeTreeCtrl::EnsureChildItenInserted(QTreeWidgetItem* item)
     ++m_nUpdating;
     ITreeNodeBuilder::NodeList children;
     m_pBuilder->GetChildren(node->id.c_str(), children);
-    // The node may be gone once the builder made its children: read the
-    // id before, insert the list it gave.
     InsertNodes(item, NodeVector(children.begin(), children.end()), node);
     item->setData(0, kNodeTreeFilledRole, true);
     --m_nUpdating;
