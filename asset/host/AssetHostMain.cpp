@@ -8,6 +8,7 @@
 
 #include "asset/common/CommonApp.h"
 #include "asset/host/CardWindow.h"
+#include "asset/host/UnitCommands.h"
 #include "platform/ui/qt/QtMessageSink.h"
 
 int main(int argc, char** argv)
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     {
         CCardWindow window;
         if (window.Open(form)) {
+            AssetHost::InstallUnitCommands(&window);
             window.resize(1024, 768);
             window.show();
             code = application.exec();

@@ -1,10 +1,22 @@
 #pragma once
 
-// The allocator of ID blocks over the table `db_count`. So far it only
-// keeps the connection its blocks will be taken on: the core engine points
-// it at the module's one connection when it opens.
+// The allocator of record numbers: one counter row per (type, sub-key) in
+// `db_count` (type, subKey, ID), ID being the next number to hand out.
+// GetUniqueIDs reads, allocates or sets a counter, and asks the user for
+// the first number when a counter that is to hand out numbers is missing.
+//
+// Blocks never overlap, also between programs: a block is taken by one
+// UPDATE that moves the counter and hands back its new value, atomic in
+// autocommit mode and inside a transaction the caller holds (the row stays
+// locked until that transaction ends). The allocator never begins or ends
+// a transaction itself, and the start-number dialog is never open while it
+// holds a statement. A counter created by two programs at once is decided
+// by the primary key on (type, subKey): the loser allocates from the
+// winner's row.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "asset/commonlib/TessilonExport.h"
 
@@ -14,6 +26,10 @@ class Connection;
 
 class TESSILON_API CGetUniqueID {
 public:
+    // Asks for the first number of a new series, at least `lowest`; false
+    // when the user cancels.
+    using StartNumberPrompt = std::function<bool(unsigned lowest, unsigned& number)>;
+
     ~CGetUniqueID();
     CGetUniqueID(const CGetUniqueID&) = delete;
     CGetUniqueID& operator=(const CGetUniqueID&) = delete;
@@ -24,8 +40,36 @@ public:
     void SwitchConnection(mysqlpp::Connection* connection) { m_pConnection = connection; }
     mysqlpp::Connection* GetConnection() const { return m_pConnection; }
 
+    // count > 0: a block of count numbers, the first in `number`; 0: the
+    // next number (1 for a missing counter, which stays missing); -1: sets
+    // the counter to `number`; -2: the next number, a missing counter first
+    // made from the user's start number; below -2: nothing. 1 on success,
+    // 0 on failure (no connection, the user cancelled, a database error:
+    // those of reading and allocating are shown, those of writing not).
+    int GetUniqueIDs(const std::string& type, const std::string& subKey, int& number, int count);
+
+    // The dialog "设置起始编号" unless replaced; an empty function restores it.
+    void SetStartNumberPrompt(StartNumberPrompt prompt);
+
 private:
     CGetUniqueID();
+
+    // The counter's value; false when it is missing. Throws on a database
+    // error.
+    bool Lookup(const std::string& type, const std::string& subKey, long long& value);
+    // Moves the counter on by count and gives its new value; false when it
+    // is missing. Throws on a database error.
+    bool Allocate(const std::string& type, const std::string& subKey, int count, long long& value);
+    // false on a database error (none shown); `duplicate` tells a counter
+    // that another program made meanwhile.
+    bool InsertData(const std::string& type, const std::string& subKey, long long value, bool* duplicate = nullptr);
+    bool UpdateData(const std::string& type, const std::string& subKey, long long value);
+    // Inserts the counter, or updates it when another program made it.
+    bool SetData(const std::string& type, const std::string& subKey, long long value);
+    bool AskStartNumber(unsigned& number);
+    std::string KeyCondition(const std::string& type, const std::string& subKey) const;
+
     static std::unique_ptr<CGetUniqueID> _instance;
     mysqlpp::Connection* m_pConnection = nullptr;
+    StartNumberPrompt m_prompt;
 };

@@ -5,40 +5,11 @@
 
 #include <mysql++/mysql++.h>
 
+#include "asset/commonlib/database/SqlTransaction.h"
 #include "platform/types/DateTime.h"
 #include "platform/ui/MessageSink.h"
 
 namespace {
-
-// A transaction that rolls back unless committed; a failing rollback does
-// not hide the error that caused it.
-class CloseAccountTransaction {
-public:
-    explicit CloseAccountTransaction(mysqlpp::Connection* connection) : m_pConnection(connection)
-    {
-        m_pConnection->query("START TRANSACTION").exec();
-    }
-    ~CloseAccountTransaction()
-    {
-        if (m_bOpen) {
-            try {
-                m_pConnection->query("ROLLBACK").exec();
-            } catch (...) {
-            }
-        }
-    }
-    CloseAccountTransaction(const CloseAccountTransaction&) = delete;
-    CloseAccountTransaction& operator=(const CloseAccountTransaction&) = delete;
-    void Commit()
-    {
-        m_pConnection->query("COMMIT").exec();
-        m_bOpen = false;
-    }
-
-private:
-    mysqlpp::Connection* m_pConnection;
-    bool m_bOpen = true;
-};
 
 // Days since 1899-12-30 of a "YYYY-MM-DD" text; false when it is no date.
 bool CloseAccountParseDate(const std::string& text, std::int64_t& days, int& daysInMonth)
@@ -145,7 +116,7 @@ bool MysqlCloseAccountDate::CloseAccount()
     // The closing and the next open month are stored together or not at
     // all, so a failure never leaves the catalogue without an open month.
     {
-        CloseAccountTransaction transaction(m_pConnection);
+        Tessilon::SqlTransaction transaction(m_pConnection);
         mysqlpp::Query close =
             m_pConnection->query("update closeaccount set STATUS = %0 where id = %1 and catalog = %2");
         close.parse();
@@ -169,7 +140,7 @@ bool MysqlCloseAccountDate::SetAccountDate(const COleDateTime& date, int type)
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.GetYear(), date.GetMonth(), date.GetDay());
     const std::string start = text;
     {
-        CloseAccountTransaction transaction(m_pConnection);
+        Tessilon::SqlTransaction transaction(m_pConnection);
         if (m_nStatus == 0) {
             mysqlpp::Query insert = m_pConnection->query(
                 "insert into closeaccount (START, TYPE, STATUS, CATALOG) VALUES(%0q, %1, 1, %2) ");
@@ -202,7 +173,7 @@ bool MysqlCloseAccountDate::Undo()
         return false;
     const int previous = int(rows[rows.num_rows() - 2][0]);
     {
-        CloseAccountTransaction transaction(m_pConnection);
+        Tessilon::SqlTransaction transaction(m_pConnection);
         mysqlpp::Query remove = m_pConnection->query("delete from closeaccount where id = %0 and catalog = %1 ");
         remove.parse();
         remove.execute(m_nId, m_nCatalog);

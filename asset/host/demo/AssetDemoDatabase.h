@@ -13,8 +13,10 @@
 // and in the database the tables of the asset line, the group "设备管理"
 // with the user "demo", this month open for catalogue 0, five units, the
 // dictionaries 设备类别 and 使用状况, three equipment records and the card
-// form "设备卡片". A second run completes what is missing and leaves one
-// copy of everything; the passwords stay as the first run made them.
+// form "设备卡片"; the offered unit of `unit_sel`, three inventory records
+// in `equip_pd` and their float form "设备盘点". A second run completes
+// what is missing and leaves one copy of everything; the passwords stay as
+// the first run made them.
 
 #include <string>
 
@@ -51,6 +53,7 @@ bool MakeDemoDatabase(const ServerAccount& admin, const DemoNames& names, DemoRe
 
 // The names the demo's contents use.
 inline constexpr const char* kCardForm = "设备卡片";
+inline constexpr const char* kInventoryForm = "设备盘点";
 inline constexpr const char* kDemoUser = "demo";
 
 }  // namespace AssetDemo

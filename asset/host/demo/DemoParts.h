@@ -30,5 +30,10 @@ void CreateTables(mysqlpp::Connection* connection);
 void FillRows(mysqlpp::Connection* connection);
 // The card form "设备卡片", stored anew.
 bool StoreCardForm(mysqlpp::Connection* connection, std::string& error);
+// The offered units of `unit_sel` and the inventory records of `equip_pd`,
+// the rows that are missing; the float form "设备盘点" over them, stored
+// anew.
+void CreateInventoryTables(mysqlpp::Connection* connection);
+bool StoreInventoryForm(mysqlpp::Connection* connection, std::string& error);
 
 }  // namespace AssetDemo

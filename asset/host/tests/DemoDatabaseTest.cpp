@@ -22,7 +22,7 @@ protected:
     {
         std::vector<std::string> counts;
         for (const char* table : {"danwei", "equip_main", "user", "user_group", "closeaccount", "Table_TEMPLATE",
-                                  "dic_sblb", "dic_syzk", "allcodedesc"})
+                                  "dic_sblb", "dic_syzk", "allcodedesc", "unit_sel", "equip_pd"})
             counts.push_back(std::string(table) + " " + Scalar(std::string("select count(*) from ") + table));
         return counts;
     }
@@ -31,8 +31,8 @@ protected:
 TEST_F(DemoDatabaseTest, MakesTheDemoOnceAndASecondRunAddsNothing)
 {
     const std::vector<std::string> expected = {"danwei 5",       "equip_main 3", "user 1",     "user_group 1",
-                                               "closeaccount 1", "Table_TEMPLATE 1", "dic_sblb 5", "dic_syzk 4",
-                                               "allcodedesc 2"};
+                                               "closeaccount 1", "Table_TEMPLATE 2", "dic_sblb 5", "dic_syzk 4",
+                                               "allcodedesc 2", "unit_sel 1",   "equip_pd 3"};
     EXPECT_EQ(Counts(), expected);
     EXPECT_TRUE(result.newPassword);
     EXPECT_EQ(result.password.size(), 16u);
@@ -40,6 +40,12 @@ TEST_F(DemoDatabaseTest, MakesTheDemoOnceAndASecondRunAddsNothing)
     EXPECT_EQ(Scalar("select name from danwei where id = 2"), "设备处");
     EXPECT_EQ(Scalar("select CodeMean from dic_sblb where code = '010101'"), "台式计算机");
     EXPECT_EQ(Scalar("select CATALOG from closeaccount"), "0");
+    EXPECT_EQ(Scalar("select concat(dm, mc) from unit_sel"), "11演示省卫生厅");
+    EXPECT_EQ(Scalar("select group_concat(concat_ws(' ', ID, sbid, dwid, pd) order by ID) from equip_pd"),
+              "1 SB0001 2 1,2 SB0002 5 0,3 SB0003 3 0");
+    EXPECT_EQ(Scalar("select group_concat(column_name order by seq_in_index) from information_schema.statistics "
+                     "where table_schema = database() and table_name = 'db_count' and index_name = 'PRIMARY'"),
+              "type,subKey");
 
     const std::string password = result.password;
     MakeDemo();
