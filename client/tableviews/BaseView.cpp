@@ -62,6 +62,7 @@ CBaseView::CBaseView(CBaseDoc* document, QWidget* parent)
     AddRowColumnCommands();
     AddFormatCommands();
     AddOtherCommands();
+    AddChartCommands();
     AddAccelerators();
 }
 

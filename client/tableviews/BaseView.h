@@ -133,6 +133,7 @@ private:
     void AddRowColumnCommands();
     void AddFormatCommands();
     void AddOtherCommands();
+    void AddChartCommands();
     void AddAccelerators();
 
     // "表格被保护，不能修改!" and true when the table may not change; the

@@ -603,3 +603,32 @@ TEST(BaseView, TheFontCombosShowAndSetTheFontOfTheSelection)
 }
 
 }  // namespace
+
+TEST(BaseView, ChartCommandsOpenTheChartDialogOverTheSelection)
+{
+    FakeDoc doc;
+    ViewWindow empty(&doc);
+    EXPECT_FALSE(empty.State(40320).enabled) << "the view's own empty table";
+    EXPECT_FALSE(empty.State(40387).enabled);
+
+    auto table = MakeViewTable(3, 3);
+    doc.table = table.get();
+    ViewWindow w(&doc);
+    SelectCells(*table, CRect(1, 2, 1, 2), CPoint(1, 2));
+    EXPECT_FALSE(w.State(40387).enabled) << "one cell";
+    EXPECT_TRUE(w.State(40320).enabled);
+    SelectCells(*table, CRect(1, 2, 2, 2), CPoint(1, 2));
+    EXPECT_TRUE(w.State(40387).enabled) << "two cells";
+
+    const std::string before = TablePicture(*table);
+    for (unsigned id : {40387u, 40320u}) {
+        std::string seen;
+        WhenViewDialog([&seen](QDialog* dialog) {
+            seen = dialog->objectName().toStdString() + " " + dialog->windowTitle().toStdString();
+            dialog->accept();
+        });
+        EXPECT_TRUE(w.Run(id));
+        EXPECT_EQ(seen, "7000 图表") << id;
+    }
+    EXPECT_EQ(TablePicture(*table), before) << "a chart leaves the table as it was";
+}
