@@ -228,8 +228,10 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
         auto* formulas = dynamic_cast<CFormulaSetManagerNew*>(manager.get());
         CNewTaskScript suite;
         suite.setName(set.c_str());
-        suite.AddFormula("T01", KIND_CALC, "B5=B2+B3+B4");
-        suite.AddFormula("T01", KIND_CALC, "C5=C2+C3+C4");
+        // T01's heading row and item column are no-entry lines, so its cells
+        // are named from the first figure: A1 is 货币资金's 年初数.
+        suite.AddFormula("T01", KIND_CALC, "A4=A1+A2+A3");
+        suite.AddFormula("T01", KIND_CALC, "B4=B1+B2+B3");
         suite.AddFormula("T02", KIND_CALC, "B4=B2-B3");
         // 利润总额 >= 0
         suite.AddFormula("T02", KIND_AUDIT, "B4 >= 0");
