@@ -1,5 +1,6 @@
 #include "query/ui/DirectoryView.h"
 
+#include <QFont>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -12,6 +13,10 @@ namespace Query {
 CDirectoryView::CDirectoryView(QWidget* parent) : m_pWindow(std::make_unique<QWidget>(parent))
 {
     m_pWindow->setObjectName(QStringLiteral("CDirectoryView"));
+    // "宋体" 9 points, drawn with the CJK faces Debian ships.
+    QFont font(QStringList{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPointSize(9);
+    m_pWindow->setFont(font);
     m_pTree = std::make_unique<CDirectoryTreeCtrl>(m_pWindow.get());
     auto* layout = new QVBoxLayout(m_pWindow.get());
     layout->setContentsMargins(0, 0, 0, 0);
