@@ -9,6 +9,7 @@
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MessageSink.h"
 #include "query/DirectoryTreeBuilder.h"
+#include "query/TemplateName.h"
 
 namespace fs = std::filesystem;
 
@@ -308,6 +309,37 @@ TEST(DirectoryTree, ManyEntriesAndAnEmptyRoot)
     missing.Build();
     missing.GetAllNodes(all);
     EXPECT_TRUE(all.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TemplateName, OnlyNamesThatStayInTheirFolderPass)
+{
+    struct Case {
+        std::string name;
+        bool valid;
+    };
+    for (const Case& c : std::vector<Case>{{"利润清单", true},
+                                           {"a b", true},
+                                           {std::string(250, 'a'), true},
+                                           {std::string(251, 'a'), false},
+                                           {"", false},
+                                           {".", false},
+                                           {"..", false},
+                                           {".x", false},
+                                           {"..\\x", false},
+                                           {"a/b", false},
+                                           {"a:b", false},
+                                           {"a*", false},
+                                           {"a?", false},
+                                           {"\"a\"", false},
+                                           {"<a>", false},
+                                           {"a|b", false},
+                                           {"a\tb", false},
+                                           {std::string("a\0b", 3), false}})
+        EXPECT_EQ(c.valid, Query::IsValidTemplateName(c.name)) << c.name;
 }
 
 }  // namespace
