@@ -479,7 +479,12 @@ void CDC::FillRect(const CRect& r, const CBrush& brush)
     if (!p || brush.IsNull())
         return;
     const CBrush old = std::exchange(m_pImpl->state.brush, brush);
-    p->fillRect(ZkGdiRectF(r.left, r.top, r.right, r.bottom), m_pImpl->MakeBrush());
+    const QRectF area = ZkGdiRectF(r.left, r.top, r.right, r.bottom);
+    // The gaps of a hatch take the background colour, whatever the
+    // background mode, as the original's pattern fills (PatBlt) give them.
+    if (brush.GetLogBrush().lbStyle == BS_HATCHED)
+        p->fillRect(area, ZkGdiColor(m_pImpl->state.bkColor));
+    p->fillRect(area, m_pImpl->MakeBrush());
     m_pImpl->state.brush = old;
 }
 

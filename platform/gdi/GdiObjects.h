@@ -38,6 +38,15 @@ public:
         m_log.lbHatch = 0;
         return true;
     }
+    // Lines of the hatch style in the colour; in FillRect and PatBlt the
+    // gaps take the context's background colour.
+    bool CreateHatchBrush(int hatch, COLORREF color)
+    {
+        m_log.lbStyle = BS_HATCHED;
+        m_log.lbColor = color;
+        m_log.lbHatch = static_cast<unsigned long>(hatch);
+        return true;
+    }
     bool CreateBrushIndirect(const LOGBRUSH& log) { m_log = log; return true; }
     const LOGBRUSH& GetLogBrush() const { return m_log; }
     bool IsNull() const { return m_log.lbStyle == BS_NULL; }

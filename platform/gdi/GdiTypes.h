@@ -22,6 +22,14 @@ constexpr unsigned BS_NULL = 1;
 constexpr unsigned BS_HOLLOW = BS_NULL;
 constexpr unsigned BS_HATCHED = 2;
 
+// Hatch styles of a hatched brush (LOGBRUSH::lbHatch).
+constexpr int HS_HORIZONTAL = 0;
+constexpr int HS_VERTICAL = 1;
+constexpr int HS_FDIAGONAL = 2;
+constexpr int HS_BDIAGONAL = 3;
+constexpr int HS_CROSS = 4;
+constexpr int HS_DIAGCROSS = 5;
+
 struct LOGPEN {
     unsigned lopnStyle = PS_SOLID;
     CPoint lopnWidth{1, 0};  // x is the width

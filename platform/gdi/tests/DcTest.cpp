@@ -105,6 +105,34 @@ TEST(GdiDc, LinesAndShapesUseTheSelectedTools)
     EXPECT_FALSE(dc.Polyline(&one, 1));
 }
 
+TEST(GdiDc, HatchedFillsDrawLinesOverTheBackgroundColour)
+{
+    struct Case {
+        int hatch;
+        bool vertical;
+    };
+    for (const Case& c : {Case{HS_VERTICAL, true}, Case{HS_HORIZONTAL, false}}) {
+        CImageDC dc(40, 40);
+        dc.SetBkMode(TRANSPARENT);  // pattern fills take the colour all the same
+        dc.SetBkColor(RGB(255, 0, 0));
+        CBrush brush;
+        brush.CreateHatchBrush(c.hatch, RGB(0, 0, 255));
+        dc.FillRect(CRect(0, 0, 40, 40), brush);
+        int blueLines = 0, red = 0;
+        for (int i = 0; i < 40; ++i) {
+            bool line = true;
+            for (int j = 0; j < 40; ++j) {
+                const COLORREF p = c.vertical ? dc.GetPixel(i, j) : dc.GetPixel(j, i);
+                line = line && p == RGB(0, 0, 255);
+                red += p == RGB(255, 0, 0);
+            }
+            blueLines += line;
+        }
+        EXPECT_GE(blueLines, 4) << c.hatch;
+        EXPECT_GT(red, 40 * 40 / 2) << c.hatch;
+    }
+}
+
 TEST(GdiRgn, RegionsAnswerRectangleTests)
 {
     CRgn ellipse;

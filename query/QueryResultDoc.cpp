@@ -1,0 +1,112 @@
+#include "query/QueryResultDoc.h"
+
+#include <algorithm>
+
+#include "platform/text/Format.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageSink.h"
+#include "platform/ui/WaitCursor.h"
+#include "query/CellModeGuard.h"
+#include "query/QueryParam.h"
+#include "query/QueryTemplateFormat.h"
+#include "table/Properties.h"
+#include "table/Table.h"
+#include "table/xml/XMLZelkorBook.h"
+
+namespace Query {
+
+CQueryResultDoc::CQueryResultDoc() : m_pModes(std::make_unique<CellModeGuard>(0, 0)) {}
+
+CQueryResultDoc::~CQueryResultDoc()
+{
+    FreeTablesNotIn({});
+}
+
+void CQueryResultDoc::FreeTablesNotIn(const std::vector<CTable*>& kept)
+{
+    for (CTable* table : m_tables)
+        if (std::find(kept.begin(), kept.end(), table) == kept.end())
+            delete table;
+    m_tables.clear();
+}
+
+void CQueryResultDoc::SetTables(const std::vector<CTable*>& tables)
+{
+    FreeTablesNotIn(tables);
+    CQueryDoc::SetTables(tables);
+}
+
+bool CQueryResultDoc::Read(const char* path)
+{
+    const std::vector<CTable*> old = m_tables;
+    if (!CQueryDoc::Read(path))
+        return false;
+    const std::vector<CTable*> read = m_tables;
+    m_tables = old;
+    FreeTablesNotIn(read);
+    m_tables = read;
+    ZelkorTable::DictionFactory* dictions = g_pQueryParam ? g_pQueryParam->GetDictFactory() : nullptr;
+    for (CTable* table : m_tables) {
+        table->SetDesignMode(false);
+        table->SetDictionFactory(dictions);
+        table->SetShowHiddenRowCol(false);
+    }
+    return true;
+}
+
+void CQueryResultDoc::OnFileOpen()
+{
+    FileDialogRequest request;
+    request.open = true;
+    request.defaultExt = "table";
+    request.filter = "查询结果 Files (*.table)|*.table|";
+    std::string path;
+    if (!::GetFileName(request, path))
+        return;
+    if (!Read(path.c_str())) {
+        MessageBox(Format("读取文件%s失败!\n%s", path.c_str(), GetLastError().c_str()), "", MB_ICONSTOP);
+        return;
+    }
+    UpdateAllViews(HINT_TABLES);
+    UpdateAllViews(HINT_SELECTION);
+}
+
+bool CQueryResultDoc::OnFileSave()
+{
+    if (!m_strFileName.empty())
+        return WriteResult(m_strFileName);
+    return OnFileSaveAs();
+}
+
+bool CQueryResultDoc::OnFileSaveAs()
+{
+    FileDialogRequest request;
+    request.open = false;
+    request.defaultExt = "table";
+    request.filter = "查询模板 Files (*.table)|*.table|";
+    const std::string taskPath = g_pQueryParam ? g_pQueryParam->GetTaskPath() : std::string();
+    request.initialDir = QueryTemplateFormat::ResultFolder(taskPath);
+    std::string path;
+    if (!::GetFileName(request, path))
+        return false;
+    if (!WriteResult(path))
+        return false;
+    m_strFileName = path;
+    return true;
+}
+
+bool CQueryResultDoc::WriteResult(const std::string& path)
+{
+    CWaitCursor wait;
+    Properties noParameters;
+    nsXMLZelkorBook::XMLZelkorBook writer;
+    writer.Init(m_tables, &noParameters, nullptr, nullptr);
+    if (path.empty() || !writer.WriteXML(path.c_str())) {
+        MessageBox(SaveFailedMessage(path), "", MB_ICONSTOP);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+}  // namespace Query
