@@ -193,6 +193,9 @@ bool MakeDemoDatabase(const ServerAccount& admin, const DemoNames& names, DemoRe
         OpenThisMonth(connection);
         if (!StoreCardForm(connection, error))
             return false;
+        CreateCorrespondence(connection);
+        if (!StoreCorrespondenceForm(connection, error))
+            return false;
     } catch (const mysqlpp::Exception& e) {
         error = e.what();
         return false;

@@ -12,8 +12,9 @@
 //
 // and in the database the tables of the asset line, the group "设备管理"
 // with the user "demo", this month open for catalogue 0, five units, the
-// dictionaries 设备类别 and 使用状况, three equipment records and the card
-// form "设备卡片". A second run completes what is missing and leaves one
+// dictionaries 设备类别 and 使用状况, three equipment records, the card
+// form "设备卡片", and the code correspondence weisheng_gb with its form
+// "国别_卫生部". A second run completes what is missing and leaves one
 // copy of everything; the passwords stay as the first run made them.
 
 #include <string>

@@ -30,5 +30,9 @@ void CreateTables(mysqlpp::Connection* connection);
 void FillRows(mysqlpp::Connection* connection);
 // The card form "设备卡片", stored anew.
 bool StoreCardForm(mysqlpp::Connection* connection, std::string& error);
+// weisheng_gb with its two rows, made when missing, and its form
+// "国别_卫生部", stored anew.
+void CreateCorrespondence(mysqlpp::Connection* connection);
+bool StoreCorrespondenceForm(mysqlpp::Connection* connection, std::string& error);
 
 }  // namespace AssetDemo
