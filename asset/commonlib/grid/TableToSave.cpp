@@ -2,10 +2,8 @@
 
 #include <sstream>
 
-#include <QSaveFile>
-#include <QString>
-
 #include "asset/commonlib/grid/TableBrackmere.h"
+#include "platform/fs/AtomicFile.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/FileDialog.h"
@@ -49,18 +47,16 @@ std::string CsvField(const std::string& text)
 // the message of the failure, the old file left as it was.
 bool WriteWholeFile(const std::string& path, const std::string& bytes)
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        MessageBox(Format("不能打开文件:%s", path.c_str()), {}, MB_OK | MB_ICONERROR);
-        return false;
-    }
-    const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    if (written != static_cast<qint64>(bytes.size()) || !file.commit()) {
-        file.cancelWriting();
-        MessageBox(Format("保存文件%s失败!", path.c_str()), {}, MB_OK | MB_ICONERROR);
-        return false;
-    }
-    return true;
+    bool begun = false;  // the temporary file was made
+    const bool saved = AtomicFile::Save(path, [&](std::ostream& out) {
+        begun = true;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return static_cast<bool>(out);
+    });
+    if (!saved)
+        MessageBox(begun ? Format("保存文件%s失败!", path.c_str()) : Format("不能打开文件:%s", path.c_str()), {},
+                   MB_OK | MB_ICONERROR);
+    return saved;
 }
 
 }  // namespace

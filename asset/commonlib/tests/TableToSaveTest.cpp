@@ -3,8 +3,11 @@
 // or cancel leaving the old file as it was.
 
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -192,8 +195,34 @@ TEST_F(TableSaving, AFailedWriteSaysSoAndKeepsTheOldFile)
     std::filesystem::create_directory(folder);
     messages.Clear();
     EXPECT_EQ(saver.SaveText(folder, table.get(), '\t'), 0);
-    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"保存文件" + folder + "失败!"});
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1) << "a temporary file was left";
+}
+
+// A file-size limit in a child process makes the writing fail part way.
+TEST_F(TableSaving, AWriteThatFailsPartWayKeepsTheOldFile)
+{
+    auto table = SaveTable(200, 4);
+    for (int row = 0; row < 200; ++row)
+        table->SetCellValue(row, 0, "设备设备设备设备");
+    const std::string path = dir / "t.txt";
+    ASSERT_TRUE(AtomicFile::SaveBytes(path, "old"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        messages.Clear();
+        const int saved = saver.SaveText(path, table.get(), '\t');
+        const bool told = messages.Texts() == std::vector<std::string>{"保存文件" + path + "失败!"};
+        ::_exit(saved == 0 && told ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no failure, or not the writing's message";
+    EXPECT_EQ(ReadAll(path), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1) << "a temporary file was left";
 }
 
