@@ -1,14 +1,15 @@
 // The asset table tools against what they stand on. A 10,000 x 12 table
 // with texts and numbers of 2 decimals saved as .xlsx through TableToSave
 // (progress window, temporary file, the rename, the open question answered
-// no) against the exchange core writing the same cells straight into a
-// workbook; and a find down a 10,000 x 10 table (100,000 cells) in which
+// no) against the exchange core writing the same sheet (texts, row heights,
+// column widths) straight into a workbook; and a find down a 10,000 x 10 table (100,000 cells) in which
 // nothing matches, against a bare u32regex_search loop over the same
 // display texts with the same expression. Each iteration times both of a
 // pair in turn, which goes first alternating; the counters give the median
 // ratio of the process's CPU time and its spread. Run
 // build/bin/asset_tabletools_bench (offscreen).
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -86,12 +87,27 @@ BenchStats::Times SaveThroughTableToSave(const std::string& path)
     return BenchStats::Now() - t0;
 }
 
+// The same sheet as the asset line writes it: display texts, row heights
+// and column widths at 96 dots per inch.
+Xlsx::ExportOptions SameSheet()
+{
+    Xlsx::ExportOptions options;
+    options.rowPoints = [](const CTable& table, int row) {
+        return std::trunc((table.GetRowHeight(row, 0) / 5) * 1.023 * 72.0 / 96.0);
+    };
+    options.columnChars = [](const CTable& table, int column) {
+        return std::trunc((table.GetColWidth(column, 0) / 5) * 0.162 * 72.0 / 96.0);
+    };
+    options.cellText = [](const CTable& table, int row, int column) { return table.GetCellDisplayValue(row, column); };
+    return options;
+}
+
 BenchStats::Times SaveThroughCore(const std::string& path)
 {
     const BenchStats::Times t0 = BenchStats::Now();
     Xlsx::WorkbookWriter writer(path);
     Xlsx::NoProgress none;
-    writer.WriteTable(ExportTable(), {}, none);
+    writer.WriteTable(ExportTable(), SameSheet(), none);
     std::string error;
     (void)writer.Close(error);
     return BenchStats::Now() - t0;

@@ -28,9 +28,16 @@ constexpr double kScreenDpi = 96.0;
 constexpr int kSheetRows = 1048576;
 constexpr int kSheetColumns = 16384;
 
+// The core's progress over the asset progress window. Steps go to the bar
+// in batches: moving a progress bar costs far more than writing a cell, and
+// the bar cannot show a step of one cell in 100,000 anyway.
 class AssetExchangeProgress : public Xlsx::ExchangeProgress {
 public:
     explicit AssetExchangeProgress(CProgressDlg* dialog) : m_dialog(dialog) {}
+    ~AssetExchangeProgress() override { Flush(); }
+    AssetExchangeProgress(const AssetExchangeProgress&) = delete;
+    AssetExchangeProgress& operator=(const AssetExchangeProgress&) = delete;
+
     void SetStatus(const std::string& text) override
     {
         if (m_dialog)
@@ -38,13 +45,23 @@ public:
     }
     void Step() override
     {
-        if (m_dialog)
-            (void)m_dialog->StepIt();
+        if (++m_pending >= kStepBatch)
+            Flush();
     }
     bool CheckCancel() override { return m_dialog && m_dialog->CheckCancelButton() != 0; }
 
 private:
+    static constexpr int kStepBatch = 256;
+
+    void Flush()
+    {
+        if (m_dialog && m_pending > 0)
+            (void)m_dialog->OffsetPos(m_pending);
+        m_pending = 0;
+    }
+
     CProgressDlg* m_dialog;
+    int m_pending = 0;
 };
 
 Xlsx::ExportOptions AssetExportOptions()
