@@ -1,12 +1,13 @@
 // AssetHost [--card=<form>] <launch parameter>: starts an asset program as
 // the asset console would, with "user\password\yyyymmdd\module", and shows
-// the card window of the named table form.
+// the card window of the named table form with the table tools.
 
 #include <QApplication>
 
 #include <string>
 
 #include "asset/common/CommonApp.h"
+#include "asset/host/CardCommands.h"
 #include "asset/host/CardWindow.h"
 #include "asset/host/UnitCommands.h"
 #include "platform/ui/qt/QtMessageSink.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
         CCardWindow window;
         if (window.Open(form)) {
             AssetHost::InstallUnitCommands(&window);
+            new CCardCommands(window);  // owned by the window
             window.resize(1024, 768);
             window.show();
             code = application.exec();

@@ -11,10 +11,10 @@
 #include "asset/commonlib/database/MysqlQuerySource.h"
 #include "asset/commonlib/database/TableFactory.h"
 #include "asset/commonlib/database/TableFactoryManager.h"
+#include "asset/commonlib/grid/ToolTipTableWnd.h"
 #include "platform/ui/MessageSink.h"
 #include "script/AuditResult.h"
 #include "table/Table.h"
-#include "table/grid/TableEditWnd.h"
 
 CCardWindow::CCardWindow(QWidget* parent) : QWidget(parent)
 {
@@ -38,7 +38,7 @@ CCardWindow::CCardWindow(QWidget* parent) : QWidget(parent)
     bar->addStretch();
     layout->addLayout(bar);
 
-    m_pGrid = std::make_unique<CTableEditWnd>();
+    m_pGrid = std::make_unique<Tessilon::CToolTipTableWnd>();
     if (m_pGrid->Create(this, 100))
         layout->addWidget(m_pGrid->GetWindow(), 1);
 }
@@ -87,8 +87,11 @@ void CCardWindow::Moved(Move&& move)
 {
     if (!m_pSource)
         return;
-    if (Authority::Guarded([&] { move(*m_pSource); }))
+    if (Authority::Guarded([&] { move(*m_pSource); })) {
+        // The marks of an audit belong to the record it ran on.
+        m_pGrid->ClearAuitResult();
         Refresh();
+    }
 }
 
 void CCardWindow::MoveFirst()
@@ -133,11 +136,14 @@ void CCardWindow::Audit()
     if (!m_pHelper || !table)
         return;
     std::unique_ptr<CAuditResult> result(m_pHelper->RunAuditScript(table->GetTableID().c_str()));
+    if (!result)
+        return;
     std::string text;
     for (const auto* info : result->getErrors())
         text += info->m_strMsg + "\n";
     for (const auto* info : result->getWarnings())
         text += info->m_strMsg + "\n";
+    m_pGrid->SetAuitResult(result.release());
     if (text.empty())
         MessageBox("审核通过。", {}, MB_OK | MB_ICONINFORMATION);
     else

@@ -3,7 +3,8 @@
 // The card window of the asset host: one table form of factory 0 shown in
 // an editing grid over its records (MysqlQuerySource), calculated by the
 // form's scripts after each move, with the buttons 首条, 上一条, 下一条, 末条,
-// 审核 and the position "n/count".
+// 审核 and the position "n/count". The grid marks the cells of an audit's
+// entries and shows the focus cell's message in a tooltip.
 
 #include <memory>
 #include <string>
@@ -15,10 +16,13 @@
 #include "table/xml/TaskScript.h"
 
 class CTable;
-class CTableEditWnd;
 class MysqlQuerySource;
 class QLabel;
 class ScriptEngineHelper;
+
+namespace Tessilon {
+class CToolTipTableWnd;
+}
 
 class CCardWindow : public QWidget {
 public:
@@ -33,11 +37,15 @@ public:
     void MovePrev();
     void MoveNext();
     void MoveLast();
-    // Runs the form's audit scripts and shows their messages.
+    // Runs the form's audit scripts, marks their cells and shows their
+    // messages.
     void Audit();
 
     CTable* GetTable() const { return m_tables.empty() ? nullptr : m_tables.front(); }
-    CTableEditWnd* GetGrid() const { return m_pGrid.get(); }
+    std::vector<CTable*>& GetTables() { return m_tables; }
+    CTaskScript& GetScript() { return m_script; }
+    Properties& GetSettings() { return m_settings; }
+    Tessilon::CToolTipTableWnd* GetGrid() const { return m_pGrid.get(); }
     std::string GetPosition() const;
 
 private:
@@ -51,6 +59,6 @@ private:
     Properties m_settings;
     std::unique_ptr<MysqlQuerySource> m_pSource;
     std::unique_ptr<ScriptEngineHelper> m_pHelper;
-    std::unique_ptr<CTableEditWnd> m_pGrid;
+    std::unique_ptr<Tessilon::CToolTipTableWnd> m_pGrid;
     QLabel* m_pPosition = nullptr;
 };

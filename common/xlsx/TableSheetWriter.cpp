@@ -284,6 +284,8 @@ bool WorkbookWriter::WriteTable(CTable& table, const ExportOptions& options, Exc
     // Merged areas first, so that their covered cells carry the format.
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
+            if (options.skipCell && options.skipCell(table, row, column))
+                continue;
             const CCell& cell = table.GetCell(row, column);
             const CSize span = cell.GetCoveredScale();
             if (!cell.IsEffective() || (span.cx <= 1 && span.cy <= 1))
@@ -303,6 +305,8 @@ bool WorkbookWriter::WriteTable(CTable& table, const ExportOptions& options, Exc
     for (int row = 0; row < rows; ++row) {
         progress.SetStatus(options.rowStatus ? options.rowStatus(table, row) : std::string());
         for (int column = 0; column < columns; ++column) {
+            if (options.skipCell && options.skipCell(table, row, column))
+                continue;
             progress.Step();
             const CCell& cell = table.GetCell(row, column);
             if (!cell.IsEffective())

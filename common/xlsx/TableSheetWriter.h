@@ -30,6 +30,9 @@ struct ExportOptions {
     std::function<std::string(const CTable& table, int row)> rowStatus;
     // The text written for a cell.
     std::function<std::string(const CTable& table, int row, int column)> cellText;
+    // Cells left out altogether (no merge, no format, no value, no progress
+    // step), such as those of hidden rows and columns; none when unset.
+    std::function<bool(const CTable& table, int row, int column)> skipCell;
 };
 
 class WorkbookWriter {

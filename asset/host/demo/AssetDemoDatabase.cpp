@@ -194,7 +194,8 @@ bool MakeDemoDatabase(const ServerAccount& admin, const DemoNames& names, DemoRe
         if (!StoreCardForm(connection, error))
             return false;
         CreateInventoryTables(connection);
-        if (!StoreInventoryForm(connection, error))
+        CreateCorrespondence(connection);
+        if (!StoreInventoryForm(connection, error) || !StoreCorrespondenceForm(connection, error))
             return false;
     } catch (const mysqlpp::Exception& e) {
         error = e.what();

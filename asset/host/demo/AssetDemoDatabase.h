@@ -14,9 +14,10 @@
 // with the user "demo", this month open for catalogue 0, five units, the
 // dictionaries 设备类别 and 使用状况, three equipment records and the card
 // form "设备卡片"; the offered unit of `unit_sel`, three inventory records
-// in `equip_pd` and their float form "设备盘点". A second run completes
-// what is missing and leaves one copy of everything; the passwords stay as
-// the first run made them.
+// in `equip_pd` and their float form "设备盘点"; the code correspondence
+// weisheng_gb with its form "国别_卫生部". A second run completes what is
+// missing and leaves one copy of everything; the passwords stay as the
+// first run made them.
 
 #include <string>
 

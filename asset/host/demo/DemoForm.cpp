@@ -57,11 +57,19 @@ std::unique_ptr<CTable> MakeCard()
         const CardField& field = kFields[row];
         table->SetRowHeight(row, kRowHeight);
         table->GetCell(row, 0).SetText(field.caption);
+        // A caption is no field: the records never overwrite it.
+        table->GetCell(row, 0).SetAttribute(CCell::ATTR_STORE, false);
         CCell& cell = table->GetCell(row, 1);
         cell.SetName(field.field);
         cell.SetAttribute(CCell::ATTR_STORE, true);
         SetKind(*table, row, 1, field.kind, field.decimals);
     }
+    // The using unit's cell is a unit cell (input type 7): it is found by
+    // its unit's name.
+    Properties unitInput;
+    unitInput.SetInt("l", 7);
+    CCell& unit = table->GetCell(3, 1);
+    unit.SetStyle(table->GetStyleManager()->NewStyle(unit.GetStyle(), unitInput, nullptr));
     Properties settings;
     settings.SetString("Sql", "select * from equip_main");
     settings.SetString("SqlCount", "select count(*) from equip_main");
@@ -77,7 +85,9 @@ bool StoreCardForm(mysqlpp::Connection* connection, std::string& error)
     std::unique_ptr<CTable> card = MakeCard();
     CTaskScript script;
     script.setCalcScript("T1", "jz = yz - ljzj; dwmc = equip.getunitname(dwid);");
-    script.setAuditScript("T1", "ge(yz, ljzj, '原值不能小于累计折旧');");
+    // The audit names the cells it compares (B6 原值, B7 累计折旧), so that
+    // the card marks them.
+    script.setAuditScript("T1", "ge(yz, ljzj, '原值不能小于累计折旧', _b6, _b7);");
     Properties bookSettings;
     nsXMLZelkorBook::XMLZelkorBook writer;
     const std::vector<CTable*> tables = {card.get()};

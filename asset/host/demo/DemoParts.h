@@ -36,4 +36,9 @@ bool StoreCardForm(mysqlpp::Connection* connection, std::string& error);
 void CreateInventoryTables(mysqlpp::Connection* connection);
 bool StoreInventoryForm(mysqlpp::Connection* connection, std::string& error);
 
+// weisheng_gb with its two rows, made when missing, and its form
+// "国别_卫生部", stored anew.
+void CreateCorrespondence(mysqlpp::Connection* connection);
+bool StoreCorrespondenceForm(mysqlpp::Connection* connection, std::string& error);
+
 }  // namespace AssetDemo

@@ -11,6 +11,7 @@
 #include "asset/common/EquipCoreEngine.h"
 #include "asset/common/ScriptEngineHelper.h"
 #include "asset/common/TableScriptEngineFactory.h"
+#include "asset/commonlib/grid/ToolTipTableWnd.h"
 #include "asset/host/CardWindow.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Cell.h"

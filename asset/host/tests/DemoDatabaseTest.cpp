@@ -22,7 +22,7 @@ protected:
     {
         std::vector<std::string> counts;
         for (const char* table : {"danwei", "equip_main", "user", "user_group", "closeaccount", "Table_TEMPLATE",
-                                  "dic_sblb", "dic_syzk", "allcodedesc", "unit_sel", "equip_pd"})
+                                  "dic_sblb", "dic_syzk", "allcodedesc", "unit_sel", "equip_pd", "weisheng_gb"})
             counts.push_back(std::string(table) + " " + Scalar(std::string("select count(*) from ") + table));
         return counts;
     }
@@ -31,8 +31,8 @@ protected:
 TEST_F(DemoDatabaseTest, MakesTheDemoOnceAndASecondRunAddsNothing)
 {
     const std::vector<std::string> expected = {"danwei 5",       "equip_main 3", "user 1",     "user_group 1",
-                                               "closeaccount 1", "Table_TEMPLATE 2", "dic_sblb 5", "dic_syzk 4",
-                                               "allcodedesc 2", "unit_sel 1",   "equip_pd 3"};
+                                               "closeaccount 1", "Table_TEMPLATE 3", "dic_sblb 5", "dic_syzk 4",
+                                               "allcodedesc 2", "unit_sel 1",   "equip_pd 3",   "weisheng_gb 2"};
     EXPECT_EQ(Counts(), expected);
     EXPECT_TRUE(result.newPassword);
     EXPECT_EQ(result.password.size(), 16u);

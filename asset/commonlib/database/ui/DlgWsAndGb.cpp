@@ -62,7 +62,9 @@ CDlgWsAndGb::~CDlgWsAndGb()
 int CDlgWsAndGb::DoModal()
 {
     OnInitDialog();
-    showMaximized();
+    // Maximised as it opens: a dialog already shown before exec would not
+    // become modal.
+    setWindowState(windowState() | Qt::WindowMaximized);
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
