@@ -2,30 +2,23 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "common/fileutil/FileUtil.h"
 #include "dbf/Database.h"
-#include "platform/fs/FileException.h"
 #include "platform/types/Variant.h"
 #include "report/database/FhDBFDatabase.h"
+#include "report/database/TableDBFDatabase.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/tasktime/TaskTimeManager.h"
 #include "reportengine/ProgressCallback.h"
+#include "table/Properties.h"
 #include "table/Table.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool OpenSplitTable(MnDatabase& table, const std::string& folder, const std::string& name)
-{
-    try {
-        return table.Open(folder.c_str(), name.c_str());
-    } catch (const FileException&) {
-        return false;
-    }
-}
 
 std::vector<std::string> SplitFolderNames(const std::string& root)
 {
@@ -34,19 +27,6 @@ std::vector<std::string> SplitFolderNames(const std::string& root)
     for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
         if (fs::is_directory(it->symlink_status()))
             names.push_back(it->path().filename().string());
-    return names;
-}
-
-std::vector<std::string> SplitSetNames(CTable* table)
-{
-    std::vector<std::string> names{table->GetTableID()};
-    if (!table->IsFloatTable())
-        return names;
-    for (int r = 0; r < table->GetInnerRowCount(); ++r) {
-        const int row = table->OriPhyRowToFloatRow(r);
-        if (table->IsFloatTemplRow(row))
-            names.push_back(CFhDBFDatabase::GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1)));
-    }
     return names;
 }
 
@@ -101,23 +81,29 @@ int SplitDatabase(const DatabaseSplitRequest& request, ProgressCallback* progres
                     progress->StepIt();
             continue;
         }
-        if (!target.Create(request.allTables, time.get())) {
+        // The open table sets of the source serve here: the document may
+        // hold the current period's files open.
+        std::vector<CTable*> tables = request.chosenTables;
+        Properties none;
+        if (!target.Create(request.allTables, time.get()) || !target.OpenDatabase(none, tables, time.get())) {
             ++skipped;
+            (void)target.CloseDatabase();
             for (std::size_t i = 0; i < request.chosenTables.size(); ++i)
                 if (progress)
                     progress->StepIt();
             continue;
         }
+        (void)request.source->OpenDatabase(none, tables, time.get());
         for (CTable* table : request.chosenTables) {
-            const bool cover = table == request.allTables.front();
-            const std::string from = cover ? sourceRoot : request.source->GetDBPathWithTime(time.get());
-            const std::string into = cover ? target.GetDBRootPath() : target.GetDBPathWithTime(time.get());
-            for (const std::string& name : SplitSetNames(table)) {
-                MnDatabase source, copy;
-                if (!OpenSplitTable(source, from, name) || !OpenSplitTable(copy, into, name))
-                    continue;
-                CopySplitUnitRecords(source, copy, request.units);
-                (void)copy.Close();
+            TableDBFDatabase* from = request.source->GetTableDatabase(table, time.get());
+            TableDBFDatabase* into = target.GetTableDatabase(table, time.get());
+            if (from && into) {
+                const std::map<int, MnDatabase*> copies = into->GetAllDatabases();
+                for (const auto& [key, source] : from->GetAllDatabases()) {
+                    const auto copy = copies.find(key);
+                    if (source && copy != copies.end() && copy->second)
+                        CopySplitUnitRecords(*source, *copy->second, request.units);
+                }
             }
             if (progress)
                 progress->StepIt();

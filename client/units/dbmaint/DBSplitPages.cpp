@@ -155,10 +155,15 @@ void CDBSplitPage2::RunSplit()
     request.periods = document->GetTaskTimeManager();
     const std::vector<std::string> ids =
         m_pSheet->m_pPageSelTable ? m_pSheet->m_pPageSelTable->GetSelectedTableIDs() : std::vector<std::string>();
-    for (CTable* table : request.allTables)
+    // The cover table always goes along: without their cover records the
+    // units' data could not be reached in the new database.
+    for (CTable* table : request.allTables) {
+        bool chosen = table == request.allTables.front();
         for (const std::string& id : ids)
-            if (table->GetTableID() == id)
-                request.chosenTables.push_back(table);
+            chosen = chosen || table->GetTableID() == id;
+        if (chosen)
+            request.chosenTables.push_back(table);
+    }
     for (const auto& [code, name] : m_pSheet->m_mapUnits)
         request.units.insert(code);
 
