@@ -217,7 +217,7 @@ void CQuorbinDoc::OnSplitDatabase()
     if (sheet.DoModal() == IDOK && !sheet.m_strNewName.empty()) {
         bool listed = false;
         for (const auto& database : m_databases)
-            listed = listed || database->GetDBName() == sheet.m_strNewName;
+            listed = listed || Text::EqualsNoCase(database->GetDBName(), sheet.m_strNewName);
         if (!listed)
             m_databases.push_back(std::make_unique<CFhDBFDatabase>(GetTaskDir().c_str(), sheet.m_strNewName.c_str()));
     }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -199,4 +200,49 @@ TEST(DatabaseMerge, AttachmentsTravelAsTheirUnitIsDecided)
     EXPECT_EQ("source", text);
     std::getline(std::ifstream(into / "130000" / "说明.txt"), text);
     EXPECT_EQ("target", text);
+}
+
+TEST(DatabaseMerge, FloatRowsContinueOnlyAfterNineDigitNumbersAndNeverPastThem)
+{
+    struct Case {
+        std::vector<std::string> targetKeys;  // 110000's rows in the target before the merge
+        std::vector<std::string> added;       // what the merge adds
+    };
+    const std::vector<Case> cases = {
+        // A key that does not end in nine digits counts as no number.
+        {{"110000ABCDEFGHI", "110000000000004"}, {"110000000000005", "110000000000006"}},
+        // Past 999999999 a row has no number: nothing is written.
+        {{"110000999999999"}, {}},
+    };
+    for (const Case& c : cases) {
+        MergeFixture f;
+        f.demo.CopyDatabase("目标");
+        const fs::path folder = f.demo.PeriodFolder("目标");
+        const std::string rows = FloatSetName(f.demo.Table("T03"));
+        {
+            MnDatabase table;
+            ASSERT_TRUE(table.Open(folder.string().c_str(), rows.c_str()));
+            ASSERT_TRUE(table.DeleteAll("110000"));
+            for (const std::string& key : c.targetKeys) {
+                ASSERT_TRUE(table.AddRecord("", "110000"));
+                table.SetKeyFields(key);
+                ASSERT_TRUE(table.Update()) << key;
+            }
+            ASSERT_TRUE(table.Close());
+        }
+        for (const char* unit : {"100009", "110000", "120000", "130000"})
+            f.Decide(unit, 1);
+        f.TableMethod("T03", kLoadMerge);
+        f.TableMethod("FM", kLoadIgnore);
+        f.TableMethod("T01", kLoadIgnore);
+        ASSERT_TRUE(f.Merge("演示数据", "目标"));
+        std::vector<std::string> expected = c.targetKeys;
+        expected.insert(expected.end(), c.added.begin(), c.added.end());
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::string> keys;
+        for (const std::string& key : Keys(ReadRecords(folder, rows)))
+            if (key.rfind("110000", 0) == 0)
+                keys.push_back(key);
+        EXPECT_EQ(expected, keys);
+    }
 }
