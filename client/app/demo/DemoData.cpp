@@ -3,6 +3,8 @@
 // what is missing is written, so a user's entries survive the next run and
 // a new current period gets its figures.
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +172,22 @@ bool WritePeriod(CBusinessFactory& factory, CFhDBFDatabase& database, std::vecto
     return written || DemoDataFail(error, "cannot write the demo units' data");
 }
 
+// The attachment "说明.txt" of 110000 in the period, when it is missing.
+bool WriteDemoAttachment(const CFhDBFDatabase& database, const CTaskTime* time)
+{
+    const std::string folder = database.GetAttachmentFolder("110000", time);
+    if (folder.empty())
+        return false;
+    const std::filesystem::path file = std::filesystem::path(folder) / "说明.txt";
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec))
+        return true;
+    std::filesystem::create_directories(folder, ec);
+    std::ofstream out(file, std::ios::binary);
+    out << "第一分公司的填报说明。\r\n";
+    return static_cast<bool>(out.flush());
+}
+
 }  // namespace
 
 bool MakeDemoDatabase(const std::string& folder, std::string* error)
@@ -194,6 +212,8 @@ bool MakeDemoDatabase(const std::string& folder, std::string* error)
     for (CTaskTime* time : {previous.get(), current.get()})
         if (time && !WritePeriod(factory, database, book.tables, time, codes, error))
             return false;
+    if (!WriteDemoAttachment(database, current.get()))
+        return DemoDataFail(error, "cannot write the demo attachment");
     return true;
 }
 

@@ -22,17 +22,6 @@ class CFrameTaskDocument;
 class CQuorbinDoc;
 class CQuorbinDocFrame;
 
-// The database dialog 3558 "数据库管理" until the database package brings
-// it: the document, whether data entry is on, and the chosen database as a
-// 1-based position (in and out). The command is disabled without a runner.
-struct CDBSelectDlg {
-    CQuorbinDoc* document = nullptr;
-    int bRequired = 0;
-    int nSelection = -1;
-    static int (*s_pRunner)(CDBSelectDlg& dialog);
-    int DoModal() { return s_pRunner ? s_pRunner(*this) : 2; }
-};
-
 // The unit selection dialog 424 until the units package brings it: the
 // builder it shows (not owned) and the chosen unit keys.
 struct CDlgUnitSel {
@@ -90,6 +79,9 @@ public:
     int EnterDataMode(int mode);
     void OnInputState();
     void OnDatabaseManage();
+    // Command 40531: the split wizard, with the tables' models detached
+    // while it rewrites the files.
+    void OnSplitDatabase();
     void OnSetTaskTime();
     void OnDisplayLkx();
     void OnSelectUnits();

@@ -6,6 +6,8 @@
 #include "client/app/doc/TaskDataReloader.h"
 #include "client/app/doc/TaskDocumentHost.h"
 #include "client/units/UnitTreeBuilerFactory.h"
+#include "client/units/dbmaint/DBSelectDlg.h"
+#include "client/units/dbmaint/DBSplitSheet.h"
 #include "common/config/Config.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -19,7 +21,6 @@
 #include "table/Cell.h"
 #include "table/Table.h"
 
-int (*CDBSelectDlg::s_pRunner)(CDBSelectDlg&) = nullptr;
 int (*CDlgUnitSel::s_pRunner)(CDlgUnitSel&) = nullptr;
 
 namespace {
@@ -182,25 +183,46 @@ void CQuorbinDoc::OnDatabaseManage()
     (void)CloseDatabase();
 
     CDBSelectDlg dialog;
-    dialog.document = this;
-    dialog.bRequired = m_nMode == 1 ? 1 : 0;
-    dialog.nSelection = GetCurrentDatabaseIndex() + 1;
+    dialog.m_pDocument = this;
+    dialog.m_bRequired = m_nMode == 1 ? 1 : 0;
+    dialog.m_nSelection = GetCurrentDatabaseIndex() + 1;
     if (dialog.DoModal() != IDOK)
         return;
     m_selUnits.clear();
     if (m_nMode == 0)
         return;
-    if (dialog.nSelection <= 0 || dialog.nSelection > static_cast<int>(m_databases.size())) {
+    if (dialog.m_nSelection <= 0 || dialog.m_nSelection > static_cast<int>(m_databases.size())) {
         m_pCurDatabase = nullptr;
         ShowDocumentMessage("您未选择数据库.");
         return;
     }
-    m_pCurDatabase = m_databases[dialog.nSelection - 1].get();
-    SetCurrentDatabaseIndex(dialog.nSelection - 1);
+    m_pCurDatabase = m_databases[dialog.m_nSelection - 1].get();
+    SetCurrentDatabaseIndex(dialog.m_nSelection - 1);
     if (!OpenChosenDatabase())
         return;
     (void)SendToUnitPanes(1128, 0, 1);
     ShowCoverWithoutUnits();
+}
+
+void CQuorbinDoc::OnSplitDatabase()
+{
+    // The wizard rewrites the DBF files: no model may hold them meanwhile.
+    std::vector<std::pair<CTable*, ZelkorTable::TableModel*>> models;
+    for (CTable* table : m_tables) {
+        models.emplace_back(table, table->GetTableModel());
+        table->SetTableModel(nullptr);
+    }
+    CDBSplitSheet sheet;
+    sheet.m_pDocument = this;
+    if (sheet.DoModal() == IDOK && !sheet.m_strNewName.empty()) {
+        bool listed = false;
+        for (const auto& database : m_databases)
+            listed = listed || Text::EqualsNoCase(database->GetDBName(), sheet.m_strNewName);
+        if (!listed)
+            m_databases.push_back(std::make_unique<CFhDBFDatabase>(GetTaskDir().c_str(), sheet.m_strNewName.c_str()));
+    }
+    for (const auto& [table, model] : models)
+        table->SetTableModel(model);
 }
 
 void CQuorbinDoc::OnSetTaskTime()

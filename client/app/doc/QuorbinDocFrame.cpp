@@ -23,7 +23,7 @@ void CQuorbinDocFrame::AddDataEntryCommands()
 {
     CQuorbinDoc& doc = m_document;
     AddCommand(33653, [&doc] { doc.OnDatabaseManage(); });
-    AddUpdate(33653, [](CommandState& s) { s.Enable(CDBSelectDlg::s_pRunner != nullptr); });
+    AddCommand(40531, [&doc] { doc.OnSplitDatabase(); });
     AddCommand(1156, [&doc] { doc.OnSelectUnits(); });
     AddUpdate(1156, [](CommandState& s) { s.Enable(CDlgUnitSel::s_pRunner != nullptr); });
     AddCommand(40269, [&doc] { doc.OnSetTaskTime(); });

@@ -20,6 +20,8 @@ public:
 
     // A new table "A" with an empty name; the caller owns it.
     std::unique_ptr<CTable> CreateTable(int rows, int cols, int headRows, int headCols);
+    // The dictionaries of the tables made here; owned by the helper.
+    ZelkorTable::DictionFactoryImpl* GetDictionFactory() const { return m_pFactory.get(); }
 
 private:
     std::unique_ptr<ZelkorTable::DictionFactoryImpl> m_pFactory;

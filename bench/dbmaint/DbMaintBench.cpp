@@ -1,0 +1,224 @@
+// Database maintenance against a bare copy of the same records: the merge
+// of 2,000 units new to an empty database (cover, T01 and three T03 rows
+// each), and the pack of a database of 2,000 units. The reference opens the
+// same tables and copies every record with AddRecord, a copy of each field
+// by position and Update.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "bench/BenchStats.h"
+#include "client/app/demo/DemoTask.h"
+#include "client/app/doc/QuorbinDoc.h"
+#include "client/units/DBFMergeJob.h"
+#include "client/units/DBFPackup.h"
+#include "client/units/UnitMergeChoices.h"
+#include "dbf/Database.h"
+#include "platform/text/Format.h"
+#include "platform/types/Variant.h"
+#include "platform/ui/MessageSink.h"
+#include "report/database/FhDBFDatabase.h"
+#include "report/tasktime/TaskTime.h"
+#include "table/Table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kUnits = 2000;
+
+double MaintCpuSeconds()
+{
+    return BenchStats::Now().cpu;
+}
+
+std::string FloatSet(CTable* table)
+{
+    for (int r = 0; r < table->GetInnerRowCount(); ++r) {
+        const int row = table->OriPhyRowToFloatRow(r);
+        if (table->IsFloatTemplRow(row))
+            return CFhDBFDatabase::GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1));
+    }
+    return {};
+}
+
+// The demo task with a database "源" of 2,000 units and an empty database
+// "空" to copy before each run.
+struct BenchTask {
+    fs::path dir = fs::temp_directory_path() / ("zk-dbmaint-bench-" + std::to_string(::getpid()));
+    CQuorbinDoc doc;
+    std::string period;
+
+    BenchTask()
+    {
+        RecordingMessageSink quiet;
+        fs::remove_all(dir);
+        if (!QuarneDemo::MakeDemoTaskFolder(dir.string()) || !doc.OnOpenTask((dir / "demo.kvt").string()))
+            std::exit(1);
+        period = doc.GetCurTaskTime()->toString();
+        std::vector<CTable*> tables = doc.GetTables();
+        for (const char* name : {"源", "空"}) {
+            CFhDBFDatabase database(dir.string().c_str(), name);
+            if (!database.Create(tables, doc.GetCurTaskTime()))
+                std::exit(1);
+        }
+        Fill();
+    }
+    ~BenchTask()
+    {
+        doc.OnCloseDocument();
+        fs::remove_all(dir);
+    }
+    void Fill()
+    {
+        MnDatabase cover, balance, staff;
+        const std::string root = (dir / "源").string(), folder = (dir / "源" / period).string();
+        if (!cover.Open(root.c_str(), "FM") || !balance.Open(folder.c_str(), "T01") ||
+            !staff.Open(folder.c_str(), FloatSet(doc.FindTable("T03")).c_str()))
+            std::exit(1);
+        for (int i = 0; i < kUnits; ++i) {
+            const std::string code = Format("2%04d", i), key = code + "0";
+            (void)cover.AddRecord("", key);
+            cover.SetFieldValue("DWDM", code.c_str());
+            cover.SetFieldValue("BBLX", "0");
+            cover.SetFieldValue("DWMC", Format("单位%d", i).c_str());
+            if (!cover.Update())
+                std::exit(1);
+            (void)balance.AddRecord("", key);
+            for (int f = 2; f < balance.GetFieldCount(); ++f)
+                (void)balance.SetFieldValue(f, 10.0 * f + i);
+            if (!balance.Update())
+                std::exit(1);
+            for (int n = 1; n <= 3; ++n) {
+                (void)staff.AddRecord("", key);
+                staff.SetKeyFields(key + Format("%09d", n));
+                staff.SetFieldValue("XM", Format("职工%d", n).c_str());
+                staff.SetFieldValue("XB", "1");
+                staff.SetFieldValue("YGZ", 1000.0 * n);
+                if (!staff.Update())
+                    std::exit(1);
+            }
+        }
+        if (!cover.Close() || !balance.Close() || !staff.Close())
+            std::exit(1);
+    }
+    // A fresh empty target "目标".
+    void FreshTarget()
+    {
+        fs::remove_all(dir / "目标");
+        fs::copy(dir / "空", dir / "目标", fs::copy_options::recursive);
+    }
+};
+
+BenchTask& Task()
+{
+    static BenchTask task;
+    return task;
+}
+
+void CopyEveryRecord(MnDatabase& from, MnDatabase& to)
+{
+    for (bool more = from.MoveFirst(); more && !from.IsEOF(); more = from.MoveNext()) {
+        (void)to.AddRecord(from.Date(), from.Unit());
+        for (int f = 2; f < from.GetFieldCount(); ++f) {
+            Variant value;
+            if (from.GetFieldValue(f, value))
+                (void)to.SetFieldValue(f, value);
+        }
+        (void)to.Update();
+    }
+}
+
+// The reference: the same sets opened and copied record by record.
+void BareCopy(const fs::path& source, const fs::path& target, const std::string& period, CTable* staffTable)
+{
+    const std::pair<std::string, std::string> sets[] = {
+        {"", "FM"}, {period, "T01"}, {period, "T03"}, {period, FloatSet(staffTable)}};
+    for (const auto& [sub, name] : sets) {
+        MnDatabase from, to;
+        if (!from.Open((source / sub).string().c_str(), name.c_str()) ||
+            !to.Open((target / sub).string().c_str(), name.c_str()))
+            std::exit(1);
+        CopyEveryRecord(from, to);
+        (void)to.Close();
+    }
+}
+
+void BM_CombineDatabases(benchmark::State& state)
+{
+    BenchTask& task = Task();
+    UnitMergeChoices choices;
+    for (auto _ : state) {
+        task.FreshTarget();
+        DBFMergeJob job((task.dir / "源").string(), (task.dir / "目标").string(), &task.doc, &choices);
+        job.m_pTaskTime = task.doc.GetCurTaskTime();
+        job.m_vecTableIDs = {"T01", "T03"};
+        const double start = MaintCpuSeconds();
+        (void)job.CombineDatabases(nullptr);
+        state.SetIterationTime(MaintCpuSeconds() - start);
+    }
+}
+
+void BM_CopyRecordsPlainly(benchmark::State& state)
+{
+    BenchTask& task = Task();
+    for (auto _ : state) {
+        task.FreshTarget();
+        const double start = MaintCpuSeconds();
+        BareCopy(task.dir / "源", task.dir / "目标", task.period, task.doc.FindTable("T03"));
+        state.SetIterationTime(MaintCpuSeconds() - start);
+    }
+}
+
+void BM_PackTo(benchmark::State& state)
+{
+    BenchTask& task = Task();
+    for (auto _ : state) {
+        CFhDBFDatabase database(task.dir.string().c_str(), "源");
+        CDBFPackup packup(&database, task.doc.GetTables());
+        const double start = MaintCpuSeconds();
+        if (packup.PackTo(task.doc.GetCurTaskTime(), (task.dir / "work").string()) != 1)
+            std::exit(1);
+        state.SetIterationTime(MaintCpuSeconds() - start);
+    }
+}
+
+BENCHMARK(BM_CombineDatabases)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyRecordsPlainly)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackTo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void PrintMaintSpread(const char* what, const BenchStats::Spread& s, const char* target)
+{
+    std::printf("%-34s median %6.3fx  (low %.3f, high %.3f, %zu runs; %s)\n", what, s.median, s.low, s.high, s.count,
+                target);
+}
+
+class DbMaintReporter : public BenchStats::Reporter {
+public:
+    void Finalize() override
+    {
+        BenchStats::Reporter::Finalize();
+        PrintMaintSpread("merge / bare copy", Ratio("BM_CombineDatabases", "BM_CopyRecordsPlainly"),
+                         "target: at most 1.5");
+        PrintMaintSpread("pack / bare copy", Ratio("BM_PackTo", "BM_CopyRecordsPlainly"), "reported");
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    DbMaintReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,312 @@
+#include "client/units/DBFMergeJob.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "client/app/doc/FhBaseDoc.h"
+#include "client/units/CombineMethod.h"
+#include "client/units/UnitMergeChoices.h"
+#include "dbf/Database.h"
+#include "platform/fs/FileException.h"
+#include "platform/ui/MessageSink.h"
+#include "platform/ui/WaitCursor.h"
+#include "report/database/FhDBFDatabase.h"
+#include "report/tasktime/TaskTime.h"
+#include "reportengine/ProgressCallback.h"
+#include "table/Cell.h"
+#include "table/Diction.h"
+#include "table/Table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool OpenMergeTable(MnDatabase& table, const std::string& folder, const std::string& name)
+{
+    try {
+        return table.Open(folder.c_str(), name.c_str());
+    } catch (const FileException&) {
+        return false;
+    }
+}
+
+void StepMerge(ProgressCallback* progress)
+{
+    if (progress)
+        progress->StepIt();
+}
+
+bool SameDatabaseFolder(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    std::error_code ec1, ec2;
+    const fs::path one = fs::weakly_canonical(a, ec1), two = fs::weakly_canonical(b, ec2);
+    return !ec1 && !ec2 && one == two;
+}
+
+// The highest float row number of the unit's keys: the last nine characters
+// read as digits; keys that do not end in nine digits count as 0.
+int HighestFloatRow(MnDatabase& target, const std::string& unit)
+{
+    int highest = 0;
+    std::string key;
+    for (int found = target.FindRecFirst(unit.c_str(), key); found; found = target.FindRecNext(key)) {
+        if (key.size() != unit.size() + 9 || key.compare(0, unit.size(), unit) != 0)
+            continue;
+        int number = 0;
+        bool digits = true;
+        for (std::size_t i = unit.size(); i < key.size() && digits; ++i) {
+            digits = key[i] >= '0' && key[i] <= '9';
+            number = number * 10 + (key[i] - '0');
+        }
+        if (digits && number > highest)
+            highest = number;
+    }
+    return highest;
+}
+
+// Copies the files of the source folder below the target that the target
+// does not have yet; a file already there stays as it is. Links are not
+// followed.
+void CopyMissingFiles(const fs::path& source, const fs::path& target)
+{
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(source, fs::directory_options::none, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::path to = target / fs::relative(it->path(), source, ec);
+        if (ec)
+            return;
+        const fs::file_status status = it->symlink_status();
+        if (fs::is_directory(status)) {
+            fs::create_directories(to, ec);
+        } else if (fs::is_regular_file(status) && !fs::exists(fs::symlink_status(to))) {
+            fs::create_directories(to.parent_path(), ec);
+            fs::copy_file(it->path(), to, fs::copy_options::skip_existing, ec);
+        }
+        ec.clear();
+    }
+}
+
+}  // namespace
+
+DBFMergeJob::DBFMergeJob(std::string sourceRoot, std::string targetRoot, CFhBaseDoc* document,
+                         UnitMergeChoices* choices)
+    : m_strSourceRoot(std::move(sourceRoot)), m_strTargetRoot(std::move(targetRoot)), m_pDocument(document),
+      m_pChoices(choices)
+{
+}
+
+bool DBFMergeJob::IsListed(const std::string& id) const
+{
+    for (const std::string& listed : m_vecTableIDs)
+        if (listed == id)
+            return true;
+    return false;
+}
+
+bool CombineDatabases(DBFMergeJob& job, ProgressCallback* progress)
+{
+    return job.CombineDatabases(progress);
+}
+
+bool DBFMergeJob::OpenTarget(MnDatabase& cover, const std::vector<CTable*>& tables)
+{
+    if (OpenMergeTable(cover, m_strTargetRoot, tables[0]->GetTableID()))
+        return true;
+    // A target that does not exist yet is made for the document's tables.
+    const std::size_t slash = m_strTargetRoot.find_last_of('/');
+    if (slash != std::string::npos) {
+        CFhDBFDatabase made(m_strTargetRoot.substr(0, slash).c_str(), m_strTargetRoot.substr(slash + 1).c_str());
+        if (made.Create(tables, m_pDocument->GetCurTaskTime()))
+            (void)made.CloseDatabase();
+    }
+    if (OpenMergeTable(cover, m_strTargetRoot, tables[0]->GetTableID()))
+        return true;
+    (void)MessageBox("合并数据出错", {}, MB_OK);
+    return false;
+}
+
+bool DBFMergeJob::CombineDatabases(ProgressCallback* progress)
+{
+    CWaitCursor wait;
+    if (SameDatabaseFolder(m_strSourceRoot, m_strTargetRoot)) {
+        for (std::size_t i = 0; i < m_vecTableIDs.size(); ++i)
+            StepMerge(progress);
+        return true;
+    }
+    if (!m_pDocument || !m_pChoices || m_pDocument->GetTables().empty())
+        return false;
+    const std::vector<CTable*> tables = m_pDocument->GetTables();
+    CTable* cover = tables[0];
+    {
+        MnDatabase source, target;
+        if (!OpenMergeTable(source, m_strSourceRoot, cover->GetTableID()))
+            return false;
+        if (!OpenTarget(target, tables))
+            return false;
+        MergeTable(cover->GetTableName(), cover->GetTableID(), source, target, *m_pChoices, true, false);
+        StepMerge(progress);
+        (void)source.Close();
+        (void)target.Close();
+    }
+    if (!m_pTaskTime)
+        return true;
+    const std::string period = m_pTaskTime->toString();
+    if (!CFhDBFDatabase::IsPlainUnitKey(period))
+        return false;
+    const std::string targetFolder = m_strTargetRoot + "/" + period;
+    std::error_code ec;
+    if (!fs::is_directory(targetFolder, ec)) {
+        const std::size_t slash = m_strTargetRoot.find_last_of('/');
+        if (slash != std::string::npos) {
+            CFhDBFDatabase made(m_strTargetRoot.substr(0, slash).c_str(), m_strTargetRoot.substr(slash + 1).c_str());
+            (void)made.Create(tables, m_pTaskTime);
+        }
+    }
+    MergeAttachments(period);
+    StepMerge(progress);
+    for (std::size_t i = 1; i < tables.size(); ++i) {
+        if (!IsListed(tables[i]->GetTableID()))
+            continue;
+        MergePeriodTable(tables[i], m_strSourceRoot + "/" + period, targetFolder);
+        StepMerge(progress);
+    }
+    return true;
+}
+
+void DBFMergeJob::MergeAttachments(const std::string& period)
+{
+    // Per unit as it is decided: under its own key, under its temporary key,
+    // or not at all.
+    const fs::path source = fs::path(m_strSourceRoot) / period / "附件";
+    const fs::path target = fs::path(m_strTargetRoot) / period / "附件";
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(source, ec)))
+        return;
+    for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!fs::is_directory(it->symlink_status()))
+            continue;
+        const std::string unit = it->path().filename().string();
+        std::string into = unit;
+        if (const LoadUnitRecord* record = m_pChoices->FindUnit(unit)) {
+            if (record->nLoadMethod == 2)
+                into = record->strNewCode;
+            else if (record->nLoadMethod != 1)
+                continue;
+        }
+        if (!CFhDBFDatabase::IsPlainUnitKey(unit) || !CFhDBFDatabase::IsPlainUnitKey(into))
+            continue;
+        CopyMissingFiles(it->path(), target / into);
+    }
+}
+
+void DBFMergeJob::MergePeriodTable(CTable* table, const std::string& sourceFolder, const std::string& targetFolder)
+{
+    {
+        MnDatabase source, target;
+        if (OpenMergeTable(source, sourceFolder, table->GetTableID()) &&
+            OpenMergeTable(target, targetFolder, table->GetTableID()))
+            MergeTable(table->GetTableName(), table->GetTableID(), source, target, *m_pChoices, false, false);
+    }
+    if (!table->IsFloatTable())
+        return;
+    for (int r = 0; r < table->GetInnerRowCount(); ++r) {
+        const int row = table->OriPhyRowToFloatRow(r);
+        if (!table->IsFloatTemplRow(row))
+            continue;
+        const std::string name = CFhDBFDatabase::GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1));
+        MnDatabase source, target;
+        if (!OpenMergeTable(source, sourceFolder, name) || !OpenMergeTable(target, targetFolder, name))
+            continue;
+        MergeTable(table->GetTableName(), table->GetTableID(), source, target, *m_pChoices, false, true);
+        (void)source.Close();
+        ClearInvalidDictCodes(table, row, target, m_pDocument->GetDictionFactory());
+    }
+}
+
+void DBFMergeJob::MergeTable(const std::string& tableName, const std::string& tableID, MnDatabase& source,
+                             MnDatabase& target, UnitMergeChoices& choices, bool cover, bool floatTable)
+{
+    CombineState state;
+    state.cover = cover;
+    state.mainCodeField = m_pDocument ? m_pDocument->GetCodeDef().GetMainCodeFieldName() : std::string();
+    state.fieldMap = MapFieldsByName(source, target);
+    const int method = choices.TableMethod(MakeTableKey(tableName, tableID));
+    if (floatTable && method == kLoadOverride)
+        for (const auto& [unit, record] : choices.m_mapUnits)
+            if (record.nLoadMethod == 1)
+                (void)target.DeleteAll(unit);
+
+    // The highest row of each unit met, with the rows appended since, so a
+    // unit whose records are not together continues where it stopped.
+    std::map<std::string, int> lastRows;
+    std::string previous;
+    bool first = true;
+    for (bool more = source.MoveFirst(); more && !source.IsEOF(); more = source.MoveNext()) {
+        const std::string unit = source.Unit();
+        if (first || unit != previous) {
+            if (!first && floatTable)
+                lastRows[previous] = state.highestRow + state.rowCounter;
+            state.unit = unit;
+            state.rowCounter = 0;
+            if (floatTable) {
+                const auto seen = lastRows.find(unit);
+                state.highestRow = seen != lastRows.end() ? seen->second : HighestFloatRow(target, unit);
+            }
+            previous = unit;
+            first = false;
+        }
+        if (const LoadUnitRecord* record = choices.FindUnit(unit)) {
+            std::unique_ptr<CombineMethod> combine = CreateCombineMethod(record->nLoadMethod, method, floatTable);
+            if (combine)
+                (void)combine->Combine(source, target, choices, state);
+        } else if (floatTable) {
+            FloatDBFMergeCombineMethod append;
+            (void)append.Combine(source, target, choices, state);
+        } else {
+            // A unit new to the target; one already there keeps its record.
+            if (!target.AddRecord(source.Date(), unit))
+                continue;
+            CopyFieldsByName(source, target, state.fieldMap, false);
+            target.Date() = source.Date();
+            target.Unit() = unit;
+            target.SetKeyFields(source.Key());
+            (void)target.Update();
+        }
+    }
+}
+
+void ClearInvalidDictCodes(CTable* table, int templateRow, MnDatabase& target, ZelkorTable::DictionFactory* factory)
+{
+    if (!table || !factory || templateRow < 0 || templateRow >= table->GetInnerRowCount())
+        return;
+    std::map<int, ZelkorTable::Diction*> fields;
+    for (int col = 0; col < table->GetColumnCount(); ++col) {
+        const CCell* cell = table->GetCellPtr(templateRow, col);
+        if (!cell || !cell->IsEffective() || !cell->IsStore() || cell->GetInputType() != 2 ||
+            cell->GetDictName().empty())
+            continue;
+        ZelkorTable::Diction* diction = factory->GetDictionByID(cell->GetDictName().c_str());
+        const int field = target.GetFieldIndex(table->GetCellDBFieldName(templateRow, col).c_str());
+        if (diction && field >= 0)
+            fields[field] = diction;
+    }
+    if (fields.empty())
+        return;
+    for (bool more = target.MoveFirst(); more && !target.IsEOF(); more = target.MoveNext()) {
+        bool changed = false;
+        for (const auto& [field, diction] : fields) {
+            std::string value;
+            if (!target.GetFieldValue(field, value) || value.empty() || !diction->GetItemName(value.c_str()).empty())
+                continue;
+            if (!changed && !target.Edit())
+                break;
+            (void)target.SetFieldValue(field, std::string());
+            changed = true;
+        }
+        if (changed)
+            (void)target.Update();
+    }
+}
