@@ -13,6 +13,9 @@
 #include "asset/common/ScriptEngineHelper.h"
 #include "asset/common/ScriptObjectEquip.h"
 #include "asset/common/TableScriptEngineFactory.h"
+// gettopunit asks the database for the top unit: without a server the
+// refused connects leave the client library's handles behind.
+#include "asset/commonlib/tests/MysqlConnectLeakSuppression.h"
 #include "platform/testsupport/TestSupport.h"
 #include "script/AuditResult.h"
 #include "script/JSScriptRuntime.h"
