@@ -187,9 +187,9 @@ void BM_PackTo(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_CombineDatabases)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyRecordsPlainly)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PackTo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CombineDatabases)->MeasureProcessCPUTime()->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyRecordsPlainly)->MeasureProcessCPUTime()->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackTo)->MeasureProcessCPUTime()->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void PrintMaintSpread(const char* what, const BenchStats::Spread& s, const char* target)
 {
@@ -202,9 +202,10 @@ public:
     void Finalize() override
     {
         BenchStats::Reporter::Finalize();
-        PrintMaintSpread("merge / bare copy", Ratio("BM_CombineDatabases", "BM_CopyRecordsPlainly"),
+        // The manual times are the process CPU seconds of the timed work.
+        PrintMaintSpread("merge / bare copy", WallRatio("BM_CombineDatabases", "BM_CopyRecordsPlainly"),
                          "target: at most 1.5");
-        PrintMaintSpread("pack / bare copy", Ratio("BM_PackTo", "BM_CopyRecordsPlainly"), "reported");
+        PrintMaintSpread("pack / bare copy", WallRatio("BM_PackTo", "BM_CopyRecordsPlainly"), "reported");
     }
 };
 
