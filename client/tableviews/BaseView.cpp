@@ -47,6 +47,8 @@ CBaseView::CBaseView(CBaseDoc* document, QWidget* parent)
     m_pEmptyTable = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "NULLTABLE", "Empty Table");
     m_pEmptyTable->OnNewTable(1, 1, true);
     m_pEmptyTable->CreateRefTable();
+    // Until the first update the commands and their updates see this one.
+    m_pCurrentTable = m_pEmptyTable.get();
 
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
