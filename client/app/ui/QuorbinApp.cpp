@@ -2,6 +2,8 @@
 #include "client/exchange/HttpConfigDlg.h"
 #include "client/app/ui/QuorbinApp.h"
 
+#include "client/tableviews/CheckMsgView.h"
+
 #include <spawn.h>
 #include <filesystem>
 #include <sys/wait.h>
@@ -151,6 +153,9 @@ void CQuorbinApp::CreateMainWindow()
     auto* frame = static_cast<CMainFrame*>(m_pMainWnd.get());
     frame->SetPaneFactory(216, [document] { return new CUnitListPaneStandIn(document); });
     frame->SetPaneFactory(217, [document] { return new CUnitTreePaneStandIn(document); });
+    frame->SetPaneFactory(221, [document] {
+        return new CCheckMsgView([document]() -> CFhBaseDoc* { return document(); });
+    });
     m_pFileDialog = std::make_unique<QtFileDialog>(m_pMainWnd.get());
     SetFileDialogSink(m_pFileDialog.get());
 }
