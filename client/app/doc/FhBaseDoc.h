@@ -284,6 +284,8 @@ protected:
     int m_nUnitTreeType = 0;
     std::unique_ptr<ZelkorTable::DictionFactory> m_pDictionFactory;
     std::vector<std::pair<const STFORMULA*, std::string>> m_uncompiled;
+    // The tree the script objects are given (DocUnitTreeProxy.h).
+    std::unique_ptr<IUnitTreeBuilder> m_pScriptTree;
 
     int m_bOrderAscending = 1;
     std::string m_strOrderField;

@@ -7,6 +7,7 @@
 #include "client/app/doc/FhBaseDoc.h"
 
 #include "client/app/doc/DocScriptReporter.h"
+#include "client/app/doc/DocUnitTreeProxy.h"
 #include "client/tableviews/CompletionObjects.h"
 #include "formula/CellFormulaManager.h"
 #include "platform/text/Format.h"
@@ -77,9 +78,11 @@ void CFhBaseDoc::InitScripts(int /*flag*/)
     ForgetFormulaScripts();
     if (!m_pScriptHelper)
         return;
+    if (!m_pScriptTree)
+        m_pScriptTree = std::make_unique<DocUnitTreeProxy>(*this);
     m_pScriptHelper->InitScritpEngine(m_tables, m_pScriptDataSource.get(), m_pUnitManager.get(), m_pCurDatabase,
                                       m_pDictionFactory.get(), &m_taskInfo, m_pTaskScript.get(),
-                                      m_pCurTaskTime.get(), this, GetUnitTreeBuilder());
+                                      m_pCurTaskTime.get(), this, m_pScriptTree.get());
     // After a failed initialisation the engine has shown its message; the
     // task then runs without scripts.
     if (!IsScriptReady())
