@@ -10,6 +10,8 @@
 
 #include "client/app/doc/RunScriptStandIns.h"
 #include "client/app/doc/tests/TaskDocumentSupport.h"
+#include "client/tableviews/AuditCellRegistry.h"
+#include "client/tableviews/AuditCellRenderer.h"
 #include "platform/ui/MessageSink.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/formulaset/NewTaskScript.h"
@@ -245,6 +247,29 @@ TEST(TaskBatchCalculation, AStopAtTheSecondUnitSavesTheFirstOnly)
     EXPECT_EQ(entry.Value("T01", 4, 2), 230);
     entry.Load("120000");
     EXPECT_EQ(entry.Value("T01", 4, 2), 110);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TaskAudit, ClosingTheTaskForgetsMarksAndMessages)
+{
+    struct ClearingHost : AuditHost {
+        int cleared = 0;
+        void ClearAuditMessages() override { ++cleared; }
+    } host;
+    CalcEntry entry;
+    entry.doc.SetHost(&host);
+    entry.Load("130000");
+    CTable* income = entry.doc.FindTable("T02");
+    // The book's tables paint through the audit renderer.
+    EXPECT_NE(dynamic_cast<AuditCellRendererFactory*>(income->GetCellRendererFactory()), nullptr);
+    AuditCellRegistry::GetInstance().MarkCell(income, 3, 1);
+    entry.doc.OnCloseDocument();
+    EXPECT_TRUE(AuditCellRegistry::GetInstance().IsEmpty());
+    EXPECT_GE(host.cleared, 1);
+    entry.doc.SetHost(nullptr);
 }
 
 }  // namespace
