@@ -65,13 +65,17 @@ CAuditResult* CFhBaseDoc::AuditFormulaList(CTable* table, const std::vector<STFO
     CFormulaUtil util(GetFormulaCompiler(), engine);
     DocScriptReporter reporter;
     for (const STFORMULA* formula : formulas) {
-        if (recompile) {
+        // Compare formulas are never compiled; one attached to a table is
+        // never evaluated either.
+        const bool hasCompare = formula->formula.find("compare(") != std::string::npos;
+        const bool compare = !table && hasCompare;
+        if (recompile && !hasCompare && !IsUncompiled(formula)) {
             // Evaluates the formula's handlers again; the script itself is
             // not needed and would pile up in the engine at every run.
             if (CompiledScript* again = util.compileFormula(table, formula->formula, true))
                 engine->DestroyScript(again);
         }
-        if (!table && formula->formula.find("compare(") != std::string::npos) {
+        if (compare) {
             const std::string lower = DocAuditLower(formula->formula);
             const std::size_t cut = lower.find("//");
             if (cut == std::string::npos) {

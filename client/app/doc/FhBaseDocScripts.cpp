@@ -93,9 +93,16 @@ void CFhBaseDoc::InitScripts(int /*flag*/)
 
     CFormulaUtil util(GetFormulaCompiler(), GetScriptEngine());
     auto compile = [&](STFORMULA* formula, const std::string& source, bool audit) {
-        formula->script = util.compileFormula(FindTable(formula->tableID), source, audit);
-        if (!util.GetLastErrors().empty())
-            m_uncompiled.emplace_back(formula, util.GetLastErrors().front());
+        CompiledScript* script = util.compileFormula(FindTable(formula->tableID), source, audit);
+        if (util.GetLastErrors().empty()) {
+            formula->script = script;
+            return;
+        }
+        // What compiled of a formula with errors would run a part of it: the
+        // formula runs not at all, and its audits count as failed.
+        if (script)
+            GetScriptEngine()->DestroyScript(script);
+        m_uncompiled.emplace_back(formula, util.GetLastErrors().front());
     };
     for (STFORMULA* formula : m_pNewTaskScript->GetAllFormula(KIND_CALC)) {
         const std::string source = DocCalcSource(formula->formula);

@@ -2,6 +2,7 @@
 #include "client/exchange/HttpConfigDlg.h"
 #include "client/app/ui/QuorbinApp.h"
 
+#include "client/app/ui/RunScriptDialogs.h"
 #include "client/tableviews/CheckMsgView.h"
 
 #include <spawn.h>
@@ -163,6 +164,7 @@ void CQuorbinApp::CreateMainWindow()
 bool CQuorbinApp::InitInstance()
 {
     InstallFontSubstitutions();
+    InstallRunScriptDialogs();
     (void)Path::CreateSettingsFolder(GetProgramFolder());
     LoadResourceLibrary();
     // No launch of this program is an embedding, automation or print

@@ -273,3 +273,23 @@ TEST(TaskAudit, ClosingTheTaskForgetsMarksAndMessages)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TaskAudit, CompareFormulasRunOnlyAcrossTables)
+{
+    CalcEntry entry(CalcEntry::Formulas{{"", "compare(T03[C]=T03[C])"},
+                                        {"", "compare(t03[c]=t03[c]) //"},
+                                        {"T02", "compare(t09[c]=t09[c]) //never"}});
+    EXPECT_TRUE(entry.sink.Texts().empty()) << entry.sink.Texts().front();
+    entry.Load("120000");
+    std::unique_ptr<CAuditResult> cross(entry.doc.RunAuditFormulas(nullptr));
+    std::vector<std::string> texts;
+    for (const CAuditResult::AuditInfo* info : cross->getErrors())
+        texts.push_back(info->m_strMsg);
+    EXPECT_EQ(texts, (std::vector<std::string>{"compare(t03[c]=t03[c]) :公式中缺少 // 注释部分！",
+                                               "compare(t03[c]=t03[c])  :公式中缺少 //// 注视部分！"}));
+    EXPECT_EQ(entry.doc.AuditTable(entry.doc.FindTable("T02")), 1);
+}
+
+}  // namespace
