@@ -96,17 +96,18 @@ void BM_LoadAndExecute(benchmark::State& state)
     AuditTask& task = TheTask();
     CScriptFhEngine* engine = task.doc.GetScriptEngine();
     for (auto _ : state) {
-        std::vector<std::unique_ptr<CAuditResult>> results;
+        std::size_t messages = 0;
         for (const std::string& key : task.units) {
             (void)task.doc.GetScriptDataSource()->LoadUnit(key.c_str());
             for (const STFORMULA* formula : task.formulas) {
                 if (!formula->script)
                     continue;
                 (void)engine->Execute(static_cast<CompiledScript*>(formula->script), nullptr);
-                results.emplace_back(engine->GetScriptAudit()->getAuditResult());
+                std::unique_ptr<CAuditResult> result(engine->GetScriptAudit()->getAuditResult());
+                messages += result ? result->getErrors().size() : 0;
             }
         }
-        benchmark::DoNotOptimize(results.size());
+        benchmark::DoNotOptimize(messages);
     }
 }
 

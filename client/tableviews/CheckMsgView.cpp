@@ -63,22 +63,21 @@ CCheckMsgView::CCheckMsgView(DocumentGetter document, QWidget* parent)
 
 CCheckMsgView::~CCheckMsgView()
 {
-    if (m_pAttached && Document() == m_pAttached)
-        m_pAttached->RemoveView(this);
+    // Only the document open now is reached; one gone is never touched.
+    if (CFhBaseDoc* document = m_document ? m_document() : nullptr)
+        document->RemoveView(this);
     ClearResults();
 }
 
 CFhBaseDoc* CCheckMsgView::Document()
 {
     CFhBaseDoc* document = m_document ? m_document() : nullptr;
-    // A document gone since the pane attached is never touched again.
-    if (document != m_pAttached) {
-        m_pAttached = document;
-        if (document) {
-            const auto& views = document->GetViews();
-            if (std::find(views.begin(), views.end(), this) == views.end())
-                document->AddView(this);
-        }
+    // The open document, which may be a new one (even at the address of
+    // the last): the pane joins its views once.
+    if (document) {
+        const auto& views = document->GetViews();
+        if (std::find(views.begin(), views.end(), this) == views.end())
+            document->AddView(this);
     }
     return document;
 }

@@ -72,7 +72,6 @@ private:
     void PrintText();
 
     DocumentGetter m_document;
-    CFhBaseDoc* m_pAttached = nullptr;
     QTextCharFormat m_link1;
     QTextCharFormat m_count;
     QTextCharFormat m_link2;
