@@ -227,8 +227,8 @@ public:
     void Finalize() override
     {
         BenchStats::Reporter::Finalize();
-        PrintRatio("batch audit / load and execute", "BM_BatchAudit", "BM_LoadAndExecute", "target: at most 1.3");
-        PrintRatio("compare formula / map lookup", "BM_CompareFormula", "BM_PlainLookup", "target: at most 2");
+        PrintRatio("batch audit / load and execute", "BM_BatchAudit", "BM_LoadAndExecute", "at most 1.3");
+        PrintRatio("compare formula / map lookup", "BM_CompareFormula", "BM_PlainLookup", "at most 2");
     }
 };
 
