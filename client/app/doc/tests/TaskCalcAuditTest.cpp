@@ -14,10 +14,12 @@
 #include "client/tableviews/AuditCellRenderer.h"
 #include "platform/ui/MessageSink.h"
 #include "report/database/FhDBFDatabase.h"
+#include "report/formulaset/FormulaSetManager.h"
 #include "report/formulaset/NewTaskScript.h"
 #include "report/ui/ProgressDlg.h"
 #include "script/AuditResult.h"
 #include "table/Table.h"
+#include "table/xml/TaskScript.h"
 
 using DocTest::DemoFolder;
 using DocTest::RecordingHost;
@@ -290,6 +292,42 @@ TEST(TaskAudit, CompareFormulasRunOnlyAcrossTables)
     EXPECT_EQ(texts, (std::vector<std::string>{"compare(t03[c]=t03[c]) :公式中缺少 // 注释部分！",
                                                "compare(t03[c]=t03[c])  :公式中缺少 //// 注视部分！"}));
     EXPECT_EQ(entry.doc.AuditTable(entry.doc.FindTable("T02")), 1);
+}
+
+}  // namespace
+
+namespace {
+
+int PickTwoUnits(CDlgUnitSel& dialog)
+{
+    dialog.selUnits = {"110000", "120000"};
+    return IDOK;
+}
+
+TEST(TaskBatchCalculation, TheBalanceSetRunsOverTheChosenUnits)
+{
+    CalcEntry entry;
+    {
+        auto factory = CFormulaSetManagerFactory::getInstance();
+        auto manager = factory->getFormulaSetManager(0);
+        CTaskScript balance;
+        balance.setCalcScript("T01", "cells[2][3]=99;");
+        ASSERT_TRUE(manager->addFormulaSet("平衡运算公式方案"));
+        ASSERT_TRUE(manager->saveFormulaSet("平衡运算公式方案", &balance));
+    }
+    entry.Load("130000");
+    CDlgUnitSel::s_pRunner = PickTwoUnits;
+    entry.doc.OnBalanceCalculation();
+    CDlgUnitSel::s_pRunner = nullptr;
+    EXPECT_TRUE(entry.sink.Texts().empty()) << entry.sink.Texts().front();
+    EXPECT_EQ(entry.Value("T01", 1, 2), 60);
+    for (const char* key : {"110000", "120000"}) {
+        entry.Load(key);
+        EXPECT_EQ(entry.Value("T01", 1, 2), 99) << key;
+    }
+    // Without "display.lkx" the database stays open as it was.
+    for (const std::string& message : entry.host.paneMessages)
+        EXPECT_NE(message, "1128(0,0)");
 }
 
 }  // namespace
