@@ -1,6 +1,7 @@
 #include "client/tableviews/DlgPopupTables.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>

@@ -72,6 +72,8 @@ public:
     virtual void RunAllCalcScript();
 
     Mirelda::FormulaCompiler* GetFormulaCompiler();
+    // True after an InitScritpEngine whose engine initialised.
+    bool IsReady() const { return m_bReady; }
     CScriptFhEngine* GetScriptEngine() const { return m_pEngine.get(); }
     ZelkorTable::ScriptEngineFactory* GetScriptEngineFactory() const;
 

@@ -131,6 +131,15 @@ TEST_F(FormulaUtilCompile, WrapsTheStatementsInTheTableAndTheAudit)
     // Nothing to compile, or a formula that does not compile: no script.
     EXPECT_EQ(util.compileFormula(m_t01.get(), "", false), nullptr);
     EXPECT_EQ(util.compileFormula(m_t01.get(), "[2,1] = = 1", false), nullptr);
+    EXPECT_FALSE(util.GetLastErrors().empty());
+    EXPECT_NE(util.compileFormula(m_t01.get(), "[2,1] = 1", false), nullptr);
+    EXPECT_TRUE(util.GetLastErrors().empty());
+    // A script part the engine refuses: its error is kept, not shown, and
+    // the reporter installed before is back afterwards.
+    const ScriptErrorReporter before = CScriptEngine::GetErrorReporter();
+    EXPECT_EQ(util.compileFormula(m_t01.get(), "%script\r\n x = (", false), nullptr);
+    ASSERT_EQ(util.GetLastErrors().size(), 1u);
+    EXPECT_EQ(CScriptEngine::GetErrorReporter(), before);
 
     util.setDumpOptions("", "");  // closes the dumps (and opens nothing)
     const std::string dumped = ReportTest::ReadFile(statements);

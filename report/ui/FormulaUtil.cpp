@@ -9,6 +9,7 @@
 #include "formula/FormulaError.h"
 #include "platform/text/Format.h"
 #include "script/ScriptEngine.h"
+#include "script/ScriptErrorReport.h"
 #include "table/Table.h"
 
 namespace {
@@ -49,6 +50,17 @@ bool FormulaUtilPrefix(const char* text, const char*& sequence, const char*& seq
     return true;
 }
 
+// The collector of the Compile call running now; compiles run on the
+// user-interface thread and never nest.
+thread_local std::vector<std::string>* g_formulaUtilCollector = nullptr;
+
+void FormulaUtilCollectError(JSContext*, const char* message, const ScriptErrorReport* report)
+{
+    if (!g_formulaUtilCollector || (report && report->isWarning))
+        return;
+    g_formulaUtilCollector->push_back(message ? message : "");
+}
+
 }  // namespace
 
 CFormulaUtil::CFormulaUtil(Mirelda::FormulaCompiler* compiler, CScriptEngine* engine)
@@ -76,6 +88,7 @@ void CFormulaUtil::setDumpOptions(const char* handlerDump, const char* scriptDum
 
 CompiledScript* CFormulaUtil::compileFormula(CTable* table, const char* formula, bool audit)
 {
+    m_lastErrors.clear();
     if (!m_pCompiler || !m_pEngine)
         return nullptr;
     Mirelda::FormulaEngine* engine = m_pCompiler->getFormulaEngine();
@@ -104,7 +117,14 @@ CompiledScript* CFormulaUtil::compileFormula(CTable* table, const char* formula,
     text = CScriptEngine::PredealScript(text);
     if (table)
         dump(m_scriptDump, text);
-    return m_pEngine->Compile(text.c_str(), "", 0);
+    const ScriptErrorReporter previous = CScriptEngine::GetErrorReporter();
+    std::vector<std::string>* outer = g_formulaUtilCollector;
+    g_formulaUtilCollector = &m_lastErrors;
+    CScriptEngine::SetErrorReporter(FormulaUtilCollectError);
+    CompiledScript* script = m_pEngine->Compile(text.c_str(), "", 0);
+    CScriptEngine::SetErrorReporter(previous);
+    g_formulaUtilCollector = outer;
+    return script;
 }
 
 CompiledScript* CFormulaUtil::compileFormula(CTable* table, const std::string& formula, bool audit)
@@ -118,8 +138,10 @@ void CFormulaUtil::dump_formula_errors(Mirelda::FormulaEngine* engine)
         return;
     std::vector<Mirelda::FormulaError*> errors;
     engine->detachErrors(errors);
-    for (Mirelda::FormulaError* error : errors)
+    for (Mirelda::FormulaError* error : errors) {
+        m_lastErrors.push_back(error->toString());
         delete error;
+    }
 }
 
 void CFormulaUtil::dump(std::ostream& out, const char* text)

@@ -12,10 +12,17 @@
 // dropped: the call gives what the rest of the text compiles to, or null.
 // Each call leaves the compiler's default table and audit mode as it set
 // them.
+//
+// The error texts of the last compileFormula stay readable (GetLastErrors):
+// the formula compiler's errors in order, then the engine's compile errors,
+// which a reporter of this class collects around its own Compile call only
+// (the reporter installed before is put back), so a formula that does not
+// compile can be reported instead of passing unnoticed.
 
 #include <fstream>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "report/ReportExport.h"
 
@@ -45,8 +52,10 @@ public:
     CompiledScript* compileFormula(CTable* table, const char* formula, bool audit);
     CompiledScript* compileFormula(CTable* table, const std::string& formula, bool audit);
 
-    // Frees the errors the engine collected.
+    // Frees the errors the engine collected, keeping their texts.
     void dump_formula_errors(Mirelda::FormulaEngine* engine);
+    // The errors of the last compileFormula; empty when it compiled.
+    const std::vector<std::string>& GetLastErrors() const { return m_lastErrors; }
 
     // "%02d-%d-%03d: %s" with first + 1, second, sequence and the formula.
     static std::string MergeFormula(int first, int second, const char* formula, int sequence);
@@ -65,4 +74,5 @@ private:
     CScriptEngine* m_pEngine;
     std::ofstream m_handlerDump;
     std::ofstream m_scriptDump;
+    std::vector<std::string> m_lastErrors;
 };

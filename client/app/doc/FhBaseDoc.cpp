@@ -20,11 +20,13 @@
 #include "platform/ui/MessageSink.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/factory/DBFBusinessFactory.h"
+#include "client/tableviews/AuditCellRegistry.h"
 #include "report/factory/DBFScriptDataSource.h"
 #include "report/formulaset/FormulaSetManager.h"
 #include "report/formulaset/FormulaSetManagerNew.h"
 #include "report/formulaset/NewTaskScript.h"
 #include "report/script/ScriptFhEngine.h"
+#include "report/script/ScriptFhHelper.h"
 #include "report/script/ZelkorScriptEngineFactory.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/tasktime/TaskTimeManager.h"
@@ -170,16 +172,17 @@ void CFhBaseDoc::SetTablesModified(bool modified)
 
 Mirelda::FormulaCompiler* CFhBaseDoc::GetFormulaCompiler()
 {
-    if (!m_pFormulaCompiler) {
-        const std::string language =
-            m_pConfig ? m_pConfig->GetString("default.script.language", "formula") : std::string("formula");
-        m_pFormulaFunctionFactory = std::make_unique<Mirelda::DefaultFormulaFunctionFactory>();
-        m_pFormulaFunctionFactory->registerFunc(new Mirelda::FormulaFunction("idc", "idc", 1, 1, 1));
-        Properties none;
-        m_pFormulaCompiler = std::make_unique<Mirelda::FormulaCompiler>(language == "formula", m_tables,
-                                                                        m_pFormulaFunctionFactory.get(), &none);
-    }
-    return m_pFormulaCompiler.get();
+    return m_pScriptHelper ? m_pScriptHelper->GetFormulaCompiler() : nullptr;
+}
+
+CScriptFhEngine* CFhBaseDoc::GetScriptEngine() const
+{
+    return m_pScriptHelper ? m_pScriptHelper->GetScriptEngine() : nullptr;
+}
+
+ZelkorTable::ScriptEngineFactory* CFhBaseDoc::GetScriptEngineFactory() const
+{
+    return m_pScriptHelper ? m_pScriptHelper->GetScriptEngineFactory() : nullptr;
 }
 
 void CFhBaseDoc::SetCurrentUnitKey(const std::string& key)
@@ -305,8 +308,9 @@ bool CFhBaseDoc::OnOpenDocument(const std::string& bookPath)
         if (!m_pCurTaskTime)
             m_pCurTaskTime = m_pTaskTimeManager->getFirstTaskTime(CurrentYear());
     }
-    m_pScriptEngine = std::make_unique<CScriptFhEngine>();
-    m_pScriptEngineFactory = std::make_unique<CZelkorScriptEngineFactory>(m_pScriptEngine.get());
+    const std::string language =
+        m_pConfig ? m_pConfig->GetString("default.script.language", "formula") : std::string("formula");
+    m_pScriptHelper = std::make_unique<CScriptFhHelper>(language == "formula");
     m_pScriptDataSource = std::make_unique<CDBFScriptDataSource>();
     return true;
 }
@@ -320,6 +324,10 @@ void CFhBaseDoc::OnCloseDocument()
 
 void CFhBaseDoc::DeleteContents()
 {
+    // Marks and messages name the tables about to go.
+    AuditCellRegistry::GetInstance().Clear();
+    if (m_pHost)
+        m_pHost->ClearAuditMessages();
     CloseAllDatabases();
     m_unitOrder.clear();
     m_bWroteOpenFlag = false;
@@ -333,12 +341,12 @@ void CFhBaseDoc::DeleteContents()
     m_pNewTaskScript.reset();
     m_pScriptDataSource.reset();
     Quarne::ClearCompletionObjects();
-    m_pScriptEngineFactory.reset();
-    m_pScriptEngine.reset();
+    // The formula entries went with their set; the scripts die with the
+    // engine.
+    m_uncompiled.clear();
+    m_pScriptHelper.reset();
     m_pCurTaskTime.reset();
     m_pTaskTimeManager.reset();
-    m_pFormulaCompiler.reset();
-    m_pFormulaFunctionFactory.reset();
     m_pUnitTreeBuilder.reset();
     m_strCurUnitKey.clear();
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/app/doc/BaseDoc.h"
@@ -24,11 +25,15 @@
 #include "report/task/DfCodeDef.h"
 #include "report/task/DfFhTaskInfo.h"
 
+class CAuditResult;
 class CDBFBusinessFactory;
 class CDBFScriptDataSource;
 class CFhDBFDatabase;
 class CNewTaskScript;
 class CScriptFhEngine;
+class CScriptFhHelper;
+class CUnitAuditResult;
+struct STFORMULA;
 class CTaskDocumentHost;
 class CTaskScript;
 class CTaskTime;
@@ -48,8 +53,13 @@ class DefaultFormulaFunctionFactory;
 class FormulaCompiler;
 }  // namespace Mirelda
 
+namespace Report {
+class CProgressDlg;
+}
+
 namespace ZelkorTable {
 class DictionFactory;
+class ScriptEngineFactory;
 class TableModel;
 }  // namespace ZelkorTable
 
@@ -100,8 +110,9 @@ public:
     CTaskTime* GetCurTaskTime() const { return m_pCurTaskTime.get(); }
     CDBFScriptDataSource* GetScriptDataSource() const { return m_pScriptDataSource.get(); }
     ZelkorTable::DictionFactory* GetDictionFactory() const { return m_pDictionFactory.get(); }
-    CZelkorScriptEngineFactory* GetScriptEngineFactory() const { return m_pScriptEngineFactory.get(); }
-    CScriptFhEngine* GetScriptEngine() const { return m_pScriptEngine.get(); }
+    ZelkorTable::ScriptEngineFactory* GetScriptEngineFactory() const;
+    CScriptFhEngine* GetScriptEngine() const;
+    CScriptFhHelper* GetScriptHelper() const { return m_pScriptHelper.get(); }
     std::set<std::string>& GetSelUnits() { return m_selUnits; }
     const std::string& GetCurrentUnitKey() const { return m_strCurUnitKey; }
     DfFhTaskInfo& GetTaskInfo() { return m_taskInfo; }
@@ -113,7 +124,7 @@ public:
     void SetAddingUnit(int adding) { m_bAddingUnit = adding; }
     int IsAddingUnit() const { return m_bAddingUnit; }
 
-    // Made on first use, over the tables; the same compiler afterwards.
+    // The script helper's compiler (null before a task is open).
     Mirelda::FormulaCompiler* GetFormulaCompiler();
 
     // --- databases and periods (FhBaseDocDatabase.cpp) ---------------------
@@ -182,8 +193,47 @@ public:
     const std::string& GetSortField() const { return m_strSortField; }
     int GetSortAscend() const { return m_bSortAscend; }
 
-    // The task scripts' initialisation; the calculation package fills it.
-    virtual void InitScripts() {}
+    // --- calculation (FhBaseDocScripts.cpp) ---------------------------------
+    // Binds the engine to the tables and the unit data, compiles every
+    // formula of the new-format set once and calculates everything; the flag
+    // changes nothing. Formulas that do not compile are reported once here
+    // and make every audit run that takes them fail.
+    virtual void InitScripts(int flag = 0);
+    // Null runs the cross-table formulas.
+    void CalculateTable(const char* tableID);
+    void CalculateTableWithScripts(const char* tableID, std::vector<STFORMULA*> formulas);
+    void CalculateAll();
+    // The formulas of the new-format set whose compilation failed, with the
+    // first error of each, in stored order.
+    const std::vector<std::pair<const STFORMULA*, std::string>>& GetUncompiledFormulas() const
+    {
+        return m_uncompiled;
+    }
+
+    // --- audit (FhBaseDocAudit.cpp, FhBaseDocCompare.cpp) --------------------
+    // Null audits the cross-table formulas. The result is the caller's.
+    CAuditResult* RunAuditFormulas(CTable* table);
+    CAuditResult* AuditTableWithScripts(CTable* table, std::vector<STFORMULA*> formulas);
+    // 1 when nothing was reported; else the results go to the audit pane.
+    int AuditTable(CTable* table);
+    int AuditAllTables();
+    // 1 when every unit was audited, 0 when the user cancelled. The results
+    // are appended to the caller's list; the current unit is loaded again
+    // afterwards.
+    int AuditUnits(const std::list<std::string>& units, std::list<CUnitAuditResult*>* results);
+    int AuditUnitsBatch(const std::list<std::string>& units, std::vector<STFORMULA*> formulas,
+                        std::list<CUnitAuditResult*>* results);
+    // A record comparison of the cross-table pass; null when nothing is to
+    // be reported.
+    CAuditResult* EvaluateCompareFormula(std::string formula, std::string comment, std::string keyword);
+    static bool ParseTableColumnRef(const std::string& text, const std::string& open, char close,
+                                    std::string& tableID, std::string& column, std::string& error);
+    static CAuditResult* MakeErrorResult(const std::string& message);
+
+    // Tests answer the Cancel check of the unit runs in place of the
+    // progress window; null asks the window.
+    static int (*s_pCancelProbe)(Report::CProgressDlg& progress);
+    static int CheckRunCancel(Report::CProgressDlg& progress);
 
     bool LoadTaskInfo();
     // False after "保存文件%s失败!" when the task file cannot be written.
@@ -226,7 +276,7 @@ protected:
     std::list<std::unique_ptr<ZelkorTable::TableModel>> m_tableModels;
     std::unique_ptr<FhCurrencyConfiguration> m_pCurrencyConfig;
     std::string m_strCurUnitKey;
-    std::unique_ptr<CScriptFhEngine> m_pScriptEngine;
+    std::unique_ptr<CScriptFhHelper> m_pScriptHelper;
     std::unique_ptr<CDBFScriptDataSource> m_pScriptDataSource;
     std::unique_ptr<CTaskTime> m_pCurTaskTime;
     std::unique_ptr<IUnitTreeBuilder> m_pUnitTreeBuilder;
@@ -235,15 +285,30 @@ protected:
     std::set<std::string> m_selUnits;
     int m_nUnitTreeType = 0;
     std::unique_ptr<ZelkorTable::DictionFactory> m_pDictionFactory;
-    std::unique_ptr<CZelkorScriptEngineFactory> m_pScriptEngineFactory;
-    std::unique_ptr<Mirelda::DefaultFormulaFunctionFactory> m_pFormulaFunctionFactory;
-    std::unique_ptr<Mirelda::FormulaCompiler> m_pFormulaCompiler;
+    std::vector<std::pair<const STFORMULA*, std::string>> m_uncompiled;
+    // The tree the script objects are given (DocUnitTreeProxy.h).
+    std::unique_ptr<IUnitTreeBuilder> m_pScriptTree;
 
     int m_bOrderAscending = 1;
     std::string m_strOrderField;
     int m_nOrderReserved = -1;
     int m_bSortCurrentOrder = 0;
     std::vector<int> m_unitOrder;
+
+    // Whether the engine of the last InitScripts initialised.
+    bool IsScriptReady() const;
+    bool IsUncompiled(const STFORMULA* formula) const;
+    // Every compiled formula script forgotten (they die with the context).
+    void ForgetFormulaScripts();
+    void ExecuteFormula(const STFORMULA* formula);
+    // The audit of one table (null: cross-table) by the given formulas,
+    // compiled again first when recompile is set.
+    CAuditResult* AuditFormulaList(CTable* table, const std::vector<STFORMULA*>& formulas, bool recompile);
+    int AuditUnitList(const std::list<std::string>& units, const std::vector<STFORMULA*>* formulas,
+                      std::list<CUnitAuditResult*>* results);
+    // After an audit of the current unit: the pane shows the results, or
+    // closes when there are none; the return value of the audit.
+    int ShowCurrentUnitAudit(std::vector<CAuditResult*> results);
 
 private:
     // This document wrote "Closed=0" into the option file: a "0" read after

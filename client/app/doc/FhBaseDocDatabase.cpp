@@ -181,9 +181,9 @@ int CFhBaseDoc::OpenDatabase(int lkxAllowed)
         m_tableModels.push_back(std::move(model));
     }
     m_pUnitManager = m_pBusinessFactory->CreateUnitManager(GetCoverTable(), m_pCurDatabase, &m_codeDef);
-    if (m_pScriptEngine) {
+    if (CScriptFhEngine* engine = GetScriptEngine()) {
         std::vector<CScriptFhTable*> objects;
-        m_pScriptEngine->GetScriptTableObjs(objects);
+        engine->GetScriptTableObjs(objects);
         for (CScriptFhTable* object : objects) {
             object->setUnitManger(m_pUnitManager.get());
             object->setFhDatabase(m_pCurDatabase);
@@ -210,9 +210,9 @@ int CFhBaseDoc::CloseDatabase()
         table->SetTableModel(nullptr);
     m_tableModels.clear();
     m_pUnitManager.reset();
-    if (m_pScriptEngine) {
+    if (CScriptFhEngine* engine = GetScriptEngine()) {
         std::vector<CScriptFhTable*> objects;
-        m_pScriptEngine->GetScriptTableObjs(objects);
+        engine->GetScriptTableObjs(objects);
         for (CScriptFhTable* object : objects) {
             object->setUnitManger(nullptr);
             object->setFhDatabase(nullptr);

@@ -4,6 +4,8 @@
 
 #include "client/app/doc/QuorbinDocFrame.h"
 #include "client/app/doc/TaskDocumentHost.h"
+#include "client/tableviews/AuditCellRegistry.h"
+#include "client/tableviews/AuditCellRenderer.h"
 #include "client/tableviews/CompletionObjects.h"
 #include "common/config/Config.h"
 #include "common/fileutil/FileUtil.h"
@@ -85,7 +87,7 @@ bool CQuorbinDoc::OnOpenTask(const std::string& path)
     if (!CheckCoverTable())
         return Refuse("任务定义未通过检查.", MB_ICONERROR);
     m_strTaskName = m_taskInfo.getName();
-    // Print schemes and audit renderers come with their own packages.
+    // Print schemes come with their own package.
     (void)GetTempDir();
     SetModifiedFlag(false);
     if (m_pHost)
@@ -95,6 +97,10 @@ bool CQuorbinDoc::OnOpenTask(const std::string& path)
 
 bool CQuorbinDoc::LoadTables(const std::string& bookPath)
 {
+    // Marks and messages of an earlier book name its tables.
+    AuditCellRegistry::GetInstance().Clear();
+    if (m_pHost)
+        m_pHost->ClearAuditMessages();
     auto* root = new nsSAXZelkorBook::ZelkorBook("ZelkorBook");
     SAXRegisterZelkorBook registry;
     std::unique_ptr<SAXElementHandlerRegister> handlers(registry.newInstance(root));
@@ -123,10 +129,12 @@ bool CQuorbinDoc::LoadTables(const std::string& bookPath)
         m_tables.front()->SetAttribute(0x1, true);
     for (CTable* table : m_tables) {
         table->SetDictionFactory(m_pDictionFactory.get());
-        table->SetScriptEngineFactory(m_pScriptEngineFactory.get());
+        table->SetScriptEngineFactory(GetScriptEngineFactory());
+        // Cells named by the audit message picked last paint red.
+        table->SetCellRendererFactory(new AuditCellRendererFactory);
     }
     // The editors' completion lists the members of these tables' objects.
-    Quarne::RegisterTaskCompletionObjects(m_pScriptEngine.get(), m_tables);
+    Quarne::RegisterTaskCompletionObjects(GetScriptEngine(), m_tables);
     return true;
 }
 

@@ -10,6 +10,7 @@
 // (GetFrameDocument), which also carries the document's commands on the
 // command route.
 
+#include <list>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "client/app/doc/TaskOptions.h"
 
 class CFrameTaskDocument;
+struct CDlgRunScript;
 class CQuorbinDoc;
 class CQuorbinDocFrame;
 
@@ -121,6 +123,18 @@ public:
     void OnTaskOptions();
     void ApplyTaskOptions();
 
+    // --- batch runs (QuorbinDocCalc.cpp) ------------------------------------
+    // Commands 40664, 40665 and 123.
+    void OnBatchAudit();
+    void OnBatchCalculation();
+    void OnBalanceCalculation();
+    // Calculates and saves each unit; 0 when the user stopped the run (the
+    // unit then loaded stays unsaved). Without a progress window one is
+    // made for the run.
+    int CalculateUnits(std::list<std::string>& units, std::list<CTable*>& tables, Report::CProgressDlg* progress);
+    int CalculateUnitsWithScripts(std::list<std::string>& units, std::vector<STFORMULA*> formulas,
+                                  std::list<CTable*>& tables, Report::CProgressDlg* progress);
+
     // Commands 40424, 40425 and 40525.
     void OnExportBookXml();
     void OnImportBookXml();
@@ -131,6 +145,11 @@ public:
     static bool s_bAutoCalculate;
 
 private:
+    // Fills the batch dialog with the units and the formulas of the kind;
+    // true when it ended with OK.
+    bool FillRunScriptDialog(CDlgRunScript& dialog, int kind);
+    int CalculateUnitList(std::list<std::string>& units, const std::vector<STFORMULA*>* formulas,
+                          std::list<CTable*>& tables, Report::CProgressDlg* progress);
     bool Refuse(const std::string& text, unsigned icon);
     // The cover table's key when it is not empty and has the key width;
     // else the message and false.

@@ -17,6 +17,30 @@ CQuorbinDocFrame::CQuorbinDocFrame(CQuorbinDoc& document) : m_document(document)
     AddCommand(40391, [this] { OnImportExcelToTables(m_document); });
     AddCommand(40791, [this] { m_document.OnTaskOptions(); });
     AddDataEntryCommands();
+    AddAuditCommands();
+}
+
+void CQuorbinDocFrame::AddAuditCommands()
+{
+    CQuorbinDoc& doc = m_document;
+    const auto inDataEntry = [&doc](CommandState& s) { s.Enable(doc.GetMode() == 1 || doc.GetMode() == 3); };
+    AddCommand(32846, [&doc] {
+        if (CTable* table = doc.GetCurrentTable())
+            (void)doc.AuditTable(table);
+    });
+    AddUpdate(32846, inDataEntry);
+    AddCommand(40663, [&doc] { (void)doc.AuditAllTables(); });
+    AddUpdate(40663, inDataEntry);
+    AddCommand(40670, [&doc] {
+        if (CTable* table = doc.GetCurrentTable()) {
+            doc.CalculateTable(table->GetTableID().c_str());
+            doc.UpdateAllViews(nullptr, 1);
+        }
+    });
+    AddUpdate(40670, inDataEntry);
+    AddCommand(40664, [&doc] { doc.OnBatchAudit(); });
+    AddCommand(40665, [&doc] { doc.OnBatchCalculation(); });
+    AddCommand(123, [&doc] { doc.OnBalanceCalculation(); });
 }
 
 void CQuorbinDocFrame::AddDataEntryCommands()

@@ -33,6 +33,8 @@ public:
 private:
     // The databases, periods, input state and units of data entry.
     void AddDataEntryCommands();
+    // The calculation and audit of the current unit and the batch runs.
+    void AddAuditCommands();
 
     CQuorbinDoc& m_document;
 };

@@ -12,6 +12,7 @@
 #include "table/StyleManager.h"
 #include "table/Table.h"
 #include "table/grid/TableWnd.h"
+#include "table/xml/TaskScript.h"
 #include "table/xml/XMLZelkorBook.h"
 
 void CQuorbinDoc::LoadTaskOptions()

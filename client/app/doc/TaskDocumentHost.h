@@ -6,6 +6,9 @@
 // host; a document without one (tests of the model alone) does without.
 
 #include <string>
+#include <vector>
+
+#include "script/AuditResult.h"
 
 class CTable;
 class Config;
@@ -37,4 +40,16 @@ public:
     // prompt asked while locked; and makes a table current.
     virtual void SetTableSwitchAllowed(int /*allowed*/, const std::string& /*prompt*/) {}
     virtual void SelectInputTable(CTable* /*table*/) {}
+
+    // The audit message pane 221: shows the results of an audit of the
+    // current unit, which it owns from now on (a host without the pane
+    // frees them); closes when an audit found nothing; forgets its results
+    // when the task's tables go.
+    virtual void ShowAuditMessages(std::vector<CAuditResult*> results)
+    {
+        for (CAuditResult* result : results)
+            delete result;
+    }
+    virtual void CloseAuditPane() {}
+    virtual void ClearAuditMessages() {}
 };

@@ -78,3 +78,24 @@ void CAppTaskHost::SendToAllPanes(unsigned message, unsigned long wParam, long l
         if (auto* target = dynamic_cast<CPaneMessageTarget*>(dock->widget()))
             (void)target->OnPaneMessage(message, wParam, lParam);
 }
+
+void CAppTaskHost::ShowAuditMessages(std::vector<CAuditResult*> results)
+{
+    if (CMainFrame* frame = m_frame()) {
+        frame->ShowAuditMessages(std::move(results));
+        return;
+    }
+    CTaskDocumentHost::ShowAuditMessages(std::move(results));
+}
+
+void CAppTaskHost::CloseAuditPane()
+{
+    if (CMainFrame* frame = m_frame())
+        frame->CloseAuditPane();
+}
+
+void CAppTaskHost::ClearAuditMessages()
+{
+    if (CMainFrame* frame = m_frame())
+        frame->ClearAuditMessages();
+}

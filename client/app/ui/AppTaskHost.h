@@ -25,6 +25,9 @@ public:
     void AddToRecentFileList(const std::string& path) override;
     long SendToUnitPanes(unsigned message, unsigned long wParam, long lParam) override;
     void SendToAllPanes(unsigned message, unsigned long wParam, long lParam) override;
+    void ShowAuditMessages(std::vector<CAuditResult*> results) override;
+    void CloseAuditPane() override;
+    void ClearAuditMessages() override;
 
 private:
     CQuorbinApp& m_app;

@@ -18,6 +18,7 @@
 
 #include "platform/ui/qt/CommandTarget.h"
 
+class CAuditResult;
 class CFrameTaskDocument;
 class CLineTypeSelecter;
 struct CommandBarEntry;
@@ -89,7 +90,13 @@ public:
     void ShowPane(int paneId);
     long SendPaneMessage(int paneId, unsigned message, unsigned long wParam, long lParam);
     long SendToUnitPanes(unsigned message, unsigned long wParam, long lParam);
-    void ShowAuditMessages();
+    // Pane 221 shows the results, which its view owns from now on (freed
+    // without the view); the document's views get hint 3.
+    void ShowAuditMessages(std::vector<CAuditResult*> results = {});
+    // Hides pane 221 after an audit that found nothing.
+    void CloseAuditPane();
+    // The view of pane 221 forgets its results (the task's tables go).
+    void ClearAuditMessages();
     // Command 32788 of the table views: pane 238 on the right.
     void ShowCellPropertyPane();
 

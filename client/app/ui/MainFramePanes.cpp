@@ -2,6 +2,8 @@
 // filled by their factories when first shown, kept across mode changes.
 #include "client/app/ui/MainFrame.h"
 
+#include "client/tableviews/CheckMsgView.h"
+
 #include <QDockWidget>
 #include <QMdiSubWindow>
 
@@ -120,11 +122,34 @@ long CMainFrame::SendToUnitPanes(unsigned message, unsigned long wParam, long lP
     return SendPaneMessage(216, message, wParam, lParam);
 }
 
-void CMainFrame::ShowAuditMessages()
+void CMainFrame::ShowAuditMessages(std::vector<CAuditResult*> results)
 {
     ShowPane(221);
+    QDockWidget* dock = GetPane(221);
+    if (auto* view = dock ? dynamic_cast<CCheckMsgView*>(dock->widget()) : nullptr) {
+        view->ClearCellAuditFlags();
+        view->ShowAuditResults(std::move(results));
+    } else {
+        for (CAuditResult* result : results)
+            delete result;
+    }
     if (CFrameTaskDocument* doc = Task())
         doc->UpdateAllViews(3);
+}
+
+void CMainFrame::CloseAuditPane()
+{
+    if (QDockWidget* dock = GetPane(221))
+        dock->hide();
+}
+
+void CMainFrame::ClearAuditMessages()
+{
+    QDockWidget* dock = GetPane(221);
+    if (auto* view = dock ? dynamic_cast<CCheckMsgView*>(dock->widget()) : nullptr) {
+        view->ClearResults();
+        view->clear();
+    }
 }
 
 void CMainFrame::ShowCellPropertyPane()

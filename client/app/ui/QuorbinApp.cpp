@@ -2,6 +2,9 @@
 #include "client/exchange/HttpConfigDlg.h"
 #include "client/app/ui/QuorbinApp.h"
 
+#include "client/app/ui/RunScriptDialogs.h"
+#include "client/tableviews/CheckMsgView.h"
+
 #include <spawn.h>
 #include <filesystem>
 #include <sys/wait.h>
@@ -157,6 +160,9 @@ void CQuorbinApp::CreateMainWindow()
             return m_pTaskDocument ? m_inputFrameFactory(*m_pTaskDocument) : nullptr;
         });
     }
+    frame->SetPaneFactory(221, [document] {
+        return new CCheckMsgView([document]() -> CFhBaseDoc* { return document(); });
+    });
     m_pFileDialog = std::make_unique<QtFileDialog>(m_pMainWnd.get());
     SetFileDialogSink(m_pFileDialog.get());
 }
@@ -164,6 +170,7 @@ void CQuorbinApp::CreateMainWindow()
 bool CQuorbinApp::InitInstance()
 {
     InstallFontSubstitutions();
+    InstallRunScriptDialogs();
     (void)Path::CreateSettingsFolder(GetProgramFolder());
     LoadResourceLibrary();
     // No launch of this program is an embedding, automation or print

@@ -203,7 +203,7 @@ TEST(TaskDocumentOpen, TheDemoFormulasCompile)
     ASSERT_TRUE(doc.OnOpenTask(demo.Task()));
     ASSERT_NE(doc.GetNewTaskScript(), nullptr);
     const auto formulas = doc.GetNewTaskScript()->GetAllFormula();
-    ASSERT_EQ(formulas.size(), 4u);
+    ASSERT_EQ(formulas.size(), 5u);
     Mirelda::FormulaEngine* engine = doc.GetFormulaCompiler()->getFormulaEngine();
     for (const STFORMULA* formula : formulas) {
         engine->init(formula->kind == KIND_AUDIT, doc.GetTables(), doc.FindTable(formula->tableID), nullptr, nullptr);

@@ -303,7 +303,7 @@ TEST(TaskUnits, TheUnitDataGuardAsksFirstAndBringsTheUnitBack)
     // Cancel: the operation may not run and the edit stays in the table.
     {
         UnitEntry entry;
-        entry.doc.GetOptions().bNeedSaveModifiedWhenShiftItem = 0;
+        entry.doc.GetOptions().bNeedSaveModifiedWhenShiftItem = 0;  // ask before leaving
         ASSERT_TRUE(entry.SwitchTo("110000"));
         (void)entry.Cover()->SetCellValue(2, 1, "改过的名称");
         entry.Cover()->SetTableDataModified(true);
@@ -320,7 +320,7 @@ TEST(TaskUnits, TheUnitDataGuardAsksFirstAndBringsTheUnitBack)
     // the unit comes back with its stored data.
     {
         UnitEntry entry;
-        entry.doc.GetOptions().bNeedSaveModifiedWhenShiftItem = 0;
+        entry.doc.GetOptions().bNeedSaveModifiedWhenShiftItem = 0;  // ask before leaving
         ASSERT_TRUE(entry.SwitchTo("110000"));
         (void)entry.Cover()->SetCellValue(2, 1, "改过的名称");
         entry.Cover()->SetTableDataModified(true);
