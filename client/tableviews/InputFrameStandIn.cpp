@@ -7,6 +7,7 @@
 
 #include "client/app/doc/FhBaseDoc.h"
 #include "client/app/ui/MainFrame.h"
+#include "client/tableviews/AuditCellHints.h"
 #include "client/tableviews/BaseView.h"
 #include "table/Table.h"
 
@@ -25,6 +26,25 @@ public:
         RepaintView();
     }
 
+    // Hints of the audit pane: the cells of the picked message turn red (6)
+    // or back (5); the table of the cell to show comes to the front.
+    void ShowAuditCells(long hint, const void* hintObject)
+    {
+        CFhBaseDoc* document = GetTaskDocument();
+        if (document == nullptr)
+            return;
+        const AuditCellRef* focus = nullptr;
+        if (!ApplyAuditCellHint(document->GetTables(), hint, hintObject, &focus))
+            return;
+        if (focus != nullptr && focus->m_pTable != m_pCurrentTable) {
+            if (auto* frame = dynamic_cast<CInputFrameStandIn*>(GetChildFrame()))
+                (void)frame->SelectTable(focus->m_pTable);
+        }
+        if (focus != nullptr && focus->m_pTable == m_pCurrentTable)
+            GoToCell(focus->m_nCol, focus->m_nRow);
+        RepaintView();
+    }
+
     void OnUpdate(CDocView* sender, long hint, void* hintObject) override
     {
         CBaseView::OnUpdate(sender, hint, hintObject);
@@ -34,6 +54,10 @@ public:
             break;
         case 7:
             ShowEmptyTable();
+            break;
+        case 5:
+        case 6:
+            ShowAuditCells(hint, hintObject);
             break;
         default:
             // A new unit's data or new marks: the grid draws them again.

@@ -235,7 +235,7 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
         suite.AddFormula("T02", KIND_CALC, "B4=B2-B3");
         suite.AddFormula("T02", KIND_AUDIT, "B4 >= 0 //利润总额不能为负数");
         // 资产合计 期末数, across the tables.
-        suite.AddFormula("", KIND_AUDIT, "t01[5,3] >= 0 //资产合计不能为负数");
+        suite.AddFormula("", KIND_AUDIT, "t01[4,2] >= 0 //资产合计不能为负数");
         const bool written = formulas && formulas->addFormulaSet(set) && formulas->setCurrentFormulaSet(set.c_str()) &&
                              formulas->saveFormulaSet(set, &suite);
         CFormulaSetManager::m_basePath = base;
