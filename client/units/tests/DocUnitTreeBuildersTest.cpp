@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/units/SelSumSchemaManager.h"
 #include "client/units/UnitTreeBuilderByDict.h"
 #include "client/units/UnitTreeBuilerFactory.h"
 #include "client/units/tests/UnitBuilderFixture.h"
@@ -92,6 +93,20 @@ TEST(UnitTreeBuilderBySumSchemaTest, GroupsUnitsByTheirConditions)
     EXPECT_EQ("120000", demo.doc.GetCurrentUnitKey());
     EXPECT_EQ("40.00", demo.doc.FindTable("T02")->GetCellValue(3, 1));
     EXPECT_TRUE(demo.sink.Texts().empty());
+}
+
+TEST(UnitTreeBuilderBySumSchemaTest, TheDemoSchemaByProfitAndLoss)
+{
+    DemoDocument demo;
+    std::list<CSelSumSchema*> schemas;
+    CSelSumSchemaManager(demo.doc.GetTaskDir()).LoadSchemas(schemas, 0);
+    ASSERT_EQ(1u, schemas.size());
+    std::shared_ptr<CSelSumSchema> schema(schemas.front());
+    EXPECT_EQ("按盈亏", schema->GetName());
+    demo.doc.SetSumSchema(schema);
+    auto builder = Make(demo.doc, 1);
+    builder->Build();
+    EXPECT_EQ("盈利单位()[110000,120000] 亏损单位()[130000] 其他()[100009]", TreeShape(*builder));
 }
 
 TEST(UnitTreeBuilderBySumSchemaTest, WhatConditionsAdmit)
