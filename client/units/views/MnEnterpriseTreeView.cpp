@@ -134,6 +134,8 @@ void MnEnterpriseTreeView::Refresh()
     QTreeWidget* tree = m_pTree->GetSafeHwnd();
     m_bUpdating = 1;
     tree->setUpdatesEnabled(false);
+    // The items go first: making the builder may delete the one they show.
+    m_pTree->Init(0, nullptr, nullptr);
     IUnitTreeBuilder* builder = doc->GetUnitManager() ? doc->GetUnitTreeBuilder() : nullptr;
     m_pTree->Init(0, builder, new FhCallBackUnitSorter(doc));
     m_pTree->BuildTree();
