@@ -166,6 +166,23 @@ TEST(UnitPanesTest, ARefreshAfterTheCurrentUnitWentChoosesAnother)
     EXPECT_EQ(std::vector<int>{1}, panes.ListRows());
 }
 
+// A unit under "其他" of a schema tree can be current: the tree finds its
+// item, so a refresh keeps it rather than choosing the first root.
+TEST(UnitPanesTest, AUnitUnderOtherStaysCurrentInASchemaTree)
+{
+    Panes panes;
+    panes.UseSchema("<selsum name=\"S\"><node id=\"10001\" name=\"N\" logicexpr=\"fm.b2 == '0'\"/></selsum>");
+    panes.doc.SetUnitTreeType(1);
+    panes.doc.ResetUnitTree();
+    (void)panes.paneHost.SendToUnitPanes(1128, 1, 1);
+    EXPECT_EQ("100009", panes.doc.GetCurrentUnitKey());
+    EXPECT_EQ("100009", panes.TreeKey());
+    EXPECT_EQ("其他", panes.Tree()->currentItem()->parent()->text(0).toStdString());
+    (void)panes.tree->OnPaneMessage(1124, 0, 1);
+    EXPECT_EQ("100009", panes.doc.GetCurrentUnitKey());
+    EXPECT_EQ(4, panes.list->GetList().GetRowCount());
+}
+
 TEST(UnitPanesTest, MovingWithoutSelectionAndAtTheEnds)
 {
     Panes panes;
