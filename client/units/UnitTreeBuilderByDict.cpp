@@ -194,6 +194,7 @@ void CUnitTreeBuilderByDict::CreateAggregateUnits(const std::map<std::string, No
     if (!cover || left.empty())
         return;
     const int adding = m_pDocument->IsAddingUnit();
+    const std::string current = m_pDocument->GetCurrentUnitKey();
     m_pDocument->ClearAllTables();
     const int coverIndex = m_pDocument->GetTableIndex(cover);
     DfCodeDef& codes = m_pDocument->GetCodeDef();
@@ -246,6 +247,11 @@ void CUnitTreeBuilderByDict::CreateAggregateUnits(const std::map<std::string, No
     }
     m_pDocument->SetAddingUnit(adding);
     m_pDocument->ClearAllTables();
+    // The unit current before stays current (none stays none), not the last
+    // aggregate unit saved.
+    m_pDocument->SetCurrentUnitKey(current);
+    if (!current.empty())
+        (void)m_pDocument->LoadUnitData();
 }
 
 void CUnitTreeBuilderByDict::GetRootNodes(std::list<Node*>& nodes)

@@ -185,6 +185,12 @@ TEST(UnitTreeBuilderByDictTest, ItemsWithUnitsGetAggregateUnitsThatGoWithTheTree
     }
     EXPECT_EQ(0, demo.Units().IsUnitExisted("99100H"));
     EXPECT_EQ(0, demo.Units().IsUnitExisted("99innH"));
+    // Without a current unit none is current afterwards either.
+    demo.doc.SetCurrentUnitKey("");
+    demo.doc.ClearAllTables();
+    auto again = Make(demo.doc, 2 + 8);
+    again->Build();
+    EXPECT_EQ("", demo.doc.GetCurrentUnitKey());
 }
 
 // An aggregate unit that existed before is no unit of the tree: it keeps
