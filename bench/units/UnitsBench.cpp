@@ -68,14 +68,18 @@ struct BenchTask {
             std::exit(1);
         }
         if (doc.GetScriptEngine()->Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), doc.GetScriptDataSource(),
-                                        doc.GetTables()) != 1)
+                                        doc.GetTables()) != 1) {
+            std::fprintf(stderr, "the script engine did not start\n");
             std::exit(1);
+        }
         IUnitManager* manager = doc.GetUnitManager();
         for (int i = manager->GetUnitCount(); i < units; ++i) {
-            const std::string key = Format("2%04d0", i);
+            const std::string key = Format("%05d0", 20000 + i);
             if (manager->AddUnit(key.c_str()) != 1 ||
-                manager->SetUnitName(key.c_str(), Format("单位%d", i).c_str()) != 1)
+                manager->SetUnitName(key.c_str(), Format("单位%d", i).c_str()) != 1) {
+                std::fprintf(stderr, "unit %s could not be added\n", key.c_str());
                 std::exit(1);
+            }
         }
         doc.InitUnitOrder();
     }
@@ -101,8 +105,10 @@ CSelSumSchema& BenchSchema()
 {
     static CSelSumSchema schema;
     static const bool loaded = schema.LoadBytes(BenchSchemaText());
-    if (!loaded)
+    if (!loaded) {
+        std::fprintf(stderr, "the schema did not read: %s\n", schema.GetLastError().c_str());
         std::exit(1);
+    }
     return schema;
 }
 
