@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "platform/fs/AtomicFile.h"
+#include "platform/text/Text.h"
 #include "report/formulaset/FormulaSetManager.h"
 #include "report/formulaset/FormulaSetManagerNew.h"
 #include "report/formulaset/NewTaskScript.h"
@@ -174,6 +175,30 @@ bool WriteProperties(const fs::path& path, const Properties& values, std::string
     return true;
 }
 
+// The selective-sum schema "按盈亏": profitable and loss-making units by
+// their 利润总额 (T02 B4). Only units of report type "0" take part, so that
+// an aggregate unit is never summed a second time.
+bool WriteDemoSumSchema(const fs::path& path, std::string* error)
+{
+    if (fs::exists(path))
+        return true;
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n"
+        "<selsum name=\"按盈亏\" idprefix=\"1000\">\r\n"
+        "  <script></script>\r\n"
+        "  <scriptglobalcondition>fm.b2 == \"0\"</scriptglobalcondition>\r\n"
+        "  <node id=\"10001\" name=\"盈利单位\" logicexpr=\"t02.b4 &gt; 0\"/>\r\n"
+        "  <node id=\"10002\" name=\"亏损单位\" logicexpr=\"t02.b4 &lt; 0\"/>\r\n"
+        "</selsum>\r\n";
+    const std::string bytes = Text::Utf8ToGbk(text);
+    if (!AtomicFile::Save(path.string(), [&](std::ostream& out) {
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            return static_cast<bool>(out);
+        }))
+        return Fail(error, "cannot write " + path.string());
+    return true;
+}
+
 }  // namespace
 
 bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
@@ -216,6 +241,8 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
     Properties config;
     config.SetString("program.bgtext.show", "true");
     if (!WriteProperties(dir / "config.properties", config, error))
+        return false;
+    if (!WriteDemoSumSchema(dir / "demo.sumschema", error))
         return false;
 
     // The default formula set in the formula-list form.

@@ -5,7 +5,9 @@
 // cover 封面 (FM), the balance sheet 资产负债表 (T01), the income statement
 // 利润表 (T02) and the float table 职工明细表 (T03) with the dictionary
 // 性别, the code list, the default formula set with the totals, an audit of
-// 利润表 and one across the tables, and config.properties showing the task's name on the background.
+// 利润表 and one across the tables, config.properties showing the task's
+// name on the background, and the selective-sum schema demo.sumschema
+// (units by profit and loss).
 //
 // The database "演示数据" holds the units 100009 演示集团 (an aggregate unit)
 // and its branches 110000, 120000 and 130000 with figures for the current

@@ -34,6 +34,7 @@ class CScriptFhEngine;
 class CScriptFhHelper;
 class CUnitAuditResult;
 struct STFORMULA;
+class CSelSumSchema;
 class CTaskDocumentHost;
 class CTaskScript;
 class CTaskTime;
@@ -174,6 +175,21 @@ public:
     void ResetUnitTree();
     void SetSelUnits(std::set<std::string>& units);
     int GetUnitTreeType() const { return m_nUnitTreeType; }
+    // The kind of the next builder (ResetUnitTree drops the current one).
+    void SetUnitTreeType(int type) { m_nUnitTreeType = type; }
+    // The schema the tree of kind 1 shows, shared with whoever chose it.
+    void SetSumSchema(std::shared_ptr<CSelSumSchema> schema) { m_pSumSchema = std::move(schema); }
+    CSelSumSchema* GetSumSchema() const { return m_pSumSchema.get(); }
+    // The unit list's sort choice: 0 by name, 1 by key, 2 by an indicator;
+    // and its direction.
+    int GetListSortKind() const { return m_nListSortKind; }
+    void SetListSortKind(int kind) { m_nListSortKind = kind; }
+    int IsListAscending() const { return m_bListAscending; }
+    void SetListAscending(int ascending) { m_bListAscending = ascending; }
+    // Whether the unit list hands over every selected unit (message 1126)
+    // or only the first.
+    int IsAllSelectedUnits() const { return m_bAllSelectedUnits; }
+    void SetAllSelectedUnits(int all) { m_bAllSelectedUnits = all; }
 
     // --- the unit display order (FhBaseDocUnitOrder.cpp) --------------------
     int LoadUnitSortFile();
@@ -284,6 +300,10 @@ protected:
     int m_bAddingUnit = 0;
     std::set<std::string> m_selUnits;
     int m_nUnitTreeType = 0;
+    std::shared_ptr<CSelSumSchema> m_pSumSchema;
+    int m_nListSortKind = 0;
+    int m_bListAscending = 1;
+    int m_bAllSelectedUnits = 0;
     std::unique_ptr<ZelkorTable::DictionFactory> m_pDictionFactory;
     std::vector<std::pair<const STFORMULA*, std::string>> m_uncompiled;
     // The tree the script objects are given (DocUnitTreeProxy.h).

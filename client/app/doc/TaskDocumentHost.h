@@ -34,6 +34,12 @@ public:
     // The unit panes (the tree 217, then the list 216) get a message; the
     // list's answer. lParam 1 reaches a hidden pane as well.
     virtual long SendToUnitPanes(unsigned /*message*/, unsigned long /*wParam*/, long /*lParam*/) { return 0; }
+    // The message to the window of one docking pane (216 the unit list, 217
+    // the unit tree); lParam 1 reaches a hidden pane as well.
+    virtual long SendPaneMessage(int /*paneId*/, unsigned /*message*/, unsigned long /*wParam*/, long /*lParam*/)
+    {
+        return 0;
+    }
     // The message to the window of every docking pane.
     virtual void SendToAllPanes(unsigned /*message*/, unsigned long /*wParam*/, long /*lParam*/) {}
     // The active data-entry window: locks (0) or frees table switching, the

@@ -69,6 +69,12 @@ long CAppTaskHost::SendToUnitPanes(unsigned message, unsigned long wParam, long 
     return frame ? frame->SendToUnitPanes(message, wParam, lParam) : 0;
 }
 
+long CAppTaskHost::SendPaneMessage(int paneId, unsigned message, unsigned long wParam, long lParam)
+{
+    CMainFrame* frame = m_frame();
+    return frame ? frame->SendPaneMessage(paneId, message, wParam, lParam) : 0;
+}
+
 void CAppTaskHost::SendToAllPanes(unsigned message, unsigned long wParam, long lParam)
 {
     CMainFrame* frame = m_frame();

@@ -24,6 +24,7 @@ public:
     void SaveGlobalConfig() override;
     void AddToRecentFileList(const std::string& path) override;
     long SendToUnitPanes(unsigned message, unsigned long wParam, long lParam) override;
+    long SendPaneMessage(int paneId, unsigned message, unsigned long wParam, long lParam) override;
     void SendToAllPanes(unsigned message, unsigned long wParam, long lParam) override;
     void ShowAuditMessages(std::vector<CAuditResult*> results) override;
     void CloseAuditPane() override;

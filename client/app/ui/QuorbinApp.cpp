@@ -30,7 +30,8 @@
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/RecentFileList.h"
 #include "client/app/ui/SplashWnd.h"
-#include "client/app/ui/UnitPaneStandIns.h"
+#include "client/units/views/MnEnterpriseTreeView.h"
+#include "client/units/views/SelUnitListView.h"
 #include "common/config/Config.h"
 #include "common/secrets/DeploymentSecrets.h"
 #include "formula/CellFormulaManager.h"
@@ -150,11 +151,11 @@ void CQuorbinApp::CreateMainWindow()
     services.onUploadData = [this] { RunUploadData(m_pTaskDocument.get(), m_pMainWnd.get(), m_bNotSecondLevel); };
     m_pMainWnd = std::make_unique<CMainFrame>(std::move(services));
     m_pTaskHost = std::make_unique<CAppTaskHost>(*this, [this] { return static_cast<CMainFrame*>(m_pMainWnd.get()); });
-    // The unit panes' stand-ins until the units package brings the panes.
-    const TaskDocumentGetter document = [this] { return m_pTaskDocument.get(); };
+    // The unit panes: the list (216) and the tree (217).
+    const UnitPaneDocument document = [this] { return m_pTaskDocument.get(); };
     auto* frame = static_cast<CMainFrame*>(m_pMainWnd.get());
-    frame->SetPaneFactory(216, [document] { return new CUnitListPaneStandIn(document); });
-    frame->SetPaneFactory(217, [document] { return new CUnitTreePaneStandIn(document); });
+    frame->SetPaneFactory(216, [document] { return new CSelUnitListView(document); });
+    frame->SetPaneFactory(217, [document] { return new MnEnterpriseTreeView(document); });
     if (m_inputFrameFactory) {
         frame->SetInputFrameFactory([this]() -> QWidget* {
             return m_pTaskDocument ? m_inputFrameFactory(*m_pTaskDocument) : nullptr;

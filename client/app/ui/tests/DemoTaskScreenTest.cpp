@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
@@ -16,7 +18,11 @@
 #include "client/app/ui/MainFrame.h"
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/ui/QuorbinApp.h"
-#include "client/app/ui/UnitPaneStandIns.h"
+#include "client/app/doc/BaseDoc.h"
+#include "client/tableviews/ButtonTaskTime.h"
+#include "client/units/views/MnEnterpriseTreeView.h"
+#include "client/units/views/SelUnitListView.h"
+#include "client/units/views/SortUnitList.h"
 #include "client/app/ui/tests/AdminLogin.h"
 #include "common/config/Config.h"
 #include "platform/ui/MessageSink.h"
@@ -25,9 +31,55 @@
 #include "report/ui/UnitTree.h"
 #include "table/Table.h"
 
+namespace {
+
+// What the data-entry view does on hint 1 (the current unit changed): the
+// tables show the new current unit's data.
+struct UnitDataLoader : CDocView {
+    CQuorbinDoc* doc;
+    explicit UnitDataLoader(CQuorbinDoc* document) : doc(document) { doc->AddView(this); }
+    ~UnitDataLoader() override { doc->RemoveView(this); }
+    void OnUpdate(CDocView*, long hint, void*) override
+    {
+        if (hint != 1)
+            return;
+        doc->ClearAllTables();
+        (void)doc->LoadUnitData();
+    }
+};
+
+// Pixels darker than the background in the widget's grab, within the rows.
+int DarkPixels(QWidget* widget, int height)
+{
+    const QImage shot = widget->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < std::min(shot.height(), height); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y).lightness() < 80)
+                ++dark;
+    return dark;
+}
+
+// Pixels of the button's text colour in its grab.
+int BluePixels(QWidget* button)
+{
+    const QImage shot = button->grab().toImage();
+    int blue = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.blue() > 150 && c.red() < 90 && c.green() < 90)
+                ++blue;
+        }
+    return blue;
+}
+
+}  // namespace
+
 // What scripts/run shows: after the login the demo task is open in data
-// entry, its first unit current in both unit panes.
-TEST(DemoTaskScreen, AfterTheLoginTheDemoTaskShowsItsFirstUnit)
+// entry, the unit list in front of the unit tree, its first unit current in
+// both; choosing a unit in the tree makes it current in the list as well.
+TEST(DemoTaskScreen, TheUnitPanesShowTheDemoUnits)
 {
     AppHome home;
     std::string task, error;
@@ -48,49 +100,74 @@ TEST(DemoTaskScreen, AfterTheLoginTheDemoTaskShowsItsFirstUnit)
     auto* pane = frame->statusBar()->findChild<QLabel*>(QStringLiteral("1"));
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->text().endsWith(QStringLiteral("demo/demo.kvt"))) << pane->text().toStdString();
-
     EXPECT_EQ(doc->GetCurrentUnitKey(), "100009");
-    CTable* balance = doc->FindTable("T01");
-    ASSERT_NE(balance, nullptr);
-    EXPECT_DOUBLE_EQ(std::stod(balance->GetCellValue(1, 2)), 240);
+    auto loader = std::make_unique<UnitDataLoader>(doc);
 
+    // The list in front: the display order with names and codes.
     QDockWidget* listDock = frame->GetPane(216);
+    QDockWidget* treeDock = frame->GetPane(217);
     ASSERT_NE(listDock, nullptr);
-    auto* list = dynamic_cast<CUnitListPaneStandIn*>(listDock->widget());
+    ASSERT_NE(treeDock, nullptr);
+    EXPECT_EQ(frame->dockWidgetArea(listDock), Qt::LeftDockWidgetArea);
+    EXPECT_TRUE(frame->tabifiedDockWidgets(listDock).contains(treeDock));
+    EXPECT_FALSE(listDock->visibleRegion().isEmpty());
+    auto* list = dynamic_cast<CSelUnitListView*>(listDock->widget());
     ASSERT_NE(list, nullptr);
     QTableView* rows = list->GetList().GetSafeHwnd();
     ASSERT_EQ(rows->model()->rowCount(), 4);
     const auto cell = [rows](int row, int col) { return rows->model()->index(row, col).data().toString().toStdString(); };
-    EXPECT_EQ(cell(0, 0) + " " + cell(0, 1), "100009 演示集团");
-    EXPECT_EQ(cell(3, 0) + " " + cell(3, 1), "130000 第三分公司");
+    EXPECT_EQ(cell(0, 0) + " " + cell(0, 1), "100009 演示集团(10000)");
+    EXPECT_EQ(cell(1, 0), "110000");
+    EXPECT_EQ(cell(2, 0), "120000");
+    EXPECT_EQ(cell(3, 0) + " " + cell(3, 1), "130000 第三分公司(13000)");
     ASSERT_EQ(rows->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(rows->selectionModel()->selectedRows().front().row(), 0);
+    CButtonTaskTime& count = list->GetUnitCountButton();
+    EXPECT_EQ(count.GetCaption().toStdString(), "单位(4/4)");
+    EXPECT_EQ(count.GetTextColor(), QColor(0, 0, 0xEE));
+    EXPECT_GT(BluePixels(&count), 20) << "the unit count is drawn in blue";
+    EXPECT_TRUE(list->GetPeriodButton().GetCaption().startsWith(QStringLiteral("时间:")))
+        << list->GetPeriodButton().GetCaption().toStdString();
+    EXPECT_GT(DarkPixels(rows->viewport(), 4 * 18), 50) << "the unit rows are drawn";
 
-    QDockWidget* treeDock = frame->GetPane(217);
-    ASSERT_NE(treeDock, nullptr);
-    auto* tree = dynamic_cast<CUnitTreePaneStandIn*>(treeDock->widget());
+    // The tree: the group with its three branches.
+    frame->ShowPane(217);
+    QCoreApplication::processEvents();
+    auto* tree = dynamic_cast<MnEnterpriseTreeView*>(treeDock->widget());
     ASSERT_NE(tree, nullptr);
     QTreeWidget* units = tree->GetTree().GetSafeHwnd();
     ASSERT_EQ(units->topLevelItemCount(), 1);
-    EXPECT_EQ(units->topLevelItem(0)->text(0).toStdString(), "演示集团");
+    QTreeWidgetItem* group = units->topLevelItem(0);
+    EXPECT_EQ(group->text(0).toStdString(), "演示集团");
     ASSERT_NE(units->currentItem(), nullptr);
-    EXPECT_EQ(units->currentItem()->text(0).toStdString(), "演示集团");
-
-    // The list pane is on top and draws its rows: dark text on its face.
-    listDock->raise();
+    EXPECT_EQ(units->currentItem(), group);
+    EXPECT_EQ(tree->GetUnitCountButton().GetCaption().toStdString(), "单位(4/4)");
+    group->setExpanded(true);
     QCoreApplication::processEvents();
-    const QImage shot = rows->viewport()->grab().toImage();
-    int dark = 0;
-    for (int y = 0; y < std::min(shot.height(), 4 * 18); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            if (shot.pixelColor(x, y).lightness() < 80)
-                ++dark;
-    EXPECT_GT(dark, 50) << "the unit rows are drawn";
+    ASSERT_EQ(group->childCount(), 3);
+    QTreeWidgetItem* third = group->child(2);
+    EXPECT_EQ(third->text(0).toStdString(), "第三分公司");
+    EXPECT_GT(DarkPixels(units->viewport(), 4 * 20), 50) << "the tree items are drawn";
 
-    // A click on another unit makes it current and loads its figures.
+    // Choosing 第三分公司: current in the document and in the hidden list.
+    const QRect at = units->visualItemRect(third);
+    QTest::mouseClick(units->viewport(), Qt::LeftButton, {}, at.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doc->GetCurrentUnitKey(), "130000");
+    CTable* balance = doc->FindTable("T01");
+    ASSERT_NE(balance, nullptr);
+    EXPECT_DOUBLE_EQ(std::stod(balance->GetCellValue(1, 2)), 60);
+    ASSERT_EQ(rows->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(rows->selectionModel()->selectedRows().front().row(), 3);
+
+    // A click in the list goes the other way.
+    frame->ShowPane(216);
+    QCoreApplication::processEvents();
     const QRect second = rows->visualRect(rows->model()->index(1, 1));
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(doc->GetCurrentUnitKey(), "110000");
     EXPECT_DOUBLE_EQ(std::stod(balance->GetCellValue(1, 2)), 100);
+    EXPECT_EQ(Report::CNodeTreeCtrl::ItemNode(units->currentItem())->code, "110000");
+    loader.reset();
     app.ExitInstance();
 }

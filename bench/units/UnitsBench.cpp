@@ -1,0 +1,239 @@
+// The unit tree by selective-sum schema: CUnitTreeBuilderBySumSchema::Build
+// over the demo task with 2,000 units and a schema of 20 nodes, against a
+// loop that loads each unit through the script data source and runs the
+// same compiled conditions (the global one, then the nodes until one
+// holds). Target: at most 1.3 times.
+//
+// The unit list: the texts of both columns of all 20,000 rows as the list
+// pane's model serves them while the list scrolls, against reading the same
+// units' keys and names with GetUnitKeyByRecord and GetUnitNameByRecord.
+// Target: at most 1.5 times.
+//
+// Both pairs run interleaved on process CPU time; the summary gives the
+// median ratio of paired repetitions and its spread.
+
+#include <time.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QTableView>
+
+#include "bench/BenchStats.h"
+#include "client/app/demo/DemoTask.h"
+#include "client/app/doc/QuorbinDoc.h"
+#include "client/units/SchemaCondition.h"
+#include "client/units/SelSumSchema.h"
+#include "client/units/UnitTreeBuilderBySumSchema.h"
+#include "client/units/views/SelUnitListView.h"
+#include "client/units/views/SortUnitList.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MessageSink.h"
+#include "report/factory/DBFScriptDataSource.h"
+#include "report/script/ScriptFhEngine.h"
+#include "report/unit/IUnitManager.h"
+#include "script/JSScriptRuntime.h"
+#include "script/ScriptValue.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double UnitsBenchCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The demo task in data entry with units added up to the count.
+struct BenchTask {
+    fs::path dir;
+    CQuorbinDoc doc;
+    RecordingMessageSink quiet;
+
+    BenchTask(const char* name, int units)
+        : dir(fs::temp_directory_path() / (std::string("zk-units-bench-") + name + std::to_string(::getpid())))
+    {
+        fs::remove_all(dir);
+        std::string error;
+        if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error) || !doc.OnOpenTask((dir / "demo.kvt").string()) ||
+            doc.EnterDataMode(doc.GetMode()) != 1) {
+            std::fprintf(stderr, "the demo task did not open: %s\n", error.c_str());
+            std::exit(1);
+        }
+        if (doc.GetScriptEngine()->Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), doc.GetScriptDataSource(),
+                                        doc.GetTables()) != 1) {
+            std::fprintf(stderr, "the script engine did not start\n");
+            std::exit(1);
+        }
+        IUnitManager* manager = doc.GetUnitManager();
+        for (int i = manager->GetUnitCount(); i < units; ++i) {
+            const std::string key = Format("%05d0", 20000 + i);
+            if (manager->AddUnit(key.c_str()) != 1 ||
+                manager->SetUnitName(key.c_str(), Format("单位%d", i).c_str()) != 1) {
+                std::fprintf(stderr, "unit %s could not be added\n", key.c_str());
+                std::exit(1);
+            }
+        }
+        doc.InitUnitOrder();
+    }
+    ~BenchTask() { fs::remove_all(dir); }
+};
+
+std::string BenchSchemaText()
+{
+    std::string xml = "<selsum name=\"B\"><script>var base = 0;</script>"
+                      "<scriptglobalcondition>fm.b2 != \"9\"</scriptglobalcondition>";
+    for (int n = 0; n < 20; ++n)
+        xml += Format("<node id=\"3%04d\" name=\"N%d\" logicexpr=\"t02.b4 &gt; base + %d\"/>", n, n, 100 - 5 * n);
+    return xml + "</selsum>";
+}
+
+BenchTask& SchemaTask()
+{
+    static BenchTask task("schema", 2000);
+    return task;
+}
+
+CSelSumSchema& BenchSchema()
+{
+    static CSelSumSchema schema;
+    static const bool loaded = schema.LoadBytes(BenchSchemaText());
+    if (!loaded) {
+        std::fprintf(stderr, "the schema did not read: %s\n", schema.GetLastError().c_str());
+        std::exit(1);
+    }
+    return schema;
+}
+
+void BM_SchemaTree(benchmark::State& state)
+{
+    CUnitTreeBuilderBySumSchema builder(&SchemaTask().doc, &BenchSchema());
+    for (auto _ : state) {
+        const double start = UnitsBenchCpuSeconds();
+        builder.Build();
+        state.SetIterationTime(UnitsBenchCpuSeconds() - start);
+    }
+}
+
+void BM_LoadAndEvaluate(benchmark::State& state)
+{
+    CQuorbinDoc& doc = SchemaTask().doc;
+    CScriptEngine& engine = *doc.GetScriptEngine();
+    CSelSumSchema& schema = BenchSchema();
+    CompiledScript* global = engine.Compile(schema.GetGlobalConditionScript().c_str(), "", 0);
+    std::vector<CompiledScript*> conditions;
+    for (const CSelSumSchema::SelSumNode* node : schema.GetNodes())
+        conditions.push_back(engine.Compile(
+            CScriptEngine::PredealScript(schema.GetScript() + "\n" + node->logicExpr).c_str(), "", 0));
+    std::vector<std::string> units;
+    doc.GetUnitManager()->GetAllUnits(units);
+    for (auto _ : state) {
+        const double start = UnitsBenchCpuSeconds();
+        int placed = 0;
+        for (const std::string& unit : units) {
+            if (!doc.GetScriptDataSource()->LoadUnit(unit.c_str()))
+                continue;
+            CScriptValue value;
+            if (!engine.Execute(global, &value) || (value.IsBool() && !value.GetBool()))
+                continue;
+            for (CompiledScript* condition : conditions)
+                if (engine.Execute(condition, &value) && IsSchemaConditionTrue(value)) {
+                    ++placed;
+                    break;
+                }
+        }
+        benchmark::DoNotOptimize(placed);
+        state.SetIterationTime(UnitsBenchCpuSeconds() - start);
+    }
+    for (CompiledScript* condition : conditions)
+        engine.DestroyScript(condition);
+    engine.DestroyScript(global);
+}
+
+BenchTask& ListTask()
+{
+    static BenchTask task("list", 20000);
+    return task;
+}
+
+CSelUnitListView& BenchList()
+{
+    static CSelUnitListView list([] { return &ListTask().doc; });
+    return list;
+}
+
+void BM_ListTexts(benchmark::State& state)
+{
+    QAbstractItemModel* model = BenchList().GetList().GetSafeHwnd()->model();
+    for (auto _ : state) {
+        const double start = UnitsBenchCpuSeconds();
+        const int rows = model->rowCount();
+        qsizetype length = 0;
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < 2; ++column)
+                length += model->data(model->index(row, column), Qt::DisplayRole).toString().size();
+        benchmark::DoNotOptimize(length);
+        state.SetIterationTime(UnitsBenchCpuSeconds() - start);
+    }
+}
+
+void BM_ReadListTexts(benchmark::State& state)
+{
+    CQuorbinDoc& doc = ListTask().doc;
+    const int rows = BenchList().GetList().GetRowCount();
+    for (auto _ : state) {
+        const double start = UnitsBenchCpuSeconds();
+        std::size_t length = 0;
+        for (int row = 0; row < rows; ++row) {
+            const int record = doc.GetUnitOrderAt(row);
+            length += doc.GetUnitKeyByRecord(record).size() + doc.GetUnitNameByRecord(record).size();
+        }
+        benchmark::DoNotOptimize(length);
+        state.SetIterationTime(UnitsBenchCpuSeconds() - start);
+    }
+}
+
+BENCHMARK(BM_SchemaTree)->UseManualTime()->MeasureProcessCPUTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndEvaluate)->UseManualTime()->MeasureProcessCPUTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListTexts)->UseManualTime()->MeasureProcessCPUTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadListTexts)->UseManualTime()->MeasureProcessCPUTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void PrintUnitsSpread(const char* what, const BenchStats::Spread& s, const char* target)
+{
+    std::printf("%-34s median %6.3fx  (low %.3f, high %.3f, %zu runs; %s)\n", what, s.median, s.low, s.high, s.count,
+                target);
+}
+
+class UnitsReporter : public BenchStats::Reporter {
+public:
+    void Finalize() override
+    {
+        BenchStats::Reporter::Finalize();
+        PrintUnitsSpread("schema tree / load and evaluate", Ratio("BM_SchemaTree", "BM_LoadAndEvaluate"),
+                         "target: at most 1.3");
+        PrintUnitsSpread("list texts / read by record", Ratio("BM_ListTexts", "BM_ReadListTexts"),
+                         "target: at most 1.5");
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);  // the builders' progress windows
+    std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    UnitsReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

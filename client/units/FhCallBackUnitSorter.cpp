@@ -1,0 +1,8 @@
+#include "client/units/FhCallBackUnitSorter.h"
+
+#include "client/app/doc/FhBaseDoc.h"
+
+IUnitSorter* FhCallBackUnitSorter::NewUnitSorter()
+{
+    return m_pDocument ? m_pDocument->CreateUnitSorter().release() : nullptr;
+}

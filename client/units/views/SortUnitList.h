@@ -1,0 +1,32 @@
+#pragma once
+
+// The unit list of the list pane: a virtual list whose row i shows the unit
+// at position i of the document's display order, so sorting and moving only
+// change the document's order. The second column adds the unit's code in
+// brackets when it has one.
+
+#include <memory>
+
+#include "report/ui/UnitList.h"
+
+class CQuorbinDoc;
+
+class CSortUnitList : public Report::CUnitList {
+public:
+    explicit CSortUnitList(QWidget* parent = nullptr);
+    ~CSortUnitList() override;
+
+    void SetDocument(CQuorbinDoc* document) { m_pDocument = document; }
+    CQuorbinDoc* GetDocument() const { return m_pDocument; }
+    // The rows: as many as the nodes; their texts come from the order.
+    void BuildRows(const std::vector<Node*>& nodes);
+    int GetRowCount() const { return static_cast<int>(GetRows().size()); }
+    // Column 0 or 1 of a row; empty for a position outside the order.
+    std::string GetItemText(int row, int column) const;
+    void Repaint();
+
+private:
+    class OrderModel;
+    CQuorbinDoc* m_pDocument = nullptr;
+    std::unique_ptr<OrderModel> m_pModel;
+};
