@@ -16,9 +16,13 @@
 #include "client/app/tests/AppHome.h"
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/QuorbinApp.h"
-#include "client/app/ui/UnitPaneStandIns.h"
 #include "client/app/ui/tests/AdminLogin.h"
+#include "client/tableviews/BaseView.h"
 #include "client/tableviews/CheckMsgView.h"
+#include "client/tableviews/InputFrameStandIn.h"
+#include "client/units/views/SelUnitListView.h"
+#include "client/units/views/SortUnitList.h"
+#include "table/Table.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
 #include "report/database/FhDBFDatabase.h"
@@ -50,6 +54,12 @@ TEST(AuditScreen, TheBookAuditShowsItsMessagesAtTheBottom)
     ASSERT_TRUE(QuarneDemo::MakeDemoTask(home.Path(), &task, &error)) << error;
     RecordingMessageSink sink;
     CQuorbinApp app;
+    app.SetInputFrameFactory([](CQuorbinDoc& document) { return new Quarne::CInputFrameStandIn(document); });
+    // However the test ends, the windows go before the document.
+    struct Exit {
+        CQuorbinApp& app;
+        ~Exit() { app.ExitInstance(); }
+    } exit{app};
     LogInAsAdmin(home, app);
     auto* frame = static_cast<CMainFrame*>(app.GetMainWnd());
     ASSERT_NE(frame, nullptr);
@@ -61,7 +71,7 @@ TEST(AuditScreen, TheBookAuditShowsItsMessagesAtTheBottom)
 
     QDockWidget* listDock = frame->GetPane(216);
     ASSERT_NE(listDock, nullptr);
-    auto* list = dynamic_cast<CUnitListPaneStandIn*>(listDock->widget());
+    auto* list = dynamic_cast<CSelUnitListView*>(listDock->widget());
     ASSERT_NE(list, nullptr);
     listDock->raise();
     QCoreApplication::processEvents();
@@ -89,6 +99,31 @@ TEST(AuditScreen, TheBookAuditShowsItsMessagesAtTheBottom)
     EXPECT_TRUE(red) << "the count line in RGB(250, 0, 0)";
     (void)frame->grab().toImage().save(QString::fromStdString(home.Path() + "/audit.png"));
 
+    // Clicking the message brings 利润表 to the front with its cell pure red.
+    Quarne::CInputFrameStandIn* window = nullptr;
+    for (QWidget* named : frame->findChildren<QWidget*>(QStringLiteral("131")))
+        if (auto* input = dynamic_cast<Quarne::CInputFrameStandIn*>(named))
+            window = input;
+    ASSERT_NE(window, nullptr);
+    const int message = pane->toPlainText().indexOf(QStringLiteral("利润总额"));
+    ASSERT_GE(message, 0);
+    pane->GoToMessageAt(message);
+    QCoreApplication::processEvents();
+    Quarne::CBaseView* view = window->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetTable(), nullptr);
+    EXPECT_EQ(view->GetTable()->GetTableID(), "T02");
+    EXPECT_EQ(window->GetTabBar()->currentIndex(), 2);
+    QWidget* grid = view->findChild<QWidget*>(QStringLiteral("318"));
+    ASSERT_NE(grid, nullptr);
+    const QImage cells = grid->grab().toImage();
+    int pureRed = 0;
+    for (int y = 0; y < cells.height(); ++y)
+        for (int x = 0; x < cells.width(); ++x)
+            if (cells.pixel(x, y) == qRgb(255, 0, 0))
+                ++pureRed;
+    EXPECT_GT(pureRed, 100) << "the marked 利润总额 cell";
+
     CDlgRunScript::s_pRunner = AuditScreenPickAll;
     CDlgAuditResult::s_pRunner = AuditScreenResult;
     ASSERT_TRUE(frame->GetRouter().Execute(40664, CommandSource::User));
@@ -99,5 +134,4 @@ TEST(AuditScreen, TheBookAuditShowsItsMessagesAtTheBottom)
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "130000,");
     EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
-    app.ExitInstance();
 }
