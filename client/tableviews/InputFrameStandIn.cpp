@@ -1,5 +1,7 @@
 #include "client/tableviews/InputFrameStandIn.h"
 
+#include <string>
+
 #include <QCloseEvent>
 #include <QTabBar>
 #include <QToolBar>
@@ -26,6 +28,31 @@ public:
         RepaintView();
     }
 
+    // Hint 1: another unit became current (a pick in the unit panes). Its
+    // data replace the tables' once; the same unit again (after a
+    // calculation, or a reload that already read it) is only drawn anew.
+    void ShowCurrentUnit()
+    {
+        CFhBaseDoc* document = GetTaskDocument();
+        if (document == nullptr)
+            return;
+        const std::string key = document->GetCurrentUnitKey();
+        if (key != m_strShownUnit) {
+            document->ClearAllTables();
+            if (!key.empty())
+                (void)document->LoadUnitData();
+            m_strShownUnit = key;
+        }
+        ShowTable(document->GetCurrentTable());
+    }
+
+    void OnInitialUpdate() override
+    {
+        CBaseView::OnInitialUpdate();
+        if (CFhBaseDoc* document = GetTaskDocument())
+            m_strShownUnit = document->GetCurrentUnitKey();
+    }
+
     // Hints of the audit pane: the cells of the picked message turn red (6)
     // or back (5); the table of the cell to show comes to the front.
     void ShowAuditCells(long hint, const void* hintObject)
@@ -49,6 +76,9 @@ public:
     {
         CBaseView::OnUpdate(sender, hint, hintObject);
         switch (hint) {
+        case 1:
+            ShowCurrentUnit();
+            break;
         case 2:
             ShowTable(GetDocument()->GetCurrentTable());
             break;
@@ -65,6 +95,9 @@ public:
             break;
         }
     }
+
+private:
+    std::string m_strShownUnit;
 };
 
 CInputFrameStandIn::CInputFrameStandIn(CFhBaseDoc& document, QWidget* parent)
