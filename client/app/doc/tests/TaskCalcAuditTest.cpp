@@ -133,7 +133,7 @@ std::string ReadWhole(const std::string& path)
 TEST(TaskCalculation, DataEntryCompilesQuietlyAndATableCalculates)
 {
     // The formula part before "%script" is dropped: only the call runs.
-    CalcEntry entry(CalcEntry::Formulas(), CalcEntry::Formulas{{"T01", "[4,2]=1 %script t01.cells[3][3]=7"}});
+    CalcEntry entry(CalcEntry::Formulas(), CalcEntry::Formulas{{"T01", "[4,2]=1 %script t01.cells[2][2]=7"}});
     EXPECT_TRUE(entry.sink.Texts().empty()) << entry.sink.Texts().front();
     EXPECT_TRUE(entry.doc.GetUncompiledFormulas().empty());
 
@@ -311,7 +311,7 @@ TEST(TaskBatchCalculation, TheBalanceSetRunsOverTheChosenUnits)
         auto factory = CFormulaSetManagerFactory::getInstance();
         auto manager = factory->getFormulaSetManager(0);
         CTaskScript balance;
-        balance.setCalcScript("T01", "cells[2][3]=99;");
+        balance.setCalcScript("T01", "cells[1][2]=99;");
         ASSERT_TRUE(manager->addFormulaSet("平衡运算公式方案"));
         ASSERT_TRUE(manager->saveFormulaSet("平衡运算公式方案", &balance));
     }
