@@ -29,24 +29,11 @@
 #include "platform/ui/qt/CommandRouter.h"
 #include "report/ui/UnitList.h"
 #include "report/ui/UnitTree.h"
+#include "client/tableviews/BaseView.h"
+#include "client/tableviews/InputFrameStandIn.h"
 #include "table/Table.h"
 
 namespace {
-
-// What the data-entry view does on hint 1 (the current unit changed): the
-// tables show the new current unit's data.
-struct UnitDataLoader : CDocView {
-    CQuorbinDoc* doc;
-    explicit UnitDataLoader(CQuorbinDoc* document) : doc(document) { doc->AddView(this); }
-    ~UnitDataLoader() override { doc->RemoveView(this); }
-    void OnUpdate(CDocView*, long hint, void*) override
-    {
-        if (hint != 1)
-            return;
-        doc->ClearAllTables();
-        (void)doc->LoadUnitData();
-    }
-};
 
 // Pixels darker than the background in the widget's grab, within the rows.
 int DarkPixels(QWidget* widget, int height)
@@ -86,6 +73,12 @@ TEST(DemoTaskScreen, TheUnitPanesShowTheDemoUnits)
     ASSERT_TRUE(QuarneDemo::MakeDemoTask(home.Path(), &task, &error)) << error;
     RecordingMessageSink sink;
     CQuorbinApp app;
+    app.SetInputFrameFactory([](CQuorbinDoc& document) { return new Quarne::CInputFrameStandIn(document); });
+    // However the test ends, the windows go before the document.
+    struct Exit {
+        CQuorbinApp& app;
+        ~Exit() { app.ExitInstance(); }
+    } exit{app};
     LogInAsAdmin(home, app);
     auto* frame = static_cast<CMainFrame*>(app.GetMainWnd());
     ASSERT_NE(frame, nullptr);
@@ -101,7 +94,6 @@ TEST(DemoTaskScreen, TheUnitPanesShowTheDemoUnits)
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->text().endsWith(QStringLiteral("demo/demo.kvt"))) << pane->text().toStdString();
     EXPECT_EQ(doc->GetCurrentUnitKey(), "100009");
-    auto loader = std::make_unique<UnitDataLoader>(doc);
 
     // The list in front: the display order with names and codes.
     QDockWidget* listDock = frame->GetPane(216);
@@ -157,6 +149,17 @@ TEST(DemoTaskScreen, TheUnitPanesShowTheDemoUnits)
     CTable* balance = doc->FindTable("T01");
     ASSERT_NE(balance, nullptr);
     EXPECT_DOUBLE_EQ(std::stod(balance->GetCellValue(1, 2)), 60);
+    // The data-entry window shows the unit's 资产负债表 with 货币资金 期末数 60.
+    Quarne::CInputFrameStandIn* window = nullptr;
+    for (QWidget* named : frame->findChildren<QWidget*>(QStringLiteral("131")))
+        if (auto* input = dynamic_cast<Quarne::CInputFrameStandIn*>(named))
+            window = input;
+    ASSERT_NE(window, nullptr);
+    window->GetTabBar()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    ASSERT_NE(window->GetActiveView(), nullptr);
+    ASSERT_EQ(window->GetActiveView()->GetTable(), balance);
+    EXPECT_DOUBLE_EQ(std::stod(window->GetActiveView()->GetTable()->GetCellValue(1, 2)), 60);
     ASSERT_EQ(rows->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(rows->selectionModel()->selectedRows().front().row(), 3);
 
@@ -168,6 +171,4 @@ TEST(DemoTaskScreen, TheUnitPanesShowTheDemoUnits)
     EXPECT_EQ(doc->GetCurrentUnitKey(), "110000");
     EXPECT_DOUBLE_EQ(std::stod(balance->GetCellValue(1, 2)), 100);
     EXPECT_EQ(Report::CNodeTreeCtrl::ItemNode(units->currentItem())->code, "110000");
-    loader.reset();
-    app.ExitInstance();
 }
