@@ -217,7 +217,7 @@ QWidget* UnitTreeCellEditor::ActiveEditor(CTable* table, int row, int col, CRect
     return ShowCombo(rect);
 }
 
-void UnitTreeCellEditor::StopCellEditing()
+void UnitTreeCellEditor::HideEditor()
 {
     UnitComboWidget* combo = m_pImpl->combo.data();
     if (combo)
@@ -226,18 +226,17 @@ void UnitTreeCellEditor::StopCellEditing()
         tree->hide();
     if (combo)
         combo->hide();
+}
+
+void UnitTreeCellEditor::StopCellEditing()
+{
+    HideEditor();
     FireEditingStoped();
 }
 
 void UnitTreeCellEditor::CancelCellEditing()
 {
-    UnitComboWidget* combo = m_pImpl->combo.data();
-    if (combo)
-        combo->m_bActive = false;
-    if (QWidget* tree = m_tree.GetWindow())
-        tree->hide();
-    if (combo)
-        combo->hide();
+    HideEditor();
     FireEditingCanceled();
 }
 

@@ -83,6 +83,8 @@ protected:
     CUnitShowTreeCtrl m_tree;
 
 private:
+    // The combo and the pop-up tree go out of sight.
+    void HideEditor();
     friend class UnitComboWidget;
     void PassKeyToGrid(int key, int modifiers, bool autoRepeat, int count);
 

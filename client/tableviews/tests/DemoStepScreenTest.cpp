@@ -22,6 +22,7 @@
 #include "client/app/ui/QuorbinApp.h"
 #include "client/tableviews/BaseView.h"
 #include "client/tableviews/InputFrameStandIn.h"
+#include "client/tableviews/tests/InputWindowSupport.h"
 #include "common/config/Config.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Table.h"
@@ -74,12 +75,9 @@ TEST(DemoStepScreen, TheCoverTableShowsInTheGridWithTheTablesTabs)
     ASSERT_TRUE(QuarneDemo::MakeDemoTask(home.Path(), &task, &error)) << error;
     RecordingMessageSink sink;
     CQuorbinApp app;
-    app.SetInputFrameFactory([](CQuorbinDoc& document) { return new Quarne::CInputFrameStandIn(document); });
+    InputWindowTest::InstallInputWindow(app);
     // However the test ends, the windows go before the document.
-    struct Exit {
-        CQuorbinApp& app;
-        ~Exit() { app.ExitInstance(); }
-    } exit{app};
+    InputWindowTest::AppExit exit{app};
     LogInToTheDemo(home, app);
     auto* frame = static_cast<CMainFrame*>(app.GetMainWnd());
     ASSERT_NE(frame, nullptr);
@@ -92,10 +90,7 @@ TEST(DemoStepScreen, TheCoverTableShowsInTheGridWithTheTablesTabs)
     EXPECT_EQ(doc->GetCurrentUnitKey(), "100009");
 
     // Toolbar 131 carries the name too.
-    Quarne::CInputFrameStandIn* window = nullptr;
-    for (QWidget* named : frame->findChildren<QWidget*>(QStringLiteral("131")))
-        if (auto* input = dynamic_cast<Quarne::CInputFrameStandIn*>(named))
-            window = input;
+    Quarne::CInputFrameStandIn* window = InputWindowTest::FindInputWindow(frame);
     ASSERT_NE(window, nullptr);
     Quarne::CBaseView* view = window->GetActiveView();
     ASSERT_NE(view, nullptr);

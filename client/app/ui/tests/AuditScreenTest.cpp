@@ -20,6 +20,7 @@
 #include "client/tableviews/BaseView.h"
 #include "client/tableviews/CheckMsgView.h"
 #include "client/tableviews/InputFrameStandIn.h"
+#include "client/tableviews/tests/InputWindowSupport.h"
 #include "client/units/views/SelUnitListView.h"
 #include "client/units/views/SortUnitList.h"
 #include "table/Table.h"
@@ -54,12 +55,9 @@ TEST(AuditScreen, TheBookAuditShowsItsMessagesAtTheBottom)
     ASSERT_TRUE(QuarneDemo::MakeDemoTask(home.Path(), &task, &error)) << error;
     RecordingMessageSink sink;
     CQuorbinApp app;
-    app.SetInputFrameFactory([](CQuorbinDoc& document) { return new Quarne::CInputFrameStandIn(document); });
+    InputWindowTest::InstallInputWindow(app);
     // However the test ends, the windows go before the document.
-    struct Exit {
-        CQuorbinApp& app;
-        ~Exit() { app.ExitInstance(); }
-    } exit{app};
+    InputWindowTest::AppExit exit{app};
     LogInAsAdmin(home, app);
     auto* frame = static_cast<CMainFrame*>(app.GetMainWnd());
     ASSERT_NE(frame, nullptr);
@@ -100,10 +98,7 @@ TEST(AuditScreen, TheBookAuditShowsItsMessagesAtTheBottom)
     (void)frame->grab().toImage().save(QString::fromStdString(home.Path() + "/audit.png"));
 
     // Clicking the message brings 利润表 to the front with its cell pure red.
-    Quarne::CInputFrameStandIn* window = nullptr;
-    for (QWidget* named : frame->findChildren<QWidget*>(QStringLiteral("131")))
-        if (auto* input = dynamic_cast<Quarne::CInputFrameStandIn*>(named))
-            window = input;
+    Quarne::CInputFrameStandIn* window = InputWindowTest::FindInputWindow(frame);
     ASSERT_NE(window, nullptr);
     const int message = pane->toPlainText().indexOf(QStringLiteral("利润总额"));
     ASSERT_GE(message, 0);

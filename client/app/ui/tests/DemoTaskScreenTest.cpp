@@ -31,6 +31,7 @@
 #include "report/ui/UnitTree.h"
 #include "client/tableviews/BaseView.h"
 #include "client/tableviews/InputFrameStandIn.h"
+#include "client/tableviews/tests/InputWindowSupport.h"
 #include "table/Table.h"
 
 namespace {
@@ -73,12 +74,9 @@ TEST(DemoTaskScreen, TheUnitPanesShowTheDemoUnits)
     ASSERT_TRUE(QuarneDemo::MakeDemoTask(home.Path(), &task, &error)) << error;
     RecordingMessageSink sink;
     CQuorbinApp app;
-    app.SetInputFrameFactory([](CQuorbinDoc& document) { return new Quarne::CInputFrameStandIn(document); });
+    InputWindowTest::InstallInputWindow(app);
     // However the test ends, the windows go before the document.
-    struct Exit {
-        CQuorbinApp& app;
-        ~Exit() { app.ExitInstance(); }
-    } exit{app};
+    InputWindowTest::AppExit exit{app};
     LogInAsAdmin(home, app);
     auto* frame = static_cast<CMainFrame*>(app.GetMainWnd());
     ASSERT_NE(frame, nullptr);
@@ -150,10 +148,7 @@ TEST(DemoTaskScreen, TheUnitPanesShowTheDemoUnits)
     ASSERT_NE(balance, nullptr);
     EXPECT_DOUBLE_EQ(std::stod(balance->GetCellValue(1, 2)), 60);
     // The data-entry window shows the unit's 资产负债表 with 货币资金 期末数 60.
-    Quarne::CInputFrameStandIn* window = nullptr;
-    for (QWidget* named : frame->findChildren<QWidget*>(QStringLiteral("131")))
-        if (auto* input = dynamic_cast<Quarne::CInputFrameStandIn*>(named))
-            window = input;
+    Quarne::CInputFrameStandIn* window = InputWindowTest::FindInputWindow(frame);
     ASSERT_NE(window, nullptr);
     window->GetTabBar()->setCurrentIndex(1);
     QCoreApplication::processEvents();

@@ -1,0 +1,34 @@
+#pragma once
+
+// The program's data-entry window in screen tests: the factory the program
+// installs, a guard that closes the windows before the document goes
+// however the test ends, and the window "131" of the main frame.
+
+#include <QWidget>
+
+#include "client/app/doc/QuorbinDoc.h"
+#include "client/app/ui/QuorbinApp.h"
+#include "client/tableviews/InputFrameStandIn.h"
+
+namespace InputWindowTest {
+
+inline void InstallInputWindow(CQuorbinApp& app)
+{
+    app.SetInputFrameFactory([](CQuorbinDoc& document) { return new Quarne::CInputFrameStandIn(document); });
+}
+
+struct AppExit {
+    CQuorbinApp& app;
+    ~AppExit() { app.ExitInstance(); }
+};
+
+inline Quarne::CInputFrameStandIn* FindInputWindow(QWidget* frame)
+{
+    Quarne::CInputFrameStandIn* window = nullptr;
+    for (QWidget* named : frame->findChildren<QWidget*>(QStringLiteral("131")))
+        if (auto* input = dynamic_cast<Quarne::CInputFrameStandIn*>(named))
+            window = input;
+    return window;
+}
+
+}  // namespace InputWindowTest
