@@ -40,6 +40,7 @@ CQuorbinDoc::~CQuorbinDoc()
 {
     // The host may be gone by now; the settings were written at the close.
     m_pHost = nullptr;
+    CloseFindDialog();
     CQuorbinDoc::DeleteContents();
 }
 

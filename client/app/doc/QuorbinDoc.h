@@ -18,20 +18,16 @@
 
 #include "client/app/doc/FhBaseDoc.h"
 #include "client/app/doc/TaskOptions.h"
+#include "client/units/DlgUnitSel.h"
+#include "report/unit/ITreeNodeBuilder.h"
 
+class CFindReplaceDialog;
 class CFrameTaskDocument;
 struct CDlgRunScript;
+struct NodeCheckError;
+class IUnitSum;
 class CQuorbinDoc;
 class CQuorbinDocFrame;
-
-// The unit selection dialog 424 until the units package brings it: the
-// builder it shows (not owned) and the chosen unit keys.
-struct CDlgUnitSel {
-    IUnitTreeBuilder* builder = nullptr;
-    std::set<std::string> selUnits;
-    static int (*s_pRunner)(CDlgUnitSel& dialog);
-    int DoModal() { return s_pRunner ? s_pRunner(*this) : 2; }
-};
 
 // The options dialog 294 "选项" until the data-entry package brings it: its
 // members and a runner that answers IDCANCEL unless a caller installs one.
@@ -144,6 +140,78 @@ public:
     // listener reads.
     static bool s_bAutoCalculate;
 
+    // --- task commands on units (QuorbinDocUnitCommands.cpp) ---------------
+    // Commands 40382, 40619, 40437, 40723 and 40544.
+    void OnChangeParentUnit();
+    void OnBatchChangeParentUnit();
+    void OnBatchDeleteUnits();
+    void OnClearTableData();
+    void OnBatchClearTableData();
+    // Clears those units' data in every table but the cover table.
+    void ClearUnitsData(const std::list<std::string>& keys);
+    // The units selected in the visible unit pane, else the current unit.
+    void GetSelectedUnitKeys(std::list<std::string>& keys);
+    // Adds a unit above all top-level units and makes it current; 0 when
+    // the unit manager refuses the key.
+    int AddRootUnit(const std::string& key, const std::string& name);
+    // Commands 40383 (default), 40384 (by sum schema), 40385 (by code
+    // dictionary).
+    void OnBuildUnitTree(unsigned id);
+    // Commands 40307 and 40308.
+    void OnEnterDefinition();
+    void OnEnterInput();
+    // The file of the sum schema chosen last (commands 214 and 40384).
+    const std::string& GetSumSchemaPath() const { return m_strSumSchemaPath; }
+
+    // --- finding a unit (QuorbinDocFind.cpp) ---------------------------------
+    // Command 40398: the modeless find dialog over the nodes of the tree.
+    void OnFindUnit();
+    // The find dialog's notification: find-next or closing.
+    void OnFindUnitMessage();
+    // Search the keys (names) of the search list from their cursor; true
+    // when a unit was found and made current. An invalid pattern shows its
+    // message and finds nothing.
+    bool FindUnitByKey(const std::string& text, bool matchCase, bool down);
+    bool FindUnitByName(const std::string& text, bool matchCase, bool down);
+    CFindReplaceDialog* GetFindDialog() const { return m_pFindDialog; }
+    // A found unit made current, after its edits were saved or dropped;
+    // false when the user stays on the current unit.
+    bool ShowFoundUnit(const std::string& key);
+    void CloseFindDialog();
+
+    // --- aggregation (QuorbinDocSum.cpp) -------------------------------------
+    // Commands 40711, 40713, 40712, 215 and 214.
+    void OnCompleteSum();
+    void OnSelectSum();
+    void OnNodeSum();
+    void OnNodeCheck();
+    void OnSumBySchema();
+    // The existing aggregate units of report type "7" (flag set) or "H".
+    void GetSumUnits(int flag, std::vector<std::string>& codes, std::vector<std::string>& names);
+    int AddSumUnit(const std::string& code, const std::string& name);
+    // The text of the node check's result window.
+    static std::string NodeCheckReport(const std::list<NodeCheckError>& errors);
+
+    // --- database commands (QuorbinDocDbCommands.cpp) -----------------------
+    // Command 40547 and its update rule.
+    void OnExtractLastPeriod();
+    bool CanExtractLastPeriod();
+    // The current period one step back (day, month, quarter or year); null
+    // for other kinds of period.
+    std::unique_ptr<CTaskTime> GetPreviousTaskTime() const;
+    // Commands 40530, 33646, 33652, 40564 and 40569.
+    void OnMergeDatabases();
+    void OnReceiveData();
+    void OnReorganiseDatabase();
+    void OnExtractCoverData();
+    void OnExtractCrossTask();
+    // Status-bar pane 146: the current database's name in data entry.
+    std::string GetCurrentDatabaseText();
+
+protected:
+    // The unit sum of the sum commands over the current database.
+    virtual std::unique_ptr<IUnitSum> CreateUnitSum();
+
 private:
     // Fills the batch dialog with the units and the formulas of the kind;
     // true when it ended with OK.
@@ -167,4 +235,23 @@ private:
     int m_nMode = 0;
     std::string m_strTaskName;
     std::unique_ptr<CQuorbinDocFrame> m_pFrameDocument;
+
+    // The bHzReadOnly tables made writable for a sum, and back.
+    void SetSumTablesWritable();
+    void RestoreSumReadOnly();
+    // Calculation of the shown table, views told and read-only again.
+    void RunSumClosingSteps();
+    // Reopens the current database after a wizard rewrote it; false after
+    // "打开数据库失败.".
+    bool ReopenAfterRewrite();
+    // The unit calculated after a sum, made current.
+    void FinishSumUnit(const std::string& code);
+
+    CFindReplaceDialog* m_pFindDialog = nullptr;
+    // Key and name of every node when the find dialog opened: copies, since
+    // the tree may be rebuilt while the dialog is open.
+    std::vector<std::pair<std::string, std::string>> m_searchList;
+    int m_nKeyCursor = 0;
+    int m_nNameCursor = 0;
+    std::string m_strSumSchemaPath;
 };

@@ -21,7 +21,6 @@
 #include "table/Cell.h"
 #include "table/Table.h"
 
-int (*CDlgUnitSel::s_pRunner)(CDlgUnitSel&) = nullptr;
 
 namespace {
 

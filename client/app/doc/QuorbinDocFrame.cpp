@@ -18,6 +18,9 @@ CQuorbinDocFrame::CQuorbinDocFrame(CQuorbinDoc& document) : m_document(document)
     AddCommand(40791, [this] { m_document.OnTaskOptions(); });
     AddDataEntryCommands();
     AddAuditCommands();
+    AddUnitCommands();
+    AddSumCommands();
+    AddDatabaseCommands();
 }
 
 void CQuorbinDocFrame::AddAuditCommands()

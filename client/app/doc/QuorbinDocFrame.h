@@ -35,6 +35,11 @@ private:
     void AddDataEntryCommands();
     // The calculation and audit of the current unit and the batch runs.
     void AddAuditCommands();
+    // The task menus' unit, aggregation and database commands
+    // (QuorbinDocFrameCommands.cpp).
+    void AddUnitCommands();
+    void AddSumCommands();
+    void AddDatabaseCommands();
 
     CQuorbinDoc& m_document;
 };

@@ -40,6 +40,13 @@ public:
     {
         return 0;
     }
+    // Whether a docking pane exists with its window shown; shows a pane.
+    virtual bool IsPaneVisible(int /*paneId*/) { return false; }
+    virtual void ShowPane(int /*paneId*/) {}
+    // The information dialog (CDlgInfo) with its caption and text.
+    virtual void ShowInfoDialog(const std::string& /*caption*/, const std::string& /*text*/) {}
+    // Closes the active task window.
+    virtual void CloseActiveFrame() {}
     // The message to the window of every docking pane.
     virtual void SendToAllPanes(unsigned /*message*/, unsigned long /*wParam*/, long /*lParam*/) {}
     // The active data-entry window: locks (0) or frees table switching, the

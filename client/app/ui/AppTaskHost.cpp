@@ -7,6 +7,7 @@
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/QuorbinApp.h"
 #include "client/app/ui/RecentFileList.h"
+#include "client/tableviews/DlgInfo.h"
 #include "common/config/Config.h"
 #include "platform/ui/qt/CommandRouter.h"
 
@@ -104,4 +105,31 @@ void CAppTaskHost::ClearAuditMessages()
 {
     if (CMainFrame* frame = m_frame())
         frame->ClearAuditMessages();
+}
+
+bool CAppTaskHost::IsPaneVisible(int paneId)
+{
+    CMainFrame* frame = m_frame();
+    QDockWidget* dock = frame ? frame->GetPane(paneId) : nullptr;
+    return dock && dock->isVisible();
+}
+
+void CAppTaskHost::ShowPane(int paneId)
+{
+    if (CMainFrame* frame = m_frame())
+        frame->ShowPane(paneId);
+}
+
+void CAppTaskHost::CloseActiveFrame()
+{
+    if (CMainFrame* frame = m_frame())
+        frame->CloseTaskWindows();
+}
+
+void CAppTaskHost::ShowInfoDialog(const std::string& caption, const std::string& text)
+{
+    Quarne::CDlgInfo info(m_frame());
+    info.m_strCaption = caption;
+    info.m_strText = text;
+    (void)info.DoModal();
 }

@@ -26,6 +26,10 @@ public:
     long SendToUnitPanes(unsigned message, unsigned long wParam, long lParam) override;
     long SendPaneMessage(int paneId, unsigned message, unsigned long wParam, long lParam) override;
     void SendToAllPanes(unsigned message, unsigned long wParam, long lParam) override;
+    bool IsPaneVisible(int paneId) override;
+    void ShowPane(int paneId) override;
+    void CloseActiveFrame() override;
+    void ShowInfoDialog(const std::string& caption, const std::string& text) override;
     void ShowAuditMessages(std::vector<CAuditResult*> results) override;
     void CloseAuditPane() override;
     void ClearAuditMessages() override;

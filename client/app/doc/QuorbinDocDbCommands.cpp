@@ -1,0 +1,264 @@
+// The database commands: merging and receiving data, reorganising the
+// database, copying the previous period over the current one, extracting
+// data from other tasks, and the current-database pane. Around every
+// wizard that rewrites the current database the database is closed and
+// opened again, inside a CTaskDataReloader that brings the unit back.
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+#include "client/app/doc/QuorbinDoc.h"
+#include "client/app/doc/TaskDataReloader.h"
+#include "client/app/doc/TaskDocumentHost.h"
+#include "client/units/dbmaint/DlgExtractFM.h"
+#include "client/units/dbmaint/PackupSheet.h"
+#include "client/units/dbmaint/SheetDataBaseCombine.h"
+#include "common/config/Config.h"
+#include "common/fileutil/FileUtil.h"
+#include "platform/text/Text.h"
+#include "platform/ui/MessageSink.h"
+#include "report/database/FhDBFDatabase.h"
+#include "report/task/DfFhDB.h"
+#include "report/tasktime/DailyTaskTime.h"
+#include "report/tasktime/MonthTaskTime.h"
+#include "report/tasktime/QuarterTaskTime.h"
+#include "report/tasktime/TaskTimeManager.h"
+#include "report/tasktime/YearTaskTime.h"
+#include "report/ui/ProgressDlg.h"
+#include "report/unit/IUnitManager.h"
+#include "table/Table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A period's folder without the separator at its end.
+std::string PeriodFolder(const CFhDBFDatabase& database, const CTaskTime* time)
+{
+    std::string folder = database.GetDBPathWithTime(time);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(path, ec));
+}
+
+// Puts the copied period in place of the current one; false, with the
+// current folder as it was, when a rename fails.
+bool SwapPeriodFolders(const std::string& current, const std::string& copied)
+{
+    std::error_code ec;
+    const std::string old = current + ".old";
+    fs::remove_all(old, ec);
+    const bool hadCurrent = fs::exists(fs::symlink_status(current, ec));
+    if (hadCurrent) {
+        fs::rename(current, old, ec);
+        if (ec)
+            return false;
+    }
+    fs::rename(copied, current, ec);
+    if (ec) {
+        std::error_code back;
+        if (hadCurrent)
+            fs::rename(old, current, back);
+        return false;
+    }
+    fs::remove_all(old, ec);
+    return true;
+}
+
+}  // namespace
+
+bool CQuorbinDoc::ReopenAfterRewrite()
+{
+    if (!OpenDatabase(m_pConfig && m_pConfig->GetBool("display.lkx", false) ? 1 : 0)) {
+        (void)MessageBox("打开数据库失败.");
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<CTaskTime> CQuorbinDoc::GetPreviousTaskTime() const
+{
+    const CTaskTime* time = m_pCurTaskTime.get();
+    if (!time)
+        return nullptr;
+    if (dynamic_cast<const CDailyTaskTime*>(time)) {
+        using namespace std::chrono;
+        const year_month_day today{year{time->getYear()}, month{static_cast<unsigned>(time->getMonth())},
+                                   day{static_cast<unsigned>(time->getDay())}};
+        if (!today.ok())
+            return nullptr;
+        const year_month_day before{sys_days{today} - days{1}};
+        return time->clone(int(before.year()) - time->getYear(),
+                           static_cast<int>(unsigned(before.month())) - time->getMonth(),
+                           static_cast<int>(unsigned(before.day())) - time->getDay(), 0, 0, 0);
+    }
+    if (dynamic_cast<const CMonthTaskTime*>(time))
+        return time->getMonth() == 1 ? time->clone(-1, 11, 0, 0, 0, 0) : time->clone(0, -1, 0, 0, 0, 0);
+    if (dynamic_cast<const CQuarterTaskTime*>(time))
+        return time->getQuarter() == 1 ? time->clone(-1, 9, 0, 0, 0, 0) : time->clone(0, -3, 0, 0, 0, 0);
+    if (dynamic_cast<const CYearTaskTime*>(time))
+        return time->clone(-1, 0, 0, 0, 0, 0);
+    return nullptr;
+}
+
+bool CQuorbinDoc::CanExtractLastPeriod()
+{
+    if (!m_pTaskTimeManager || !m_pTaskTimeManager->isMultiTimes())
+        return false;
+    const std::unique_ptr<CTaskTime> previous = GetPreviousTaskTime();
+    if (!previous)
+        return true;
+    return m_pCurDatabase && IsFolder(PeriodFolder(*m_pCurDatabase, previous.get()));
+}
+
+void CQuorbinDoc::OnExtractLastPeriod()
+{
+    const std::unique_ptr<CTaskTime> previous = GetPreviousTaskTime();
+    if (!previous || !m_pCurDatabase)
+        return;
+    const std::string from = PeriodFolder(*m_pCurDatabase, previous.get());
+    const std::string current = PeriodFolder(*m_pCurDatabase, m_pCurTaskTime.get());
+    if (!IsFolder(from)) {
+        (void)MessageBox("上期数据不存在", {}, MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (MessageBox("提取上期数据会覆盖本期数据，请问继续吗？", {}, MB_YESNO | MB_ICONWARNING) != IDYES)
+        return;
+    CTaskDataReloader reloader(this);
+    (void)SendToUnitPanes(1129, 0, 1);
+    (void)CloseDatabase();
+    SetCurrentUnitKey("");
+    // The copy goes beside the period first: only a whole copy replaces it,
+    // so a failure leaves the current data as they were.
+    const std::string copied = current + ".new";
+    std::error_code ec;
+    fs::remove_all(copied, ec);
+    const int failures = CopyDirectory(copied.c_str(), from.c_str(), "提取上期数据文件", 1);
+    if (failures != 0 || !SwapPeriodFolders(current, copied)) {
+        fs::remove_all(copied, ec);
+        (void)MessageBox("提取上期数据失败，本期数据没有改变。", {}, MB_OK | MB_ICONERROR);
+    }
+    if (ReopenAfterRewrite() && m_pHost)
+        m_pHost->SendToAllPanes(1128, 0, 0);
+}
+
+std::string CQuorbinDoc::GetCurrentDatabaseText()
+{
+    if ((m_nMode != 1 && m_nMode != 3) || !m_pCurDatabase)
+        return {};
+    return m_pCurDatabase->GetDBName();
+}
+
+void CQuorbinDoc::OnMergeDatabases()
+{
+    SetCurrentUnitKey("");
+    UpdateAllViews(nullptr, 1);
+    (void)SendToUnitPanes(1129, 0, 1);
+    (void)CloseDatabase();
+    CSheetDataBaseCombine wizard("合并数据库", this, 1);
+    if (wizard.DoModal() == IDOK && !wizard.m_strTargetDBName.empty()) {
+        const std::string& name = wizard.m_strTargetDBName;
+        bool listed = false;
+        for (const auto& database : m_databases)
+            listed = listed || Text::EqualsNoCase(database->GetDBName(), name);
+        // A name from the wizard never reaches a path unchecked.
+        if (!listed && DfFhDB::IsLegalDBName(name))
+            m_databases.push_back(std::make_unique<CFhDBFDatabase>(GetTaskDir().c_str(), name.c_str()));
+    }
+    std::set<std::string> none;
+    m_selUnits = none;
+    ResetUnitTree();
+    if (m_nMode == 0)
+        return;
+    if (m_databases.empty()) {
+        (void)MessageBox("没有可用的数据库.");
+        return;
+    }
+    if (!m_pCurDatabase)
+        m_pCurDatabase = m_databases.front().get();
+    if (!ReopenAfterRewrite())
+        return;
+    (void)SendToUnitPanes(1128, 0, 1);
+    ShowCoverWithoutUnits();
+}
+
+void CQuorbinDoc::OnReceiveData()
+{
+    if (!EnterDataMode(m_nMode))
+        return;
+    const int index = GetCurrentDatabaseIndex();
+    if (index < 0 || index >= static_cast<int>(m_databases.size()) || !m_pUnitManager) {
+        (void)MessageBox("没有当前数据库!");
+        return;
+    }
+    CSheetDataBaseCombine wizard("接收下级数据", this);
+    std::vector<std::string> units;
+    m_pUnitManager->GetAllUnits(units);
+    Report::CProgressDlg progress;
+    (void)progress.Create(nullptr);
+    progress.HideCancelBtn();
+    progress.SetStatus("正在检查现存数据...");
+    progress.SetRange(0, static_cast<int>(units.size()) + 1);
+    progress.SetStep(1);
+    for (const std::string& unit : units) {
+        wizard.m_existingUnits[unit] = m_pUnitManager->GetUnitName(unit.c_str());
+        (void)progress.StepIt();
+    }
+    {
+        CTaskDataReloader reloader(this);
+        SetCurrentUnitKey("");
+        UpdateAllViews(nullptr, 1);
+        (void)SendToUnitPanes(1129, 0, 1);
+        (void)CloseDatabase();
+        (void)wizard.DoModal();
+        if (ReopenAfterRewrite() && m_nMode == 1)
+            (void)SendToUnitPanes(1128, 1, 1);
+    }
+    (void)progress.DestroyWindow();
+}
+
+void CQuorbinDoc::OnReorganiseDatabase()
+{
+    const int index = GetCurrentDatabaseIndex();
+    if (index < 0 || index >= static_cast<int>(m_databases.size())) {
+        (void)MessageBox("没有当前数据库!");
+        return;
+    }
+    CTaskDataReloader reloader(this);
+    (void)SendToUnitPanes(1129, 0, 1);
+    (void)CloseDatabase();
+    SetCurrentUnitKey("");
+    CPackupSheet wizard(this, m_pCurDatabase);
+    (void)wizard.DoModal();
+    if (ReopenAfterRewrite() && m_pHost)
+        m_pHost->SendToAllPanes(1128, 0, 0);
+}
+
+void CQuorbinDoc::OnExtractCoverData()
+{
+    if (!m_pCurDatabase || !GetCoverTable())
+        return;
+    CDlgExtractFM dialog;
+    dialog.SetTargetTask(GetTaskDir() + "/" + m_pCurDatabase->GetDBName(), {GetCoverTable()}, m_pCurTaskTime.get());
+    dialog.SetCodeDef(&m_codeDef);
+    dialog.m_pDocument = this;
+    (void)dialog.DoModal();
+}
+
+void CQuorbinDoc::OnExtractCrossTask()
+{
+    if (!m_pCurDatabase)
+        return;
+    CDlgExtractFM dialog("跨任务提取数据");
+    dialog.SetTargetTask(GetTaskDir() + "/" + m_pCurDatabase->GetDBName(), m_tables, m_pCurTaskTime.get());
+    dialog.SetCodeDef(&m_codeDef);
+    dialog.m_pDocument = this;
+    (void)dialog.DoModal();
+}

@@ -1,0 +1,337 @@
+// The aggregation commands: complete sum into a "…7" unit, selective sum
+// into a "…H" or "…9" unit, node sum and node check over the unit tree, and
+// the sum by a selective-sum schema. The summing is the unit sum's; the
+// commands choose what to sum, create or rename the aggregate unit and bring
+// the tree and the views up to date.
+//
+// With the task option bHzReadOnly the tables are writable only while a sum
+// runs: every way out of 40711, 40713 and 40712 makes them read-only again.
+
+#include <memory>
+
+#include "client/app/doc/QuorbinDoc.h"
+#include "client/app/doc/TaskDataReloader.h"
+#include "client/app/doc/TaskDocumentHost.h"
+#include "client/units/DlgNodeCheck.h"
+#include "client/units/DlgSelectSumSchema.h"
+#include "client/units/DlgSum.h"
+#include "client/units/MnNodeSumDlg.h"
+#include "client/units/SelSumSchemaSum.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MessageSink.h"
+#include "report/factory/DBFBusinessFactory.h"
+#include "report/factory/DBFScriptDataSource.h"
+#include "report/database/FhDBFDatabase.h"
+#include "report/script/ScriptFhEngine.h"
+#include "report/ui/ProgressCallbackDialog.h"
+#include "report/unit/DBFUnitSum.h"
+#include "report/unit/IUnitManager.h"
+#include "report/unit/IUnitSum.h"
+#include "report/unit/ParentCodeCheck.h"
+#include "table/Properties.h"
+#include "table/Table.h"
+
+namespace {
+
+void ReportRefusedSumUnit(const std::string& code)
+{
+    (void)MessageBox(Format("增加汇总单位%s失败，汇总未进行!", code.c_str()), {}, MB_OK | MB_ICONERROR);
+}
+
+// The parent of a new "…9" unit over the chosen units: the kept parent,
+// unless a chosen unit lies on its chain (it would become its own
+// ancestor); then the parent of the highest chosen unit on that chain.
+std::string SumUnitParent(IUnitManager& units, const std::string& kept, const std::set<std::string>& chosen)
+{
+    std::string highest;
+    std::set<std::string> seen;
+    for (std::string code = kept; !code.empty() && seen.insert(code).second;
+         code = units.GetParentUnit(code.c_str())) {
+        if (chosen.count(code))
+            highest = code;
+        if (!units.IsUnitExisted(code.c_str()))
+            break;
+    }
+    return highest.empty() ? kept : units.GetParentUnit(highest.c_str());
+}
+
+// The progress window of a sum: no Cancel, the sum's own texts.
+std::unique_ptr<Report::ProgressCallbackDialog> MakeSumProgress(IUnitSum& sum)
+{
+    auto progress = std::make_unique<Report::ProgressCallbackDialog>("");
+    progress->DisableCancel();
+    progress->SetMessage("正在进行汇总...");
+    if (auto* dbfSum = dynamic_cast<CDBFUnitSum*>(&sum))
+        dbfSum->SetProgressCallback(progress.get());
+    return progress;
+}
+
+}  // namespace
+
+std::unique_ptr<IUnitSum> CQuorbinDoc::CreateUnitSum()
+{
+    if (!m_pBusinessFactory || !m_pCurDatabase)
+        return nullptr;
+    // A missing or unreadable settings file sums with the defaults.
+    Properties settings;
+    (void)settings.Load((GetTaskDir() + "/floattable.properties").c_str());
+    settings.SetString("inner.field.reporttype", m_codeDef.GetReportTypeFieldName().c_str());
+    return m_pBusinessFactory->CreateUnitSum(m_tables, m_pCurTaskTime.get(), m_pCurDatabase, GetUnitTreeBuilder(),
+                                             settings);
+}
+
+void CQuorbinDoc::SetSumTablesWritable()
+{
+    if (m_options.bHzReadOnly)
+        for (CTable* table : m_tables)
+            table->SetReadOnly(false);
+}
+
+void CQuorbinDoc::RestoreSumReadOnly()
+{
+    if (m_options.bHzReadOnly)
+        for (CTable* table : m_tables)
+            table->SetReadOnly(true);
+}
+
+void CQuorbinDoc::RunSumClosingSteps()
+{
+    if (CTable* table = GetCurrentTable())
+        CalculateTable(table->GetTableID().c_str());
+    UpdateAllViews(nullptr, 1);
+    RestoreSumReadOnly();
+}
+
+void CQuorbinDoc::FinishSumUnit(const std::string& code)
+{
+    std::list<std::string> units{code};
+    std::list<CTable*> tables(m_tables.begin(), m_tables.end());
+    (void)CalculateUnits(units, tables, nullptr);
+    SetCurrentUnitKey(code);
+    (void)SendToUnitPanes(1127, 0, 0);
+}
+
+void CQuorbinDoc::GetSumUnits(int flag, std::vector<std::string>& codes, std::vector<std::string>& names)
+{
+    if (!m_pUnitManager || m_codeDef.GetReportTypeFieldName().empty() || m_codeDef.GetMainNameFieldName().empty())
+        return;
+    const char* wanted = flag ? "7" : "H";
+    std::vector<std::string> all;
+    m_pUnitManager->GetAllUnits(all);
+    for (const std::string& unit : all)
+        if (m_pUnitManager->GetUnitReportType(unit.c_str()) == wanted) {
+            codes.push_back(unit);
+            names.push_back(m_pUnitManager->GetUnitName(unit.c_str()));
+        }
+}
+
+int CQuorbinDoc::AddSumUnit(const std::string& code, const std::string& name)
+{
+    if (!m_pUnitManager || !m_pUnitManager->AddUnit(code.c_str()))
+        return 0;
+    AppendUnitOrder(code);
+    (void)m_pUnitManager->SetUnitName(code.c_str(), name.c_str());
+    SetCurrentUnitKey(code);
+    if (IUnitTreeBuilder* builder = GetUnitTreeBuilder())
+        builder->OnUnitChanged({}, {code});
+    (void)SendToUnitPanes(1124, 0, 1);
+    return 1;
+}
+
+void CQuorbinDoc::OnCompleteSum()
+{
+    SetSumTablesWritable();
+    if (!EnterDataMode(m_nMode) || !m_pUnitManager) {
+        RestoreSumReadOnly();
+        return;
+    }
+    CDlgSum dialog(1);
+    GetSumUnits(1, dialog.m_vecCodes, dialog.m_vecNames);
+    dialog.m_nCodeLength = m_pUnitManager->GetKeyLen() - 1;
+    if (dialog.DoModal() == IDOK) {
+        CTaskDataReloader reloader(this);
+        const std::string code = dialog.m_strCode + "7";
+        bool present = true;
+        if (m_pUnitManager->IsUnitExisted(code.c_str()))
+            (void)m_pUnitManager->SetUnitName(code.c_str(), dialog.m_strName.c_str());
+        else if (!AddRootUnit(code, dialog.m_strName))
+            present = false;
+        if (!present) {
+            ReportRefusedSumUnit(code);
+        } else if (std::unique_ptr<IUnitSum> sum = CreateUnitSum()) {
+            const auto progress = MakeSumProgress(*sum);
+            // A refused sum (display money unit) wrote nothing to calculate.
+            if (sum->CompleteSum(code.c_str()))
+                FinishSumUnit(code);
+        }
+    }
+    RunSumClosingSteps();
+}
+
+void CQuorbinDoc::OnSelectSum()
+{
+    SetSumTablesWritable();
+    if (!EnterDataMode(m_nMode) || !m_pUnitManager) {
+        RestoreSumReadOnly();
+        return;
+    }
+    CDlgUnitSel selection;
+    selection.m_pUnitTreeBuilder = GetUnitTreeBuilder();
+    if (selection.DoModal() != IDOK) {
+        RestoreSumReadOnly();
+        return;
+    }
+    const std::set<std::string> chosen = selection.m_setSelUnits;
+    if (chosen.empty()) {
+        (void)MessageBox("没有选择汇总单位。", {}, MB_OK | MB_ICONINFORMATION);
+        RestoreSumReadOnly();
+        return;
+    }
+    CDlgSum dialog(0);
+    GetSumUnits(0, dialog.m_vecCodes, dialog.m_vecNames);
+    dialog.m_nCodeLength = m_pUnitManager->GetKeyLen() - 1;
+    const std::string kept = selection.m_strParentCode;
+    if (dialog.DoModal() == IDOK) {
+        const bool toSuperior = dialog.m_bToSuperior != 0;
+        const std::string code = dialog.m_strCode + (toSuperior ? "9" : "H");
+        CTaskDataReloader reloader(this);
+        bool present = true;
+        if (m_pUnitManager->IsUnitExisted(code.c_str()))
+            (void)m_pUnitManager->SetUnitName(code.c_str(), dialog.m_strName.c_str());
+        else if (!AddSumUnit(code, dialog.m_strName))
+            present = false;
+        std::unique_ptr<IUnitSum> sum = present ? CreateUnitSum() : nullptr;
+        if (!present) {
+            ReportRefusedSumUnit(code);
+        } else if (sum) {
+            if (toSuperior) {
+                // Taken before the chosen units move under the new unit.
+                const std::string parent = SumUnitParent(*m_pUnitManager, kept, chosen);
+                for (const std::string& unit : chosen)
+                    if (unit != code)
+                        (void)m_pUnitManager->SetParentUnit(unit.c_str(), code.c_str());
+                if (!IsParentCycle(*m_pUnitManager, code, parent))
+                    (void)m_pUnitManager->SetParentUnit(code.c_str(), parent.c_str());
+            }
+            const auto progress = MakeSumProgress(*sum);
+            if (sum->SelSum(code.c_str(), {chosen.begin(), chosen.end()}, progress.get())) {
+                std::list<std::string> units{code};
+                std::list<CTable*> tables(m_tables.begin(), m_tables.end());
+                (void)CalculateUnits(units, tables, nullptr);
+            }
+            if (toSuperior) {
+                UpdateAllViews(nullptr, 1);
+                NotifyUnitPanesReset();
+                InitScripts(1);
+                ResetUnitTree();
+                (void)SendToUnitPanes(1128, 1, 1);
+            }
+            SetCurrentUnitKey(code);
+            (void)SendToUnitPanes(1127, 0, 0);
+        }
+    }
+    RunSumClosingSteps();
+}
+
+void CQuorbinDoc::OnNodeSum()
+{
+    SetSumTablesWritable();
+    if (!EnterDataMode(m_nMode) || !m_pUnitManager) {
+        RestoreSumReadOnly();
+        return;
+    }
+    CTaskDataReloader reloader(this);
+    MnNodeSumDlg dialog;
+    dialog.m_pDocument = this;
+    dialog.m_pUnitTreeBuilder = GetUnitTreeBuilder();
+    dialog.m_pUnitManager = m_pUnitManager.get();
+    dialog.SetCurrentUnit(m_strCurUnitKey.c_str());
+    if (dialog.DoModal() == IDOK) {
+        if (std::unique_ptr<IUnitSum> sum = CreateUnitSum()) {
+            const auto progress = MakeSumProgress(*sum);
+            const int adjust = dialog.m_nDirection == 1 ? 1 : 0;
+            sum->NodeSum(dialog.m_strNodeKey.c_str(), adjust, dialog.m_nRange != 0 ? 1 : 0);
+            (void)MessageBox(adjust ? "调整差额表完成。" : "节点汇总完成。");
+        }
+    }
+    RunSumClosingSteps();
+}
+
+std::string CQuorbinDoc::NodeCheckReport(const std::list<NodeCheckError>& errors)
+{
+    std::string text;
+    const std::string* previousUnit = nullptr;
+    std::string previousTable;
+    bool hasTable = false;
+    for (const NodeCheckError& error : errors) {
+        if (!previousUnit || *previousUnit != error.m_strKey) {
+            if (previousUnit)
+                text += "\n\n";
+            text += "单位主键\t:" + error.m_strKey + "\n" + "单位名称\t:" + error.m_strName + "\n";
+            previousUnit = &error.m_strKey;
+            hasTable = false;
+        }
+        const std::string id = error.m_pTable ? error.m_pTable->GetTableID() : std::string();
+        if (!hasTable || id != previousTable) {
+            if (hasTable)
+                text += "\n";
+            const std::string name = error.m_pTable ? error.m_pTable->GetTableName() : std::string();
+            text += "错误的表\t:" + name + "(" + id + ")" + "\n";
+            previousTable = id;
+            hasTable = true;
+        }
+        text += error.m_strMessage + "\n";
+    }
+    return text;
+}
+
+void CQuorbinDoc::OnNodeCheck()
+{
+    if (!EnterDataMode(m_nMode) || !m_pUnitManager)
+        return;
+    CDlgNodeCheck dialog;
+    dialog.m_pDocument = this;
+    dialog.m_pUnitTreeBuilder = GetUnitTreeBuilder();
+    dialog.SetCurrentUnit(m_strCurUnitKey.c_str());
+    if (dialog.DoModal() != IDOK)
+        return;
+    std::unique_ptr<IUnitSum> sum = CreateUnitSum();
+    if (!sum)
+        return;
+    std::list<NodeCheckError> errors;
+    {
+        const auto progress = MakeSumProgress(*sum);
+        sum->NodeCheck(dialog.m_strNodeKey.c_str(), dialog.m_nRange == 1 ? 1 : 0, errors);
+    }
+    if (errors.empty())
+        (void)MessageBox("节点检查通过。");
+    else if (m_pHost)
+        m_pHost->ShowInfoDialog("节点检查结果", NodeCheckReport(errors));
+    (void)LoadUnitData();
+    UpdateAllViews(nullptr, 1);
+}
+
+void CQuorbinDoc::OnSumBySchema()
+{
+    if (!EnterDataMode(m_nMode) || !m_pUnitManager)
+        return;
+    CDlgSelectSumSchema dialog;
+    dialog.m_strFolder = GetTaskDir();
+    dialog.m_strSelectedPath = m_strSumSchemaPath;
+    if (dialog.DoModal() != IDOK || !dialog.m_pSelSchema)
+        return;
+    m_strSumSchemaPath = dialog.m_pSelSchema->GetFilePath();
+    ClearAllTables();
+    std::unique_ptr<IUnitSum> sum = CreateUnitSum();
+    if (!sum)
+        return;
+    {
+        CSelSumSchemaSum run(dialog.m_pSelSchema, m_pUnitManager.get(), sum.get(), GetScriptDataSource(),
+                             GetScriptEngine());
+        run.Sum();
+    }
+    ResetUnitTree();
+    ClearAllTables();
+    (void)LoadUnitData();
+    (void)SendToUnitPanes(1128, 0, 1);
+}

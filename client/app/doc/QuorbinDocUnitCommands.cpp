@@ -1,0 +1,288 @@
+// The task menus' unit commands: a unit's parent changed singly or for
+// chosen units, units deleted, a table's data cleared for the current or
+// chosen units, the way the unit tree is formed, and the switches between
+// task definition and data entry.
+
+#include <memory>
+
+#include "client/app/doc/QuorbinDoc.h"
+#include "client/app/doc/TaskDocumentHost.h"
+#include "client/units/DlgBatchSetParent.h"
+#include "client/units/DlgSelectSumSchema.h"
+#include "client/units/DlgSetParent.h"
+#include "client/units/SelSumSchema.h"
+#include "client/units/SelectCodeDictDlg.h"
+#include "client/units/UnitTreeBuilerFactory.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MessageSink.h"
+#include "report/ui/ProgressDlg.h"
+#include "report/ui/TableUtil.h"
+#include "report/unit/IUnitManager.h"
+#include "report/unit/ParentCodeCheck.h"
+#include "table/Table.h"
+#include "table/TableModel.h"
+
+namespace {
+
+constexpr const char* kParentIsChild = "父单位代码不能是本单位的下级单位!";
+
+// Joins the keys with ",".
+std::string JoinUnitKeys(const std::vector<std::string>& keys)
+{
+    std::string text;
+    for (const std::string& key : keys)
+        text += (text.empty() ? "" : ",") + key;
+    return text;
+}
+
+}  // namespace
+
+void CQuorbinDoc::OnChangeParentUnit()
+{
+    const std::string key = m_strCurUnitKey;
+    if (key.empty() || !m_pUnitManager)
+        return;
+    CDlgSetParent dialog;
+    dialog.m_nMaxLength = CTableUtil::GetKeyWidth(GetCoverTable());
+    const std::string oldParent = m_pUnitManager->GetParentUnit(key.c_str());
+    dialog.m_strText = oldParent;
+    if (dialog.DoModal() != IDOK || dialog.m_strText == oldParent)
+        return;
+    const std::string parent = dialog.m_strText;
+    if (parent == key) {
+        (void)MessageBox("父单位代码和本单位主码不能相同!", {}, MB_OK | MB_ICONERROR);
+        return;
+    }
+    // A descendant as parent would close a cycle, and the units in it would
+    // vanish from the tree.
+    if (IsParentCycle(*m_pUnitManager, key, parent)) {
+        (void)MessageBox(kParentIsChild, {}, MB_OK | MB_ICONERROR);
+        return;
+    }
+    (void)m_pUnitManager->SetParentUnit(key.c_str(), parent.c_str());
+    if (IUnitTreeBuilder* builder = GetUnitTreeBuilder()) {
+        builder->OnUnitChanged({}, {key});
+        (void)SendToUnitPanes(1124, 0, 1);
+    }
+}
+
+void CQuorbinDoc::OnBatchChangeParentUnit()
+{
+    if (!m_pUnitManager)
+        return;
+    CDlgBatchSetParent dialog;
+    dialog.m_pUnitTreeBuilder = GetUnitTreeBuilder();
+    if (dialog.DoModal() != IDOK)
+        return;
+    const std::string parent = dialog.m_strParentCode;
+    std::vector<std::string> skipped;
+    // Each unit is checked against the parents as already changed, so that
+    // two changes together cannot make a cycle either.
+    for (const std::string& key : dialog.m_setSelUnits) {
+        if (key == parent)
+            continue;
+        if (IsParentCycle(*m_pUnitManager, key, parent)) {
+            skipped.push_back(key);
+            continue;
+        }
+        (void)m_pUnitManager->SetParentUnit(key.c_str(), parent.c_str());
+    }
+    if (GetUnitTreeBuilder()) {
+        (void)SendToUnitPanes(1129, 1, 0);
+        ResetUnitTree();
+        (void)SendToUnitPanes(1128, 1, 1);
+    }
+    if (!skipped.empty())
+        (void)MessageBox(Format("下列单位的新父单位是其下级单位,没有修改:\n%s", JoinUnitKeys(skipped).c_str()), {},
+                         MB_OK | MB_ICONERROR);
+}
+
+void CQuorbinDoc::OnBatchDeleteUnits()
+{
+    CDlgUnitSel dialog;
+    dialog.m_setSelUnits = m_selUnits;
+    std::unique_ptr<IUnitTreeBuilder> everyUnit;
+    if (!m_selUnits.empty()) {
+        // A display selection hides units: the dialog offers all of them.
+        CUnitTreeBuilerFactory factory(this);
+        everyUnit.reset(factory.CreateBuilder(m_nUnitTreeType));
+        if (!everyUnit)
+            everyUnit.reset(factory.CreateBuilder(0));
+        if (everyUnit)
+            everyUnit->Build();
+        dialog.m_pUnitTreeBuilder = everyUnit.get();
+    } else {
+        dialog.m_pUnitTreeBuilder = GetUnitTreeBuilder();
+    }
+    if (dialog.DoModal() != IDOK)
+        return;
+    if (dialog.m_setSelUnits.empty()) {
+        (void)MessageBox("你没有选取单位!");
+        return;
+    }
+    if (MessageBox(Format("数据删除后将不能恢复!!\n\n你确实要删除选择的%d个单位的数据吗?",
+                          static_cast<int>(dialog.m_setSelUnits.size())),
+                   {}, MB_YESNO | MB_ICONINFORMATION) != IDYES)
+        return;
+    DeleteUnits({dialog.m_setSelUnits.begin(), dialog.m_setSelUnits.end()});
+    (void)SendToUnitPanes(1124, 0, 1);
+}
+
+void CQuorbinDoc::OnClearTableData()
+{
+    CTable* table = m_pCurTable;
+    const std::string key = m_strCurUnitKey;
+    if (!table || !m_pUnitManager)
+        return;
+    if (table->IsFaceTable()) {
+        if (m_pUnitManager->GetUnitReportType(key.c_str()) == "7") {
+            (void)MessageBox(Format("%s : 完全汇总记录不允许删除封面表数据", key.c_str()));
+            return;
+        }
+        (void)DeleteCurrentUnit();
+    } else {
+        if (MessageBox(" 您真的要删除当前表吗? ", {}, MB_YESNO) != IDYES)
+            return;
+        const int index = GetTableIndex(table);
+        if (index < 0)
+            return;
+        (void)DeleteTableData(index, key);
+        if (ZelkorTable::TableModel* model = table->GetTableModel())
+            (void)model->Load(key.c_str());
+        table->SetTableDataModified(false);
+    }
+    UpdateAllViews(nullptr, 3);
+}
+
+void CQuorbinDoc::OnBatchClearTableData()
+{
+    CTable* table = m_pCurTable;
+    if (!table)
+        return;
+    CDlgUnitSel dialog;
+    dialog.m_pUnitTreeBuilder = GetUnitTreeBuilder();
+    if (dialog.DoModal() != IDOK || dialog.m_setSelUnits.empty())
+        return;
+    const std::set<std::string>& chosen = dialog.m_setSelUnits;
+    // Deleted data do not come back: the user confirms first, also when the
+    // cover table takes the whole units with it.
+    if (MessageBox(Format("数据删除后将不能恢复!!\n\n你确实要删除选择的%d个单位的数据吗?",
+                          static_cast<int>(chosen.size())),
+                   {}, MB_YESNO | MB_ICONINFORMATION) != IDYES)
+        return;
+    if (table->IsFaceTable()) {
+        DeleteUnits({chosen.begin(), chosen.end()});
+        (void)SendToUnitPanes(1124, 0, 1);
+    } else {
+        const int index = GetTableIndex(table);
+        if (index < 0)
+            return;
+        for (const std::string& key : chosen)
+            (void)DeleteTableData(index, key);
+        if (ZelkorTable::TableModel* model = table->GetTableModel())
+            (void)model->Load(m_strCurUnitKey.c_str());
+        table->SetTableDataModified(false);
+    }
+    UpdateAllViews(nullptr, 3);
+    (void)MessageBox("批量删除表数据完毕");
+}
+
+void CQuorbinDoc::ClearUnitsData(const std::list<std::string>& keys)
+{
+    Report::CProgressDlg progress;
+    (void)progress.Create(nullptr);
+    progress.HideCancelBtn();
+    progress.SetRange(0, static_cast<int>(keys.size()));
+    progress.SetStep(1);
+    progress.SetStatus("正在清除单位数据... ");
+    for (const std::string& key : keys) {
+        for (std::size_t i = 0; i < m_tables.size(); ++i)
+            if (!m_tables[i]->IsFaceTable())
+                (void)DeleteTableData(static_cast<int>(i), key);
+        (void)progress.StepIt();
+    }
+    (void)progress.DestroyWindow();
+}
+
+void CQuorbinDoc::GetSelectedUnitKeys(std::list<std::string>& keys)
+{
+    if (m_pHost)
+        for (int pane : {216, 217})
+            if (m_pHost->IsPaneVisible(pane)) {
+                (void)m_pHost->SendPaneMessage(pane, 1126, reinterpret_cast<unsigned long>(&keys), 0);
+                return;
+            }
+    if (!m_strCurUnitKey.empty())
+        keys.push_back(m_strCurUnitKey);
+}
+
+int CQuorbinDoc::AddRootUnit(const std::string& key, const std::string& name)
+{
+    if (!m_pUnitManager || !m_pUnitManager->AddUnit(key.c_str()))
+        return 0;
+    AppendUnitOrder(key);
+    (void)m_pUnitManager->SetUnitName(key.c_str(), name.c_str());
+    (void)m_pUnitManager->ModifyParentUnit("", key.c_str());
+    SetCurrentUnitKey(key);
+    ResetUnitTree();
+    (void)SendToUnitPanes(1124, 0, 1);
+    return 1;
+}
+
+void CQuorbinDoc::OnBuildUnitTree(unsigned id)
+{
+    const int kind = m_nUnitTreeType & 7;
+    if (id == 40383) {
+        if (kind == 0)
+            return;
+        m_nUnitTreeType = 0;
+    } else if (id == 40384) {
+        CDlgSelectSumSchema dialog;
+        dialog.m_strFolder = GetTaskDir();
+        dialog.m_strSelectedPath = m_strSumSchemaPath;
+        if (dialog.DoModal() != IDOK || !dialog.m_pSelSchema)
+            return;
+        // The tree keeps a schema of its own, read again from its file.
+        auto schema = std::make_shared<CSelSumSchema>();
+        schema->SetFilePath(dialog.m_pSelSchema->GetFilePath());
+        if (!schema->Load())
+            return;
+        m_strSumSchemaPath = schema->GetFilePath();
+        SetSumSchema(std::move(schema));
+        m_nUnitTreeType = 1;
+    } else if (id == 40385) {
+        CSelectCodeDictDlg dialog(this);
+        if (dialog.DoModal() != IDOK || dialog.m_nDictNumber < 0)
+            return;
+        if (kind == 2 && (m_nUnitTreeType >> 3) == dialog.m_nDictNumber)
+            return;
+        m_nUnitTreeType = dialog.m_nDictNumber * 8 + 2;
+    } else {
+        return;
+    }
+    (void)SendToUnitPanes(1129, 1, 0);
+    ResetUnitTree();
+    (void)SendToUnitPanes(1128, 1, 1);
+    if (m_pHost)
+        m_pHost->ShowPane(217);
+}
+
+void CQuorbinDoc::OnEnterDefinition()
+{
+    if (m_nMode == 0 || !m_pHost || !SaveModified())
+        return;
+    SetModifiedFlag(false);
+    m_pHost->CloseActiveFrame();
+    // Nothing in the program handles 40439 yet: definition mode has no
+    // window of its own.
+    m_pHost->SendFrameCommand(40439);
+}
+
+void CQuorbinDoc::OnEnterInput()
+{
+    if (m_nMode == 1 || !m_pHost || !SaveModified())
+        return;
+    SetModifiedFlag(false);
+    m_pHost->CloseActiveFrame();
+    m_pHost->SendFrameCommand(40438);
+}
