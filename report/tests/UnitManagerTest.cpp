@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "report/tests/UnitTaskSupport.h"
+#include "report/unit/ParentCodeCheck.h"
 #include "table/Properties.h"
 
 using ReportTest::UnitTask;
@@ -171,4 +172,37 @@ TEST(UnitManager, PropertiesReadPrivateFieldsAndNeverWriteKeyFields)
     EXPECT_EQ(entries, expected);
     task.units->GetProperties("NOSUCH", read);
     EXPECT_TRUE(read.IsEmpty());
+}
+
+TEST(UnitManager, SetParentReadsBackAndCyclesAreFoundWithoutLooping)
+{
+    UnitTask task;
+    task.Open();
+    task.AddUnit("P00009", "集团", "", "9");
+    task.AddUnit("A00001", "甲", "P0000", "0");
+    task.AddUnit("A00002", "乙", "", "0", "A00001");
+    // The superior code follows the parent, so the written parent wins.
+    for (const char* parent : {"Q00009", "Z0000X", ""}) {
+        EXPECT_EQ(task.units->SetParentUnit("A00001", parent), 1) << parent;
+        EXPECT_EQ(task.units->GetParentUnit("A00001"), parent);
+    }
+    EXPECT_EQ(task.units->SetParentUnit("NOSUCH", "P00009"), 0);
+    EXPECT_EQ(task.units->SetParentUnit("A00001", "P00009"), 1);
+
+    // A00002 -> A00001 -> P00009; then a cycle stored on disk by hand.
+    const struct {
+        const char *unit, *parent;
+        bool cycle;
+    } cases[] = {
+        {"P00009", "P00009", true},   // itself
+        {"P00009", "A00002", true},   // a grandchild
+        {"A00001", "A00002", true},   // a child
+        {"A00002", "P00009", false},  // an ancestor
+        {"A00001", "MISSING", false},  // no such unit: allowed
+        {"A00001", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsParentCycle(*task.units, c.unit, c.parent), c.cycle) << c.unit << " " << c.parent;
+    ASSERT_EQ(task.units->SetParentUnit("P00009", "A00002"), 1);
+    EXPECT_FALSE(IsParentCycle(*task.units, "B00001", "A00002"));  // the walk ends at a code seen
 }

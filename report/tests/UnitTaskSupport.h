@@ -76,6 +76,8 @@ struct UnitTask {
     {
         ASSERT_EQ(units->AddUnit(key), 1) << key;
         ASSERT_EQ(units->SetUnitName(key, name), 1);
+        // P_PARENT first: setting a parent also sets the superior code.
+        ASSERT_EQ(units->SetParentUnit(key, parent), 1);
         if (*superior) {
             Properties bag;
             bag.SetString("SJDM", superior);
@@ -84,7 +86,6 @@ struct UnitTask {
         if (*type) {
             ASSERT_EQ(units->SetUnitReportType(key, type), 1);
         }
-        ASSERT_EQ(units->SetParentUnit(key, parent), 1);
     }
 
     // Writes a record of the unit into T1's data file and n rows into its

@@ -257,7 +257,23 @@ std::string CDBFUnitManager::GetParentUnit(const char* key)
 
 int CDBFUnitManager::SetParentUnit(const char* key, const char* parent)
 {
-    return SetNamedField(key, "P_PARENT", parent);
+    const std::string code = parent ? parent : "";
+    if (!SetNamedField(key, "P_PARENT", code.c_str()))
+        return 0;
+    // The superior code field, when the code list has one, is read before
+    // P_PARENT: it takes the new parent's code without the "9" of a group
+    // unit, and is emptied where that would not read back as the parent (a
+    // parent of another kind, a field too narrow), so that the parent always
+    // reads back as written.
+    const std::string superior = m_pCodeDef ? m_pCodeDef->GetSuperiorCodeFieldName() : "";
+    if (superior.empty() || !m_pCoverFile || m_pCoverFile->GetFieldOrderFromName(superior) < 0)
+        return 1;
+    const std::string value = !code.empty() && code.back() == '9' ? code.substr(0, code.size() - 1) : "";
+    if (!SetNamedField(key, superior, value.c_str()))
+        return 0;
+    if (!value.empty() && GetParentUnit(key) != code && !SetNamedField(key, superior, ""))
+        return 0;
+    return 1;
 }
 
 std::string CDBFUnitManager::NamedField(const char* key, const std::string& field)
