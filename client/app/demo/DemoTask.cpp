@@ -87,6 +87,8 @@ struct DemoBook {
 
         auto balance = std::make_unique<CTable>(styles, "T01", "资产负债表");
         balance->OnNewTable(5, 3, 0, 0);
+        // The figures tables are sum tables: aggregation adds them up.
+        balance->SetAttribute(0x8, true);
         const char* heads[] = {"项目", "年初数", "期末数"};
         const char* items[] = {"货币资金", "应收账款", "存货", "资产合计"};
         for (int c = 0; c < 3; ++c)
@@ -105,6 +107,7 @@ struct DemoBook {
 
         auto income = std::make_unique<CTable>(styles, "T02", "利润表");
         income->OnNewTable(4, 2, 0, 0);
+        income->SetAttribute(0x8, true);
         DemoLabel(*income, 0, 0, "项目");
         DemoLabel(*income, 0, 1, "本期数");
         const char* lines[] = {"营业收入", "营业成本", "利润总额"};

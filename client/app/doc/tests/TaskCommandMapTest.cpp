@@ -1,0 +1,123 @@
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "client/app/doc/tests/TaskCommandsSupport.h"
+#include "client/units/DlgBatchSetParent.h"
+#include "client/units/DlgNodeCheck.h"
+#include "client/units/DlgSetParent.h"
+#include "client/units/DlgSum.h"
+#include "client/units/MnNodeSumDlg.h"
+#include "common/config/Config.h"
+
+using DocTest::CommandTask;
+using DocTest::ScriptedDialog;
+
+TEST(TaskCommandMap, UpdateRulesFollowModeBrowseStatusAddingAndCurrentUnit)
+{
+    CommandTask task;
+    // The stand-in dialogs answer, so that their commands are offered.
+    ScriptedDialog<CDlgSum> sum([](CDlgSum&) { return IDCANCEL; });
+    ScriptedDialog<CDlgUnitSel> units([](CDlgUnitSel&) { return IDCANCEL; });
+    ScriptedDialog<MnNodeSumDlg> node([](MnNodeSumDlg&) { return IDCANCEL; });
+    ScriptedDialog<CDlgNodeCheck> check([](CDlgNodeCheck&) { return IDCANCEL; });
+    ScriptedDialog<CDlgSetParent> parent([](CDlgSetParent&) { return IDCANCEL; });
+
+    const struct {
+        unsigned id;
+        int mode;
+        bool browse, adding;
+        const char* unit;
+        bool enabled;
+    } cases[] = {
+        {40723, 1, false, false, "110000", true},
+        {40723, 3, false, false, "110000", false},
+        {40723, 1, true, false, "110000", false},
+        {40723, 1, false, true, "110000", false},
+        {40723, 1, false, false, "", false},
+        {40738, 1, false, false, "110000", true},
+        {40738, 3, false, false, "110000", false},
+        {40738, 1, true, false, "110000", false},
+        {40738, 1, false, true, "110000", false},
+        {40721, 1, false, false, "110000", true},
+        {40721, 1, false, false, "", false},
+        {40721, 1, true, false, "110000", false},
+        {40709, 0, true, false, "", false},
+        {40709, 0, false, true, "", true},
+        {40709, 3, true, false, "", true},
+        {40711, 1, true, false, "110000", false},
+        {40713, 1, true, false, "110000", false},
+        {40712, 1, true, false, "110000", false},
+        {215, 1, true, false, "110000", false},
+        {40711, 1, false, false, "110000", true},
+        {215, 3, false, false, "", true},
+        {40662, 1, false, false, "", true},
+        {40662, 2, false, false, "", false},
+        {1312, 3, false, false, "", false},
+        {149, 2, false, false, "", true},
+        {209, 2, false, false, "", true},
+        {202, 1, false, false, "110000", false},
+        {40382, 1, false, false, "110000", true},
+        {40382, 1, false, false, "", false},
+        {40547, 1, false, false, "110000", true},
+    };
+    for (const auto& c : cases) {
+        task.doc.SetMode(c.mode);
+        task.doc.GetOptions().bBrowseStatus = c.browse ? 1 : 0;
+        task.doc.SetAddingUnit(c.adding ? 1 : 0);
+        task.doc.SetCurrentUnitKey(c.unit);
+        EXPECT_EQ(task.Update(c.id).enabled, c.enabled)
+            << c.id << " mode " << c.mode << " browse " << c.browse << " adding " << c.adding << " unit " << c.unit;
+    }
+}
+
+TEST(TaskCommandMap, ChecksTextsAndVisibility)
+{
+    CommandTask task;
+    // The class-item display: checked from "display.lkx" on the float table.
+    task.doc.GetConfig()->SetString("display.lkx", "true");
+    task.doc.SetCurrentTable(task.doc.FindTable("T03"));
+    CommandState lkx = task.Update(40539);
+    EXPECT_TRUE(lkx.enabled);
+    EXPECT_EQ(lkx.checked, std::optional<bool>(true));
+    task.doc.SetCurrentTable(task.doc.FindTable("T01"));
+    EXPECT_FALSE(task.Update(40539).enabled);
+
+    EXPECT_EQ(task.Update(146).text, std::optional<std::string>("演示数据"));
+    task.doc.SetMode(2);
+    EXPECT_EQ(task.Update(146).text, std::optional<std::string>(""));
+
+    EXPECT_EQ(task.Update(40383).checked, std::optional<bool>(true));
+    EXPECT_EQ(task.Update(40384).checked, std::optional<bool>(false));
+    EXPECT_TRUE(task.Update(40385).visible);
+    task.doc.GetConfig()->SetString("buildunitreebydict.show", "false");
+    EXPECT_FALSE(task.Update(40385).visible);
+    EXPECT_TRUE(task.Update(40564).visible);
+    task.doc.GetConfig()->SetString("extractlastyeardata.show", "false");
+    EXPECT_FALSE(task.Update(40564).visible);
+}
+
+TEST(TaskCommandMap, StandInDialogsKeepTheirCommandsDisabled)
+{
+    CommandTask task;
+    task.doc.SetCurrentUnitKey("110000");
+    for (unsigned id : {40711u, 40713u, 40712u, 215u, 214u, 40382u, 40619u, 40437u, 40544u, 40384u, 40385u, 40530u,
+                        33646u, 33652u, 40569u})
+        EXPECT_FALSE(task.Update(id).enabled) << id;
+    // Without a runner a stand-in answers Cancel: choosing the command
+    // changes nothing.
+    EXPECT_TRUE(task.Run(40711));
+    EXPECT_TRUE(task.sink.Messages().empty());
+}
+
+TEST(TaskCommandMap, EmptyCommandsRunNothing)
+{
+    CommandTask task;
+    task.Show("110000");
+    for (unsigned id : {40662u, 1312u, 149u, 209u}) {
+        EXPECT_TRUE(task.Run(id)) << id;
+        EXPECT_TRUE(task.sink.Messages().empty()) << id;
+        EXPECT_TRUE(task.host.unitMessages.empty()) << id;
+        EXPECT_EQ(task.doc.GetCurrentUnitKey(), "110000");
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+// The demo task opened for data entry, with a recording host and message
+// sink, for the tests of the task menus' commands; and scripted answers of
+// the dialog stand-ins.
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "client/app/doc/QuorbinDocFrame.h"
+#include "client/app/doc/tests/TaskDocumentSupport.h"
+#include "platform/ui/MessageSink.h"
+#include "platform/ui/qt/CommandTarget.h"
+#include "report/unit/IUnitManager.h"
+#include "table/Table.h"
+
+namespace DocTest {
+
+// Answers the stand-in dialog Dlg with a function for the scope's life.
+template <class Dlg>
+class ScriptedDialog {
+public:
+    explicit ScriptedDialog(std::function<int(Dlg&)> answer)
+    {
+        s_answer = std::move(answer);
+        Dlg::s_pRunner = [](Dlg& dialog) {
+            ++s_calls;
+            return s_answer(dialog);
+        };
+        s_calls = 0;
+    }
+    ~ScriptedDialog()
+    {
+        Dlg::s_pRunner = nullptr;
+        s_answer = nullptr;
+    }
+    ScriptedDialog(const ScriptedDialog&) = delete;
+    ScriptedDialog& operator=(const ScriptedDialog&) = delete;
+    static int Calls() { return s_calls; }
+
+private:
+    inline static std::function<int(Dlg&)> s_answer;
+    inline static int s_calls = 0;
+};
+
+struct CommandTask {
+    DemoFolder demo;
+    RecordingHost host;
+    CQuorbinDoc doc;
+    RecordingMessageSink sink;
+
+    CommandTask()
+    {
+        doc.SetHost(&host);
+        EXPECT_TRUE(doc.OnOpenTask(demo.Task()));
+        EXPECT_EQ(doc.EnterDataMode(doc.GetMode()), 1);
+        Forget();
+    }
+    void Forget()
+    {
+        sink.Clear();
+        host.unitMessages.clear();
+        host.paneMessages.clear();
+    }
+    bool Run(unsigned id) { return doc.GetFrameDocument().OnCommand(id); }
+    CommandState Update(unsigned id)
+    {
+        CommandState state;
+        state.id = id;
+        EXPECT_TRUE(doc.GetFrameDocument().OnUpdateCommand(state)) << id;
+        return state;
+    }
+    IUnitManager& Units() { return *doc.GetUnitManager(); }
+    // A unit made current with its data loaded.
+    void Show(const std::string& key)
+    {
+        doc.SetCurrentUnitKey(key);
+        doc.ClearAllTables();
+        ASSERT_EQ(doc.LoadUnitData(), 1) << key;
+    }
+    // A figure of a unit as stored: 货币资金 期末数 of T01 by default.
+    double Figure(const std::string& key, const char* table = "T01", int row = 1, int col = 2)
+    {
+        const std::string current = doc.GetCurrentUnitKey();
+        Show(key);
+        const std::string text = doc.FindTable(table)->GetCellValue(row, col);
+        if (!current.empty() && doc.GetUnitManager()->IsUnitExisted(current.c_str()))
+            Show(current);
+        return text.empty() ? 0 : std::stod(text);
+    }
+};
+
+}  // namespace DocTest

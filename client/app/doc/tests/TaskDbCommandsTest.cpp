@@ -1,0 +1,141 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "client/app/doc/tests/TaskCommandsSupport.h"
+#include "client/units/dbmaint/DlgExtractFM.h"
+#include "client/units/dbmaint/SheetDataBaseCombine.h"
+#include "report/database/FhDBFDatabase.h"
+#include "report/tasktime/TaskTime.h"
+#include "report/tasktime/TaskTimeManager.h"
+
+using DocTest::CommandTask;
+using DocTest::ScriptedDialog;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Folder(CommandTask& task, const CTaskTime* time)
+{
+    std::string folder = task.doc.GetCurrentDatabase()->GetDBPathWithTime(time);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+}  // namespace
+
+TEST(TaskDbCommands, PreviousPeriodReplacesTheCurrentOneAfterTheQuestion)
+{
+    CommandTask task;
+    task.Show("110000");
+    ASSERT_GE(task.doc.FindTable("T01")->SetCellValue(1, 2, "555"), 0);
+    task.doc.FindTable("T01")->SetTableDataModified(true);
+    ASSERT_EQ(task.doc.SaveAllTables(), 1);
+    ASSERT_TRUE(task.Update(40547).enabled);
+
+    task.sink.Answer(IDNO);
+    ASSERT_TRUE(task.Run(40547));
+    EXPECT_EQ(task.sink.Texts(), std::vector<std::string>{"提取上期数据会覆盖本期数据，请问继续吗？"});
+    EXPECT_EQ(task.Figure("110000"), 555);
+
+    task.Forget();
+    task.sink.Answer(IDYES);
+    ASSERT_TRUE(task.Run(40547));
+    EXPECT_EQ(task.sink.Texts(), std::vector<std::string>{"提取上期数据会覆盖本期数据，请问继续吗？"});
+    EXPECT_EQ(task.doc.GetCurrentUnitKey(), "");
+    EXPECT_EQ(task.Figure("110000"), 100);
+    const std::string current = Folder(task, task.doc.GetCurTaskTime());
+    EXPECT_FALSE(fs::exists(current + ".new"));
+    EXPECT_FALSE(fs::exists(current + ".old"));
+}
+
+TEST(TaskDbCommands, MissingPreviousPeriodIsRefusedAndGreyed)
+{
+    for (bool asFile : {false, true}) {
+        CommandTask task;
+        const std::string previous = Folder(task, task.doc.GetPreviousTaskTime().get());
+        fs::remove_all(previous);
+        if (asFile)
+            std::ofstream(previous) << "x";
+        EXPECT_FALSE(task.Update(40547).enabled);
+        ASSERT_TRUE(task.Run(40547));
+        EXPECT_EQ(task.sink.Texts(), std::vector<std::string>{"上期数据不存在"});
+        EXPECT_EQ(task.sink.Messages().front().type & MB_ICONMASK, MB_ICONERROR);
+        EXPECT_EQ(task.Figure("110000"), 100);
+    }
+}
+
+TEST(TaskDbCommands, JanuaryGoesBackToDecemberOfTheYearBefore)
+{
+    CommandTask task;
+    CTaskTimeManager* periods = task.doc.GetTaskTimeManager();
+    ASSERT_NE(periods, nullptr);
+    for (const auto& [now, before] : {std::pair{"202401", "202312"}, std::pair{"202407", "202406"}}) {
+        task.doc.SetCurrentTaskTime(periods->getTaskTime(now));
+        const std::unique_ptr<CTaskTime> previous = task.doc.GetPreviousTaskTime();
+        ASSERT_NE(previous, nullptr) << now;
+        EXPECT_EQ(previous->toString(), before);
+    }
+}
+
+TEST(TaskDbCommands, MergeAddsOnlyLegalNewDatabases)
+{
+    for (const char* target : {"演示数据", "新库", "../外面"}) {
+        CommandTask task;
+        ScriptedDialog<CSheetDataBaseCombine> wizard([target](CSheetDataBaseCombine& w) {
+            EXPECT_EQ(w.m_strCaption, "合并数据库");
+            EXPECT_EQ(w.m_nMode, 1);
+            w.m_strTargetDBName = target;
+            return IDOK;
+        });
+        task.doc.GetSelUnits() = {"110000"};
+        ASSERT_TRUE(task.Run(40530));
+        const std::size_t expected = std::string(target) == "新库" ? 2 : 1;
+        EXPECT_EQ(task.doc.GetDatabases().size(), expected) << target;
+        EXPECT_TRUE(task.doc.GetSelUnits().empty());
+        EXPECT_EQ(task.Update(146).text, std::optional<std::string>("演示数据"));
+        EXPECT_TRUE(task.Units().IsUnitExisted("110000"));
+    }
+}
+
+TEST(TaskDbCommands, ReceiveListsTheExistingUnitsAndReopens)
+{
+    CommandTask task;
+    task.Show("120000");
+    std::map<std::string, std::string> existing;
+    ScriptedDialog<CSheetDataBaseCombine> wizard([&](CSheetDataBaseCombine& w) {
+        existing = w.m_existingUnits;
+        EXPECT_EQ(w.m_strCaption, "接收下级数据");
+        return IDOK;
+    });
+    ASSERT_TRUE(task.Run(33646));
+    EXPECT_EQ(existing.size(), 4u);
+    EXPECT_EQ(existing["100009"], "演示集团");
+    EXPECT_NE(task.doc.GetUnitManager(), nullptr);
+    EXPECT_EQ(task.doc.GetCurrentUnitKey(), "");
+}
+
+TEST(TaskDbCommands, ExtractionIsGivenTheTargetOfTheCurrentDatabase)
+{
+    CommandTask task;
+    std::string folder;
+    std::size_t tables = 0;
+    bool cover = false;
+    ScriptedDialog<CDlgExtractFM> dialog([&](CDlgExtractFM& d) {
+        folder = d.m_strTargetFolder;
+        tables = d.m_targetTables.size();
+        cover = d.m_bCoverTable;
+        EXPECT_NE(d.m_pCodeDef, nullptr);
+        return IDOK;
+    });
+    ASSERT_TRUE(task.Run(40564));
+    EXPECT_EQ(folder, task.doc.GetTaskDir() + "/演示数据");
+    EXPECT_EQ(tables, 1u);
+    EXPECT_TRUE(cover);
+    ASSERT_TRUE(task.Run(40569));
+    EXPECT_EQ(tables, task.doc.GetTables().size());
+    EXPECT_FALSE(cover);
+}
