@@ -157,6 +157,8 @@ public:
     // Commands 40383 (default), 40384 (by sum schema), 40385 (by code
     // dictionary).
     void OnBuildUnitTree(unsigned id);
+    // Command 40734: the organisation-code check dialog.
+    void OnUnitCodeTool();
     // Commands 40307 and 40308.
     void OnEnterDefinition();
     void OnEnterInput();
@@ -236,6 +238,8 @@ private:
     std::string m_strTaskName;
     std::unique_ptr<CQuorbinDocFrame> m_pFrameDocument;
 
+    // The current unit's cover read again after its parent changed.
+    void ReloadCoverOfParentChange(const std::set<std::string>& changed);
     // The bHzReadOnly tables made writable for a sum, and back.
     void SetSumTablesWritable();
     void RestoreSumReadOnly();

@@ -69,6 +69,7 @@ void CQuorbinDocFrame::AddUnitCommands()
     AddCommand(40544, [&doc] { doc.OnBatchClearTableData(); });
     AddUpdate(40544, [](CommandState& s) { s.Enable(CDlgUnitSel::s_pRunner != nullptr); });
     AddCommand(40398, [&doc] { doc.OnFindUnit(); });
+    AddCommand(40734, [&doc] { doc.OnUnitCodeTool(); });
     AddCommand(40307, [&doc] { doc.OnEnterDefinition(); });
     AddCommand(40308, [&doc] { doc.OnEnterInput(); });
 

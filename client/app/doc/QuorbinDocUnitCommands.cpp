@@ -37,6 +37,20 @@ std::string JoinUnitKeys(const std::vector<std::string>& keys)
 
 }  // namespace
 
+void CQuorbinDoc::ReloadCoverOfParentChange(const std::set<std::string>& changed)
+{
+    // The cover in the tables shows the old parent code: a later save of it
+    // would write that back. Edits not yet saved stay as they are.
+    CTable* cover = GetCoverTable();
+    if (!cover || m_strCurUnitKey.empty() || !changed.count(m_strCurUnitKey) || cover->GetTableDataModified())
+        return;
+    if (ZelkorTable::TableModel* model = cover->GetTableModel()) {
+        (void)model->Load(m_strCurUnitKey.c_str());
+        cover->SetTableDataModified(false);
+        UpdateAllViews(nullptr, 3);
+    }
+}
+
 void CQuorbinDoc::OnChangeParentUnit()
 {
     const std::string key = m_strCurUnitKey;
@@ -60,6 +74,7 @@ void CQuorbinDoc::OnChangeParentUnit()
         return;
     }
     (void)m_pUnitManager->SetParentUnit(key.c_str(), parent.c_str());
+    ReloadCoverOfParentChange({key});
     if (IUnitTreeBuilder* builder = GetUnitTreeBuilder()) {
         builder->OnUnitChanged({}, {key});
         (void)SendToUnitPanes(1124, 0, 1);
@@ -87,6 +102,7 @@ void CQuorbinDoc::OnBatchChangeParentUnit()
         }
         (void)m_pUnitManager->SetParentUnit(key.c_str(), parent.c_str());
     }
+    ReloadCoverOfParentChange(dialog.m_setSelUnits);
     if (GetUnitTreeBuilder()) {
         (void)SendToUnitPanes(1129, 1, 0);
         ResetUnitTree();
@@ -265,6 +281,12 @@ void CQuorbinDoc::OnBuildUnitTree(unsigned id)
     (void)SendToUnitPanes(1128, 1, 1);
     if (m_pHost)
         m_pHost->ShowPane(217);
+}
+
+void CQuorbinDoc::OnUnitCodeTool()
+{
+    if (m_pHost)
+        m_pHost->ShowCodeCheckDialog();
 }
 
 void CQuorbinDoc::OnEnterDefinition()

@@ -45,6 +45,8 @@ public:
     virtual void ShowPane(int /*paneId*/) {}
     // The information dialog (CDlgInfo) with its caption and text.
     virtual void ShowInfoDialog(const std::string& /*caption*/, const std::string& /*text*/) {}
+    // The organisation-code check dialog (MnCodeCheckDlg).
+    virtual void ShowCodeCheckDialog() {}
     // Closes the active task window.
     virtual void CloseActiveFrame() {}
     // The message to the window of every docking pane.

@@ -5,6 +5,7 @@
 #include "client/app/SettingsFile.h"
 #include "client/app/ui/FrameTaskDocument.h"
 #include "client/app/ui/MainFrame.h"
+#include "client/app/ui/MnCodeCheckDlg.h"
 #include "client/app/ui/QuorbinApp.h"
 #include "client/app/ui/RecentFileList.h"
 #include "client/tableviews/DlgInfo.h"
@@ -132,4 +133,10 @@ void CAppTaskHost::ShowInfoDialog(const std::string& caption, const std::string&
     info.m_strCaption = caption;
     info.m_strText = text;
     (void)info.DoModal();
+}
+
+void CAppTaskHost::ShowCodeCheckDialog()
+{
+    MnCodeCheckDlg dialog(m_frame());
+    (void)dialog.exec();
 }

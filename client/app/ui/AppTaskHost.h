@@ -29,6 +29,7 @@ public:
     bool IsPaneVisible(int paneId) override;
     void ShowPane(int paneId) override;
     void CloseActiveFrame() override;
+    void ShowCodeCheckDialog() override;
     void ShowInfoDialog(const std::string& caption, const std::string& text) override;
     void ShowAuditMessages(std::vector<CAuditResult*> results) override;
     void CloseAuditPane() override;

@@ -1,5 +1,12 @@
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -138,4 +145,52 @@ TEST(TaskDbCommands, ExtractionIsGivenTheTargetOfTheCurrentDatabase)
     ASSERT_TRUE(task.Run(40569));
     EXPECT_EQ(tables, task.doc.GetTables().size());
     EXPECT_FALSE(cover);
+}
+
+namespace {
+
+std::string DbCommandsFileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file below the folder with its bytes, by relative path.
+std::map<std::string, std::string> DbCommandsFolderBytes(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = DbCommandsFileBytes(entry.path());
+    return files;
+}
+
+}  // namespace
+
+TEST(TaskDbCommands, AFailedCopyLeavesTheCurrentPeriodAsItWas)
+{
+    CommandTask task;
+    const std::string current = Folder(task, task.doc.GetCurTaskTime());
+    const auto before = DbCommandsFolderBytes(current);
+    ASSERT_FALSE(before.empty());
+    // The copy runs in a child whose files may not grow past one byte.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1, 1};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        task.sink.Answer(IDYES);
+        task.doc.OnExtractLastPeriod();
+        const auto texts = task.sink.Texts();
+        const bool reported =
+            std::find(texts.begin(), texts.end(), "提取上期数据失败，本期数据没有改变。") != texts.end();
+        ::_exit(reported ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failure was not reported";
+    EXPECT_EQ(DbCommandsFolderBytes(current), before);
+    EXPECT_FALSE(fs::exists(current + ".new"));
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <fstream>
 #include <list>
 
 #include <gtest/gtest.h>
@@ -268,4 +269,15 @@ TEST(TaskSumCommands, SumBySchemaMakesTheSchemasUnits)
     EXPECT_EQ(task.Figure("10001H"), 180);
     EXPECT_EQ(task.Figure("10002H"), 60);
     EXPECT_FALSE(task.doc.GetSumSchemaPath().empty());
+}
+
+TEST(TaskSumCommands, DamagedFloatTableSettingsSumWithTheDefaults)
+{
+    CommandTask task;
+    std::ofstream(task.demo.File("floattable.properties"), std::ios::binary)
+        << std::string("table.T03.template1.isSum=\xff\xfe\ntable.T03.template1.col=,,9999999999\n\0\x01=", 60);
+    ScriptedDialog<CDlgSum> dialog(TypeSum("99999", "全部汇总"));
+    ASSERT_TRUE(task.Run(40711));
+    EXPECT_TRUE(task.sink.Texts().empty());
+    EXPECT_EQ(task.Figure("999997"), 240);
 }
