@@ -2,7 +2,7 @@
 // document's command map ("99999" "全部汇总", the dialog answered by a
 // script) over the demo task with 10,000 units of report type "0", each
 // with the 8 figures of T01 and 3 rows of the float table T03 (a sum table
-// here), against reading the same DBF records with MnDatabase alone (every
+// here, summed into one total row), against reading the same DBF records with MnDatabase alone (every
 // 'B' field of T01's file and of T03's float region). Target: at most 2
 // times.
 //
@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,10 @@ struct AggregationTask {
         if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error) || !doc.OnOpenTask((dir / "demo.kvt").string()) ||
             doc.EnterDataMode(doc.GetMode()) != 1)
             AggregationFail("the demo task did not open: " + error);
+        // The float rows go into one total row of the sum unit, as a
+        // summary unit usually keeps them.
+        std::ofstream((dir / "floattable.properties").string(), std::ios::binary)
+            << "table.T03.template2.isSum=false\r\ntable.T03.template2.isDetial=0\r\n";
         CTable* balance = doc.FindTable("T01");
         CTable* staff = doc.FindTable("T03");
         staff->SetAttribute(0x8, true);
