@@ -1,10 +1,9 @@
 #include "reportengine/JsReportEngine.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
+#include "reportengine/FixedText.h"
 #include "reportengine/JsReportTemplate.h"
 #include "reportengine/ProgressCallback.h"
 #include "reportengine/ReportDataSource.h"
@@ -38,19 +37,6 @@ bool FillNumberAsInt(const CScriptValue& value, int& out)
         return false;
     out = static_cast<int>(d);
     return true;
-}
-
-// The "%f" text of the number (six decimals, exactly rounded, as the C
-// library writes it in the C locale), without the cost of printf.
-std::string FillFixedText(double value)
-{
-    char buffer[512];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    if (error == std::errc())
-        return std::string(buffer, end);
-    char wide[512];
-    const int n = std::snprintf(wide, sizeof wide, "%f", value);
-    return n >= 0 && static_cast<std::size_t>(n) < sizeof wide ? std::string(wide) : std::string();
 }
 
 // A cell a record of its design table evaluates, in the order of the fill
@@ -158,22 +144,29 @@ std::vector<CTable*> JsReportEngine::FillReport(ReportTemplate* reportTemplate, 
     }
 
     CompiledScript* common = compiled->GetCommonScript();
-    while (source->Next()) {
-        if (progress)
-            progress->StepIt();
-        // A failing common script is reported by the engine; the fill goes on.
-        if (common && m_pScriptEngine)
-            static_cast<void>(m_pScriptEngine->Execute(common, nullptr));
-        for (FillTableState& state : states) {
-            if (!state.result)
-                continue;
-            if (!EvalLogicExpr(m_pScriptEngine, compiled->GetTemplateCondition(state.design)))
-                continue;
-            state.record->ClearDataArea();
-            FillRecordTable(m_pScriptEngine, state);
-            state.result->AppendValue(state.record.get());
+    auto records = [&] {
+        while (source->Next()) {
+            if (progress)
+                progress->StepIt();
+            // A failing common script is reported by the engine; the fill goes on.
+            if (common && m_pScriptEngine)
+                static_cast<void>(m_pScriptEngine->Execute(common, nullptr));
+            for (FillTableState& state : states) {
+                if (!state.result)
+                    continue;
+                if (!EvalLogicExpr(m_pScriptEngine, compiled->GetTemplateCondition(state.design)))
+                    continue;
+                state.record->ClearDataArea();
+                FillRecordTable(m_pScriptEngine, state);
+                state.result->AppendValue(state.record.get());
+            }
         }
-    }
+    };
+    // The records' scripts run as one batch of the engine.
+    if (m_pScriptEngine)
+        m_pScriptEngine->RunBatch(records);
+    else
+        records();
     for (FillTableState& state : states)
         state.record.reset();
 
@@ -238,7 +231,7 @@ std::string JsReportEngine::EvalScript(CScriptEngine* engine, CompiledScript* sc
         int n = 0;
         if (FillNumberAsInt(value, n))
             return std::to_string(n);
-        return FillFixedText(value.GetNumber());
+        return FixedText(value.GetNumber());
     }
     if (value.IsString())
         return value.ToString();

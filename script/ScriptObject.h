@@ -23,6 +23,7 @@
 // static stub that finds the native object with CScriptProxy::getObject and
 // returns 1 without doing anything when there is none.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -132,12 +133,16 @@ private:
     // search of the ordered map costs a string comparison per level. The
     // keys view the keys of m_props.
     std::unordered_map<std::string_view, CScriptProp*> m_index;
-    // The last name found, by the engine's key of it: a loop reads the same
-    // name again and again (t.cells[r][c]). A key may name another text
-    // once its own is collected, so a hit is checked against the name,
-    // which is kept only when it is ASCII (compared character by
-    // character, other UTF-8 could match a different text).
-    mutable std::uintptr_t m_nLastKey = 0;
-    mutable std::string_view m_lastName;
-    mutable CScriptProp* m_pLastHandler = nullptr;
+    // Names found lately, by the engine's key of each: a loop reads the
+    // same few names again and again (t.cells[r][c], the columns of a
+    // record in a fill). A key may name another text once its own is
+    // collected, so a hit is checked against the name, which is kept only
+    // when it is ASCII (compared character by character, other UTF-8 could
+    // match a different text). Emptied whenever a handler changes.
+    struct HandlerCacheEntry {
+        std::uintptr_t key = 0;
+        std::string_view name;
+        CScriptProp* handler = nullptr;
+    };
+    mutable std::array<HandlerCacheEntry, 16> m_handlerCache{};
 };
