@@ -92,6 +92,12 @@ public:
     virtual int getProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp);
     virtual int setProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp);
 
+    // True for an object whose getProperty gives every integer index its
+    // value (or stops the script) whatever the script object holds: a read
+    // of an index then skips the script object's own lookup (the rows of a
+    // table, a row's cells).
+    virtual bool ServesIndexes() const { return false; }
+
     // Creates the script object: unnamed when name is null or empty,
     // otherwise as an enumerable property of that name on the parent. Then
     // declareMethods and declareProperties, in this order. Null on failure.
