@@ -1,5 +1,6 @@
 #include "reportengine/JsReportEngine.h"
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 
@@ -81,22 +82,50 @@ std::vector<FillCell> FillCellsOf(const CTable* design, const JsReportTemplate& 
     return cells;
 }
 
+// Whether the record table's values are its cells' texts: unbound, and
+// the plain display. Its evaluated cells are then written and cleared in
+// place (what SetCellValue and ClearDataArea do to such a table's unmerged
+// data cells), without the lookups of the general calls.
+bool FillRecordInPlace(const CTable* record)
+{
+    return (!record->GetTableModel() || record->IsDesignMode()) && CCell::m_nDispContent == 0;
+}
+
+// The text without trailing blanks, as SetCellValue stores it.
+void FillTrimRight(std::string& text)
+{
+    std::size_t end = text.size();
+    while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    text.resize(end);
+}
+
 // The cells of one record of a design table.
 void FillRecordTable(CScriptEngine* engine, FillTableState& state)
 {
     CTable* record = state.record.get();
     const std::vector<FillCell>& cells = state.cells;
+    const bool inPlace = FillRecordInPlace(record);
+    if (!inPlace)
+        record->ClearDataArea();
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const FillCell& cell = cells[i];
-        const std::string text = JsReportEngine::EvalScript(engine, cell.script);
+        std::string text = JsReportEngine::EvalScript(engine, cell.script);
         // An empty key ends its row (fill 2) or column (fill 1) in this
         // record.
         if (cell.endsLineWhenEmpty && text.empty()) {
-            while (i + 1 < cells.size() && cells[i + 1].outer == cell.outer)
-                ++i;
+            for (; i < cells.size() && cells[i].outer == cell.outer; ++i)
+                if (inPlace)
+                    record->GetCell(cells[i].row, cells[i].col).SetText(std::string());
+            --i;
             continue;
         }
-        record->SetCellValue(cell.row, cell.col, text.c_str());
+        if (inPlace) {
+            FillTrimRight(text);
+            record->GetCell(cell.row, cell.col).SetText(std::move(text));
+        } else {
+            record->SetCellValue(cell.row, cell.col, text.c_str());
+        }
     }
 }
 
@@ -156,7 +185,6 @@ std::vector<CTable*> JsReportEngine::FillReport(ReportTemplate* reportTemplate, 
                     continue;
                 if (!EvalLogicExpr(m_pScriptEngine, compiled->GetTemplateCondition(state.design)))
                     continue;
-                state.record->ClearDataArea();
                 FillRecordTable(m_pScriptEngine, state);
                 state.result->AppendValue(state.record.get());
             }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "table/Cell.h"
 #include "table/Table.h"
 
 namespace {
@@ -38,6 +39,21 @@ double RecordAtof(const std::string& text)
     return value;
 }
 
+// CTable::GetCellValue of the record. An unbound table in the plain
+// display shows the text of an unmerged cell (what GetCellValue finds for
+// it after its merge lookups): that is read without them.
+std::string RecordText(const CTable* record, int row, int col)
+{
+    if (!record)
+        return std::string();
+    if ((!record->GetTableModel() || record->IsDesignMode()) && CCell::m_nDispContent == 0) {
+        const CCell* cell = record->GetCellPtr(row, col);
+        if (cell && cell->IsEffective())
+            return cell->GetText();
+    }
+    return record->GetCellValue(row, col);
+}
+
 }  // namespace
 
 void RecordCells::Reset(const CTable* record, CRect area)
@@ -62,7 +78,7 @@ const std::string& RecordCells::Get(int row, int col)
     }
     const std::size_t index = static_cast<std::size_t>(row - m_area.top) * m_nWidth + (col - m_area.left);
     if (!(m_read[index] & kTextRead)) {
-        m_texts[index] = m_pRecord ? m_pRecord->GetCellValue(row, col) : std::string();
+        m_texts[index] = RecordText(m_pRecord, row, col);
         m_read[index] |= kTextRead;
     }
     return m_texts[index];
