@@ -1,10 +1,10 @@
 #include "reportengine/JsReportEngine.h"
 
-#include <charconv>
+#include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
+#include "reportengine/FixedText.h"
 #include "reportengine/JsReportTemplate.h"
 #include "reportengine/ProgressCallback.h"
 #include "reportengine/ReportDataSource.h"
@@ -38,19 +38,6 @@ bool FillNumberAsInt(const CScriptValue& value, int& out)
         return false;
     out = static_cast<int>(d);
     return true;
-}
-
-// The "%f" text of the number (six decimals, exactly rounded, as the C
-// library writes it in the C locale), without the cost of printf.
-std::string FillFixedText(double value)
-{
-    char buffer[512];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    if (error == std::errc())
-        return std::string(buffer, end);
-    char wide[512];
-    const int n = std::snprintf(wide, sizeof wide, "%f", value);
-    return n >= 0 && static_cast<std::size_t>(n) < sizeof wide ? std::string(wide) : std::string();
 }
 
 // A cell a record of its design table evaluates, in the order of the fill
@@ -95,22 +82,50 @@ std::vector<FillCell> FillCellsOf(const CTable* design, const JsReportTemplate& 
     return cells;
 }
 
+// Whether the record table's values are its cells' texts: unbound, and
+// the plain display. Its evaluated cells are then written and cleared in
+// place (what SetCellValue and ClearDataArea do to such a table's unmerged
+// data cells), without the lookups of the general calls.
+bool FillRecordInPlace(const CTable* record)
+{
+    return (!record->GetTableModel() || record->IsDesignMode()) && CCell::m_nDispContent == 0;
+}
+
+// The text without trailing blanks, as SetCellValue stores it.
+void FillTrimRight(std::string& text)
+{
+    std::size_t end = text.size();
+    while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    text.resize(end);
+}
+
 // The cells of one record of a design table.
 void FillRecordTable(CScriptEngine* engine, FillTableState& state)
 {
     CTable* record = state.record.get();
     const std::vector<FillCell>& cells = state.cells;
+    const bool inPlace = FillRecordInPlace(record);
+    if (!inPlace)
+        record->ClearDataArea();
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const FillCell& cell = cells[i];
-        const std::string text = JsReportEngine::EvalScript(engine, cell.script);
+        std::string text = JsReportEngine::EvalScript(engine, cell.script);
         // An empty key ends its row (fill 2) or column (fill 1) in this
         // record.
         if (cell.endsLineWhenEmpty && text.empty()) {
-            while (i + 1 < cells.size() && cells[i + 1].outer == cell.outer)
-                ++i;
+            for (; i < cells.size() && cells[i].outer == cell.outer; ++i)
+                if (inPlace)
+                    record->GetCell(cells[i].row, cells[i].col).SetText(std::string());
+            --i;
             continue;
         }
-        record->SetCellValue(cell.row, cell.col, text.c_str());
+        if (inPlace) {
+            FillTrimRight(text);
+            record->GetCell(cell.row, cell.col).SetText(std::move(text));
+        } else {
+            record->SetCellValue(cell.row, cell.col, text.c_str());
+        }
     }
 }
 
@@ -158,22 +173,28 @@ std::vector<CTable*> JsReportEngine::FillReport(ReportTemplate* reportTemplate, 
     }
 
     CompiledScript* common = compiled->GetCommonScript();
-    while (source->Next()) {
-        if (progress)
-            progress->StepIt();
-        // A failing common script is reported by the engine; the fill goes on.
-        if (common && m_pScriptEngine)
-            static_cast<void>(m_pScriptEngine->Execute(common, nullptr));
-        for (FillTableState& state : states) {
-            if (!state.result)
-                continue;
-            if (!EvalLogicExpr(m_pScriptEngine, compiled->GetTemplateCondition(state.design)))
-                continue;
-            state.record->ClearDataArea();
-            FillRecordTable(m_pScriptEngine, state);
-            state.result->AppendValue(state.record.get());
+    auto records = [&] {
+        while (source->Next()) {
+            if (progress)
+                progress->StepIt();
+            // A failing common script is reported by the engine; the fill goes on.
+            if (common && m_pScriptEngine)
+                static_cast<void>(m_pScriptEngine->Execute(common, nullptr));
+            for (FillTableState& state : states) {
+                if (!state.result)
+                    continue;
+                if (!EvalLogicExpr(m_pScriptEngine, compiled->GetTemplateCondition(state.design)))
+                    continue;
+                FillRecordTable(m_pScriptEngine, state);
+                state.result->AppendValue(state.record.get());
+            }
         }
-    }
+    };
+    // The records' scripts run as one batch of the engine.
+    if (m_pScriptEngine)
+        m_pScriptEngine->RunBatch(records);
+    else
+        records();
     for (FillTableState& state : states)
         state.record.reset();
 
@@ -238,7 +259,7 @@ std::string JsReportEngine::EvalScript(CScriptEngine* engine, CompiledScript* sc
         int n = 0;
         if (FillNumberAsInt(value, n))
             return std::to_string(n);
-        return FillFixedText(value.GetNumber());
+        return FixedText(value.GetNumber());
     }
     if (value.IsString())
         return value.ToString();

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <system_error>
 
+#include "table/Cell.h"
 #include "table/Table.h"
 
 namespace {
@@ -20,22 +23,55 @@ double RecordAtof(const std::string& text)
 {
     const char* first = text.data();
     const char* last = first + text.size();
-    const char* at = first != last && *first == '-' ? first + 1 : first;
+    const bool negative = first != last && *first == '-';
+    const char* at = negative ? first + 1 : first;
     bool digits = false;
     bool point = false;
+    // The digits as an integer while it stays below 2^53, and the count of
+    // decimals: both are then exact doubles, and their quotient is the
+    // correctly rounded value, as from_chars gives it.
+    constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+    std::uint64_t whole = 0;
+    int decimals = 0;
+    bool exact = true;
     for (; at != last; ++at) {
-        if (*at >= '0' && *at <= '9')
+        if (*at >= '0' && *at <= '9') {
             digits = true;
-        else if (*at == '.' && !point)
+            whole = whole * 10 + static_cast<std::uint64_t>(*at - '0');
+            exact = exact && whole < kExactLimit;
+            decimals += point;
+        } else if (*at == '.' && !point) {
             point = true;
-        else
+        } else {
             return std::atof(text.c_str());
+        }
+    }
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (digits && exact && decimals < static_cast<int>(std::size(kTens))) {
+        const double magnitude = static_cast<double>(whole) / kTens[decimals];
+        return negative ? -magnitude : magnitude;
     }
     double value = 0;
     const std::from_chars_result read = std::from_chars(first, last, value);
     if (!digits || read.ec != std::errc() || read.ptr != last)
         return std::atof(text.c_str());
     return value;
+}
+
+// CTable::GetCellValue of the record. An unbound table in the plain
+// display shows the text of an unmerged cell (what GetCellValue finds for
+// it after its merge lookups): that is read without them.
+std::string RecordText(const CTable* record, int row, int col)
+{
+    if (!record)
+        return std::string();
+    if ((!record->GetTableModel() || record->IsDesignMode()) && CCell::m_nDispContent == 0) {
+        const CCell* cell = record->GetCellPtr(row, col);
+        if (cell && cell->IsEffective())
+            return cell->GetText();
+    }
+    return record->GetCellValue(row, col);
 }
 
 }  // namespace
@@ -62,7 +98,7 @@ const std::string& RecordCells::Get(int row, int col)
     }
     const std::size_t index = static_cast<std::size_t>(row - m_area.top) * m_nWidth + (col - m_area.left);
     if (!(m_read[index] & kTextRead)) {
-        m_texts[index] = m_pRecord ? m_pRecord->GetCellValue(row, col) : std::string();
+        m_texts[index] = RecordText(m_pRecord, row, col);
         m_read[index] |= kTextRead;
     }
     return m_texts[index];

@@ -1,6 +1,8 @@
 #include "script/ScriptEngine.h"
 
 #include <cstring>
+#include <optional>
+#include <unordered_set>
 
 #include "script/JSScriptRuntime.h"
 #include "script/ScriptCallArg.h"
@@ -82,6 +84,8 @@ void CScriptEngine::MoveFrom(CScriptEngine& other) noexcept
     m_pRuntime = other.m_pRuntime;
     m_pContext = other.m_pContext;
     m_scripts = std::move(other.m_scripts);
+    m_recentScripts = other.m_recentScripts;
+    other.m_recentScripts.fill(nullptr);
     m_pRealm = std::move(other.m_pRealm);
     other.m_bInit = false;
     other.m_pRuntime = nullptr;
@@ -163,10 +167,21 @@ int CScriptEngine::Eval(const char* fileName, const char* script, std::string& r
 
 int CScriptEngine::Execute(CompiledScript* script, CScriptValue* result)
 {
-    if (!script || !m_pRealm || !m_scripts.count(script))
+    if (!script || !m_pRealm)
         return 0;
+    CompiledScript*& recent = m_recentScripts[RecentSlot(script)];
+    if (recent != script) {
+        if (!m_scripts.count(script))
+            return 0;
+        recent = script;
+    }
     JSContext* cx = m_pContext;
-    JSAutoRealm inRealm(cx, m_pRealm->Global());
+    // Inside a batch the engine's realm is current already: entering it
+    // again would only cost two calls into the engine per script.
+    JSObject* global = m_pRealm->Global();
+    std::optional<JSAutoRealm> inRealm;
+    if (js::GetContextRealm(cx) != js::GetNonCCWObjectRealm(global))
+        inRealm.emplace(cx, global);
     ScriptJs::RunScope running;
     JS::RootedScript compiled(cx, script->Script());
     JS::RootedValue value(cx);
@@ -354,6 +369,8 @@ void CScriptEngine::DestroyScript(CompiledScript* script)
     if (found == m_scripts.end())
         return;
     m_scripts.erase(found);
+    if (m_recentScripts[RecentSlot(script)] == script)
+        m_recentScripts[RecentSlot(script)] = nullptr;
     delete script;
 }
 
@@ -364,6 +381,7 @@ void CScriptEngine::ClearContext()
     for (CompiledScript* script : m_scripts)
         delete script;
     m_scripts.clear();
+    m_recentScripts.fill(nullptr);
     m_pRealm.reset();
     m_pContext = nullptr;
     if (m_pRuntime) {

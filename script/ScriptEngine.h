@@ -24,9 +24,12 @@
 // GetContext gives the engine context of the thread, which every engine on
 // that thread shares; the engines stay apart through their global objects.
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "script/AmbrelithExport.h"
@@ -79,6 +82,15 @@ public:
     // goes to result when one is given. 0 for a script of another engine.
     [[nodiscard]] int Execute(CompiledScript* script, CScriptValue* result);
     [[nodiscard]] int Eval(CompiledScript* script, CScriptValue* result) { return Execute(script, result); }
+
+    // Calls body inside one run of the engine, for a caller that executes
+    // many short scripts in a row (a fill runs every cell's script for
+    // every record): the engine then times its script runs once for the
+    // whole batch rather than once per script. Scripts executed in body
+    // behave as they do outside, their errors reported as usual. Without an
+    // initialised engine, or when the batch cannot be entered, body runs
+    // directly. An exception of body reaches the caller.
+    void RunBatch(const std::function<void()>& body);
 
     // Calls for code outside the binding (the client), which makes no engine
     // call itself. A path names an object from the global object by
@@ -162,6 +174,15 @@ private:
     bool m_bInit = false;
     ScriptRuntime* m_pRuntime = nullptr;
     JSContext* m_pContext = nullptr;
-    std::set<CompiledScript*> m_scripts;
+    std::unordered_set<CompiledScript*> m_scripts;
+    // Scripts of m_scripts found lately by Execute, by their address (a
+    // fill executes the same few scripts for every record); an entry goes
+    // with its script.
+    std::array<CompiledScript*, 64> m_recentScripts{};
+    static std::size_t RecentSlot(const CompiledScript* script)
+    {
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(script));
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> 58);
+    }
     std::unique_ptr<ScriptRealm> m_pRealm;
 };

@@ -42,7 +42,7 @@ void CScriptObject::addProperty(const char* name, CScriptProp* handler)
     CScriptProp* previous = found->second;
     found->second = handler;
     m_index[found->first] = handler;
-    m_pLastHandler = nullptr;
+    m_handlerCache.fill(HandlerCacheEntry{});
     if (previous == handler)
         return;
     for (const auto& [other, serving] : m_props) {
@@ -54,21 +54,16 @@ void CScriptObject::addProperty(const char* name, CScriptProp* handler)
 
 CScriptProp* CScriptObject::FindHandler(const ScriptId& id) const
 {
-    const JS::PropertyKey key = ScriptSlotAccess::Id(id).get();
-    if (m_pLastHandler && key.isAtom() && key.asRawBits() == m_nLastKey &&
-        JS_LinearStringEqualsAscii(JS_ASSERT_STRING_IS_LINEAR(key.toString()), m_lastName.data(),
-                                   m_lastName.size()))
-        return m_pLastHandler;
+    const std::uintptr_t key = id.GetAtomKey();
+    HandlerCacheEntry& cached = m_handlerCache[ScriptId::AtomKeySlot(key, m_handlerCache.size())];
+    if (key && cached.handler && cached.key == key && id.NameEquals(cached.name))
+        return cached.handler;
     auto found = m_index.find(id.GetName());
     if (found == m_index.end())
         return nullptr;
     const std::string_view name = found->first;
-    if (key.isAtom() &&
-        std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        m_nLastKey = key.asRawBits();
-        m_lastName = name;
-        m_pLastHandler = found->second;
-    }
+    if (key && std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        cached = {key, name, found->second};
     return found->second;
 }
 

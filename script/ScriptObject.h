@@ -23,6 +23,7 @@
 // static stub that finds the native object with CScriptProxy::getObject and
 // returns 1 without doing anything when there is none.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -91,6 +92,12 @@ public:
     virtual int getProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp);
     virtual int setProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp);
 
+    // True for an object whose getProperty gives every integer index its
+    // value (or stops the script) whatever the script object holds: a read
+    // of an index then skips the script object's own lookup (the rows of a
+    // table, a row's cells).
+    virtual bool ServesIndexes() const { return false; }
+
     // Creates the script object: unnamed when name is null or empty,
     // otherwise as an enumerable property of that name on the parent. Then
     // declareMethods and declareProperties, in this order. Null on failure.
@@ -132,12 +139,16 @@ private:
     // search of the ordered map costs a string comparison per level. The
     // keys view the keys of m_props.
     std::unordered_map<std::string_view, CScriptProp*> m_index;
-    // The last name found, by the engine's key of it: a loop reads the same
-    // name again and again (t.cells[r][c]). A key may name another text
-    // once its own is collected, so a hit is checked against the name,
-    // which is kept only when it is ASCII (compared character by
-    // character, other UTF-8 could match a different text).
-    mutable std::uintptr_t m_nLastKey = 0;
-    mutable std::string_view m_lastName;
-    mutable CScriptProp* m_pLastHandler = nullptr;
+    // Names found lately, by the engine's key of each: a loop reads the
+    // same few names again and again (t.cells[r][c], the columns of a
+    // record in a fill). A key may name another text once its own is
+    // collected, so a hit is checked against the name, which is kept only
+    // when it is ASCII (compared character by character, other UTF-8 could
+    // match a different text). Emptied whenever a handler changes.
+    struct HandlerCacheEntry {
+        std::uintptr_t key = 0;
+        std::string_view name;
+        CScriptProp* handler = nullptr;
+    };
+    mutable std::array<HandlerCacheEntry, 16> m_handlerCache{};
 };

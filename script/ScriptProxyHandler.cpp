@@ -1,5 +1,7 @@
 #include "script/internal/ScriptClass.h"
 
+#include "script/ScriptObject.h"
+
 // The proxy handler of "ScriptZelkor" objects. The engine library is built
 // without run-time type information, so this file, which derives from its
 // handler classes, is too (see CMakeLists.txt).
@@ -21,6 +23,14 @@ public:
     bool get(JSContext* cx, JS::HandleObject proxy, JS::HandleValue receiver, JS::HandleId id,
              JS::MutableHandleValue vp) const override
     {
+        // An index of a row or of the rows is the native object's alone.
+        if (id.isInt()) {
+            CScriptObject* native = FindNative(proxy);
+            if (native && native->ServesIndexes()) {
+                vp.setUndefined();
+                return CallGetProperty(cx, proxy, id, vp);
+            }
+        }
         if (!js::ForwardingProxyHandler::get(cx, proxy, receiver, id, vp))
             return false;
         if (id.isSymbol())

@@ -21,6 +21,7 @@ public:
         : m_pTable(table), m_nLogicRow(logicRow), m_nMode(mode) {}
 
     int getProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp) override;
+    bool ServesIndexes() const override { return true; }
     int setProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp) override;
 
     int GetLogicRow() const { return m_nLogicRow; }

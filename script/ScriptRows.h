@@ -20,6 +20,7 @@ public:
     CScriptRows(CTable* table, int mode) : m_pTable(table), m_nMode(mode) {}
 
     int getProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp) override;
+    bool ServesIndexes() const override { return true; }
 
     int GetMode() const { return m_nMode; }
 

@@ -26,6 +26,17 @@ const std::string& ScriptId::GetName() const
     return m_name;
 }
 
+std::uintptr_t ScriptId::GetAtomKey() const
+{
+    return m_id->isAtom() ? static_cast<std::uintptr_t>(m_id->asRawBits()) : 0;
+}
+
+bool ScriptId::NameEquals(std::string_view ascii) const
+{
+    return m_id->isAtom() &&
+           JS_LinearStringEqualsAscii(JS_ASSERT_STRING_IS_LINEAR(m_id->toString()), ascii.data(), ascii.size());
+}
+
 // ScriptSlot
 
 bool ScriptSlot::IsUndefined() const { return m_value->isUndefined(); }

@@ -34,6 +34,20 @@ public:
     // The id as text: the property name, or the index in decimal.
     const std::string& GetName() const;
 
+    // For caches of names by the engine's key: the key of a name (an
+    // atom), 0 for an index or another id. A key can name another text once
+    // its own is collected, so a hit must be checked with NameEquals.
+    std::uintptr_t GetAtomKey() const;
+    // True when the id is a name equal to the ASCII text, compared
+    // character by character without making the name's text.
+    bool NameEquals(std::string_view ascii) const;
+    // The slot of a key in a direct-mapped cache of `size` entries (a power
+    // of two).
+    static std::size_t AtomKeySlot(std::uintptr_t key, std::size_t size)
+    {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> 32) & (size - 1);
+    }
+
 private:
     friend struct ScriptSlotAccess;
     ScriptId(JSContext* cx, const JS::PropertyKey* id) : m_cx(cx), m_id(id) {}

@@ -1,5 +1,6 @@
 #include "reportengine/mysql/CPropMysqlppRow.h"
 
+#include <algorithm>
 #include <climits>
 #include <exception>
 #include <typeinfo>
@@ -75,10 +76,23 @@ CPropMysqlppRow::~CPropMysqlppRow() = default;
 
 int CPropMysqlppRow::getProperty(JSContext* cx, JSObject*, const ScriptId& id, ScriptSlot vp)
 {
-    auto found = m_columns.find(id.GetName());
-    if (found == m_columns.end() || !m_pSource)
+    if (!m_pSource)
         return 1;
-    const std::size_t index = found->second;
+    const std::uintptr_t key = id.GetAtomKey();
+    ColumnCacheEntry& cached = m_columnCache[ScriptId::AtomKeySlot(key, m_columnCache.size())];
+    std::size_t index = 0;
+    if (key && cached.name && cached.key == key && id.NameEquals(*cached.name)) {
+        index = cached.index;
+    } else {
+        auto found = m_columns.find(id.GetName());
+        if (found == m_columns.end())
+            return 1;
+        index = found->second;
+        // Only ASCII names are compared character by character.
+        const std::string& name = found->first;
+        if (key && std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            cached = {key, &name, index};
+    }
     std::string_view bytes;
     bool null = false;
     // Before the first row, or a value the library cannot convert: no value.

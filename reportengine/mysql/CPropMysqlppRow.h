@@ -11,6 +11,8 @@
 // (the columns are read-only). The value type of a column is taken once, on
 // its first read; numbers are read from the value's bytes.
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +36,15 @@ private:
     // Lower-cased column name to its index; of two names that differ only in
     // case, the later column.
     std::map<std::string, std::size_t> m_columns;
+    // Columns found lately, by the engine's key of the name (a fill reads
+    // the same names record after record); a hit is checked against the
+    // name, as a key may come to name another text.
+    struct ColumnCacheEntry {
+        std::uintptr_t key = 0;
+        const std::string* name = nullptr;
+        std::size_t index = 0;
+    };
+    std::array<ColumnCacheEntry, 64> m_columnCache{};
     // How each column's values are read, by the column's index; learnt on
     // the column's first read.
     std::vector<MysqlValueKind> m_kinds;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "reportengine/RegionGroups.h"
 #include "reportengine/RegionValue.h"
 #include "reportengine/RegionValueTree.h"
+#include "platform/text/Format.h"
 #include "reportengine/ReportEngine.h"
 
 namespace {
@@ -269,6 +272,8 @@ TEST(RecordCellsTest, NumbersReadAsAtofReadsThem)
     const std::vector<std::string> texts = {
         "12.5", "-0.25", "7", "5.", ".5", "-.5", "0.1000000000000000055511151231257827", "123456789012345678901234567890",
         "1e3", "+3", " 7", "1.2.3", "0x10", "inf", "-", "", "abc", "1e999", "-1e999", "12.5abc", "00012", "-0",
+        "-0.000000", "9007199254740991", "9007199254740993", "900719925474099.35", "123456.123456",
+        "0.0000000000000000000001", "0.00000000000000000000001",  // 22 and 23 decimals
     };
     std::unique_ptr<CTable> design = MakeDesign(1, static_cast<int>(texts.size()));
     std::unique_ptr<CTable> record = MakeRecord(*design);
@@ -280,6 +285,29 @@ TEST(RecordCellsTest, NumbersReadAsAtofReadsThem)
         const double expected = std::atof(record->GetCellValue(0, static_cast<int>(i)).c_str());
         const double got = cells.GetNumber(0, static_cast<int>(i));
         EXPECT_EQ(0, std::memcmp(&expected, &got, sizeof got)) << texts[i] << ": " << got << " for " << expected;
+    }
+}
+
+// The "%f" texts a fill writes, over many magnitudes.
+TEST(RecordCellsTest, FixedTextsReadAsAtofReadsThem)
+{
+    std::unique_ptr<CTable> design = MakeDesign(1, 100);
+    std::unique_ptr<CTable> record = MakeRecord(*design);
+    RecordCells cells;
+    std::uint64_t seed = 40;
+    for (int round = 0; round < 200; ++round) {
+        for (int c = 0; c < 100; ++c) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            const double value = static_cast<double>(static_cast<std::int64_t>(seed >> 11) % 2000000000000LL -
+                                                     1000000000000LL) / std::pow(10.0, static_cast<int>(seed % 13));
+            record->SetCellValue(0, c, Format("%f", value).c_str());
+        }
+        cells.Reset(record.get(), CRect(0, 0, 99, 0));
+        for (int c = 0; c < 100; ++c) {
+            const double expected = std::atof(record->GetCellValue(0, c).c_str());
+            const double got = cells.GetNumber(0, c);
+            ASSERT_EQ(0, std::memcmp(&expected, &got, sizeof got)) << record->GetCellValue(0, c);
+        }
     }
 }
 

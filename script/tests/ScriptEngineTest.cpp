@@ -1,5 +1,7 @@
 #include "ScriptTestSupport.h"
 
+#include <stdexcept>
+
 #include "script/ScriptProxy.h"
 #include "script/ScriptValue.h"
 
@@ -232,6 +234,84 @@ TEST_F(ScriptEngineRun, PromisesDoNotBreakTheEngine)
 {
     EXPECT_EQ("[object Promise]", Eval("Promise.resolve(1).then(function (v) { return v; })"));
     EXPECT_EQ("2", Eval("1 + 1"));
+}
+
+}  // namespace
+
+namespace {
+
+// Scripts run in a batch as they run alone: values, state between them,
+// errors reported once each, the engine usable afterwards.
+TEST_F(ScriptEngineRun, ScriptsOfABatchRunAsTheyDoAlone)
+{
+    CompiledScript* count = engine.Compile("var n = (typeof n == 'number' ? n : 0) + 1; n * 2", "count.js", 1);
+    CompiledScript* broken = engine.Compile("undefinedName + 1", "broken.js", 3);
+    ASSERT_NE(nullptr, count);
+    ASSERT_NE(nullptr, broken);
+    std::vector<int> values;
+    int failures = 0;
+    engine.RunBatch([&] {
+        for (int i = 0; i < 3; ++i) {
+            CScriptValue value;
+            ASSERT_EQ(1, engine.Execute(count, &value));
+            values.push_back(value.GetInt());
+            failures += engine.Execute(broken, nullptr) == 0;
+        }
+        // A batch inside a batch runs its body once.
+        int inner = 0;
+        engine.RunBatch([&] { ++inner; });
+        EXPECT_EQ(1, inner);
+    });
+    EXPECT_EQ((std::vector<int>{2, 4, 6}), values);
+    EXPECT_EQ(3, failures);
+    ASSERT_EQ(3u, reports.Reports().size());
+    EXPECT_EQ("broken.js", reports.Reports()[0].fileName);
+    EXPECT_EQ(3, reports.Reports()[0].line);
+    EXPECT_EQ("8", Eval("n * 2 + 2"));
+}
+
+TEST_F(ScriptEngineRun, AnExceptionOfABatchReachesTheCaller)
+{
+    CompiledScript* one = engine.Compile("1", "one.js", 1);
+    EXPECT_THROW(engine.RunBatch([&] {
+                     static_cast<void>(engine.Execute(one, nullptr));
+                     throw std::runtime_error("source failed");
+                 }),
+                 std::runtime_error);
+    CScriptValue value;
+    EXPECT_EQ(1, engine.Execute(one, &value));
+    EXPECT_EQ(1, value.GetInt());
+    EXPECT_TRUE(reports.Reports().empty());
+}
+
+TEST(ScriptEngineLifecycle, ABatchOfAnUninitialisedEngineRunsItsBody)
+{
+    CScriptEngine engine;
+    int runs = 0;
+    engine.RunBatch([&] { ++runs; });
+    EXPECT_EQ(1, runs);
+}
+
+// A script another engine compiled, or one destroyed, is refused also once
+// Execute has seen scripts at other addresses.
+TEST(ScriptEngineLifecycle, ExecuteRefusesDestroyedScriptsAndThoseOfOthers)
+{
+    CScriptEngine one;
+    CScriptEngine two;
+    ASSERT_EQ(1, one.Init(JSScriptRuntime::GetInstance()->GetJSRuntime()));
+    ASSERT_EQ(1, two.Init(JSScriptRuntime::GetInstance()->GetJSRuntime()));
+    CompiledScript* mine = one.Compile("1", "", 1);
+    CompiledScript* theirs = two.Compile("2", "", 1);
+    ASSERT_EQ(1, one.Execute(mine, nullptr));
+    EXPECT_EQ(0, one.Execute(theirs, nullptr));
+    ASSERT_EQ(1, two.Execute(theirs, nullptr));
+    one.DestroyScript(mine);
+    EXPECT_EQ(0, one.Execute(mine, nullptr));  // compared by its address only
+    // A new script may take the freed address: it is run, as it is one's own.
+    CompiledScript* next = one.Compile("3", "", 1);
+    CScriptValue value;
+    ASSERT_EQ(1, one.Execute(next, &value));
+    EXPECT_EQ(3, value.GetInt());
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "reportengine/FixedText.h"
+
+namespace {
+
+std::string PrintfFixed(double value)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
+}
+
+TEST(FixedText, WritesWhatPrintfWritesAtTheEdges)
+{
+    const double cases[] = {
+        0.0, -0.0, 1.0, -1.0, 0.5, 12.5,
+        0.0000005,               // just below the half of the last place
+        0.0000015, 0.0000025,    // near ties, whose binary forms are not exact
+        0.1234565, 2.5e-7, 5e-7, 1.5e-6, -5e-7, -4e-7,  // a negative that rounds to zero keeps its sign
+        0.999999999, 9.9999995, 1e-300, 4.9e-324,       // a subnormal
+        123456789.123456789, 1073741824.5, 4503599627370495.5, 9007199254740993.0,
+        9.2233720368547748e18,   // the largest below 2^63
+        9.2233720368547758e18,   // 2^63: printf's own
+        1e20, -1e300, std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (double value : cases)
+        EXPECT_EQ(PrintfFixed(value), FixedText(value)) << value;
+}
+
+TEST(FixedText, WritesWhatPrintfWritesForNumbersOfEveryMagnitude)
+{
+    std::mt19937_64 random(34);
+    for (int i = 0; i < 200000; ++i) {
+        // Random bits over the finite range, and short decimals of the kind
+        // records hold (where ties of the sixth decimal are near).
+        double value;
+        if (i % 2 == 0) {
+            // Every mantissa, binary exponents from 2^-40 to 2^70.
+            const double mantissa = static_cast<double>(random() >> 11) / 9007199254740992.0;
+            value = std::ldexp(random() % 2 ? mantissa : -mantissa, static_cast<int>(random() % 111) - 40);
+        } else {
+            value = static_cast<double>(static_cast<std::int64_t>(random() % 2000000000) - 1000000000) /
+                    std::pow(10.0, static_cast<double>(random() % 9));
+        }
+        ASSERT_EQ(PrintfFixed(value), FixedText(value)) << value;
+    }
+}
+
+}  // namespace
