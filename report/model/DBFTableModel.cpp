@@ -30,6 +30,26 @@ void DBFTableModel::Init(CTable* table, MnDatabase* database, CurrencyConfigurat
     m_pCurrency = currency;
     m_strKey.clear();
     m_bLoaded = true;
+    m_cellFields.clear();
+    m_nFieldRows = m_nFieldCols = 0;
+}
+
+int DBFTableModel::FieldOf(int row, int col, const CCell& cell) const
+{
+    const int rows = m_pTable->GetInnerRowCount();
+    const int cols = m_pTable->GetColumnCount();
+    if (rows != m_nFieldRows || cols != m_nFieldCols) {
+        m_cellFields.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), CellField());
+        m_nFieldRows = rows;
+        m_nFieldCols = cols;
+    }
+    CellField& known = m_cellFields[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + col];
+    std::string name = cell.GetName();
+    if (known.field == -2 || name != known.name) {
+        known.field = m_pDatabase->GetFieldOrderFromName(m_pTable->GetCellDBFieldName(row, col));
+        known.name = std::move(name);
+    }
+    return known.field;
 }
 
 bool DBFTableModel::Load(const char* unit)
@@ -139,7 +159,7 @@ void DBFTableModel::CheckUnitLoaded() const
             const CCell& cell = m_pTable->GetCell(r, c);
             if (!cell.IsStore() || !cell.IsEffective())
                 continue;
-            const int field = m_pDatabase->GetFieldOrderFromName(m_pTable->GetCellDBFieldName(r, c));
+            const int field = FieldOf(r, c, cell);
             Variant value;
             if (field < 0 || !m_pDatabase->GetFieldValue(field, value))
                 continue;
