@@ -130,8 +130,16 @@ void ProgressDialogCore<Self>::FlushBar() const
     if (!m_bPendingPos)
         return;
     m_bPendingPos = false;
-    if (m_pWindow)
-        m_pWindow->m_pBar->setValue(m_nPendingPos);
+    if (!m_pWindow)
+        return;
+    // Painted when events are next dispatched, not at once: a Qt bar
+    // repaints itself synchronously whenever its fill grows, which costs
+    // more than the steps in between.
+    QProgressBar* bar = m_pWindow->m_pBar;
+    const bool updates = bar->updatesEnabled();
+    bar->setUpdatesEnabled(false);
+    bar->setValue(m_nPendingPos);
+    bar->setUpdatesEnabled(updates);
 }
 
 template <class Self>
