@@ -4,7 +4,7 @@
 // user-interface thread. While it is shown it holds its owner disabled, so
 // the rest of the program takes no input; the operation keeps it alive by
 // letting it dispatch pending events each time it steps the bar or is asked
-// whether Cancel was pressed (at most once every few milliseconds, so that a
+// whether Cancel was pressed (at most once a screen frame, 16 ms, so that a
 // loop of many quick steps is not slowed down by the dispatching; a step or
 // a check after a longer pause always dispatches). Enter does nothing;
 // Cancel, Esc and the close box only set the cancel flag: the window never

@@ -218,10 +218,11 @@ void ProgressDialogCore<Self>::PumpMessages()
 template <class Self>
 void ProgressDialogCore<Self>::PumpIfDue()
 {
-    // A few milliseconds keep the window live and Cancel prompt to the
-    // user; dispatching on every one of 100,000 quick steps would cost more
-    // than the steps themselves.
-    constexpr auto kPumpInterval = std::chrono::milliseconds(4);
+    // One frame of a 60 Hz screen keeps the window live and Cancel prompt to
+    // the user; dispatching (and painting) more often shows nothing more,
+    // and on every one of 100,000 quick steps would cost more than the steps
+    // themselves.
+    constexpr auto kPumpInterval = std::chrono::milliseconds(16);
     if (std::chrono::steady_clock::now() - m_lastPump >= kPumpInterval)
         PumpMessages();
 }
