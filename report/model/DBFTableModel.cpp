@@ -21,6 +21,16 @@ std::string FixedTrimRight(const std::string& text)
     return text.substr(0, end);
 }
 
+// The text a stored number shows with the cell's decimals. Zero, what most
+// cells of a unit hold, comes out of the formatting round trip as "0" with
+// the decimals whatever its sign, so it skips it.
+std::string ModelNumberText(double value, int decimals)
+{
+    if (value == 0 && decimals >= 0 && decimals <= 100)
+        return decimals == 0 ? std::string("0") : "0." + std::string(static_cast<std::size_t>(decimals), '0');
+    return CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals);
+}
+
 } // namespace
 
 void DBFTableModel::Init(CTable* table, MnDatabase* database, CurrencyConfiguration* currency, const Properties&)
@@ -117,7 +127,7 @@ int DBFTableModel::SetCellValue(int row, int col, Variant& value)
     cell.SetText("");
     if (value.GetType() == Variant::Type::Double) {
         if (cell.IsNumeric())
-            cell.SetText(CTableUtil::GetDoubleString(ModelFixedText(value.ToDouble()), 0, cell.GetDecimal()));
+            cell.SetText(ModelNumberText(value.ToDouble(), cell.GetDecimal()));
     } else if (value.GetType() == Variant::Type::String) {
         if (cell.IsText()) {
             cell.SetText(FixedTrimRight(value.GetString()));
