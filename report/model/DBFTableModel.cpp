@@ -123,7 +123,12 @@ int DBFTableModel::SetCellValue(int row, int col, Variant& value)
     if (!m_pTable || !m_pTable->GetCellPtr(row, col))
         return row;
     const CPoint owner = m_pTable->GetMappingBox(CPoint(col, row));
-    CCell& cell = m_pTable->GetCell(owner.y, owner.x);
+    StoreValue(m_pTable->GetCell(owner.y, owner.x), value);
+    return row;
+}
+
+void DBFTableModel::StoreValue(CCell& cell, const Variant& value)
+{
     cell.SetText("");
     if (value.GetType() == Variant::Type::Double) {
         if (cell.IsNumeric())
@@ -137,7 +142,6 @@ int DBFTableModel::SetCellValue(int row, int col, Variant& value)
                 cell.SetText(FormatSystemDate(date));
         }
     }
-    return row;
 }
 
 std::string DBFTableModel::GetCellValue(int row, int col) const
@@ -163,10 +167,9 @@ void DBFTableModel::CheckUnitLoaded() const
         base = m_pCurrency->GetBaseUnit();
         display = m_pCurrency->GetDisplayUnit();
     }
-    auto* self = const_cast<DBFTableModel*>(this);
     for (int r = 0; r < m_pTable->GetInnerRowCount(); ++r) {
         for (int c = 0; c < m_pTable->GetColumnCount(); ++c) {
-            const CCell& cell = m_pTable->GetCell(r, c);
+            CCell& cell = m_pTable->GetCell(r, c);
             if (!cell.IsStore() || !cell.IsEffective())
                 continue;
             const int field = FieldOf(r, c, cell);
@@ -176,7 +179,8 @@ void DBFTableModel::CheckUnitLoaded() const
             if (base != display && cell.IsNumeric() && cell.IsPrecision()
                 && value.GetType() == Variant::Type::Double && display != 0)
                 value = Variant(base * value.ToDouble() / display);
-            self->SetCellValue(r, c, value);
+            // An effective cell is its own owner.
+            StoreValue(cell, value);
         }
     }
 }

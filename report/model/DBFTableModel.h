@@ -61,6 +61,8 @@ private:
     // The field of a stored cell: its name built and looked up once for all
     // units, again when the cell's name or the table's size has changed.
     int FieldOf(int row, int col, const CCell& cell) const;
+    // A stored value as the cell shows it.
+    static void StoreValue(CCell& cell, const Variant& value);
 
     CTable* m_pTable = nullptr;
     MnDatabase* m_pDatabase = nullptr;
