@@ -1,10 +1,26 @@
 #include "reportengine/CellValue.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/text/Format.h"
 
 namespace {
+
+// The "%f" text of a number. to_chars writes the same digits (exactly
+// rounded, C locale) without the cost of printf, which every result cell
+// of a large fill would pay; infinities and NaNs keep printf's spelling.
+std::string CellFixedText(double value)
+{
+    if (std::isfinite(value)) {
+        char buffer[400];
+        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+        if (error == std::errc())
+            return std::string(buffer, end);
+    }
+    return Format("%f", value);
+}
 
 enum CellAggregate { kSum = 0, kAverage = 1, kCount = 2, kMaximum = 3, kMinimum = 4, kLastValue = 5 };
 
@@ -15,7 +31,7 @@ CellValue::CellValue(int numeric, int aggregate) : m_bNumeric(numeric), m_nAggre
 void CellValue::AppendValue(double value)
 {
     if (!m_bNumeric) {
-        m_strText = Format("%f", value);
+        m_strText = CellFixedText(value);
         return;
     }
     switch (m_nAggregate) {
@@ -62,6 +78,6 @@ const char* CellValue::GetValue()
         value = m_nCount > 0 ? m_dValue / m_nCount : 0.0;
     else if (m_nAggregate == kCount)
         value = m_nCount;
-    m_strText = Format("%f", value);
+    m_strText = CellFixedText(value);
     return m_strText.c_str();
 }

@@ -87,6 +87,15 @@ void FloatRegion::FindChildRegions(int depth)
     }
 }
 
+const std::vector<RegionCellSlot>& FloatRegion::GetCellSlots() const
+{
+    if (!m_bCellSlots) {
+        m_cellSlots = RegionValue::CellSlotsOf(m_pDesign, GetRegionRect());
+        m_bCellSlots = true;
+    }
+    return m_cellSlots;
+}
+
 void FloatRegion::AppendValue(const CTable* record, RegionValue* value)
 {
     if (!record || !value)

@@ -32,10 +32,10 @@
 
 #include "platform/types/Geometry.h"
 #include "reportengine/OndrasseExport.h"
+#include "reportengine/RegionValue.h"
 
 class CTable;
 class RecordCells;
-class RegionValue;
 
 class ONDRASSE_API FloatRegion {
 public:
@@ -61,6 +61,9 @@ public:
     // empty goes to no group of that region or of those nested in it.
     // Each cell of the record is read once per call.
     void AppendValue(const CTable* record, RegionValue* value);
+    // The cells of the band that hold values (RegionValue::CellSlotsOf),
+    // shared by all groups of the region: found once, from the design.
+    const std::vector<RegionCellSlot>& GetCellSlots() const;
 
 private:
     friend class ReportResult;
@@ -79,4 +82,6 @@ private:
     // The texts of the record being added, kept between calls for their
     // storage.
     std::unique_ptr<RecordCells> m_pCells;
+    mutable std::vector<RegionCellSlot> m_cellSlots;
+    mutable bool m_bCellSlots = false;
 };

@@ -3,8 +3,11 @@
 // The groups of one float region inside its parent: one RegionValue per
 // distinct key text, walked in the GBK byte order of the keys (the order the
 // result rows have always had: "10" before "9", "北京" before "上海"; case
-// matters and nothing is trimmed). A hash index serves the lookup that every
-// record makes, so that the GBK comparison runs only when a new key arrives.
+// matters and nothing is trimmed). Records mostly come in key order, each
+// key after the last: such a key is known to be new by one comparison with
+// the last key and is appended at the end of the map. A hash index serves
+// the lookup of a key out of that order, so that the GBK comparison runs
+// only when a new key arrives; it is built when the first such key comes.
 
 #include <map>
 #include <memory>
@@ -37,6 +40,11 @@ public:
     Map::const_iterator end() const { return m_groups.end(); }
 
 private:
+    // True when the key sorts after every key held (or none is held).
+    bool IsPastLast(std::string_view key) const;
+
     Map m_groups;
-    std::unordered_map<std::string_view, RegionValue*> m_index;  // views into m_groups' keys
+    // Views into m_groups' keys; empty until a key out of order is looked up.
+    mutable std::unordered_map<std::string_view, RegionValue*> m_index;
+    mutable bool m_bIndexed = false;
 };

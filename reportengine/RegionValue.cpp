@@ -25,6 +25,21 @@ RegionValue::RegionValue(FloatRegion* region)
 
 RegionValue::~RegionValue() = default;
 
+std::vector<RegionCellSlot> RegionValue::CellSlotsOf(const CTable* table, CRect rect)
+{
+    std::vector<RegionCellSlot> slots;
+    if (!table)
+        return slots;
+    for (int row = rect.top; row <= rect.bottom; ++row) {
+        for (int col = rect.left; col <= rect.right; ++col) {
+            const CCell* cell = table->GetCellPtr(row, col);
+            if (cell && cell->IsEffective() && cell->IsStore())
+                slots.push_back({row, col, cell->IsNumeric(), ReportEngine::GetCellAggregate(cell)});
+        }
+    }
+    return slots;
+}
+
 void RegionValue::MakeCellValues()
 {
     const int width = m_rect.right - m_rect.left + 1;
@@ -34,20 +49,14 @@ void RegionValue::MakeCellValues()
     m_values.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), nullptr);
     if (!m_pTable)
         return;
-    for (int row = m_rect.top; row <= m_rect.bottom; ++row) {
-        for (int col = m_rect.left; col <= m_rect.right; ++col) {
-            const CCell* cell = m_pTable->GetCellPtr(row, col);
-            if (cell && cell->IsEffective() && cell->IsStore())
-                m_slots.push_back({row, col, cell->IsNumeric(), nullptr});
-        }
-    }
+    if (m_pRegion)
+        m_pSlots = &m_pRegion->GetCellSlots();
+    else
+        m_ownSlots = CellSlotsOf(m_pTable, m_rect);
     // Filled only once the count is known, so that no pointer moves.
-    m_cellValues.reserve(m_slots.size());
-    for (Slot& slot : m_slots) {
-        const CCell* cell = m_pTable->GetCellPtr(slot.row, slot.col);
-        slot.value = &m_cellValues.emplace_back(slot.numeric, ReportEngine::GetCellAggregate(cell));
-        m_values[GetSlotIndex(slot.row, slot.col)] = slot.value;
-    }
+    m_cellValues.reserve(m_pSlots->size());
+    for (const RegionCellSlot& slot : *m_pSlots)
+        m_values[GetSlotIndex(slot.row, slot.col)] = &m_cellValues.emplace_back(slot.numeric, slot.aggregate);
 }
 
 int RegionValue::GetSlotIndex(int row, int col) const
@@ -61,19 +70,22 @@ void RegionValue::AppendValue(const CTable* record)
 {
     if (!record)
         return;
-    for (const Slot& slot : m_slots)
-        slot.value->AppendValue(record->GetCellValue(slot.row, slot.col).c_str());
+    for (std::size_t i = 0; i < m_cellValues.size(); ++i) {
+        const RegionCellSlot& slot = (*m_pSlots)[i];
+        m_cellValues[i].AppendValue(record->GetCellValue(slot.row, slot.col).c_str());
+    }
 }
 
 void RegionValue::AppendCells(RecordCells& cells)
 {
     // A numeric cell value takes its text as an atof number: the number is
     // read once for every group that holds the cell.
-    for (const Slot& slot : m_slots) {
+    for (std::size_t i = 0; i < m_cellValues.size(); ++i) {
+        const RegionCellSlot& slot = (*m_pSlots)[i];
         if (slot.numeric)
-            slot.value->AppendValue(cells.GetNumber(slot.row, slot.col));
+            m_cellValues[i].AppendValue(cells.GetNumber(slot.row, slot.col));
         else
-            slot.value->AppendValue(cells.Get(slot.row, slot.col).c_str());
+            m_cellValues[i].AppendValue(cells.Get(slot.row, slot.col).c_str());
     }
 }
 

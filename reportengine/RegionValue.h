@@ -28,8 +28,20 @@ class FloatRegion;
 class RecordCells;
 class RegionGroups;
 
+// A cell of a group's rectangle that holds a value (effective and stored),
+// with its numeric flag and aggregate.
+struct RegionCellSlot {
+    int row;
+    int col;
+    bool numeric;
+    int aggregate;
+};
+
 class ONDRASSE_API RegionValue {
 public:
+    // The cells of the rectangle of the table that hold values, row by row.
+    static std::vector<RegionCellSlot> CellSlotsOf(const CTable* table, CRect rect);
+
     RegionValue(const CTable* table, CRect rect);
     explicit RegionValue(FloatRegion* region);
     RegionValue(const RegionValue&) = delete;
@@ -73,13 +85,6 @@ private:
     friend class FloatRegion;
     friend class ReportResult;
 
-    struct Slot {
-        int row;
-        int col;
-        bool numeric;
-        CellValue* value;
-    };
-
     void MakeCellValues();
     // AppendValue over texts a float region has read.
     void AppendCells(RecordCells& cells);
@@ -88,12 +93,15 @@ private:
     CRect m_rect;
     const CTable* m_pTable;
     FloatRegion* m_pRegion;
-    // The cell values, side by side: each record visits them all.
+    // The cells that hold values: a group of a region shares its region's
+    // list (the same for every group), the whole-table value has its own.
+    std::vector<RegionCellSlot> m_ownSlots;
+    const std::vector<RegionCellSlot>* m_pSlots = &m_ownSlots;
+    // The cell values, side by side in the order of the slots: each record
+    // visits them all.
     std::vector<CellValue> m_cellValues;
     // Row-major over the rectangle: the cell's value in m_cellValues, or null
     // where the cell holds none.
     std::vector<CellValue*> m_values;
-    // The filled slots, in the same order.
-    std::vector<Slot> m_slots;
     std::map<FloatRegion*, std::unique_ptr<RegionGroups>> m_children;
 };

@@ -4,7 +4,8 @@
 // Find in the cover and in T01 per unit, a typed read each). The two are
 // timed in turn, the order alternating, and the median ratio of process CPU
 // time is printed with its spread (target: at most 2). Also the time of one
-// LoadUnit of the script data source, per unit.
+// LoadUnit of the script data source, per unit, alone and with the first
+// read of a T01 cell, which fills the table from its record.
 
 #include <QApplication>
 
@@ -97,14 +98,20 @@ int main(int argc, char** argv)
         for (CTable* table : results)
             delete table;
     };
+    // Counted, so that the run shows that the reference read both fields of
+    // every unit, as the query does.
+    std::size_t namesRead = 0, totalsRead = 0;
     auto reference = [&] {
         std::string name;
         double value = 0;
+        namesRead = totalsRead = 0;
         for (const std::string& unit : units) {
-            if (cover->Find(unit.c_str()))
-                cover->GetFieldValue(nameField, name);
-            if (balance->Find(unit.c_str()) && balance->GetFieldValue(totalField, value))
+            if (cover->Find(unit.c_str()) && cover->GetFieldValue(nameField, name))
+                ++namesRead;
+            if (balance->Find(unit.c_str()) && balance->GetFieldValue(totalField, value)) {
                 sum += value;
+                ++totalsRead;
+            }
         }
     };
 
@@ -140,6 +147,7 @@ int main(int argc, char** argv)
             rows);
     }
     pairs.Print("Execute / DBF reads", "at most 2");
+    std::printf("the reference read %zu names and %zu totals of %zu units\n", namesRead, totalsRead, units.size());
 
     BenchCheck(loader.OpenDatabase(), "OpenDatabase");
     std::vector<double> perUnit;
@@ -152,6 +160,23 @@ int main(int argc, char** argv)
     const BenchStats::Spread load = BenchStats::Of(perUnit);
     std::printf("LoadUnit per unit: CPU median %.1f us (low %.1f, high %.1f), %zu runs of %zu units\n", load.median,
         load.low, load.high, load.count, units.size());
+    // A model fills its table on the first read after LoadUnit: one read of
+    // T01 (资产合计 期末数, physical row 4, column 2) shows what a unit's data
+    // costs.
+    perUnit.clear();
+    std::size_t filled = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto t0 = BenchStats::Now();
+        for (const std::string& unit : units) {
+            (void)loader.GetDataSource()->LoadUnit(unit.c_str());
+            filled += !tables[1]->GetCellValue(4, 2).empty();
+        }
+        perUnit.push_back((BenchStats::Now() - t0).cpu / static_cast<double>(units.size()) * 1e6);
+    }
+    const BenchStats::Spread read = BenchStats::Of(perUnit);
+    std::printf("LoadUnit and one T01 read per unit: CPU median %.1f us (low %.1f, high %.1f), %zu of %zu reads "
+                "filled\n",
+        read.median, read.low, read.high, filled, units.size() * kRounds);
 
     for (CTable* table : compiled)
         delete table;

@@ -15,14 +15,10 @@ int ProgressPercent(std::int64_t position, std::int64_t lower, std::int64_t uppe
     return static_cast<int>(percent);
 }
 
-int StepProgressBar(QProgressBar* bar, int step)
+int SteppedProgressPosition(int value, int lower, int upper, int step)
 {
-    if (!bar)
-        return 0;
-    const int lower = bar->minimum();
-    const int upper = bar->maximum();
     // A bar that was never set shows lower - 1 ("no progress").
-    const int previous = bar->value() < lower ? lower : bar->value();
+    const int previous = value < lower ? lower : value;
     std::int64_t next = std::int64_t(previous) + step;
     if (next > upper) {
         const std::int64_t span = std::int64_t(upper) - lower;
@@ -30,7 +26,16 @@ int StepProgressBar(QProgressBar* bar, int step)
     } else if (next < lower) {
         next = lower;
     }
-    bar->setValue(static_cast<int>(next));
+    return static_cast<int>(next);
+}
+
+int StepProgressBar(QProgressBar* bar, int step)
+{
+    if (!bar)
+        return 0;
+    const int lower = bar->minimum();
+    const int previous = bar->value() < lower ? lower : bar->value();
+    bar->setValue(SteppedProgressPosition(bar->value(), lower, bar->maximum(), step));
     return previous;
 }
 

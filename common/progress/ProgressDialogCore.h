@@ -4,7 +4,7 @@
 // user-interface thread. While it is shown it holds its owner disabled, so
 // the rest of the program takes no input; the operation keeps it alive by
 // letting it dispatch pending events each time it steps the bar or is asked
-// whether Cancel was pressed (at most once every few milliseconds, so that a
+// whether Cancel was pressed (at most once a screen frame, 16 ms, so that a
 // loop of many quick steps is not slowed down by the dispatching; a step or
 // a check after a longer pause always dispatches). Enter does nothing;
 // Cancel, Esc and the close box only set the cancel flag: the window never
@@ -45,6 +45,8 @@ int ProgressPercent(std::int64_t position, std::int64_t lower, std::int64_t uppe
 // at the lower bound once it passes the upper one. Returns the previous
 // position.
 int StepProgressBar(QProgressBar* bar, int step);
+// The position after one such step from value (below lower: from lower).
+int SteppedProgressPosition(int value, int lower, int upper, int step);
 
 // The first top-level main window of the application, for callers that give
 // the progress window the program's main window as its owner.
@@ -95,6 +97,8 @@ private:
     // PumpIfDue, then the bar; null without a window, also when the events
     // dispatched destroyed it.
     QProgressBar* BarAfterPump();
+    // Hands a position that StepIt kept back to the bar.
+    void FlushBar() const;
 
     unsigned m_nCaptionID;
     int m_nLower = 0;
@@ -106,5 +110,11 @@ private:
     // The percentage the text shows (INT32_MIN: not known), so that a step
     // that does not change it costs no text.
     int m_nShownPercent = INT32_MIN;
+    // The bar's position after the last StepIt, not yet given to the bar: a
+    // Qt bar repaints and notifies on every value, which costs more than a
+    // quick step, so StepIt sets it only when the percentage changes, before
+    // events are dispatched and before anything else reads or sets the bar.
+    mutable int m_nPendingPos = 0;
+    mutable bool m_bPendingPos = false;
     std::unique_ptr<ProgressWindow> m_pWindow;
 };

@@ -66,6 +66,7 @@ bool ProgressDialogCore<Self>::DestroyWindow()
 {
     if (!m_pWindow)
         return false;
+    FlushBar();
     ReEnableParent();
     m_pWindow->m_bDestroying = true;
     m_pWindow->hide();
@@ -76,6 +77,8 @@ bool ProgressDialogCore<Self>::DestroyWindow()
 template <class Self>
 QWidget* ProgressDialogCore<Self>::GetSafeHwnd() const
 {
+    // The caller may look at the bar.
+    FlushBar();
     return m_pWindow.get();
 }
 
@@ -98,6 +101,7 @@ void ProgressDialogCore<Self>::SetRange(int lower, int upper)
 {
     m_nLower = lower;
     m_nUpper = upper;
+    FlushBar();
     if (m_pWindow)
         m_pWindow->m_pBar->setRange(lower, upper);
 }
@@ -116,7 +120,26 @@ QProgressBar* ProgressDialogCore<Self>::BarAfterPump()
     if (!m_pWindow)
         return nullptr;
     PumpIfDue();
+    FlushBar();
     return m_pWindow ? m_pWindow->m_pBar : nullptr;
+}
+
+template <class Self>
+void ProgressDialogCore<Self>::FlushBar() const
+{
+    if (!m_bPendingPos)
+        return;
+    m_bPendingPos = false;
+    if (!m_pWindow)
+        return;
+    // Painted when events are next dispatched, not at once: a Qt bar
+    // repaints itself synchronously whenever its fill grows, which costs
+    // more than the steps in between.
+    QProgressBar* bar = m_pWindow->m_pBar;
+    const bool updates = bar->updatesEnabled();
+    bar->setUpdatesEnabled(false);
+    bar->setValue(m_nPendingPos);
+    bar->setUpdatesEnabled(updates);
 }
 
 template <class Self>
@@ -147,12 +170,22 @@ int ProgressDialogCore<Self>::OffsetPos(int delta)
 template <class Self>
 int ProgressDialogCore<Self>::StepIt()
 {
-    QProgressBar* bar = BarAfterPump();
-    if (!bar)
+    if (!m_pWindow)
         return 0;
-    const int previous = StepProgressBar(bar, m_nStep);
+    PumpIfDue();
+    if (!m_pWindow)
+        return 0;
+    QProgressBar* bar = m_pWindow->m_pBar;
+    const int value = m_bPendingPos ? m_nPendingPos : bar->value();
+    const int lower = bar->minimum();
+    const int previous = value < lower ? lower : value;
+    m_nPendingPos = SteppedProgressPosition(value, lower, bar->maximum(), m_nStep);
+    m_bPendingPos = true;
+    const int shown = m_nShownPercent;
     const std::int64_t next = std::int64_t(previous) + m_nStep;
     UpdatePercent(static_cast<int>(std::clamp<std::int64_t>(next, INT32_MIN, INT32_MAX)));
+    if (m_nShownPercent != shown)
+        FlushBar();
     return previous;
 }
 
@@ -176,6 +209,7 @@ template <class Self>
 void ProgressDialogCore<Self>::PumpMessages()
 {
     if (m_pWindow) {
+        FlushBar();
         m_lastPump = std::chrono::steady_clock::now();
         QApplication::processEvents();
     }
@@ -184,10 +218,11 @@ void ProgressDialogCore<Self>::PumpMessages()
 template <class Self>
 void ProgressDialogCore<Self>::PumpIfDue()
 {
-    // A few milliseconds keep the window live and Cancel prompt to the
-    // user; dispatching on every one of 100,000 quick steps would cost more
-    // than the steps themselves.
-    constexpr auto kPumpInterval = std::chrono::milliseconds(4);
+    // One frame of a 60 Hz screen keeps the window live and Cancel prompt to
+    // the user; dispatching (and painting) more often shows nothing more,
+    // and on every one of 100,000 quick steps would cost more than the steps
+    // themselves.
+    constexpr auto kPumpInterval = std::chrono::milliseconds(16);
     if (std::chrono::steady_clock::now() - m_lastPump >= kPumpInterval)
         PumpMessages();
 }
@@ -212,6 +247,7 @@ template <class Self>
 void ProgressDialogCore<Self>::HideStepBar()
 {
     if (m_pWindow) {
+        FlushBar();
         m_pWindow->m_pBar->hide();
         m_pWindow->m_pPercent->hide();
     }

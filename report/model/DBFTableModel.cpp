@@ -21,6 +21,16 @@ std::string FixedTrimRight(const std::string& text)
     return text.substr(0, end);
 }
 
+// The text a stored number shows with the cell's decimals. Zero, what most
+// cells of a unit hold, comes out of the formatting round trip as "0" with
+// the decimals whatever its sign, so it skips it.
+std::string ModelNumberText(double value, int decimals)
+{
+    if (value == 0 && decimals >= 0 && decimals <= 100)
+        return decimals == 0 ? std::string("0") : "0." + std::string(static_cast<std::size_t>(decimals), '0');
+    return CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals);
+}
+
 } // namespace
 
 void DBFTableModel::Init(CTable* table, MnDatabase* database, CurrencyConfiguration* currency, const Properties&)
@@ -30,6 +40,26 @@ void DBFTableModel::Init(CTable* table, MnDatabase* database, CurrencyConfigurat
     m_pCurrency = currency;
     m_strKey.clear();
     m_bLoaded = true;
+    m_cellFields.clear();
+    m_nFieldRows = m_nFieldCols = 0;
+}
+
+int DBFTableModel::FieldOf(int row, int col, const CCell& cell) const
+{
+    const int rows = m_pTable->GetInnerRowCount();
+    const int cols = m_pTable->GetColumnCount();
+    if (rows != m_nFieldRows || cols != m_nFieldCols) {
+        m_cellFields.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), CellField());
+        m_nFieldRows = rows;
+        m_nFieldCols = cols;
+    }
+    CellField& known = m_cellFields[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + col];
+    std::string name = cell.GetName();
+    if (known.field == -2 || name != known.name) {
+        known.field = m_pDatabase->GetFieldOrderFromName(m_pTable->GetCellDBFieldName(row, col));
+        known.name = std::move(name);
+    }
+    return known.field;
 }
 
 bool DBFTableModel::Load(const char* unit)
@@ -93,11 +123,16 @@ int DBFTableModel::SetCellValue(int row, int col, Variant& value)
     if (!m_pTable || !m_pTable->GetCellPtr(row, col))
         return row;
     const CPoint owner = m_pTable->GetMappingBox(CPoint(col, row));
-    CCell& cell = m_pTable->GetCell(owner.y, owner.x);
+    StoreValue(m_pTable->GetCell(owner.y, owner.x), value);
+    return row;
+}
+
+void DBFTableModel::StoreValue(CCell& cell, const Variant& value)
+{
     cell.SetText("");
     if (value.GetType() == Variant::Type::Double) {
         if (cell.IsNumeric())
-            cell.SetText(CTableUtil::GetDoubleString(ModelFixedText(value.ToDouble()), 0, cell.GetDecimal()));
+            cell.SetText(ModelNumberText(value.ToDouble(), cell.GetDecimal()));
     } else if (value.GetType() == Variant::Type::String) {
         if (cell.IsText()) {
             cell.SetText(FixedTrimRight(value.GetString()));
@@ -107,7 +142,6 @@ int DBFTableModel::SetCellValue(int row, int col, Variant& value)
                 cell.SetText(FormatSystemDate(date));
         }
     }
-    return row;
 }
 
 std::string DBFTableModel::GetCellValue(int row, int col) const
@@ -133,20 +167,20 @@ void DBFTableModel::CheckUnitLoaded() const
         base = m_pCurrency->GetBaseUnit();
         display = m_pCurrency->GetDisplayUnit();
     }
-    auto* self = const_cast<DBFTableModel*>(this);
     for (int r = 0; r < m_pTable->GetInnerRowCount(); ++r) {
         for (int c = 0; c < m_pTable->GetColumnCount(); ++c) {
-            const CCell& cell = m_pTable->GetCell(r, c);
+            CCell& cell = m_pTable->GetCell(r, c);
             if (!cell.IsStore() || !cell.IsEffective())
                 continue;
-            const int field = m_pDatabase->GetFieldOrderFromName(m_pTable->GetCellDBFieldName(r, c));
+            const int field = FieldOf(r, c, cell);
             Variant value;
             if (field < 0 || !m_pDatabase->GetFieldValue(field, value))
                 continue;
             if (base != display && cell.IsNumeric() && cell.IsPrecision()
                 && value.GetType() == Variant::Type::Double && display != 0)
                 value = Variant(base * value.ToDouble() / display);
-            self->SetCellValue(r, c, value);
+            // An effective cell is its own owner.
+            StoreValue(cell, value);
         }
     }
 }

@@ -8,11 +8,13 @@
 // model is read-only while that differs from the stored unit.
 
 #include <string>
+#include <vector>
 
 #include "dbf/Database.h"
 #include "report/ReportExport.h"
 #include "table/TableModel.h"
 
+class CCell;
 class CTable;
 class CurrencyConfiguration;
 class Properties;
@@ -50,10 +52,25 @@ protected:
     virtual void CheckUnitLoaded() const;
 
 private:
+    // The field a cell reads, kept with the cell's name when it was looked
+    // up (-2: not yet; -1: the data table has no such field).
+    struct CellField {
+        std::string name;
+        int field = -2;
+    };
+    // The field of a stored cell: its name built and looked up once for all
+    // units, again when the cell's name or the table's size has changed.
+    int FieldOf(int row, int col, const CCell& cell) const;
+    // A stored value as the cell shows it.
+    static void StoreValue(CCell& cell, const Variant& value);
+
     CTable* m_pTable = nullptr;
     MnDatabase* m_pDatabase = nullptr;
     CurrencyConfiguration* m_pCurrency = nullptr;
     mutable std::string m_strKey;
     mutable bool m_bLoaded = true;
     bool m_bReadOnly = false;
+    mutable std::vector<CellField> m_cellFields;  // row by row
+    mutable int m_nFieldRows = 0;
+    mutable int m_nFieldCols = 0;
 };

@@ -264,3 +264,30 @@ TEST(TableModelTest, ShortUnitCodesKeepTheirRowNumbersApart)
     EXPECT_EQ(field, "000000010");
     task.t1->SetTableModel(nullptr);
 }
+
+// The model finds each cell's field once for all units; a cell given
+// another name reads that name's field from the next unit on.
+TEST(TableModelTest, FixedModelFollowsARenamedCell)
+{
+    OpenTask task;
+    MnDatabase* data = task.set->GetMainDatabase();
+    DBFTableModel model;
+    model.Init(task.t1.get(), data, nullptr, Properties());
+    task.t1->SetTableModel(&model);
+    model.Load("000001");
+    model.SetCellValue(0, 0, "甲乙");
+    model.SetCellValue(0, 1, "2006-05-08");
+    ASSERT_TRUE(model.Save("000001"));
+
+    struct Case {
+        const char* name;  // of cell (0, 0); "" reads its label's field A1
+        const char* value;
+    } cases[] = {{"", "甲乙"}, {"B1", "20060508"}, {"", "甲乙"}, {"NOSUCH", ""}};
+    for (const Case& c : cases) {
+        task.t1->GetCell(0, 0).SetName(c.name);
+        model.Load("000001");
+        EXPECT_EQ(model.GetCellValue(0, 0), c.value) << c.name;
+    }
+    task.t1->GetCell(0, 0).SetName("");
+    task.t1->SetTableModel(nullptr);
+}

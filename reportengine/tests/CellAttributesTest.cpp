@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,25 @@ TEST(CellValueTest, AggregatesAndTexts)
                 value.AppendValue(step.number);
         }
         EXPECT_STREQ(c.expected, value.GetValue()) << c.numeric << " " << c.aggregate;
+    }
+}
+
+// Numbers are written as printf's "%f" writes them, whatever the value.
+TEST(CellValueTest, NumbersAreWrittenAsPrintfWritesThem)
+{
+    const double values[] = {0.0, -0.0, 2.5, -2.5, 0.0000005, 0.0000015, -0.0000004, 1e21, 123456789.123456789,
+                             5e-324, 1e308, std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                             -std::numeric_limits<double>::quiet_NaN()};
+    for (double number : values) {
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%f", number);
+        CellValue value(1, 5);
+        value.AppendValue(number);
+        EXPECT_STREQ(expected, value.GetValue()) << number;
+        CellValue text(0, 0);
+        text.AppendValue(number);
+        EXPECT_STREQ(expected, text.GetValue()) << number;
     }
 }
 

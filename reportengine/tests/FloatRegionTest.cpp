@@ -186,6 +186,25 @@ TEST_F(RegionGroupingTest, KeysAreExactTextsInGbkOrder)
     EXPECT_STREQ("a", tree.GetRegion("a")->GetValue(1, 0));  // the key cell accumulates too
 }
 
+// Keys in order are appended without a lookup; a key that comes back later,
+// or one that falls between, must still find or take its own group.
+TEST_F(RegionGroupingTest, KeysInOrderThenBackAndBetween)
+{
+    RegionValueTree tree(outer.get());
+    for (const char* key : {"100", "200", "300", "300", "200", "150", "100", "400", "150"})
+        Append(tree, key, "x", "1");
+    EXPECT_EQ((std::vector<std::string>{"100", "150", "200", "300", "400"}), Keys(tree.GetValues()));
+    const struct {
+        const char* key;
+        const char* sum;
+    } sums[] = {{"100", "2.000000"}, {"150", "2.000000"}, {"200", "2.000000"}, {"300", "2.000000"},
+                {"400", "1.000000"}};
+    for (const auto& row : sums)
+        EXPECT_STREQ(row.sum, tree.GetRegion(row.key)->GetValue(1, 2)) << row.key;
+    EXPECT_EQ(nullptr, tree.GetValues().Find("250"));
+    EXPECT_EQ(nullptr, tree.GetValues().Find("500"));
+}
+
 TEST_F(RegionGroupingTest, EmptyKeyAddsToTheOuterGroupOnly)
 {
     RegionValueTree tree(outer.get());

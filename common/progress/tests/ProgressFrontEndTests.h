@@ -81,6 +81,34 @@ TYPED_TEST_P(ProgressFrontEnd, PercentFollowsTheGivenPositionAndWraps)
     EXPECT_EQ(this->Percent(dlg).toStdString(), "40%");
 }
 
+// A run of many quick steps hands the bar its position at each new
+// percentage, not at every step, and nothing that reads or sets the bar
+// afterwards sees an old position.
+TYPED_TEST_P(ProgressFrontEnd, QuickStepsKeepTheirPositionsAndReachTheBar)
+{
+    typename TypeParam::Dlg dlg(0);
+    ASSERT_TRUE(dlg.Create(nullptr));
+    auto* bar = dlg.GetSafeHwnd()->template findChild<QProgressBar*>(QStringLiteral("1003"));
+    dlg.SetRange(0, 1000);
+    dlg.SetStep(1);
+    int changes = 0;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&changes](int) { ++changes; });
+    for (int i = 0; i < 1003; ++i)
+        ASSERT_EQ(dlg.StepIt(), i <= 1000 ? i : i - 1001) << i;  // 1001 wraps to 0
+    EXPECT_LT(changes, 500);
+    EXPECT_EQ(this->Percent(dlg).toStdString(), "0%");
+    EXPECT_EQ(dlg.OffsetPos(10), 2);
+    EXPECT_EQ(bar->value(), 12);
+    for (int i = 0; i < 5; ++i)
+        dlg.StepIt();
+    EXPECT_EQ(dlg.GetSafeHwnd()->template findChild<QProgressBar*>(QStringLiteral("1003"))->value(), 17);
+    dlg.StepIt();
+    dlg.SetRange(0, 2000);
+    EXPECT_EQ(bar->value(), 18);
+    dlg.StepIt();
+    EXPECT_EQ(dlg.SetPos(500), 19);
+}
+
 TYPED_TEST_P(ProgressFrontEnd, CancelOnlyRaisesAFlagThatIsReportedOnce)
 {
     typename TypeParam::Dlg dlg(0);
@@ -251,6 +279,7 @@ TYPED_TEST_P(ProgressFrontEnd, SimpleCallbackTakesTheFullCountAndNeverCancels)
 }
 
 REGISTER_TYPED_TEST_SUITE_P(ProgressFrontEnd, PercentFollowsTheGivenPositionAndWraps,
+                            QuickStepsKeepTheirPositionsAndReachTheBar,
                             CancelOnlyRaisesAFlagThatIsReportedOnce,
                             OwnerIsDisabledOnlyWhileShownAndOnlyIfItWasEnabled,
                             WithoutAWindowEveryOperationIsHarmless, TitleComesFromTheCaptionId,
