@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "asset/commonlib/TessilonExport.h"
+
 class CTable;
 class Config;
 class QTableView;
@@ -25,7 +27,7 @@ namespace Tessilon {
 
 class AutoListModel;
 
-class CAutoListCtrl {
+class TESSILON_API CAutoListCtrl {
 public:
     CAutoListCtrl();
     ~CAutoListCtrl();

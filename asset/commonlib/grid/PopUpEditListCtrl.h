@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "asset/commonlib/TessilonExport.h"
+
 class CTable;
 class QWidget;
 
@@ -22,7 +24,7 @@ class CAutoCompleteEdit;
 class CAutoListCtrl;
 class PopUpWindow;
 
-class CPopUpEditListCtrl {
+class TESSILON_API CPopUpEditListCtrl {
 public:
     static constexpr int DEFAULT_WIDTH = 300;
     static constexpr int HEIGHT = 200;
