@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -217,6 +218,28 @@ TEST_F(ConditionBuilderTest, RowsThatHoldNoBookGiveNoFormAndAnEmptyDialog)
     QTimer::singleShot(0, [&] { builder.OnOk(); });
     EXPECT_EQ(builder.DoModal(), IDOK);
     EXPECT_EQ(builder.m_strFormula, "");
+}
+
+TEST_F(ConditionBuilderTest, TheEntryOfTheQueriesGivesTheConditionOnlyAfterOk)
+{
+    auto form = EquipForm();
+    StoreForm("设备查询", form.get());
+    const auto press = [](const char* button, const char* value) {
+        QTimer::singleShot(0, [button, value] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            if (value)
+                CProduceFormulaManager::GetInstance()->GetTable("设备查询")->SetCellValue(0, 0, value);
+            modal->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        });
+    };
+    std::string condition = "(dj>'1')";
+    press("2", "5");
+    EXPECT_EQ(CProduceFormula::Produce("设备查询", Manager()->GetConnection(), condition), IDCANCEL);
+    EXPECT_EQ(condition, "(dj>'1')") << "Cancel leaves the caller's text";
+    press("1", "<=5");
+    EXPECT_EQ(CProduceFormula::Produce("设备查询", Manager()->GetConnection(), condition), IDOK);
+    EXPECT_EQ(condition, "(equip_main.dj<='5')");
 }
 
 TEST_F(ConditionBuilderTest, ListModeOffersEveryFormAndEnterInTheGridDoesNotClose)
