@@ -11,6 +11,8 @@
 #include "asset/commonlib/database/MysqlQuerySource.h"
 #include "asset/commonlib/database/TableFactory.h"
 #include "asset/commonlib/database/TableFactoryManager.h"
+#include "asset/commonlib/grid/AutoCompleteEdit.h"
+#include "asset/commonlib/grid/QuellixCellEditorFactory.h"
 #include "asset/commonlib/grid/ToolTipTableWnd.h"
 #include "platform/ui/MessageSink.h"
 #include "script/AuditResult.h"
@@ -39,8 +41,18 @@ CCardWindow::CCardWindow(QWidget* parent) : QWidget(parent)
     layout->addLayout(bar);
 
     m_pGrid = std::make_unique<Tessilon::CToolTipTableWnd>();
-    if (m_pGrid->Create(this, 100))
+    // The asset factory before the window, so that the grid puts the
+    // library's editors and itself into it; short-code cells get the
+    // lookup editor.
+    auto* editors = new Tessilon::QuellixCellEditorFactory();
+    m_pGrid->SetCellEditorFactory(editors);
+    if (m_pGrid->Create(this, 100)) {
         layout->addWidget(m_pGrid->GetWindow(), 1);
+        auto lookup = std::make_unique<Tessilon::CAutoCompleteEdit>();
+        if (lookup->CreateEditor(m_pGrid->GetWindow(), Tessilon::QuellixCellEditorFactory::EDITOR_AUTOCOMPLETE) &&
+            editors->RegisterCellEditor(Tessilon::QuellixCellEditorFactory::EDITOR_AUTOCOMPLETE, lookup.get()))
+            lookup.release();
+    }
 }
 
 CCardWindow::~CCardWindow()

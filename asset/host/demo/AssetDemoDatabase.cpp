@@ -197,11 +197,14 @@ bool MakeDemoDatabase(const ServerAccount& admin, const DemoNames& names, DemoRe
         CreateCorrespondence(connection);
         if (!StoreInventoryForm(connection, error) || !StoreCorrespondenceForm(connection, error))
             return false;
+        CreateConditionTables(connection);
+        if (!StoreConditionForm(connection, error) || !StoreChooserForm(connection, error))
+            return false;
     } catch (const mysqlpp::Exception& e) {
         error = e.what();
         return false;
     }
-    return WriteCategoryFiles(folder, error);
+    return WriteCategoryFiles(folder, error) && WriteAutoList(folder, error);
 }
 
 }  // namespace AssetDemo

@@ -15,7 +15,10 @@
 // dictionaries 设备类别 and 使用状况, three equipment records and the card
 // form "设备卡片"; the offered unit of `unit_sel`, three inventory records
 // in `equip_pd` and their float form "设备盘点"; the code correspondence
-// weisheng_gb with its form "国别_卫生部". A second run completes what is
+// weisheng_gb with its form "国别_卫生部"; the short-code table jm_sbmc of
+// equipment names (autolist.properties: "T1.SBMC=jm_sbmc"), the condition
+// form "设备查询" in `producefomula` and the chooser form "设备选择". A
+// second run completes what is
 // missing and leaves one copy of everything; the passwords stay as the
 // first run made them.
 
@@ -55,6 +58,8 @@ bool MakeDemoDatabase(const ServerAccount& admin, const DemoNames& names, DemoRe
 // The names the demo's contents use.
 inline constexpr const char* kCardForm = "设备卡片";
 inline constexpr const char* kInventoryForm = "设备盘点";
+inline constexpr const char* kConditionForm = "设备查询";
+inline constexpr const char* kChooserForm = "设备选择";
 inline constexpr const char* kDemoUser = "demo";
 
 }  // namespace AssetDemo

@@ -70,6 +70,11 @@ std::unique_ptr<CTable> MakeCard()
     unitInput.SetInt("l", 7);
     CCell& unit = table->GetCell(3, 1);
     unit.SetStyle(table->GetStyleManager()->NewStyle(unit.GetStyle(), unitInput, nullptr));
+    // The equipment name is looked up by its short code (input type 8).
+    Properties lookupInput;
+    lookupInput.SetInt("l", 8);
+    CCell& name = table->GetCell(1, 1);
+    name.SetStyle(table->GetStyleManager()->NewStyle(name.GetStyle(), lookupInput, nullptr));
     Properties settings;
     settings.SetString("Sql", "select * from equip_main");
     settings.SetString("SqlCount", "select count(*) from equip_main");

@@ -41,4 +41,12 @@ bool StoreInventoryForm(mysqlpp::Connection* connection, std::string& error);
 void CreateCorrespondence(mysqlpp::Connection* connection);
 bool StoreCorrespondenceForm(mysqlpp::Connection* connection, std::string& error);
 
+// jm_sbmc with its five codes and `producefomula`, made when missing; the
+// condition form "设备查询" and the chooser form "设备选择", stored anew;
+// the line of jm_sbmc in autolist.properties, written when missing.
+void CreateConditionTables(mysqlpp::Connection* connection);
+bool StoreConditionForm(mysqlpp::Connection* connection, std::string& error);
+bool StoreChooserForm(mysqlpp::Connection* connection, std::string& error);
+bool WriteAutoList(const std::string& folder, std::string& error);
+
 }  // namespace AssetDemo

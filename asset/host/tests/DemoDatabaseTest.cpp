@@ -22,7 +22,8 @@ protected:
     {
         std::vector<std::string> counts;
         for (const char* table : {"danwei", "equip_main", "user", "user_group", "closeaccount", "Table_TEMPLATE",
-                                  "dic_sblb", "dic_syzk", "allcodedesc", "unit_sel", "equip_pd", "weisheng_gb"})
+                                  "dic_sblb", "dic_syzk", "allcodedesc", "unit_sel", "equip_pd", "weisheng_gb",
+                                  "jm_sbmc", "producefomula"})
             counts.push_back(std::string(table) + " " + Scalar(std::string("select count(*) from ") + table));
         return counts;
     }
@@ -31,8 +32,9 @@ protected:
 TEST_F(DemoDatabaseTest, MakesTheDemoOnceAndASecondRunAddsNothing)
 {
     const std::vector<std::string> expected = {"danwei 5",       "equip_main 3", "user 1",     "user_group 1",
-                                               "closeaccount 1", "Table_TEMPLATE 3", "dic_sblb 5", "dic_syzk 4",
-                                               "allcodedesc 2", "unit_sel 1",   "equip_pd 3",   "weisheng_gb 2"};
+                                               "closeaccount 1", "Table_TEMPLATE 4", "dic_sblb 5", "dic_syzk 4",
+                                               "allcodedesc 2", "unit_sel 1",   "equip_pd 3",   "weisheng_gb 2",
+                                               "jm_sbmc 5",     "producefomula 1"};
     EXPECT_EQ(Counts(), expected);
     EXPECT_TRUE(result.newPassword);
     EXPECT_EQ(result.password.size(), 16u);

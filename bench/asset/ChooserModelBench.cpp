@@ -1,0 +1,143 @@
+// The chooser model loading 10,000 equipment records and every cell of
+// them read through ChooseTableModel::GetCellValue, against storing the
+// same query with mysql++ and reading it field by field into texts. Times
+// are the process's CPU time. The server is the test fixture's: start it
+// with
+//   scripts/mariadb-fixture start /tmp/fixture.env
+// and run with ZK_MARIADB_FIXTURE=/tmp/fixture.env build/bin/asset_chooser_bench
+// (stop it with scripts/mariadb-fixture stop /tmp/fixture.env).
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <mysql++/mysql++.h>
+
+#include "asset/commonlib/database/ChooseTableModel.h"
+#include "bench/BenchStats.h"
+#include "bench/asset/CpuRatioReporter.h"
+#include "platform/testsupport/MariaDbFixture.h"
+#include "table/Cell.h"
+#include "table/Properties.h"
+#include "table/StyleManager.h"
+#include "table/Table.h"
+
+namespace {
+
+const char kChooserBenchDatabase[] = "zk_tessilon_chooser_bench";
+constexpr int kChooserRecords = 10000;
+const char* const kChooserFields[] = {"sbid", "sbmc", "sblb", "dwid", "yz", "ljzj", "gzrq"};
+constexpr int kChooserColumns = 1 + static_cast<int>(std::size(kChooserFields));
+
+std::unique_ptr<mysqlpp::Connection>& ChooserConnection()
+{
+    static std::unique_ptr<mysqlpp::Connection> connection;
+    return connection;
+}
+
+bool PrepareChooser()
+{
+    ZkTest::MariaDbFixture server;
+    std::string why;
+    if (!ZkTest::ReadMariaDbFixture(server, why)) {
+        std::fprintf(stderr, "no database server: %s\n", why.c_str());
+        return false;
+    }
+    auto connection = std::make_unique<mysqlpp::Connection>(true);
+    connection->set_option(new mysqlpp::SetCharsetNameOption("utf8mb4"));
+    connection->connect(nullptr, server.host.c_str(), server.user.c_str(), server.password.c_str(), server.port);
+    mysqlpp::Connection* c = connection.get();
+    c->query(std::string("DROP DATABASE IF EXISTS ") + kChooserBenchDatabase).exec();
+    c->query(std::string("CREATE DATABASE ") + kChooserBenchDatabase + " CHARACTER SET utf8mb4").exec();
+    c->select_db(kChooserBenchDatabase);
+    c->query("create table equip_main (sbid varchar(20) primary key, sbmc varchar(100) character set gbk, "
+             "sblb varchar(20), dwid int, yz decimal(14,2), ljzj decimal(14,2), gzrq varchar(10)) engine=InnoDB")
+        .exec();
+    std::string rows;
+    for (int i = 0; i < kChooserRecords; ++i) {
+        char row[200];
+        std::snprintf(row, sizeof row, "%s('SB%06d', '台式计算机%d', '010101', %d, %d.00, %d.00, '2022-03-01')",
+                      i ? "," : "", i, i, i % 50, 6000 + i, i % 6000);
+        rows += row;
+    }
+    c->query("insert into equip_main values " + rows).exec();
+    ChooserConnection() = std::move(connection);
+    return true;
+}
+
+// The chooser form: a heading row and the float template, column 0 the
+// tick, the others the fields.
+std::unique_ptr<CTable> ChooserForm()
+{
+    auto table = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "T1", "设备选择");
+    table->OnNewTable(2, kChooserColumns, 0, 0);
+    for (int col = 0; col < kChooserColumns; ++col) {
+        CCell& cell = table->GetCell(1, col);
+        cell.SetName(col == 0 ? "xz" : kChooserFields[col - 1]);
+        cell.SetAttribute(CCell::ATTR_STORE, true);
+    }
+    table->SetFloatTemplateRow(1, true);
+    Properties settings;
+    settings.SetString("Sql", "select * from equip_main");
+    settings.SetString("Condition", "ljzj < yz");
+    table->SetProperties(settings);
+    return table;
+}
+
+void ChooserLoadAndRead(benchmark::State& state)
+{
+    std::unique_ptr<CTable> table = ChooserForm();
+    for (auto _ : state) {
+        ChooseTableModel model(ChooserConnection().get(), nullptr, nullptr, nullptr, nullptr, "sbid", "");
+        model.SetTable(table.get());
+        if (!model.Load("")) {
+            state.SkipWithError("the chooser did not load");
+            break;
+        }
+        std::size_t bytes = 0;
+        const int rows = model.GetRowCount();
+        for (int row = 2; row < rows; ++row)
+            for (int col = 0; col < kChooserColumns; ++col)
+                bytes += model.GetCellValue(row, col).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+void ChooserStoreByHand(benchmark::State& state)
+{
+    for (auto _ : state) {
+        mysqlpp::Query query = ChooserConnection()->query("select * from equip_main where (ljzj < yz)");
+        mysqlpp::StoreQueryResult result = query.store();
+        std::size_t bytes = 0;
+        for (const mysqlpp::Row& row : result) {
+            bytes += 1;  // the tick mark
+            for (std::size_t field = 0; field < row.size(); ++field) {
+                const std::string text = row[field].is_null() ? std::string() : std::string(row[field].data(), row[field].length());
+                bytes += text.size();
+            }
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+BENCHMARK(ChooserLoadAndRead)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(ChooserStoreByHand)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (!PrepareChooser())
+        return 1;
+    AssetBench::CpuRatioReporter reporter(
+        {{"chooser Load + every cell / mysql++ by hand", "ChooserLoadAndRead", "ChooserStoreByHand", "1.5"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    ChooserConnection()->query(std::string("DROP DATABASE IF EXISTS ") + kChooserBenchDatabase).exec();
+    ChooserConnection().reset();
+    return 0;
+}
