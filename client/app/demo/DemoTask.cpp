@@ -240,6 +240,10 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
 
     Properties config;
     config.SetString("program.bgtext.show", "true");
+    // The input mode of the two financial statements beside the built-in
+    // ones; the default stays "所有报表".
+    config.SetString("inputmodes", "财务报表");
+    config.SetString("inputmode.财务报表", "T01, T02");
     if (!WriteProperties(dir / "config.properties", config, error))
         return false;
     if (!WriteDemoSumSchema(dir / "demo.sumschema", error))

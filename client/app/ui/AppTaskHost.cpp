@@ -1,6 +1,8 @@
 #include "client/app/ui/AppTaskHost.h"
 
 #include <QDockWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "client/app/SettingsFile.h"
 #include "client/app/ui/FrameTaskDocument.h"
@@ -104,4 +106,11 @@ void CAppTaskHost::ClearAuditMessages()
 {
     if (CMainFrame* frame = m_frame())
         frame->ClearAuditMessages();
+}
+
+CInputWindowLink* CAppTaskHost::GetInputWindow()
+{
+    CMainFrame* frame = m_frame();
+    QMdiSubWindow* child = frame != nullptr ? frame->GetMdiArea()->currentSubWindow() : nullptr;
+    return child != nullptr ? dynamic_cast<CInputWindowLink*>(child->widget()) : nullptr;
 }

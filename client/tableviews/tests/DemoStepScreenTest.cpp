@@ -21,7 +21,8 @@
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/QuorbinApp.h"
 #include "client/tableviews/BaseView.h"
-#include "client/tableviews/InputFrameStandIn.h"
+#include "client/tableviews/InputChildFrame.h"
+#include "client/app/ui/TabControls.h"
 #include "client/tableviews/tests/InputWindowSupport.h"
 #include "common/config/Config.h"
 #include "platform/ui/MessageSink.h"
@@ -90,7 +91,7 @@ TEST(DemoStepScreen, TheCoverTableShowsInTheGridWithTheTablesTabs)
     EXPECT_EQ(doc->GetCurrentUnitKey(), "100009");
 
     // Toolbar 131 carries the name too.
-    Quarne::CInputFrameStandIn* window = InputWindowTest::FindInputWindow(frame);
+    Quarne::CInputChildFrame* window = InputWindowTest::FindInputWindow(frame);
     ASSERT_NE(window, nullptr);
     Quarne::CBaseView* view = window->GetActiveView();
     ASSERT_NE(view, nullptr);
@@ -104,7 +105,7 @@ TEST(DemoStepScreen, TheCoverTableShowsInTheGridWithTheTablesTabs)
             named = named || cover->GetCellValue(r, c) == "演示集团";
     EXPECT_TRUE(named) << "the unit's name in its cell";
 
-    QTabBar* tabs = window->GetTabBar();
+    QTabBar* tabs = window->GetTabControl();
     ASSERT_EQ(tabs->count(), 4);
     const char* const names[] = {"封面", "资产负债表", "利润表", "职工明细表"};
     for (int i = 0; i < 4; ++i)
