@@ -51,7 +51,9 @@ CInputChildFrame::CInputChildFrame(CQuorbinDoc& document, QWidget* parent)
 {
     // The inner window carries the bar, the panes and the toolbar around
     // the two views.
-    m_pInner = new QMainWindow(this, Qt::Widget);
+    m_pInner = new QMainWindow(this);
+    // QMainWindow makes itself a top-level window: this one lives inside.
+    m_pInner->setWindowFlags(Qt::Widget);
     m_pInner->setObjectName(QStringLiteral("frame131"));
     GetLayout()->addWidget(m_pInner, 1);
     auto* central = new QWidget(m_pInner);
@@ -213,6 +215,7 @@ int CInputChildFrame::RebuildTableTabs()
     if (TaskFlag(m_document, "attachment.display", true))
         (void)tabs->AddTable(QString::fromUtf8(kAttachmentTab), nullptr);
     tabs->setCurrentIndex(remembered >= 0 && remembered < tabs->count() ? remembered : 0);
+    m_pBar->updateGeometry();
     FillTableList();
     return 1;
 }

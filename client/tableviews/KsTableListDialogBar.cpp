@@ -1,5 +1,7 @@
 #include "client/tableviews/KsTableListDialogBar.h"
 
+#include <algorithm>
+
 #include <QResizeEvent>
 
 #include "client/tableviews/InputChildFrame.h"
@@ -26,9 +28,15 @@ void KsTableListDialogBar::SetTabControl(CZelkorTabCtrl* control)
     control->setDrawBase(true);
     control->setExpanding(false);
     control->setUsesScrollButtons(true);
-    setMinimumHeight(control->sizeHint().height());
     control->setGeometry(rect());
     control->show();
+}
+
+QSize KsTableListDialogBar::sizeHint() const
+{
+    const int text = fontMetrics().height() + 10;
+    const int tabs = m_pTabControl != nullptr && m_pTabControl->count() > 0 ? m_pTabControl->sizeHint().height() : 0;
+    return QSize(kMinWidth, std::max(text, tabs));
 }
 
 void KsTableListDialogBar::UnlockTableSwitch()

@@ -42,6 +42,10 @@ public:
     bool AuditCoverTableBeforeSwitch() override;
     void SelectTable(CTable* table) override;
 
+    // As high as the tab control's tabs.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
