@@ -1,10 +1,12 @@
 #include "client/tableviews/InputBaseView.h"
 
 #include <list>
+#include <memory>
 #include <string>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/UnitDataGuard.h"
@@ -19,6 +21,7 @@
 #include "report/unit/ITreeNodeBuilder.h"
 #include "table/Table.h"
 #include "table/TableModel.h"
+#include "table/grid/TableWndNotify.h"
 
 namespace Quarne {
 
@@ -265,6 +268,55 @@ void CInputBaseView::OnUpdate(CDocView* sender, long hint, void* hintObject)
     default:
         break;
     }
+}
+
+QMenu* CInputBaseView::CreateInputMenu(QWidget* parent)
+{
+    static const struct {
+        unsigned id;
+        const char* text;
+    } items[] = {{32786, "清除内容(&D)"}, {57635, "剪切(&T)"},     {57634, "复制(&C)"},
+                 {57637, "粘贴(&P)"},     {40387, "作图(&D)"},     {40533, "数据透视(&V)"},
+                 {40542, "类款项数据透视(&L)"}};
+    static const struct {
+        unsigned id;
+        const char* text;
+    } directions[] = {{32791, "向下"}, {32790, "向上"}, {32792, "向左"}, {32793, "向右"}, {32789, "自动控制"}};
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("1000"));
+    const auto add = [this](QMenu* to, unsigned id, const char* text) {
+        QAction* action = to->addAction(QString::fromUtf8(text));
+        action->setObjectName(QString::number(id));
+        QObject::connect(action, &QAction::triggered, this, [this, id] {
+            if (CMainFrame* frame = GetMainFrame())
+                (void)frame->GetRouter().Execute(id, CommandSource::User);
+            else
+                (void)OnCommand(id);
+        });
+        return action;
+    };
+    for (const auto& item : items) {
+        QAction* action = add(menu, item.id, item.text);
+        if (item.id == 40542) {
+            const Properties* properties = m_pCurrentTable != nullptr ? m_pCurrentTable->GetProperties() : nullptr;
+            action->setEnabled(properties != nullptr && properties->GetBool("lkx.checked", false));
+        }
+    }
+    QMenu* guide = menu->addMenu(QStringLiteral("录入导向(&R)"));
+    for (const auto& item : directions)
+        (void)add(guide, item.id, item.text);
+    return menu;
+}
+
+long CInputBaseView::OnChildNotify(const NotifyHeader& header, void* record)
+{
+    if (header.idFrom == kEditWndId && header.code == WM_CONTEXTMENU && record != nullptr) {
+        const auto* mouse = static_cast<const TABLEWND_MOUSEMSG*>(record);
+        std::unique_ptr<QMenu> menu(CreateInputMenu(this));
+        (void)menu->exec(QPoint(mouse->point.x, mouse->point.y));
+        return 1;
+    }
+    return CBaseView::OnChildNotify(header, record);
 }
 
 void CInputBaseView::keyPressEvent(QKeyEvent* event)

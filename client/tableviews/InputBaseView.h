@@ -10,6 +10,7 @@
 #include "client/tableviews/BaseView.h"
 
 class CQuorbinDoc;
+class QMenu;
 
 namespace Quarne {
 
@@ -20,6 +21,10 @@ public:
     explicit CInputBaseView(CBaseDoc* document, QWidget* parent = nullptr);
 
     void OnUpdate(CDocView* sender, long hint, void* hintObject) override;
+    // The grid's context-menu request opens menu 1000 ("INPUT").
+    long OnChildNotify(const NotifyHeader& header, void* record) override;
+    // The first popup of menu 1000; 40542 only for a table with "lkx.checked".
+    QMenu* CreateInputMenu(QWidget* parent);
 
     // The float-row commands; each refuses outside a float area with its
     // message.

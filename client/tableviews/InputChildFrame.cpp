@@ -21,6 +21,7 @@
 #include "client/tableviews/DlgInputModes.h"
 #include "client/tableviews/InputTableView.h"
 #include "client/tableviews/KsTableListDialogBar.h"
+#include "client/tableviews/TableTreeCtrl.h"
 #include "common/config/Config.h"
 #include "formula/CellFormulaManager.h"
 #include "platform/fs/Path.h"
@@ -133,8 +134,37 @@ void CInputChildFrame::CreatePanes()
     QObject::connect(m_pTableList, &QListWidget::itemActivated, this,
                      [this](QListWidgetItem* item) { OnTableListChosen(m_pTableList->row(item)); });
     const std::string dir = m_document.GetTaskDir();
-    if (!dir.empty() && Path::FindNoCase(dir, "Table.dir"))
-        (void)NewPane(278, "填表内容");
+    if (!dir.empty() && Path::FindNoCase(dir, "Table.dir")) {
+        m_pTreePane = NewPane(278, "填表内容");
+        QObject::connect(m_pTreePane, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+            if (visible && m_pTableTree == nullptr)
+                CreateTableTree();
+        });
+    }
+}
+
+void CInputChildFrame::CreateTableTree()
+{
+    m_pTableTree = new CTableTreeCtrl(m_pTreePane);
+    m_pTableTree->setObjectName(QStringLiteral("279"));
+    m_pTableTree->BuildTree(&m_document);
+    m_pTreePane->setWidget(m_pTableTree);
+    QObject::connect(m_pTableTree, &QTreeWidget::itemClicked, this, [this] { OnTableTreeChosen(); });
+    QObject::connect(m_pTableTree, &QTreeWidget::itemActivated, this, [this] { OnTableTreeChosen(); });
+}
+
+void CInputChildFrame::OnTableTreeChosen()
+{
+    const QTreeWidgetItem* item = m_pTableTree->currentItem();
+    if (item == nullptr)
+        return;
+    const int kind = CTableTreeCtrl::GetItemKind(item);
+    if (kind == TABLE_TREE_TABLE) {
+        if (CTable* table = m_document.FindTable(CTableTreeCtrl::GetItemTableID(item)))
+            (void)SelectTable(table);
+    } else if (kind == 2) {
+        (void)SelectTable(nullptr);
+    }
 }
 
 void CInputChildFrame::CreateCellInfoBar()
@@ -336,6 +366,8 @@ void CInputChildFrame::closeEvent(QCloseEvent* event)
     // The document may go before the window: no tab reaches it any more.
     if (CZelkorTabCtrl* tabs = GetTabControl())
         tabs->SetOwner(nullptr);
+    // The view's listener leaves the tables while the view still knows them.
+    m_pInputView->RemoveListeners();
     CChildFrame::closeEvent(event);
 }
 

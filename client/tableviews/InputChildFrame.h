@@ -29,6 +29,7 @@ class CZelkorTabCtrl;
 namespace Quarne {
 
 class CInputTableView;
+class CTableTreeCtrl;
 class KsTableListDialogBar;
 
 class CInputChildFrame : public CChildFrame, public CInputWindowLink {
@@ -68,6 +69,9 @@ public:
     CInputTableView* GetInputView() const { return m_pInputView; }
     QWidget* GetAttachmentView() const { return m_pAttachmentView; }
     QListWidget* GetTableList() const { return m_pTableList; }
+    // The table tree of pane 278, made when the pane first shows; null
+    // before, and without "Table.dir".
+    CTableTreeCtrl* GetTableTree() const { return m_pTableTree; }
     QMainWindow* GetInnerWindow() const { return m_pInner; }
     CQuorbinDoc& GetDocument() const { return m_document; }
     // Which of the two views shows (CQuorbinDoc::ActivateInputView).
@@ -84,6 +88,8 @@ private:
     void CreateCellInfoBar();
     QDockWidget* NewPane(int id, const char* title);
     void OnTableListChosen(int row);
+    void CreateTableTree();
+    void OnTableTreeChosen();
 
     CQuorbinDoc& m_document;
     QMainWindow* m_pInner = nullptr;
@@ -93,6 +99,8 @@ private:
     QWidget* m_pAttachmentView = nullptr;
     QDockWidget* m_pListPane = nullptr;
     QListWidget* m_pTableList = nullptr;
+    QDockWidget* m_pTreePane = nullptr;
+    CTableTreeCtrl* m_pTableTree = nullptr;
     QToolBar* m_pCellBar = nullptr;
     QLabel* m_pCellInfo[4] = {nullptr, nullptr, nullptr, nullptr};
 };

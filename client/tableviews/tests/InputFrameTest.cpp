@@ -1,11 +1,14 @@
 // The data-entry window: its tabs, the switch lock of a new unit, the
 // audit of the cover table, the switch of tables and the read-only rules.
 
+#include <QDockWidget>
 #include <QListWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include "client/tableviews/KsTableListDialogBar.h"
+#include "client/tableviews/TableTreeCtrl.h"
 #include "client/tableviews/tests/InputEntrySupport.h"
 
 namespace {
@@ -119,6 +122,30 @@ TEST(InputFrame, AggregateUnitsAreReadOnlyUnlessTheirResultsMayBeEdited)
         for (CTable* table : entry.doc.GetTables())
             EXPECT_EQ(table->IsReadOnly(), c.readOnly) << c.key << " " << table->GetTableID();
     }
+}
+
+TEST(InputFrame, TheTreePaneShowsTheCataloguesAndAClickShowsTheTable)
+{
+    Entry entry;
+    entry.Pick("110000");
+    entry.frame->show();
+    auto* pane = entry.frame->findChild<QDockWidget*>(QStringLiteral("278"));
+    ASSERT_NE(pane, nullptr) << "the demo has Table.dir";
+    EXPECT_EQ(entry.frame->GetTableTree(), nullptr) << "made on the first show";
+    pane->show();
+    Quarne::CTableTreeCtrl* tree = entry.frame->GetTableTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0).toStdString(), "财务报表");
+    EXPECT_EQ(tree->topLevelItem(1)->text(0).toStdString(), "人员报表");
+    QTreeWidgetItem* income = tree->topLevelItem(0)->child(1);
+    ASSERT_NE(income, nullptr);
+    EXPECT_EQ(income->text(0).toStdString(), "[T02]利润表");
+    tree->setCurrentItem(income);
+    emit tree->itemClicked(income, 0);
+    EXPECT_EQ(entry.View().GetTable(), entry.Table("T02"));
+    EXPECT_EQ(entry.frame->GetTabControl()->currentIndex(), entry.TabOf("T02"));
+    entry.frame->hide();
 }
 
 }  // namespace

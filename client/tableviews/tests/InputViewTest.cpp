@@ -3,6 +3,9 @@
 
 #include <sstream>
 
+#include <QAction>
+#include <QMenu>
+
 #include <gtest/gtest.h>
 
 #include "client/tableviews/tests/InputEntrySupport.h"
@@ -169,6 +172,20 @@ TEST(InputView, AFailedInsertionReloadsOnlyAfterTheUsersWord)
     EXPECT_FALSE(balance->GetTableDataModified());
     EXPECT_EQ(balance->GetCellValue(1, 1), "61.00") << "saved and read again";
     EXPECT_EQ(StaffRows(*entry.staff).size(), 3u);
+}
+
+TEST(InputView, TheContextMenuOffersLkxPivotOnlyOnAnLkxTable)
+{
+    StaffEntry entry;
+    std::unique_ptr<QMenu> menu(entry.View().CreateInputMenu(nullptr));
+    auto* pivot = menu->findChild<QAction*>(QStringLiteral("40542"));
+    ASSERT_NE(pivot, nullptr);
+    EXPECT_FALSE(pivot->isEnabled());
+    EXPECT_NE(menu->findChild<QAction*>(QStringLiteral("32789")), nullptr) << "录入导向 自动控制";
+    const_cast<Properties*>(entry.staff->GetProperties())->SetString("lkx.checked", "true");
+    menu.reset(entry.View().CreateInputMenu(nullptr));
+    EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("40542"))->isEnabled());
+    const_cast<Properties*>(entry.staff->GetProperties())->SetString("lkx.checked", "false");
 }
 
 }  // namespace
