@@ -20,3 +20,10 @@ CScriptCallArg CScriptCallArg::TextArray(std::vector<std::string> texts)
     arg.m_texts = std::move(texts);
     return arg;
 }
+
+CScriptCallArg CScriptCallArg::Values(std::vector<CScriptCallArg> items)
+{
+    CScriptCallArg arg(Type::Values);
+    arg.m_items = std::move(items);
+    return arg;
+}

@@ -257,6 +257,27 @@ bool MakeCallArg(JSContext* cx, const CScriptCallArg& arg, JS::MutableHandleValu
         out.setObject(*array);
         return true;
     }
+    case CScriptCallArg::Type::Values: {
+        JS::RootedObject array(cx, JS::NewArrayObject(cx, arg.GetItems().size()));
+        if (!array)
+            return false;
+        JS::RootedValue element(cx);
+        for (size_t i = 0; i < arg.GetItems().size(); ++i) {
+            const CScriptCallArg& item = arg.GetItems()[i];
+            if (item.GetType() == CScriptCallArg::Type::Number) {
+                element.setNumber(item.GetNumber());
+            } else {
+                JSString* text = ScriptJs::NewString(cx, item.GetText());
+                if (!text)
+                    return false;
+                element.setString(text);
+            }
+            if (!JS_SetElement(cx, array, static_cast<uint32_t>(i), element))
+                return false;
+        }
+        out.setObject(*array);
+        return true;
+    }
     }
     return false;
 }
@@ -293,6 +314,57 @@ int CScriptEngine::CallFunction(const char* objectPath, const char* name,
     }
     JS::RootedValue value(cx);
     if (!JS_CallFunctionValue(cx, target, function, JS::HandleValueArray(argv), &value)) {
+        ScriptJs::ReportPendingException(cx);
+        return 0;
+    }
+    if (result)
+        FillValue(cx, value, *result);
+    return 1;
+}
+
+int CScriptEngine::CallFloatRowFunction(const char* tableObject, int logicalRow, const char* function,
+                                        const std::vector<CScriptCallArg>& args, CScriptValue* result)
+{
+    if (!m_bInit || !tableObject || !*tableObject || !function || !*function)
+        return 0;
+    JSContext* cx = m_pContext;
+    JSAutoRealm inRealm(cx, m_pRealm->Global());
+    ScriptJs::RunScope running;
+    JS::RootedObject global(cx, m_pRealm->Global());
+    JS::RootedObject table(cx);
+    JS::RootedValue getter(cx), handler(cx), row(cx);
+    if (!ResolveObjectPath(cx, global, tableObject, &table) ||
+        (table && !JS_GetProperty(cx, table, "getfloatrow", &getter)) ||
+        !JS_GetProperty(cx, global, function, &handler)) {
+        ScriptJs::ReportPendingException(cx);
+        return 0;
+    }
+    if (!table || !getter.isObject() || !JS::IsCallable(&getter.toObject()) || !handler.isObject() ||
+        !JS::IsCallable(&handler.toObject()))
+        return 0;
+    JS::RootedValueVector rowArgs(cx);
+    if (!rowArgs.append(JS::Int32Value(logicalRow)) ||
+        !JS_CallFunctionValue(cx, table, getter, JS::HandleValueArray(rowArgs), &row)) {
+        ScriptJs::ReportPendingException(cx);
+        return 0;
+    }
+    if (!row.isObject())
+        return 0;
+    // The float-row object comes first, then the caller's arguments.
+    JS::RootedValueVector argv(cx);
+    JS::RootedValue arg(cx);
+    if (!argv.append(row)) {
+        ScriptJs::ReportPendingException(cx);
+        return 0;
+    }
+    for (const CScriptCallArg& given : args) {
+        if (!ScriptJs::MakeCallArg(cx, given, &arg) || !argv.append(arg)) {
+            ScriptJs::ReportPendingException(cx);
+            return 0;
+        }
+    }
+    JS::RootedValue value(cx);
+    if (!JS_CallFunctionValue(cx, global, handler, JS::HandleValueArray(argv), &value)) {
         ScriptJs::ReportPendingException(cx);
         return 0;
     }

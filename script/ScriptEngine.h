@@ -103,6 +103,14 @@ public:
     // function of that name (not reported), or the function failed.
     [[nodiscard]] int CallFunction(const char* objectPath, const char* name,
                      const std::vector<CScriptCallArg>& args, CScriptValue* result);
+    // The float-row events of the tables: calls "getfloatrow" of the table
+    // object at the path with the logical row and, when that gives an
+    // object, the global function with that object followed by the
+    // arguments. Nonzero when both calls succeeded (the function's value then
+    // goes to result); 0 when the table object or either function is
+    // missing, getfloatrow gives no object, or a call failed.
+    [[nodiscard]] int CallFloatRowFunction(const char* tableObject, int logicalRow, const char* function,
+                                           const std::vector<CScriptCallArg>& args, CScriptValue* result);
     // Reads the property at the path ("t01.tableid"; a missing last
     // property reads as undefined). 0 when an object on the way is missing
     // or the read failed.

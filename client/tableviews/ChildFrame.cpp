@@ -31,7 +31,9 @@ CChildFrame::~CChildFrame() = default;
 
 void CChildFrame::SetActiveView(CBaseView* view)
 {
-    if (view != nullptr && m_pLayout->indexOf(view) < 0)
+    // A view placed inside a window of the frame's own stays there.
+    if (view != nullptr && m_pLayout->indexOf(view) < 0 &&
+        (view->parentWidget() == nullptr || view->parentWidget() == this))
         m_pLayout->addWidget(view, 1);
     m_pView = view;
 }

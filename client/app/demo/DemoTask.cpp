@@ -202,6 +202,32 @@ bool WriteDemoSumSchema(const fs::path& path, std::string* error)
     return true;
 }
 
+// "Table.dir": the financial statements with their names, and the staff
+// list named from the task.
+bool WriteDemoTableDir(const fs::path& path, std::string* error)
+{
+    if (fs::exists(path))
+        return true;
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n"
+        "<TableDir>\r\n"
+        "  <Catalog Name=\"财务报表\">\r\n"
+        "    <Table ID=\"T01\" Name=\"资产负债表\"/>\r\n"
+        "    <Table ID=\"T02\" Name=\"利润表\"/>\r\n"
+        "  </Catalog>\r\n"
+        "  <Catalog Name=\"人员报表\">\r\n"
+        "    <Table ID=\"T03\"/>\r\n"
+        "  </Catalog>\r\n"
+        "</TableDir>\r\n";
+    const std::string bytes = Text::Utf8ToGbk(text);
+    if (!AtomicFile::Save(path.string(), [&](std::ostream& out) {
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            return static_cast<bool>(out);
+        }))
+        return Fail(error, "cannot write " + path.string());
+    return true;
+}
+
 }  // namespace
 
 bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
@@ -243,9 +269,15 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
 
     Properties config;
     config.SetString("program.bgtext.show", "true");
+    // The input mode of the two financial statements beside the built-in
+    // ones; the default stays "所有报表".
+    config.SetString("inputmodes", "财务报表");
+    config.SetString("inputmode.财务报表", "T01, T02");
     if (!WriteProperties(dir / "config.properties", config, error))
         return false;
     if (!WriteDemoSumSchema(dir / "demo.sumschema", error))
+        return false;
+    if (!WriteDemoTableDir(dir / "Table.dir", error))
         return false;
 
     // The default formula set in the formula-list form.

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "client/app/doc/FhCurrencyConfiguration.h"
+#include "client/app/doc/InputModesManager.h"
 #include "client/app/doc/TaskDocumentHost.h"
 #include "client/tableviews/CompletionObjects.h"
 #include "common/config/Config.h"

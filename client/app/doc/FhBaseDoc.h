@@ -29,6 +29,7 @@ class CAuditResult;
 class CDBFBusinessFactory;
 class CDBFScriptDataSource;
 class CFhDBFDatabase;
+class CInputModesManager;
 class CNewTaskScript;
 class CScriptFhEngine;
 class CScriptFhHelper;
@@ -124,6 +125,11 @@ public:
     CNewTaskScript* GetNewTaskScript() const { return m_pNewTaskScript.get(); }
     void SetAddingUnit(int adding) { m_bAddingUnit = adding; }
     int IsAddingUnit() const { return m_bAddingUnit; }
+
+    // The input modes of the task, attached again at each call; and the
+    // tables of the default mode (the data-entry tabs).
+    CInputModesManager* GetInputModesManager();
+    void GetInputModeTables(std::list<CTable*>& tables);
 
     // The script helper's compiler (null before a task is open).
     Mirelda::FormulaCompiler* GetFormulaCompiler();
@@ -306,6 +312,7 @@ protected:
     int m_bAllSelectedUnits = 0;
     std::unique_ptr<ZelkorTable::DictionFactory> m_pDictionFactory;
     std::vector<std::pair<const STFORMULA*, std::string>> m_uncompiled;
+    std::unique_ptr<CInputModesManager> m_pInputModes;
     // The tree the script objects are given (DocUnitTreeProxy.h).
     std::unique_ptr<IUnitTreeBuilder> m_pScriptTree;
 

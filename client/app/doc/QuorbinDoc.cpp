@@ -29,11 +29,11 @@
 namespace fs = std::filesystem;
 
 bool CQuorbinDoc::s_bAutoCalculate = true;
-int (*CInputOptionDlg::s_pRunner)(CInputOptionDlg&) = nullptr;
 
 CQuorbinDoc::CQuorbinDoc() : m_pFrameDocument(std::make_unique<CQuorbinDocFrame>(*this))
 {
     TaskOptionFile::ResetTaskOptions(m_options);
+    m_tableListener.SetDocument(this);
 }
 
 CQuorbinDoc::~CQuorbinDoc()
@@ -133,6 +133,7 @@ bool CQuorbinDoc::LoadTables(const std::string& bookPath)
         table->SetScriptEngineFactory(GetScriptEngineFactory());
         // Cells named by the audit message picked last paint red.
         table->SetCellRendererFactory(new AuditCellRendererFactory);
+        table->AddEventListener(&m_tableListener);
     }
     // The editors' completion lists the members of these tables' objects.
     Quarne::RegisterTaskCompletionObjects(GetScriptEngine(), m_tables);

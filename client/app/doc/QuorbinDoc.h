@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "client/app/doc/DocumentTableEventListener.h"
 #include "client/app/doc/FhBaseDoc.h"
+#include "client/app/doc/InputOptionDlg.h"
 #include "client/app/doc/TaskOptions.h"
 #include "client/units/DlgUnitSel.h"
 #include "report/unit/ITreeNodeBuilder.h"
@@ -28,16 +30,6 @@ struct NodeCheckError;
 class IUnitSum;
 class CQuorbinDoc;
 class CQuorbinDocFrame;
-
-// The options dialog 294 "选项" until the data-entry package brings it: its
-// members and a runner that answers IDCANCEL unless a caller installs one.
-struct CInputOptionDlg {
-    TaskOptions options{};
-    int bHzEditable = 1;  // control 1321 shows the inverse of bHzReadOnly
-    bool bCalcWhenTableSelected = true;
-    static int (*s_pRunner)(CInputOptionDlg& dialog);
-    int DoModal() { return s_pRunner ? s_pRunner(*this) : 2; }
-};
 
 class CQuorbinDoc : public CFhBaseDoc {
 public:
@@ -117,6 +109,13 @@ public:
     bool SaveStartSettings();
     // Command 40791 and what follows a confirmed dialog.
     void OnTaskOptions();
+    // Commands 40524 (the input-mode dialog of the data-entry window), 40715
+    // and 40726 (the built-in mode becomes the default); each saves the
+    // task properties and rebuilds the data-entry window's tabs.
+    void OnInputModes();
+    void OnShowAllTables();
+    void OnShowFilledTables();
+    DocumentTableEventListener& GetTableListener() { return m_tableListener; }
     void ApplyTaskOptions();
 
     // --- batch runs (QuorbinDocCalc.cpp) ------------------------------------
@@ -233,7 +232,11 @@ private:
     // A database without units shows the empty cover table.
     void ShowCoverWithoutUnits();
 
+    // Makes the mode the default when it is not, saves and rebuilds.
+    void SetDefaultInputMode(const char* mode);
+
     TaskOptions m_options{};
+    DocumentTableEventListener m_tableListener;
     int m_nMode = 0;
     std::string m_strTaskName;
     std::unique_ptr<CQuorbinDocFrame> m_pFrameDocument;

@@ -1,5 +1,6 @@
 #include "client/app/doc/QuorbinDocFrame.h"
 
+#include "client/app/doc/InputModesManager.h"
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/TaskExcelCommands.h"
 #include "common/config/Config.h"
@@ -26,21 +27,8 @@ CQuorbinDocFrame::CQuorbinDocFrame(CQuorbinDoc& document) : m_document(document)
 void CQuorbinDocFrame::AddAuditCommands()
 {
     CQuorbinDoc& doc = m_document;
-    const auto inDataEntry = [&doc](CommandState& s) { s.Enable(doc.GetMode() == 1 || doc.GetMode() == 3); };
-    AddCommand(32846, [&doc] {
-        if (CTable* table = doc.GetCurrentTable())
-            (void)doc.AuditTable(table);
-    });
-    AddUpdate(32846, inDataEntry);
-    AddCommand(40663, [&doc] { (void)doc.AuditAllTables(); });
-    AddUpdate(40663, inDataEntry);
-    AddCommand(40670, [&doc] {
-        if (CTable* table = doc.GetCurrentTable()) {
-            doc.CalculateTable(table->GetTableID().c_str());
-            doc.UpdateAllViews(nullptr, 1);
-        }
-    });
-    AddUpdate(40670, inDataEntry);
+    // Audit (32846, 40663) and calculation (40670) of the current table are
+    // the data-entry view's.
     AddCommand(40664, [&doc] { doc.OnBatchAudit(); });
     AddCommand(40665, [&doc] { doc.OnBatchCalculation(); });
     AddCommand(123, [&doc] { doc.OnBalanceCalculation(); });
@@ -62,6 +50,15 @@ void CQuorbinDocFrame::AddDataEntryCommands()
     AddCommand(40738, [&doc] { doc.OnAddUnit(); });
     AddCommand(40721, [&doc] { doc.OnDeleteUnit(); });
     AddCommand(40709, [&doc] { doc.OnSaveUnitData(); });
+    AddCommand(40524, [&doc] { doc.OnInputModes(); });
+    AddCommand(40715, [&doc] { doc.OnShowAllTables(); });
+    AddCommand(40726, [&doc] { doc.OnShowFilledTables(); });
+    AddUpdate(40715, [&doc](CommandState& s) {
+        s.SetCheck(doc.GetInputModesManager()->GetDefaultMode() == CInputModesManager::kAllTables);
+    });
+    AddUpdate(40726, [&doc](CommandState& s) {
+        s.SetCheck(doc.GetInputModesManager()->GetDefaultMode() == CInputModesManager::kFilledTables);
+    });
     AddUpdate(40723, [&doc](CommandState& s) { s.Enable(doc.CanClearTableData()); });
 }
 

@@ -1,5 +1,8 @@
 #include "client/app/doc/QuorbinDoc.h"
 
+#include "client/app/doc/InputModesManager.h"
+#include "client/app/doc/TaskDocumentHost.h"
+
 #include "common/config/Config.h"
 #include "platform/fs/Path.h"
 #include "platform/text/Format.h"
@@ -77,8 +80,44 @@ void CQuorbinDoc::OnTaskOptions()
     }
     (void)SaveTaskOptions();
     ApplyTaskOptions();
+    if (CInputWindowLink* window = m_pHost ? m_pHost->GetInputWindow() : nullptr) {
+        (void)window->RebuildTableTabs();
+        if (!m_strCurUnitKey.empty()) {
+            const char type = m_strCurUnitKey.back();
+            const int readOnly = m_options.bHzReadOnly && (type == '7' || type == 'H') ? 1 : 0;
+            window->ApplyEntryOptions(readOnly, m_pCurTable);
+        }
+    }
     UpdateAllViews(nullptr, 1);
 }
+
+void CQuorbinDoc::OnInputModes()
+{
+    CInputWindowLink* window = m_pHost ? m_pHost->GetInputWindow() : nullptr;
+    if (window == nullptr)
+        return;
+    CInputModesManager* modes = GetInputModesManager();
+    if (window->RunInputModesDialog(*modes) == IDOK)
+        (void)window->RebuildTableTabs();
+    // What the dialog saved or deleted stays, also after Cancel.
+    if (!modes->Save())
+        ReportSaveFailure(m_pConfig ? m_pConfig->GetFileName() : std::string());
+}
+
+void CQuorbinDoc::SetDefaultInputMode(const char* mode)
+{
+    CInputModesManager* modes = GetInputModesManager();
+    if (modes->GetDefaultMode() == mode)
+        return;
+    modes->SetDefaultMode(mode);
+    if (!modes->Save())
+        ReportSaveFailure(m_pConfig ? m_pConfig->GetFileName() : std::string());
+    if (CInputWindowLink* window = m_pHost ? m_pHost->GetInputWindow() : nullptr)
+        (void)window->RebuildTableTabs();
+}
+
+void CQuorbinDoc::OnShowAllTables() { SetDefaultInputMode(CInputModesManager::kAllTables); }
+void CQuorbinDoc::OnShowFilledTables() { SetDefaultInputMode(CInputModesManager::kFilledTables); }
 
 void CQuorbinDoc::ApplyTaskOptions()
 {

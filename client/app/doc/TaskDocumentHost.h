@@ -10,8 +10,27 @@
 
 #include "script/AuditResult.h"
 
+class CInputModesManager;
 class CTable;
 class Config;
+
+// The data-entry window as the task document drives it.
+class CInputWindowLink {
+public:
+    virtual ~CInputWindowLink() = default;
+    // Makes the table current in the window (asking while switching is
+    // locked); 1 when done, 0 when refused or the table has no tab.
+    virtual int SelectTable(CTable* table) = 0;
+    // The tabs of the default input mode again; 0 without a tab control.
+    virtual int RebuildTableTabs() = 0;
+    virtual int SetTableSwitchAllowed(int allowed, const std::string& prompt) = 0;
+    // After the options dialog: the entry view's read-only flag, then its
+    // table again (saving the one it showed, calculating the new one).
+    virtual void ApplyEntryOptions(int readOnly, CTable* table) = 0;
+    // The input-mode dialog over the manager and the document's tables;
+    // the dialog's answer (1 OK).
+    virtual int RunInputModesDialog(CInputModesManager& manager) = 0;
+};
 
 class CTaskDocumentHost {
 public:
@@ -53,8 +72,19 @@ public:
     virtual void SendToAllPanes(unsigned /*message*/, unsigned long /*wParam*/, long /*lParam*/) {}
     // The active data-entry window: locks (0) or frees table switching, the
     // prompt asked while locked; and makes a table current.
-    virtual void SetTableSwitchAllowed(int /*allowed*/, const std::string& /*prompt*/) {}
-    virtual void SelectInputTable(CTable* /*table*/) {}
+    virtual void SetTableSwitchAllowed(int allowed, const std::string& prompt)
+    {
+        if (CInputWindowLink* window = GetInputWindow())
+            (void)window->SetTableSwitchAllowed(allowed, prompt);
+    }
+    virtual void SelectInputTable(CTable* table)
+    {
+        if (CInputWindowLink* window = GetInputWindow())
+            (void)window->SelectTable(table);
+    }
+    // The main window's active document window when it is the data-entry
+    // window; null otherwise.
+    virtual CInputWindowLink* GetInputWindow() { return nullptr; }
 
     // The audit message pane 221: shows the results of an audit of the
     // current unit, which it owns from now on (a host without the pane

@@ -3,7 +3,7 @@
 #include "platform/ui/qt/QtMessageSink.h"
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/ui/QuorbinApp.h"
-#include "client/tableviews/InputFrameStandIn.h"
+#include "client/tableviews/InputChildFrame.h"
 #include "client/exchange/QuarneWebService.h"
 #include "platform/ui/qt/ClipboardQt.h"
 #include "platform/ui/qt/WaitCursorQt.h"
@@ -17,8 +17,8 @@ int main(int argc, char** argv)
     SetWaitCursorSink(&waitCursor);
     InstallQtClipboard();
     CQuorbinApp app;
-    // The data-entry window: the stand-in frame until the real one lands.
-    app.SetInputFrameFactory([](CQuorbinDoc& document) { return new Quarne::CInputFrameStandIn(document); });
+    // The data-entry window.
+    app.SetInputFrameFactory([](CQuorbinDoc& document) { return new Quarne::CInputChildFrame(document); });
     int result = 0;
     if (app.InitInstance())
         result = QApplication::exec();

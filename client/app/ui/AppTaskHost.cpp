@@ -1,6 +1,8 @@
 #include "client/app/ui/AppTaskHost.h"
 
 #include <QDockWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "client/app/SettingsFile.h"
 #include "client/app/ui/FrameTaskDocument.h"
@@ -139,4 +141,11 @@ void CAppTaskHost::ShowCodeCheckDialog()
 {
     MnCodeCheckDlg dialog(m_frame());
     (void)dialog.exec();
+}
+
+CInputWindowLink* CAppTaskHost::GetInputWindow()
+{
+    CMainFrame* frame = m_frame();
+    QMdiSubWindow* child = frame != nullptr ? frame->GetMdiArea()->currentSubWindow() : nullptr;
+    return child != nullptr ? dynamic_cast<CInputWindowLink*>(child->widget()) : nullptr;
 }

@@ -34,6 +34,7 @@ public:
     void ShowAuditMessages(std::vector<CAuditResult*> results) override;
     void CloseAuditPane() override;
     void ClearAuditMessages() override;
+    CInputWindowLink* GetInputWindow() override;
 
 private:
     CQuorbinApp& m_app;

@@ -8,13 +8,13 @@
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/ui/QuorbinApp.h"
-#include "client/tableviews/InputFrameStandIn.h"
+#include "client/tableviews/InputChildFrame.h"
 
 namespace InputWindowTest {
 
 inline void InstallInputWindow(CQuorbinApp& app)
 {
-    app.SetInputFrameFactory([](CQuorbinDoc& document) { return new Quarne::CInputFrameStandIn(document); });
+    app.SetInputFrameFactory([](CQuorbinDoc& document) { return new Quarne::CInputChildFrame(document); });
 }
 
 struct AppExit {
@@ -22,11 +22,11 @@ struct AppExit {
     ~AppExit() { app.ExitInstance(); }
 };
 
-inline Quarne::CInputFrameStandIn* FindInputWindow(QWidget* frame)
+inline Quarne::CInputChildFrame* FindInputWindow(QWidget* frame)
 {
-    Quarne::CInputFrameStandIn* window = nullptr;
+    Quarne::CInputChildFrame* window = nullptr;
     for (QWidget* named : frame->findChildren<QWidget*>(QStringLiteral("131")))
-        if (auto* input = dynamic_cast<Quarne::CInputFrameStandIn*>(named))
+        if (auto* input = dynamic_cast<Quarne::CInputChildFrame*>(named))
             window = input;
     return window;
 }

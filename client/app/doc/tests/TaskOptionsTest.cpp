@@ -66,7 +66,7 @@ TEST(TaskOptionFile, ACancelledOptionsDialogChangesNothing)
     ASSERT_TRUE(doc.OnOpenTask(demo.Task()));
     const TaskOptions before = doc.GetOptions();
     const std::string config = OptionBytes(demo.File("config.properties"));
-    CInputOptionDlg::s_pRunner = nullptr;  // cancels
+    CInputOptionDlg::s_pRunner = [](CInputOptionDlg&) { return IDCANCEL; };
     ASSERT_TRUE(doc.GetFrameDocument().OnCommand(40791));
     EXPECT_EQ(std::memcmp(&before, &doc.GetOptions(), sizeof before), 0);
     EXPECT_FALSE(std::filesystem::exists(demo.File("demo.FNI")));

@@ -19,7 +19,8 @@
 #include "client/app/ui/tests/AdminLogin.h"
 #include "client/tableviews/BaseView.h"
 #include "client/tableviews/CheckMsgView.h"
-#include "client/tableviews/InputFrameStandIn.h"
+#include "client/app/ui/TabControls.h"
+#include "client/tableviews/InputChildFrame.h"
 #include "client/tableviews/tests/InputWindowSupport.h"
 #include "client/units/views/SelUnitListView.h"
 #include "client/units/views/SortUnitList.h"
@@ -98,7 +99,7 @@ TEST(AuditScreen, TheBookAuditShowsItsMessagesAtTheBottom)
     (void)frame->grab().toImage().save(QString::fromStdString(home.Path() + "/audit.png"));
 
     // Clicking the message brings 利润表 to the front with its cell pure red.
-    Quarne::CInputFrameStandIn* window = InputWindowTest::FindInputWindow(frame);
+    Quarne::CInputChildFrame* window = InputWindowTest::FindInputWindow(frame);
     ASSERT_NE(window, nullptr);
     const int message = pane->toPlainText().indexOf(QStringLiteral("利润总额"));
     ASSERT_GE(message, 0);
@@ -108,7 +109,7 @@ TEST(AuditScreen, TheBookAuditShowsItsMessagesAtTheBottom)
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->GetTable(), nullptr);
     EXPECT_EQ(view->GetTable()->GetTableID(), "T02");
-    EXPECT_EQ(window->GetTabBar()->currentIndex(), 2);
+    EXPECT_EQ(window->GetTabControl()->currentIndex(), 2);
     QWidget* grid = view->findChild<QWidget*>(QStringLiteral("318"));
     ASSERT_NE(grid, nullptr);
     const QImage cells = grid->grab().toImage();

@@ -30,7 +30,8 @@
 #include "report/ui/UnitList.h"
 #include "report/ui/UnitTree.h"
 #include "client/tableviews/BaseView.h"
-#include "client/tableviews/InputFrameStandIn.h"
+#include "client/app/ui/TabControls.h"
+#include "client/tableviews/InputChildFrame.h"
 #include "client/tableviews/tests/InputWindowSupport.h"
 #include "table/Table.h"
 
@@ -148,9 +149,9 @@ TEST(DemoTaskScreen, TheUnitPanesShowTheDemoUnits)
     ASSERT_NE(balance, nullptr);
     EXPECT_DOUBLE_EQ(std::stod(balance->GetCellValue(1, 2)), 60);
     // The data-entry window shows the unit's 资产负债表 with 货币资金 期末数 60.
-    Quarne::CInputFrameStandIn* window = InputWindowTest::FindInputWindow(frame);
+    Quarne::CInputChildFrame* window = InputWindowTest::FindInputWindow(frame);
     ASSERT_NE(window, nullptr);
-    window->GetTabBar()->setCurrentIndex(1);
+    ASSERT_EQ(window->SelectTable(balance), 1);
     QCoreApplication::processEvents();
     ASSERT_NE(window->GetActiveView(), nullptr);
     ASSERT_EQ(window->GetActiveView()->GetTable(), balance);

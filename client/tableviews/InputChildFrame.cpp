@@ -1,0 +1,384 @@
+// The data-entry window: its bar, views and panes, and the selection of a
+// table through the tabs, the list pane or a program.
+#include "client/tableviews/InputChildFrame.h"
+
+#include <filesystem>
+#include <list>
+
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "client/app/doc/InputModesManager.h"
+#include "client/app/doc/QuorbinDoc.h"
+#include "client/app/ui/MainFrame.h"
+#include "client/app/ui/TabControls.h"
+#include "client/tableviews/DlgInputModes.h"
+#include "client/tableviews/InputTableView.h"
+#include "client/tableviews/KsTableListDialogBar.h"
+#include "client/tableviews/TableTreeCtrl.h"
+#include "common/config/Config.h"
+#include "formula/CellFormulaManager.h"
+#include "platform/fs/Path.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MessageSink.h"
+#include "table/Cell.h"
+#include "table/Table.h"
+
+namespace Quarne {
+
+namespace {
+
+// The width of each label of toolbar 591, by its position.
+constexpr int kCellInfoWidths[4] = {60, 60, 120, 400};
+constexpr unsigned kCellInfoIds[4] = {40457, 40615, 40616, 40617};
+const char* const kCellInfoTexts[4] = {"单元格名称", "单元格坐标", "单元格描述", "单元格公式"};
+
+bool TaskFlag(const CQuorbinDoc& document, const char* key, bool fallback)
+{
+    Config* config = document.GetConfig();
+    return config != nullptr ? config->GetBool(key, fallback) : fallback;
+}
+
+}  // namespace
+
+CInputChildFrame::CInputChildFrame(CQuorbinDoc& document, QWidget* parent)
+    : CChildFrame(parent), m_document(document)
+{
+    // The inner window carries the bar, the panes and the toolbar around
+    // the two views.
+    m_pInner = new QMainWindow(this);
+    // QMainWindow makes itself a top-level window: this one lives inside.
+    m_pInner->setWindowFlags(Qt::Widget);
+    m_pInner->setObjectName(QStringLiteral("frame131"));
+    GetLayout()->addWidget(m_pInner, 1);
+    auto* central = new QWidget(m_pInner);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_pBar = new KsTableListDialogBar(this, central);
+    CTabCtrlFactory factory;
+    m_pBar->SetTabControl(factory.CreateTabControl(0));
+    column->addWidget(m_pBar);
+    m_pViews = new QStackedWidget(central);
+    column->addWidget(m_pViews, 1);
+    m_pInner->setCentralWidget(central);
+
+    m_pInputView = new CInputTableView(&document, m_pViews);
+    m_pAttachmentView = new QWidget(m_pViews);
+    m_pAttachmentView->setObjectName(QStringLiteral("59649"));
+    m_pViews->addWidget(m_pInputView);
+    m_pViews->addWidget(m_pAttachmentView);
+    m_pViews->setCurrentWidget(m_pInputView);
+    SetActiveView(m_pInputView);
+
+    CreatePanes();
+    if (Mirelda::CCellFormulaManager::GetInstance()->IsEnable())
+        CreateCellInfoBar();
+
+    AddCommand(40508, [this] {
+        if (CZelkorTabCtrl* tabs = GetTabControl())
+            tabs->SelectNextTab();
+    });
+    AddCommand(40509, [this] {
+        if (CZelkorTabCtrl* tabs = GetTabControl())
+            tabs->SelectPreviousTab();
+    });
+    AddUpdate(119, [](CommandState& state) { state.Enable(); });
+
+    // The window opens on the document's current table, the cover table
+    // when none is current yet.
+    if (document.GetCurrentTable() == nullptr)
+        document.SetCurrentTable(document.GetCoverTable());
+    (void)RebuildTableTabs();
+    if (CZelkorTabCtrl* tabs = GetTabControl()) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->GetTable(i) != nullptr && tabs->GetTable(i) == document.GetCurrentTable())
+                tabs->setCurrentIndex(i);
+    }
+    m_pInputView->OnInitialUpdate();
+}
+
+CInputChildFrame::~CInputChildFrame() = default;
+
+CZelkorTabCtrl* CInputChildFrame::GetTabControl() const
+{
+    return m_pBar != nullptr ? m_pBar->GetTabControl() : nullptr;
+}
+
+QDockWidget* CInputChildFrame::NewPane(int id, const char* title)
+{
+    auto* dock = new QDockWidget(QString::fromUtf8(title), m_pInner);
+    dock->setObjectName(QString::number(id));
+    dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                      QDockWidget::DockWidgetFloatable);
+    m_pInner->addDockWidget(Qt::LeftDockWidgetArea, dock);
+    dock->resize(260, 120);
+    dock->hide();
+    return dock;
+}
+
+void CInputChildFrame::CreatePanes()
+{
+    m_pListPane = NewPane(224, "表名列表");
+    m_pTableList = new QListWidget(m_pListPane);
+    m_pTableList->setObjectName(QStringLiteral("226"));
+    m_pListPane->setWidget(m_pTableList);
+    QObject::connect(m_pTableList, &QListWidget::itemClicked, this,
+                     [this](QListWidgetItem* item) { OnTableListChosen(m_pTableList->row(item)); });
+    QObject::connect(m_pTableList, &QListWidget::itemActivated, this,
+                     [this](QListWidgetItem* item) { OnTableListChosen(m_pTableList->row(item)); });
+    const std::string dir = m_document.GetTaskDir();
+    if (!dir.empty() && Path::FindNoCase(dir, "Table.dir")) {
+        m_pTreePane = NewPane(278, "填表内容");
+        QObject::connect(m_pTreePane, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+            if (visible && m_pTableTree == nullptr)
+                CreateTableTree();
+        });
+    }
+}
+
+void CInputChildFrame::CreateTableTree()
+{
+    m_pTableTree = new CTableTreeCtrl(m_pTreePane);
+    m_pTableTree->setObjectName(QStringLiteral("279"));
+    m_pTableTree->BuildTree(&m_document);
+    m_pTreePane->setWidget(m_pTableTree);
+    QObject::connect(m_pTableTree, &QTreeWidget::itemClicked, this, [this] { OnTableTreeChosen(); });
+    QObject::connect(m_pTableTree, &QTreeWidget::itemActivated, this, [this] { OnTableTreeChosen(); });
+}
+
+void CInputChildFrame::OnTableTreeChosen()
+{
+    const QTreeWidgetItem* item = m_pTableTree->currentItem();
+    if (item == nullptr)
+        return;
+    const int kind = CTableTreeCtrl::GetItemKind(item);
+    if (kind == TABLE_TREE_TABLE) {
+        if (CTable* table = m_document.FindTable(CTableTreeCtrl::GetItemTableID(item)))
+            (void)SelectTable(table);
+    } else if (kind == 2) {
+        (void)SelectTable(nullptr);
+    }
+}
+
+void CInputChildFrame::CreateCellInfoBar()
+{
+    m_pCellBar = new QToolBar(QStringLiteral("标准"), m_pInner);
+    m_pCellBar->setObjectName(QStringLiteral("591"));
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            m_pCellBar->addSeparator();
+        m_pCellInfo[i] = new QLabel(m_pCellBar);
+        m_pCellInfo[i]->setObjectName(QString::number(kCellInfoIds[i]));
+        m_pCellInfo[i]->setFixedWidth(kCellInfoWidths[i]);
+        m_pCellInfo[i]->setToolTip(QString::fromUtf8(kCellInfoTexts[i]));
+        m_pCellBar->addWidget(m_pCellInfo[i]);
+    }
+    m_pInner->addToolBar(Qt::TopToolBarArea, m_pCellBar);
+}
+
+void CInputChildFrame::UpdateCellInfo()
+{
+    if (m_pCellBar == nullptr)
+        return;
+    CTable* table = m_document.GetCurrentTable();
+    if (table == nullptr)
+        return;
+    const int c = table->m_FocusCell.x, r = table->m_FocusCell.y;
+    if (r < 0 || c < 0 || r >= table->GetRowCount() || c >= table->GetColumnCount())
+        return;
+    const CCell* cell = table->GetCellPtr(r, c);
+    std::string texts[4];
+    texts[0] = table->GetCellDBFieldName(r, c);
+    if (!table->IsEmptyCol(c) && !table->IsEmptyRow(r))
+        texts[1] = Format("[%d, %d]", table->PhyRowToLogicRow(r + 1), table->PhyColToLogicCol(c + 1));
+    texts[2] = cell != nullptr ? cell->GetDescription() : std::string();
+    if (cell != nullptr && cell->GetRunAttribute(12)) {
+        int designRow = r, position = 0;
+        if (table->IsFloatTable() && table->IsFloatRow(r))
+            table->FloatRowToPhyRow(r, designRow, position);
+        texts[3] = Mirelda::CCellFormulaManager::GetInstance()->Lookup(table, designRow, c);
+    }
+    for (int i = 0; i < 4; ++i)
+        m_pCellInfo[i]->setText(QString::fromStdString(texts[i]));
+}
+
+std::string CInputChildFrame::TabCaption(const CTable* table, int mode)
+{
+    switch (mode) {
+    case 1:
+        return table->GetTableID();
+    case 2:
+        return "[" + table->GetTableID() + "]-" + table->GetTableName();
+    case 3:
+        return table->GetTableShortName().empty() ? table->GetTableID() : table->GetTableShortName();
+    default:
+        return table->GetTableName();
+    }
+}
+
+int CInputChildFrame::RebuildTableTabs()
+{
+    CZelkorTabCtrl* tabs = GetTabControl();
+    if (tabs == nullptr)
+        return 0;
+    const int remembered = tabs->currentIndex();
+    while (tabs->count() > 0)
+        tabs->removeTab(0);
+    std::list<CTable*> tables;
+    m_document.GetInputModeTables(tables);
+    const int mode = m_document.GetOptions().nDisplayTag;
+    int position = 0;
+    for (CTable* table : tables) {
+        (void)tabs->AddTable(QString::fromStdString(TabCaption(table, mode)), table);
+        // The table of the remembered place becomes current; the view
+        // stays as it is.
+        if (position++ == remembered)
+            m_document.SetCurrentTable(table);
+    }
+    if (TaskFlag(m_document, "attachment.display", true))
+        (void)tabs->AddTable(QString::fromUtf8(kAttachmentTab), nullptr);
+    tabs->setCurrentIndex(remembered >= 0 && remembered < tabs->count() ? remembered : 0);
+    m_pBar->updateGeometry();
+    FillTableList();
+    return 1;
+}
+
+void CInputChildFrame::FillTableList()
+{
+    CZelkorTabCtrl* tabs = GetTabControl();
+    if (m_pTableList == nullptr || tabs == nullptr)
+        return;
+    m_pTableList->setUpdatesEnabled(false);
+    m_pTableList->clear();
+    for (int i = 0; i < tabs->count(); ++i) {
+        const CTable* table = tabs->GetTable(i);
+        std::string line;
+        if (table == nullptr) {
+            line = tabs->tabText(i).toStdString();
+        } else {
+            line = "[" + table->GetTableID() + "]-" + table->GetTableName();
+            if (!table->GetTableShortName().empty())
+                line += "(" + table->GetTableShortName() + ")";
+        }
+        m_pTableList->addItem(QString::fromStdString(line));
+    }
+    const int selected = tabs->currentIndex();
+    if (selected >= 0 && selected < tabs->count() - 1)
+        m_pTableList->setCurrentRow(selected);
+    m_pTableList->setUpdatesEnabled(true);
+}
+
+void CInputChildFrame::OnTableListChosen(int row)
+{
+    CZelkorTabCtrl* tabs = GetTabControl();
+    if (tabs != nullptr && row >= 0 && row < tabs->count())
+        (void)SelectTable(tabs->GetTable(row));
+    m_pListPane->hide();
+}
+
+int CInputChildFrame::SetTableSwitchAllowed(int allowed, const std::string& prompt)
+{
+    m_pBar->SetSwitchAllowed(allowed);
+    m_pBar->SetSwitchPrompt(prompt);
+    return 1;
+}
+
+void CInputChildFrame::UnlockTableSwitch()
+{
+    m_document.RefreshNewUnitState();
+}
+
+int CInputChildFrame::AuditCoverTableBeforeSwitch()
+{
+    CTable* cover = m_document.GetCoverTable();
+    if (m_document.GetCurrentUnitKey().empty() || cover == nullptr || m_document.GetCurrentTable() != cover)
+        return 1;
+    if (TaskFlag(m_document, "calculate.auto.beforeAudit", false))
+        m_pInputView->OnCalculateTable();
+    if (m_document.AuditTable(cover))
+        return 1;
+    (void)MessageBox("审核未通过", {}, MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+}
+
+void CInputChildFrame::ActivateInputView(bool attachments)
+{
+    QWidget* shown = attachments ? m_pAttachmentView : static_cast<QWidget*>(m_pInputView);
+    if (m_pViews->currentWidget() != shown)
+        m_pViews->setCurrentWidget(shown);
+}
+
+int CInputChildFrame::SelectTable(CTable* table)
+{
+    setFocus();
+    CZelkorTabCtrl* tabs = GetTabControl();
+    if (tabs == nullptr)
+        return 0;
+    int index = -1;
+    for (int i = 0; i < tabs->count() && index < 0; ++i)
+        if (tabs->GetTable(i) == table)
+            index = i;
+    if (index < 0)
+        return 0;
+    if (!m_pBar->IsSwitchAllowed()) {
+        if (MessageBox(m_pBar->GetSwitchPrompt(), {}, MB_YESNO) != IDNO)
+            return 0;
+        UnlockTableSwitch();
+    }
+    tabs->setCurrentIndex(index);
+    if (table == nullptr) {
+        ActivateInputView(true);
+        return 1;
+    }
+    ActivateInputView(false);
+    m_document.SetCurrentTable(table);
+    const int direction = table->IsFloatTable() ? 0 : 1;
+    m_pInputView->SetTabOrder(direction);
+    UpdateEnterDirectionButton(direction);
+    m_pInputView->SetCurrentTable(table);
+    return 1;
+}
+
+void CInputChildFrame::ApplyEntryOptions(int readOnly, CTable* table)
+{
+    m_pInputView->m_bReadOnly = readOnly;
+    if (table != nullptr)
+        m_pInputView->SetCurrentTable(table);
+}
+
+int CInputChildFrame::RunInputModesDialog(CInputModesManager& manager)
+{
+    CDlgInputModes dialog(this);
+    dialog.m_pManager = &manager;
+    dialog.m_tables = m_document.GetTables();
+    return dialog.DoModal();
+}
+
+void CInputChildFrame::closeEvent(QCloseEvent* event)
+{
+    // The document may go before the window: no tab reaches it any more.
+    if (CZelkorTabCtrl* tabs = GetTabControl())
+        tabs->SetOwner(nullptr);
+    // The view's listener leaves the tables while the view still knows them.
+    m_pInputView->RemoveListeners();
+    CChildFrame::closeEvent(event);
+}
+
+void CInputChildFrame::showEvent(QShowEvent* event)
+{
+    CChildFrame::showEvent(event);
+    CMainFrame* frame = GetMainFrame();
+    if (frame != nullptr && frame->findChild<QToolBar*>(QStringLiteral("499")) == nullptr) {
+        (void)frame->AddCommandBar(499, QStringLiteral("格式"));
+        UpdateEnterDirectionButton(m_pInputView->GetTabOrder());
+    }
+}
+
+}  // namespace Quarne

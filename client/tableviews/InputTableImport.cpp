@@ -1,0 +1,203 @@
+// Text import into a float table: each line of the file becomes a new row
+// below the template, in file order, its fields going to the columns from
+// the left. Lines are read whole (CR LF read as LF), whatever their length.
+#include "client/tableviews/InputTableView.h"
+
+#include <fstream>
+#include <istream>
+#include <vector>
+
+#include "client/app/doc/QuorbinDoc.h"
+#include "client/tableviews/DfExTextDlg.h"
+#include "client/tableviews/DlgImportTxt.h"
+#include "platform/text/Format.h"
+#include "platform/text/Text.h"
+#include "platform/ui/MessageSink.h"
+#include "report/model/DBFFloatTableLKXModel.h"
+#include "report/ui/ProgressDlg.h"
+#include "table/Cell.h"
+#include "table/Diction.h"
+#include "table/Table.h"
+#include "table/grid/TableEditWnd.h"
+
+namespace Quarne {
+
+namespace {
+
+// The bytes of the GBK (GB18030) character at pos: 1, 2, or 4.
+std::size_t ImportCharLength(const std::string& gbk, std::size_t pos)
+{
+    const auto lead = static_cast<unsigned char>(gbk[pos]);
+    if (!Text::IsGbkLeadByte(lead) || pos + 1 >= gbk.size())
+        return 1;
+    const auto second = static_cast<unsigned char>(gbk[pos + 1]);
+    if (second >= 0x30 && second <= 0x39 && pos + 3 < gbk.size())
+        return 4;
+    return 2;
+}
+
+int ImportCharCode(const std::string& gbk, std::size_t pos, std::size_t length)
+{
+    if (length == 2)
+        return static_cast<unsigned char>(gbk[pos]) * 256 + static_cast<unsigned char>(gbk[pos + 1]);
+    return length == 1 ? static_cast<unsigned char>(gbk[pos]) : -1;
+}
+
+// The row about to be imported stops its redraw and its LKX grouping, and
+// gets both back however the import ends.
+struct ImportScope {
+    QWidget* grid;
+    DBFFloatTableLKXModel* lkx;
+    ImportScope(QWidget* window, DBFFloatTableLKXModel* model) : grid(window), lkx(model)
+    {
+        if (grid != nullptr)
+            grid->setUpdatesEnabled(false);
+        if (lkx != nullptr)
+            lkx->SetImportFlag(1);
+    }
+    ~ImportScope()
+    {
+        if (grid != nullptr)
+            grid->setUpdatesEnabled(true);
+        if (lkx != nullptr)
+            lkx->SetImportFlag(0);
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> CInputTableView::SplitImportLine(const std::string& gbkLine, const TextImportOptions& options)
+{
+    std::vector<std::string> fields;
+    std::size_t pos = 0;
+    while (pos < gbkLine.size()) {
+        std::size_t end = pos;
+        std::size_t next = pos;
+        if (options.kind == 5) {
+            // Whole characters up to the width (at least one).
+            const std::size_t width = options.width > 0 ? static_cast<std::size_t>(options.width) : 1;
+            while (end < gbkLine.size()) {
+                const std::size_t length = ImportCharLength(gbkLine, end);
+                if (end > pos && end + length - pos > width)
+                    break;
+                end += length;
+            }
+            next = end;
+        } else {
+            while (end < gbkLine.size()) {
+                const std::size_t length = ImportCharLength(gbkLine, end);
+                if (ImportCharCode(gbkLine, end, length) == options.separator)
+                    break;
+                end += length;
+            }
+            next = end < gbkLine.size() ? end + ImportCharLength(gbkLine, end) : end;
+        }
+        fields.push_back(Text::GbkToUtf8(std::string_view(gbkLine).substr(pos, end - pos)));
+        pos = next;
+    }
+    return fields;
+}
+
+void CInputTableView::ImportField(CTable& table, int row, int col, const std::string& value)
+{
+    const CCell* cell = table.GetCellPtr(row, col);
+    if (cell == nullptr || !cell->IsStore() || !cell->IsEffective())
+        return;
+    if (cell->GetInputType() == 2 && !cell->GetDictName().empty()) {
+        ZelkorTable::DictionFactory* dictions = table.GetDictionFactory();
+        ZelkorTable::Diction* diction =
+            dictions != nullptr ? dictions->GetDictionByID(cell->GetDictName().c_str()) : nullptr;
+        if (diction == nullptr || diction->GetItemName(value.c_str()).empty())
+            return;
+    }
+    (void)table.SetCellValue(row, col, value.c_str());
+}
+
+bool CInputTableView::ImportFloatText(std::istream& in, const TextImportOptions& options, bool withProgress)
+{
+    CTable* table = m_pCurrentTable;
+    if (table == nullptr || !table->IsFloatTable())
+        return true;
+    const Properties* properties = table->GetProperties();
+    const bool lkx = properties != nullptr && properties->GetBool("lkx.checked", false);
+    ImportScope scope(GetEditWnd()->GetWindow(),
+                      lkx ? dynamic_cast<DBFFloatTableLKXModel*>(table->GetTableModel()) : nullptr);
+    std::unique_ptr<Report::CProgressDlg> progress;
+    if (withProgress) {
+        progress = std::make_unique<Report::CProgressDlg>();
+        (void)progress->Create();
+        progress->SetStatus("导入数据");
+    }
+    std::string line;
+    int number = 0;
+    bool completed = true;
+    // Each row goes after the one inserted before it, so that the rows keep
+    // the order of the file.
+    int after = options.templateRow;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (number < options.startLine)
+            continue;
+        if (progress) {
+            progress->SetStatus(Format("正在导入第 %d 行...", number).c_str());
+            if (progress->CheckCancelButton() &&
+                MessageBox("真的想终止导入吗?", {}, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                completed = false;
+                break;
+            }
+        }
+        const int row = table->InsertFloatRow(after, 1, 1);
+        if (row < 0)
+            break;
+        after = row;
+        const std::vector<std::string> fields = SplitImportLine(line, options);
+        if (progress) {
+            progress->SetRange(0, table->GetColumnCount());
+            progress->SetPos(0);
+            progress->SetStep(1);
+        }
+        for (int col = 0; col < table->GetColumnCount() && col < static_cast<int>(fields.size()); ++col) {
+            ImportField(*table, row, col, fields[static_cast<std::size_t>(col)]);
+            if (progress)
+                (void)progress->StepIt();
+        }
+    }
+    if (progress)
+        (void)progress->DestroyWindow();
+    RepaintView();
+    return completed;
+}
+
+void CInputTableView::OnImportText()
+{
+    CTable* table = m_pCurrentTable;
+    if (table == nullptr || IsEmptyTable(table) || !table->IsFloatTable())
+        return;
+    DfExTextDlg text(this);
+    text.m_nDirection = 0;
+    text.m_nDataEntry = 1;
+    if (text.DoModal() != IDOK)
+        return;
+    std::ifstream in(text.m_strFileName, std::ios::binary);
+    if (!in) {
+        (void)MessageBox(Format("不能打开文件:%s", text.m_strFileName.c_str()), {}, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    CDlgImportTxt rows(this);
+    rows.m_pTable = table;
+    if (rows.DoModal() != IDOK)
+        return;
+    TextImportOptions options;
+    options.kind = text.m_nKind;
+    options.separator = text.m_nSeparator;
+    options.width = text.m_nWidth;
+    options.templateRow = rows.m_nTemplateRow;
+    options.startLine = rows.m_nStartLine;
+    (void)ImportFloatText(in, options);
+    BindTable();
+    (void)MessageBox("引入完毕!", {}, MB_OK);
+}
+
+}  // namespace Quarne
