@@ -111,7 +111,7 @@ void CQueryDesignDoc::OnNewTemplate()
     }
     Node* current = GetCurNode();
     CDlgInputNewQueryTemplate dialog(m_pDialogParent);
-    dialog.m_nKind = PresetKind(current);
+    const int preset = PresetKind(current);
     std::string folder = env->GetRootDir();
     if (current)
         folder = CDirectoryTreeBuilder::IsTemplate(current) ? current->properties.GetString("rootpath", "")
@@ -120,6 +120,8 @@ void CQueryDesignDoc::OnNewTemplate()
         folder += '/';
     std::string file;
     for (;;) {
+        // The kind chosen before a refused name stays open to change.
+        dialog.m_nKind = preset;
         if (dialog.DoModal() != IDOK)
             return;
         file = folder + dialog.m_strTemplateName + QueryTemplateFormat::TEMPLATE_EXT;
