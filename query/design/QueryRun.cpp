@@ -34,13 +34,18 @@ namespace {
 
 // Tables of a run that nobody took yet.
 struct RunTables {
-    std::vector<CTable*> tables;
-    ~RunTables()
+    RunTables() = default;
+    ~RunTables() { Free(); }
+    RunTables(const RunTables&) = delete;
+    RunTables& operator=(const RunTables&) = delete;
+    void Free()
     {
         for (CTable* table : tables)
             delete table;
+        tables.clear();
     }
     std::vector<CTable*> Release() { return std::exchange(tables, {}); }
+    std::vector<CTable*> tables;
 };
 
 bool RunFlag(const Properties& settings, const char* key, bool absent)
@@ -63,6 +68,7 @@ void CQueryDesignDoc::OnQuery()
     }
 
     RunTables results;
+    CQueryResultDoc* resultDoc = nullptr;
     {
         // Cells show their contents for the run; the mode comes back on every
         // path out of it.
@@ -86,20 +92,20 @@ void CQueryDesignDoc::OnQuery()
             (void)compiler.CompileLogicExpr(condition);
         std::vector<std::string> units(m_setUnits.begin(), m_setUnits.end());
         results.tables = executor.Execute(compiled.tables, condition.c_str(), &script, floatKeys, settings, &units);
-    }
+        compiled.Free();
 
-    CQueryResultDoc* resultDoc = nullptr;
-    if (IQueryHost* host = env->GetHost()) {
-        (void)host->SendMessage(IQueryHost::WM_QUERY_RESULT, 0, 0);
-        resultDoc = dynamic_cast<CQueryResultDoc*>(host->GetActiveQueryDocument());
+        if (IQueryHost* host = env->GetHost()) {
+            (void)host->SendMessage(IQueryHost::WM_QUERY_RESULT, 0, 0);
+            resultDoc = dynamic_cast<CQueryResultDoc*>(host->GetActiveQueryDocument());
+        }
+        for (CTable* table : results.tables) {
+            table->SetDesignMode(false);
+            table->SetDictionFactory(env->GetDictFactory());
+        }
     }
     if (!resultDoc) {
         MessageBox("无法打开查询结果窗口!", "", MB_ICONSTOP);
         return;
-    }
-    for (CTable* table : results.tables) {
-        table->SetDesignMode(false);
-        table->SetDictionFactory(env->GetDictFactory());
     }
     const bool any = !results.tables.empty();
     resultDoc->SetTables(results.Release());

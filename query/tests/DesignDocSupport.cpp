@@ -17,7 +17,20 @@ void WriteDesignTemplate(const QueryTaskFolder& folder, const std::string& relat
     CTaskLoading loader;
     ASSERT_TRUE(loader.LoadTask(folder.TaskPath().c_str(), QueryTaskFolder::DB_NAME));
     Query::STSCALARS scalars;
-    scalars.scalars = indicators;
+    // "T01[4,2]" names the cell at physical row 4, column 2 by its field.
+    for (const std::string& text : indicators) {
+        const std::size_t open = text.find('['), comma = text.find(',');
+        CTable* task = nullptr;
+        for (CTable* t : loader.GetTables())
+            if (t->GetTableID() == text.substr(0, open))
+                task = t;
+        if (comma == std::string::npos || !task) {
+            scalars.scalars.push_back(text);
+            continue;
+        }
+        const int row = std::stoi(text.substr(open + 1)), col = std::stoi(text.substr(comma + 1));
+        scalars.scalars.push_back(task->GetTableID() + "[" + task->GetCellDBFieldName(row, col) + "]");
+    }
     std::unique_ptr<CTable> table =
         kind == 4 ? Query::BuildIndicatorRowTable(scalars, loader.GetTables(), nullptr)
                   : Query::BuildIndicatorTable(scalars, loader.GetTables(), false, kind != 3, nullptr);

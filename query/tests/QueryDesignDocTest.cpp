@@ -45,7 +45,7 @@ std::string Design(const CTable& t)
     return s;
 }
 
-const std::vector<std::string> kIndicators = {"FM[DWMC]", "T01[FLD5_3]"};
+const std::vector<std::string> kIndicators = {"FM[DWMC]", "T01[4,2]"};
 
 }  // namespace
 
@@ -346,7 +346,7 @@ TEST_F(DesignDocTest, WizardTablesNeedTheirOwnIDAndDeletingTheLastSelectsTheNewL
     WriteDesignTemplate(folder, "横.template", 2, kIndicators);
     Open();
     Select("横");
-    doc->scalarAnswers.push_back({"T01[FLD5_3]"});
+    doc->scalarAnswers.push_back({"T01[4,2]"});
     RecordingMessageSink sink;
     std::string offered;
     WhenQueryDialogModal([&offered](QDialog* d) {
