@@ -94,13 +94,16 @@ void CQueryDesignDoc::OnQuery()
         results.tables = executor.Execute(compiled.tables, condition.c_str(), &script, floatKeys, settings, &units);
         compiled.Free();
 
+        // The run's dictionaries: the host may point the environment at its
+        // own while it opens the result window.
+        ZelkorTable::DictionFactory* dictions = env->GetDictFactory();
         if (IQueryHost* host = env->GetHost()) {
             (void)host->SendMessage(IQueryHost::WM_QUERY_RESULT, 0, 0);
             resultDoc = dynamic_cast<CQueryResultDoc*>(host->GetActiveQueryDocument());
         }
         for (CTable* table : results.tables) {
             table->SetDesignMode(false);
-            table->SetDictionFactory(env->GetDictFactory());
+            table->SetDictionFactory(dictions);
         }
     }
     if (!resultDoc) {

@@ -19,6 +19,7 @@
 #include "client/app/ui/FrameTaskDocument.h"
 #include "client/app/ui/MDIClientWnd.h"
 #include "platform/ui/qt/CommandRouter.h"
+#include "query/QueryParam.h"
 
 namespace {
 
@@ -77,6 +78,9 @@ CMainFrame::CMainFrame(CMainFrameServices services, QWidget* parent)
 
     LoadMenuBar(127);
     CreateMainToolBar();
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) { NotifyFrameMenu(child); });
+    if (g_pQueryParam != nullptr)
+        g_pQueryParam->SetHost(this);
 
     int paint = 1;
     int pane = 2;
@@ -86,7 +90,11 @@ CMainFrame::CMainFrame(CMainFrameServices services, QWidget* parent)
     UpdateFrameTitle();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    if (g_pQueryParam != nullptr && g_pQueryParam->GetHost() == this)
+        g_pQueryParam->SetHost(nullptr);
+}
 
 CFrameTaskDocument* CMainFrame::Task() const
 {
