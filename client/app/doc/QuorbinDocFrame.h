@@ -28,6 +28,7 @@ public:
     std::string GetPeriodText() const override;
     std::string GetTaskFolder() const override;
     std::string GetTaskFilePath() const override;
+    std::string GetDatabaseName() const override;
     std::string GetTaskSetting(const std::string& key) const override;
 
 private:
