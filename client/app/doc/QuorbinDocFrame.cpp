@@ -102,6 +102,11 @@ std::string CQuorbinDocFrame::GetPeriodText() const
 std::string CQuorbinDocFrame::GetTaskFolder() const { return m_document.GetTaskDir(); }
 std::string CQuorbinDocFrame::GetTaskFilePath() const { return m_document.GetPathName(); }
 
+void CQuorbinDocFrame::CloseDatabase()
+{
+    (void)m_document.CloseDatabase();
+}
+
 std::string CQuorbinDocFrame::GetDatabaseName() const
 {
     const CFhDBFDatabase* database = m_document.GetCurrentDatabase();

@@ -92,8 +92,13 @@ CMainFrame::CMainFrame(CMainFrameServices services, QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    // The document windows go after this frame's members: they must not
+    // reach the router through the activation signal.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
     if (g_pQueryParam != nullptr && g_pQueryParam->GetHost() == this)
         g_pQueryParam->SetHost(nullptr);
+    if (g_pQueryParam != nullptr && g_pQueryParam->GetCommandBars() == this)
+        g_pQueryParam->SetCommandBars(nullptr);
 }
 
 CFrameTaskDocument* CMainFrame::Task() const

@@ -30,6 +30,7 @@
 #include "platform/ui/qt/CommandRouter.h"
 #include "query/QueryParam.h"
 #include "query/QueryResultDoc.h"
+#include "query/TaskLoading.h"
 #include "query/design/QueryDesignDoc.h"
 #include "query/ui/QueryWindows.h"
 #include "report/tasktime/TaskTime.h"
@@ -69,6 +70,16 @@ int QueryScreenDarkPixels(const QImage& shot, QRect area)
     return dark;
 }
 
+// The query module's windows carry no meta-object of their own.
+template <class Window>
+Window* QueryScreenWindow(QWidget* frame, const char* name)
+{
+    for (QWidget* widget : frame->findChildren<QWidget*>(QString::fromLatin1(name)))
+        if (auto* window = dynamic_cast<Window*>(widget))
+            return window;
+    return nullptr;
+}
+
 QTreeWidgetItem* QueryScreenItem(QTreeWidget* tree, const QString& text)
 {
     const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
@@ -95,10 +106,12 @@ TEST(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
 
     ASSERT_TRUE(frame->GetRouter().Execute(40572));
     QCoreApplication::processEvents();
-    auto* design = frame->findChild<Query::CQueryDesignWindow*>();
+    auto* design = QueryScreenWindow<Query::CQueryDesignWindow>(frame, "Query.509");
     ASSERT_NE(design, nullptr);
     EXPECT_EQ(frame->GetMdiArea()->activeSubWindow()->widget()->objectName().toStdString(), "Query.509");
     Query::CQueryDesignDoc* doc = design->GetDocument();
+    // The client let go of its database, which the design document opened.
+    EXPECT_TRUE(doc->GetTaskLoading()->IsDBOpened());
     EXPECT_EQ(CCell::m_nDrawMode, 2);
 
     // The folder: the group 财务分析 with 利润清单.
@@ -140,7 +153,7 @@ TEST(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
     QCoreApplication::processEvents();
     EXPECT_EQ(CCell::m_nDispContent, display);
     EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
-    auto* result = frame->findChild<Query::CQueryResultWindow*>();
+    auto* result = QueryScreenWindow<Query::CQueryResultWindow>(frame, "Query.448");
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(frame->GetMdiArea()->activeSubWindow()->widget()->objectName().toStdString(), "Query.448");
     ASSERT_EQ(result->GetDocument()->GetTableCount(), 1);
