@@ -108,8 +108,9 @@ TEST_F(DesignDocTest, WithoutAResultWindowTheResultsAreFreedAndTheUserIsTold)
         EXPECT_EQ(sink.Texts(), std::vector<std::string>{"无法打开查询结果窗口!"});
         EXPECT_EQ(CCell::m_nDispContent, 3);
         CCell::m_nDispContent = 0;
-        if (host.doc)
+        if (host.doc) {
             EXPECT_EQ(host.doc->GetTableCount(), 0);
+        }
     }
     // And with no host at all.
     g_pQueryParam->SetHost(nullptr);
@@ -262,4 +263,35 @@ TEST_F(DesignDocTest, TheEnvironmentDescribesTheWindowActivatedLast)
     ASSERT_TRUE(Run(40494));
     ASSERT_NE(host.Result(), nullptr);
     EXPECT_EQ(host.Result()->GetTableCount(), 1);
+}
+
+TEST_F(DesignDocTest, DamagedSettingsNeverRunAsAnotherKindAndALongConditionFilters)
+{
+    WriteDesignTemplate(folder, "资产.template", 2, {"FM[DWMC]", "T01[4,2]"});
+    Open();
+    Select("资产");
+    doc->GetConfig()->SetString("QueryKind", "abc");
+    EXPECT_EQ(doc->GetKind(), 0);
+    const std::string before = std::to_string(doc->GetTable()->GetInnerRowCount());
+    ASSERT_TRUE(Run(32800));  // no transcription kind: the table stays
+    EXPECT_EQ(std::to_string(doc->GetTable()->GetInnerRowCount()), before);
+    RecordingMessageSink sink;
+    ASSERT_TRUE(Run(40494));
+    ASSERT_NE(host.Result(), nullptr);
+    EXPECT_EQ(host.Result()->GetTableCount(), 0) << "a kind no compiler knows yields nothing";
+
+    // A 20 KB condition of one repeated test still filters.
+    doc->GetConfig()->SetString("QueryKind", "2");
+    std::string condition = "(t01[4,2]>150)";
+    while (condition.size() < 20 * 1024)
+        condition += " and (t01[4,2]>150)";
+    doc->GetConfig()->SetString("Condition", condition.c_str());
+    doc->GetEntry(doc->GetCurNode()->code)->settings.SetString("Condition", condition.c_str());
+    doc->GetEntry(doc->GetCurNode()->code)->settings.SetString("QueryKind", "2");
+    ASSERT_TRUE(Run(40494));
+    ASSERT_NE(host.Result(), nullptr);
+    ASSERT_EQ(host.Result()->GetTableCount(), 1);
+    const std::vector<std::string> rows = ResultRows(*host.Result()->GetTable(0));
+    EXPECT_TRUE(HasRow(rows, "110000 北京分公司 180")) << RowsText(rows);
+    EXPECT_FALSE(HasRow(rows, "130000 上海分公司 100")) << RowsText(rows);
 }
