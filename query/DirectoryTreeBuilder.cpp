@@ -15,10 +15,16 @@ namespace {
 
 constexpr const char* kTreeTemplateExt = ".template";
 
-std::unique_ptr<Query::CDirectoryTreeBuilder>& TemplateTreeHolder()
+// The tree described: one the module owns, or one a design document owns.
+struct TemplateTreeSlot {
+    std::unique_ptr<Query::CDirectoryTreeBuilder> owned;
+    Query::CDirectoryTreeBuilder* current = nullptr;
+};
+
+TemplateTreeSlot& TemplateTreeHolder()
 {
-    static std::unique_ptr<Query::CDirectoryTreeBuilder> tree;
-    return tree;
+    static TemplateTreeSlot slot;
+    return slot;
 }
 
 std::string WithSlash(std::string folder)
@@ -86,12 +92,22 @@ namespace Query {
 
 CDirectoryTreeBuilder* GetTemplateTree()
 {
-    return TemplateTreeHolder().get();
+    return TemplateTreeHolder().current;
 }
 
 void SetTemplateTree(std::unique_ptr<CDirectoryTreeBuilder> tree)
 {
-    TemplateTreeHolder() = std::move(tree);
+    TemplateTreeSlot& slot = TemplateTreeHolder();
+    slot.owned = std::move(tree);
+    slot.current = slot.owned.get();
+}
+
+void DescribeTemplateTree(CDirectoryTreeBuilder* tree)
+{
+    TemplateTreeSlot& slot = TemplateTreeHolder();
+    if (slot.owned.get() != tree)
+        slot.owned.reset();
+    slot.current = tree;
 }
 
 CDirectoryTreeBuilder::CDirectoryTreeBuilder(const char* rootFolder)

@@ -89,5 +89,8 @@ private:
 QUERY_API CDirectoryTreeBuilder* GetTemplateTree();
 // Replaces the process-wide tree (the previous one is freed).
 QUERY_API void SetTemplateTree(std::unique_ptr<CDirectoryTreeBuilder> tree);
+// Makes a tree that its design document owns the process-wide one (a tree
+// owned by the module is freed); null describes none.
+QUERY_API void DescribeTemplateTree(CDirectoryTreeBuilder* tree);
 
 }  // namespace Query

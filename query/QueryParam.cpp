@@ -46,6 +46,8 @@ void CQueryParam::SetTaskPath(const char* path) { m_strTaskPath = path ? path : 
 std::string CQueryParam::GetTaskPath() { return m_strTaskPath; }
 void CQueryParam::SetDBName(const char* name) { m_strDBName = name ? name : ""; }
 std::string CQueryParam::GetDBName() { return m_strDBName; }
+void CQueryParam::SetHost(Query::IQueryHost* host) { m_pHost = host; }
+Query::IQueryHost* CQueryParam::GetHost() const { return m_pHost; }
 
 namespace {
 

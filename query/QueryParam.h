@@ -28,6 +28,10 @@ namespace ZelkorTable {
 class DictionFactory;
 }
 
+namespace Query {
+class IQueryHost;
+}
+
 class QUERY_API CQueryParam {
 public:
     CQueryParam();
@@ -66,6 +70,10 @@ public:
     virtual std::string GetTaskPath();
     virtual void SetDBName(const char* name);
     virtual std::string GetDBName();
+    // The program's main frame, through which a run gets its result window
+    // (not owned; null lets go).
+    virtual void SetHost(Query::IQueryHost* host);
+    virtual Query::IQueryHost* GetHost() const;
 
 private:
     std::string m_strRootDir;
@@ -81,6 +89,7 @@ private:
     CTaskTime* m_pCurTaskTime = nullptr;
     CTaskTimeManager* m_pTaskTimeManager = nullptr;
     DfFhTaskInfo* m_pTaskInfo = nullptr;
+    Query::IQueryHost* m_pHost = nullptr;
 };
 
 // The one environment of the process, made before any entry point can be

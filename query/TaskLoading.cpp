@@ -97,6 +97,7 @@ void CTaskLoading::MoveFrom(CTaskLoading& other) noexcept
     m_models = std::move(other.m_models);
     m_pHelper = std::move(other.m_pHelper);
     m_pDataSource = std::move(other.m_pDataSource);
+    m_strRootDir = std::move(other.m_strRootDir);
     m_bOpened = std::exchange(other.m_bOpened, false);
     other.m_ownedTables.clear();
     other.m_tables.clear();
@@ -256,9 +257,31 @@ bool CTaskLoading::LoadTask(const char* taskPath, const char* dbName)
         env->SetFhDatabase(m_pDatabase.get());
     }
     std::string root;
-    if (QueryTemplateFormat::MakeTemplateRoot(path, root) && env)
-        env->SetRootDir(root.c_str());
+    m_strRootDir.clear();
+    if (QueryTemplateFormat::MakeTemplateRoot(path, root)) {
+        m_strRootDir = root;
+        if (env)
+            env->SetRootDir(root.c_str());
+    }
     return true;
+}
+
+void CTaskLoading::StoreInEnvironment() const
+{
+    CQueryParam* env = g_pQueryParam;
+    if (!env)
+        return;
+    env->SetTaskInfo(m_pTaskInfo.get());
+    env->SetBusinessFactory(m_pBusinessFactory.get());
+    env->SetCurTaskTime(m_pCurTaskTime.get());
+    env->SetTaskTimeManager(m_pTimeManager.get());
+    env->SetTables(m_tables);
+    env->SetDictFactory(m_pDictFactory.get());
+    if (m_pScript)
+        env->SetScript(m_pScript.get());
+    env->SetFhDatabase(m_pDatabase.get());
+    env->SetUnitManager(m_pUnitManager.get());
+    env->SetRootDir(m_strRootDir.c_str());
 }
 
 bool CTaskLoading::OpenDatabase()

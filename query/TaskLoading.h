@@ -76,6 +76,18 @@ public:
     IUnitManager* GetUnitManager() const { return m_pUnitManager.get(); }
     CTaskTime* GetCurTaskTime() const { return m_pCurTaskTime.get(); }
     CTaskScript* GetTaskScript() const { return m_pScript.get(); }
+    CFhDatabase* GetFhDatabase() const { return m_pDatabase.get(); }
+    CTaskTimeManager* GetTaskTimeManager() const { return m_pTimeManager.get(); }
+    DfFhTaskInfo* GetTaskInfo() const { return m_pTaskInfo.get(); }
+    ZelkorTable::DictionFactory* GetDictFactory() const { return m_pDictFactory.get(); }
+    // The template root made by the last LoadTask, with its trailing "/".
+    const std::string& GetRootDir() const { return m_strRootDir; }
+
+    // Points the environment at this loader's objects again (task info,
+    // business factory, period and manager, tables, dictionaries, a copy of
+    // the suite, database, unit manager and root dir), as a design window
+    // does when it becomes active after another one.
+    void StoreInEnvironment() const;
 
     static const char* const DF_FTK_EXT;  // ".kvt", the task definition
     static const char* const DF_TSK_EXT;  // ".tsk", the table book
@@ -111,5 +123,6 @@ private:
     std::vector<std::unique_ptr<ZelkorTable::TableModel>> m_models;
     std::unique_ptr<CScriptFhHelper> m_pHelper;
     std::unique_ptr<CScriptDataSource> m_pDataSource;
+    std::string m_strRootDir;
     bool m_bOpened = false;
 };

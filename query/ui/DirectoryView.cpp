@@ -10,6 +10,16 @@
 
 namespace Query {
 
+CDirectoryTreeBuilder* ITemplateSelector::GetTemplateTree()
+{
+    return Query::GetTemplateTree();
+}
+
+CDirectoryTreeBuilder* CDirectoryView::Tree() const
+{
+    return m_pSelector ? m_pSelector->GetTemplateTree() : Query::GetTemplateTree();
+}
+
 CDirectoryView::CDirectoryView(QWidget* parent) : m_pWindow(std::make_unique<QWidget>(parent))
 {
     m_pWindow->setObjectName(QStringLiteral("CDirectoryView"));
@@ -59,7 +69,7 @@ void CDirectoryView::Fill()
     QTreeWidget* tree = m_pTree->GetSafeHwnd();
     tree->setUpdatesEnabled(false);
     tree->clear();
-    m_pTree->SetTreeBuilder(GetTemplateTree());
+    m_pTree->SetTreeBuilder(Tree());
     m_pTree->BuildTree();
     tree->setUpdatesEnabled(true);
     m_bFilling = false;
@@ -77,7 +87,7 @@ void CDirectoryView::OnUpdate(int hint)
     Fill();
     // Selecting the current node again tells the document, which makes it
     // its current node.
-    if (CDirectoryTreeBuilder* builder = GetTemplateTree())
+    if (CDirectoryTreeBuilder* builder = Tree())
         if (ITreeNodeBuilder::Node* current = builder->GetCurrentNode())
             m_pTree->SetCurrentUnit(current->code);
 }

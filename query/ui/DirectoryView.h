@@ -19,6 +19,7 @@ class QWidget;
 
 namespace Query {
 
+class CDirectoryTreeBuilder;
 class CDirectoryTreeCtrl;
 
 // What the view asks of the design document.
@@ -26,6 +27,9 @@ class QUERY_API ITemplateSelector {
 public:
     virtual ~ITemplateSelector() = default;
     virtual void SelectTemplate(ITreeNodeBuilder::Node* node) = 0;
+    // The tree the view shows: the document's own, by default the
+    // module-wide one.
+    virtual CDirectoryTreeBuilder* GetTemplateTree();
 };
 
 class QUERY_API CDirectoryView : public IQueryView {
@@ -47,6 +51,7 @@ public:
     CDirectoryTreeCtrl* GetTreeCtrl() const { return m_pTree.get(); }
 
 private:
+    CDirectoryTreeBuilder* Tree() const;
     void Fill();
     void OnSelectionChanged();
 

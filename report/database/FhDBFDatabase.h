@@ -52,7 +52,7 @@ public:
     virtual void SetDBName(const std::string& name) { m_strName = name; }
 
     std::string GetDBRootPath() const;
-    std::string GetDBPathWithTime(const CTaskTime* time) const;
+    std::string GetDBPathWithTime(const CTaskTime* time) const override;
     // Ends with '/'; "" for an empty unit or one that is no plain folder name
     // ("." or holding "..", '/', '\' or a control character).
     std::string GetAttachmentFolder(const char* unit, const CTaskTime* time) const;

@@ -36,6 +36,9 @@ public:
     virtual std::string GetUnitAttachment(const char* unit, CTaskTime* time) = 0;
     virtual void AppendFloatTable(CTable* table, const CTaskTime* time, const char* unit,
                                   const std::list<std::string>& sources) = 0;
+    // The folder of the period's data; empty for a database that keeps no
+    // folder per period.
+    virtual std::string GetDBPathWithTime(const CTaskTime* /*time*/) const { return {}; }
 
 protected:
     CFhDatabase() = default;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include <QCheckBox>
 #include <QDialog>
@@ -13,7 +14,7 @@
 
 #include "platform/fs/Path.h"
 #include "platform/ui/MessageSink.h"
-#include "report/database/FhDBFDatabase.h"
+#include "report/database/FhDatabase.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/ui/OkDialog.h"
 
@@ -103,8 +104,9 @@ bool CDlgSetTaskTime::HasData(const CTaskTime* time) const
 {
     if (!m_database)
         return false;
+    const std::string folder = m_database->GetDBPathWithTime(time);
     std::error_code ec;
-    return std::filesystem::is_directory(Path::Resolve(m_database->GetDBPathWithTime(time)), ec);
+    return !folder.empty() && std::filesystem::is_directory(Path::Resolve(folder), ec);
 }
 
 bool CDlgSetTaskTime::ShowTime(bool showAll)

@@ -16,7 +16,7 @@
 
 #include "report/ReportExport.h"
 
-class CFhDBFDatabase;
+class CFhDatabase;
 class CTaskTime;
 class QDialog;
 class QWidget;
@@ -34,7 +34,7 @@ public:
     QDialog* GetSafeHwnd() const;
 
     std::list<CTaskTime*> m_taskTimes;
-    CFhDBFDatabase* m_database = nullptr;
+    CFhDatabase* m_database = nullptr;
     bool m_showAll = false;
     CTaskTime* m_selTaskTime = nullptr;
 

@@ -18,6 +18,7 @@
 #include "table/CommandInsertCol.h"
 #include "table/CommandInsertFloatRow.h"
 #include "table/CommandInsertRow.h"
+#include "table/CommandRCFlag.h"
 #include "table/CommandRowOperation.h"
 #include "table/CommandSetCellValue.h"
 #include "table/DictionFactoryImpl.h"
@@ -102,6 +103,21 @@ TEST(TableCommandTest, RowAndColumnEditsUndoExactly)
         RoundTrip(*t, new CommandDeleteRow(t.get(), index), "删行");
         RoundTrip(*t, new CommandDeleteCol(t.get(), index), "删列");
     }
+}
+
+TEST(TableCommandTest, UserFlagsOfDescriptorsUndoExactly)
+{
+    auto t = Form();
+    RoundTrip(*t, new CommandRCFlag(t.get(), true, 2, ZmRC::RC_FLAG1, true), "设置标记");
+    RoundTrip(*t, new CommandRCFlag(t.get(), false, 4, ZmRC::RC_FLAG1, true), "设置标记");
+    t->GetColArray()[1].SetAttribute(ZmRC::RC_FLAG1, true);
+    RoundTrip(*t, new CommandRCFlag(t.get(), false, 1, ZmRC::RC_FLAG1, false), "设置标记");
+    // Only the bit asked for changes; a line outside the grid changes nothing.
+    const std::uint32_t before = t->GetRowArray().GetAt(2).GetAttributes();
+    t->Execute(new CommandRCFlag(t.get(), true, 2, ZmRC::RC_FLAG1, true));
+    EXPECT_EQ(t->GetRowArray().GetAt(2).GetAttributes(), before | ZmRC::RC_FLAG1);
+    RoundTrip(*t, new CommandRCFlag(t.get(), true, 99, ZmRC::RC_FLAG1, true), "设置标记");
+    RoundTrip(*t, new CommandRCFlag(t.get(), false, -1, ZmRC::RC_FLAG1, true), "设置标记");
 }
 
 TEST(TableCommandTest, RefusedRowEditsUndoNothing)

@@ -7,6 +7,7 @@
 #include "report/tasktime/TaskTime.h"
 #include "report/tasktime/TaskTimeManager.h"
 #include "table/Table.h"
+#include "report/database/FhDBFDatabase.h"
 
 CQuorbinDocFrame::CQuorbinDocFrame(CQuorbinDoc& document) : m_document(document)
 {
@@ -100,6 +101,17 @@ std::string CQuorbinDocFrame::GetPeriodText() const
 
 std::string CQuorbinDocFrame::GetTaskFolder() const { return m_document.GetTaskDir(); }
 std::string CQuorbinDocFrame::GetTaskFilePath() const { return m_document.GetPathName(); }
+
+void CQuorbinDocFrame::CloseDatabase()
+{
+    (void)m_document.CloseDatabase();
+}
+
+std::string CQuorbinDocFrame::GetDatabaseName() const
+{
+    const CFhDBFDatabase* database = m_document.GetCurrentDatabase();
+    return database ? database->GetDBName() : std::string();
+}
 
 std::string CQuorbinDocFrame::GetTaskSetting(const std::string& key) const
 {

@@ -28,6 +28,10 @@ public:
     std::string GetPeriodText() const override;
     std::string GetTaskFolder() const override;
     std::string GetTaskFilePath() const override;
+    std::string GetDatabaseName() const override;
+    // The query windows open the DBF files of the database themselves, and
+    // a DBF file is opened by one owner at a time.
+    void CloseDatabase() override;
     std::string GetTaskSetting(const std::string& key) const override;
 
 private:

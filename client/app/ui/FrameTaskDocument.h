@@ -12,6 +12,9 @@ class CTable;
 namespace ZelkorTable {
 class DictionFactory;
 }
+namespace Query {
+class CQueryDoc;
+}
 
 class CFrameTaskDocument : public CommandTarget {
 public:
@@ -64,6 +67,11 @@ public:
     {
         return false;
     }
+    // The window became active (true) or another one did, after the frame
+    // loaded its command bars: a window puts its own bars in or takes them out.
+    virtual void OnUpdateFrameMenu(bool /*activate*/) {}
+    // The query module's document of a query window, or null.
+    virtual Query::CQueryDoc* GetQueryDocument() { return nullptr; }
 };
 
 // A pane's window that answers the frame's pane messages.

@@ -19,6 +19,7 @@
 #include "client/app/ui/FrameTaskDocument.h"
 #include "client/app/ui/MDIClientWnd.h"
 #include "platform/ui/qt/CommandRouter.h"
+#include "query/QueryParam.h"
 
 namespace {
 
@@ -77,6 +78,9 @@ CMainFrame::CMainFrame(CMainFrameServices services, QWidget* parent)
 
     LoadMenuBar(127);
     CreateMainToolBar();
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) { NotifyFrameMenu(child); });
+    if (g_pQueryParam != nullptr)
+        g_pQueryParam->SetHost(this);
 
     int paint = 1;
     int pane = 2;
@@ -86,7 +90,16 @@ CMainFrame::CMainFrame(CMainFrameServices services, QWidget* parent)
     UpdateFrameTitle();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // The document windows go after this frame's members: they must not
+    // reach the router through the activation signal.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+    if (g_pQueryParam != nullptr && g_pQueryParam->GetHost() == this)
+        g_pQueryParam->SetHost(nullptr);
+    if (g_pQueryParam != nullptr && g_pQueryParam->GetCommandBars() == this)
+        g_pQueryParam->SetCommandBars(nullptr);
+}
 
 CFrameTaskDocument* CMainFrame::Task() const
 {

@@ -17,6 +17,7 @@
 #include <QPointer>
 
 #include "platform/ui/qt/CommandTarget.h"
+#include "query/QueryHost.h"
 
 class CAuditResult;
 class CFrameTaskDocument;
@@ -56,7 +57,7 @@ struct CMainFrameServices {
     std::function<QWidget*(const CQueryWindowRequest&)> openQueryWindow;
 };
 
-class CMainFrame : public QMainWindow, public CommandTarget {
+class CMainFrame : public QMainWindow, public CommandTarget, public Query::IQueryHost {
 public:
     explicit CMainFrame(CMainFrameServices services, QWidget* parent = nullptr);
     ~CMainFrame() override;
@@ -119,6 +120,11 @@ public:
 
     void UpdateFrameTitle();
 
+    // The query module's host: message 1725 opens its result window; the
+    // query document of the active document window.
+    long SendMessage(unsigned message, unsigned long wParam, long lParam) override;
+    Query::CQueryDoc* GetActiveQueryDocument() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -137,6 +143,9 @@ private:
     void OnQueryResultWindow();
     void OnQuickQuery();
     QMdiSubWindow* OpenQueryWindow(unsigned command, unsigned templateId);
+    // Tells the window that left and the window that became active, which
+    // put their own bars into the frame's.
+    void NotifyFrameMenu(QMdiSubWindow* active);
     void AddCommandBarControl(QToolBar* bar, unsigned resource, const CommandBarEntry& entry);
     void OnFullScreen();
     void OnLeaveFullScreen();
@@ -174,4 +183,5 @@ private:
     QPointer<QMdiSubWindow> m_pHoriQueryFrame;
     QPointer<QMdiSubWindow> m_pQuickResultFrame;
     QPointer<QMdiSubWindow> m_pQueryResultFrame;
+    QPointer<QMdiSubWindow> m_pMenuChild;
 };

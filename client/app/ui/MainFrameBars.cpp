@@ -140,6 +140,12 @@ void CMainFrame::LoadCommandBars(int mode)
                 m_hiddenCommands.push_back(c.id);
         }
     }
+    // A query window's own bars go in after the frame's.
+    if (QMdiSubWindow* child = ActiveChild())
+        if (auto* targets = dynamic_cast<CFrameChild*>(child->widget())) {
+            targets->OnUpdateFrameMenu(true);
+            m_router->BindAll(this);
+        }
     m_router->UpdateAll();
 }
 

@@ -9,6 +9,7 @@
 
 #include "client/app/ui/FrameObjectName.h"
 #include "client/app/ui/FrameTaskDocument.h"
+#include "query/QueryParam.h"
 
 bool CMainFrame::CreateInputFrame()
 {
@@ -177,4 +178,40 @@ void CMainFrame::OnQuickQuery()
     if (!m_pQuickResultFrame.isNull())
         LoadCommandBars(6);
     UpdateFrameTitle();
+}
+
+void CMainFrame::NotifyFrameMenu(QMdiSubWindow* active)
+{
+    if (m_pMenuChild == active)
+        return;
+    if (!m_pMenuChild.isNull())
+        if (auto* left = dynamic_cast<CFrameChild*>(m_pMenuChild->widget()))
+            left->OnUpdateFrameMenu(false);
+    m_pMenuChild = active;
+    if (active != nullptr)
+        if (auto* targets = dynamic_cast<CFrameChild*>(active->widget())) {
+            targets->OnUpdateFrameMenu(true);
+            m_router->BindAll(this);
+        }
+}
+
+long CMainFrame::SendMessage(unsigned message, unsigned long /*wParam*/, long /*lParam*/)
+{
+    if (message != Query::IQueryHost::WM_QUERY_RESULT || Task() == nullptr)
+        return 0;
+    // The query module's own result window (its run fills it), not the
+    // client's of 40441.
+    QMdiSubWindow* child = OpenQueryWindow(message, 448);
+    if (child == nullptr)
+        return 0;
+    LoadCommandBars(5);
+    UpdateFrameTitle();
+    return 1;
+}
+
+Query::CQueryDoc* CMainFrame::GetActiveQueryDocument()
+{
+    QMdiSubWindow* child = ActiveChild();
+    auto* targets = child != nullptr ? dynamic_cast<CFrameChild*>(child->widget()) : nullptr;
+    return targets != nullptr ? targets->GetQueryDocument() : nullptr;
 }

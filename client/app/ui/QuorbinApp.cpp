@@ -30,6 +30,7 @@
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/RecentFileList.h"
 #include "client/app/ui/SplashWnd.h"
+#include "client/app/ui/QueryWindowFrame.h"
 #include "client/units/views/MnEnterpriseTreeView.h"
 #include "client/units/views/SelUnitListView.h"
 #include "common/config/Config.h"
@@ -149,6 +150,9 @@ void CQuorbinApp::CreateMainWindow()
     services.onUserManage = [this] { OnUserManage(); };
     services.onNetworkSettings = [this] { (void)RunNetworkSettings(*GetGlobalConfig(), m_pMainWnd.get()); };
     services.onUploadData = [this] { RunUploadData(m_pTaskDocument.get(), m_pMainWnd.get(), m_bNotSecondLevel); };
+    services.openQueryWindow = [this](const CQueryWindowRequest& request) {
+        return OpenModuleQueryWindow(request, m_pMainWnd.get());
+    };
     m_pMainWnd = std::make_unique<CMainFrame>(std::move(services));
     m_pTaskHost = std::make_unique<CAppTaskHost>(*this, [this] { return static_cast<CMainFrame*>(m_pMainWnd.get()); });
     // The unit panes: the list (216) and the tree (217).
