@@ -269,6 +269,8 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
         if (!written)
             return Fail(error, "cannot write the formula set " + set);
     }
+    if (!MakeDemoQueryTemplates(folder, error))
+        return false;
     return MakeDemoDatabase(folder, error);
 }
 

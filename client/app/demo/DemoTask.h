@@ -29,6 +29,10 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error = nullptr)
 // current and the previous period that are missing.
 bool MakeDemoDatabase(const std::string& folder, std::string* error = nullptr);
 
+// The demo's query designs "各单位资产合计" and "高工资职工" under
+// "<folder>/查询/模板/", those that are missing.
+bool MakeDemoQueryTemplates(const std::string& folder, std::string* error = nullptr);
+
 // The demo task in "<settings folder>/demo/", and File1 of the profile's
 // recent-file list naming its demo.kvt when the list is empty. The path of
 // the task file in taskPath.
