@@ -62,10 +62,12 @@ void CQueryTable::AppendColumn()
     CreateRefTable();
 }
 
-void CQueryTable::RemoveLastColumn()
+bool CQueryTable::RemoveLastColumn()
 {
-    DeleteCol(GetColumnCount() - 1);
+    const int before = GetColumnCount();
+    DeleteCol(before - 1);
     CreateRefTable();
+    return GetColumnCount() < before;
 }
 
 }  // namespace Quarne

@@ -36,9 +36,9 @@ public:
     int RefreshRow(int row);
     void RefreshRows();
     // A column at the end, or the last one gone; each followed by
-    // CreateRefTable.
+    // CreateRefTable. The last column of a table stays: false then.
     void AppendColumn();
-    void RemoveLastColumn();
+    bool RemoveLastColumn();
     std::size_t LongerListSize() const { return std::max(m_firstRow.size(), m_secondRow.size()); }
 
 private:

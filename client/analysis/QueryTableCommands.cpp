@@ -51,7 +51,7 @@ void CommandSetCell::Unexecute()
         return;
     if (m_bColumnAdded) {
         m_bColumnAdded = false;
-        m_pTable->RemoveLastColumn();
+        (void)m_pTable->RemoveLastColumn();
     }
     std::vector<QuickProperties*>& items = m_pTable->GetSecondRowItems();
     if (ValidIndex(items, m_nPlaced) && items[static_cast<std::size_t>(m_nPlaced)] == m_pItem) {
@@ -80,10 +80,8 @@ void CommandDeleteCell::Execute()
     m_pItem = items[static_cast<std::size_t>(m_nIndex)];
     items.erase(items.begin() + m_nIndex);
     m_bHolding = true;
-    if (static_cast<int>(m_pTable->LongerListSize()) < m_pTable->GetColumnCount()) {
-        m_bColumnRemoved = true;
-        m_pTable->RemoveLastColumn();
-    }
+    if (static_cast<int>(m_pTable->LongerListSize()) < m_pTable->GetColumnCount())
+        m_bColumnRemoved = m_pTable->RemoveLastColumn();
     (void)m_pTable->RefreshRow(m_bSecondRow ? 1 : 0);
 }
 
@@ -150,8 +148,7 @@ void CommandMoveCell::Execute()
         to.push_back(item);
     const int longer = static_cast<int>(m_pTable->LongerListSize());
     if (longer < m_pTable->GetColumnCount()) {
-        m_pTable->RemoveLastColumn();
-        m_nColumnChange = -1;
+        m_nColumnChange = m_pTable->RemoveLastColumn() ? -1 : 0;
     } else if (longer > m_pTable->GetColumnCount()) {
         m_pTable->AppendColumn();
         m_nColumnChange = 1;
@@ -166,7 +163,7 @@ void CommandMoveCell::Unexecute()
     if (m_nColumnChange == -1)
         m_pTable->AppendColumn();
     else if (m_nColumnChange == 1)
-        m_pTable->RemoveLastColumn();
+        (void)m_pTable->RemoveLastColumn();
     m_nColumnChange = 0;
     m_pTable->RefreshRows();
 }
