@@ -84,6 +84,10 @@ public:
     void SetPaneFactory(int paneId, PaneFactory factory);
     // The data-entry window; it may implement CFrameChild.
     void SetInputFrameFactory(std::function<QWidget*()> factory);
+    // The client's query result window of 40441 and 1124, one at a time
+    // (again, it is activated); without a factory the query module's open
+    // call stands in.
+    void SetQueryResultFactory(std::function<QWidget*()> factory);
     // The pane's dock, created (hidden) on first request; null for an
     // unknown pane.
     QDockWidget* GetPane(int paneId, bool create = false);
@@ -137,6 +141,7 @@ private:
     void OnQueryResultWindow();
     void OnQuickQuery();
     QMdiSubWindow* OpenQueryWindow(unsigned command, unsigned templateId);
+    QMdiSubWindow* OpenQueryResultFrame(unsigned command);
     void AddCommandBarControl(QToolBar* bar, unsigned resource, const CommandBarEntry& entry);
     void OnFullScreen();
     void OnLeaveFullScreen();
@@ -159,6 +164,7 @@ private:
     std::map<int, QWidget*> m_paneWindows;
     std::map<int, PaneFactory> m_paneFactories;
     std::function<QWidget*()> m_inputFrameFactory;
+    std::function<QWidget*()> m_queryResultFactory;
     QByteArray m_savedLayout;
     bool m_hasSavedLayout = false;
     QPointer<CLineTypeSelecter> m_wndLineType;
