@@ -40,6 +40,9 @@ CQueryChildFrame::CQueryChildFrame(CQuorbinDoc* task, QWidget* parent)
     m_pTabs->SetOwner(this);
     bar->addWidget(m_pTabs);
     bar->addStretch(1);
+    // The bar keeps its height while there are no tabs, so that the first
+    // tabs need no new layout of the window.
+    m_pBar->setMinimumHeight(fontMetrics().height() + 14);
     GetLayout()->addWidget(m_pBar);
     m_pDocument->SetResultsTreeProvider([this] { return GetResultsTree(); });
     m_pQueryView->OnInitialUpdate();
@@ -73,6 +76,8 @@ void CQueryChildFrame::RefreshTabs()
     }
     if (m_pTabs->count() > 0)
         m_pTabs->setCurrentIndex(0);
+    m_pTabs->updateGeometry();
+    GetLayout()->invalidate();
 }
 
 void CQueryChildFrame::RefreshViews(int index)
