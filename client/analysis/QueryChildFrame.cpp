@@ -147,6 +147,10 @@ void CQueryChildFrame::DeleteResultFiles(QTreeWidgetItem* item)
     }
     if (MessageBox(question, "", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    // The tree moves its caret off the items that go: that is no pick of
+    // the user's and loads nothing.
+    CFoldTreeCtrl* tree = GetResultsTree();
+    const QSignalBlocker quiet(tree);
     // Only the items of files that are gone leave the tree: a file that
     // stays on disk keeps its item. Folders stay, on disk and in the tree.
     for (QTreeWidgetItem* file : files) {

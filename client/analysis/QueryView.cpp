@@ -28,10 +28,6 @@ CQueryView::CQueryView(CQueryDoc* document, QWidget* parent)
     AddCommand(40426, [this] { m_bPrintAll = !m_bPrintAll; });
     AddUpdate(40426, [this](CommandState& state) { state.SetCheck(m_bPrintAll); });
     AddCommand(57607, [this] { OnFilePrint(); });
-    AddCommand(40330, [this] {
-        if (QWidget* frame = GetParentFrame(); frame != nullptr && frame != window())
-            QMetaObject::invokeMethod(frame, [frame] { frame->close(); }, Qt::QueuedConnection);
-    });
 }
 
 CQueryView::~CQueryView()

@@ -4,7 +4,7 @@
 // the grid, the multi-column sort (40402, 61501), grey table heads (40396:
 // the table library's draw mode 2, on while the view exists), printing of
 // the current table or, with 40426 on, of all result tables as one job
-// (57607), and the close back to the previous window (40330).
+// (57607). Its frame closes the window (40330, 40444).
 
 #include <functional>
 

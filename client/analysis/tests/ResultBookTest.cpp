@@ -98,6 +98,37 @@ TEST_F(BookFixture, AFolderInTheWayIsReportedAndTheDocumentStaysModified)
     EXPECT_EQ(TreeItems(), 0) << "no item for a file that is not there";
 }
 
+TEST_F(BookFixture, ANameWithABackslashIsRefusedWithTheSaveMessage)
+{
+    // The file layer reads "\\" as a folder separator, as in a stored path:
+    // "a\\b.table" names a file in a folder "a" that is not there.
+    const std::string path = result.GetResultsRoot() + "a\\b.table";
+    RecordingFileDialog dialogs;
+    dialogs.Answer(path);
+    RecordingMessageSink sink;
+    EXPECT_FALSE(result.OnFileSaveAs());
+    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"保存文件" + path + "失败!"}));
+    EXPECT_EQ(TreeItems(), 0);
+    EXPECT_EQ(result.GetTables().size(), 1u);
+    EXPECT_TRUE(result.GetFilePath().empty());
+}
+
+TEST_F(BookFixture, AWorkbookThatDoesNotReadKeepsTheTables)
+{
+    const std::string path = result.GetResultsRoot() + "bad.xlsx";
+    ZkTest::WriteFile(path, "this is no zip archive");
+    CTable* table = result.GetTable(0);
+    RecordingFileDialog dialogs;
+    dialogs.Answer(path);
+    RecordingMessageSink sink;
+    result.OnImportExcel();
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(sink.Texts()[0].rfind("读取Excel文件" + path + "失败!", 0), 0u) << sink.Texts()[0];
+    ASSERT_EQ(result.GetTables().size(), 1u);
+    EXPECT_EQ(result.GetTable(0), table);
+    EXPECT_TRUE(result.IsModified()) << "the import marks the document first";
+}
+
 TEST_F(BookFixture, SaveWithoutTablesDoesNothingAndWithoutAPathAsks)
 {
     RecordingFileDialog dialogs;
