@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/text/Text.h"
 #include "report/ui/TableSorterByCol.h"
+#include "report/ui/TableUtil.h"
 #include "table/Cell.h"
 #include "table/Table.h"
 
@@ -21,6 +23,60 @@ CRect SortArea(const CTable& table)
     area.bottom = std::min(area.bottom, table.GetRowCount() - 1);
     return area;
 }
+
+// CTableSorterByCol's ordering with each row's keys read once: numbers as
+// CTableUtil::ReadNumber reads them, texts in their GBK form compared byte
+// by byte (what Text::GbkCompare does on every comparison).
+class KeyedRowOrder {
+public:
+    KeyedRowOrder(const CTable& table, int top, int count, const std::vector<int>& columns,
+                  const std::vector<CTableSorterByCol::DATA_TYPE>& types, const std::vector<bool>& ascending)
+        : m_nTop(top), m_nKeys(columns.size()), m_types(types), m_ascending(ascending)
+    {
+        m_numbers.resize(static_cast<std::size_t>(count) * m_nKeys);
+        m_texts.resize(static_cast<std::size_t>(count) * m_nKeys);
+        for (int r = 0; r < count; ++r)
+            for (std::size_t k = 0; k < m_nKeys; ++k) {
+                const std::string value = table.GetCellValue(top + r, columns[k]);
+                const std::size_t at = static_cast<std::size_t>(r) * m_nKeys + k;
+                if (IsNumeric(k))
+                    m_numbers[at] = CTableUtil::ReadNumber(value);
+                else
+                    m_texts[at] = Text::Utf8ToGbk(value);
+            }
+    }
+
+    bool operator()(int a, int b) const
+    {
+        const std::size_t ra = static_cast<std::size_t>(a - m_nTop) * m_nKeys;
+        const std::size_t rb = static_cast<std::size_t>(b - m_nTop) * m_nKeys;
+        for (std::size_t k = 0; k < m_nKeys; ++k) {
+            int order;
+            if (IsNumeric(k)) {
+                const double da = m_numbers[ra + k], db = m_numbers[rb + k];
+                order = da < db ? -1 : (db < da ? 1 : 0);
+            } else {
+                const int c = m_texts[ra + k].compare(m_texts[rb + k]);
+                order = c < 0 ? -1 : (c > 0 ? 1 : 0);
+            }
+            if (order != 0) {
+                const bool up = k >= m_ascending.size() || m_ascending[k];
+                return up ? order < 0 : order > 0;
+            }
+        }
+        return false;
+    }
+
+private:
+    bool IsNumeric(std::size_t k) const { return k < m_types.size() && m_types[k] == CTableSorterByCol::NUMERIC; }
+
+    int m_nTop;
+    std::size_t m_nKeys;
+    std::vector<CTableSorterByCol::DATA_TYPE> m_types;
+    std::vector<bool> m_ascending;
+    std::vector<double> m_numbers;
+    std::vector<std::string> m_texts;
+};
 
 }  // namespace
 
@@ -50,7 +106,8 @@ void SortResultRows(CTable& table, const std::vector<int>& columns, const std::v
     }
     std::vector<int> rows(static_cast<std::size_t>(area.bottom - area.top + 1));
     std::iota(rows.begin(), rows.end(), area.top);
-    std::stable_sort(rows.begin(), rows.end(), CTableSorterByCol(&table, columns, types, ascending));
+    std::stable_sort(rows.begin(), rows.end(),
+                     KeyedRowOrder(table, area.top, static_cast<int>(rows.size()), columns, types, ascending));
 
     // The values of the rows as they stood, then each written to its new row.
     const int width = table.GetColumnCount();
