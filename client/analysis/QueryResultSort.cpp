@@ -1,6 +1,7 @@
 #include "client/analysis/QueryResultSort.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "platform/text/Text.h"
@@ -29,7 +30,8 @@ CRect SortArea(const CTable& table)
 // by byte (what Text::GbkCompare does on every comparison).
 class KeyedRowOrder {
 public:
-    KeyedRowOrder(const CTable& table, int top, int count, const std::vector<int>& columns,
+    // values: the rows' cell texts, width per row.
+    KeyedRowOrder(const std::vector<std::string>& values, int width, int top, int count, const std::vector<int>& columns,
                   const std::vector<CTableSorterByCol::DATA_TYPE>& types, const std::vector<bool>& ascending)
         : m_nTop(top), m_nKeys(columns.size()), m_types(types), m_ascending(ascending)
     {
@@ -37,7 +39,8 @@ public:
         m_texts.resize(static_cast<std::size_t>(count) * m_nKeys);
         for (int r = 0; r < count; ++r)
             for (std::size_t k = 0; k < m_nKeys; ++k) {
-                const std::string value = table.GetCellValue(top + r, columns[k]);
+                const std::string& value =
+                    values[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) + static_cast<std::size_t>(columns[k])];
                 const std::size_t at = static_cast<std::size_t>(r) * m_nKeys + k;
                 if (IsNumeric(k))
                     m_numbers[at] = CTableUtil::ReadNumber(value);
@@ -104,18 +107,22 @@ void SortResultRows(CTable& table, const std::vector<int>& columns, const std::v
         const CCell* cell = table.GetCellPtr(area.top, col);
         types.push_back(cell != nullptr && cell->IsNumeric() ? CTableSorterByCol::NUMERIC : CTableSorterByCol::TEXT);
     }
-    std::vector<int> rows(static_cast<std::size_t>(area.bottom - area.top + 1));
-    std::iota(rows.begin(), rows.end(), area.top);
-    std::stable_sort(rows.begin(), rows.end(),
-                     KeyedRowOrder(table, area.top, static_cast<int>(rows.size()), columns, types, ascending));
-
-    // The values of the rows as they stood, then each written to its new row.
+    // The values of the rows as they stand, read once: the keys come from
+    // them, and each row's values are written to its new row.
+    const int count = area.bottom - area.top + 1;
     const int width = table.GetColumnCount();
-    std::vector<std::string> values(rows.size() * static_cast<std::size_t>(width));
-    for (std::size_t i = 0; i < rows.size(); ++i)
+    std::vector<std::string> values(static_cast<std::size_t>(count) * static_cast<std::size_t>(width));
+    for (int i = 0; i < count; ++i)
         for (int c = 0; c < width; ++c)
-            values[i * static_cast<std::size_t>(width) + static_cast<std::size_t>(c)] =
-                table.GetCellValue(area.top + static_cast<int>(i), c);
+            values[static_cast<std::size_t>(i) * static_cast<std::size_t>(width) + static_cast<std::size_t>(c)] =
+                table.GetCellValue(area.top + i, c);
+    std::vector<int> rows(static_cast<std::size_t>(count));
+    std::iota(rows.begin(), rows.end(), area.top);
+    {
+        // The sort copies its comparator at every step: it refers to the keys.
+        const KeyedRowOrder order(values, width, area.top, count, columns, types, ascending);
+        std::stable_sort(rows.begin(), rows.end(), std::cref(order));
+    }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::size_t from = static_cast<std::size_t>(rows[i] - area.top) * static_cast<std::size_t>(width);
         for (int c = 0; c < width; ++c)
