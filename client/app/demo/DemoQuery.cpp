@@ -15,7 +15,7 @@
 
 namespace QuarneDemo {
 
-bool MakeDemoQueryTemplate(const std::string& folder, std::string* error)
+bool MakeDemoProfitListTemplate(const std::string& folder, std::string* error)
 {
     namespace fs = std::filesystem;
     const fs::path file = fs::path(folder) / "查询" / "模板" / "财务分析" / "利润清单.template";

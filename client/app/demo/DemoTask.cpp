@@ -304,7 +304,9 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
         if (!written)
             return Fail(error, "cannot write the formula set " + set);
     }
-    return MakeDemoDatabase(folder, error) && MakeDemoQueryTemplate(folder, error);
+    if (!MakeDemoQueryTemplates(folder, error))
+        return false;
+    return MakeDemoDatabase(folder, error) && MakeDemoProfitListTemplate(folder, error);
 }
 
 bool MakeDemoTask(const std::string& settingsFolder, std::string* taskPath, std::string* error)

@@ -32,7 +32,11 @@ bool MakeDemoDatabase(const std::string& folder, std::string* error = nullptr);
 // The query template "查询/模板/财务分析/利润清单.template" of a demo task
 // folder when it is missing: the branches' 营业收入, 营业成本 and 利润总额 by
 // their 单位名称, a horizontal transcription.
-bool MakeDemoQueryTemplate(const std::string& folder, std::string* error = nullptr);
+bool MakeDemoProfitListTemplate(const std::string& folder, std::string* error = nullptr);
+
+// The demo's query designs "各单位资产合计" and "高工资职工" under
+// "<folder>/查询/模板/", those that are missing.
+bool MakeDemoQueryTemplates(const std::string& folder, std::string* error = nullptr);
 
 // The demo task in "<settings folder>/demo/", and File1 of the profile's
 // recent-file list naming its demo.kvt when the list is empty. The path of

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "platform/ui/qt/QtMessageSink.h"
+#include "client/analysis/QueryWindows.h"
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/ui/QuorbinApp.h"
 #include "client/tableviews/InputChildFrame.h"
@@ -19,6 +20,10 @@ int main(int argc, char** argv)
     CQuorbinApp app;
     // The data-entry window.
     app.SetInputFrameFactory([](CQuorbinDoc& document) { return new Quarne::CInputChildFrame(document); });
+    // The query result window (40441, 1124) with its panes.
+    app.SetFrameInstaller([&app](CMainFrame& frame) {
+        Quarne::InstallQueryResultWindow(frame, [&app] { return app.GetTaskDocument(); });
+    });
     int result = 0;
     if (app.InitInstance())
         result = QApplication::exec();

@@ -85,6 +85,10 @@ public:
     void SetPaneFactory(int paneId, PaneFactory factory);
     // The data-entry window; it may implement CFrameChild.
     void SetInputFrameFactory(std::function<QWidget*()> factory);
+    // The client's query result window of 40441 and 1124, one at a time
+    // (again, it is activated); without a factory the query module's open
+    // call stands in.
+    void SetQueryResultFactory(std::function<QWidget*()> factory);
     // The pane's dock, created (hidden) on first request; null for an
     // unknown pane.
     QDockWidget* GetPane(int paneId, bool create = false);
@@ -146,6 +150,7 @@ private:
     // Tells the window that left and the window that became active, which
     // put their own bars into the frame's.
     void NotifyFrameMenu(QMdiSubWindow* active);
+    QMdiSubWindow* OpenQueryResultFrame(unsigned command);
     void AddCommandBarControl(QToolBar* bar, unsigned resource, const CommandBarEntry& entry);
     void OnFullScreen();
     void OnLeaveFullScreen();
@@ -168,6 +173,7 @@ private:
     std::map<int, QWidget*> m_paneWindows;
     std::map<int, PaneFactory> m_paneFactories;
     std::function<QWidget*()> m_inputFrameFactory;
+    std::function<QWidget*()> m_queryResultFactory;
     QByteArray m_savedLayout;
     bool m_hasSavedLayout = false;
     QPointer<CLineTypeSelecter> m_wndLineType;

@@ -137,13 +137,38 @@ QMdiSubWindow* CMainFrame::OpenQueryWindow(unsigned command, unsigned templateId
     return child;
 }
 
+void CMainFrame::SetQueryResultFactory(std::function<QWidget*()> factory)
+{
+    m_queryResultFactory = std::move(factory);
+}
+
+QMdiSubWindow* CMainFrame::OpenQueryResultFrame(unsigned command)
+{
+    if (!m_pQueryResultFrame.isNull()) {
+        m_pQueryResultFrame->showMaximized();
+        m_mdiArea->setActiveSubWindow(m_pQueryResultFrame);
+        return m_pQueryResultFrame;
+    }
+    if (!m_queryResultFactory)
+        return OpenQueryWindow(command, 448);
+    QWidget* window = m_queryResultFactory();
+    if (window == nullptr)
+        return nullptr;
+    QMdiSubWindow* child = m_mdiArea->addSubWindow(window);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    child->hide();
+    child->showMaximized();
+    m_mdiArea->setActiveSubWindow(child);
+    return child;
+}
+
 void CMainFrame::OnQueryWindow(unsigned command)
 {
     if (Task() == nullptr)
         return;
     if (command == 40441) {
         // The result window's own menus (the query module loads them).
-        m_pQueryResultFrame = OpenQueryWindow(command, 448);
+        m_pQueryResultFrame = OpenQueryResultFrame(command);
         if (!m_pQueryResultFrame.isNull())
             LoadCommandBars(5);
     } else {
@@ -161,7 +186,7 @@ void CMainFrame::OnQueryResultWindow()
 {
     m_pReturnFrame = ActiveChild();
     (void)PrepareForQuery();
-    m_pQueryResultFrame = OpenQueryWindow(1124, 448);
+    m_pQueryResultFrame = OpenQueryResultFrame(1124);
     if (!m_pQueryResultFrame.isNull()) {
         LoadCommandBars(5);
         ShowPane(274);

@@ -170,6 +170,8 @@ void CQuorbinApp::CreateMainWindow()
     });
     m_pFileDialog = std::make_unique<QtFileDialog>(m_pMainWnd.get());
     SetFileDialogSink(m_pFileDialog.get());
+    if (m_frameInstaller)
+        m_frameInstaller(*frame);
 }
 
 bool CQuorbinApp::InitInstance()

@@ -16,6 +16,7 @@
 #include "client/app/ui/BaseApp.h"
 
 class CAppTaskHost;
+class CMainFrame;
 class CommandTarget;
 class Config;
 class CQuorbinDoc;
@@ -77,6 +78,10 @@ public:
     // before InitInstance. Without one the frame opens an empty window.
     using InputFrameFactory = std::function<QWidget*(CQuorbinDoc& document)>;
     void SetInputFrameFactory(InputFrameFactory factory) { m_inputFrameFactory = std::move(factory); }
+    // What the program puts into the main frame once it exists (windows of
+    // libraries above this one); set before InitInstance.
+    using FrameInstaller = std::function<void(CMainFrame& frame)>;
+    void SetFrameInstaller(FrameInstaller installer) { m_frameInstaller = std::move(installer); }
     // The folder of the settings files, without a trailing '/'.
     std::string GetProgramFolder() const;
 
@@ -105,6 +110,7 @@ private:
     std::unique_ptr<CAppTaskHost> m_pTaskHost;
     std::unique_ptr<QtFileDialog> m_pFileDialog;
     InputFrameFactory m_inputFrameFactory;
+    FrameInstaller m_frameInstaller;
     // Declared last: it goes first, while the frame and the host still live.
     std::unique_ptr<CQuorbinDoc> m_pTaskDocument;
 };

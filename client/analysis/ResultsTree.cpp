@@ -1,0 +1,64 @@
+#include "client/analysis/ResultsTree.h"
+
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "client/analysis/DesignQueryDoc.h"
+#include "client/analysis/QueryChildFrame.h"
+#include "client/app/ui/MainFrame.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MessageSink.h"
+
+namespace Quarne {
+
+CQueryChildFrame* ActiveQueryFrame(CMainFrame* frame)
+{
+    QMdiSubWindow* child = frame != nullptr ? frame->GetMdiArea()->activeSubWindow() : nullptr;
+    return child != nullptr ? dynamic_cast<CQueryChildFrame*>(child->widget()) : nullptr;
+}
+
+CResultsTree::CResultsTree(ActiveFrame active, QWidget* parent) : CFoldTreeCtrl(parent), m_active(std::move(active))
+{
+    QObject::connect(this, &QTreeWidget::currentItemChanged, this,
+                     [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+                         if (CQueryChildFrame* frame = m_active ? m_active() : nullptr)
+                             frame->OnResultsTreeSelChanged(previous, current);
+                     });
+}
+
+void CResultsTree::keyPressEvent(QKeyEvent* event)
+{
+    CQueryChildFrame* frame = m_active ? m_active() : nullptr;
+    if (frame != nullptr && event->key() == Qt::Key_Delete) {
+        (void)frame->OnResultsTreeKeyDown(event->key());
+        event->accept();
+        return;
+    }
+    CFoldTreeCtrl::keyPressEvent(event);
+}
+
+CTemplateTreeStandIn::CTemplateTreeStandIn(CResultsTree::ActiveFrame active, QWidget* parent)
+    : CFoldTreeCtrl(parent), m_active(std::move(active))
+{
+    QObject::connect(this, &QTreeWidget::itemDoubleClicked, this,
+                     [this](QTreeWidgetItem* item, int) { (void)RunTemplate(item); });
+}
+
+bool CTemplateTreeStandIn::RunTemplate(QTreeWidgetItem* item)
+{
+    CQueryChildFrame* frame = m_active ? m_active() : nullptr;
+    if (frame == nullptr || item == nullptr || IsFolder(item))
+        return false;
+    const std::string path = GetFilePath(item);
+    CDesignQueryDoc design;
+    std::string error;
+    if (!design.ReadTemplate(path, error)) {
+        MessageBox(Format("读取文件%s失败!\n%s", path.c_str(), error.c_str()), "", MB_ICONSTOP);
+        return false;
+    }
+    (void)frame->OnMessage(CQueryChildFrame::kRunQueryMessage, reinterpret_cast<unsigned long>(&design), 0);
+    return true;
+}
+
+}  // namespace Quarne
