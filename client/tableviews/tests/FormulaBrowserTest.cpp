@@ -299,3 +299,61 @@ TEST(FormulaBrowser, ExportWritesTheSuiteOrSaysWhyNot)
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{"不能打开文件:" + blocked});
     EXPECT_TRUE(std::filesystem::is_directory(blocked));
 }
+
+namespace {
+
+struct FormulaManagerRun {
+    static inline int calls = 0;
+    static inline int node = -100;
+    static inline std::function<int(CQuorbinDoc&)> body;
+    static int Runner(CQuorbinDoc& document, int shown)
+    {
+        ++calls;
+        node = shown;
+        return body ? body(document) : 0;
+    }
+};
+
+}  // namespace
+
+TEST(FormulaManagerCommand, OpensAtTheCurrentTableAndRecalculatesAfterAChange)
+{
+    FormulaTask task;
+    RecordingMessageSink sink;
+    auto* previous = CQuorbinDoc::s_pFormulaBrowser;
+    CQuorbinDoc::s_pFormulaBrowser = &FormulaManagerRun::Runner;
+    ASSERT_EQ(task.doc.EnterDataMode(task.doc.GetMode()), 1);
+    task.doc.SetCurrentUnitKey("110000");
+    ASSERT_EQ(task.doc.LoadUnitData(), 1);
+    task.doc.GetOptions().bNeedSaveModifiedWhenShiftItem = 0;
+    CTable* t01 = task.doc.FindTable("T01");
+    task.doc.SetCurrentTable(t01);
+
+    // An edit of the unit that the user keeps (Cancel): nothing opens.
+    t01->SetTableDataModified(true);
+    FormulaManagerRun::calls = 0;
+    sink.Answer(IDCANCEL);
+    task.doc.OnFormulaManager();
+    EXPECT_EQ(FormulaManagerRun::calls, 0);
+    EXPECT_TRUE(t01->GetTableDataModified());
+    t01->SetTableDataModified(false);
+
+    // The browser saves a new total; the unit comes back calculated with it.
+    FormulaManagerRun::body = [](CQuorbinDoc& document) {
+        Quarne::CFormulaBrowse browse(document.GetTableIndex(document.FindTable("T01")), &document);
+        browse.show();
+        Quarne::CScintillaWnd& editor = *browse.GetFormulaView()->GetEditor();
+        editor.SendEditor(Sci::SCI_SELECTALL);
+        editor.SendEditor(Sci::SCI_REPLACESEL, 0, (kCalc + "A4=100\r\n" + kAudit).c_str());
+        EXPECT_EQ(browse.GetFormulaView()->SaveFormulas(), 1);
+        return browse.m_bFormulasChanged;
+    };
+    task.doc.OnFormulaManager();
+    FormulaManagerRun::body = nullptr;
+    CQuorbinDoc::s_pFormulaBrowser = previous;
+    EXPECT_EQ(FormulaManagerRun::calls, 1);
+    EXPECT_EQ(FormulaManagerRun::node, task.doc.GetTableIndex(t01));
+    EXPECT_EQ(task.Texts("T01", KIND_CALC), "A4=100;");
+    EXPECT_EQ(std::stod(t01->GetCellValue(4, 1)), 100.0);
+    EXPECT_EQ(task.doc.GetCurrentUnitKey(), "110000");
+}
