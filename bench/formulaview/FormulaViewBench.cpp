@@ -76,6 +76,15 @@ void AppendTextOnce(benchmark::State& state)
 }
 BENCHMARK(AppendTextOnce)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
+// What building the text alone costs (no reference: for reading).
+void BuildAllFormulasText(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Quarne::BuildFormulaText(*Bench().doc.GetNewTaskScript(), Bench().doc.GetTables(),
+                                                          Quarne::FORMULA_NODE_ALL, 0));
+}
+BENCHMARK(BuildAllFormulasText)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
 class FormulaBenchReporter : public BenchStats::Reporter {
 public:
     void Finalize() override

@@ -139,17 +139,28 @@ std::string BuildFormulaText(const CNewTaskScript& suite, const std::vector<CTab
     if (node == FORMULA_NODE_COMMON)
         return suite.GetCommonFormular();
     // One pass over the list groups the formulas by table, so that a task of
-    // many tables is not walked once per table.
+    // many tables is not walked once per table; a table's formulas mostly
+    // stand together, so the last scope is tried before the map.
     std::unordered_map<std::string, ScopeFormulas> scopes;
-    for (const STFORMULA* formula : suite.GetAllFormula()) {
-        ScopeFormulas& scope = scopes[formula->tableID];
-        (formula->kind == KIND_CALC ? scope.calc : scope.audit).push_back(formula);
+    const std::vector<STFORMULA*> all = suite.GetAllFormula();
+    std::size_t length = 0;
+    ScopeFormulas* last = nullptr;
+    const std::string* lastID = nullptr;
+    for (const STFORMULA* formula : all) {
+        if (!last || *lastID != formula->tableID) {
+            const auto entry = scopes.try_emplace(formula->tableID).first;
+            last = &entry->second;
+            lastID = &entry->first;
+        }
+        (formula->kind == KIND_CALC ? last->calc : last->audit).push_back(formula);
+        length += formula->formula.size() + 2;
     }
     auto scopeOf = [&scopes](const std::string& id) -> const ScopeFormulas* {
         const auto found = scopes.find(id);
         return found == scopes.end() ? nullptr : &found->second;
     };
     std::string out;
+    out.reserve(length + (tables.size() + 1) * 200);
     if (node == FORMULA_NODE_CROSS) {
         AppendScopeText(out, scopeOf(""), filter);
     } else if (node == FORMULA_NODE_ALL) {
