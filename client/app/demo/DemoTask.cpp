@@ -178,6 +178,25 @@ bool WriteProperties(const fs::path& path, const Properties& values, std::string
     return true;
 }
 
+// A demo folder made before a setting existed gets it, its other settings
+// kept as they are.
+bool AddMissingDemoSetting(const fs::path& path, const char* key, const char* value, std::string* error)
+{
+    Properties settings;
+    if (!settings.Load(path.string().c_str()))
+        return Fail(error, "cannot read " + path.string());
+    std::string present;
+    if (settings.Lookup(key, present))
+        return true;
+    settings.SetString(key, value);
+    if (!AtomicFile::Save(path.string(), [&](std::ostream& out) {
+            settings.Save(out);
+            return static_cast<bool>(out);
+        }))
+        return Fail(error, "cannot write " + path.string());
+    return true;
+}
+
 // The selective-sum schema "按盈亏": profitable and loss-making units by
 // their 利润总额 (T02 B4). Only units of report type "0" take part, so that
 // an aggregate unit is never summed a second time.
@@ -273,7 +292,10 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
     // ones; the default stays "所有报表".
     config.SetString("inputmodes", "财务报表");
     config.SetString("inputmode.财务报表", "T01, T02");
+    config.SetString("formulaeditable", "1");
     if (!WriteProperties(dir / "config.properties", config, error))
+        return false;
+    if (!AddMissingDemoSetting(dir / "config.properties", "formulaeditable", "1", error))
         return false;
     if (!WriteDemoSumSchema(dir / "demo.sumschema", error))
         return false;

@@ -6,7 +6,7 @@
 // 利润表 (T02) and the float table 职工明细表 (T03) with the dictionary
 // 性别, the code list, the default formula set with the totals, an audit of
 // 利润表 and one across the tables, config.properties showing the task's
-// name on the background, and the selective-sum schema demo.sumschema
+// name on the background and letting the formulas be edited, and the selective-sum schema demo.sumschema
 // (units by profit and loss).
 //
 // The database "演示数据" holds the units 100009 演示集团 (an aggregate unit)

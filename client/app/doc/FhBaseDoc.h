@@ -123,6 +123,9 @@ public:
     Config* GetTempConfig() const { return m_pTempConfig.get(); }
     CTaskScript* GetTaskScript() const { return m_pTaskScript.get(); }
     CNewTaskScript* GetNewTaskScript() const { return m_pNewTaskScript.get(); }
+    // The document owns its formula list: this one replaces it and the old
+    // one is freed (its compiled scripts die with the next InitScripts).
+    void SetNewTaskScript(std::unique_ptr<CNewTaskScript> script);
     void SetAddingUnit(int adding) { m_bAddingUnit = adding; }
     int IsAddingUnit() const { return m_bAddingUnit; }
 

@@ -176,3 +176,10 @@ void CFhBaseDoc::CalculateAll()
     for (const STFORMULA* formula : formulas)
         ExecuteFormula(formula);
 }
+
+void CFhBaseDoc::SetNewTaskScript(std::unique_ptr<CNewTaskScript> script)
+{
+    // The entries of the old list go with it; none may stay recorded.
+    m_uncompiled.clear();
+    m_pNewTaskScript = std::move(script);
+}

@@ -130,6 +130,12 @@ public:
     int CalculateUnitsWithScripts(std::list<std::string>& units, std::vector<STFORMULA*> formulas,
                                   std::list<CTable*>& tables, Report::CProgressDlg* progress);
 
+    // Command 40655 "公式管理": the formula browser at the current table,
+    // inside the unit data guard (QuorbinDocFormula.cpp). The browser lives
+    // with the table views, which install it; without one nothing opens.
+    void OnFormulaManager();
+    static int (*s_pFormulaBrowser)(CQuorbinDoc& document, int node);
+
     // Commands 40424, 40425 and 40525.
     void OnExportBookXml();
     void OnImportBookXml();

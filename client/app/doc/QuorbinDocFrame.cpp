@@ -18,6 +18,8 @@ CQuorbinDocFrame::CQuorbinDocFrame(CQuorbinDoc& document) : m_document(document)
     AddCommand(40389, [this] { OnExportTablesToExcel(m_document); });
     AddCommand(40391, [this] { OnImportExcelToTables(m_document); });
     AddCommand(40791, [this] { m_document.OnTaskOptions(); });
+    AddCommand(40655, [this] { m_document.OnFormulaManager(); });
+    AddUpdate(40655, [this](CommandState& s) { s.Enable(m_document.GetUnitManager() != nullptr); });
     AddDataEntryCommands();
     AddAuditCommands();
     AddUnitCommands();

@@ -4,6 +4,7 @@
 
 #include "client/app/ui/RunScriptDialogs.h"
 #include "client/tableviews/CheckMsgView.h"
+#include "client/tableviews/FormulaBrowse.h"
 
 #include <spawn.h>
 #include <filesystem>
@@ -178,6 +179,7 @@ bool CQuorbinApp::InitInstance()
 {
     InstallFontSubstitutions();
     InstallRunScriptDialogs();
+    Quarne::InstallFormulaBrowser();
     (void)Path::CreateSettingsFolder(GetProgramFolder());
     LoadResourceLibrary();
     // No launch of this program is an embedding, automation or print

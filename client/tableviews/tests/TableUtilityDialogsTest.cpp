@@ -158,6 +158,20 @@ TEST(TableUtilityDialogs, GridSizeByRatioMultipleOrSizes)
         EXPECT_EQ(c.size, dlg.m_nCurrentSize) << c.tab << " " << c.first;
         EXPECT_EQ(c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{}, sink.Texts());
     }
+    // A grid size of 0 handed in counts as 1.
+    RecordingMessageSink sink;
+    Quarne::CDlgResetGridSize dlg;
+    dlg.m_nCurrentSize = 0;
+    dlg.m_nWidthLimit = 100;
+    dlg.m_nHeightLimit = 120;
+    WhenUtilityModal([&](QDialog* d) {
+        Child<QTabBar>(d, "1312")->setCurrentIndex(1);
+        Child<QLineEdit>(d, "1318")->setText(QStringLiteral("3"));
+        Press(d, "1");
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(3, dlg.m_nCurrentSize);
+    EXPECT_TRUE(sink.Texts().empty());
 }
 
 struct ReplaceView : Quarne::IToolFindView {
@@ -210,6 +224,12 @@ TEST(TableUtilityDialogs, ReplaceFindsAfterTheFocusAndReplaceAllEnds)
     EXPECT_EQ("xaa", table.GetCellValue(1, 1));
     EXPECT_EQ("aa", table.GetCellValue(2, 2));
     EXPECT_EQ(1, Child<QComboBox>(d, "1297")->count());  // each text once in its history
+    // An empty find text replaces nothing.
+    Child<QComboBox>(d, "1297")->setEditText(QString());
+    Press(d, "1304");
+    Press(d, "1303");
+    EXPECT_EQ("aa", table.GetCellValue(0, 0));
+    EXPECT_EQ("baa", table.GetCellValue(0, 2));
     d->close();
 }
 
