@@ -11,7 +11,7 @@
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/UnitDataGuard.h"
-#include "client/tableviews/SelectTargetImpl.h"
+#include "client/tableviews/SelectTargetStandIn.h"
 #include "platform/ui/MessageSink.h"
 #include "report/script/ScriptFhEngine.h"
 #include "table/Cell.h"
@@ -59,7 +59,7 @@ struct CProduceFormula::Grid : CTableWnd {
 };
 
 CProduceFormula::CProduceFormula(QWidget* parent)
-    : QDialog(parent), m_pTargets(std::make_unique<CSelectTargetImpl>(2)), m_pGrid(std::make_unique<Grid>(*this))
+    : QDialog(parent), m_pTargets(std::make_unique<CSelectTargetStandIn>(2)), m_pGrid(std::make_unique<Grid>(*this))
 {
     setObjectName(QStringLiteral("497"));
     setWindowTitle(QStringLiteral("公式生成器"));

@@ -27,7 +27,7 @@ class QTabBar;
 
 namespace Quarne {
 
-class CSelectTargetImpl;
+class CSelectTargetStandIn;
 
 class CProduceFormula : public QDialog {
 public:
@@ -63,7 +63,7 @@ private:
     struct Grid;
     void UpdateData(bool fromControls);
 
-    std::unique_ptr<CSelectTargetImpl> m_pTargets;
+    std::unique_ptr<CSelectTargetStandIn> m_pTargets;
     std::unique_ptr<Grid> m_pGrid;
     std::vector<CTable*> m_fixedTables;
     std::string m_strTableID;

@@ -1,4 +1,4 @@
-#include "client/tableviews/SelectTargetImpl.h"
+#include "client/tableviews/SelectTargetStandIn.h"
 
 #include <set>
 
@@ -20,13 +20,13 @@ bool SelectorCellUsable(CTable& table, int row, int col)
 
 }  // namespace
 
-CTable* CSelectTargetImpl::TableAt(int table) const
+CTable* CSelectTargetStandIn::TableAt(int table) const
 {
     return table >= 0 && table < static_cast<int>(m_tables.size()) ? m_tables[static_cast<std::size_t>(table)]
                                                                     : nullptr;
 }
 
-int CSelectTargetImpl::FindTarget(int table, int col, int row) const
+int CSelectTargetStandIn::FindTarget(int table, int col, int row) const
 {
     CTable* t = TableAt(table);
     if (!t || !SelectorCellUsable(*t, row, col))
@@ -38,7 +38,7 @@ int CSelectTargetImpl::FindTarget(int table, int col, int row) const
     return -1;
 }
 
-bool CSelectTargetImpl::IsSelected(int table, int col, int row) const
+bool CSelectTargetStandIn::IsSelected(int table, int col, int row) const
 {
     for (const Target& target : m_targets)
         if (target.table == table && target.row == row && target.col == col)
@@ -46,7 +46,7 @@ bool CSelectTargetImpl::IsSelected(int table, int col, int row) const
     return false;
 }
 
-int CSelectTargetImpl::AddCell(int table, int col, int row)
+int CSelectTargetStandIn::AddCell(int table, int col, int row)
 {
     CTable* t = TableAt(table);
     if (!t || !SelectorCellUsable(*t, row, col))
@@ -63,7 +63,7 @@ int CSelectTargetImpl::AddCell(int table, int col, int row)
     return 1;
 }
 
-int CSelectTargetImpl::AddSelection(int table)
+int CSelectTargetStandIn::AddSelection(int table)
 {
     CTable* t = TableAt(table);
     if (!t)
@@ -88,7 +88,7 @@ int CSelectTargetImpl::AddSelection(int table)
     return 1;
 }
 
-bool CSelectTargetImpl::FloatAreaCheck(int table)
+bool CSelectTargetStandIn::FloatAreaCheck(int table)
 {
     m_strMessage.clear();
     CTable* t = TableAt(table);
@@ -123,14 +123,14 @@ bool CSelectTargetImpl::FloatAreaCheck(int table)
                       {}, MB_YESNO | MB_ICONWARNING) != IDNO;
 }
 
-int CSelectTargetImpl::SelectTable(int table)
+int CSelectTargetStandIn::SelectTable(int table)
 {
     if (!FloatAreaCheck(table))
         return 0;
     return AddSelection(table);
 }
 
-void CSelectTargetImpl::ShowMessage()
+void CSelectTargetStandIn::ShowMessage()
 {
     if (!m_strMessage.empty())
         (void)MessageBox(m_strMessage);

@@ -1,11 +1,12 @@
 #pragma once
 
 // A stand-in of the query designer's indicator selector until that package
-// brings it: the cells picked on a set of tables in the selection by cell
-// (mode 2), keyed t * 1000 + r * n + c (table index t, row r, column c, n
-// columns of the table), and the question before float indicators of a
-// second float area are mixed in. It marks nothing on the tables: the picked
-// cells are only remembered here.
+// brings it (named apart from the query side's CSelectTargetImpl in
+// client/analysis, which this library cannot reach): the cells picked on a
+// set of tables in the selection by cell (mode 2), keyed t * 1000 + r * n + c
+// (table index t, row r, column c, n columns of the table), and the question
+// before float indicators of a second float area are mixed in. It marks
+// nothing on the tables: the picked cells are only remembered here.
 
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ class CTable;
 
 namespace Quarne {
 
-class CSelectTargetImpl {
+class CSelectTargetStandIn {
 public:
     struct Target {
         std::string caption;
@@ -24,8 +25,8 @@ public:
         int col = 0;
     };
 
-    explicit CSelectTargetImpl(int mode = 2) : m_nMode(mode) {}
-    virtual ~CSelectTargetImpl() = default;
+    explicit CSelectTargetStandIn(int mode = 2) : m_nMode(mode) {}
+    virtual ~CSelectTargetStandIn() = default;
 
     void SetMode(int mode) { m_nMode = mode; }
     int GetMode() const { return m_nMode; }
