@@ -1,26 +1,15 @@
 #include "reportengine/CellValue.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/text/Format.h"
+#include "reportengine/FixedText.h"
 
 namespace {
 
-// The "%f" text of a number. to_chars writes the same digits (exactly
-// rounded, C locale) without the cost of printf, which every result cell
-// of a large fill would pay; infinities and NaNs keep printf's spelling.
-std::string CellFixedText(double value)
-{
-    if (std::isfinite(value)) {
-        char buffer[400];
-        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-        if (error == std::errc())
-            return std::string(buffer, end);
-    }
-    return Format("%f", value);
-}
+// Result cells keep the "%f" text of their numbers, written without printf
+// (every cell of a large fill pays for it).
+std::string CellFixedText(double value) { return FixedText(value); }
 
 enum CellAggregate { kSum = 0, kAverage = 1, kCount = 2, kMaximum = 3, kMinimum = 4, kLastValue = 5 };
 
