@@ -647,4 +647,43 @@ bool XmlWriter::Characters(std::string_view text)
     return Check(m_impl->Wrote(), "characters");
 }
 
+bool XmlWriter::BeginRaw(std::size_t& indent)
+{
+    if (m_bFailed || !m_impl->indent)
+        return false;
+    // A refused element takes back the end of its parent's start tag too,
+    // as a refused StartElement never wrote it.
+    m_nRawMark = m_impl->size;
+    m_bRawClosed = !m_impl->open.empty() && m_impl->open.back().state == XmlWriterState::Name;
+    m_impl->CloseStartTag(true);
+    indent = m_impl->open.size();
+    return true;
+}
+
+char* XmlWriter::Room(std::size_t n) { return m_impl->Room(n); }
+
+void XmlWriter::Commit(const char* end)
+{
+    m_impl->size = static_cast<std::size_t>(end - m_impl->buffer.get());
+}
+
+bool XmlWriter::RawValue(std::string_view text, bool attribute) { return m_impl->Value(text, attribute); }
+
+void XmlWriter::CancelRaw()
+{
+    m_impl->size = m_nRawMark;
+    if (m_bRawClosed)
+        m_impl->open.back().state = XmlWriterState::Name;
+}
+
+bool XmlWriter::EndRaw()
+{
+    m_impl->doIndent = true;
+    return Check(m_impl->Wrote(), "element");
+}
+
+bool XmlWriter::CrLf() const { return m_impl->crlf; }
+
+bool XmlWriter::Indented() const { return m_impl->indent; }
+
 }  // namespace Xml

@@ -60,6 +60,25 @@ public:
     [[nodiscard]] bool EndElement();
     [[nodiscard]] bool Characters(std::string_view text);
 
+    // For serialisers of fixed elements (a book's cells), which write whole
+    // elements straight into the output block. BeginRaw closes an open start
+    // tag as a child element would and gives the indentation of a child;
+    // the caller appends markup (Room, then Commit) and escaped values
+    // (RawValue), then ends with EndRaw, or with CancelRaw when a value was
+    // refused (nothing of the element stays). Markup must be ASCII; the
+    // line end is "\r\n" when CrLf() is set. Only with indentation on.
+    [[nodiscard]] bool BeginRaw(std::size_t& indent);
+    char* Room(std::size_t n);
+    void Commit(const char* end);
+    // A text or attribute value escaped and converted as Characters and
+    // Attribute write it; false, with nothing written, for a value the
+    // document cannot carry.
+    [[nodiscard]] bool RawValue(std::string_view text, bool attribute);
+    void CancelRaw();
+    [[nodiscard]] bool EndRaw();
+    bool CrLf() const;
+    bool Indented() const;
+
     bool Failed() const { return m_bFailed; }
     const std::string& Error() const { return m_strError; }
 
@@ -72,6 +91,9 @@ private:
     bool Check(bool ok, const char* what);
 
     std::unique_ptr<Impl> m_impl;
+    // Where the raw element began, for CancelRaw.
+    std::size_t m_nRawMark = 0;
+    bool m_bRawClosed = false;
     bool m_bFailed = false;
     std::string m_strError;
 };
