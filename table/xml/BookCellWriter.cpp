@@ -44,17 +44,11 @@ char* CellIndent(char* o, std::size_t n)
     return o + n;
 }
 
-// A value between two pieces of markup; an empty one needs no call.
-bool CellValue(Xml::XmlWriter& w, const std::string& value, bool attribute)
-{
-    return value.empty() || w.RawValue(value, attribute);
-}
-
 }  // namespace
 
 BookCellResult WriteBookCell(const CCell& cell, int column, Xml::XmlWriter& w)
 {
-    if (cell.GetAttribute(CCell::ATTR_KEY) || !w.Indented())
+    if (cell.GetAttribute(CCell::ATTR_KEY) || !w.RawCapable())
         return BookCellResult::NotHandled;
     std::size_t indent = 0;
     if (!w.BeginRaw(indent))
@@ -63,28 +57,28 @@ BookCellResult WriteBookCell(const CCell& cell, int column, Xml::XmlWriter& w)
     const std::string description = cell.GetDescription();
     const std::string dict = cell.GetDictName();
     const std::string name = cell.GetName();
-    const std::string text = cell.GetText();
+    std::string text = cell.GetText();
+    // Each line feed of the text is written twice (TextCollector.h).
+    if (text.find('\n') != std::string::npos)
+        text = TextCollector::DoubleLineFeeds(text);
     const CSize span = cell.IsEffective() ? cell.GetCoveredScale() : CSize(1, 1);
     const ZelkorTable::CellStyle* style = cell.GetStyle();
     const std::uint32_t attributes = cell.GetAttributes();
 
-    // The markup between the values, each piece with room to spare for its
-    // numbers (24 bytes each) and the indentation.
-    char* o = w.Room(indent + 32);
+    // Room for the whole element at once: the markup with its six numbers
+    // (24 bytes each) and indentation, and each value at its longest.
+    const std::size_t values = description.size() + dict.size() + name.size() + text.size();
+    char* o = w.Room(2 * indent + 512 + 6 * values + 4 * 16);
     o = CellIndent(o, indent);
     o = CellMarkup(o, "<Cell Description=\"");
-    w.Commit(o);
-    bool ok = CellValue(w, description, true);
-    if (ok) {
-        o = w.Room(64);
+    o = w.RawValue(o, description, true);
+    if (o) {
         o = CellMarkup(o, "\" DictDisplayMode=\"");
         o = CellNumber(o, cell.GetDisplayType());
         o = CellMarkup(o, "\" DictName=\"");
-        w.Commit(o);
-        ok = CellValue(w, dict, true);
+        o = w.RawValue(o, dict, true);
     }
-    if (ok) {
-        o = w.Room(256);
+    if (o) {
         o = CellMarkup(o, "\" Flags=\"");
         o = CellNumber(o, attributes >> 16);
         o = CellMarkup(o, "\" Index=\"");
@@ -100,11 +94,9 @@ BookCellResult WriteBookCell(const CCell& cell, int column, Xml::XmlWriter& w)
         o = CellMarkup(o, "\" MergeDown=\"");
         o = CellNumber(o, span.cy);
         o = CellMarkup(o, "\" Name=\"");
-        w.Commit(o);
-        ok = CellValue(w, name, true);
+        o = w.RawValue(o, name, true);
     }
-    if (ok) {
-        o = w.Room(indent + 96);
+    if (o) {
         o = cell.IsReadOnly() ? CellMarkup(o, "\" ReadOnly=\"true\" StyleID=\"")
                               : CellMarkup(o, "\" ReadOnly=\"false\" StyleID=\"");
         o = CellNumber(o, style ? style->GetID() : 0);
@@ -112,16 +104,12 @@ BookCellResult WriteBookCell(const CCell& cell, int column, Xml::XmlWriter& w)
         o = CellLineEnd(o, crlf);
         o = CellIndent(o, indent + 1);
         o = CellMarkup(o, "<Data>");
-        w.Commit(o);
-        // Each line feed of the text is written twice (TextCollector.h).
-        ok = text.find('\n') == std::string::npos ? CellValue(w, text, false)
-                                                  : w.RawValue(TextCollector::DoubleLineFeeds(text), false);
+        o = w.RawValue(o, text, false);
     }
-    if (!ok) {
+    if (!o) {
         w.CancelRaw();
         return BookCellResult::Refused;
     }
-    o = w.Room(indent + 32);
     o = CellMarkup(o, "</Data>");
     o = CellLineEnd(o, crlf);
     o = CellIndent(o, indent);

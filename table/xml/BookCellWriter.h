@@ -18,7 +18,7 @@ namespace nsXMLZelkorBook {
 
 enum class BookCellResult {
     Written,
-    NotHandled,  // a key cell or a writer without indentation: use the general form
+    NotHandled,  // a key cell, or a writer without RawCapable: use the general form
     Refused,     // a text the book cannot carry; nothing written
     Failed,      // the writer failed (its Error says why)
 };
