@@ -335,12 +335,23 @@ struct XmlWriter::Impl {
             Converted(escaped);
             return true;
         }
-        const std::array<const char*, 256>& escapes = attribute ? kXmlAttributeEscapes : kXmlTextEscapes;
-        const std::array<unsigned char, 256>& kinds = attribute ? kXmlAttributeBytes : kXmlTextBytes;
         // The longest form of a byte: an escape of six, a reference of ten
         // for a character of four bytes.
         char* const start = Room(6 * text.size() + 16);
-        char* o = start;
+        char* const end = Encode(start, text, attribute);
+        if (!end)
+            return false;
+        size += static_cast<std::size_t>(end - start);
+        return true;
+    }
+
+    // The escaped text at o (room for six bytes a byte and 16 more) in the
+    // UTF-8 or "gb2312" form; the end, or null for a text XML 1.0 cannot
+    // carry.
+    char* Encode(char* o, std::string_view text, bool attribute) const
+    {
+        const std::array<const char*, 256>& escapes = attribute ? kXmlAttributeEscapes : kXmlTextEscapes;
+        const std::array<unsigned char, 256>& kinds = attribute ? kXmlAttributeBytes : kXmlTextBytes;
         const auto* p = reinterpret_cast<const unsigned char*>(text.data());
         const auto* const end = p + text.size();
         while (p < end) {
@@ -362,16 +373,16 @@ struct XmlWriter::Impl {
                 ++p;
                 continue;
             case XmlRefuse:
-                return false;
+                return nullptr;
             default:
                 break;
             }
             const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
             if (extra < 0 || c > 0xF4 || end - p <= extra)
-                return false;
+                return nullptr;
             const long cp = XmlWriterDecode(p, c, extra);
             if (cp < 0)
-                return false;
+                return nullptr;
             if (form == Form::Utf8) {
                 std::memcpy(o, p, static_cast<std::size_t>(extra) + 1);
                 o += extra + 1;
@@ -383,8 +394,7 @@ struct XmlWriter::Impl {
             }
             p += extra + 1;
         }
-        size += static_cast<std::size_t>(o - start);
-        return true;
+        return o;
     }
 
     // Hands a full block (or, at the end, everything) to the output. False
@@ -646,5 +656,47 @@ bool XmlWriter::Characters(std::string_view text)
         m_impl->doIndent = false;
     return Check(m_impl->Wrote(), "characters");
 }
+
+bool XmlWriter::BeginRaw(std::size_t& indent)
+{
+    if (m_bFailed || !RawCapable())
+        return false;
+    // A refused element takes back the end of its parent's start tag too,
+    // as a refused StartElement never wrote it.
+    m_nRawMark = m_impl->size;
+    m_bRawClosed = !m_impl->open.empty() && m_impl->open.back().state == XmlWriterState::Name;
+    m_impl->CloseStartTag(true);
+    indent = m_impl->open.size();
+    return true;
+}
+
+char* XmlWriter::Room(std::size_t n) { return m_impl->Room(n); }
+
+void XmlWriter::Commit(const char* end)
+{
+    m_impl->size = static_cast<std::size_t>(end - m_impl->buffer.get());
+}
+
+char* XmlWriter::RawValue(char* o, std::string_view text, bool attribute) const
+{
+    return m_impl->Encode(o, text, attribute);
+}
+
+void XmlWriter::CancelRaw()
+{
+    m_impl->size = m_nRawMark;
+    if (m_bRawClosed)
+        m_impl->open.back().state = XmlWriterState::Name;
+}
+
+bool XmlWriter::EndRaw()
+{
+    m_impl->doIndent = true;
+    return Check(m_impl->Wrote(), "element");
+}
+
+bool XmlWriter::CrLf() const { return m_impl->crlf; }
+
+bool XmlWriter::RawCapable() const { return m_impl->indent && m_impl->form != Impl::Form::Gbk; }
 
 }  // namespace Xml

@@ -60,6 +60,26 @@ public:
     [[nodiscard]] bool EndElement();
     [[nodiscard]] bool Characters(std::string_view text);
 
+    // For serialisers of fixed elements (a book's cells), which write whole
+    // elements straight into the output block; only where RawCapable (with
+    // indentation, in the UTF-8 or "gb2312" form). BeginRaw closes an open
+    // start tag as a child element would and gives the indentation of a
+    // child; the caller asks for Room, appends ASCII markup and values
+    // (RawValue) and hands the end to Commit, then ends with EndRaw, or with
+    // CancelRaw when a value was refused (nothing of the element stays).
+    // The line end is "\r\n" when CrLf() is set.
+    [[nodiscard]] bool BeginRaw(std::size_t& indent);
+    char* Room(std::size_t n);
+    void Commit(const char* end);
+    // The text or attribute value at o, escaped and converted as Characters
+    // and Attribute write it; o needs room for six bytes a byte of the text
+    // and 16 more. The end, or null for a value the document cannot carry.
+    char* RawValue(char* o, std::string_view text, bool attribute) const;
+    void CancelRaw();
+    [[nodiscard]] bool EndRaw();
+    bool CrLf() const;
+    bool RawCapable() const;
+
     bool Failed() const { return m_bFailed; }
     const std::string& Error() const { return m_strError; }
 
@@ -72,6 +92,9 @@ private:
     bool Check(bool ok, const char* what);
 
     std::unique_ptr<Impl> m_impl;
+    // Where the raw element began, for CancelRaw.
+    std::size_t m_nRawMark = 0;
+    bool m_bRawClosed = false;
     bool m_bFailed = false;
     std::string m_strError;
 };

@@ -23,6 +23,7 @@
 #include "table/print/PageSetup.h"
 #include "table/print/TablePrintSetup.h"
 #include "table/print/TablePrinter.h"
+#include "table/xml/BookCellWriter.h"
 #include "table/xml/TaskScript.h"
 #include "table/xml/TextCollector.h"
 #include "table/xml/XmlWriterHelper.h"
@@ -327,13 +328,37 @@ bool XMLZelkorBook::WriteTable(CTable* t, CXmlWriterHelper* w)
 
 bool XMLZelkorBook::WriteCell(const CCell* cell, int column, CXmlWriterHelper* w)
 {
+    Xml::XmlWriter* raw = w->RawWriter();
+    if (!raw)
+        return false;
+    switch (WriteBookCell(*cell, column, *raw)) {
+    case BookCellResult::Written:
+        return true;
+    case BookCellResult::NotHandled:
+        return WriteCellByElements(cell, column, w);
+    case BookCellResult::Refused:
+        w->Fail(CellRefusedMessage(column));
+        return false;
+    case BookCellResult::Failed:
+        break;
+    }
+    return w->RawResult(false);
+}
+
+std::string XMLZelkorBook::CellRefusedMessage(int column) const
+{
+    return Format("表%s单元格(%d,%d)含有不能保存的字符", m_pCurrentTable ? m_pCurrentTable->GetTableID().c_str() : "",
+                  m_nCurrentRow + 1, column + 1);
+}
+
+bool XMLZelkorBook::WriteCellByElements(const CCell* cell, int column, CXmlWriterHelper* w)
+{
     const std::string text = cell->GetText();
     const std::string name = cell->GetName();
     const std::string description = cell->GetDescription();
     const std::string dict = cell->GetDictName();
     if (!Xml::IsXmlText(text) || !Xml::IsXmlText(name) || !Xml::IsXmlText(description) || !Xml::IsXmlText(dict)) {
-        w->Fail(Format("表%s单元格(%d,%d)含有不能保存的字符",
-                       m_pCurrentTable ? m_pCurrentTable->GetTableID().c_str() : "", m_nCurrentRow + 1, column + 1));
+        w->Fail(CellRefusedMessage(column));
         return false;
     }
     const CSize span = cell->IsEffective() ? cell->GetCoveredScale() : CSize(1, 1);

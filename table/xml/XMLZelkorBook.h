@@ -70,7 +70,11 @@ protected:
     virtual bool WriteScripts(CXmlWriterHelper* writer);
     virtual bool WriteScript(CXmlWriterHelper* writer, const std::string& text, int type, const std::string& tableID,
                              int language);
+    // One Cell element, written in one piece (BookCellWriter.h).
     virtual bool WriteCell(const CCell* cell, int column, CXmlWriterHelper* writer);
+    // The same element by the writer's element and attribute calls: key
+    // cells go this way, and it is what the one-piece form must match.
+    bool WriteCellByElements(const CCell* cell, int column, CXmlWriterHelper* writer);
     // The PageSetup element of a table (XMLPrintPageSetup).
     virtual bool WritePrintPageSetup(CTablePrintSetup* setup, CTablePrinter* printer, CXmlWriterHelper* writer);
 
@@ -80,6 +84,8 @@ private:
     bool WriteTable(CTable* table, CXmlWriterHelper* writer);
     // The whole book on out; with crlf in the file form's line ends.
     bool WriteBook(std::ostream& out, bool crlf);
+    // "表%s单元格(%d,%d)含有不能保存的字符" for the cell being written.
+    std::string CellRefusedMessage(int column) const;
 
     std::vector<CTable*> m_tables;
     std::unique_ptr<Properties> m_pParameters;

@@ -46,6 +46,12 @@ public:
     [[nodiscard]] bool Characters(const char* text);
     [[nodiscard]] bool Characters(const std::string& text);
 
+    // The writer itself, for serialisers that write whole elements into its
+    // block (BookCellWriter.h); null without an output or after a failure.
+    Xml::XmlWriter* RawWriter() const { return m_bFailed ? nullptr : m_pWriter.get(); }
+    // Takes over the writer's failure after a raw element.
+    bool RawResult(bool ok) { return Result(ok); }
+
     bool Failed() const { return m_bFailed; }
     const std::string& GetLastError() const { return m_strLastError; }
     // Records a failure found by the caller (the first one is kept).
