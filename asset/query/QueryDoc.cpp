@@ -53,7 +53,84 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A query id as the condition names store it: blanks removed, a decimal
+// point followed only by zeros accepted; anything else is a conversion error.
+long long QueryIdOf(const std::string& text)
+{
+    std::string digits;
+    for (char c : text)
+        if (c != ' ')
+            digits += c;
+    const std::size_t point = digits.find('.');
+    if (point != std::string::npos && digits.find_first_not_of('0', point + 1) == std::string::npos)
+        digits.erase(point);
+    return mysqlpp::String(digits).conv<long long>(0LL);
+}
+
+}  // namespace
+
 CQueryDoc::CQueryDoc(MysqlKestruneParam* host) : m_pHost(host) {}
+
+bool CQueryDoc::OnNewDocument()
+{
+    Properties host;
+    if (m_pHost)
+        m_pHost->GetContextProperties(&host);
+    if (!host.GetBool("query", true))
+        return true;
+    if (!m_pHost || !m_pHost->m_pConnection) {
+        MessageBox(kParameterError, {}, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    try {
+        mysqlpp::Connection* connection = m_pHost->m_pConnection;
+        mysqlpp::Query setting = connection->query("SELECT ids FROM query_setting WHERE type = %0q");
+        setting.parse();
+        mysqlpp::StoreQueryResult rows = setting.store(mysqlpp::SQLTypeAdapter(host.GetString("querytype", "0")));
+        if (rows.num_rows() == 0) {
+            MessageBox(kParameterError, {}, MB_OK | MB_ICONERROR);
+            return false;
+        }
+        const std::string ids = rows[0][0].is_null() ? std::string() : std::string(rows[0][0].data(), rows[0][0].length());
+        // The ids enter as numbers the module converted itself.
+        std::string list;
+        std::size_t start = 0;
+        while (start <= ids.size()) {
+            std::size_t comma = ids.find(',', start);
+            if (comma == std::string::npos)
+                comma = ids.size();
+            const std::string piece = ids.substr(start, comma - start);
+            start = comma + 1;
+            if (piece.find_first_not_of(' ') == std::string::npos)
+                continue;
+            list += (list.empty() ? "" : ",") + std::to_string(QueryIdOf(piece));
+        }
+        if (list.empty())
+            return true;
+        mysqlpp::Query names = connection->query("SELECT id,condname FROM query_template WHERE id in(" + list + ")");
+        const mysqlpp::StoreQueryResult found = names.store();
+        for (const mysqlpp::Row& row : found) {
+            const std::string id(row[0].data(), row[0].length());
+            m_mapConditionNames[static_cast<int>(QueryIdOf(id))] =
+                row[1].is_null() ? std::string() : std::string(row[1].data(), row[1].length());
+        }
+    } catch (const std::exception& error) {
+        ShowRunError(&error);
+        return false;
+    } catch (...) {
+        ShowRunError(nullptr);
+        return false;
+    }
+    return true;
+}
+
+std::string CQueryDoc::GetConditionTableName(int queryId) const
+{
+    const auto it = m_mapConditionNames.find(queryId);
+    return it == m_mapConditionNames.end() ? std::string() : it->second;
+}
 
 CQueryDoc::~CQueryDoc()
 {

@@ -29,6 +29,13 @@ public:
     CQueryDoc& operator=(const CQueryDoc&) = delete;
     virtual ~CQueryDoc();
 
+    // Loads the condition-table names of the host's query type; false (and
+    // a message) when the type has no setting or a lookup fails, and the
+    // document is then not opened.
+    virtual bool OnNewDocument();
+    // The condition-table name stored for a query id, empty when none.
+    std::string GetConditionTableName(int queryId) const;
+
     // Runs the query the factory finds under the key: every table at once
     // and then the calculation scripts, or only the first without "RunAll".
     void RunQuery(const std::string& queryKey);
@@ -59,6 +66,7 @@ private:
     CTaskScript m_script;
     TableScriptEngineFactory m_factory;
     std::string m_strCondition;
+    std::map<int, std::string> m_mapConditionNames;
     int m_nCurrent = -1;
     bool m_bRunAll = false;
 };

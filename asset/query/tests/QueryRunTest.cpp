@@ -27,7 +27,7 @@ namespace {
 
 using Kestrune::CQueryDoc;
 
-constexpr const char* kParameterError = "查询参数错误， 请与供应商联系";
+constexpr const char* kRunParameterError = "查询参数错误， 请与供应商联系";
 
 class FakeHost : public MysqlKestruneParam {
 public:
@@ -195,7 +195,7 @@ TEST_F(QueryRunTest, AUnitListThatIsNoListStopsTheRun)
     doc.RunQuery("1");
     EXPECT_EQ(doc.GetCurrentTable(), nullptr);
     EXPECT_EQ(doc.GetResultTables(), std::vector<CTable*>{nullptr});
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kParameterError});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kRunParameterError});
 }
 
 TEST_F(QueryRunTest, WithoutRunAllLaterTablesRunWhenChosen)
