@@ -1,0 +1,44 @@
+#pragma once
+
+// The contract between an asset host and the query module: the only header
+// of the module a host includes. Host and module are built against this one
+// definition; KESTRUNE_HOST_VERSION is raised whenever a member or an
+// operation below changes, and a host refuses a module of another version
+// before it makes any call.
+
+class IProperties;
+class IUnit;
+class QMainWindow;
+class TableFactory;
+
+namespace mysqlpp {
+class Connection;
+}
+namespace ZelkorTable {
+class DictionFactory;
+}
+
+#define KESTRUNE_HOST_VERSION 1
+
+// Defined by the host; the module only passes it on.
+class DllParam {
+public:
+    virtual ~DllParam() = default;
+};
+
+// What the module needs from its host. The object must outlive every query
+// window the module opens.
+class MysqlKestruneParam : public DllParam {
+public:
+    mysqlpp::Connection* m_pConnection = nullptr;           // report statements, condition names
+    ZelkorTable::DictionFactory* m_pDictionFactory = nullptr;
+    TableFactory* m_pQueryTemplateFactory = nullptr;        // fills a document's template tables
+    QMainWindow* m_pMainWindow = nullptr;                   // central widget: a QMdiArea
+
+    virtual void Reserved1() {}
+    // Fills the bag with the host's context values ("query", "querytype", "Units").
+    virtual void GetContextProperties(IProperties* properties) = 0;
+    virtual void Reserved3() {}
+    // The host's unit hierarchy.
+    virtual IUnit* GetUnitManager() = 0;
+};
