@@ -2,7 +2,7 @@
 
 // The client as scripts/run starts it, for the result window's tests: the
 // demo task in a settings folder of its own, the login answered as the
-// demo's administrator, the data-entry stand-in and the query result window
+// demo's administrator, the data-entry window and the query result window
 // installed as the program installs them.
 
 #include <QApplication>
@@ -29,7 +29,7 @@
 #include "client/app/tests/AppHome.h"
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/QuorbinApp.h"
-#include "client/tableviews/InputFrameStandIn.h"
+#include "client/tableviews/InputChildFrame.h"
 #include "common/config/Config.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
@@ -46,7 +46,7 @@ struct RunningClient {
     {
         std::string task, error;
         EXPECT_TRUE(QuarneDemo::MakeDemoTask(home.Path(), &task, &error)) << error;
-        app.SetInputFrameFactory([](CQuorbinDoc& document) { return new Quarne::CInputFrameStandIn(document); });
+        app.SetInputFrameFactory([](CQuorbinDoc& document) { return new Quarne::CInputChildFrame(document); });
         app.SetFrameInstaller([this](CMainFrame& main) {
             Quarne::InstallQueryResultWindow(main, [this] { return app.GetTaskDocument(); });
         });

@@ -118,8 +118,9 @@ TEST(TaskSumCommands, SelectiveSumWithAndWithoutTheSuperiorBox)
         EXPECT_EQ(task.Units().GetParentUnit("110000"), toSuperior ? "200009" : "100009");
         EXPECT_EQ(task.Units().GetParentUnit("120000"), toSuperior ? "200009" : "100009");
         EXPECT_EQ(task.Units().GetParentUnit("130000"), "100009");
-        if (toSuperior)
+        if (toSuperior) {
             EXPECT_EQ(task.Units().GetParentUnit("200009"), "100009");
+        }
     }
 }
 
