@@ -6,8 +6,8 @@
 
 #include "client/app/doc/tests/TaskCommandsSupport.h"
 #include "client/units/DlgNodeCheck.h"
-#include "client/units/DlgSelectSumSchema.h"
-#include "client/units/DlgSum.h"
+#include "client/units/dialogs/DlgSelectSumSchema.h"
+#include "client/units/dialogs/DlgSum.h"
 #include "client/units/MnNodeSumDlg.h"
 #include "report/unit/IUnitSum.h"
 #include "report/unit/NodeCheckError.h"
@@ -118,8 +118,9 @@ TEST(TaskSumCommands, SelectiveSumWithAndWithoutTheSuperiorBox)
         EXPECT_EQ(task.Units().GetParentUnit("110000"), toSuperior ? "200009" : "100009");
         EXPECT_EQ(task.Units().GetParentUnit("120000"), toSuperior ? "200009" : "100009");
         EXPECT_EQ(task.Units().GetParentUnit("130000"), "100009");
-        if (toSuperior)
+        if (toSuperior) {
             EXPECT_EQ(task.Units().GetParentUnit("200009"), "100009");
+        }
     }
 }
 
