@@ -11,7 +11,7 @@
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/QuorbinDocFrame.h"
-#include "client/units/DlgBatchSetParent.h"
+#include "client/units/dialogs/DlgBatchSetParent.h"
 #include "client/units/DlgNodeCheck.h"
 #include "client/units/dialogs/DlgSelectSumSchema.h"
 #include "client/units/dialogs/DlgSetParent.h"
@@ -60,7 +60,8 @@ void CQuorbinDocFrame::AddUnitCommands()
         s.Enable(!doc.GetCurrentUnitKey().empty());
     });
     AddCommand(40619, [&doc] { doc.OnBatchChangeParentUnit(); });
-    AddUpdate(40619, [](CommandState& s) { s.Enable(CDlgBatchSetParent::s_pRunner != nullptr); });
+    // Open while the unit selection that the dialog starts is still scripted.
+    AddUpdate(40619, [](CommandState& s) { s.Enable(CDlgUnitSel::s_pRunner != nullptr); });
     // Enabled also without units: the command then says "你没有选取单位!".
     AddCommand(40437, [&doc] { doc.OnBatchDeleteUnits(); });
     AddUpdate(40437, [&doc](CommandState& s) {

@@ -7,7 +7,7 @@
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/TaskDocumentHost.h"
-#include "client/units/DlgBatchSetParent.h"
+#include "client/units/dialogs/DlgBatchSetParent.h"
 #include "client/units/dialogs/DlgSelectSumSchema.h"
 #include "client/units/dialogs/DlgSetParent.h"
 #include "client/units/SelSumSchema.h"

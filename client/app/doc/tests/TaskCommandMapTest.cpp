@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client/app/doc/tests/TaskCommandsSupport.h"
-#include "client/units/DlgBatchSetParent.h"
+#include "client/units/dialogs/DlgBatchSetParent.h"
 #include "client/units/DlgNodeCheck.h"
 #include "client/units/dialogs/DlgSetParent.h"
 #include "client/units/dialogs/DlgSum.h"
