@@ -12,11 +12,11 @@
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/QuorbinDocFrame.h"
 #include "client/units/dialogs/DlgBatchSetParent.h"
-#include "client/units/DlgNodeCheck.h"
+#include "client/units/dialogs/DlgNodeCheck.h"
 #include "client/units/dialogs/DlgSelectSumSchema.h"
 #include "client/units/dialogs/DlgSetParent.h"
 #include "client/units/dialogs/DlgSum.h"
-#include "client/units/MnNodeSumDlg.h"
+#include "client/units/dialogs/MnNodeSumDlg.h"
 #include "client/units/SelectCodeDictDlg.h"
 #include "client/units/dbmaint/DlgExtractFM.h"
 #include "client/units/dbmaint/PackupSheet.h"
@@ -118,9 +118,9 @@ void CQuorbinDocFrame::AddSumCommands()
         sumRule(CDlgUnitSel::s_pRunner != nullptr)(s);
     });
     AddCommand(40712, [&doc] { doc.OnNodeSum(); });
-    AddUpdate(40712, [sumRule](CommandState& s) { sumRule(MnNodeSumDlg::s_pRunner != nullptr)(s); });
+    AddUpdate(40712, [sumRule](CommandState& s) { sumRule(true)(s); });
     AddCommand(215, [&doc] { doc.OnNodeCheck(); });
-    AddUpdate(215, [sumRule](CommandState& s) { sumRule(CDlgNodeCheck::s_pRunner != nullptr)(s); });
+    AddUpdate(215, [sumRule](CommandState& s) { sumRule(true)(s); });
     AddCommand(214, [&doc] { doc.OnSumBySchema(); });
     AddUpdate(214, [](CommandState& s) { s.Enable(true); });
 }
