@@ -23,7 +23,7 @@
 #include "client/app/demo/DemoTask.h"
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/QuorbinDocFrame.h"
-#include "client/units/DlgSum.h"
+#include "client/units/dialogs/DlgSum.h"
 #include "dbf/Database.h"
 #include "dbf/DbaseField.h"
 #include "platform/text/Format.h"

@@ -11,12 +11,12 @@
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/QuorbinDocFrame.h"
-#include "client/units/DlgBatchSetParent.h"
-#include "client/units/DlgNodeCheck.h"
-#include "client/units/DlgSelectSumSchema.h"
-#include "client/units/DlgSetParent.h"
-#include "client/units/DlgSum.h"
-#include "client/units/MnNodeSumDlg.h"
+#include "client/units/dialogs/DlgBatchSetParent.h"
+#include "client/units/dialogs/DlgNodeCheck.h"
+#include "client/units/dialogs/DlgSelectSumSchema.h"
+#include "client/units/dialogs/DlgSetParent.h"
+#include "client/units/dialogs/DlgSum.h"
+#include "client/units/dialogs/MnNodeSumDlg.h"
 #include "client/units/SelectCodeDictDlg.h"
 #include "client/units/dbmaint/DlgExtractFM.h"
 #include "client/units/dbmaint/PackupSheet.h"
@@ -57,10 +57,11 @@ void CQuorbinDocFrame::AddUnitCommands()
 
     AddCommand(40382, [&doc] { doc.OnChangeParentUnit(); });
     AddUpdate(40382, [&doc](CommandState& s) {
-        s.Enable(CDlgSetParent::s_pRunner != nullptr && !doc.GetCurrentUnitKey().empty());
+        s.Enable(!doc.GetCurrentUnitKey().empty());
     });
     AddCommand(40619, [&doc] { doc.OnBatchChangeParentUnit(); });
-    AddUpdate(40619, [](CommandState& s) { s.Enable(CDlgBatchSetParent::s_pRunner != nullptr); });
+    // Open while the unit selection that the dialog starts is still scripted.
+    AddUpdate(40619, [](CommandState& s) { s.Enable(CDlgUnitSel::s_pRunner != nullptr); });
     // Enabled also without units: the command then says "你没有选取单位!".
     AddCommand(40437, [&doc] { doc.OnBatchDeleteUnits(); });
     AddUpdate(40437, [&doc](CommandState& s) {
@@ -76,7 +77,6 @@ void CQuorbinDocFrame::AddUnitCommands()
     AddCommandRange(40383, 40385, [&doc](unsigned id) { doc.OnBuildUnitTree(id); });
     AddUpdate(40383, [&doc](CommandState& s) { s.SetCheck((doc.GetUnitTreeType() & 7) == 0); });
     AddUpdate(40384, [&doc](CommandState& s) {
-        s.Enable(CDlgSelectSumSchema::s_pRunner != nullptr);
         s.SetCheck((doc.GetUnitTreeType() & 7) == 1);
     });
     AddUpdate(40385, [&doc](CommandState& s) {
@@ -112,17 +112,17 @@ void CQuorbinDocFrame::AddSumCommands()
         };
     };
     AddCommand(40711, [&doc] { doc.OnCompleteSum(); });
-    AddUpdate(40711, [sumRule](CommandState& s) { sumRule(CDlgSum::s_pRunner != nullptr)(s); });
+    AddUpdate(40711, [sumRule](CommandState& s) { sumRule(true)(s); });
     AddCommand(40713, [&doc] { doc.OnSelectSum(); });
     AddUpdate(40713, [sumRule](CommandState& s) {
-        sumRule(CDlgSum::s_pRunner != nullptr && CDlgUnitSel::s_pRunner != nullptr)(s);
+        sumRule(CDlgUnitSel::s_pRunner != nullptr)(s);
     });
     AddCommand(40712, [&doc] { doc.OnNodeSum(); });
-    AddUpdate(40712, [sumRule](CommandState& s) { sumRule(MnNodeSumDlg::s_pRunner != nullptr)(s); });
+    AddUpdate(40712, [sumRule](CommandState& s) { sumRule(true)(s); });
     AddCommand(215, [&doc] { doc.OnNodeCheck(); });
-    AddUpdate(215, [sumRule](CommandState& s) { sumRule(CDlgNodeCheck::s_pRunner != nullptr)(s); });
+    AddUpdate(215, [sumRule](CommandState& s) { sumRule(true)(s); });
     AddCommand(214, [&doc] { doc.OnSumBySchema(); });
-    AddUpdate(214, [](CommandState& s) { s.Enable(CDlgSelectSumSchema::s_pRunner != nullptr); });
+    AddUpdate(214, [](CommandState& s) { s.Enable(true); });
 }
 
 void CQuorbinDocFrame::AddDatabaseCommands()

@@ -7,9 +7,9 @@
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/TaskDocumentHost.h"
-#include "client/units/DlgBatchSetParent.h"
-#include "client/units/DlgSelectSumSchema.h"
-#include "client/units/DlgSetParent.h"
+#include "client/units/dialogs/DlgBatchSetParent.h"
+#include "client/units/dialogs/DlgSelectSumSchema.h"
+#include "client/units/dialogs/DlgSetParent.h"
 #include "client/units/SelSumSchema.h"
 #include "client/units/SelectCodeDictDlg.h"
 #include "client/units/UnitTreeBuilerFactory.h"

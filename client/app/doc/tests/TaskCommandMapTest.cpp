@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "client/app/doc/tests/TaskCommandsSupport.h"
-#include "client/units/DlgBatchSetParent.h"
-#include "client/units/DlgNodeCheck.h"
-#include "client/units/DlgSetParent.h"
-#include "client/units/DlgSum.h"
-#include "client/units/MnNodeSumDlg.h"
+#include "client/units/dialogs/DlgBatchSetParent.h"
+#include "client/units/dialogs/DlgNodeCheck.h"
+#include "client/units/dialogs/DlgSetParent.h"
+#include "client/units/dialogs/DlgSum.h"
+#include "client/units/dialogs/MnNodeSumDlg.h"
 #include "common/config/Config.h"
 
 using DocTest::CommandTask;
@@ -101,12 +101,12 @@ TEST(TaskCommandMap, StandInDialogsKeepTheirCommandsDisabled)
 {
     CommandTask task;
     task.doc.SetCurrentUnitKey("110000");
-    for (unsigned id : {40711u, 40713u, 40712u, 215u, 214u, 40382u, 40619u, 40437u, 40544u, 40384u, 40385u, 40530u,
-                        33646u, 33652u, 40569u})
+    for (unsigned id : {40713u, 40619u, 40437u, 40544u, 40385u, 40530u, 33646u, 33652u,
+                        40569u})
         EXPECT_FALSE(task.Update(id).enabled) << id;
     // Without a runner a stand-in answers Cancel: choosing the command
     // changes nothing.
-    EXPECT_TRUE(task.Run(40711));
+    EXPECT_TRUE(task.Run(40385));
     EXPECT_TRUE(task.sink.Messages().empty());
 }
 

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "client/app/doc/tests/TaskCommandsSupport.h"
-#include "client/units/DlgNodeCheck.h"
-#include "client/units/DlgSelectSumSchema.h"
-#include "client/units/DlgSum.h"
-#include "client/units/MnNodeSumDlg.h"
+#include "client/units/dialogs/DlgNodeCheck.h"
+#include "client/units/dialogs/DlgSelectSumSchema.h"
+#include "client/units/dialogs/DlgSum.h"
+#include "client/units/dialogs/MnNodeSumDlg.h"
 #include "report/unit/IUnitSum.h"
 #include "report/unit/NodeCheckError.h"
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "client/app/doc/tests/TaskCommandsSupport.h"
-#include "client/units/DlgBatchSetParent.h"
-#include "client/units/DlgSetParent.h"
+#include "client/units/dialogs/DlgBatchSetParent.h"
+#include "client/units/dialogs/DlgSetParent.h"
 #include "platform/ui/qt/FindReplaceDialog.h"
 #include "report/unit/ITreeNodeBuilder.h"
 

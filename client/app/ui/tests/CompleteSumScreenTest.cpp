@@ -11,7 +11,7 @@
 #include "client/app/ui/QuorbinApp.h"
 #include "client/app/ui/tests/AdminLogin.h"
 #include "client/tableviews/tests/InputWindowSupport.h"
-#include "client/units/DlgSum.h"
+#include "client/units/dialogs/DlgSum.h"
 #include "client/units/views/MnEnterpriseTreeView.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"

@@ -1,10 +1,9 @@
 #pragma once
 
-// The dialog 463 "选择汇总方案" until the unit-selection package brings it:
-// it loads the selective-sum schemas of its folder and owns them; the chosen
-// schema stays valid until the dialog goes. DoModal loads the schemas,
-// preselects the one of m_strSelectedPath and is answered through s_pRunner
-// (IDCANCEL when none is installed).
+// The dialog 463 "选择汇总方案": it loads the selective-sum schemas of its
+// folder and owns them; the chosen schema stays valid until the dialog goes.
+// DoModal loads the schemas, preselects the one of m_strSelectedPath (the
+// first one otherwise) and disables OK when the folder holds none.
 
 #include <list>
 #include <string>
@@ -12,8 +11,10 @@
 #include "client/units/SelSumSchema.h"
 #include "client/units/SelSumSchemaManager.h"
 
+class QWidget;
+
 struct CDlgSelectSumSchema {
-    CDlgSelectSumSchema() = default;
+    explicit CDlgSelectSumSchema(QWidget* parent = nullptr) : m_pParent(parent) {}
     CDlgSelectSumSchema(const CDlgSelectSumSchema&) = delete;
     CDlgSelectSumSchema& operator=(const CDlgSelectSumSchema&) = delete;
     ~CDlgSelectSumSchema() { Clear(); }
@@ -24,6 +25,7 @@ struct CDlgSelectSumSchema {
     CSelSumSchema* m_pSelSchema = nullptr;
     // The file of the schema chosen last time, preselected.
     std::string m_strSelectedPath;
+    QWidget* m_pParent = nullptr;
 
     void LoadSchemas()
     {
@@ -34,17 +36,14 @@ struct CDlgSelectSumSchema {
                 m_pSelSchema = schema;
     }
 
+    // When set, answers DoModal in place of the window after the schemas
+    // are loaded (tests script the dialog with it).
     inline static int (*s_pRunner)(CDlgSelectSumSchema& dialog) = nullptr;
-    int DoModal()
-    {
-        LoadSchemas();
-        const int result = s_pRunner ? s_pRunner(*this) : 2;
-        if (result != 1)
-            m_pSelSchema = nullptr;
-        return result;
-    }
+    // Anything but IDOK leaves no schema chosen.
+    int DoModal();
 
 private:
+    int RunWindow();
     void Clear()
     {
         m_pSelSchema = nullptr;

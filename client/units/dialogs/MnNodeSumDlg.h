@@ -1,16 +1,20 @@
 #pragma once
 
-// The node sum dialog 297 "节点汇总" until the unit-selection package brings
-// it; DoModal is answered through s_pRunner (IDCANCEL when none is
-// installed).
+// The node sum dialog 297 "节点汇总": the node whose subordinate units are
+// summed into it, the range (this level or all lower levels) and the
+// direction (into the group, or adjusting the difference table, which only
+// a group report may do).
 
 #include <string>
 
 class CQuorbinDoc;
 class IUnitManager;
 class IUnitTreeBuilder;
+class QWidget;
 
 struct MnNodeSumDlg {
+    explicit MnNodeSumDlg(QWidget* parent = nullptr) : m_pParent(parent) {}
+
     IUnitTreeBuilder* m_pUnitTreeBuilder = nullptr;
     IUnitManager* m_pUnitManager = nullptr;
     CQuorbinDoc* m_pDocument = nullptr;
@@ -20,6 +24,7 @@ struct MnNodeSumDlg {
     int m_nDirection = 1;
     std::string m_strNodeKey;
     std::string m_strCurrentUnit;
+    QWidget* m_pParent = nullptr;
 
     void SetCurrentUnit(const char* key)
     {
@@ -27,6 +32,8 @@ struct MnNodeSumDlg {
             m_strCurrentUnit = key;
     }
 
+    // When set, answers DoModal in place of the window (tests script the
+    // dialog with it).
     inline static int (*s_pRunner)(MnNodeSumDlg& dialog) = nullptr;
-    int DoModal() { return s_pRunner ? s_pRunner(*this) : 2; }
+    int DoModal();
 };

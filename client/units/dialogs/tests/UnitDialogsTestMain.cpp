@@ -1,0 +1,30 @@
+// One application object for the whole program, destroyed at its end so
+// that Qt lets go of its font caches before the leak check.
+
+#include <memory>
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UnitDialogsAppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "quarne_unitdialogs_tests";
+        static char* argv[] = {name, nullptr};
+        m_pApp = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_pApp.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_pApp;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_UnitDialogsApp =
+    ::testing::AddGlobalTestEnvironment(new UnitDialogsAppEnvironment);
+
+}  // namespace
