@@ -76,14 +76,14 @@ void CFormulaView::BuildControls()
     m_pKindBox->setObjectName(QStringLiteral("1033"));
     m_pKindBox->setGeometry(100, 2, 120, kCaptionHeight - 4);
     int x = 222;
-    for (const FormulaViewButton& spec : kFormulaViewButtons) {
-        auto* button = new QPushButton(QString::fromUtf8(spec.text), m_pCaption);
-        button->setObjectName(QString::number(spec.id));
-        button->setGeometry(x, 2, spec.width, 22);
+    for (const FormulaViewButton& entry : kFormulaViewButtons) {
+        auto* button = new QPushButton(QString::fromUtf8(entry.text), m_pCaption);
+        button->setObjectName(QString::number(entry.id));
+        button->setGeometry(x, 2, entry.width, 22);
         button->setFocusPolicy(Qt::NoFocus);
-        const unsigned id = spec.id;
+        const unsigned id = entry.id;
         connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
-        x += spec.width + 2;
+        x += entry.width + 2;
     }
 
     m_pEditor->Create("", ScintillaCore::WND_STYLE_VISIBLE, CRect(0, kCaptionHeight, 600, 400), this, 1034);
