@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "asset/commonlib/grid/DropDownEditorKeys.h"
 #include "asset/commonlib/grid/UnitTreeCellEditor.h"
 #include "platform/ui/qt/CommandHook.h"
 #include "table/Cell.h"
@@ -92,30 +93,14 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        switch (event->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-        case Qt::Key_Right:
-            m_pEditor->StopCellEditing();
-            m_pEditor->PassKeyToGrid(event->key(), static_cast<int>(event->modifiers()), event->isAutoRepeat(),
-                                     event->count());
-            break;
-        case Qt::Key_Escape: m_pEditor->CancelCellEditing(); break;
-        case Qt::Key_Down:
-            if (!m_pEditor->GetDroppedState())
-                m_pEditor->DisplayTree();
-            break;
-        default: {
+        const auto passToGrid = [this](int key, int modifiers, bool autoRepeat, int count) {
+            m_pEditor->PassKeyToGrid(key, modifiers, autoRepeat, count);
+        };
+        if (!HandleDropDownEditorKey(*m_pEditor, *event, passToGrid)) {
             const QString text = event->text();
             if (!text.isEmpty() && text.at(0).unicode() >= 0x20)
                 for (QChar c : text)
                     m_pEditor->GetTree().OnChar(c.unicode());
-            break;
-        }
         }
         event->accept();
     }

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include "asset/commonlib/database/IUnit.h"
+#include "asset/commonlib/grid/DropDownEditorKeys.h"
 #include "platform/ui/qt/CommandHook.h"
 #include "table/Cell.h"
 #include "table/Table.h"
@@ -80,25 +81,10 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        switch (event->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-        case Qt::Key_Right:
-            m_pEditor->StopCellEditing();
-            m_pEditor->PassKeyToGrid(event->key(), static_cast<int>(event->modifiers()), event->isAutoRepeat(),
-                                     event->count());
-            break;
-        case Qt::Key_Escape: m_pEditor->CancelCellEditing(); break;
-        case Qt::Key_Down:
-            if (!m_pEditor->GetDroppedState())
-                m_pEditor->DisplayTree();
-            break;
-        default: break;
-        }
+        const auto passToGrid = [this](int key, int modifiers, bool autoRepeat, int count) {
+            m_pEditor->PassKeyToGrid(key, modifiers, autoRepeat, count);
+        };
+        HandleDropDownEditorKey(*m_pEditor, *event, passToGrid);
         event->accept();
     }
 
