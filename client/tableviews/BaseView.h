@@ -11,6 +11,7 @@
 // current table (m_pCurrentTable) and call RebindTable. The view is a
 // document view of its CBaseDoc and removes itself when it goes.
 
+#include <iosfwd>
 #include <memory>
 
 #include <QWidget>
@@ -34,6 +35,7 @@ namespace Quarne {
 
 class CChildFrame;
 class IToolFindView;
+struct TextImportOptions;
 
 class CBaseView : public QWidget, public CommandTarget, public CommandHook, public CDocView {
 public:
@@ -59,6 +61,10 @@ public:
     virtual void ShowEmptyTable();
     virtual bool IsEmptyTable(const CTable* table) const;
     virtual CTable* GetEmptyTable();
+    // Text import into the selection (or the whole table), one line per
+    // row (per column when transposed), each field trimmed; a data-entry
+    // view writes only store cells. Marks the task's tables modified.
+    virtual void ImportText(std::istream& in, const TextImportOptions& options);
 
     // --- the framework's view operations ----------------------------------
     // Takes the document's current table (or the empty table) and binds it.

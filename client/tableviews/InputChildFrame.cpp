@@ -10,13 +10,18 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "client/app/doc/InputModesManager.h"
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/ui/MainFrame.h"
+#include "client/app/ui/QuorbinApp.h"
 #include "client/app/ui/TabControls.h"
 #include "client/tableviews/DlgInputModes.h"
 #include "client/tableviews/InputTableView.h"
@@ -78,6 +83,7 @@ CInputChildFrame::CInputChildFrame(CQuorbinDoc& document, QWidget* parent)
     SetActiveView(m_pInputView);
 
     CreatePanes();
+    ApplyWindowTheme(ReadPaneThemeSetting());
     if (Mirelda::CCellFormulaManager::GetInstance()->IsEnable())
         CreateCellInfoBar();
 
@@ -333,6 +339,7 @@ int CInputChildFrame::SelectTable(CTable* table)
         UnlockTableSwitch();
     }
     tabs->setCurrentIndex(index);
+    m_pBar->SetTabAppearance(4);
     if (table == nullptr) {
         ActivateInputView(true);
         return 1;
@@ -361,8 +368,137 @@ int CInputChildFrame::RunInputModesDialog(CInputModesManager& manager)
     return dialog.DoModal();
 }
 
+int CInputChildFrame::ReadPaneThemeSetting()
+{
+    CQuorbinApp* app = CQuorbinApp::GetInstance();
+    if (app == nullptr)
+        return 2;
+    // The application translates the profile's value into the main
+    // window's pane theme: 1 gives 5, 2 gives 1, others leave the preset.
+    int paint = 0;
+    int pane = 0;
+    app->GetWindowTheme(paint, pane);
+    return pane == 5 ? 1 : pane == 1 ? 2 : 0;
+}
+
+void CInputChildFrame::ApplyWindowTheme(int paneSetting)
+{
+    m_pBar->ApplyTabTheme(paneSetting);
+    if (paneSetting != 1 && paneSetting != 2)
+        return;
+    m_nDockingTheme = paneSetting == 1 ? 5 : 1;
+    // The docking themes as the main window's styles show them: 1 (with its
+    // tab colour 2) the light blue "Office 2003" panes, 5 the plain
+    // "Office XP" ones.
+    QPalette palette;
+    if (m_nDockingTheme == 1)
+        palette.setColor(QPalette::Window, QColor(216, 228, 248));
+    for (QDockWidget* pane : {m_pListPane, m_pTreePane}) {
+        if (pane == nullptr)
+            continue;
+        pane->setPalette(palette);
+        pane->setAutoFillBackground(m_nDockingTheme == 1);
+    }
+    m_pInner->setTabShape(m_nDockingTheme == 1 ? QTabWidget::Rounded : QTabWidget::Triangular);
+    m_pInner->setProperty("dockingTheme", m_nDockingTheme);
+    if (CZelkorTabCtrl* tabs = GetTabControl())
+        tabs->setProperty("tabColor", m_nDockingTheme == 1 ? 2 : 0);
+}
+
+QWidget* CInputChildFrame::OuterWindow()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    return sub != nullptr ? static_cast<QWidget*>(sub) : this;
+}
+
+bool CInputChildFrame::event(QEvent* event)
+{
+    const bool handled = CChildFrame::event(event);
+    if (event->type() == QEvent::ParentChange)
+        WatchSubWindow();
+    return handled;
+}
+
+void CInputChildFrame::WatchSubWindow()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub == nullptr || sub == m_pWatchedSub || sub->mdiArea() == nullptr)
+        return;
+    m_pWatchedSub = sub;
+    QObject::connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
+        if (active != nullptr && active == m_pWatchedSub)
+            OnMdiActivate(true);
+    });
+}
+
+void CInputChildFrame::OnMdiActivate(bool activating)
+{
+    if (activating && !m_bClosing && m_document.GetMode() != 1) {
+        m_bHiddenByState = true;
+        OuterWindow()->hide();
+    }
+}
+
+void CInputChildFrame::OnInputStateChanged(int mode)
+{
+    if (m_bClosing)
+        return;
+    QWidget* outer = OuterWindow();
+    if (mode != 1) {
+        m_bHiddenByState = true;
+        outer->hide();
+        return;
+    }
+    if (!m_bHiddenByState)
+        return;
+    m_bHiddenByState = false;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(outer)) {
+        sub->showMaximized();
+        if (QMdiArea* area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+    } else {
+        outer->show();
+    }
+}
+
+int CInputChildFrame::OnSysCommandClose()
+{
+    if (m_document.GetMode() == 1) {
+        // Leaving input asks for the unit's changes; the window stays put
+        // while it asks.
+        m_bClosing = true;
+        m_document.OnInputState();
+        m_bClosing = false;
+        if (m_document.GetMode() == 1)
+            return 0;
+    }
+    // Then the standard close: the task window through the main window,
+    // which asks its own questions.
+    QPointer<CInputChildFrame> self(this);
+    m_bClosing = true;
+    if (GetMainFrame() != nullptr)
+        (void)OnCommand(40444);
+    else
+        (void)close();
+    if (self && !m_bClosed) {
+        // The main window kept the task open: input stays left.
+        m_bClosing = false;
+        OnInputStateChanged(m_document.GetMode());
+    }
+    return 1;
+}
+
 void CInputChildFrame::closeEvent(QCloseEvent* event)
 {
+    // A close while input is on is the user's: it leaves input first.
+    // It runs after this close has ended: the main window closes this one
+    // on the way.
+    if (!m_bClosing && m_document.GetMode() == 1) {
+        event->ignore();
+        QTimer::singleShot(0, this, [this] { (void)OnSysCommandClose(); });
+        return;
+    }
+    m_bClosed = true;
     // The document may go before the window: no tab reaches it any more.
     if (CZelkorTabCtrl* tabs = GetTabControl())
         tabs->SetOwner(nullptr);

@@ -11,6 +11,12 @@
 // locks table switching, and every attempt to leave the cover table asks
 // the bar's prompt (yes stays, no abandons the new unit). Leaving the cover
 // table of a current unit audits it first.
+//
+// The window shows only while the document is in data entry with input on
+// (state 1): it hides when it is activated in another state or input is
+// left, and shows again when input is back on. The user's close leaves
+// input first (asking for the unit's changes) and then closes the task
+// window through the main window; a refusal keeps the window.
 
 #include <string>
 
@@ -48,6 +54,22 @@ public:
     int SetTableSwitchAllowed(int allowed, const std::string& prompt) override;
     void ApplyEntryOptions(int readOnly, CTable* table) override;
     int RunInputModesDialog(CInputModesManager& manager) override;
+    void OnInputStateChanged(int mode) override;
+
+    // The user's close (the system command): input is left first, the
+    // unit's changes saved or dropped by the user's word; 0 when the user
+    // stays in input and the window stays.
+    int OnSysCommandClose();
+    // The window's activation: outside input state 1 it hides itself.
+    void OnMdiActivate(bool activating);
+
+    // The look of the panes and the tabs for the profile's "WindowTheme"
+    // "pane" value: 1 the docking theme 5, 2 the docking theme 1 with the
+    // tab appearance 5 and the tab colour 2; other values change nothing.
+    void ApplyWindowTheme(int paneSetting);
+    // The profile's value (default 2); 0 when it names no theme.
+    static int ReadPaneThemeSetting();
+    int GetDockingTheme() const { return m_nDockingTheme; }
 
     // The lock goes back to the document, which ends the adding of a unit.
     void UnlockTableSwitch();
@@ -80,6 +102,7 @@ public:
     bool IsDataEntryView() override { return true; }
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -87,6 +110,9 @@ private:
     void CreatePanes();
     void CreateCellInfoBar();
     QDockWidget* NewPane(int id, const char* title);
+    // The sub-window around the frame, or the frame itself outside one.
+    QWidget* OuterWindow();
+    void WatchSubWindow();
     void OnTableListChosen(int row);
     void CreateTableTree();
     void OnTableTreeChosen();
@@ -103,6 +129,13 @@ private:
     CTableTreeCtrl* m_pTableTree = nullptr;
     QToolBar* m_pCellBar = nullptr;
     QLabel* m_pCellInfo[4] = {nullptr, nullptr, nullptr, nullptr};
+    int m_nDockingTheme = 0;
+    // Set while the user's close runs, so that the window neither hides
+    // nor asks again on its way out.
+    bool m_bClosing = false;
+    bool m_bClosed = false;
+    bool m_bHiddenByState = false;
+    QObject* m_pWatchedSub = nullptr;
 };
 
 }  // namespace Quarne

@@ -101,15 +101,8 @@ std::vector<std::string> CInputTableView::SplitImportLine(const std::string& gbk
 void CInputTableView::ImportField(CTable& table, int row, int col, const std::string& value)
 {
     const CCell* cell = table.GetCellPtr(row, col);
-    if (cell == nullptr || !cell->IsStore() || !cell->IsEffective())
+    if (cell == nullptr || !cell->IsStore() || !cell->IsEffective() || !TextImportAccepts(table, *cell, value))
         return;
-    if (cell->GetInputType() == 2 && !cell->GetDictName().empty()) {
-        ZelkorTable::DictionFactory* dictions = table.GetDictionFactory();
-        ZelkorTable::Diction* diction =
-            dictions != nullptr ? dictions->GetDictionByID(cell->GetDictName().c_str()) : nullptr;
-        if (diction == nullptr || diction->GetItemName(value.c_str()).empty())
-            return;
-    }
     (void)table.SetCellValue(row, col, value.c_str());
 }
 
@@ -170,14 +163,35 @@ bool CInputTableView::ImportFloatText(std::istream& in, const TextImportOptions&
     return completed;
 }
 
+void CInputTableView::ImportText(std::istream& in, const TextImportOptions& options)
+{
+    CTable* table = m_pCurrentTable;
+    if (table == nullptr || IsEmptyTable(table))
+        return;
+    if (!table->IsFloatTable()) {
+        CBaseView::ImportText(in, options);
+        RepaintView();
+        return;
+    }
+    // The template row and the first line to take.
+    CDlgImportTxt rows(this);
+    rows.m_pTable = table;
+    if (rows.DoModal() != IDOK)
+        return;
+    TextImportOptions floatOptions = options;
+    floatOptions.templateRow = rows.m_nTemplateRow;
+    floatOptions.startLine = rows.m_nStartLine;
+    (void)ImportFloatText(in, floatOptions);
+}
+
 void CInputTableView::OnImportText()
 {
     CTable* table = m_pCurrentTable;
-    if (table == nullptr || IsEmptyTable(table) || !table->IsFloatTable())
+    if (table == nullptr || IsEmptyTable(table))
         return;
     DfExTextDlg text(this);
     text.m_nDirection = 0;
-    text.m_nDataEntry = 1;
+    text.m_nDataEntry = m_bDataEntry;
     if (text.DoModal() != IDOK)
         return;
     std::ifstream in(text.m_strFileName, std::ios::binary);
@@ -185,17 +199,13 @@ void CInputTableView::OnImportText()
         (void)MessageBox(Format("不能打开文件:%s", text.m_strFileName.c_str()), {}, MB_OK | MB_ICONWARNING);
         return;
     }
-    CDlgImportTxt rows(this);
-    rows.m_pTable = table;
-    if (rows.DoModal() != IDOK)
-        return;
     TextImportOptions options;
     options.kind = text.m_nKind;
     options.separator = text.m_nSeparator;
     options.width = text.m_nWidth;
-    options.templateRow = rows.m_nTemplateRow;
-    options.startLine = rows.m_nStartLine;
-    (void)ImportFloatText(in, options);
+    options.transposed = text.m_nTransposed;
+    options.wholeTable = text.m_nWholeTable;
+    ImportText(in, options);
     BindTable();
     (void)MessageBox("引入完毕!", {}, MB_OK);
 }

@@ -11,25 +11,13 @@
 #include <string>
 
 #include "client/tableviews/CorpTableView.h"
+#include "client/tableviews/TextImportOptions.h"
 
 namespace Quarne {
 
 class CDlgReplace;
 class CTableModelEventListener;
 class CToolFindDlg;
-
-// How the lines of a text file are cut into fields (DfExTextDlg's kinds):
-// kind 5 in pieces of `width` bytes of the GBK form, any other kind at the
-// separator, a GBK character code (one byte, or lead byte × 256 + trail).
-struct TextImportOptions {
-    int kind = 0;
-    int separator = ',';
-    int width = 10;
-    // The float row of the template below which the rows go, and the first
-    // line of the file to take (from 1).
-    int templateRow = 0;
-    int startLine = 1;
-};
 
 class CInputTableView : public CCorpTableView {
 public:
@@ -47,7 +35,11 @@ public:
     void OnFind();
     void OnReplace();
     void OnSortFloatRows();
+    // 33201: the file and its options, then the import and "引入完毕!".
     void OnImportText();
+    // A float table asks for its template row and first line and gets new
+    // rows; any other table takes the base view's import.
+    void ImportText(std::istream& in, const TextImportOptions& options) override;
     // The Enter rule: the append command at the end of a floating area.
     void OnReturnInCell(int col, int row);
 

@@ -32,6 +32,29 @@ void KsTableListDialogBar::SetTabControl(CZelkorTabCtrl* control)
     control->show();
 }
 
+void KsTableListDialogBar::ApplyTabTheme(int paneSetting)
+{
+    if (paneSetting == 1)
+        SetTabAppearance(3);
+    else if (paneSetting == 2)
+        SetTabAppearance(5);
+    if (m_pTabControl != nullptr)
+        m_pTabControl->setIconSize(QSize(0, 0));
+}
+
+void KsTableListDialogBar::SetTabAppearance(int appearance)
+{
+    m_nTabAppearance = appearance;
+    if (m_pTabControl == nullptr)
+        return;
+    // The toolkit's appearances on a tab bar: 5 the flat tabs of the
+    // "Office 2003" look, 3 and 4 raised tabs over a base line.
+    m_pTabControl->setDocumentMode(appearance == 5);
+    m_pTabControl->setDrawBase(appearance != 5);
+    m_pTabControl->setShape(QTabBar::RoundedNorth);
+    m_pTabControl->setProperty("tabAppearance", appearance);
+}
+
 QSize KsTableListDialogBar::sizeHint() const
 {
     const int text = fontMetrics().height() + 10;

@@ -33,6 +33,14 @@ public:
     void SetTabControl(CZelkorTabCtrl* control);
     CZelkorTabCtrl* GetTabControl() const { return m_pTabControl; }
     bool IsTabClickRefused() const { return m_bClickRefused; }
+    // The tab look of the profile's pane theme ("WindowTheme", "pane"): 1
+    // appearance 3 with the theme's colours, 2 appearance 5, another value
+    // leaves the look; the tabs never show icons.
+    void ApplyTabTheme(int paneSetting);
+    // The look of a selected tab, which from the first selection on
+    // replaces the theme's.
+    void SetTabAppearance(int appearance);
+    int GetTabAppearance() const { return m_nTabAppearance; }
 
     // --- what the tab control asks ----------------------------------------
     bool IsSwitchAllowed() override { return m_bSwitchAllowed != 0; }
@@ -54,6 +62,7 @@ private:
     int m_bSwitchAllowed = 1;
     std::string m_strSwitchPrompt;
     bool m_bClickRefused = false;
+    int m_nTabAppearance = 0;
     CZelkorTabCtrl* m_pTabControl = nullptr;
 };
 

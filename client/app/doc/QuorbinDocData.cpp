@@ -171,6 +171,8 @@ void CQuorbinDoc::OnInputState()
     } else {
         ClearAllTables();
     }
+    if (m_pHost)
+        m_pHost->NotifyInputState(m_nMode);
 }
 
 void CQuorbinDoc::OnDatabaseManage()

@@ -30,6 +30,9 @@ public:
     // The input-mode dialog over the manager and the document's tables;
     // the dialog's answer (1 OK).
     virtual int RunInputModesDialog(CInputModesManager& manager) = 0;
+    // The document's data-entry state changed (1 input on, 3 input left):
+    // the window shows only while input is on.
+    virtual void OnInputStateChanged(int /*mode*/) {}
 };
 
 class CTaskDocumentHost {
@@ -85,6 +88,13 @@ public:
     // The main window's active document window when it is the data-entry
     // window; null otherwise.
     virtual CInputWindowLink* GetInputWindow() { return nullptr; }
+    // Every data-entry window, shown or hidden, hears of a new data-entry
+    // state.
+    virtual void NotifyInputState(int mode)
+    {
+        if (CInputWindowLink* window = GetInputWindow())
+            window->OnInputStateChanged(mode);
+    }
 
     // The audit message pane 221: shows the results of an audit of the
     // current unit, which it owns from now on (a host without the pane

@@ -149,3 +149,14 @@ CInputWindowLink* CAppTaskHost::GetInputWindow()
     QMdiSubWindow* child = frame != nullptr ? frame->GetMdiArea()->currentSubWindow() : nullptr;
     return child != nullptr ? dynamic_cast<CInputWindowLink*>(child->widget()) : nullptr;
 }
+
+void CAppTaskHost::NotifyInputState(int mode)
+{
+    CMainFrame* frame = m_frame();
+    if (frame == nullptr)
+        return;
+    // A hidden window is no current window: each one is asked.
+    for (QMdiSubWindow* child : frame->GetMdiArea()->subWindowList())
+        if (auto* window = dynamic_cast<CInputWindowLink*>(child->widget()))
+            window->OnInputStateChanged(mode);
+}

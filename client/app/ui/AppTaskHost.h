@@ -35,6 +35,7 @@ public:
     void CloseAuditPane() override;
     void ClearAuditMessages() override;
     CInputWindowLink* GetInputWindow() override;
+    void NotifyInputState(int mode) override;
 
 private:
     CQuorbinApp& m_app;

@@ -1,8 +1,11 @@
 // The data-entry window: its tabs, the switch lock of a new unit, the
 // audit of the cover table, the switch of tables and the read-only rules.
 
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -146,6 +149,94 @@ TEST(InputFrame, TheTreePaneShowsTheCataloguesAndAClickShowsTheTable)
     EXPECT_EQ(entry.View().GetTable(), entry.Table("T02"));
     EXPECT_EQ(entry.frame->GetTabControl()->currentIndex(), entry.TabOf("T02"));
     entry.frame->hide();
+}
+
+// The window in an MDI area of its own; it leaves the area before the
+// area goes, since the test's entry owns it.
+struct MdiPlace {
+    QMdiArea area;
+    QMdiSubWindow* sub = nullptr;
+    Quarne::CInputChildFrame* frame;
+    explicit MdiPlace(Quarne::CInputChildFrame* window) : frame(window)
+    {
+        area.resize(900, 600);
+        area.show();
+        sub = area.addSubWindow(window);
+        sub->show();
+        area.setActiveSubWindow(sub);
+    }
+    ~MdiPlace() { frame->setParent(nullptr); }
+};
+
+TEST(InputFrame, TheWindowShowsOnlyWhileInputIsOn)
+{
+    Entry entry;
+    MdiPlace place(entry.frame.get());
+    ASSERT_TRUE(place.sub->isVisible());
+    entry.doc.OnInputState();
+    ASSERT_EQ(entry.doc.GetMode(), 3);
+    EXPECT_FALSE(place.sub->isVisible()) << "input left";
+    entry.doc.OnInputState();
+    ASSERT_EQ(entry.doc.GetMode(), 1);
+    EXPECT_TRUE(place.sub->isVisible()) << "input on again";
+    EXPECT_EQ(place.area.activeSubWindow(), place.sub);
+
+    // Activated outside input, the window hides itself.
+    QMdiSubWindow* other = place.area.addSubWindow(new QWidget);
+    other->show();
+    place.area.setActiveSubWindow(other);
+    entry.doc.SetMode(3);
+    place.area.setActiveSubWindow(place.sub);
+    EXPECT_FALSE(place.sub->isVisible());
+    entry.doc.SetMode(1);
+}
+
+TEST(InputFrame, ClosingTheWindowLeavesInputAndLosesNoEdit)
+{
+    Entry entry;
+    entry.Pick("110000");
+    CTable* balance = entry.Table("T01");
+    ASSERT_EQ(entry.frame->SelectTable(balance), 1);
+    entry.Type(balance, 1, 1, "88");
+    // Cancel: input stays on, the window and the edit stay.
+    entry.sink.Answer(IDCANCEL);
+    EXPECT_EQ(entry.frame->OnSysCommandClose(), 0);
+    EXPECT_EQ(entry.sink.Texts(), (std::vector<std::string>{"数据已经修改.需要保存吗?\n"}));
+    EXPECT_EQ(entry.doc.GetMode(), 1);
+    EXPECT_EQ(balance->GetCellValue(1, 1), "88");
+
+    // A close of the window itself takes the same road once it has ended;
+    // yes saves the unit before input is left.
+    entry.sink.Clear();
+    entry.sink.Answer(IDYES);
+    entry.frame->close();
+    EXPECT_EQ(entry.doc.GetMode(), 1) << "asked after the close event";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(entry.sink.Texts(), (std::vector<std::string>{"数据已经修改.需要保存吗?\n"}));
+    EXPECT_EQ(entry.doc.GetMode(), 3);
+    entry.doc.OnInputState();
+    entry.Pick("110000");
+    EXPECT_EQ(balance->GetCellValue(1, 1), "88.00") << "saved, read again";
+}
+
+TEST(InputFrame, ThePaneThemeOfTheProfileStylesTabsAndPanes)
+{
+    Entry entry;
+    EXPECT_EQ(Quarne::CInputChildFrame::ReadPaneThemeSetting(), 2) << "the default without a profile";
+    Quarne::KsTableListDialogBar* bar = entry.frame->GetTableBar();
+    EXPECT_EQ(entry.frame->GetDockingTheme(), 1);
+    EXPECT_EQ(bar->GetTabAppearance(), 5);
+    const struct {
+        int setting, docking, appearance;
+    } cases[] = {{1, 5, 3}, {2, 1, 5}, {7, 1, 5} /* no theme: as before */, {1, 5, 3}};
+    for (const auto& c : cases) {
+        entry.frame->ApplyWindowTheme(c.setting);
+        EXPECT_EQ(entry.frame->GetDockingTheme(), c.docking) << c.setting;
+        EXPECT_EQ(bar->GetTabAppearance(), c.appearance) << c.setting;
+    }
+    EXPECT_FALSE(bar->GetTabControl()->documentMode());
+    ASSERT_EQ(entry.frame->SelectTable(entry.Table("T01")), 1);
+    EXPECT_EQ(bar->GetTabAppearance(), 4) << "a selected tab's look";
 }
 
 }  // namespace

@@ -110,6 +110,45 @@ TEST(InputView, TextImportKeepsTheOrderOfTheFile)
     EXPECT_EQ(rows[4].substr(0, 9), "职工甲");
 }
 
+TEST(InputView, TextImportIntoAFixedTableFillsTheSelection)
+{
+    Entry entry;
+    entry.Pick("110000");
+    CTable* balance = entry.Table("T01");
+    ASSERT_EQ(entry.frame->SelectTable(balance), 1);
+    const struct {
+        int transposed, whole;
+        CRect selection;
+        std::string text;
+        std::vector<std::pair<CPoint, std::string>> cells;  // (column, row) and value
+    } cases[] = {
+        // Fields trimmed, the third field and line beyond the selection.
+        {0, 0, CRect(1, 1, 2, 2), " 11 , 12 ,13\r\n21,22\r\n31,32\r\n",
+         {{CPoint(1, 1), "11"}, {CPoint(2, 1), "12"}, {CPoint(1, 2), "21"}, {CPoint(2, 2), "22"}, {CPoint(1, 3), ""}}},
+        // Lines go to columns; an empty line skips its column.
+        {1, 0, CRect(1, 1, 2, 2), "41,51\n\n", {{CPoint(1, 1), "41"}, {CPoint(1, 2), "51"}, {CPoint(2, 1), ""}}},
+        // The whole table: the item column is no store cell.
+        {0, 1, CRect(2, 2, 2, 2), "x,61,62\n", {{CPoint(0, 0), "项目"}, {CPoint(1, 0), "年初数"}}},
+        {0, 1, CRect(2, 2, 2, 2), "\nx,71,72\n", {{CPoint(0, 1), "货币资金"}, {CPoint(1, 1), "71"}, {CPoint(2, 1), "72"}}},
+    };
+    for (const auto& c : cases) {
+        entry.Pick("110000");
+        for (int r = 1; r <= 4; ++r)
+            for (int col = 1; col <= 2; ++col)
+                (void)balance->SetCellValue(r, col, "");
+        balance->m_SelectedRange = c.selection;
+        Quarne::TextImportOptions options;
+        options.transposed = c.transposed;
+        options.wholeTable = c.whole;
+        std::istringstream in(Text::Utf8ToGbk(c.text));
+        entry.View().ImportText(in, options);
+        for (const auto& [at, value] : c.cells)
+            EXPECT_EQ(balance->GetCellValue(at.y, at.x), value) << c.text << " at " << at.x << "," << at.y;
+        EXPECT_TRUE(balance->GetTableDataModified());
+    }
+    EXPECT_TRUE(entry.sink.Texts().empty());
+}
+
 TEST(InputView, ImportLinesAreCutByCharactersNotBytes)
 {
     Quarne::TextImportOptions options;
