@@ -21,8 +21,10 @@
 #include "platform/ui/qt/CommandHook.h"
 #include "platform/ui/qt/CommandTarget.h"
 
+class CDC;
 class CFhBaseDoc;
 class CMainFrame;
+struct CPrintInfo;
 class CTable;
 class CTableEditWnd;
 class CTablePrintSetup;
@@ -65,6 +67,20 @@ public:
     // row (per column when transposed), each field trimmed; a data-entry
     // view writes only store cells. Marks the task's tables modified.
     virtual void ImportText(std::istream& in, const TextImportOptions& options);
+
+    // --- printing: the framework's print operations -----------------------
+    // Lays the current table out on the context's pages: the draw rectangle
+    // inside the print setup's margins, the paging of its mode, the setup's
+    // scales from the pager; the page count, which becomes the last page.
+    virtual int OnBeginPrinting(CDC& dc, CPrintInfo& info);
+    // Before each page (the print mapping); false stops the job.
+    virtual bool OnPrepareDC(CDC& dc, CPrintInfo& info);
+    virtual void OnPrint(CDC& dc, CPrintInfo& info);
+    virtual void OnEndPrinting(CDC& dc, CPrintInfo& info);
+    // The framework's print loop: the job begins, each page of the chosen
+    // range is prepared and printed on a page of its own, the job ends.
+    // The pages printed.
+    int PrintJob(CDC& dc, CPrintInfo& info);
 
     // --- the framework's view operations ----------------------------------
     // Takes the document's current table (or the empty table) and binds it.

@@ -6,6 +6,7 @@
 #include "client/tableviews/InputChildFrame.h"
 #include "common/config/Config.h"
 #include "platform/text/Format.h"
+#include "platform/ui/qt/CommandRouter.h"
 #include "table/Table.h"
 #include "table/grid/TableEditWnd.h"
 #include "table/grid/TableWnd.h"
@@ -22,7 +23,17 @@ bool TaskProperty(const CQuorbinDoc* doc, const char* key, bool fallback)
 
 }  // namespace
 
-CCorpTableView::CCorpTableView(CBaseDoc* document, QWidget* parent) : CInputBaseView(document, parent) {}
+CCorpTableView::CCorpTableView(CBaseDoc* document, QWidget* parent) : CInputBaseView(document, parent)
+{
+    AddCommand(57607, [this] { OnFilePrint(); });
+    AddCommand(57609, [this] { OnFilePrintPreview(); });
+    const auto inputOn = [this](CommandState& s) {
+        CQuorbinDoc* doc = GetQuorbinDoc();
+        s.Enable(doc != nullptr && doc->GetMode() == 1);
+    };
+    AddUpdate(57607, inputOn);
+    AddUpdate(57609, inputOn);
+}
 
 void CCorpTableView::SetFrameCaption(const std::string& caption)
 {

@@ -4,10 +4,22 @@
 // saved when the table left holds changes, and the new table may be
 // calculated), the refresh after a change of the current unit, the
 // read-only rules, and the document's hints 1 to 4 and 1135.
+//
+// It prints (57607) and previews (57609) in one job several tables for
+// several units, as the document's print options say: for each unit each
+// table with its pages. The job loads the units it prints and, at its end,
+// the unit that was current; it runs inside the unit data guard, so that no
+// edit is lost to it.
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "client/tableviews/InputBaseView.h"
 
 namespace Quarne {
+
+class CDirectPrintPreviewView;
 
 class CCorpTableView : public CInputBaseView {
 public:
@@ -23,10 +35,55 @@ public:
     // aggregated results may not be edited; every other unit is writable.
     void ApplyAggregateReadOnly();
 
+    // --- the print job over tables and units ------------------------------
+    int OnBeginPrinting(CDC& dc, CPrintInfo& info) override;
+    bool OnPrepareDC(CDC& dc, CPrintInfo& info) override;
+    void OnPrint(CDC& dc, CPrintInfo& info) override;
+    void OnEndPrinting(CDC& dc, CPrintInfo& info) override;
+    // 57607: the print dialog, then the job on the chosen printer.
+    void OnFilePrint();
+    // 57609: the job in a preview window ("系统没有安装打印机!" without a
+    // printer); the unit is saved first.
+    void OnFilePrintPreview();
+    // Whether the next job goes over tables and units rather than the
+    // current table alone.
+    bool IsPrintJobOverUnits();
+    // The item (unit × table count + table) of a page of the job: the first
+    // whose cumulative page total reaches the page, the first item for a
+    // page beyond every total; -1 without items.
+    static int ItemOfPage(const std::vector<int>& cumulative, int page);
+    const std::vector<CTable*>& GetPrintTables() const { return m_printTables; }
+    const std::vector<std::string>& GetPrintUnits() const { return m_printUnits; }
+
+    // The printers installed; tests set it.
+    static std::function<int()> s_pPrinterCount;
+    // When set, the preview goes to it rather than waiting for its close.
+    static std::function<void(CDirectPrintPreviewView&)> s_pPreviewRunner;
+
 protected:
     // Command 40670 at once, as a message to the view would run it.
     void SendCalculateCommand() { (void)OnCommand(40670); }
     void SetFrameCaption(const std::string& caption);
+
+private:
+    // The draw rectangle of the view's table inside its margins.
+    void ComputePrintDraw(CDC& dc, CPrintInfo& info);
+
+    bool m_bJobOverUnits = false;
+    int m_nJobUnitRange = 0;
+    std::vector<CTable*> m_printTables;
+    int m_bMultiUnit = 1;
+    int m_bMultiTable = 1;
+    std::string m_strSavedUnit;
+    CTable* m_pSavedTable = nullptr;
+    // Per item: pages across, pages down, pages up to and including it.
+    std::vector<int> m_pagesX;
+    std::vector<int> m_pagesY;
+    std::vector<int> m_pagesTotal;
+    std::vector<std::string> m_printUnits;
+    int m_nJobPage = 0;
+    int m_nItemPage = 0;
+    int m_nPrintTable = 0;
 };
 
 }  // namespace Quarne

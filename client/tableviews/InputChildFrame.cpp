@@ -5,16 +5,17 @@
 #include <filesystem>
 #include <list>
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -96,6 +97,13 @@ CInputChildFrame::CInputChildFrame(CQuorbinDoc& document, QWidget* parent)
             tabs->SelectPreviousTab();
     });
     AddUpdate(119, [](CommandState& state) { state.Enable(); });
+    // The system command that closes a document window (Ctrl+F4).
+    auto* close = new QAction(this);
+    close->setObjectName(QStringLiteral("61536"));
+    close->setShortcut(QKeySequence::Close);
+    close->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(close, &QAction::triggered, this, [this] { (void)OnSysCommandClose(); });
+    addAction(close);
 
     // The window opens on the document's current table, the cover table
     // when none is current yet.
@@ -490,14 +498,6 @@ int CInputChildFrame::OnSysCommandClose()
 
 void CInputChildFrame::closeEvent(QCloseEvent* event)
 {
-    // A close while input is on is the user's: it leaves input first.
-    // It runs after this close has ended: the main window closes this one
-    // on the way.
-    if (!m_bClosing && m_document.GetMode() == 1) {
-        event->ignore();
-        QTimer::singleShot(0, this, [this] { (void)OnSysCommandClose(); });
-        return;
-    }
     m_bClosed = true;
     // The document may go before the window: no tab reaches it any more.
     if (CZelkorTabCtrl* tabs = GetTabControl())

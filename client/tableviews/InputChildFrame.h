@@ -14,9 +14,9 @@
 //
 // The window shows only while the document is in data entry with input on
 // (state 1): it hides when it is activated in another state or input is
-// left, and shows again when input is back on. The user's close leaves
-// input first (asking for the unit's changes) and then closes the task
-// window through the main window; a refusal keeps the window.
+// left, and shows again when input is back on. The user's close (Ctrl+F4)
+// leaves input first (asking for the unit's changes) and then closes the
+// task window through the main window; a refusal keeps the window.
 
 #include <string>
 
@@ -56,9 +56,10 @@ public:
     int RunInputModesDialog(CInputModesManager& manager) override;
     void OnInputStateChanged(int mode) override;
 
-    // The user's close (the system command): input is left first, the
-    // unit's changes saved or dropped by the user's word; 0 when the user
-    // stays in input and the window stays.
+    // The user's close (the system command 61536, Ctrl+F4): input is left
+    // first, the unit's changes saved or dropped by the user's word; 0 when
+    // the user stays in input and the window stays. A close by the program
+    // (the task's windows closing) asks nothing here.
     int OnSysCommandClose();
     // The window's activation: outside input state 1 it hides itself.
     void OnMdiActivate(bool activating);

@@ -14,7 +14,9 @@
 
 namespace {
 struct ZkPrinterDcImpl : CDC::Impl {
+    // The device: the context's own printer, or one it borrows.
     std::unique_ptr<QPrinter> printer;
+    QPrinter* device = nullptr;
     QPainter printerPainter;
     bool open = false;
     bool ended = false;
@@ -27,7 +29,7 @@ struct ZkPrinterDcImpl : CDC::Impl {
         return open && printerPainter.end();
     }
     ~ZkPrinterDcImpl() override { End(); }
-    bool NewPage() override { return open && !ended && printer->newPage(); }
+    bool NewPage() override { return open && !ended && device->newPage(); }
 };
 
 QPageSize ZkPageSizeOf(int paperCode)
@@ -36,7 +38,9 @@ QPageSize ZkPageSizeOf(int paperCode)
     return QPageSize(id == QPageSize::Custom ? QPageSize::A4 : id);
 }
 
-// Opens the painter on a configured printer and takes the device's measures.
+std::unique_ptr<CDC::Impl> ZkBeginPrinterImpl(std::unique_ptr<ZkPrinterDcImpl> impl);
+
+// Lays out a printer of the context's own and opens it.
 std::unique_ptr<CDC::Impl> ZkOpenPrinterImpl(std::unique_ptr<QPrinter> printer, int paperCode, int orientation)
 {
     auto impl = std::make_unique<ZkPrinterDcImpl>();
@@ -45,14 +49,21 @@ std::unique_ptr<CDC::Impl> ZkOpenPrinterImpl(std::unique_ptr<QPrinter> printer, 
                                        orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape,
                                        QMarginsF(0, 0, 0, 0)));
     impl->printer = std::move(printer);
+    impl->device = impl->printer.get();
+    return ZkBeginPrinterImpl(std::move(impl));
+}
+
+// Opens the painter on the impl's device and takes the device's measures.
+std::unique_ptr<CDC::Impl> ZkBeginPrinterImpl(std::unique_ptr<ZkPrinterDcImpl> impl)
+{
     impl->printing = true;
     impl->raster = false;
-    impl->open = impl->printerPainter.begin(impl->printer.get());
+    impl->open = impl->printerPainter.begin(impl->device);
     if (impl->open)
         impl->painter = &impl->printerPainter;
-    impl->dpiX = impl->printer->logicalDpiX();
-    impl->dpiY = impl->printer->logicalDpiY();
-    const QRectF paper = impl->printer->pageLayout().fullRect(QPageLayout::Millimeter);
+    impl->dpiX = impl->device->logicalDpiX();
+    impl->dpiY = impl->device->logicalDpiY();
+    const QRectF paper = impl->device->pageLayout().fullRect(QPageLayout::Millimeter);
     impl->widthMm = paper.width();
     impl->heightMm = paper.height();
     impl->widthPx = static_cast<int>(std::lround(paper.width() / 25.4 * impl->dpiX));
@@ -68,6 +79,15 @@ std::unique_ptr<CDC::Impl> ZkMakePdfImpl(const std::string& path, int paperCode,
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(QString::fromStdString(path));
     return ZkOpenPrinterImpl(std::move(printer), paperCode, orientation);
+}
+
+std::unique_ptr<CDC::Impl> ZkBorrowPrinterImpl(QPrinter* printer)
+{
+    ZkGdiEnsureApplication();
+    auto impl = std::make_unique<ZkPrinterDcImpl>();
+    printer->setFullPage(true);
+    impl->device = printer;
+    return ZkBeginPrinterImpl(std::move(impl));
 }
 
 class ZkSystemPrinterDC : public CDC {
@@ -92,6 +112,20 @@ bool CPdfDC::IsOpen() const
 bool CPdfDC::NewPage()
 {
     return CDC::NewPage();
+}
+
+CPrinterDC::CPrinterDC(QPrinter* printer) : CDC(ZkBorrowPrinterImpl(printer)) {}
+
+CPrinterDC::~CPrinterDC() = default;
+
+bool CPrinterDC::IsOpen() const
+{
+    return static_cast<ZkPrinterDcImpl*>(m_pImpl.get())->open;
+}
+
+bool CPrinterDC::EndDoc()
+{
+    return static_cast<ZkPrinterDcImpl*>(m_pImpl.get())->End();
 }
 
 bool CPdfDC::EndDoc()

@@ -24,3 +24,16 @@ public:
     // the destructor.
     bool EndDoc();
 };
+
+class QPrinter;
+
+// A printing context over a printer that the caller owns and keeps (the
+// printer of a print preview): the paper is the printer's own, the page
+// the whole paper. The painter ends with EndDoc or the context.
+class PLATFORM_GDI_API CPrinterDC : public CDC {
+public:
+    explicit CPrinterDC(QPrinter* printer);
+    ~CPrinterDC() override;
+    bool IsOpen() const;
+    bool EndDoc();
+};

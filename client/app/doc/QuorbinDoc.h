@@ -170,6 +170,22 @@ public:
     // The file of the sum schema chosen last (commands 214 and 40384).
     const std::string& GetSumSchemaPath() const { return m_strSumSchemaPath; }
 
+    // --- printing of the data-entry window ------------------------------------
+    // What a print job of the data-entry window covers (command 40733 keeps
+    // the user's choice): units 0 the current one, 1 the selected ones, 2
+    // blank forms; tables 0 the current one, 1 all shown ones, 2 the shown
+    // ones whose IDs are chosen.
+    struct PrintOptions {
+        int nUnitRange = 0;
+        int nTableRange = 0;
+        std::set<std::string> tableIDs;
+    };
+    PrintOptions& GetPrintOptions() { return m_printOptions; }
+    // Set while the print job asks for its units: the unit panes then give
+    // every selected unit rather than one.
+    int IsPrintingSelectedUnits() const { return m_bPrintSelectedUnits; }
+    void SetPrintingSelectedUnits(int flag) { m_bPrintSelectedUnits = flag; }
+
     // --- finding a unit (QuorbinDocFind.cpp) ---------------------------------
     // Command 40398: the modeless find dialog over the nodes of the tree.
     void OnFindUnit();
@@ -259,6 +275,9 @@ private:
     bool ReopenAfterRewrite();
     // The unit calculated after a sum, made current.
     void FinishSumUnit(const std::string& code);
+
+    PrintOptions m_printOptions;
+    int m_bPrintSelectedUnits = 0;
 
     CFindReplaceDialog* m_pFindDialog = nullptr;
     // Key and name of every node when the find dialog opened: copies, since

@@ -50,12 +50,6 @@ void CMainFrame::CloseTaskWindows()
         if (active != nullptr && kept->data() == active)
             *kept = nullptr;
     }
-    // The task leaves its working mode before its window closes, so that
-    // the data-entry window takes the close as the program's, not as the
-    // user's leaving of input.
-    CFrameTaskDocument* doc = Task();
-    if (doc != nullptr)
-        doc->SetMode(2);
     if (active != nullptr)
         active->close();
     if (ActiveChild() == nullptr) {
@@ -69,8 +63,10 @@ void CMainFrame::CloseTaskWindows()
     }
     m_bFullScreen = 0;
     m_nFrameMode = 0;
-    if (doc != nullptr)
+    if (CFrameTaskDocument* doc = Task()) {
+        doc->SetMode(2);
         doc->ClearTableData();
+    }
     UpdateFrameTitle();
 }
 

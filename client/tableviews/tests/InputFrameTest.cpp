@@ -1,7 +1,8 @@
 // The data-entry window: its tabs, the switch lock of a new unit, the
 // audit of the cover table, the switch of tables and the read-only rules.
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QKeySequence>
 #include <QDockWidget>
 #include <QListWidget>
 #include <QMdiArea>
@@ -205,13 +206,13 @@ TEST(InputFrame, ClosingTheWindowLeavesInputAndLosesNoEdit)
     EXPECT_EQ(entry.doc.GetMode(), 1);
     EXPECT_EQ(balance->GetCellValue(1, 1), "88");
 
-    // A close of the window itself takes the same road once it has ended;
-    // yes saves the unit before input is left.
+    // Ctrl+F4 takes the same road; yes saves the unit before input is left.
     entry.sink.Clear();
     entry.sink.Answer(IDYES);
-    entry.frame->close();
-    EXPECT_EQ(entry.doc.GetMode(), 1) << "asked after the close event";
-    QCoreApplication::processEvents();
+    auto* close = entry.frame->findChild<QAction*>(QStringLiteral("61536"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->shortcut(), QKeySequence(QKeySequence::Close));
+    close->trigger();
     EXPECT_EQ(entry.sink.Texts(), (std::vector<std::string>{"数据已经修改.需要保存吗?\n"}));
     EXPECT_EQ(entry.doc.GetMode(), 3);
     entry.doc.OnInputState();
