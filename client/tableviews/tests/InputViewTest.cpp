@@ -74,6 +74,55 @@ TEST(InputView, FloatRowCommandsRefuseOutsideTheFloatingArea)
     EXPECT_EQ(entry.staff->GetRowCount(), rows);
 }
 
+// T03's model, which calls one of its rows a subtotal row of an LKX table.
+struct SubtotalModel : ZelkorTable::TableModel {
+    ZelkorTable::TableModel* inner;
+    int subtotalRow;
+    SubtotalModel(ZelkorTable::TableModel* model, int row) : inner(model), subtotalRow(row) {}
+    bool Load(const char* key) override { return inner->Load(key); }
+    bool Save(const char* key) override { return inner->Save(key); }
+    void Clear() override { inner->Clear(); }
+    int GetRowCount() const override { return inner->GetRowCount(); }
+    bool IsCellEditable(int row, int col) const override { return inner->IsCellEditable(row, col); }
+    int SetCellValue(int row, int col, const char* value) override { return inner->SetCellValue(row, col, value); }
+    int SetCellValue(int row, int col, Variant& value) override { return inner->SetCellValue(row, col, value); }
+    std::string GetCellValue(int row, int col) const override { return inner->GetCellValue(row, col); }
+    bool IsFloatRow(int row) const override { return inner->IsFloatRow(row); }
+    void FloatRowToPhyRow(int row, int& phyRow, int& index) const override { inner->FloatRowToPhyRow(row, phyRow, index); }
+    int OriPhyRowToFloatRow(int phyRow) const override { return inner->OriPhyRowToFloatRow(phyRow); }
+    int InsertFloatRow(int row, int count, int after) override { return inner->InsertFloatRow(row, count, after); }
+    int DeleteFloatRow(int row, int count) override { return inner->DeleteFloatRow(row, count); }
+    int GetFloatRowCount(int phyRow) const override { return inner->GetFloatRowCount(phyRow); }
+    bool IsReadOnly() const override { return inner->IsReadOnly(); }
+    void SetReadOnly(bool readOnly) override { inner->SetReadOnly(readOnly); }
+    void ResetProperties(const IProperties* properties) override { inner->ResetProperties(properties); }
+    std::string GetRowProperty(int row, const char* name) const override
+    {
+        return row == subtotalRow && std::string(name) == "isLKX" ? "true" : inner->GetRowProperty(row, name);
+    }
+};
+
+TEST(InputView, ASubtotalRowIsNeverDeleted)
+{
+    StaffEntry entry;
+    ZelkorTable::TableModel* model = entry.staff->GetTableModel();
+    ASSERT_NE(model, nullptr);
+    const int first = entry.TemplateRow() + 1;
+    SubtotalModel subtotals(model, first + 1);
+    entry.staff->SetTableModel(&subtotals);
+    // 40315 over the two rows refuses as a whole; 40394 on the subtotal row
+    // says nothing.
+    entry.Focus(first);
+    entry.staff->m_SelectedRange = CRect(0, first, 0, first + 1);
+    entry.View().OnDeleteFloatRows();
+    EXPECT_EQ(entry.sink.Texts(), (std::vector<std::string>{"选择的区域中有非浮动行或类款项合计行，不能删除!"}));
+    entry.Focus(first + 1);
+    entry.View().OnDeleteFloatRow();
+    EXPECT_EQ(entry.sink.Texts().size(), 1u);
+    EXPECT_EQ(StaffRows(*entry.staff).size(), 2u);
+    entry.staff->SetTableModel(model);
+}
+
 TEST(InputView, EnterAtTheEndOfTheFloatingAreaAppendsARow)
 {
     StaffEntry entry;
