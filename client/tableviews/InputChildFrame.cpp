@@ -100,7 +100,7 @@ CInputChildFrame::CInputChildFrame(CQuorbinDoc& document, QWidget* parent)
     // The system command that closes a document window (Ctrl+F4).
     auto* close = new QAction(this);
     close->setObjectName(QStringLiteral("61536"));
-    close->setShortcut(QKeySequence::Close);
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
     close->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(close, &QAction::triggered, this, [this] { (void)OnSysCommandClose(); });
     addAction(close);

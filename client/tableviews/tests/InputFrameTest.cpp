@@ -211,7 +211,7 @@ TEST(InputFrame, ClosingTheWindowLeavesInputAndLosesNoEdit)
     entry.sink.Answer(IDYES);
     auto* close = entry.frame->findChild<QAction*>(QStringLiteral("61536"));
     ASSERT_NE(close, nullptr);
-    EXPECT_EQ(close->shortcut(), QKeySequence(QKeySequence::Close));
+    EXPECT_EQ(close->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
     close->trigger();
     EXPECT_EQ(entry.sink.Texts(), (std::vector<std::string>{"数据已经修改.需要保存吗?\n"}));
     EXPECT_EQ(entry.doc.GetMode(), 3);
