@@ -238,6 +238,24 @@ TEST(InputView, TheFloatSortAsksToSaveAndACancelKeepsTheEdit)
     EXPECT_EQ(StaffRows(*entry.staff).size(), 2u);
 }
 
+TEST(InputView, TheExtractionAsksForTheUnitsEditsFirst)
+{
+    Entry entry;
+    entry.Pick("100009");
+    CTable* staff = entry.Table("T03");
+    ASSERT_EQ(entry.frame->SelectTable(staff), 1);
+    const int rows = staff->GetRowCount();
+    CTable* balance = entry.Table("T01");
+    entry.Type(balance, 1, 2, "321");
+    entry.sink.Answer(IDYES);
+    entry.sink.Answer(IDCANCEL);
+    entry.View().OnExtractSubordinateData();
+    EXPECT_EQ(entry.sink.Texts(), (std::vector<std::string>{"确认提取下级单位浮动表数据吗？",
+                                                             "\n 当前单位的数据已经作了修改 . \n\n 要保存吗?"}));
+    EXPECT_EQ(staff->GetRowCount(), rows) << "nothing appended";
+    EXPECT_EQ(balance->GetCellValue(1, 2), "321") << "as typed, not read again";
+}
+
 TEST(InputView, AFailedInsertionReloadsOnlyAfterTheUsersWord)
 {
     StaffEntry entry;
