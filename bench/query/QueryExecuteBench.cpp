@@ -5,8 +5,8 @@
 // timed in turn, the order alternating, and the median ratio of process CPU
 // time is printed with its spread (target: at most 2). Also the time of one
 // LoadUnit of the script data source, per unit, alone, with the first read
-// of a T01 cell, which fills the table from its record, and with both reads
-// the query makes. "--profile N" runs only N queries, for a profiler.
+// of a T01 cell, which fills that cell from the unit's record, and with both
+// reads the query makes. "--profile N" runs only N queries, for a profiler.
 
 #include <QApplication>
 
@@ -171,9 +171,9 @@ int main(int argc, char** argv)
     const BenchStats::Spread load = BenchStats::Of(perUnit);
     std::printf("LoadUnit per unit: CPU median %.1f us (low %.1f, high %.1f), %zu runs of %zu units\n", load.median,
         load.low, load.high, load.count, units.size());
-    // A model fills its table on the first read after LoadUnit: one read of
-    // T01 (资产合计 期末数, physical row 4, column 2) shows what a unit's data
-    // costs.
+    // A model fills its cells from the unit's record on reading after
+    // LoadUnit (the query's loader only the cells read): one read of T01
+    // (资产合计 期末数, physical row 4, column 2) shows what a unit's data costs.
     perUnit.clear();
     std::size_t filled = 0;
     for (int round = 0; round < kRounds; ++round) {
