@@ -296,6 +296,12 @@ ParserStatus FormulaParseRun::reduce()
         node = std::make_unique<NodeAExpr>(op.op, nullptr, std::move(right.node));
     } else {
         ParserEntry left = pop();
+        // "a and b" followed by "and c" extends the run: a loop for every
+        // later pass, so it adds no depth.
+        if (auto* run = dynamic_cast<NodeLogicExpr*>(left.node.get()); run && run->isChain(op.op)) {
+            run->appendOperand(std::move(right.node));
+            return pushOperand(std::move(left.node), std::max(left.depth, depth));
+        }
         depth = std::max(depth, left.depth + 1);
         node = ParserMakeBinary(op.op, std::move(left.node), std::move(right.node));
     }

@@ -220,10 +220,17 @@ NodeLogicExpr::NodeLogicExpr(int op, std::unique_ptr<Node> left, std::unique_ptr
 {
 }
 
+bool NodeLogicExpr::isChain(int op) const
+{
+    return op == m_nOperator && (op == TOKEN_AND || op == TOKEN_OR) && m_pRight;
+}
+
 std::unique_ptr<Node> NodeLogicExpr::resolve(FormulaContext& context)
 {
     resolveChild(m_pLeft, context);
     resolveChild(m_pRight, context);
+    for (std::unique_ptr<Node>& operand : m_further)
+        resolveChild(operand, context);
     return nullptr;
 }
 
@@ -247,7 +254,17 @@ std::string NodeLogicExpr::toString() const
     case TOKEN_AND: op = " AND "; break;
     default: break;
     }
-    return "(" + textOf(m_pLeft.get()) + op + textOf(m_pRight.get()) + ")";
+    std::string text(m_further.size() + 1, '(');
+    text += textOf(m_pLeft.get());
+    text += op;
+    text += textOf(m_pRight.get());
+    text += ')';
+    for (const std::unique_ptr<Node>& operand : m_further) {
+        text += op;
+        text += textOf(operand.get());
+        text += ')';
+    }
+    return text;
 }
 
 void NodeLogicExpr::toJavaScript(FormulaContext& context, std::ostream& body)
@@ -302,11 +319,21 @@ void NodeLogicExpr::toJavaScript(FormulaContext& context, std::ostream& body)
     case TOKEN_AND: op = " && "; break;
     default: break;
     }
-    body << '(';
+    const bool nested = m_further.size() + 2 <= kNestedRun;
+    body << std::string(nested ? m_further.size() + 1 : 1, '(');
     write(m_pLeft.get());
     body << op;
     write(m_pRight.get());
-    body << ')';
+    if (nested)
+        body << ')';
+    for (const std::unique_ptr<Node>& operand : m_further) {
+        body << op;
+        write(operand.get());
+        if (nested)
+            body << ')';
+    }
+    if (!nested)
+        body << ')';
 }
 
 bool NodeLogicExpr::hasAggregateDivisor() const
@@ -320,6 +347,8 @@ void NodeLogicExpr::getChildren(std::vector<Node*>& children) const
         children.push_back(m_pLeft.get());
     if (m_pRight)
         children.push_back(m_pRight.get());
+    for (const std::unique_ptr<Node>& operand : m_further)
+        children.push_back(operand.get());
 }
 
 // --- NodeIfStmt --------------------------------------------------------------

@@ -94,24 +94,40 @@ private:
 
 // Comparisons ("<", ">" as characters, TOKEN_NE, TOKEN_LE, TOKEN_GE), "and",
 // "or", and the negation TOKEN_NOT, which has no right operand.
+//
+// A run "a and b and c ..." (or "or") is one node: left, right, then the
+// further operands, meaning ((left op right) op further[0]) op ... It reads,
+// checks and writes as the nested nodes would, but every pass walks it in a
+// loop, so a condition of thousands of tests is no deeper than one of two.
 class MIRELDA_API NodeLogicExpr : public Node {
 public:
     NodeLogicExpr(int op, std::unique_ptr<Node> left, std::unique_ptr<Node> right);
     int getOperator() const { return m_nOperator; }
     Node* getLeft() const { return m_pLeft.get(); }
     Node* getRight() const { return m_pRight.get(); }
+    // Whether "this op operand" extends this node: "and" and "or" only.
+    bool isChain(int op) const;
+    void appendOperand(std::unique_ptr<Node> operand) { m_further.push_back(std::move(operand)); }
+    const std::vector<std::unique_ptr<Node>>& getFurther() const { return m_further; }
     std::unique_ptr<Node> resolve(FormulaContext& context) override;
     bool check(FormulaContext& context, FormulaErrors& errors) override;
     std::string toString() const override;
     void getChildren(std::vector<Node*>& children) const override;
     // Tolerant "<>", "<=" and ">=" over numeric cells; "<" and ">" strict.
+    // A run is written nested as its operators group, "((a && b) && c)",
+    // up to kNestedRun operands; a longer one, which the nested form would
+    // take past the script parser's nesting limit, as "(a && b && c ...)",
+    // which groups the same.
     void toJavaScript(FormulaContext& context, std::ostream& body) override;
     bool hasAggregateDivisor() const override;
+
+    static constexpr std::size_t kNestedRun = 1000;
 
 private:
     int m_nOperator;
     std::unique_ptr<Node> m_pLeft;
     std::unique_ptr<Node> m_pRight;
+    std::vector<std::unique_ptr<Node>> m_further;
 };
 
 class MIRELDA_API NodeIfStmt : public Node {

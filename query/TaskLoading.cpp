@@ -12,6 +12,7 @@
 #include "report/factory/DBFBusinessFactory.h"
 #include "report/factory/DBFScriptDataSource.h"
 #include "report/formulaset/FormulaSetManager.h"
+#include "report/model/DBFTableModel.h"
 #include "report/script/ScriptFhEngine.h"
 #include "report/script/ScriptFhHelper.h"
 #include "report/task/DfCodeDef.h"
@@ -304,6 +305,10 @@ bool CTaskLoading::OpenDatabase()
     for (CTable* table : m_tables) {
         std::unique_ptr<ZelkorTable::TableModel> model = m_pBusinessFactory->CreateTableModel(
             table, m_pCurTaskTime.get(), m_pDatabase.get(), nullptr, settings);
+        // A query reads a few cells of every unit: the fixed tables fill only
+        // the cells read, not each unit's whole record.
+        if (auto* fixed = dynamic_cast<DBFTableModel*>(model.get()))
+            fixed->SetLoadCellsOnRead(true);
         table->SetTableModel(model.get());
         if (model)
             m_models.push_back(std::move(model));

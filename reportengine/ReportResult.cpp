@@ -129,9 +129,18 @@ CTable* ReportResult::CreateResultTable()
 
     auto table = std::make_unique<CTable>(m_pDesign->GetStyleManager(), m_pDesign->GetTableID().c_str(),
                                           m_pDesign->GetTableName().c_str());
+    // The lines of each region's groups, counted once: a list of many
+    // units has as many groups.
+    std::map<const FloatRegion*, int> regionLines;
+    int appended = 0;
+    for (const auto& [region, tree] : m_trees) {
+        const int lines = tree->GetRegionRowsOrCols();
+        regionLines[region] = lines;
+        appended += lines - region->GetExtent();
+    }
     const CRect area = m_pDesign->GetDataAreaRect();
-    const int totalRows = GetTotalRows();
-    const int totalCols = GetTotalColumns();
+    const int totalRows = m_pDesign->GetRowCount() + (m_nFillType == 2 ? appended : 0);
+    const int totalCols = m_pDesign->GetColumnCount() + (m_nFillType == 1 ? appended : 0);
     const int headRows = std::clamp(area.top, 0, totalRows);
     const int headCols = std::clamp(area.left, 0, totalCols);
     table->OnNewTable(totalRows - headRows, totalCols - headCols, headRows, headCols);
@@ -166,8 +175,8 @@ CTable* ReportResult::CreateResultTable()
         RegionValueTree* tree = m_trees[region].get();
         const CRect rect = region->GetRegionRect();
         const CRect head = byColumns ? CRect(i, 0, rect.right, rect.top - 1) : CRect(0, i, rect.left - 1, rect.bottom);
-        CopyCellRegion(m_pDesign, head, &m_value, table.get(), dest,
-                       tree->GetRegionRowsOrCols() - region->GetExtent(), m_nFillType);
+        CopyCellRegion(m_pDesign, head, &m_value, table.get(), dest, regionLines[region] - region->GetExtent(),
+                       m_nFillType);
         tree->FillTable(table.get(), &dest);
         i = std::max(i, byColumns ? rect.right : rect.bottom);
     }

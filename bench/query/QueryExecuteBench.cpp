@@ -4,8 +4,9 @@
 // Find in the cover and in T01 per unit, a typed read each). The two are
 // timed in turn, the order alternating, and the median ratio of process CPU
 // time is printed with its spread (target: at most 2). Also the time of one
-// LoadUnit of the script data source, per unit, alone and with the first
-// read of a T01 cell, which fills the table from its record.
+// LoadUnit of the script data source, per unit, alone, with the first read
+// of a T01 cell, which fills that cell from the unit's record, and with both
+// reads the query makes. "--profile N" runs only N queries, for a profiler.
 
 #include <QApplication>
 
@@ -132,6 +133,16 @@ int main(int argc, char** argv)
         return t1 - t0;
     };
 
+    // "--profile N": only N runs of the query, for a profiler.
+    if (argc > 2 && std::string(argv[1]) == "--profile") {
+        BenchCheck(loader.OpenDatabase(), "OpenDatabase");
+        for (int run = std::atoi(argv[2]); run > 0; --run)
+            ours();
+        for (CTable* table : compiled)
+            delete table;
+        return 0;
+    }
+
     BenchStats::Pairs pairs;
     for (int round = 0; round < kRounds; ++round) {
         BenchStats::Times a, b;
@@ -160,9 +171,9 @@ int main(int argc, char** argv)
     const BenchStats::Spread load = BenchStats::Of(perUnit);
     std::printf("LoadUnit per unit: CPU median %.1f us (low %.1f, high %.1f), %zu runs of %zu units\n", load.median,
         load.low, load.high, load.count, units.size());
-    // A model fills its table on the first read after LoadUnit: one read of
-    // T01 (资产合计 期末数, physical row 4, column 2) shows what a unit's data
-    // costs.
+    // A model fills its cells from the unit's record on reading after
+    // LoadUnit (the query's loader only the cells read): one read of T01
+    // (资产合计 期末数, physical row 4, column 2) shows what a unit's data costs.
     perUnit.clear();
     std::size_t filled = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -177,6 +188,24 @@ int main(int argc, char** argv)
     std::printf("LoadUnit and one T01 read per unit: CPU median %.1f us (low %.1f, high %.1f), %zu of %zu reads "
                 "filled\n",
         read.median, read.low, read.high, filled, units.size() * kRounds);
+
+    // What the query reads of a unit, through the table models alone: the
+    // cover's name and T01's total. The floor of the query's data access,
+    // against the reference's two finds and two reads.
+    perUnit.clear();
+    filled = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto t0 = BenchStats::Now();
+        for (const std::string& unit : units) {
+            (void)loader.GetDataSource()->LoadUnit(unit.c_str());
+            filled += !tables[0]->GetCellValue(2, 1).empty() && !tables[1]->GetCellValue(4, 2).empty();
+        }
+        perUnit.push_back((BenchStats::Now() - t0).cpu / static_cast<double>(units.size()) * 1e6);
+    }
+    const BenchStats::Spread both = BenchStats::Of(perUnit);
+    std::printf("LoadUnit and the query's two reads (FM name, T01 total) per unit: CPU median %.1f us (low %.1f, "
+                "high %.1f), %zu of %zu units read both\n",
+        both.median, both.low, both.high, filled, units.size() * kRounds);
 
     for (CTable* table : compiled)
         delete table;

@@ -10,6 +10,7 @@
 #include "formula/DefaultFormulaFunctionFactory.h"
 #include "formula/FormulaCompiler.h"
 #include "formula/FormulaEngine.h"
+#include "formula/NodeExpr.h"
 #include "formula/FormulaJsText.h"
 #include "formula/tests/FormulaTestSupport.h"
 #include "table/Cell.h"
@@ -186,6 +187,43 @@ TEST_F(FormulaGeneration, ExpressionsAndConstants)
         "//([1,1]+[1,2])=3//bad\n//公式错误\n\n//[2,1]=1\n(t01.cells[2][1]= 1);\n\n\n");
     EXPECT_EQ(m_errors, std::vector<std::string>{"错误(1,13):赋值语句左边必须是单元格引用: ([1,1]+[1,2])=3"});
     EXPECT_EQ(Body("//only a note"), "////only a note\n\n\n");
+}
+
+// A run of "and" or "or" is one level of the tree, however long: a
+// condition of thousands of tests compiles. Runs are written nested as
+// they group; past NodeLogicExpr::kNestedRun operands flat, which groups
+// the same and stays inside the script parser's nesting limit.
+TEST_F(FormulaGeneration, LongRunsOfAndOrCompileWhole)
+{
+    const std::size_t limit = NodeLogicExpr::kNestedRun;
+    const struct {
+        const char* op;
+        const char* js;
+        std::size_t count;
+    } cases[] = {
+        {"and", " && ", 3}, {"or", " || ", 3}, {"and", " && ", limit}, {"and", " && ", limit + 1},
+        {"or", " || ", 10000},
+    };
+    const std::string test = "([1,2]>1)";
+    const std::string term = "(t01.cells[1][2]>1)";
+    for (const auto& c : cases) {
+        std::string text = "if " + test;
+        for (std::size_t i = 1; i < c.count; ++i)
+            text += std::string(" ") + c.op + " " + test;
+        text += " then [2,1]=1";
+        const bool nested = c.count <= limit;
+        std::string code = "if(" + std::string(nested ? c.count - 1 : 1, '(') + term;
+        for (std::size_t i = 1; i < c.count; ++i)
+            code += c.js + term + (nested ? ")" : "");
+        code += std::string(nested ? "" : ")") + "){(t01.cells[2][1]= 1);};";
+        const std::string body = Body(text.c_str());
+        EXPECT_TRUE(m_errors.empty()) << c.op << " " << c.count;
+        const std::size_t line = body.find('\n');
+        ASSERT_NE(line, std::string::npos);
+        EXPECT_EQ(body.substr(line + 1), code + "\n\n\n") << c.op << " " << c.count;
+        // The comment line reads as the nested statement always did.
+        EXPECT_EQ(body.compare(0, 5 + c.count, "//IF " + std::string(c.count, '(')), 0) << body.substr(0, 40);
+    }
 }
 
 TEST_F(FormulaGeneration, AuditLinesCallTheAuditObjectWithTheirCells)

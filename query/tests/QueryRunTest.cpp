@@ -329,6 +329,27 @@ TEST_F(QueryRunTest, FloatFormulasGiveOneRecordPerFloatRow)
     EXPECT_EQ(Run({"flt(t03[xm])", "flt(t03[ygz])"}), rows);
 }
 
+// A condition of one test repeated: long conditions filter as short ones,
+// across the size at which the compiler once gave up (about 38 KB, two
+// thousand tests) and so let every unit through.
+TEST_F(QueryRunTest, LongConditionsFilterAsShortOnes)
+{
+    Open();
+    const std::vector<std::string> filtered{"100009 总部 390", "110000 北京分公司 180"};
+    for (const std::size_t kb : {20u, 37u, 38u, 40u, 60u, 100u}) {
+        std::string condition = "(t01[4,2]>150)";
+        while (condition.size() < kb * 1024)
+            condition += " and (t01[4,2]>150)";
+        EXPECT_EQ(Run({"fm[dwmc]", "t01[4,2]"}, condition), filtered) << kb << " KB";
+    }
+    // Alternatives alike: "or" of a test no unit passes and one of the two.
+    std::string either = "(t01[4,2]>100000)";
+    while (either.size() < 100 * 1024)
+        either += " or (t01[4,2]>100000)";
+    either += " or (t01[4,2]>150)";
+    EXPECT_EQ(Run({"fm[dwmc]", "t01[4,2]"}, either), filtered);
+}
+
 // The float tables of a set of keys, as the executor parses them.
 class ParsingExecutor : public CExecuteQuery {
 public:

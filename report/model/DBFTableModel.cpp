@@ -67,6 +67,11 @@ bool DBFTableModel::Load(const char* unit)
     Clear();
     m_strKey = unit ? unit : "";
     m_bLoaded = false;
+    m_nUnitFound = -1;
+    if (m_bCellsOnRead && m_pTable)
+        m_cellsRead.assign(static_cast<std::size_t>(m_pTable->GetInnerRowCount())
+                * static_cast<std::size_t>(m_pTable->GetColumnCount()),
+            0);
     return true;
 }
 
@@ -146,6 +151,8 @@ void DBFTableModel::StoreValue(CCell& cell, const Variant& value)
 
 std::string DBFTableModel::GetCellValue(int row, int col) const
 {
+    if (m_bCellsOnRead && !m_bLoaded && !m_strKey.empty() && m_pTable && m_pDatabase)
+        return ReadCellOnly(row, col);
     CheckUnitLoaded();
     if (!m_pTable || !m_pTable->GetCellPtr(row, col))
         return {};
@@ -170,19 +177,56 @@ void DBFTableModel::CheckUnitLoaded() const
     for (int r = 0; r < m_pTable->GetInnerRowCount(); ++r) {
         for (int c = 0; c < m_pTable->GetColumnCount(); ++c) {
             CCell& cell = m_pTable->GetCell(r, c);
-            if (!cell.IsStore() || !cell.IsEffective())
-                continue;
-            const int field = FieldOf(r, c, cell);
-            Variant value;
-            if (field < 0 || !m_pDatabase->GetFieldValue(field, value))
-                continue;
-            if (base != display && cell.IsNumeric() && cell.IsPrecision()
-                && value.GetType() == Variant::Type::Double && display != 0)
-                value = Variant(base * value.ToDouble() / display);
             // An effective cell is its own owner.
-            StoreValue(cell, value);
+            if (cell.IsStore() && cell.IsEffective())
+                LoadCell(r, c, cell, base, display);
         }
     }
+}
+
+void DBFTableModel::LoadCell(int row, int col, CCell& cell, double base, double display) const
+{
+    const int field = FieldOf(row, col, cell);
+    Variant value;
+    if (field < 0 || !m_pDatabase->GetFieldValue(field, value))
+        return;
+    if (base != display && cell.IsNumeric() && cell.IsPrecision() && value.GetType() == Variant::Type::Double
+        && display != 0)
+        value = Variant(base * value.ToDouble() / display);
+    StoreValue(cell, value);
+}
+
+bool DBFTableModel::AtUnitRecord() const
+{
+    // Another reader of the same database (the unit list, a unit's
+    // properties) may have moved it between two cells.
+    if (m_nUnitFound == 1 && m_pDatabase->GetCurRecordNum() == m_nUnitRecord)
+        return true;
+    if (m_nUnitFound == 0)
+        return false;
+    m_nUnitFound = m_pDatabase->Find(m_strKey.c_str()) ? 1 : 0;
+    m_nUnitRecord = m_pDatabase->GetCurRecordNum();
+    return m_nUnitFound == 1;
+}
+
+std::string DBFTableModel::ReadCellOnly(int row, int col) const
+{
+    if (!m_pTable->GetCellPtr(row, col))
+        return {};
+    const CPoint owner = m_pTable->GetMappingBox(CPoint(col, row));
+    CCell& cell = m_pTable->GetCell(owner.y, owner.x);
+    const std::size_t index = static_cast<std::size_t>(owner.y) * static_cast<std::size_t>(m_pTable->GetColumnCount())
+        + static_cast<std::size_t>(owner.x);
+    if (!cell.IsStore() || !cell.IsEffective() || owner.y >= m_pTable->GetInnerRowCount()
+        || index >= m_cellsRead.size() || m_cellsRead[index])
+        return cell.GetText();
+    m_cellsRead[index] = 1;
+    if (AtUnitRecord()) {
+        const double base = m_pCurrency ? m_pCurrency->GetBaseUnit() : 1;
+        const double display = m_pCurrency ? m_pCurrency->GetDisplayUnit() : 1;
+        LoadCell(owner.y, owner.x, cell, base, display);
+    }
+    return cell.GetText();
 }
 
 bool DBFTableModel::Save(const char* unit)

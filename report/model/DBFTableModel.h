@@ -46,6 +46,13 @@ public:
     int GetFloatRowCount(int) const override { return 0; }
     bool IsReadOnly() const override;
     void SetReadOnly(bool readOnly) override { m_bReadOnly = readOnly; }
+
+    // Off by default. On, GetCellValue after Load fills only the cell it
+    // reads from the unit's record (each cell once per unit); every other
+    // call that needs the record fills all cells as before. For a reader of
+    // a few cells of many units, such as a query run: a cell's text read
+    // straight from the table shows only what was read through the model.
+    void SetLoadCellsOnRead(bool on) { m_bCellsOnRead = on; }
     void ResetProperties(const IProperties*) override {}
 
 protected:
@@ -63,6 +70,14 @@ private:
     int FieldOf(int row, int col, const CCell& cell) const;
     // A stored value as the cell shows it.
     static void StoreValue(CCell& cell, const Variant& value);
+    // Fills a stored cell from the current record, amounts converted from
+    // the base to the display money unit.
+    void LoadCell(int row, int col, CCell& cell, double base, double display) const;
+    // GetCellValue of the cell alone (SetLoadCellsOnRead).
+    std::string ReadCellOnly(int row, int col) const;
+    // Whether the database stands on the unit's record, found again when
+    // something else moved it.
+    bool AtUnitRecord() const;
 
     CTable* m_pTable = nullptr;
     MnDatabase* m_pDatabase = nullptr;
@@ -73,4 +88,10 @@ private:
     mutable std::vector<CellField> m_cellFields;  // row by row
     mutable int m_nFieldRows = 0;
     mutable int m_nFieldCols = 0;
+    bool m_bCellsOnRead = false;
+    // SetLoadCellsOnRead: the cells read for the unit, row by row; whether
+    // its record was found (-1 not yet looked up) and its number.
+    mutable std::vector<unsigned char> m_cellsRead;
+    mutable int m_nUnitFound = -1;
+    mutable unsigned long m_nUnitRecord = 0;
 };

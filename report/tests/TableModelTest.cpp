@@ -291,3 +291,56 @@ TEST(TableModelTest, FixedModelFollowsARenamedCell)
     task.t1->GetCell(0, 0).SetName("");
     task.t1->SetTableModel(nullptr);
 }
+
+// Filling only the cells read: each from the unit's own record, also after
+// another reader moved the database; a write fills the whole record first.
+TEST(TableModelTest, FixedModelCanFillOnlyTheCellsRead)
+{
+    OpenTask task;
+    MnDatabase* data = task.set->GetMainDatabase();
+    DBFTableModel model;
+    ModelCurrency same(10000, 10000);
+    model.Init(task.t1.get(), data, &same, Properties());
+    task.t1->SetTableModel(&model);
+    const struct {
+        const char* unit;
+        const char* text;
+        const char* number;
+    } units[] = {{"000001", "甲乙", "5"}, {"000002", "丙丁", "7"}};
+    for (const auto& u : units) {
+        model.Load(u.unit);
+        model.SetCellValue(0, 0, u.text);
+        model.SetCellValue(0, 1, "2006-05-08");
+        model.SetCellValue(0, 2, u.number);
+        ASSERT_TRUE(model.Save(u.unit));
+    }
+
+    model.SetLoadCellsOnRead(true);
+    model.Load("000001");
+    EXPECT_EQ(model.GetCellValue(0, 2), "5.00");
+    EXPECT_EQ(task.t1->GetCell(0, 0).GetText(), "") << "a cell not read stays empty";
+    ASSERT_TRUE(data->Find("000002"));  // another reader moves the database
+    EXPECT_EQ(model.GetCellValue(0, 0), "甲乙");
+    EXPECT_EQ(model.GetCellValue(0, 2), "5.00");
+    model.Load("000002");
+    EXPECT_EQ(model.GetCellValue(0, 0), "丙丁");
+    model.Load("999999");
+    EXPECT_EQ(model.GetCellValue(0, 0), "");  // no record
+    EXPECT_EQ(model.GetCellValue(0, 2), "");
+
+    // A write fills the whole record before it changes a cell.
+    model.Load("000001");
+    EXPECT_EQ(model.GetCellValue(0, 0), "甲乙");
+    model.SetCellValue(0, 0, "戊");
+    EXPECT_EQ(task.t1->GetCell(0, 1).GetText(), "2006-05-08");
+    ASSERT_TRUE(model.Save("000001"));
+    model.Load("000001");
+    EXPECT_EQ(model.GetCellValue(0, 0), "戊");
+    EXPECT_EQ(model.GetCellValue(0, 1), "2006-05-08");
+
+    ModelCurrency shown(10000, 1000);
+    model.Init(task.t1.get(), data, &shown, Properties());
+    model.Load("000002");
+    EXPECT_EQ(model.GetCellValue(0, 2), "70.00");  // the conversion flag
+    task.t1->SetTableModel(nullptr);
+}
