@@ -175,9 +175,12 @@ TEST(PackageFailures, LeaveNoPackageNoWorkFilesAndTheOldPackage)
 
     // Unit keys that are no folder names reach no folder; the package holds
     // what exists of the rest.
+    // The sibling's name is the output folder's own, so that nothing else in
+    // the shared temporary folder can stand in for it.
     RecordingMessageSink sink;
-    ASSERT_EQ(PackageWrite(task, {"..", "../x", "110000"}, task.out / "odd.fdt"), 1);
-    EXPECT_FALSE(fs::exists(task.out.path.parent_path() / "x"));
+    const std::string sibling = task.out.path.filename().string() + "-x";
+    ASSERT_EQ(PackageWrite(task, {"..", "../" + sibling, "110000"}, task.out / "odd.fdt"), 1);
+    EXPECT_FALSE(fs::exists(task.out.path.parent_path() / sibling));
     EXPECT_TRUE(task.tmp.Empty());
 
     // The XML cannot be written whole under a file-size limit: no package,
