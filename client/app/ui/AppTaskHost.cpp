@@ -10,8 +10,11 @@
 #include "client/app/ui/MnCodeCheckDlg.h"
 #include "client/app/ui/QuorbinApp.h"
 #include "client/app/ui/RecentFileList.h"
+#include "client/exchange/DownLoadSheet.h"
 #include "client/tableviews/DlgInfo.h"
+#include "client/tableviews/TableUtilityDialogs.h"
 #include "common/config/Config.h"
+#include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
 
 void CAppTaskHost::SetStatusPaneText(int pane, const std::string& text)
@@ -148,4 +151,28 @@ CInputWindowLink* CAppTaskHost::GetInputWindow()
     CMainFrame* frame = m_frame();
     QMdiSubWindow* child = frame != nullptr ? frame->GetMdiArea()->currentSubWindow() : nullptr;
     return child != nullptr ? dynamic_cast<CInputWindowLink*>(child->widget()) : nullptr;
+}
+
+bool CAppTaskHost::RunPrecisionConvertDialog(int& decimals, int& unit, int baseUnit)
+{
+    Quarne::CDlgPrecisionConvert dialog(m_frame());
+    dialog.m_nDecimals = decimals;
+    dialog.m_nNewUnit = unit;
+    dialog.m_nBaseUnit = baseUnit;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    decimals = dialog.m_nDecimals;
+    unit = dialog.m_nNewUnit;
+    return true;
+}
+
+QWidget* CAppTaskHost::GetMainWindow()
+{
+    return m_frame();
+}
+
+void CAppTaskHost::RunUploadWizard(CFhBaseDoc& document, const std::string& unitName,
+                                   const std::list<std::string>& unitKeys)
+{
+    ::RunUploadWizard(&document, m_frame(), CQuorbinApp::m_bNotSecondLevel, unitName, unitKeys);
 }
