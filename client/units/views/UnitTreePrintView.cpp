@@ -196,20 +196,20 @@ void CUnitTreePrintView::OnFilePrintPreview()
 {
     if (m_pPreview)
         m_pPreview->close();
-    m_pPreview = new Quarne::CDirectPrintPreviewView(this, [this](QPrinter* printer) {
+    auto* preview = new Quarne::CDirectPrintPreviewView(this, [this](QPrinter* printer) {
         QPainter painter(printer);
         const int dpi = printer->resolution();
         const QRect page = printer->pageLayout().paintRectPixels(dpi);
         (void)PrintPages(painter, page.width(), page.height(), dpi, dpi, [printer] { return printer->newPage(); });
     }, this);
-    m_pPreview->setWindowFlag(Qt::Window);
-    m_pPreview->setAttribute(Qt::WA_DeleteOnClose);
-    m_pPreview->setWindowTitle(QStringLiteral("打印预览"));
-    QObject::connect(m_pPreview, &QObject::destroyed, this, [this] { m_pPreview = nullptr; });
-    m_pPreview->showMaximized();
+    preview->setWindowFlag(Qt::Window);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->setWindowTitle(QStringLiteral("打印预览"));
+    m_pPreview = preview;
+    preview->showMaximized();
 }
 
 Quarne::CDirectPrintPreviewView* CUnitTreePrintView::GetPreview() const
 {
-    return m_pPreview;
+    return static_cast<Quarne::CDirectPrintPreviewView*>(m_pPreview.data());
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/ui/qt/CommandTarget.h"
@@ -70,5 +71,6 @@ protected:
 private:
     std::unique_ptr<Report::CUnitTree> m_pTree;
     std::string m_strTitle;
-    Quarne::CDirectPrintPreviewView* m_pPreview = nullptr;
+    // Closing deletes it; the pointer then reads null.
+    QPointer<QWidget> m_pPreview;
 };
