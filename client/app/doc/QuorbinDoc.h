@@ -214,6 +214,9 @@ public:
     void OnExtractCrossTask();
     // Status-bar pane 146: the current database's name in data entry.
     std::string GetCurrentDatabaseText();
+    // Command 40428: the sort cell of the unit tree and the list, chosen on
+    // a working copy of the cover table and kept in the task settings.
+    void OnSortUnitTree();
     // Command 33647: the upload wizard, with the database closed and opened
     // again around it (QuorbinDocUpload.cpp).
     void OnUploadData();

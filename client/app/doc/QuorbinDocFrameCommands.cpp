@@ -103,10 +103,10 @@ void CQuorbinDocFrame::AddUnitCommands()
     AddCommand(145, [&doc] { doc.OnPrintUnitTree(); });
     AddUpdate(145, [](CommandState& s) { s.Enable(CQuorbinDoc::s_pUnitTreePrinter != nullptr); });
 
-    // Their dialogs do not exist yet (pivot tables, the sort cell of the
-    // tree, batch-print options, print schemes, advanced analysis, the code
-    // dictionary window): the items stay greyed.
-    for (unsigned id : {40533u, 40542u, 40428u, 40733u, 40587u, 40622u, 40526u})
+    // Their dialogs do not exist yet (pivot tables, batch-print options,
+    // print schemes, advanced analysis, the code dictionary window): the
+    // items stay greyed.
+    for (unsigned id : {40533u, 40542u, 40733u, 40587u, 40622u, 40526u})
         AddUpdate(id, [](CommandState& s) { s.Enable(false); });
 
     // Handled elsewhere: 40655 by the formula browser, 40524, 40715 and
@@ -159,5 +159,7 @@ void CQuorbinDocFrame::AddDatabaseCommands()
     AddUpdate(40569, [](CommandState& s) { s.Enable(CDlgExtractFM::s_pRunner != nullptr); });
     AddUpdate(202, [](CommandState& s) { s.Enable(false); });
     AddCommand(33647, [&doc] { doc.OnUploadData(); });
+    AddCommand(40428, [&doc] { doc.OnSortUnitTree(); });
+    AddUpdate(40428, [](CommandState& s) { s.Enable(true); });
     AddUpdate(146, [&doc](CommandState& s) { s.SetText(doc.GetCurrentDatabaseText()); });
 }

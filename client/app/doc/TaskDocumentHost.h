@@ -78,6 +78,13 @@ public:
                                  const std::list<std::string>& /*unitKeys*/)
     {
     }
+    // The sort-cell dialog "挑选排序指标" over the table (a working copy of the
+    // cover table): the chosen DBF field and 1 ascending, 0 descending; true
+    // on OK.
+    virtual bool RunUnitTreeSortDialog(CTable& /*table*/, std::string& /*field*/, int& /*ascending*/)
+    {
+        return false;
+    }
     // The window that owns the document's modeless dialogs: the main window.
     virtual QWidget* GetMainWindow() { return nullptr; }
     // Closes the active task window.

@@ -13,6 +13,7 @@
 #include "client/exchange/DownLoadSheet.h"
 #include "client/tableviews/DlgInfo.h"
 #include "client/tableviews/TableUtilityDialogs.h"
+#include "client/units/views/DlgUnitTreeSort.h"
 #include "common/config/Config.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
@@ -175,4 +176,15 @@ void CAppTaskHost::RunUploadWizard(CFhBaseDoc& document, const std::string& unit
                                    const std::list<std::string>& unitKeys)
 {
     ::RunUploadWizard(&document, m_frame(), CQuorbinApp::m_bNotSecondLevel, unitName, unitKeys);
+}
+
+bool CAppTaskHost::RunUnitTreeSortDialog(CTable& table, std::string& field, int& ascending)
+{
+    CDlgUnitTreeSort dialog(m_frame());
+    dialog.m_pTable = &table;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    field = dialog.m_strFieldName;
+    ascending = dialog.m_nAscend;
+    return true;
 }

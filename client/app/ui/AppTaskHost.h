@@ -31,6 +31,7 @@ public:
     void CloseActiveFrame() override;
     bool RunPrecisionConvertDialog(int& decimals, int& unit, int baseUnit) override;
     QWidget* GetMainWindow() override;
+    bool RunUnitTreeSortDialog(CTable& table, std::string& field, int& ascending) override;
     void RunUploadWizard(CFhBaseDoc& document, const std::string& unitName,
                          const std::list<std::string>& unitKeys) override;
     void ShowCodeCheckDialog() override;

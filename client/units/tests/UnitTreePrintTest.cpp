@@ -105,6 +105,8 @@ TEST(UnitTreePrint, OpensInPlaceOfTheMainWindowAndGivesItBack)
     EXPECT_TRUE(inked) << "the rows' texts are drawn";
 
     ASSERT_TRUE(frame->RunCommand(57602));
+    // Shown again before the frame is gone: never a moment without a window.
+    EXPECT_TRUE(main.isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(frame);
     EXPECT_TRUE(main.isEnabled());

@@ -49,8 +49,15 @@ CUnitTreePrintFrameWnd::CUnitTreePrintFrameWnd(QWidget* owner) : m_pOwner(owner)
 
 CUnitTreePrintFrameWnd::~CUnitTreePrintFrameWnd()
 {
-    // The main window comes back as it was left.
-    if (QWidget* owner = m_pOwner.data()) {
+    RestoreOwner();
+}
+
+void CUnitTreePrintFrameWnd::RestoreOwner()
+{
+    // The main window comes back as it was left, once.
+    QWidget* owner = m_pOwner.data();
+    m_pOwner = nullptr;
+    if (owner) {
         owner->setEnabled(true);
         owner->show();
         owner->raise();
@@ -72,7 +79,9 @@ bool CUnitTreePrintFrameWnd::RunCommand(unsigned id)
 
 void CUnitTreePrintFrameWnd::closeEvent(QCloseEvent* event)
 {
-    // Destroyed at once (WA_DeleteOnClose), which gives the owner back.
+    // The owner is shown before this window goes, or the program would see
+    // its last window closed and end. Then destroyed (WA_DeleteOnClose).
+    RestoreOwner();
     event->accept();
 }
 

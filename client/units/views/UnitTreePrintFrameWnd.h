@@ -32,6 +32,7 @@ protected:
 
 private:
     void AddBarAction(QToolBar* bar, unsigned id, const char* text);
+    void RestoreOwner();
     QPointer<QWidget> m_pOwner;
     CUnitTreePrintView* m_pView;
 };

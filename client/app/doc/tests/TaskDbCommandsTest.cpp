@@ -254,3 +254,38 @@ TEST(TaskDbCommands, UploadAsksForUnsavedEditsFirst)
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(task.Figure("110000"), 123);
 }
+
+TEST(TaskDbCommands, SortCellIsChosenOnACopyOfTheCoverAndKeptInTheSettings)
+{
+    CommandTask task;
+    task.Show("110000");
+    ASSERT_TRUE(task.Update(40428).enabled);
+    std::string shownId, shownKey;
+    int shownRows = 0;
+    bool answer = false;
+    task.host.sortDialog = [&](CTable& table, std::string& field, int& ascending) {
+        shownId = table.GetTableID();
+        shownRows = table.GetRowCount();
+        shownKey = table.GetCellValue(0, 1);
+        field = "DWMC";
+        ascending = 0;
+        return answer;
+    };
+    ASSERT_TRUE(task.Run(40428));
+    EXPECT_EQ(shownId, "A");
+    EXPECT_EQ(shownRows, task.doc.GetCoverTable()->GetRowCount());
+    EXPECT_EQ(shownKey, "") << "the copy shows no unit's data";
+    EXPECT_EQ(task.doc.GetSortField(), "");
+    EXPECT_TRUE(task.host.unitMessages.empty());
+    EXPECT_EQ(task.doc.GetCoverTable()->GetTableID(), "FM");
+
+    answer = true;
+    ASSERT_TRUE(task.Run(40428));
+    EXPECT_EQ(task.doc.GetSortField(), "DWMC");
+    EXPECT_EQ(task.doc.GetSortAscend(), 0);
+    EXPECT_EQ(task.host.unitMessages, std::vector<std::string>{"1128(1,1)"});
+    Config reread;
+    reread.Attach(task.doc.GetConfig()->GetFileName().c_str());
+    EXPECT_EQ(reread.GetString("sortUnitTreeByDBName", ""), "DWMC");
+    EXPECT_EQ(reread.GetString("sortUnitTreeAscend", ""), "false");
+}

@@ -81,6 +81,12 @@ struct RecordingHost : CTaskDocumentHost {
     {
         return precisionDialog && precisionDialog(decimals, unit, baseUnit);
     }
+    // The sort-cell dialog answers through this function; Cancel without.
+    std::function<bool(CTable& table, std::string& field, int& ascending)> sortDialog;
+    bool RunUnitTreeSortDialog(CTable& table, std::string& field, int& ascending) override
+    {
+        return sortDialog && sortDialog(table, field, ascending);
+    }
     QWidget* mainWindow = nullptr;
     QWidget* GetMainWindow() override { return mainWindow; }
     // The upload wizard runs this function.
