@@ -292,4 +292,7 @@ private:
     int m_nKeyCursor = 0;
     int m_nNameCursor = 0;
     std::string m_strSumSchemaPath;
+    // The money unit the tables were last loaded in by the combo's choice;
+    // 0 until the first choice (the stored unit).
+    int m_nShownMoneyUnit = 0;
 };

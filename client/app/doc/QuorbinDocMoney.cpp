@@ -18,12 +18,20 @@
 
 void CQuorbinDoc::OnCurrencyUnitExecute()
 {
-    const int shown = GetDisplayUnit();
-    if (shown != GetBaseUnit()) {
-        SetDisplayUnit(GetBaseUnit());
+    // The tables hold the figures in the unit of the last choice (the
+    // stored unit when the task opened). Only there can they carry edits,
+    // which are saved in that unit before the tables are loaded again, also
+    // when the user chose the stored unit once more. Figures shown in
+    // another unit are never written back as stored ones.
+    const int chosen = GetDisplayUnit();
+    const int base = GetBaseUnit();
+    const int held = m_nShownMoneyUnit ? m_nShownMoneyUnit : base;
+    if (held == base && IsAnyTableModified()) {
+        SetDisplayUnit(base);
         (void)SaveAllTables();
-        SetDisplayUnit(shown);
+        SetDisplayUnit(chosen);
     }
+    m_nShownMoneyUnit = chosen;
     for (CTable* table : m_tables)
         table->SetCellRendererFactory(new AuditCellRendererFactory);
     if (!m_strCurUnitKey.empty()) {

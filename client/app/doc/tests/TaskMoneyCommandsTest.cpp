@@ -98,4 +98,29 @@ TEST(TaskMoneyCommands, AChosenUnitKeepsEditsMadeInTheStoredUnit)
     task.host.moneyIndex = 0;
     ASSERT_TRUE(task.Run(119));
     EXPECT_DOUBLE_EQ(std::stod(t01->GetCellValue(1, 2)), 111);
+
+    // The stored unit chosen again: the edit is not lost by the reload.
+    ASSERT_GE(t01->SetCellValue(1, 2, "222"), 0);
+    t01->SetTableDataModified(true);
+    ASSERT_TRUE(task.Run(119));
+    EXPECT_DOUBLE_EQ(std::stod(t01->GetCellValue(1, 2)), 222);
+    EXPECT_EQ(task.Figure("110000"), 222);
+}
+
+TEST(TaskMoneyCommands, FiguresShownInAnotherUnitAreNeverStored)
+{
+    CommandTask task;
+    task.host.moneyIndex = 1;
+    MakeMoneyCells(task.doc.FindTable("T01"));
+    ASSERT_TRUE(task.Run(119));
+    task.Show("110000");
+    CTable* t01 = task.doc.FindTable("T01");
+    EXPECT_DOUBLE_EQ(std::stod(t01->GetCellValue(1, 2)), 0.1);
+    // A calculation marks the tables modified while they show 千元.
+    t01->SetTableDataModified(true);
+    task.host.moneyIndex = 2;
+    ASSERT_TRUE(task.Run(119));
+    task.host.moneyIndex = 0;
+    ASSERT_TRUE(task.Run(119));
+    EXPECT_EQ(task.Figure("110000"), 100);
 }
