@@ -126,3 +126,17 @@ void RunUploadData(CFhBaseDoc* document, QWidget* parent, bool allLevels)
     sheet.m_bAllLevels = allLevels;
     sheet.DoModal();
 }
+
+void RunUploadWizard(CFhBaseDoc* document, QWidget* parent, bool allLevels, const std::string& unitName,
+                     const std::list<std::string>& unitKeys)
+{
+    if (!document || !document->GetCurrentDatabase() || !document->GetCurTaskTime())
+        return;
+    CDownLoadSheet sheet(parent);
+    sheet.m_pDoc = document;
+    sheet.m_strPath = DefaultPackagePath(QDir::homePath().toStdString(), unitName, document->GetCurTaskTime()->toString());
+    sheet.m_strCurUnit = document->GetCurrentUnitKey();
+    sheet.m_units = unitKeys;
+    sheet.m_bAllLevels = allLevels;
+    sheet.DoModal();
+}

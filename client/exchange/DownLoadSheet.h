@@ -54,3 +54,8 @@ std::string DefaultPackagePath(const std::string& home, const std::string& unitN
 // with every unit of the task, the proposed path in the home folder and the
 // data-level flag. Nothing happens without a current database.
 void RunUploadData(CFhBaseDoc* document, QWidget* parent, bool allLevels);
+
+// The same sheet as the task document's command runs it: the unit name of
+// the proposed path and the units offered are the document's.
+void RunUploadWizard(CFhBaseDoc* document, QWidget* parent, bool allLevels, const std::string& unitName,
+                     const std::list<std::string>& unitKeys);

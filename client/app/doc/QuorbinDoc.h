@@ -230,6 +230,31 @@ public:
     void OnExtractCrossTask();
     // Status-bar pane 146: the current database's name in data entry.
     std::string GetCurrentDatabaseText();
+    // Command 40428: the sort cell of the unit tree and the list, chosen on
+    // a working copy of the cover table and kept in the task settings.
+    void OnSortUnitTree();
+    // Command 33647: the upload wizard, with the database closed and opened
+    // again around it (QuorbinDocUpload.cpp).
+    void OnUploadData();
+
+    // --- money unit (QuorbinDocMoney.cpp) -------------------------------------
+    // The money-unit combo's choice (119): edits saved in the stored unit,
+    // the current unit loaded again in the chosen one.
+    void OnCurrencyUnitExecute();
+    // Command 61453 "金额转换": the unit and the decimals of the money cells.
+    void OnCurrencyConvert();
+
+    // --- unit-tree print (QuorbinDocPrint.cpp) --------------------------------
+    // Command 145: the print window over the document's unit tree; "没有单位。"
+    // without units.
+    void OnPrintUnitTree();
+    // The window's title: the document title up to its first ".", the
+    // current database's name and "单位树".
+    std::string GetUnitTreePrintTitle() const;
+    // The print window of the program; it takes the document, its builder
+    // and the title and opens in place of the main window. Without one
+    // nothing opens.
+    static void (*s_pUnitTreePrinter)(CQuorbinDoc& document, IUnitTreeBuilder* builder, const std::string& title);
 
 protected:
     // The unit sum of the sum commands over the current database.
@@ -286,4 +311,7 @@ private:
     int m_nKeyCursor = 0;
     int m_nNameCursor = 0;
     std::string m_strSumSchemaPath;
+    // The money unit the tables were last loaded in by the combo's choice;
+    // 0 until the first choice (the stored unit).
+    int m_nShownMoneyUnit = 0;
 };

@@ -2,10 +2,12 @@
 // database, copying the previous period over the current one, extracting
 // data from other tasks, and the current-database pane. Around every
 // wizard that rewrites the current database the database is closed and
-// opened again, inside a CTaskDataReloader that brings the unit back.
+// opened again, inside a CTaskDataReloader that brings the unit back. The
+// unit-tree sort cell is kept here too, in the task settings.
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "client/app/doc/QuorbinDoc.h"
@@ -261,4 +263,30 @@ void CQuorbinDoc::OnExtractCrossTask()
     dialog.SetCodeDef(&m_codeDef);
     dialog.m_pDocument = this;
     (void)dialog.DoModal();
+}
+
+void CQuorbinDoc::OnSortUnitTree()
+{
+    CTable* cover = GetCoverTable();
+    if (!cover || !m_pHost)
+        return;
+    // The dialog shows the cover's design only; the copy goes with the command.
+    auto copy = std::make_unique<CTable>(cover->GetStyleManager(), "A", cover->GetTableName().c_str());
+    copy->Copy(cover);
+    copy->SetTableID("A");
+    copy->ClearDataArea();
+    copy->CreateRefTable();
+    std::string field;
+    int ascending = 1;
+    if (!m_pHost->RunUnitTreeSortDialog(*copy, field, ascending))
+        return;
+    m_strSortField = field;
+    m_bSortAscend = ascending ? 1 : 0;
+    if (m_pConfig) {
+        m_pConfig->SetString("sortUnitTreeByDBName", field.c_str());
+        m_pConfig->SetString("sortUnitTreeAscend", ascending ? "true" : "false");
+        if (!m_pConfig->Save())
+            ReportSaveFailure(m_pConfig->GetFileName());
+    }
+    (void)SendToUnitPanes(1128, 1, 1);
 }

@@ -7,7 +7,11 @@
 
 #include <boost/regex/icu.hpp>
 
+#include <QRect>
+#include <QScreen>
+
 #include "client/app/doc/QuorbinDoc.h"
+#include "client/app/doc/TaskDocumentHost.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -59,6 +63,19 @@ int SearchUnitNodes(const std::vector<std::pair<std::string, std::string>>& node
     return -1;
 }
 
+// In the middle of the owner, or of the screen without one.
+void CentreOnOwner(QWidget& dialog, QWidget* owner)
+{
+    dialog.adjustSize();
+    QRect area;
+    if (owner)
+        area = owner->frameGeometry();
+    else if (const QScreen* screen = dialog.screen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+}
+
 }  // namespace
 
 void CQuorbinDoc::OnFindUnit()
@@ -73,9 +90,18 @@ void CQuorbinDoc::OnFindUnit()
             if (node)
                 m_searchList.emplace_back(node->code, node->name);
     }
-    m_pFindDialog = new CFindReplaceDialog(nullptr);
+    // The main window owns the dialog: it stays above it and goes with it.
+    QWidget* owner = m_pHost ? m_pHost->GetMainWindow() : nullptr;
+    m_pFindDialog = new CFindReplaceDialog(owner);
+    // The owner may delete the dialog first, when the program ends.
+    QObject::connect(m_pFindDialog, &QObject::destroyed, [this, dialog = m_pFindDialog] {
+        if (m_pFindDialog == dialog)
+            m_pFindDialog = nullptr;
+    });
+    if (!m_pFindDialog->Create("", CFindReplaceDialog::FR_DOWN, [this] { OnFindUnitMessage(); }))
+        return;
     m_pFindDialog->setWindowTitle(QStringLiteral("查找单位"));
-    (void)m_pFindDialog->Create("", CFindReplaceDialog::FR_DOWN, [this] { OnFindUnitMessage(); });
+    CentreOnOwner(*m_pFindDialog, owner);
 }
 
 void CQuorbinDoc::OnFindUnitMessage()
@@ -84,6 +110,8 @@ void CQuorbinDoc::OnFindUnitMessage()
     if (!dialog)
         return;
     if (dialog->IsTerminating()) {
+        // Deleted later, perhaps after the document: it forgets the document.
+        QObject::disconnect(dialog, &QObject::destroyed, nullptr, nullptr);
         m_pFindDialog = nullptr;
         dialog->deleteLater();
         return;

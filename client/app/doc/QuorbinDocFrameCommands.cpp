@@ -96,9 +96,22 @@ void CQuorbinDocFrame::AddUnitCommands()
         }
     });
 
+    // The money unit: the toolbar combo's choice and the conversion dialog.
+    AddCommand(119, [&doc] { doc.OnCurrencyUnitExecute(); });
+    AddCommand(61453, [&doc] { doc.OnCurrencyConvert(); });
+    // The print window belongs to the unit views, which the program installs.
+    AddCommand(145, [&doc] { doc.OnPrintUnitTree(); });
+    AddUpdate(145, [](CommandState& s) { s.Enable(CQuorbinDoc::s_pUnitTreePrinter != nullptr); });
+
+    // Their dialogs do not exist yet (pivot tables, batch-print options,
+    // print schemes, advanced analysis, the code dictionary window): the
+    // items stay greyed.
+    for (unsigned id : {40533u, 40542u, 40733u, 40587u, 40622u, 40526u})
+        AddUpdate(id, [](CommandState& s) { s.Enable(false); });
+
     // Handled elsewhere: 40655 by the formula browser, 40524, 40715 and
     // 40726 by the data-entry window's input modes, 40441, 40440, 40572,
-    // 40574 and 1725 by the query windows, 33647 by the main frame's upload.
+    // 40574 and 1725 by the query windows.
 }
 
 void CQuorbinDocFrame::AddSumCommands()
@@ -145,5 +158,8 @@ void CQuorbinDocFrame::AddDatabaseCommands()
     AddCommand(40569, [&doc] { doc.OnExtractCrossTask(); });
     AddUpdate(40569, [](CommandState& s) { s.Enable(CDlgExtractFM::s_pRunner != nullptr); });
     AddUpdate(202, [](CommandState& s) { s.Enable(false); });
+    AddCommand(33647, [&doc] { doc.OnUploadData(); });
+    AddCommand(40428, [&doc] { doc.OnSortUnitTree(); });
+    AddUpdate(40428, [](CommandState& s) { s.Enable(true); });
     AddUpdate(146, [&doc](CommandState& s) { s.SetText(doc.GetCurrentDatabaseText()); });
 }

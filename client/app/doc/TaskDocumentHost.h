@@ -5,14 +5,17 @@
 // settings and the recent-file list. The application gives the document its
 // host; a document without one (tests of the model alone) does without.
 
+#include <list>
 #include <string>
 #include <vector>
 
 #include "script/AuditResult.h"
 
+class CFhBaseDoc;
 class CInputModesManager;
 class CTable;
 class Config;
+class QWidget;
 
 // The data-entry window as the task document drives it.
 class CInputWindowLink {
@@ -69,6 +72,24 @@ public:
     virtual void ShowInfoDialog(const std::string& /*caption*/, const std::string& /*text*/) {}
     // The organisation-code check dialog (MnCodeCheckDlg).
     virtual void ShowCodeCheckDialog() {}
+    // The money-unit dialog "金额转换" with the decimals and the shown unit,
+    // which it changes on OK; true on OK.
+    virtual bool RunPrecisionConvertDialog(int& /*decimals*/, int& /*unit*/, int /*baseUnit*/) { return false; }
+    // The upload wizard over the document's open database: the unit name
+    // of its default package name and the keys of the units offered.
+    virtual void RunUploadWizard(CFhBaseDoc& /*document*/, const std::string& /*unitName*/,
+                                 const std::list<std::string>& /*unitKeys*/)
+    {
+    }
+    // The sort-cell dialog "挑选排序指标" over the table (a working copy of the
+    // cover table): the chosen DBF field and 1 ascending, 0 descending; true
+    // on OK.
+    virtual bool RunUnitTreeSortDialog(CTable& /*table*/, std::string& /*field*/, int& /*ascending*/)
+    {
+        return false;
+    }
+    // The window that owns the document's modeless dialogs: the main window.
+    virtual QWidget* GetMainWindow() { return nullptr; }
     // Closes the active task window.
     virtual void CloseActiveFrame() {}
     // The message to the window of every docking pane.

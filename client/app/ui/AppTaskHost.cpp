@@ -10,8 +10,12 @@
 #include "client/app/ui/MnCodeCheckDlg.h"
 #include "client/app/ui/QuorbinApp.h"
 #include "client/app/ui/RecentFileList.h"
+#include "client/exchange/DownLoadSheet.h"
 #include "client/tableviews/DlgInfo.h"
+#include "client/tableviews/TableUtilityDialogs.h"
+#include "client/units/views/DlgUnitTreeSort.h"
 #include "common/config/Config.h"
+#include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
 
 void CAppTaskHost::SetStatusPaneText(int pane, const std::string& text)
@@ -159,4 +163,39 @@ void CAppTaskHost::NotifyInputState(int mode)
     for (QMdiSubWindow* child : frame->GetMdiArea()->subWindowList())
         if (auto* window = dynamic_cast<CInputWindowLink*>(child->widget()))
             window->OnInputStateChanged(mode);
+}
+
+bool CAppTaskHost::RunPrecisionConvertDialog(int& decimals, int& unit, int baseUnit)
+{
+    Quarne::CDlgPrecisionConvert dialog(m_frame());
+    dialog.m_nDecimals = decimals;
+    dialog.m_nNewUnit = unit;
+    dialog.m_nBaseUnit = baseUnit;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    decimals = dialog.m_nDecimals;
+    unit = dialog.m_nNewUnit;
+    return true;
+}
+
+QWidget* CAppTaskHost::GetMainWindow()
+{
+    return m_frame();
+}
+
+void CAppTaskHost::RunUploadWizard(CFhBaseDoc& document, const std::string& unitName,
+                                   const std::list<std::string>& unitKeys)
+{
+    ::RunUploadWizard(&document, m_frame(), CQuorbinApp::m_bNotSecondLevel, unitName, unitKeys);
+}
+
+bool CAppTaskHost::RunUnitTreeSortDialog(CTable& table, std::string& field, int& ascending)
+{
+    CDlgUnitTreeSort dialog(m_frame());
+    dialog.m_pTable = &table;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    field = dialog.m_strFieldName;
+    ascending = dialog.m_nAscend;
+    return true;
 }

@@ -29,6 +29,11 @@ public:
     bool IsPaneVisible(int paneId) override;
     void ShowPane(int paneId) override;
     void CloseActiveFrame() override;
+    bool RunPrecisionConvertDialog(int& decimals, int& unit, int baseUnit) override;
+    QWidget* GetMainWindow() override;
+    bool RunUnitTreeSortDialog(CTable& table, std::string& field, int& ascending) override;
+    void RunUploadWizard(CFhBaseDoc& document, const std::string& unitName,
+                         const std::list<std::string>& unitKeys) override;
     void ShowCodeCheckDialog() override;
     void ShowInfoDialog(const std::string& caption, const std::string& text) override;
     void ShowAuditMessages(std::vector<CAuditResult*> results) override;

@@ -46,6 +46,8 @@ void CMainFrame::AddCommandBarControl(QToolBar* bar, unsigned resource, const Co
         combo->setObjectName(FrameObjectName(119));
         combo->setEditable(true);
         combo->addItems({QStringLiteral("元"), QStringLiteral("千元"), QStringLiteral("万元"), QStringLiteral("亿元")});
+        // The task document takes the choice (OnCurrencyUnitExecute).
+        connect(combo, &QComboBox::activated, this, [this] { (void)m_router->Execute(119, CommandSource::User); });
         bar->addWidget(new QLabel(text, bar));
         bar->addWidget(combo);
         return;

@@ -34,6 +34,7 @@
 #include "client/app/ui/QueryWindowFrame.h"
 #include "client/units/views/MnEnterpriseTreeView.h"
 #include "client/units/views/SelUnitListView.h"
+#include "client/units/views/UnitTreePrintFrameWnd.h"
 #include "common/config/Config.h"
 #include "common/secrets/DeploymentSecrets.h"
 #include "formula/CellFormulaManager.h"
@@ -180,6 +181,7 @@ bool CQuorbinApp::InitInstance()
     InstallFontSubstitutions();
     InstallRunScriptDialogs();
     Quarne::InstallFormulaBrowser();
+    InstallUnitTreePrinter();
     (void)Path::CreateSettingsFolder(GetProgramFolder());
     LoadResourceLibrary();
     // No launch of this program is an embedding, automation or print

@@ -121,3 +121,50 @@ TEST(TaskCommandMap, EmptyCommandsRunNothing)
         EXPECT_EQ(task.doc.GetCurrentUnitKey(), "110000");
     }
 }
+
+TEST(TaskCommandMap, CommandsWithoutTheirDialogsStayGreyed)
+{
+    CommandTask task;
+    task.Show("110000");
+    for (unsigned id : {40533u, 40542u, 40733u, 40587u, 40622u, 40526u})
+        EXPECT_FALSE(task.Update(id).enabled) << id;
+}
+
+namespace {
+
+struct PrintCall {
+    inline static int calls = 0;
+    inline static std::string title;
+    inline static IUnitTreeBuilder* builder = nullptr;
+    static void Open(CQuorbinDoc&, IUnitTreeBuilder* tree, const std::string& text)
+    {
+        ++calls;
+        builder = tree;
+        title = text;
+    }
+};
+
+}  // namespace
+
+TEST(TaskCommandMap, UnitTreePrintOpensOverTheBuilderOrSaysThereAreNoUnits)
+{
+    CommandTask task;
+    auto* const previous = CQuorbinDoc::s_pUnitTreePrinter;
+    CQuorbinDoc::s_pUnitTreePrinter = nullptr;
+    EXPECT_FALSE(task.Update(145).enabled);
+    CQuorbinDoc::s_pUnitTreePrinter = &PrintCall::Open;
+    PrintCall::calls = 0;
+    EXPECT_TRUE(task.Update(145).enabled);
+    ASSERT_TRUE(task.Run(145));
+    EXPECT_EQ(PrintCall::calls, 1);
+    EXPECT_EQ(PrintCall::builder, task.doc.GetUnitTreeBuilder());
+    EXPECT_EQ(PrintCall::title, "demo演示数据单位树");
+    EXPECT_TRUE(task.sink.Messages().empty());
+
+    task.doc.DeleteUnits({"100009", "110000", "120000", "130000"});
+    task.doc.ResetUnitTree();
+    ASSERT_TRUE(task.Run(145));
+    EXPECT_EQ(PrintCall::calls, 1);
+    EXPECT_EQ(task.sink.Texts(), std::vector<std::string>{"没有单位。"});
+    CQuorbinDoc::s_pUnitTreePrinter = previous;
+}

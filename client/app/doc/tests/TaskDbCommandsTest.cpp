@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <list>
 #include <map>
 
 #include <signal.h>
@@ -193,4 +194,98 @@ TEST(TaskDbCommands, AFailedCopyLeavesTheCurrentPeriodAsItWas)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failure was not reported";
     EXPECT_EQ(DbCommandsFolderBytes(current), before);
     EXPECT_FALSE(fs::exists(current + ".new"));
+}
+
+TEST(TaskDbCommands, UploadRunsTheWizardOverTheReopenedDatabaseAndGivesTheUnitBack)
+{
+    CommandTask task;
+    task.Show("110000");
+    std::string name;
+    std::list<std::string> keys;
+    bool open = false, emptied = false;
+    std::vector<std::string> messagesBefore;
+    task.host.uploadWizard = [&](CFhBaseDoc& doc, const std::string& unitName, const std::list<std::string>& units) {
+        name = unitName;
+        keys = units;
+        open = doc.GetUnitManager() != nullptr && doc.GetUnitManager()->GetUnitCount() == 4;
+        emptied = doc.FindTable("T01")->GetCellValue(1, 2).empty();
+        messagesBefore = task.host.unitMessages;
+    };
+    ASSERT_TRUE(task.Run(33647));
+    EXPECT_EQ(name, "第一分公司");
+    keys.sort();
+    EXPECT_EQ(keys, (std::list<std::string>{"100009", "110000", "120000", "130000"}));
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(emptied);
+    // The panes are emptied before the wizard and built again after it.
+    ASSERT_FALSE(messagesBefore.empty());
+    EXPECT_EQ(messagesBefore.front(), "1129(0,1)");
+    EXPECT_EQ(task.host.unitMessages.back(), "1128(1,1)");
+    EXPECT_GT(task.host.unitMessages.size(), messagesBefore.size());
+    EXPECT_EQ(task.doc.GetCurrentUnitKey(), "110000");
+    EXPECT_EQ(task.doc.FindTable("T01")->GetCellValue(1, 2).empty(), false);
+
+    // Without a current unit the cover is empty: the database names the file.
+    task.doc.SetCurrentUnitKey("");
+    task.doc.ClearAllTables();
+    ASSERT_TRUE(task.Run(33647));
+    EXPECT_EQ(name, "演示数据");
+}
+
+TEST(TaskDbCommands, UploadAsksForUnsavedEditsFirst)
+{
+    CommandTask task;
+    task.Show("110000");
+    task.doc.GetOptions().bNeedSaveModifiedWhenShiftItem = 0;
+    CTable* t01 = task.doc.FindTable("T01");
+    ASSERT_GE(t01->SetCellValue(1, 2, "123"), 0);
+    t01->SetTableDataModified(true);
+    int runs = 0;
+    task.host.uploadWizard = [&](CFhBaseDoc&, const std::string&, const std::list<std::string>&) { ++runs; };
+
+    task.sink.Answer(IDCANCEL);
+    ASSERT_TRUE(task.Run(33647));
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(t01->GetCellValue(1, 2), "123");
+    EXPECT_TRUE(t01->GetTableDataModified());
+
+    task.sink.Answer(IDYES);
+    ASSERT_TRUE(task.Run(33647));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(task.Figure("110000"), 123);
+}
+
+TEST(TaskDbCommands, SortCellIsChosenOnACopyOfTheCoverAndKeptInTheSettings)
+{
+    CommandTask task;
+    task.Show("110000");
+    ASSERT_TRUE(task.Update(40428).enabled);
+    std::string shownId, shownKey;
+    int shownRows = 0;
+    bool answer = false;
+    task.host.sortDialog = [&](CTable& table, std::string& field, int& ascending) {
+        shownId = table.GetTableID();
+        shownRows = table.GetRowCount();
+        shownKey = table.GetCellValue(0, 1);
+        field = "DWMC";
+        ascending = 0;
+        return answer;
+    };
+    ASSERT_TRUE(task.Run(40428));
+    EXPECT_EQ(shownId, "A");
+    EXPECT_EQ(shownRows, task.doc.GetCoverTable()->GetRowCount());
+    EXPECT_EQ(shownKey, "") << "the copy shows no unit's data";
+    EXPECT_EQ(task.doc.GetSortField(), "");
+    EXPECT_TRUE(task.host.unitMessages.empty());
+    EXPECT_EQ(task.doc.GetCoverTable()->GetTableID(), "FM");
+
+    answer = true;
+    ASSERT_TRUE(task.Run(40428));
+    EXPECT_EQ(task.doc.GetSortField(), "DWMC");
+    EXPECT_EQ(task.doc.GetSortAscend(), 0);
+    EXPECT_EQ(task.host.unitMessages, std::vector<std::string>{"1128(1,1)"});
+    Config reread;
+    reread.Attach(task.doc.GetConfig()->GetFileName().c_str());
+    EXPECT_EQ(reread.GetString("sortUnitTreeByDBName", ""), "DWMC");
+    EXPECT_EQ(reread.GetString("sortUnitTreeAscend", ""), "false");
 }

@@ -5,6 +5,8 @@
 // asks of the program.
 
 #include <filesystem>
+#include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +74,29 @@ struct RecordingHost : CTaskDocumentHost {
         switchPrompt = prompt;
     }
     void SelectInputTable(CTable* table) override { selected = table; }
+
+    // The money-unit dialog answers through this function; Cancel without.
+    std::function<bool(int& decimals, int& unit, int baseUnit)> precisionDialog;
+    bool RunPrecisionConvertDialog(int& decimals, int& unit, int baseUnit) override
+    {
+        return precisionDialog && precisionDialog(decimals, unit, baseUnit);
+    }
+    // The sort-cell dialog answers through this function; Cancel without.
+    std::function<bool(CTable& table, std::string& field, int& ascending)> sortDialog;
+    bool RunUnitTreeSortDialog(CTable& table, std::string& field, int& ascending) override
+    {
+        return sortDialog && sortDialog(table, field, ascending);
+    }
+    QWidget* mainWindow = nullptr;
+    QWidget* GetMainWindow() override { return mainWindow; }
+    // The upload wizard runs this function.
+    std::function<void(CFhBaseDoc&, const std::string&, const std::list<std::string>&)> uploadWizard;
+    void RunUploadWizard(CFhBaseDoc& document, const std::string& unitName,
+                         const std::list<std::string>& unitKeys) override
+    {
+        if (uploadWizard)
+            uploadWizard(document, unitName, unitKeys);
+    }
 };
 
 struct DemoFolder {

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -256,4 +257,27 @@ TEST(TaskUnitCommands, TreeKindSwitchesRebuildOnlyOnChange)
     ASSERT_TRUE(task.Run(40383));
     EXPECT_EQ(task.doc.GetUnitTreeType(), 0);
     EXPECT_EQ(task.host.unitMessages, (std::vector<std::string>{"1129(1,0)", "1128(1,1)"}));
+}
+
+TEST(TaskUnitCommands, FindDialogIsOwnedByTheMainWindowAndCentredOnIt)
+{
+    CommandTask task;
+    auto* main = new QWidget;
+    main->setGeometry(100, 80, 900, 700);
+    main->show();
+    task.host.mainWindow = main;
+    ASSERT_TRUE(task.Run(40398));
+    CFindReplaceDialog* dialog = task.doc.GetFindDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parentWidget(), main);
+    EXPECT_TRUE(dialog->isWindow());
+    const QPoint offset = dialog->frameGeometry().center() - main->frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
+    // The main window goes first when the program ends: the document
+    // forgets the dialog with it.
+    delete main;
+    EXPECT_EQ(task.doc.GetFindDialog(), nullptr);
+    task.host.mainWindow = nullptr;
+    ASSERT_TRUE(task.Run(40398));
+    EXPECT_NE(task.doc.GetFindDialog(), nullptr);
 }

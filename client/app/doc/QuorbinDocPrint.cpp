@@ -1,0 +1,38 @@
+// Command 145 "打印单位树(&U)": the unit-tree print window over the
+// document's builder. The window itself belongs to the unit views, above
+// the document; the program installs it.
+
+#include "client/app/doc/QuorbinDoc.h"
+
+#include "platform/ui/MessageSink.h"
+#include "report/database/FhDBFDatabase.h"
+#include "report/unit/ITreeNodeBuilder.h"
+
+void (*CQuorbinDoc::s_pUnitTreePrinter)(CQuorbinDoc& document, IUnitTreeBuilder* builder,
+                                        const std::string& title) = nullptr;
+
+std::string CQuorbinDoc::GetUnitTreePrintTitle() const
+{
+    std::string title = GetTitle();
+    const std::size_t dot = title.find('.');
+    if (dot != std::string::npos)
+        title.erase(dot);
+    if (m_pCurDatabase)
+        title += m_pCurDatabase->GetDBName();
+    return title + "单位树";
+}
+
+void CQuorbinDoc::OnPrintUnitTree()
+{
+    IUnitTreeBuilder* builder = GetUnitTreeBuilder();
+    if (!builder)
+        return;
+    std::list<ITreeNodeBuilder::Node*> roots;
+    builder->GetRootNodes(roots);
+    if (roots.empty()) {
+        (void)MessageBox("没有单位。");
+        return;
+    }
+    if (s_pUnitTreePrinter)
+        s_pUnitTreePrinter(*this, builder, GetUnitTreePrintTitle());
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// The view of the unit-tree print window: the unit tree filling the view,
+// printed as it looks on screen. Printing captures the tree, as it is
+// expanded, as one picture (also put on the clipboard) and cuts it into
+// pages of whole rows, eight rows fewer than fit the page; page 1 carries
+// the title centred above the tree, every page "页数 %d/%d".
+//
+// Commands: 57607 print (through the print-dialog door), 57609 preview
+// (the direct print preview, whose print button prints here), 194 expand
+// and 218 collapse every item.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/ui/qt/CommandTarget.h"
+
+class QPainter;
+
+namespace Report {
+class CUnitTree;
+}
+
+namespace Quarne {
+class CDirectPrintPreviewView;
+}
+
+// The tree as a picture and the measures of its pages, in screen pixels.
+struct UnitTreePrintImage {
+    QImage image;
+    int itemHeight = 0;
+    int charWidth = 0;
+    int visibleItems = 0;
+};
+
+class CUnitTreePrintView : public QWidget, public CommandTarget {
+public:
+    explicit CUnitTreePrintView(QWidget* parent = nullptr);
+    ~CUnitTreePrintView() override;
+
+    Report::CUnitTree& GetTree() { return *m_pTree; }
+    void SetTitle(const std::string& title) { m_strTitle = title; }
+    const std::string& GetTitle() const { return m_strTitle; }
+
+    void OnExpandAll();
+    void OnCollapseAll();
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    Quarne::CDirectPrintPreviewView* GetPreview() const;
+
+    // The tree captured for printing, its selection removed; the tree keeps
+    // its place and size.
+    UnitTreePrintImage CaptureTree();
+    // Rows of the tree on one page: the page height in screen pixels over
+    // the item height, less eight; at least one.
+    static int RowsPerPage(int pageHeightPixels, int printerDpiY, int screenDpiY, int itemHeight);
+    static int PageCount(int visibleItems, int rowsPerPage);
+    // Draws every page on the painter's device (page size in device pixels
+    // at its resolution); newPage starts the next page. The page count.
+    int PrintPages(QPainter& painter, int pageWidth, int pageHeight, int dpiX, int dpiY,
+                   const std::function<bool()>& newPage);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::unique_ptr<Report::CUnitTree> m_pTree;
+    std::string m_strTitle;
+    // Closing deletes it; the pointer then reads null.
+    QPointer<QWidget> m_pPreview;
+};
