@@ -159,7 +159,11 @@ void CDesignQueryDoc::OnSetCondition()
         Mirelda::FormulaCompiler compiler(true, tables, &functions, &none);
         std::string declarations, statement;
         compiler.toJavaScript(source, declarations, statement);
-        const std::string head = statement.substr(0, statement.find('{'));
+        std::string head = statement.substr(0, statement.find('{'));
+        // The compiler heads its statement with the source as a comment
+        // line: the condition keeps the statement alone.
+        while (head.rfind("//", 0) == 0 && head.find('\n') != std::string::npos)
+            head.erase(0, head.find('\n') + 1);
         SetTableCondition("__bFlag = false;\n" + head + "{__bFlag = true;} \n__bFlag;\n");
         SetModifiedFlag(true);
     }
