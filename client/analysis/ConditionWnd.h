@@ -67,6 +67,10 @@ public:
     // When set, answers the formula editor in place of its window (tests).
     inline static int (*s_pEditorRunner)(CDlgFormulaEditor& dialog) = nullptr;
 
+    // Wide enough for the three buttons and a name of some length.
+    QSize sizeHint() const override { return QSize(200, 300); }
+    QSize minimumSizeHint() const override { return QSize(120, 80); }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
