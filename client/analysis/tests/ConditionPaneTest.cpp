@@ -170,9 +170,11 @@ struct PaneFixture : ::testing::Test {
         SetClipboard(previousClipboard);
     }
     std::string Library() const { return dir / "Conditon.dat"; }
+    bool taskOpen = true;
     std::unique_ptr<CConditionWnd> Pane()
     {
-        return std::make_unique<CConditionWnd>(dir.path.string(), [this] { return &demo.doc; });
+        return std::make_unique<CConditionWnd>(dir.path.string(),
+                                               [this] { return taskOpen ? &demo.doc : nullptr; });
     }
     static std::vector<std::string> Shown(const CConditionWnd& pane)
     {
@@ -211,6 +213,8 @@ TEST_F(PaneFixture, NamesShowDescendingNewOnesAppendAndTheFileIsWrittenWhenThePa
     EXPECT_EQ(g_editorPresets, (std::vector<std::string>{""}));
     // Nothing reaches the disk before the pane goes.
     EXPECT_EQ(FileBytes(Library()).find("name=\"d\""), std::string::npos);
+    // The library goes to the folder it came from, also after the task closed.
+    taskOpen = false;
     pane.reset();
     const std::string bytes = FileBytes(Library());
     const std::size_t a = bytes.find("name=\"a\""), b = bytes.find("name=\"b\""), c = bytes.find("name=\"c\""),

@@ -178,6 +178,25 @@ TEST_F(DesignFixture, ABookThatDoesNotReadLeavesTheDesign)
     EXPECT_EQ(reread.GetTableCondition(), "");
 }
 
+TEST_F(DesignFixture, AScriptNamingNoTableIsKept)
+{
+    AddTable("Q1", "表一", 2, 2);
+    doc.SetTableCalcFormula("keep();");
+    const std::string path = Folder() + "orphan.template";
+    ASSERT_EQ(doc.WriteBookFile(path), 1);
+    std::string bytes;
+    ASSERT_TRUE(AtomicFile::ReadBytes(path, bytes));
+    const std::string named = "TableID=\"Q1\" Type=\"0\"";
+    ASSERT_NE(bytes.find(named), std::string::npos);
+    bytes.replace(bytes.find(named), named.size(), "TableID=\"\" Type=\"0\"");
+    ASSERT_TRUE(AtomicFile::SaveBytes(path, bytes));
+    TestDesignDoc reread(&demo.doc);
+    ASSERT_EQ(reread.ReadBookFile(path), 1);
+    EXPECT_EQ(reread.GetCommonCalcScript(), "keep();");
+    ASSERT_EQ(reread.WriteBookFile(path), 1);
+    EXPECT_NE(Text(path).find("keep();"), std::string::npos);
+}
+
 TEST_F(DesignFixture, SaveClearsTheFlagOnlyWhenTheFileWasWritten)
 {
     AddTable("Q1", "表一", 2, 2);
