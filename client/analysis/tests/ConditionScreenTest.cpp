@@ -85,10 +85,11 @@ TEST(ConditionScreen, TheDemosConditionsAndOneAddedBesideTheDesignWindow)
     }
     EXPECT_TRUE(list->item(2)->isSelected());
 
-    // The task's windows close: the pane goes and the library is written.
+    // The task closes: the pane goes with its windows, and the library is
+    // written.
     const std::string library = client.TaskFolder() + "/Conditon.dat";
-    for (int i = 0; i < 5 && client.frame->GetPane(229) != nullptr; ++i)
-        client.frame->CloseTaskWindows();
+    ASSERT_TRUE(client.Run(57602));
+    EXPECT_EQ(client.app.GetTaskDocument(), nullptr);
     EXPECT_EQ(client.frame->GetPane(229), nullptr);
     std::string bytes;
     ASSERT_TRUE(AtomicFile::ReadBytes(library, bytes));
