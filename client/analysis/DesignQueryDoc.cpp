@@ -71,11 +71,8 @@ CDesignQueryDoc::CDesignQueryDoc(CQuorbinDoc* task) : m_pTask(task)
     AddUpdate(40494, hasTable);
 }
 
-CDesignQueryDoc::~CDesignQueryDoc()
-{
-    CQueryDoc::ClearTables();
-    m_properties.RemoveAll();
-}
+// The base deletes the tables, without telling views that may be gone.
+CDesignQueryDoc::~CDesignQueryDoc() = default;
 
 void CDesignQueryDoc::ResetUnitsToAll()
 {
