@@ -1,10 +1,13 @@
 #pragma once
 
-// Puts the client's query result window into the main frame: the window
-// that 40441 and 1124 open, pane 274 with the results tree and pane 236
-// with the template tree through which designs run for now.
+// Puts the client's query windows into the main frame: the result window
+// that 40441 and 1124 open, pane 274 with the results tree, pane 236 with
+// the template tree through which designs run for now, and pane 229 with
+// the task's named query conditions.
 
 #include <functional>
+
+#include "client/analysis/DesignQueryDoc.h"
 
 class CMainFrame;
 class CQuorbinDoc;
@@ -12,5 +15,18 @@ class CQuorbinDoc;
 namespace Quarne {
 
 void InstallQueryResultWindow(CMainFrame& frame, std::function<CQuorbinDoc*()> task);
+
+// The main frame as a template document sees it: commands go through the
+// frame's router, messages to the active result window.
+class CFrameDesignQueryHost : public CDesignQueryHost {
+public:
+    explicit CFrameDesignQueryHost(CMainFrame* frame) : m_pFrame(frame) {}
+    void SendCommand(unsigned id) override;
+    long SendToActiveChild(unsigned message, unsigned long wParam, long lParam) override;
+    CFoldTreeCtrl* GetFolderTree() override;
+
+private:
+    CMainFrame* m_pFrame;
+};
 
 }  // namespace Quarne

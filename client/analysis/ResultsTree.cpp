@@ -6,6 +6,7 @@
 
 #include "client/analysis/DesignQueryDoc.h"
 #include "client/analysis/QueryChildFrame.h"
+#include "client/analysis/QueryResultDoc.h"
 #include "client/app/ui/MainFrame.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
@@ -51,10 +52,11 @@ bool CTemplateTreeStandIn::RunTemplate(QTreeWidgetItem* item)
     if (frame == nullptr || item == nullptr || IsFolder(item))
         return false;
     const std::string path = GetFilePath(item);
-    CDesignQueryDoc design;
-    std::string error;
-    if (!design.ReadTemplate(path, error)) {
-        MessageBox(Format("读取文件%s失败!\n%s", path.c_str(), error.c_str()), "", MB_ICONSTOP);
+    // The template document over the result window's task: every unit of
+    // the task, the template's scripts and settings.
+    CDesignQueryDoc design(frame->GetDocument()->GetTaskDocument());
+    if (!design.ReadBookFile(path)) {
+        MessageBox(Format("读取文件%s失败!\n%s", path.c_str(), design.GetLastError().c_str()), "", MB_ICONSTOP);
         return false;
     }
     (void)frame->OnMessage(CQueryChildFrame::kRunQueryMessage, reinterpret_cast<unsigned long>(&design), 0);

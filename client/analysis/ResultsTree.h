@@ -3,9 +3,9 @@
 // The folder trees of the query panes: pane 274 "结果目录" over the task's
 // "查询/结果/" (picking an item and the Delete key go to the active result
 // window), and pane 236 over "查询/模板/", the stand-in through which the
-// demo's query designs run until the template document lands (a double
-// click on a template reads it into a design document and asks the active
-// result window to run it, message 1035).
+// demo's query designs run until the design window lands (a double click
+// on a template reads it into a template document over the result
+// window's task and asks the result window to run it, message 1035).
 
 #include <functional>
 

@@ -38,6 +38,10 @@ bool MakeDemoProfitListTemplate(const std::string& folder, std::string* error = 
 // "<folder>/查询/模板/", those that are missing.
 bool MakeDemoQueryTemplates(const std::string& folder, std::string* error = nullptr);
 
+// The named query conditions "基层单位" and "汇总单位" of the conditions
+// pane, in "<folder>/Conditon.dat" when it is missing.
+bool MakeDemoConditions(const std::string& folder, std::string* error = nullptr);
+
 // The demo task in "<settings folder>/demo/", and File1 of the profile's
 // recent-file list naming its demo.kvt when the list is empty. The path of
 // the task file in taskPath.

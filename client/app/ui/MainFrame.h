@@ -20,6 +20,7 @@
 #include "query/QueryHost.h"
 
 class CAuditResult;
+class CFoldTreeCtrl;
 class CFrameTaskDocument;
 class CLineTypeSelecter;
 struct CommandBarEntry;
@@ -93,6 +94,9 @@ public:
     // unknown pane.
     QDockWidget* GetPane(int paneId, bool create = false);
     void ShowPane(int paneId);
+    // The template tree of pane 236 (the folder tree of the query
+    // templates), or null while the pane has no such window.
+    CFoldTreeCtrl* GetFolderTree();
     long SendPaneMessage(int paneId, unsigned message, unsigned long wParam, long lParam);
     long SendToUnitPanes(unsigned message, unsigned long wParam, long lParam);
     // Pane 221 shows the results, which its view owns from now on (freed
@@ -146,6 +150,8 @@ private:
     void OnQueryWindow(unsigned command);
     void OnQueryResultWindow();
     void OnQuickQuery();
+    // Pane 229 "查询条件" beside the query design windows.
+    void ShowConditionPane();
     QMdiSubWindow* OpenQueryWindow(unsigned command, unsigned templateId);
     // Tells the window that left and the window that became active, which
     // put their own bars into the frame's.

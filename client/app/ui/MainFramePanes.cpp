@@ -11,6 +11,7 @@
 #include "client/app/ui/FrameResources.h"
 #include "client/app/ui/FrameTaskDocument.h"
 #include "report/ui/CellPropertyGrid.h"
+#include "report/ui/FoldTreeCtrl.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ const std::map<int, PaneLayout>& FramePaneLayouts()
         {216, {"单位列表", Qt::LeftDockWidgetArea, false, false, 59649}},
         {217, {"单位树", Qt::LeftDockWidgetArea, false, false, 59650}},
         {221, {"审核信息(单击错误可定位出错单元格)", Qt::BottomDockWidgetArea, true, false, 59654}},
-        {229, {"", Qt::LeftDockWidgetArea, true, true, 59657}},
+        {229, {"查询条件", Qt::RightDockWidgetArea, true, true, 59657}},
         {236, {"", Qt::LeftDockWidgetArea, true, true, 275}},
         {237, {"", Qt::LeftDockWidgetArea, true, true, 59655}},
         {238, {"单元格属性", Qt::RightDockWidgetArea, true, true, 59658}},
@@ -100,6 +101,12 @@ void CMainFrame::ShowPane(int paneId)
         UpdateCellPropertyPane(dock->widget());
     dock->show();
     dock->raise();
+}
+
+CFoldTreeCtrl* CMainFrame::GetFolderTree()
+{
+    QDockWidget* dock = GetPane(236);
+    return dock != nullptr ? dynamic_cast<CFoldTreeCtrl*>(dock->widget()) : nullptr;
 }
 
 long CMainFrame::SendPaneMessage(int paneId, unsigned message, unsigned long wParam, long lParam)

@@ -176,10 +176,19 @@ void CMainFrame::OnQueryWindow(unsigned command)
         (void)PrepareForQuery();
         QMdiSubWindow* child = OpenQueryWindow(command, 509);
         (command == 40440 ? m_pTemplateQueryFrame : command == 40572 ? m_pHoriQueryFrame : m_pVertQueryFrame) = child;
-        if (child != nullptr)
+        if (child != nullptr) {
             LoadCommandBars(4);
+            ShowConditionPane();
+        }
     }
     UpdateFrameTitle();
+}
+
+void CMainFrame::ShowConditionPane()
+{
+    // Only with its window: the conditions pane has no stand-in of its own.
+    if (m_paneFactories.count(229) != 0)
+        ShowPane(229);
 }
 
 void CMainFrame::OnQueryResultWindow()
@@ -200,8 +209,10 @@ void CMainFrame::OnQuickQuery()
     if (doc == nullptr || !doc->EnterDataMode())
         return;
     m_pQuickResultFrame = OpenQueryWindow(40511, 513);
-    if (!m_pQuickResultFrame.isNull())
+    if (!m_pQuickResultFrame.isNull()) {
         LoadCommandBars(6);
+        ShowConditionPane();
+    }
     UpdateFrameTitle();
 }
 

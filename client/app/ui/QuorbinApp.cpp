@@ -278,6 +278,10 @@ bool CQuorbinApp::CloseTaskDocument()
         // A data-entry window kept behind a query window shows the
         // document's tables: it lets go of them before they go.
         frame->GetMdiArea()->closeAllSubWindows();
+        // With no window left the panes go too, before the document: the
+        // conditions pane writes its library as it goes.
+        if (frame->GetMdiArea()->activeSubWindow() == nullptr)
+            frame->CloseTaskWindows();
     }
     m_pTaskDocument->OnCloseDocument();
     m_pTaskDocument.reset();

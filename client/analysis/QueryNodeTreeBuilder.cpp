@@ -1,0 +1,387 @@
+#include "client/analysis/QueryNodeTreeBuilder.h"
+
+#include <map>
+#include <ostream>
+#include <utility>
+
+#include "client/analysis/ContentHanderQueryTreeImpl.h"
+#include "platform/fs/AtomicFile.h"
+#include "platform/text/Format.h"
+#include "platform/xml/SaxReader.h"
+#include "report/ui/TableUtil.h"
+#include "table/Cell.h"
+#include "table/Table.h"
+#include "table/xml/XmlWriterHelper.h"
+
+namespace Quarne {
+
+namespace {
+
+using Node = ITreeNodeBuilder::Node;
+
+std::map<std::string, std::string> NodeAttributes(const Node& node, bool withExpression)
+{
+    std::map<std::string, std::string> attributes;
+    for (const auto& [key, value] : node.properties)
+        if (withExpression || key != "expression")
+            attributes.emplace(key, value);
+    return attributes;
+}
+
+bool IsCatalogNode(const Node& node)
+{
+    return node.properties.GetInt("nodeType", -1) == -1;
+}
+
+// An item in one piece; a catalog opened (its end comes after its
+// children).
+bool OpenTreeNode(CXmlWriterHelper& w, const Node& node)
+{
+    if (IsCatalogNode(node))
+        return w.StartElementWithAttributes("catalog", NodeAttributes(node, true));
+    return w.StartElementWithAttributes("item", NodeAttributes(node, false)) && w.StartElement("expression") &&
+           w.Characters(node.properties.GetString("expression", "")) && w.EndElement("expression") &&
+           w.EndElement("item");
+}
+
+// Depth first without recursion: a tree of any depth writes.
+bool WriteTreeNode(CXmlWriterHelper& w, const Node& root)
+{
+    std::vector<std::pair<const Node*, std::list<Node*>::const_iterator>> open;
+    bool ok = OpenTreeNode(w, root);
+    if (ok && IsCatalogNode(root))
+        open.emplace_back(&root, root.children.begin());
+    while (ok && !open.empty()) {
+        auto& [node, next] = open.back();
+        if (next == node->children.end()) {
+            ok = w.EndElement("catalog");
+            open.pop_back();
+            continue;
+        }
+        const Node* child = *next;
+        ++next;
+        ok = OpenTreeNode(w, *child);
+        if (ok && IsCatalogNode(*child))
+            open.emplace_back(child, child->children.begin());
+    }
+    return ok;
+}
+
+}  // namespace
+
+CQueryNodeTreeBuilder::CQueryNodeTreeBuilder() = default;
+CQueryNodeTreeBuilder::~CQueryNodeTreeBuilder() = default;
+
+void CQueryNodeTreeBuilder::ClearNodes()
+{
+    m_nodes.clear();
+    m_storage.clear();
+}
+
+ITreeNodeBuilder::Node* CQueryNodeTreeBuilder::NewNode(const std::string& code, bool registered)
+{
+    m_storage.push_back(std::make_unique<Node>());
+    Node* node = m_storage.back().get();
+    node->code = code;
+    if (registered)
+        Register(node);
+    return node;
+}
+
+void CQueryNodeTreeBuilder::GetRootNodes(std::list<Node*>& nodes)
+{
+    for (const auto& [code, node] : m_nodes)
+        if (node->parentCode.empty())
+            nodes.push_back(node);
+}
+
+ITreeNodeBuilder::Node* CQueryNodeTreeBuilder::GetNode(const char* code)
+{
+    const auto found = m_nodes.find(code ? code : "");
+    return found == m_nodes.end() ? nullptr : found->second;
+}
+
+void CQueryNodeTreeBuilder::GetAllNodes(std::vector<Node*>& nodes)
+{
+    for (const auto& [code, node] : m_nodes)
+        nodes.push_back(node);
+}
+
+bool CQueryNodeTreeBuilder::Load(const std::string& path)
+{
+    ClearNodes();
+    m_strFilePath = path;
+    ContentHanderQueryTreeImpl handler(this);
+    Xml::SaxReader reader(handler);
+    handler.setReader(&reader);
+    std::string bytes;
+    bool ok = AtomicFile::ReadBytes(path, bytes);
+    if (!ok)
+        m_strLastError = "无法打开文件 " + path;
+    else if (!(reader.Feed(bytes.data(), bytes.size()) && reader.Finish()))
+        ok = false, m_strLastError = reader.Error();
+    if (ok) {
+        m_strLastError.clear();
+        if (m_strDamagedPath == path)
+            m_strDamagedPath.clear();
+    } else {
+        m_strDamagedPath = path;
+    }
+    return ok;
+}
+
+bool CQueryNodeTreeBuilder::Save(const std::string& path)
+{
+    if (!m_strDamagedPath.empty() && m_strDamagedPath == path) {
+        m_strLastError = Format("文件%s未能完整读出,不能覆盖", path.c_str());
+        return false;
+    }
+    std::list<Node*> roots;
+    GetRootNodes(roots);
+    std::string error;
+    const bool ok = AtomicFile::Save(
+        path,
+        [&](std::ostream& out) {
+            CXmlWriterHelper w;
+            w.SetOutput(out, true);
+            bool written = w.startDocument() && w.StartElement("root");
+            for (const Node* root : roots)
+                written = written && WriteTreeNode(w, *root);
+            written = written && w.EndElement("root") && w.endDocument();
+            if (!written)
+                error = w.GetLastError();
+            return written;
+        },
+        &error);
+    if (!ok) {
+        m_strLastError = error;
+        return false;
+    }
+    m_strFilePath = path;
+    return true;
+}
+
+void CQueryNodeTreeBuilder::BuildFromTables(const std::vector<CTable*>& tables, int dimensionTree)
+{
+    ClearNodes();
+    m_strDamagedPath.clear();
+    if (dimensionTree)
+        BuildDimensionTree(tables);
+    else
+        BuildPlainTree(tables);
+}
+
+ITreeNodeBuilder::Node* CQueryNodeTreeBuilder::NewCatalog(const std::string& code, const std::string& label,
+                                                          Node* parent, bool registered)
+{
+    Node* node = NewNode(code, registered);
+    node->name = label;
+    node->properties.SetInt("nodeType", -1);
+    node->properties.SetString("label", label.c_str());
+    if (parent != nullptr) {
+        node->parentCode = parent->code;
+        parent->children.push_back(node);
+    }
+    return node;
+}
+
+void CQueryNodeTreeBuilder::BuildPlainTree(const std::vector<CTable*>& tables)
+{
+    int counter = 0;
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        const CTable* table = tables[t];
+        const std::string id = table->GetTableID();
+        Node* catalog = NewCatalog(std::to_string(counter++), table->GetTableName() + "[" + id + "]", nullptr, true);
+        auto add = [&](Node* node) {
+            node->parentCode = catalog->code;
+            catalog->children.push_back(node);
+        };
+        if (t == 0) {
+            Node* unit = NewNode(std::to_string(counter++), true);
+            unit->name = "单位";
+            unit->properties.SetString("label", "单位");
+            unit->properties.SetInt("nodeType", 0);
+            unit->properties.SetInt("dataType", 0);
+            unit->properties.SetInt("textLen", 10);
+            unit->properties.SetInt("horialign", 0);
+            unit->properties.SetString("expression", "FM.UNITID");
+            add(unit);
+        }
+        for (int r = 0; r < table->GetRowCount(); ++r) {
+            for (int c = 0; c < table->GetColumnCount(); ++c) {
+                const CCell* cell = table->GetCellPtr(r, c);
+                if (cell == nullptr || !cell->IsStore() || !cell->IsEffective())
+                    continue;
+                std::string label;
+                CTableUtil::GetCellDesc(table, c, r, label, 0);
+                Node* node = NewNode(std::to_string(counter++), true);
+                node->name = label;
+                node->properties.SetString("label", label.c_str());
+                node->properties.SetInt("nodeType", 0);
+                node->properties.SetInt("dataType", cell->GetDataType());
+                node->properties.SetInt("decimal", cell->GetDecimal());
+                node->properties.SetInt("textLen", cell->GetTextWidth());
+                node->properties.SetString("expression", (id + "." + table->GetCellDBFieldName(r, c)).c_str());
+                add(node);
+            }
+        }
+    }
+}
+
+ITreeNodeBuilder::Node* CQueryNodeTreeBuilder::NewUnitNode(const std::string& code, const CTable* table, Node* parent)
+{
+    Node* node = NewNode(code, false);
+    node->name = "单位标识";
+    Properties& p = node->properties;
+    p.SetString("label", "单位标识");
+    p.SetInt("nodeType", 1);
+    p.SetInt("dataType", 0);
+    p.SetInt("textLen", 10);
+    p.SetInt("horialign", 0);
+    p.SetString("expression", (table->GetTableID() + ".UNITID").c_str());
+    p.SetString("tableid", table->GetTableID().c_str());
+    p.SetBool("isfloat", false);
+    node->parentCode = parent->code;
+    parent->children.push_back(node);
+    return node;
+}
+
+ITreeNodeBuilder::Node* CQueryNodeTreeBuilder::NewCellNode(const std::string& code, const CTable* table, int row,
+                                                           int col, int floatRow, Node* parent)
+{
+    const CCell* cell = table->GetCellPtr(row, col);
+    std::string label;
+    CTableUtil::GetCellDesc(table, col, row, label, 0);
+    Node* node = NewNode(code, false);
+    node->name = label;
+    Properties& p = node->properties;
+    p.SetString("label", label.c_str());
+    p.SetInt("nodeType", 0);
+    p.SetInt("dataType", cell->GetDataType());
+    p.SetInt("decimal", cell->GetDecimal());
+    p.SetInt("textLen", cell->GetTextWidth());
+    if (cell->GetInputType() == 2)
+        p.SetString("dictname", cell->GetDictName().c_str());
+    p.SetInt("horialign", static_cast<int>(cell->GetHoriAlign()));
+    p.SetString("tableid", table->GetTableID().c_str());
+    const std::string field = table->GetCellDBFieldName(row, col);
+    if (floatRow >= 0) {
+        p.SetBool("isfloat", true);
+        p.SetInt("floatrow", floatRow);
+        p.SetString("expression", Format("%s.getFloatRow(%d).%s", table->GetTableID().c_str(), floatRow,
+                                         field.c_str()).c_str());
+    } else {
+        p.SetBool("isfloat", false);
+        p.SetString("expression", (table->GetTableID() + "." + field).c_str());
+    }
+    node->parentCode = parent->code;
+    parent->children.push_back(node);
+    return node;
+}
+
+void CQueryNodeTreeBuilder::BuildDimensionTree(const std::vector<CTable*>& tables)
+{
+    Node* dimensions = NewCatalog("0", "维度", nullptr, true);
+    Node* indicators = NewCatalog("1", "指标", nullptr, true);
+    int t = 2;
+    // A copy of an indicator as a dimension, for a cell that takes codes.
+    auto dimensionCopy = [&](const Node* indicator, Node* parent) {
+        Node* copy = NewNode(std::to_string(t + 1), false);
+        copy->name = indicator->name;
+        copy->properties = indicator->properties;
+        copy->properties.SetInt("nodeType", 1);
+        copy->parentCode = parent->code;
+        parent->children.push_back(copy);
+    };
+    for (std::size_t n = 0; n < tables.size(); ++n) {
+        const CTable* table = tables[n];
+        const std::string label = table->GetTableName() + "[" + table->GetTableID() + "]";
+        Node* d = NewCatalog(std::to_string(t), label, nullptr, false);
+        Node* i = NewCatalog(std::to_string(t + 1), label, nullptr, false);
+        t += 2;
+        if (n == 0)
+            NewUnitNode(std::to_string(t++), table, d);
+        for (int r = 0; r < table->GetRowCount(); ++r) {
+            const bool floating = table->IsFloatTemplRow(r);
+            Node* floatIndicators = nullptr;
+            Node* floatDimensions = nullptr;
+            int logical = -1;
+            if (floating) {
+                logical = table->PhyRowToLogicRow(r + 1);
+                floatIndicators = NewCatalog(std::to_string(t), Format("浮动指标_%d行", logical), nullptr, false);
+                floatDimensions = NewCatalog(std::to_string(t + 1), Format("浮动维度_%d行", logical), nullptr, false);
+                t += 2;
+            }
+            for (int c = 0; c < table->GetColumnCount(); ++c) {
+                const CCell* cell = table->GetCellPtr(r, c);
+                if (cell == nullptr || !cell->IsStore() || !cell->IsEffective())
+                    continue;
+                const Node* node = NewCellNode(std::to_string(t), table, r, c, logical, floating ? floatIndicators : i);
+                if (cell->IsDictionInputType()) {
+                    dimensionCopy(node, floating ? floatDimensions : d);
+                    t += 2;
+                } else {
+                    t += 1;
+                }
+            }
+            if (floating) {
+                for (auto [catalog, parent] : {std::pair{floatIndicators, i}, std::pair{floatDimensions, d}})
+                    if (!catalog->children.empty()) {
+                        catalog->parentCode = parent->code;
+                        parent->children.push_back(catalog);
+                    }
+            }
+        }
+        for (auto [catalog, root] : {std::pair{d, dimensions}, std::pair{i, indicators}}) {
+            if (catalog->children.empty())
+                continue;
+            catalog->parentCode = root->code;
+            root->children.push_back(catalog);
+            Register(catalog);
+            for (Node* child : catalog->children)
+                Register(child);
+        }
+    }
+}
+
+int ContentHanderQueryTreeImpl::startElement(std::string_view qname, std::span<const Xml::SaxAttribute> attributes)
+{
+    if (qname == "expression") {
+        m_strText.clear();
+        return 0;
+    }
+    if (qname != "catalog" && qname != "item")
+        return 0;
+    ITreeNodeBuilder::Node* node = m_pBuilder->NewNode(std::to_string(m_nCounter++), true);
+    for (const Xml::SaxAttribute& attribute : attributes)
+        node->properties.SetString(std::string(attribute.localName), attribute.value.c_str());
+    node->name = node->properties.GetString("label", "");
+    if (qname == "catalog")
+        node->properties.SetInt("nodeType", -1);
+    if (!m_stack.empty()) {
+        node->parentCode = m_stack.back()->code;
+        m_stack.back()->children.push_back(node);
+    }
+    m_stack.push_back(node);
+    return 0;
+}
+
+int ContentHanderQueryTreeImpl::endElement(std::string_view qname)
+{
+    if (qname == "expression") {
+        if (!m_stack.empty())
+            m_stack.back()->properties.SetString("expression", m_strText.c_str());
+        return 0;
+    }
+    if (!m_stack.empty())
+        m_stack.pop_back();
+    return 0;
+}
+
+int ContentHanderQueryTreeImpl::characters(std::string_view text)
+{
+    m_strText.append(text);
+    return 0;
+}
+
+}  // namespace Quarne
