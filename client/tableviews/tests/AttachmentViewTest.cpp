@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using InputEntryTest::Entry;
 
-std::vector<std::string> ShownNames(Quarne::CAttachmentView& view)
+std::vector<std::string> ShownAttachmentNames(Quarne::CAttachmentView& view)
 {
     std::vector<std::string> names;
     CFolderList* list = view.GetFolderList();
@@ -36,14 +36,14 @@ std::vector<std::string> ShownNames(Quarne::CAttachmentView& view)
     return names;
 }
 
-std::string Bytes(const fs::path& path)
+std::string AttachmentBytes(const fs::path& path)
 {
     std::string bytes;
     EXPECT_TRUE(AtomicFile::ReadBytes(path.string(), bytes)) << path;
     return bytes;
 }
 
-void Write(const fs::path& path, const std::string& bytes)
+void WriteAttachmentFile(const fs::path& path, const std::string& bytes)
 {
     fs::create_directories(path.parent_path());
     ASSERT_TRUE(AtomicFile::SaveBytes(path.string(), bytes));
@@ -69,14 +69,14 @@ TEST(AttachmentView, ShowsTheCurrentUnitsFolderAndFollowsAChangeOfUnit)
     ASSERT_EQ(entry.frame->SelectTable(nullptr), 1);
     EXPECT_EQ(view.GetAttachmentFolder(), entry.Folder("110000"));
     EXPECT_NE(view.GetAttachmentFolder().find("/附件/110000/"), std::string::npos);
-    EXPECT_EQ(ShownNames(view), (std::vector<std::string>{"说明.txt"}));
+    EXPECT_EQ(ShownAttachmentNames(view), (std::vector<std::string>{"说明.txt"}));
 
     // Hint 1 alone shows the new unit's folder; no current unit, none.
-    Write(fs::path(entry.Folder("120000")) / "报告.doc", "x");
+    WriteAttachmentFile(fs::path(entry.Folder("120000")) / "报告.doc", "x");
     entry.Pick("120000");
-    EXPECT_EQ(ShownNames(view), (std::vector<std::string>{"报告.doc"}));
+    EXPECT_EQ(ShownAttachmentNames(view), (std::vector<std::string>{"报告.doc"}));
     entry.Pick("");
-    EXPECT_TRUE(ShownNames(view).empty());
+    EXPECT_TRUE(ShownAttachmentNames(view).empty());
     EXPECT_EQ(view.GetAttachmentFolder(), "");
     RecordingFileDialog dialog;
     QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("1025")), Qt::LeftButton);
@@ -86,7 +86,7 @@ TEST(AttachmentView, ShowsTheCurrentUnitsFolderAndFollowsAChangeOfUnit)
     entry.Pick("110000");
     fs::remove(fs::path(entry.Folder("110000")) / "说明.txt");
     view.OnUpdate(nullptr, 3, nullptr);
-    EXPECT_EQ(ShownNames(view), (std::vector<std::string>{"说明.txt"}));
+    EXPECT_EQ(ShownAttachmentNames(view), (std::vector<std::string>{"说明.txt"}));
 }
 
 TEST(AttachmentView, UnitKeysThatAreNoFolderNameTouchNothing)
@@ -100,7 +100,7 @@ TEST(AttachmentView, UnitKeysThatAreNoFolderNameTouchNothing)
     for (const char* key : {"..", "../110000", "a/b", "x\\y"}) {
         entry.Pick(key);
         EXPECT_EQ(view.GetAttachmentFolder(), "") << key;
-        EXPECT_TRUE(ShownNames(view).empty()) << key;
+        EXPECT_TRUE(ShownAttachmentNames(view).empty()) << key;
         view.OnAddFiles();
     }
     EXPECT_TRUE(dialog.Requests().empty());
@@ -131,24 +131,24 @@ TEST(AttachmentView, AddingMakesTheFolderAndAsksBeforeReplacingAFile)
     // replaces them; other files of the same choice still go in.
     entry.Pick("110000");
     const fs::path kept = fs::path(entry.Folder("110000")) / "说明.txt";
-    const std::string old = Bytes(kept);
-    Write(entry.Outside("说明.txt"), "新的说明");
-    Write(entry.Outside("附表.txt"), "附表");
+    const std::string old = AttachmentBytes(kept);
+    WriteAttachmentFile(entry.Outside("说明.txt"), "新的说明");
+    WriteAttachmentFile(entry.Outside("附表.txt"), "附表");
     dialog.AnswerFiles({entry.Outside("说明.txt").string(), entry.Outside("附表.txt").string()});
     entry.sink.Answer(IDNO);
     view.OnAddFiles();
     EXPECT_EQ(entry.sink.Texts(), (std::vector<std::string>{"附件说明.txt已经存在，要替换吗?"}));
     EXPECT_EQ(entry.sink.Messages()[0].type & MB_TYPEMASK, MB_YESNOCANCEL);
-    EXPECT_EQ(Bytes(kept), old);
-    EXPECT_EQ(Bytes(kept.parent_path() / "附表.txt"), "附表");
-    EXPECT_EQ(ShownNames(view), (std::vector<std::string>{"说明.txt", "附表.txt"}));
+    EXPECT_EQ(AttachmentBytes(kept), old);
+    EXPECT_EQ(AttachmentBytes(kept.parent_path() / "附表.txt"), "附表");
+    EXPECT_EQ(ShownAttachmentNames(view), (std::vector<std::string>{"说明.txt", "附表.txt"}));
 
     entry.sink.Clear();
     dialog.AnswerFiles({entry.Outside("说明.txt").string()});
     entry.sink.Answer(IDYES);
     view.OnAddFiles();
     EXPECT_EQ(entry.sink.Texts().size(), 1u);
-    EXPECT_EQ(Bytes(kept), "新的说明");
+    EXPECT_EQ(AttachmentBytes(kept), "新的说明");
     for (const auto& file : fs::directory_iterator(kept.parent_path()))
         EXPECT_TRUE(file.path().filename() == "说明.txt" || file.path().filename() == "附表.txt")
             << "no temporary file stays: " << file.path();
@@ -175,7 +175,7 @@ TEST(AttachmentView, CopiesAnyNumberOfFilesAndPassesOverWhatIsNoFile)
     ASSERT_GT(pathBytes, 3048u * 5);
     fs::create_directories(dir.path / "来源" / "子目录");
     files.insert(files.begin() + 5, (dir.path / "来源" / "子目录").string());
-    Write(target / "已在.txt", "in place");
+    WriteAttachmentFile(target / "已在.txt", "in place");
     files.push_back((target / "已在.txt").string());
     RecordingMessageSink sink;
     const Quarne::AttachmentCopyResult all = Quarne::CopyAttachmentFiles(target.string() + "/", files);
@@ -183,16 +183,16 @@ TEST(AttachmentView, CopiesAnyNumberOfFilesAndPassesOverWhatIsNoFile)
     EXPECT_EQ(all.failed, 0);
     EXPECT_FALSE(all.stopped);
     EXPECT_TRUE(sink.Texts().empty());
-    EXPECT_EQ(Bytes(target / "第0299号职工的工资变动说明材料.txt"), "299");
-    EXPECT_EQ(Bytes(target / "已在.txt"), "in place");
+    EXPECT_EQ(AttachmentBytes(target / "第0299号职工的工资变动说明材料.txt"), "299");
+    EXPECT_EQ(AttachmentBytes(target / "已在.txt"), "in place");
     EXPECT_FALSE(fs::exists(target / "子目录"));
 
     // A folder in the way of one name, then a cancel at the question.
     const fs::path other = dir.path / "另一个";
     fs::create_directories(other / "挡住.txt");
-    Write(other / "已有.txt", "old");
-    Write(dir.path / "来源" / "挡住.txt", "a");
-    Write(dir.path / "来源" / "已有.txt", "b");
+    WriteAttachmentFile(other / "已有.txt", "old");
+    WriteAttachmentFile(dir.path / "来源" / "挡住.txt", "a");
+    WriteAttachmentFile(dir.path / "来源" / "已有.txt", "b");
     sink.Answer(IDOK);
     sink.Answer(IDCANCEL);
     const Quarne::AttachmentCopyResult some = Quarne::CopyAttachmentFiles(
@@ -203,7 +203,7 @@ TEST(AttachmentView, CopiesAnyNumberOfFilesAndPassesOverWhatIsNoFile)
     EXPECT_EQ(some.copied, 1);
     EXPECT_EQ(some.failed, 1);
     EXPECT_TRUE(some.stopped);
-    EXPECT_EQ(Bytes(other / "已有.txt"), "old");
+    EXPECT_EQ(AttachmentBytes(other / "已有.txt"), "old");
     EXPECT_FALSE(fs::exists(other / fs::path(files[1]).filename())) << "the rest was skipped";
     EXPECT_TRUE(fs::is_directory(other / "挡住.txt"));
 }
@@ -228,15 +228,15 @@ TEST(AttachmentView, TheButtonBarLiesAlongTheBottomAndDeleteRemovesTheSelection)
 
     entry.Pick("110000");
     const fs::path folder = entry.Folder("110000");
-    Write(folder / "其他.txt", "x");
+    WriteAttachmentFile(folder / "其他.txt", "x");
     view.RefreshFolder();
-    ASSERT_EQ(ShownNames(view), (std::vector<std::string>{"其他.txt", "说明.txt"}));
+    ASSERT_EQ(ShownAttachmentNames(view), (std::vector<std::string>{"其他.txt", "说明.txt"}));
     view.GetFolderList()->topLevelItem(0)->setSelected(true);
     entry.sink.Answer(IDYES);
     QTest::mouseClick(remove, Qt::LeftButton);
     EXPECT_EQ(entry.sink.Texts(), (std::vector<std::string>{"确实要删除所选的1个文件吗?"}));
     EXPECT_FALSE(fs::exists(folder / "其他.txt"));
-    EXPECT_EQ(ShownNames(view), (std::vector<std::string>{"说明.txt"}));
+    EXPECT_EQ(ShownAttachmentNames(view), (std::vector<std::string>{"说明.txt"}));
 }
 
 }  // namespace
