@@ -5,7 +5,8 @@
 //
 // Sort on load: one unit's 10,000 float rows of the demo's staff list
 // loaded with the sort by 月工资 that the demo sets, against the same load
-// without a sort setting (the cost of the sort).
+// without a sort setting; both then read every row's 月工资 once, as a view
+// showing the rows does (the ratio is the cost of the sort).
 //
 // Each pair runs in turn on process CPU time; the counters give the median
 // ratio of paired repetitions and its spread. Run with
@@ -168,7 +169,11 @@ void BM_SortOnLoadOfTenThousandRows(benchmark::State& state)
         model->ResetProperties(&settings);
         const BenchStats::Times t0 = BenchStats::Now();
         (void)model->Load("110000");
-        benchmark::DoNotOptimize(staff->GetRowCount());
+        std::size_t bytes = 0;
+        for (int r = 0; r < staff->GetRowCount(); ++r)
+            if (staff->IsFloatRow(r))
+                bytes += staff->GetCellValue(r, 2).size();
+        benchmark::DoNotOptimize(bytes);
         return BenchStats::Now() - t0;
     };
     BenchStats::Pairs pairs;

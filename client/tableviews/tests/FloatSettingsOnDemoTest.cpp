@@ -62,6 +62,7 @@ std::vector<std::string> StaffLines(const CTable& staff)
 }
 
 struct StaffSettingsEntry : Entry {
+    using Entry::Entry;
     CTable& Staff() { return *Table("T03"); }
     void ShowStaff(const char* unit)
     {
@@ -99,6 +100,27 @@ TEST(FloatSettingsOnDemo, TheSortChosenInTheDialogOrdersTheUnitWhenItIsReadAgain
     entry.ShowStaff("120000");
     entry.ShowStaff("110000");
     EXPECT_EQ(StaffLines(entry.Staff()), (std::vector<std::string>{"职工甲 5000.00", "职工乙 4800.00"}));
+}
+
+// Pieces that name no column of the table are passed over; the column that
+// is left still orders the rows, and the dialog lists each column once.
+TEST(FloatSettingsOnDemo, SortListsNamingNoColumnKeepTheOnesThatDo)
+{
+    StaffSettingsEntry entry("table.T03.sort.float.2.cols=a,,99999,-1,0,3,3\n"
+                             "table.T03.sort.float.2.cols.3.ascend=false");
+    entry.ShowStaff("110000");
+    EXPECT_EQ(StaffLines(entry.Staff()), (std::vector<std::string>{"职工甲 5000.00", "职工乙 4800.00"}));
+    std::vector<std::string> offered;
+    WhenSettingsDialogModal([&](QDialog* d) {
+        auto* list = SettingsControl<QTreeWidget>(d, "1049");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            offered.push_back(list->topLevelItem(i)->text(0).toStdString() + " " +
+                              list->topLevelItem(i)->text(1).toStdString());
+    });
+    ASSERT_TRUE(entry.View().OnCommand(40311));
+    EXPECT_EQ(offered, (std::vector<std::string>{"C(3) 降序", "A(1) 升序", "B(2) 升序"}));
+    EXPECT_EQ(StaffLines(entry.Staff()), (std::vector<std::string>{"职工甲 5000.00", "职工乙 4800.00"}))
+        << "a cancelled dialog changes nothing";
 }
 
 TEST(FloatSettingsOnDemo, TheSumColumnsChosenInTheDialogGroupTheSelectiveSum)
