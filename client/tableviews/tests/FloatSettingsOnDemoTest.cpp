@@ -109,7 +109,7 @@ TEST(FloatSettingsOnDemo, SortListsNamingNoColumnKeepTheOnesThatDo)
 {
     StaffSettingsEntry entry;
     Config* settings = entry.doc.GetConfig();
-    settings->SetString("table.T03.sort.float.2.cols", "a,,99999,-1,0,3,3");
+    settings->SetString("table.T03.sort.float.2.cols", "a,,99999,-1,0,3");
     settings->SetString("table.T03.sort.float.2.cols.3.ascend", "false");
     entry.Staff().GetTableModel()->ResetProperties(settings);
     entry.ShowStaff("110000");
