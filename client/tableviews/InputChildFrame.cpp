@@ -76,8 +76,7 @@ CInputChildFrame::CInputChildFrame(CQuorbinDoc& document, QWidget* parent)
     m_pInner->setCentralWidget(central);
 
     m_pInputView = new CInputTableView(&document, m_pViews);
-    m_pAttachmentView = new QWidget(m_pViews);
-    m_pAttachmentView->setObjectName(QStringLiteral("59649"));
+    m_pAttachmentView = new CAttachmentView(&document, m_pViews);
     m_pViews->addWidget(m_pInputView);
     m_pViews->addWidget(m_pAttachmentView);
     m_pViews->setCurrentWidget(m_pInputView);
@@ -324,7 +323,7 @@ int CInputChildFrame::AuditCoverTableBeforeSwitch()
 
 void CInputChildFrame::ActivateInputView(bool attachments)
 {
-    QWidget* shown = attachments ? m_pAttachmentView : static_cast<QWidget*>(m_pInputView);
+    QWidget* shown = attachments ? static_cast<QWidget*>(m_pAttachmentView) : static_cast<QWidget*>(m_pInputView);
     if (m_pViews->currentWidget() != shown)
         m_pViews->setCurrentWidget(shown);
 }
@@ -350,6 +349,7 @@ int CInputChildFrame::SelectTable(CTable* table)
     m_pBar->SetTabAppearance(4);
     if (table == nullptr) {
         ActivateInputView(true);
+        m_pAttachmentView->RefreshFolder();
         return 1;
     }
     ActivateInputView(false);
@@ -504,6 +504,7 @@ void CInputChildFrame::closeEvent(QCloseEvent* event)
         tabs->SetOwner(nullptr);
     // The view's listener leaves the tables while the view still knows them.
     m_pInputView->RemoveListeners();
+    m_pAttachmentView->ReleaseDocument();
     CChildFrame::closeEvent(event);
 }
 

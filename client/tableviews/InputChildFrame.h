@@ -21,6 +21,7 @@
 #include <string>
 
 #include "client/app/doc/TaskDocumentHost.h"
+#include "client/tableviews/AttachmentView.h"
 #include "client/tableviews/ChildFrame.h"
 
 class CQuorbinDoc;
@@ -90,7 +91,7 @@ public:
     KsTableListDialogBar* GetTableBar() const { return m_pBar; }
     CZelkorTabCtrl* GetTabControl() const;
     CInputTableView* GetInputView() const { return m_pInputView; }
-    QWidget* GetAttachmentView() const { return m_pAttachmentView; }
+    CAttachmentView* GetAttachmentView() const { return m_pAttachmentView; }
     QListWidget* GetTableList() const { return m_pTableList; }
     // The table tree of pane 278, made when the pane first shows; null
     // before, and without "Table.dir".
@@ -123,7 +124,7 @@ private:
     KsTableListDialogBar* m_pBar = nullptr;
     QStackedWidget* m_pViews = nullptr;
     CInputTableView* m_pInputView = nullptr;
-    QWidget* m_pAttachmentView = nullptr;
+    CAttachmentView* m_pAttachmentView = nullptr;
     QDockWidget* m_pListPane = nullptr;
     QListWidget* m_pTableList = nullptr;
     QDockWidget* m_pTreePane = nullptr;

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -136,4 +137,37 @@ TEST(FileDialogDoor, ScriptedAnswersAndTheDefaultExtension)
     ASSERT_EQ(pairs.size(), 2u);
     EXPECT_EQ(pairs[0].first, "月报任务(*.atk)");
     EXPECT_EQ(pairs[1].second, "*.*");
+}
+
+// Several files at once; a sink without such a dialog lets one be chosen.
+TEST(FileDialogDoor, SeveralFilesAndTheOneFileFallback)
+{
+    FileDialogRequest request;
+    request.filter = "所有文件(*.*)|*.*||";
+    std::vector<std::string> paths;
+    EXPECT_FALSE(GetFileNames(request, paths));  // no sink: cancelled
+    RecordingFileDialog dialog;
+    dialog.AnswerFiles({"/tmp/a.txt", "/tmp/附件/说明.txt"});
+    dialog.AnswerFiles({});
+    dialog.Answer("/tmp/one.txt");
+    ASSERT_TRUE(GetFileNames(request, paths));
+    EXPECT_EQ(paths, (std::vector<std::string>{"/tmp/a.txt", "/tmp/附件/说明.txt"}));
+    paths.clear();
+    EXPECT_FALSE(GetFileNames(request, paths));
+    EXPECT_TRUE(paths.empty());
+    ASSERT_TRUE(GetFileNames(request, paths));
+    EXPECT_EQ(paths, (std::vector<std::string>{"/tmp/one.txt"}));
+
+    struct OneFileSink : FileDialogSink {
+        bool Show(const FileDialogRequest&, std::string& path) override
+        {
+            path = "/tmp/only.txt";
+            return true;
+        }
+    } single;
+    FileDialogSink* previous = SetFileDialogSink(&single);
+    paths.clear();
+    ASSERT_TRUE(GetFileNames(request, paths));
+    EXPECT_EQ(paths, (std::vector<std::string>{"/tmp/only.txt"}));
+    SetFileDialogSink(previous);
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/FileDialog.h"
 
+#include <utility>
+
 namespace {
 
 FileDialogSink* g_pFileDialogSink = nullptr;
@@ -24,6 +26,27 @@ bool GetFileName(const FileDialogRequest& request, std::string& path)
     if (!hasExt && !request.defaultExt.empty())
         chosen += "." + request.defaultExt;
     path = chosen;
+    return true;
+}
+
+bool FileDialogSink::ShowFiles(const FileDialogRequest& request, std::vector<std::string>& paths)
+{
+    std::string path;
+    if (!Show(request, path) || path.empty())
+        return false;
+    paths.push_back(path);
+    return true;
+}
+
+bool GetFileNames(const FileDialogRequest& request, std::vector<std::string>& paths)
+{
+    std::vector<std::string> chosen;
+    if (g_pFileDialogSink == nullptr || !g_pFileDialogSink->ShowFiles(request, chosen))
+        return false;
+    std::erase(chosen, std::string());
+    if (chosen.empty())
+        return false;
+    paths = std::move(chosen);
     return true;
 }
 
@@ -55,12 +78,33 @@ RecordingFileDialog::~RecordingFileDialog()
     SetFileDialogSink(m_previous);
 }
 
+void RecordingFileDialog::Answer(std::string path)
+{
+    std::vector<std::string> paths;
+    if (!path.empty())
+        paths.push_back(std::move(path));
+    m_answers.push_back(std::move(paths));
+}
+
 bool RecordingFileDialog::Show(const FileDialogRequest& request, std::string& path)
 {
     m_requests.push_back(request);
     if (m_answers.empty())
         return false;
-    path = std::move(m_answers.front());
+    std::vector<std::string> paths = std::move(m_answers.front());
     m_answers.pop_front();
+    if (paths.empty())
+        return false;
+    path = std::move(paths.front());
     return !path.empty();
+}
+
+bool RecordingFileDialog::ShowFiles(const FileDialogRequest& request, std::vector<std::string>& paths)
+{
+    m_requests.push_back(request);
+    if (m_answers.empty())
+        return false;
+    paths = std::move(m_answers.front());
+    m_answers.pop_front();
+    return !paths.empty();
 }

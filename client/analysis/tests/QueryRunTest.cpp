@@ -69,6 +69,7 @@ TEST_F(RunFixture, AnUnsavedEditIsAskedAboutFirstAndCancelRunsNothing)
 TEST_F(RunFixture, FloatRowsOfT03GiveTheOneWellPaidEmployee)
 {
     // The logical number of T03's float template row (its heading row counts).
+    // The demo loads the rows lowest 月工资 first: 职工甲 is the second.
     const std::string region = std::to_string(demo.doc.FindTable("T03")->PhyRowToLogicRow(2));
     const std::string rowsAndJunk = region + ", x";
     const struct {
@@ -76,10 +77,10 @@ TEST_F(RunFixture, FloatRowsOfT03GiveTheOneWellPaidEmployee)
         const char* floats;     // "report.floattables"
         std::vector<std::string> expected;
     } cases[] = {
-        {nullptr, "T03", {"110000|1|职工甲|5000"}},
-        {rowsAndJunk.c_str(), "T03", {"110000|1|职工甲|5000"}},  // x reads 0: no float region
+        {nullptr, "T03", {"110000|2|职工甲|5000"}},
+        {rowsAndJunk.c_str(), "T03", {"110000|2|职工甲|5000"}},  // x reads 0: no float region
         {"abc, -1, 99999999999", "T03", {}},                      // no region at all: no records
-        {nullptr, "t03 ,,nosuch", {"110000|1|职工甲|5000"}},      // case and blanks; unknown names dropped
+        {nullptr, "t03 ,,nosuch", {"110000|2|职工甲|5000"}},      // case and blanks; unknown names dropped
     };
     for (const auto& c : cases) {
         auto design = demo.Design("高工资职工");

@@ -76,7 +76,8 @@ TEST_F(ResultWindowFixture, OpensOnceWithItsPanesAndRunsTheDemoDesign)
                                         "130000|第三分公司|100"}));
     ASSERT_TRUE(RunTemplate("高工资职工"));
     EXPECT_EQ(window->GetTabControl()->tabText(0), QStringLiteral("高工资职工"));
-    EXPECT_EQ(RowTexts(*Doc().GetTable(0), 1), (std::vector<std::string>{"110000|1|职工甲|5000"}));
+    // 职工甲 is the second float row: the demo loads the lower 月工资 first.
+    EXPECT_EQ(RowTexts(*Doc().GetTable(0), 1), (std::vector<std::string>{"110000|2|职工甲|5000"}));
 }
 
 TEST_F(ResultWindowFixture, SortsByTheChosenColumnKeepingFormatsAndCancelChangesNothing)

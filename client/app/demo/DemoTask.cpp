@@ -295,8 +295,15 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
     config.SetString("formulaeditable", "1");
     if (!WriteProperties(dir / "config.properties", config, error))
         return false;
-    if (!AddMissingDemoSetting(dir / "config.properties", "formulaeditable", "1", error))
-        return false;
+    // The staff list's float rows (template logical row 2) load ordered by
+    // 月工资, lowest first; the attachment tab shows.
+    const std::pair<const char*, const char*> added[] = {{"formulaeditable", "1"},
+                                                         {"attachment.display", "true"},
+                                                         {"table.T03.sort.float.2.cols", "3"},
+                                                         {"table.T03.sort.float.2.cols.3.ascend", "true"}};
+    for (const auto& [key, value] : added)
+        if (!AddMissingDemoSetting(dir / "config.properties", key, value, error))
+            return false;
     if (!WriteDemoSumSchema(dir / "demo.sumschema", error))
         return false;
     if (!WriteDemoTableDir(dir / "Table.dir", error))

@@ -6,8 +6,10 @@
 // 利润表 (T02) and the float table 职工明细表 (T03) with the dictionary
 // 性别, the code list, the default formula set with the totals, an audit of
 // 利润表 and one across the tables, config.properties showing the task's
-// name on the background and letting the formulas be edited, and the selective-sum schema demo.sumschema
-// (units by profit and loss).
+// name on the background, letting the formulas be edited, showing the
+// attachment tab and ordering the staff rows by 月工资 (lowest first) when a
+// unit loads, the selective-sum schema demo.sumschema (units by profit and
+// loss), the table tree "Table.dir" and the attachment "说明.txt" of 110000.
 //
 // The database "演示数据" holds the units 100009 演示集团 (an aggregate unit)
 // and its branches 110000, 120000 and 130000 with figures for the current

@@ -77,13 +77,13 @@ TEST(InputEvents, FloatRowsAreHandledOnlyByTrue)
 {
     ScriptEntry entry;
     CTable* staff = entry.Table("T03");
-    const int row = entry.StaffTemplate() + 2;  // 职工乙
+    const int row = entry.StaffTemplate() + 1;  // 职工乙, the lower 月工资 first
     entry.Run("var rows = ''; function floatrow_oncellvaluechanged(fr, pos, c, old) {"
               " rows += pos + ',' + c + ',' + old + ';'; return answer; } var answer = true;"
               "var deleted = ''; function floatrow_ondelrow(fr, values) {"
               " deleted += values.length + ':' + values.join('|') + ':' + typeof values[2] + ';'; return answer; }");
     entry.Type(staff, row, 2, "4900");
-    EXPECT_EQ(entry.Global("rows"), "2,3,4800;");
+    EXPECT_EQ(entry.Global("rows"), "1,3,4800;");
 
     // With the switch off a change runs nothing, a deletion still does.
     CQuorbinDoc::s_bAutoCalculate = false;

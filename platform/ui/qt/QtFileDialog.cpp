@@ -4,7 +4,10 @@
 #include <QFileDialog>
 #include <QStringList>
 
-bool QtFileDialog::Show(const FileDialogRequest& request, std::string& path)
+namespace {
+
+// The request's filter in Qt's form, "name (*.a *.b);;...".
+QString QtFileDialogFilter(const FileDialogRequest& request)
 {
     QStringList filters;
     for (const auto& [name, patterns] : SplitFileFilter(request.filter)) {
@@ -12,15 +15,37 @@ bool QtFileDialog::Show(const FileDialogRequest& request, std::string& path)
         list.replace(';', ' ');
         filters << QString::fromStdString(name) + QStringLiteral(" (") + list + ')';
     }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString QtFileDialogStart(const FileDialogRequest& request)
+{
     QString start = request.initialDir.empty() ? QDir::homePath() : QString::fromStdString(request.initialDir);
     if (!request.fileName.empty())
         start = QDir(start).filePath(QString::fromStdString(request.fileName));
+    return start;
+}
+
+}  // namespace
+
+bool QtFileDialog::Show(const FileDialogRequest& request, std::string& path)
+{
     const QString title = QString::fromStdString(request.title);
-    const QString filter = filters.join(QStringLiteral(";;"));
+    const QString start = QtFileDialogStart(request);
+    const QString filter = QtFileDialogFilter(request);
     const QString chosen = request.open ? QFileDialog::getOpenFileName(m_pParent, title, start, filter)
                                         : QFileDialog::getSaveFileName(m_pParent, title, start, filter);
     if (chosen.isEmpty())
         return false;
     path = chosen.toStdString();
     return true;
+}
+
+bool QtFileDialog::ShowFiles(const FileDialogRequest& request, std::vector<std::string>& paths)
+{
+    const QStringList chosen = QFileDialog::getOpenFileNames(m_pParent, QString::fromStdString(request.title),
+                                                             QtFileDialogStart(request), QtFileDialogFilter(request));
+    for (const QString& path : chosen)
+        paths.push_back(path.toStdString());
+    return !paths.empty();
 }

@@ -13,6 +13,7 @@ class PLATFORM_UIQT_API QtFileDialog : public FileDialogSink {
 public:
     explicit QtFileDialog(QWidget* parent = nullptr) : m_pParent(parent) {}
     bool Show(const FileDialogRequest& request, std::string& path) override;
+    bool ShowFiles(const FileDialogRequest& request, std::vector<std::string>& paths) override;
     void SetParent(QWidget* parent) { m_pParent = parent; }
 
 private:
