@@ -38,14 +38,14 @@ std::string UnitSumCode(MnDatabase* file)
     return code;
 }
 
-// Record numbers of the records of the units, in file order.
-std::vector<long> UnitSumRecords(MnDatabase* file, const std::set<std::string>& units)
+// Visits the records of the units in file order, each as the current
+// record, in one walk: a record is read once, not found again afterwards.
+template <typename Visit>
+void UnitSumEachRecord(MnDatabase* file, const std::set<std::string>& units, Visit&& visit)
 {
-    std::vector<long> records;
     for (bool on = file->MoveFirst(); on && !file->IsEOF(); on = file->MoveNext())
         if (units.count(UnitSumCode(file)))
-            records.push_back(static_cast<long>(file->GetCurRecordNum()));
-    return records;
+            visit();
 }
 
 // A run of row writes into one file: its record count is written once, when
@@ -329,15 +329,13 @@ bool CDBFUnitSum::SumFloatTableTempl(CTable* table, MnDatabase* database, const 
         for (const auto& [col, order] : UnitSumRowFields(table, table->OriPhyRowToFloatRow(r), database, true))
             fields.push_back(order);
     std::vector<double> sums(fields.size(), 0.0);
-    for (long record : UnitSumRecords(database, units)) {
-        if (!database->Move(record))
-            return false;
+    UnitSumEachRecord(database, units, [&] {
         for (std::size_t i = 0; i < fields.size(); ++i) {
             double value = 0;
             database->GetFieldValue(fields[i], value);
             sums[i] += value;
         }
-    }
+    });
     if (database->Find(target.c_str())) {
         if (!database->Edit())
             return false;
@@ -458,9 +456,7 @@ bool CDBFUnitSum::SumFloatTemplByFields(CTable* table, int n, const std::vector<
     };
     std::vector<Group> groups;
     std::map<std::string, std::size_t> index;
-    for (long record : UnitSumRecords(region, units)) {
-        if (!region->Move(record))
-            return false;
+    UnitSumEachRecord(region, units, [&] {
         std::vector<std::string> parts;
         std::string key;
         for (std::size_t i = 0; i < cols.size(); ++i) {
@@ -481,7 +477,7 @@ bool CDBFUnitSum::SumFloatTemplByFields(CTable* table, int n, const std::vector<
             region->GetFieldValue(sumFields[i].second, value);
             group.sums[i] += value;
         }
-    }
+    });
     if (!UnitSumDropRows(region, target))
         return false;
     int number = 0;
