@@ -87,8 +87,12 @@ bool FunctionTrampoline(JSContext* cx, unsigned argc, JS::Value* vp)
 bool CallGetProperty(JSContext* cx, JS::HandleObject obj, JS::HandleId id, JS::MutableHandleValue vp)
 {
     CScriptObject* native = LookupNative(obj);
-    if (!native)
-        return true;
+    return !native || CallNativeGetProperty(cx, native, obj, id, vp);
+}
+
+bool CallNativeGetProperty(JSContext* cx, CScriptObject* native, JS::HandleObject obj,
+                           JS::HandleId id, JS::MutableHandleValue vp)
+{
     const ScriptId scriptId = ScriptSlotAccess::MakeId(cx, id);
     return Guarded(cx, [&] {
         return native->getProperty(cx, obj, scriptId, ScriptSlotAccess::MakeSlot(cx, vp)) != 0;
@@ -98,8 +102,12 @@ bool CallGetProperty(JSContext* cx, JS::HandleObject obj, JS::HandleId id, JS::M
 bool CallSetProperty(JSContext* cx, JS::HandleObject obj, JS::HandleId id, JS::MutableHandleValue vp)
 {
     CScriptObject* native = LookupNative(obj);
-    if (!native)
-        return true;
+    return !native || CallNativeSetProperty(cx, native, obj, id, vp);
+}
+
+bool CallNativeSetProperty(JSContext* cx, CScriptObject* native, JS::HandleObject obj,
+                           JS::HandleId id, JS::MutableHandleValue vp)
+{
     const ScriptId scriptId = ScriptSlotAccess::MakeId(cx, id);
     return Guarded(cx, [&] {
         return native->setProperty(cx, obj, scriptId, ScriptSlotAccess::MakeSlot(cx, vp)) != 0;

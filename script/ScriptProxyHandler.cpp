@@ -28,7 +28,7 @@ public:
             CScriptObject* native = FindNative(proxy);
             if (native && native->ServesIndexes()) {
                 vp.setUndefined();
-                return CallGetProperty(cx, proxy, id, vp);
+                return CallNativeGetProperty(cx, native, proxy, id, vp);
             }
         }
         if (!js::ForwardingProxyHandler::get(cx, proxy, receiver, id, vp))
@@ -47,9 +47,20 @@ public:
         if (id.isSymbol() || !receiver.isObject() || &receiver.toObject() != proxy)
             return js::ForwardingProxyHandler::set(cx, proxy, id, v, receiver, result);
         JS::RootedValue value(cx, v);
-        if (!CallSetProperty(cx, proxy, id, &value))
+        CScriptObject* native = FindNative(proxy);
+        if (native && !CallNativeSetProperty(cx, native, proxy, id, &value))
             return false;
         JS::RootedObject target(cx, js::GetProxyTargetObject(proxy));
+        // Reads of an index of a row or of the rows never look at the
+        // target: the copy kept there only makes the index enumerable, and
+        // once it is there, later writes need not reach it again.
+        if (id.isInt() && native && native->ServesIndexes()) {
+            bool kept = false;
+            if (!JS_AlreadyHasOwnPropertyById(cx, target, id, &kept))
+                return false;
+            if (kept)
+                return result.succeed();
+        }
         JS::RootedValue targetValue(cx, JS::ObjectValue(*target));
         return JS_ForwardSetPropertyTo(cx, target, id, value, targetValue, result);
     }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <typeinfo>
+#include <vector>
 
 #include "script/ScriptObject.h"
 #include "script/ScriptProxy.h"
@@ -11,6 +12,7 @@
 #include "platform/types/VarRound.h"
 #include "table/Cell.h"
 #include "table/Table.h"
+#include "table/ZmRCArray.h"
 
 namespace ScriptTable {
 
@@ -72,8 +74,15 @@ bool IsDataCell(const CCell* cell)
 
 bool CellPosition(const CTable* table, int logicRow, int logicCol, int& row, int& col)
 {
-    const int phyRow = table->LogicRowToPhyRow(logicRow);
-    const int phyCol = table->LogicColToPhyCol(logicCol);
+    // The logical numbering straight from its index vectors: this runs for
+    // every cell a script reads or writes through a row.
+    const std::vector<int>& rows = table->GetRowArray().GetLogicIndexes();
+    const std::vector<int>& cols = table->GetColArray().GetLogicIndexes();
+    if (logicRow < 1 || logicCol < 1 || static_cast<size_t>(logicRow) > rows.size() ||
+        static_cast<size_t>(logicCol) > cols.size())
+        return false;
+    const int phyRow = rows[static_cast<size_t>(logicRow) - 1] + 1;
+    const int phyCol = cols[static_cast<size_t>(logicCol) - 1] + 1;
     if (phyRow < 1 || phyCol < 1)
         return false;
     row = phyRow - 1;
@@ -85,14 +94,22 @@ bool CellPosition(const CTable* table, int logicRow, int logicCol, int& row, int
     return true;
 }
 
+namespace {
+
+// A data cell of a plain table that shows and stores its own text: a
+// subclass may show other values, a model holds its own, and the other
+// display modes show names, zeros or definitions.
+bool ShowsOwnText(const CTable* table, const CCell* cell)
+{
+    return IsDataCell(cell) && CCell::m_nDispContent == 0 &&
+           (table->IsDesignMode() || !table->GetTableModel()) && typeid(*table) == typeid(CTable);
+}
+
+}  // namespace
+
 std::string CellValueText(const CTable* table, int row, int col, const CCell* cell)
 {
-    // A subclass may show other values, a model holds its own, and the
-    // other display modes show names, zeros or definitions.
-    const bool ownText = IsDataCell(cell) && CCell::m_nDispContent == 0 &&
-                         (table->IsDesignMode() || !table->GetTableModel()) &&
-                         typeid(*table) == typeid(CTable);
-    return ownText ? cell->GetText() : table->GetCellValue(row, col);
+    return ShowsOwnText(table, cell) ? cell->GetText() : table->GetCellValue(row, col);
 }
 
 bool ReadCellValue(const CTable* table, int row, int col, bool rounded, ScriptSlot& vp)
@@ -127,8 +144,11 @@ bool WriteCellValue(CTable* table, int row, int col, const ScriptSlot& value)
         // "nan" or "inf" would be no number text for the cell's field.
         char text[kFixedTextSize];
         if (std::isfinite(number)) {
-            FixedTextTo(number, text);
-            table->SetCellValue(row, col, text);
+            const size_t length = FixedTextTo(number, text);
+            // Storing the text the cell already holds would change nothing.
+            if (length == 0 || !ShowsOwnText(table, cell) ||
+                cell->GetText() != std::string_view(text, length))
+                table->SetCellValue(row, col, text);
         }
         return true;
     }

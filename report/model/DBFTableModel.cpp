@@ -251,7 +251,8 @@ bool DBFTableModel::Save(const char* unit)
             const CCell& cell = m_pTable->GetCell(r, c);
             if (!cell.IsStore() || !cell.IsEffective())
                 continue;
-            const int field = m_pDatabase->GetFieldOrderFromName(m_pTable->GetCellDBFieldName(r, c));
+            // Resolved as the load resolves it, once per cell and name.
+            const int field = FieldOf(r, c, cell);
             if (field < 0)
                 continue;
             if (cell.IsNumeric()) {

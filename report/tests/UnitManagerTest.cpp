@@ -206,3 +206,30 @@ TEST(UnitManager, SetParentReadsBackAndCyclesAreFoundWithoutLooping)
     ASSERT_EQ(task.units->SetParentUnit("P00009", "A00002"), 1);
     EXPECT_FALSE(IsParentCycle(*task.units, "B00001", "A00002"));  // the walk ends at a code seen
 }
+
+TEST(UnitManager, UnitsOfReportTypeAreWhatEachUnitReadsOnItsOwn)
+{
+    UnitTask task;
+    task.Open();
+    task.AddUnit("A00001", "甲", "", "0", "");
+    task.AddUnit("P00007", "汇总甲", "", "7", "");
+    task.AddUnit("A00002", "乙", "", "0", "");
+    task.AddUnit("A0000H", "分组", "", "H", "");
+    task.AddUnit("P00017", "", "", "7", "");
+    ASSERT_EQ(task.units->DeleteUnit("A00002"), 1);
+    for (const std::string type : {"7", "H", "0", "", "9"}) {
+        std::vector<std::string> codes;
+        std::vector<std::string> names;
+        task.units->GetUnitsOfReportType(type, codes, names);
+        std::vector<std::string> eachCodes;
+        std::vector<std::string> eachNames;
+        task.units->IUnitManager::GetUnitsOfReportType(type, eachCodes, eachNames);
+        EXPECT_EQ(codes, eachCodes) << type;
+        EXPECT_EQ(names, eachNames) << type;
+    }
+    std::vector<std::string> codes;
+    std::vector<std::string> names;
+    task.units->GetUnitsOfReportType("7", codes, names);
+    EXPECT_EQ(codes, (std::vector<std::string>{"P00007", "P00017"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"汇总甲", ""}));
+}

@@ -134,6 +134,26 @@ void CDBFUnitManager::GetAllUnits(std::vector<std::string>& units)
     }
 }
 
+void CDBFUnitManager::GetUnitsOfReportType(const std::string& type, std::vector<std::string>& codes,
+                                           std::vector<std::string>& names)
+{
+    if (!m_pCoverFile || !m_pCodeDef)
+        return;
+    // What GetUnitReportType and GetUnitName read for each key, taken from
+    // the record the walk is on instead of finding it again by its key.
+    const std::string typeField = m_pCodeDef->GetReportTypeFieldName();
+    const std::string nameField = m_pCodeDef->GetMainNameFieldName();
+    const int typeOrder = typeField.empty() ? -1 : m_pCoverFile->GetFieldOrderFromName(typeField);
+    const int nameOrder = nameField.empty() ? -1 : m_pCoverFile->GetFieldOrderFromName(nameField);
+    for (bool on = m_pCoverFile->MoveFirst(); on && !m_pCoverFile->IsEOF(); on = m_pCoverFile->MoveNext()) {
+        const std::string key = m_pCoverFile->Key();
+        if (key.empty() || (typeOrder >= 0 ? FieldText(typeOrder) : std::string()) != type)
+            continue;
+        codes.push_back(key);
+        names.push_back(nameOrder >= 0 ? FieldText(nameOrder) : std::string());
+    }
+}
+
 std::string CDBFUnitManager::FieldText(int order)
 {
     DBASE_FIELD field;

@@ -34,6 +34,8 @@ public:
     // files, or when a rename fails.
     int UpdateUnit(const char* oldKey, const char* newKey) override;
     void GetAllUnits(std::vector<std::string>& units) override;
+    void GetUnitsOfReportType(const std::string& type, std::vector<std::string>& codes,
+                              std::vector<std::string>& names) override;
     int GetUnitCount() const override;
     int IsUnitExisted(const char* key) override;
     void GetProperties(const char* key, Properties& properties) override;

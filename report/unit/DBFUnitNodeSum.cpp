@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
+#include <string>
 
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
@@ -95,10 +97,30 @@ void CDBFUnitSum::NodeSum(const char* node, int adjustDifference, int allLevels)
     // Every node sums the same tables: their summed cells are found once.
     SummedCells summedCells;
     m_pSummedCells = &summedCells;
+    // The children that are no node keep their records while the nodes
+    // are summed: their values are read once.
+    std::set<std::string> leaves;
+    if (!adjustDifference) {
+        std::set<std::string> sums;
+        for (const ITreeNodeBuilder::Node* at : nodes)
+            sums.insert(at->code);
+        for (const ITreeNodeBuilder::Node* at : nodes)
+            for (const ITreeNodeBuilder::Node* child : at->children)
+                if (!sums.count(child->code))
+                    leaves.insert(child->code);
+    }
+    LeafValues leafValues;
+    leafValues.units = &leaves;
+    m_pLeafValues = adjustDifference ? nullptr : &leafValues;
     struct Forget {
         SummedCells*& cells;
-        ~Forget() { cells = nullptr; }
-    } forget{m_pSummedCells};
+        LeafValues*& leaves;
+        ~Forget()
+        {
+            cells = nullptr;
+            leaves = nullptr;
+        }
+    } forget{m_pSummedCells, m_pLeafValues};
     for (ITreeNodeBuilder::Node* at : nodes) {
         if (adjustDifference) {
             if (m_pProgress)

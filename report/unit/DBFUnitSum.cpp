@@ -38,14 +38,14 @@ std::string UnitSumCode(MnDatabase* file)
     return code;
 }
 
-// Record numbers of the records of the units, in file order.
-std::vector<long> UnitSumRecords(MnDatabase* file, const std::set<std::string>& units)
+// Visits the records of the units in file order, each as the current
+// record, in one walk: a record is read once, not found again afterwards.
+template <typename Visit>
+void UnitSumEachRecord(MnDatabase* file, const std::set<std::string>& units, Visit&& visit)
 {
-    std::vector<long> records;
     for (bool on = file->MoveFirst(); on && !file->IsEOF(); on = file->MoveNext())
         if (units.count(UnitSumCode(file)))
-            records.push_back(static_cast<long>(file->GetCurRecordNum()));
-    return records;
+            visit();
 }
 
 // A run of row writes into one file: its record count is written once, when
@@ -253,6 +253,42 @@ const std::vector<CDBFUnitSum::SummedCell>& CDBFUnitSum::GetSummedCells(CTable* 
     return local;
 }
 
+const std::unordered_map<long, std::vector<double>>* CDBFUnitSum::GetLeafValues(
+    CTable* table, MnDatabase* database, const std::vector<SummedCell>& cells)
+{
+    if (!m_pLeafValues || !m_pLeafValues->units || cells.empty())
+        return nullptr;
+    const std::pair<const CTable*, const MnDatabase*> key(table, database);
+    auto found = m_pLeafValues->read.find(key);
+    if (found != m_pLeafValues->read.end())
+        return &found->second;
+    if (m_pLeafValues->refused.count(key))
+        return nullptr;
+    // Worth a walk of the whole file only when the leaves are a good part
+    // of it, and some 64 MB of values at most; otherwise each record is read
+    // where it is needed.
+    constexpr std::size_t kMostValues = std::size_t{8} << 20;
+    const std::size_t leaves = m_pLeafValues->units->size();
+    if (leaves * cells.size() > kMostValues ||
+        leaves * 4 < static_cast<std::size_t>(std::max(database->GetUnitCount(), 0))) {
+        m_pLeafValues->refused.insert(key);
+        return nullptr;
+    }
+    std::unordered_map<long, std::vector<double>>& values = m_pLeafValues->read[key];
+    for (bool on = database->MoveFirst(); on && !database->IsEOF(); on = database->MoveNext()) {
+        if (!m_pLeafValues->units->count(UnitSumCode(database)))
+            continue;
+        std::vector<double>& row = values[static_cast<long>(database->GetCurRecordNum())];
+        row.assign(cells.size(), 0.0);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            double value = 0;
+            if (cells[i].order >= 0 && database->GetFieldValue(cells[i].order, value))
+                row[i] = value;
+        }
+    }
+    return &values;
+}
+
 bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::string& target,
                            const std::list<std::string>& units, ProgressCallback* progress, int noSave)
 {
@@ -262,6 +298,7 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
     std::vector<SummedCell> local;
     const std::vector<SummedCell>& cells = GetSummedCells(table, database, local);
     std::vector<double> sums(cells.size(), 0.0);
+    const std::unordered_map<long, std::vector<double>>* leaves = GetLeafValues(table, database, cells);
     bool found = false;
     // The units' records are read in file order, a run of units at a time,
     // so that units spread over the file (the children of one node) do not
@@ -290,11 +327,18 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
                          [&](std::size_t x, std::size_t y) { return records[x] < records[y]; });
         values.assign(records.size() * cells.size(), 0.0);
         for (std::size_t u : byRecord) {
+            double* row = values.data() + u * cells.size();
+            if (leaves) {
+                auto known = leaves->find(records[u]);
+                if (known != leaves->end()) {
+                    std::copy(known->second.begin(), known->second.end(), row);
+                    continue;
+                }
+            }
             if (!database->Move(records[u])) {
                 records[u] = 0;
                 continue;
             }
-            double* row = values.data() + u * cells.size();
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 double value = 0;
                 if (cells[i].order >= 0 && database->GetFieldValue(cells[i].order, value))
@@ -329,15 +373,13 @@ bool CDBFUnitSum::SumFloatTableTempl(CTable* table, MnDatabase* database, const 
         for (const auto& [col, order] : UnitSumRowFields(table, table->OriPhyRowToFloatRow(r), database, true))
             fields.push_back(order);
     std::vector<double> sums(fields.size(), 0.0);
-    for (long record : UnitSumRecords(database, units)) {
-        if (!database->Move(record))
-            return false;
+    UnitSumEachRecord(database, units, [&] {
         for (std::size_t i = 0; i < fields.size(); ++i) {
             double value = 0;
             database->GetFieldValue(fields[i], value);
             sums[i] += value;
         }
-    }
+    });
     if (database->Find(target.c_str())) {
         if (!database->Edit())
             return false;
@@ -458,9 +500,7 @@ bool CDBFUnitSum::SumFloatTemplByFields(CTable* table, int n, const std::vector<
     };
     std::vector<Group> groups;
     std::map<std::string, std::size_t> index;
-    for (long record : UnitSumRecords(region, units)) {
-        if (!region->Move(record))
-            return false;
+    UnitSumEachRecord(region, units, [&] {
         std::vector<std::string> parts;
         std::string key;
         for (std::size_t i = 0; i < cols.size(); ++i) {
@@ -481,7 +521,7 @@ bool CDBFUnitSum::SumFloatTemplByFields(CTable* table, int n, const std::vector<
             region->GetFieldValue(sumFields[i].second, value);
             group.sums[i] += value;
         }
-    }
+    });
     if (!UnitSumDropRows(region, target))
         return false;
     int number = 0;

@@ -28,6 +28,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dbf/Database.h"
@@ -105,6 +106,19 @@ private:
     // meanwhile).
     const std::vector<SummedCell>& GetSummedCells(CTable* table, MnDatabase* database,
                                                   std::vector<SummedCell>& local);
+    // Values of the summed cells by record number, for the records of units
+    // a node sum reads but never writes (its leaves): read in one walk of
+    // the file in place of a jump to each record, which costs a read of its
+    // own when a node's children lie far apart.
+    struct LeafValues {
+        const std::set<std::string>* units = nullptr;
+        std::map<std::pair<const CTable*, const MnDatabase*>, std::unordered_map<long, std::vector<double>>> read;
+        std::set<std::pair<const CTable*, const MnDatabase*>> refused;
+    };
+    // The known values of the table's leaves, read on first use; null
+    // outside a node sum, or when they would take too much memory.
+    const std::unordered_map<long, std::vector<double>>* GetLeafValues(CTable* table, MnDatabase* database,
+                                                                       const std::vector<SummedCell>& cells);
     bool TakesPartInSums(const CTable* table) const;
     // The fixed tables of the period that the node operations work on.
     std::vector<std::pair<CTable*, MnDatabase*>> NodeTables() const;
@@ -121,4 +135,5 @@ private:
     ProgressCallback* m_pProgress = nullptr;
     // Set only while NodeSum runs; not owned.
     SummedCells* m_pSummedCells = nullptr;
+    LeafValues* m_pLeafValues = nullptr;
 };

@@ -35,4 +35,19 @@ public:
     virtual int SetUnitReportType(const char* key, const char* type) = 0;
     virtual std::string GetGroupUnit(const char* key) = 0;
     virtual int SetGroupUnit(const char* key, const char* code) = 0;
+
+    // The units of GetAllUnits whose report type is `type`, with their
+    // names, in that order. Here by asking for each unit; a manager over
+    // one file reads both as it walks it.
+    virtual void GetUnitsOfReportType(const std::string& type, std::vector<std::string>& codes,
+                                      std::vector<std::string>& names)
+    {
+        std::vector<std::string> all;
+        GetAllUnits(all);
+        for (const std::string& unit : all)
+            if (GetUnitReportType(unit.c_str()) == type) {
+                codes.push_back(unit);
+                names.push_back(GetUnitName(unit.c_str()));
+            }
+    }
 };

@@ -12,6 +12,8 @@
 
 #include "script/internal/JsApi.h"
 
+class CScriptObject;
+
 namespace ScriptJs {
 
 extern const JSClass kGlobalClass;
@@ -31,6 +33,11 @@ bool CallGetProperty(JSContext* cx, JS::HandleObject obj, JS::HandleId id,
                      JS::MutableHandleValue vp);
 bool CallSetProperty(JSContext* cx, JS::HandleObject obj, JS::HandleId id,
                      JS::MutableHandleValue vp);
+// The same for the native object already found for obj.
+bool CallNativeGetProperty(JSContext* cx, CScriptObject* native, JS::HandleObject obj,
+                           JS::HandleId id, JS::MutableHandleValue vp);
+bool CallNativeSetProperty(JSContext* cx, CScriptObject* native, JS::HandleObject obj,
+                           JS::HandleId id, JS::MutableHandleValue vp);
 
 }  // namespace ScriptJs
 

@@ -99,6 +99,25 @@ TEST_F(CellAccessTest, NumbersWrittenAsPercentF)
     }
 }
 
+// Every write through a row reaches its cell, the number the cell already
+// holds included (it marks the cell as a formula's), and reads take the
+// cell's value, not the last write; the indexes written are listed once.
+TEST_F(CellAccessTest, RowWritesReachTheirCellsAndTheirIndexesAreListedOnce)
+{
+    ASSERT_EQ("went on", Run("var row = t01.cells[2]; row[1] = 1.5; row[2] = 4; row[1] = 2.5;"));
+    EXPECT_EQ(PercentF(2.5), Value(*t01, 2, 1));
+    EXPECT_EQ(PercentF(4), Value(*t01, 2, 2));
+    EXPECT_EQ("1,2", Eval("Object.keys(row).join(',')"));
+    t01->SetCellValue(2, 1, "9");
+    EXPECT_EQ("9", Eval("row[1]"));
+
+    t01->GetCell(2, 1).SetRunAttribute(CCell::RUN_FORMULA, false);
+    ASSERT_EQ("went on", Run("row[1] = 9; row[1] = 9;"));
+    EXPECT_EQ(PercentF(9), Value(*t01, 2, 1));
+    EXPECT_TRUE(t01->GetCell(2, 1).GetRunAttribute(CCell::RUN_FORMULA));
+    EXPECT_EQ("1,2", Eval("Object.keys(row).join(',')"));
+}
+
 // Random texts of up to 20 digits with 0 to 9 decimals: the number read
 // (passed on to a text cell, which keeps the script's shortest text of it)
 // is strtod's, and the number written is printf's.

@@ -115,14 +115,7 @@ void CQuorbinDoc::GetSumUnits(int flag, std::vector<std::string>& codes, std::ve
 {
     if (!m_pUnitManager || m_codeDef.GetReportTypeFieldName().empty() || m_codeDef.GetMainNameFieldName().empty())
         return;
-    const char* wanted = flag ? "7" : "H";
-    std::vector<std::string> all;
-    m_pUnitManager->GetAllUnits(all);
-    for (const std::string& unit : all)
-        if (m_pUnitManager->GetUnitReportType(unit.c_str()) == wanted) {
-            codes.push_back(unit);
-            names.push_back(m_pUnitManager->GetUnitName(unit.c_str()));
-        }
+    m_pUnitManager->GetUnitsOfReportType(flag ? "7" : "H", codes, names);
 }
 
 int CQuorbinDoc::AddSumUnit(const std::string& code, const std::string& name)
