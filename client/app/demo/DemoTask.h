@@ -7,7 +7,8 @@
 // 性别, the code list, the default formula set with the totals, an audit of
 // 利润表 and one across the tables, config.properties showing the task's
 // name on the background and letting the formulas be edited, and the selective-sum schema demo.sumschema
-// (units by profit and loss).
+// (units by profit and loss), the unit conditions 盈利单位 and 亏损单位 and
+// the unit plan 分公司 of the three branches.
 //
 // The database "演示数据" holds the units 100009 演示集团 (an aggregate unit)
 // and its branches 110000, 120000 and 130000 with figures for the current
