@@ -212,7 +212,16 @@ bool CUnitSelectCore::BuildQueryScript(const std::string& condition, const std::
     for (Mirelda::FormulaError* error : errors)
         delete error;
     const std::size_t brace = body.find('{');
-    script = "bFlag = false;\n" + body.substr(0, brace) + "{bFlag = true;} bFlag;\n";
+    std::string head = body.substr(0, brace);
+    // Only the boolean true selects: a condition of a number or a text ("1",
+    // "x") would pass JavaScript's if, so the test is made strict.
+    const std::size_t test = head.rfind("if(");
+    const std::size_t close = head.find_last_not_of(" \t\r\n");
+    if (test != std::string::npos && close != std::string::npos && close > test + 3 && head[close] == ')' &&
+        head.find('\n', test) == std::string::npos)
+        head = head.substr(0, test) + "if((" + head.substr(test + 3, close - test - 3) + ") === true)" +
+               head.substr(close + 1);
+    script = "bFlag = false;\n" + head + "{bFlag = true;} bFlag;\n";
     return errors.empty();
 }
 
@@ -229,6 +238,10 @@ CUnitSelectCore::QueryResult CUnitSelectCore::RunQuery(const std::string& condit
     // script then fails and the message shows it.
     const bool translated = BuildQueryScript(condition, tables, tableId, script);
     QuietScriptErrors quiet;
+    // The helpers the compiled conditions call (formula_abs of "<=" and
+    // ">="), which an engine set up for the tables alone lacks.
+    std::string ignored;
+    (void)engine.Eval("", Mirelda::FormulaCompiler::getFormulaCommonJavaScript(), ignored);
     CompiledScript* compiled =
         translated ? engine.Compile(CScriptEngine::PredealScript(script).c_str(), "", 0) : nullptr;
     if (!compiled) {

@@ -112,8 +112,9 @@ public:
                                  std::string& condition) const;
 
     // The script a condition compiles to: "bFlag = false;\n" + the test of
-    // "IF <condition> then <tableId>[a1] = 10" + "{bFlag = true;} bFlag;\n",
-    // before PredealScript. False when the formula compiler reported errors
+    // "IF <condition> then <tableId>[a1] = 10" (made strict: only the
+    // boolean true passes) + "{bFlag = true;} bFlag;\n", before
+    // PredealScript. False when the formula compiler reported errors
     // (the script is still given).
     static bool BuildQueryScript(const std::string& condition, const std::vector<CTable*>& tables,
                                  const std::string& tableId, std::string& script);

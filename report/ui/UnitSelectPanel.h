@@ -90,12 +90,14 @@ public:
     // The find-next of the find dialog, also for tests.
     void FindNext(const std::string& text, bool matchCase, bool wholeWord, bool down);
     CFindReplaceDialog* GetFindDialog() const { return m_pFindDialog; }
+    // The selection commands of the buttons and of the tree's menu: 1300
+    // (all), 1046, 1570, 1414, 1415, 1413.
+    void OnTreeCommand(unsigned id);
 
 private:
     void OnTab(int index);
     void OnFind();
     void OnFindMessage();
-    void OnTreeCommand(unsigned id);
     void OnSaveDefine();
     void OnSelectDefine();
     void OnConditionChosen(int index);

@@ -52,6 +52,7 @@ public:
     int DoModal();
     // The dialog window (object name "424"); null outside DoModal.
     QDialog* GetSafeHwnd() const { return m_pDialog; }
+    Report::CUnitSelectPanel* Panel() const { return m_pPanel.get(); }
 
     void OnBtnCondition();
     void OnBtnQuery();
