@@ -169,6 +169,9 @@ public:
     void OnEnterInput();
     // The file of the sum schema chosen last (commands 214 and 40384).
     const std::string& GetSumSchemaPath() const { return m_strSumSchemaPath; }
+    // The settings of the code-dictionary sum ("codedictsum.properties"),
+    // bound by the dictionary dialog of 40385.
+    Config& GetCodeDictSumConfig();
 
     // --- finding a unit (QuorbinDocFind.cpp) ---------------------------------
     // Command 40398: the modeless find dialog over the nodes of the tree.
@@ -267,4 +270,5 @@ private:
     int m_nKeyCursor = 0;
     int m_nNameCursor = 0;
     std::string m_strSumSchemaPath;
+    std::unique_ptr<Config> m_pCodeDictSumConfig;
 };

@@ -43,7 +43,7 @@ void CQuorbinDocFrame::AddDataEntryCommands()
     AddCommand(33653, [&doc] { doc.OnDatabaseManage(); });
     AddCommand(40531, [&doc] { doc.OnSplitDatabase(); });
     AddCommand(1156, [&doc] { doc.OnSelectUnits(); });
-    AddUpdate(1156, [](CommandState& s) { s.Enable(CDlgUnitSel::s_pRunner != nullptr); });
+    AddUpdate(1156, [&doc](CommandState& s) { s.Enable(doc.GetUnitManager() != nullptr); });
     AddCommand(40269, [&doc] { doc.OnSetTaskTime(); });
     AddUpdate(40269, [&doc](CommandState& s) { s.Enable(doc.CanSwitchInput()); });
     AddCommand(40539, [&doc] { doc.OnDisplayLkx(); });
