@@ -86,7 +86,7 @@ SelectBenchTask& Task()
     return task;
 }
 
-// The selection dialog's way through the units.
+// The selection dialog's way through the units (DocUnitQuery.cpp).
 struct DocumentSource : Report::IUnitQuerySource {
     CQuorbinDoc& doc;
     explicit DocumentSource(CQuorbinDoc& document) : doc(document) {}
@@ -99,7 +99,6 @@ struct DocumentSource : Report::IUnitQuerySource {
     void LoadUnit(const std::string& key) override
     {
         doc.SetCurrentUnitKey(key);
-        doc.ClearAllTables();
         (void)doc.LoadUnitData();
     }
 };
@@ -217,8 +216,8 @@ void BM_SetDifference(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_ConditionQuery)->UseManualTime()->MeasureProcessCPUTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadAndEval)->UseManualTime()->MeasureProcessCPUTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConditionQuery)->UseManualTime()->MeasureProcessCPUTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndEval)->UseManualTime()->MeasureProcessCPUTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Invert)->UseManualTime()->MeasureProcessCPUTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetDifference)->UseManualTime()->MeasureProcessCPUTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

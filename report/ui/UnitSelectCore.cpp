@@ -239,9 +239,13 @@ CUnitSelectCore::QueryResult CUnitSelectCore::RunQuery(const std::string& condit
     const bool translated = BuildQueryScript(condition, tables, tableId, script);
     QuietScriptErrors quiet;
     // The helpers the compiled conditions call (formula_abs of "<=" and
-    // ">="), which an engine set up for the tables alone lacks.
-    std::string ignored;
-    (void)engine.Eval("", Mirelda::FormulaCompiler::getFormulaCommonJavaScript(), ignored);
+    // ">="), which an engine set up for the tables alone lacks; defined once,
+    // since defining them anew makes the engine drop what it compiled.
+    CScriptValue helper;
+    if (!engine.GetProperty("formula_abs", &helper) || helper.IsUndefined()) {
+        std::string ignored;
+        (void)engine.Eval("", Mirelda::FormulaCompiler::getFormulaCommonJavaScript(), ignored);
+    }
     CompiledScript* compiled =
         translated ? engine.Compile(CScriptEngine::PredealScript(script).c_str(), "", 0) : nullptr;
     if (!compiled) {

@@ -28,10 +28,12 @@ public:
             manager->GetAllUnits(units);
         return units;
     }
+    // Each table model empties the stored cells when it loads another unit,
+    // so the tables are not cleared unit by unit as well (that doubled the
+    // query's time); the guard clears them once at the end.
     void LoadUnit(const std::string& key) override
     {
         m_document.SetCurrentUnitKey(key);
-        m_document.ClearAllTables();
         (void)m_document.LoadUnitData();
     }
 

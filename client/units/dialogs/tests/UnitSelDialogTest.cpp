@@ -14,6 +14,7 @@
 #include "platform/ui/qt/FindReplaceDialog.h"
 #include "report/ui/UnitSelectPanel.h"
 #include "report/ui/UnitTree.h"
+#include "table/Table.h"
 
 using DbMaintTest::Click;
 using DbMaintTest::Find;
@@ -118,6 +119,36 @@ TEST(UnitSelDialog, BadOrEmptyConditionsLeaveTheSelection)
     EXPECT_EQ(s.demo.doc.GetCurrentUnitKey(), "110000");
 }
 
+TEST(UnitSelDialog, ConditionsThatDoNotCompileAreShownWithTheirScript)
+{
+    UnitSelDemo s;
+    std::string longCondition = "T02[B4] > 0";
+    while (longCondition.size() < 5000)
+        longCondition += " AND (T02[B4] > 0)";
+    for (const std::string& bad : {std::string("1 +"), std::string(")"), longCondition + " +"}) {
+        s.dialog.m_setSelUnits = {"130000"};
+        s.demo.sink.Clear();
+        WhenModal([&](QWidget* w) {
+            ChooseCondition(w, bad.c_str());
+            Click(w, "1457");
+            Click(w, "1");
+        });
+        EXPECT_EQ(s.dialog.DoModal(), IDOK);
+        EXPECT_EQ(s.dialog.m_setSelUnits, (Keys{"130000"})) << bad.substr(0, 20);
+        ASSERT_EQ(s.demo.sink.Messages().size(), 1u) << bad.substr(0, 20);
+        EXPECT_EQ(s.demo.sink.Messages()[0].text.rfind("公式错：\n", 0), 0u);
+    }
+    // A long condition that compiles runs.
+    s.dialog.m_setSelUnits.clear();
+    WhenModal([&](QWidget* w) {
+        ChooseCondition(w, longCondition.c_str());
+        Click(w, "1457");
+        Click(w, "1");
+    });
+    EXPECT_EQ(s.dialog.DoModal(), IDOK);
+    EXPECT_EQ(s.dialog.m_setSelUnits, (Keys{"100009", "110000", "120000"}));
+}
+
 TEST(UnitSelDialog, OnlyABooleanTrueSelects)
 {
     UnitSelDemo s;
@@ -216,4 +247,52 @@ TEST(UnitSelDialog, FindSelectsTheListRowAndTheTreeItem)
     EXPECT_EQ(treeUnit, "120000");
     EXPECT_EQ(nameRow, 3);
     EXPECT_EQ(s.demo.sink.Texts(), (std::vector<std::string>{"查找内容不是有效的正则表达式: ("}));
+}
+
+TEST(UnitSelDialog, TheGeneratorsConditionIsAddedOnceAndTheUnitComesBack)
+{
+    UnitSelDemo s;
+    std::vector<std::string> items;
+    std::string chosen, afterCancel;
+    bool designWhileOpen = false;
+    WhenModal([&](QWidget* w) {
+        auto* combo = Find<QComboBox>(w, "1456");
+        // 条件, the generator's formula upper-cased.
+        WhenModal(
+            [&](QWidget* generator) {
+                designWhileOpen = s.demo.doc.FindTable("T02")->IsDesignMode();
+                Find<QLineEdit>(generator, "1025")->setText(QStringLiteral(" t02[b4] > 45 "));
+                Click(generator, "1");
+            },
+            w);
+        Click(w, "1450");
+        chosen = combo->currentText().toStdString();
+        // The same again selects the item it made.
+        WhenModal(
+            [&](QWidget* generator) {
+                Find<QLineEdit>(generator, "1025")->setText(QStringLiteral("T02[B4] > 45"));
+                Click(generator, "1");
+            },
+            w);
+        Click(w, "1450");
+        for (int i = 0; i < combo->count(); ++i)
+            items.push_back(combo->itemText(i).toStdString());
+        // "......" opens the generator; cancelled, nothing stays selected.
+        WhenModal([&](QWidget* generator) { Click(generator, "2"); }, w);
+        combo->setCurrentIndex(0);
+        emit combo->activated(0);
+        afterCancel = std::to_string(combo->currentIndex()) + combo->currentText().toStdString();
+        ChooseCondition(w, "T02[B4] > 45");
+        Click(w, "1457");
+        Click(w, "1");
+    });
+    EXPECT_EQ(s.dialog.DoModal(), IDOK);
+    EXPECT_TRUE(designWhileOpen);
+    EXPECT_EQ(chosen, "T02[B4] > 45");
+    EXPECT_EQ(items, (std::vector<std::string>{"......", "<亏损单位>", "<盈利单位>", "T02[B4] > 45"}));
+    EXPECT_EQ(afterCancel, "-1");
+    EXPECT_EQ(s.dialog.m_setSelUnits, (Keys{"100009", "110000"}));
+    EXPECT_FALSE(s.demo.doc.FindTable("T02")->IsDesignMode());
+    EXPECT_EQ(s.demo.doc.GetCurrentUnitKey(), "110000");
+    EXPECT_EQ(s.Profit(), "50");
 }
