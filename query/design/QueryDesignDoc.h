@@ -124,8 +124,8 @@ protected:
     // The indicator dialog over copies of the environment's tables; true
     // with the choice on OK.
     virtual bool SelectScalars(STSCALARS& scalars);
-    // The unit dialog; true with the chosen units on OK. No unit dialog is
-    // built into this module yet: the default refuses.
+    // The unit dialog 425 over the environment's units, tables and loader;
+    // true with the chosen units on OK.
     virtual bool SelectUnits(std::set<std::string>& units);
 
 private:

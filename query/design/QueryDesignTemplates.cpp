@@ -12,9 +12,13 @@
 #include "query/QueryParam.h"
 #include "query/QueryTemplateFormat.h"
 #include "query/ReportCellRenderer.h"
+#include "query/TaskLoading.h"
 #include "query/TemplateName.h"
 #include "query/design/QueryTemplateEntry.h"
 #include "query/ui/QueryNameDialogs.h"
+#include "report/task/DfFhTaskInfo.h"
+#include "report/ui/DefaultUnitTreeBuilder.h"
+#include "report/ui/DlgUnitSelect.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
 #include "table/ZmRC.h"
@@ -82,9 +86,26 @@ bool CQueryDesignDoc::SelectScalars(STSCALARS& scalars)
     return dialog.DoModal() == IDOK;
 }
 
-bool CQueryDesignDoc::SelectUnits(std::set<std::string>& /*units*/)
+bool CQueryDesignDoc::SelectUnits(std::set<std::string>& units)
 {
-    return false;
+    CQueryParam* env = g_pQueryParam;
+    if (!env || !m_pTaskLoading || !env->GetUnitManager())
+        return false;
+    const std::vector<CTable*> tables = env->GetTables();
+    if (tables.empty())
+        return false;
+    // A tree of its own, so that the dialog's ticks never touch a tree shown
+    // elsewhere; the loader reads the units' data for the conditions.
+    CDefaultUnitTreeBuilder builder(env->GetUnitManager(), "");
+    Report::CDlgUnitSelect dialog(m_pDialogParent);
+    const DfFhTaskInfo* info = env->GetTaskInfo();
+    dialog.Init(info ? info->getPath() : std::string(), tables, &builder, env->GetDictFactory(), m_pTaskLoading.get(),
+                m_pTaskLoading->GetScriptEngine(), env->GetUnitManager());
+    dialog.m_setSelUnits = units;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    units = dialog.m_setSelUnits;
+    return true;
 }
 
 std::unique_ptr<CTable> CQueryDesignDoc::BuildTemplateTable(const STSCALARS& scalars, int kind, bool withTotal) const

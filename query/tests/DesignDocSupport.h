@@ -34,6 +34,7 @@ public:
     bool realScalarDialog = false;
     std::set<std::string> unitAnswer;
     bool unitsOk = false;
+    bool realUnitDialog = false;
 
 protected:
     bool SelectScalars(STSCALARS& scalars) override
@@ -48,6 +49,8 @@ protected:
     }
     bool SelectUnits(std::set<std::string>& units) override
     {
+        if (realUnitDialog)
+            return CQueryDesignDoc::SelectUnits(units);
         if (unitsOk)
             units = unitAnswer;
         return unitsOk;

@@ -8,12 +8,16 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include "platform/testsupport/TestSupport.h"
+#include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 #include "query/DirectoryTreeBuilder.h"
 #include "query/QueryParam.h"
@@ -294,4 +298,35 @@ TEST_F(DesignDocTest, DamagedSettingsNeverRunAsAnotherKindAndALongConditionFilte
     const std::vector<std::string> rows = ResultRows(*host.Result()->GetTable(0));
     EXPECT_TRUE(HasRow(rows, "110000 北京分公司 180")) << RowsText(rows);
     EXPECT_FALSE(HasRow(rows, "130000 上海分公司 100")) << RowsText(rows);
+}
+
+TEST_F(DesignDocTest, TheQueryUnitsAreChosenInTheUnitDialog)
+{
+    ZkTest::WriteFile(folder.Folder() + "/UnitCondition.properties", Text::Utf8ToGbk("大单位=T01[4,2] > 150\r\n"));
+    Open();
+    doc->realUnitDialog = true;
+    doc->SetUnits({"130000"});
+    ASSERT_TRUE(State(1156).enabled);
+    std::string count;
+    WhenQueryDialogModal(
+        [&](QDialog* dialog) {
+            auto* combo = Control<QComboBox>(dialog, "1456");
+            combo->setCurrentIndex(combo->findText(QStringLiteral("<大单位>")));
+            Click(dialog, "1457");
+            count = Control<QLabel>(dialog, "2012")->text().toStdString();
+            Click(dialog, "1");
+        },
+        "425");
+    ASSERT_TRUE(Run(1156));
+    EXPECT_EQ(count, "已选择2个单位");
+    EXPECT_EQ(doc->GetUnits(), (std::set<std::string>{"100009", "110000"}));
+    // Cancel keeps the units.
+    WhenQueryDialogModal(
+        [&](QDialog* dialog) {
+            Click(dialog, "1046");
+            Click(dialog, "2");
+        },
+        "425");
+    ASSERT_TRUE(Run(1156));
+    EXPECT_EQ(doc->GetUnits(), (std::set<std::string>{"100009", "110000"}));
 }

@@ -255,6 +255,22 @@ void CNodeTreeCtrl::SetCurrentUnit(const std::string& code)
 
 std::unique_ptr<QMenu> CNodeTreeCtrl::CreateContextMenu()
 {
+    if (m_nPopupMenuID == 557) {
+        // The unit selection's menu: the selection commands.
+        auto menu = std::make_unique<QMenu>(m_pTree.get());
+        for (const auto& [id, text] : {std::pair<unsigned, const char*>{1300, "全选\t(&S)"}, {1046, "全不选\t(&N)"},
+                                       {1570, "反选\t(&X)"}, {0, nullptr}, {1414, "选中所有子节点\t(&A)"},
+                                       {1415, "选中直接子节点\t(&J)"}, {1413, "选中所有叶节点\t(&L)"}}) {
+            if (!text) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromUtf8(text));
+            action->setObjectName(QString::number(id));
+            action->setData(id);
+        }
+        return menu;
+    }
     if (m_nPopupMenuID != 1014)
         return nullptr;
     auto menu = std::make_unique<QMenu>(m_pTree.get());

@@ -306,6 +306,19 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
             return false;
     if (!WriteDemoSumSchema(dir / "demo.sumschema", error))
         return false;
+    // The unit selection's named conditions over 利润总额 (T02 B4) and its
+    // plan of the three branches.
+    Properties conditions;
+    conditions.SetString("盈利单位", "T02[B4] > 0");
+    conditions.SetString("亏损单位", "T02[B4] < 0");
+    if (!WriteProperties(dir / "UnitCondition.properties", conditions, error))
+        return false;
+    Properties plans;
+    plans.SetString("defined", "分公司");
+    plans.SetString("分公司", "110000,120000,130000");
+    plans.SetString("分公司_count", "3");
+    if (!WriteProperties(dir / "unitselect.properties", plans, error))
+        return false;
     if (!WriteDemoTableDir(dir / "Table.dir", error))
         return false;
 

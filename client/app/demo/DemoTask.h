@@ -9,7 +9,9 @@
 // name on the background, letting the formulas be edited, showing the
 // attachment tab and ordering the staff rows by 月工资 (lowest first) when a
 // unit loads, the selective-sum schema demo.sumschema (units by profit and
-// loss), the table tree "Table.dir" and the attachment "说明.txt" of 110000.
+// loss), the unit conditions 盈利单位 and 亏损单位 and the unit plan 分公司
+// of the three branches, the table tree "Table.dir" and the attachment
+// "说明.txt" of 110000.
 //
 // The database "演示数据" holds the units 100009 演示集团 (an aggregate unit)
 // and its branches 110000, 120000 and 130000 with figures for the current

@@ -169,6 +169,9 @@ public:
     void OnEnterInput();
     // The file of the sum schema chosen last (commands 214 and 40384).
     const std::string& GetSumSchemaPath() const { return m_strSumSchemaPath; }
+    // The settings of the code-dictionary sum ("codedictsum.properties"),
+    // bound by the dictionary dialog of 40385.
+    Config& GetCodeDictSumConfig();
 
     // --- printing of the data-entry window ------------------------------------
     // What a print job of the data-entry window covers (command 40733 keeps
@@ -314,4 +317,5 @@ private:
     // The money unit the tables were last loaded in by the combo's choice;
     // 0 until the first choice (the stored unit).
     int m_nShownMoneyUnit = 0;
+    std::unique_ptr<Config> m_pCodeDictSumConfig;
 };

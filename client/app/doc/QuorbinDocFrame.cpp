@@ -2,8 +2,11 @@
 
 #include "client/app/doc/InputModesManager.h"
 #include "client/app/doc/QuorbinDoc.h"
+#include "client/app/doc/TaskDocumentHost.h"
 #include "client/app/doc/TaskExcelCommands.h"
 #include "common/config/Config.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MessageSink.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/tasktime/TaskTimeManager.h"
 #include "table/Table.h"
@@ -43,7 +46,7 @@ void CQuorbinDocFrame::AddDataEntryCommands()
     AddCommand(33653, [&doc] { doc.OnDatabaseManage(); });
     AddCommand(40531, [&doc] { doc.OnSplitDatabase(); });
     AddCommand(1156, [&doc] { doc.OnSelectUnits(); });
-    AddUpdate(1156, [](CommandState& s) { s.Enable(CDlgUnitSel::s_pRunner != nullptr); });
+    AddUpdate(1156, [&doc](CommandState& s) { s.Enable(doc.GetUnitManager() != nullptr); });
     AddCommand(40269, [&doc] { doc.OnSetTaskTime(); });
     AddUpdate(40269, [&doc](CommandState& s) { s.Enable(doc.CanSwitchInput()); });
     AddCommand(40539, [&doc] { doc.OnDisplayLkx(); });
@@ -107,6 +110,22 @@ std::string CQuorbinDocFrame::GetTaskFilePath() const { return m_document.GetPat
 void CQuorbinDocFrame::CloseDatabase()
 {
     (void)m_document.CloseDatabase();
+}
+
+bool CQuorbinDocFrame::ReopenDatabase()
+{
+    const CFhDBFDatabase* database = m_document.GetCurrentDatabase();
+    if (!database)
+        return true;
+    Config* config = m_document.GetConfig();
+    if (!m_document.OpenDatabase(config && config->GetBool("display.lkx", false) ? 1 : 0)) {
+        (void)MessageBox(Format("打开数据库失败: %s\n请关闭使用该数据库的程序后重新选择数据库.", database->GetDBName().c_str()),
+                         {}, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (CTaskDocumentHost* host = m_document.GetHost())
+        host->SendToAllPanes(1128, 0, 0);
+    return true;
 }
 
 std::string CQuorbinDocFrame::GetDatabaseName() const

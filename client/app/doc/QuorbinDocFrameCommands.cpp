@@ -60,8 +60,7 @@ void CQuorbinDocFrame::AddUnitCommands()
         s.Enable(!doc.GetCurrentUnitKey().empty());
     });
     AddCommand(40619, [&doc] { doc.OnBatchChangeParentUnit(); });
-    // Open while the unit selection that the dialog starts is still scripted.
-    AddUpdate(40619, [](CommandState& s) { s.Enable(CDlgUnitSel::s_pRunner != nullptr); });
+    AddUpdate(40619, [&doc](CommandState& s) { s.Enable(doc.GetUnitManager() != nullptr); });
     // Enabled also without units: the command then says "你没有选取单位!".
     AddCommand(40437, [&doc] { doc.OnBatchDeleteUnits(); });
     AddUpdate(40437, [&doc](CommandState& s) {
@@ -80,7 +79,7 @@ void CQuorbinDocFrame::AddUnitCommands()
         s.SetCheck((doc.GetUnitTreeType() & 7) == 1);
     });
     AddUpdate(40385, [&doc](CommandState& s) {
-        s.Enable(CSelectCodeDictDlg::s_pRunner != nullptr);
+        s.Enable(doc.GetUnitManager() != nullptr);
         s.SetCheck((doc.GetUnitTreeType() & 7) == 2);
         Config* config = doc.GetConfig();
         s.Show(!config || config->GetBool("buildunitreebydict.show", true));
@@ -127,9 +126,7 @@ void CQuorbinDocFrame::AddSumCommands()
     AddCommand(40711, [&doc] { doc.OnCompleteSum(); });
     AddUpdate(40711, [sumRule](CommandState& s) { sumRule(true)(s); });
     AddCommand(40713, [&doc] { doc.OnSelectSum(); });
-    AddUpdate(40713, [sumRule](CommandState& s) {
-        sumRule(CDlgUnitSel::s_pRunner != nullptr)(s);
-    });
+    AddUpdate(40713, [sumRule](CommandState& s) { sumRule(true)(s); });
     AddCommand(40712, [&doc] { doc.OnNodeSum(); });
     AddUpdate(40712, [sumRule](CommandState& s) { sumRule(true)(s); });
     AddCommand(215, [&doc] { doc.OnNodeCheck(); });

@@ -169,6 +169,7 @@ void CQuorbinDoc::OnSelectSum()
         return;
     }
     CDlgUnitSel selection;
+    selection.m_pDocument = this;
     selection.m_pUnitTreeBuilder = GetUnitTreeBuilder();
     if (selection.DoModal() != IDOK) {
         RestoreSumReadOnly();

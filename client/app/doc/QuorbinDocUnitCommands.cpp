@@ -86,6 +86,7 @@ void CQuorbinDoc::OnBatchChangeParentUnit()
     if (!m_pUnitManager)
         return;
     CDlgBatchSetParent dialog;
+    dialog.m_pDocument = this;
     dialog.m_pUnitTreeBuilder = GetUnitTreeBuilder();
     if (dialog.DoModal() != IDOK)
         return;

@@ -46,6 +46,9 @@ public:
     virtual std::string GetTaskFilePath() const { return GetTaskFolder() + "/" + GetTitle(); }
     virtual std::string GetDatabaseName() const { return {}; }
     virtual void CloseDatabase() {}
+    // Opens that database again for data entry once the query window that
+    // held its files is gone; false after telling the user.
+    virtual bool ReopenDatabase() { return true; }
     // A value of the task's settings; empty when it is not set.
     virtual std::string GetTaskSetting(const std::string& /*key*/) const { return {}; }
 };

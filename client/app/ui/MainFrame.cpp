@@ -141,9 +141,18 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     QMdiSubWindow* active = ActiveChild();
     if (active != nullptr && doc != nullptr &&
         (active == m_pTemplateQueryFrame || active == m_pVertQueryFrame || active == m_pHoriQueryFrame)) {
-        // A query-design window: back to the window it came from.
+        // A query-design window: back to the window it came from. The
+        // window goes at once, since its copy of the task holds the DBF files
+        // that data entry opens again.
         event->ignore();
         CloseTaskWindows();
+        delete active;
+        const bool designLeft =
+            !m_pTemplateQueryFrame.isNull() || !m_pVertQueryFrame.isNull() || !m_pHoriQueryFrame.isNull();
+        if (m_bTaskDatabaseClosed && !designLeft) {
+            m_bTaskDatabaseClosed = false;
+            (void)doc->ReopenDatabase();
+        }
         (void)RestoreFromQuery();
         return;
     }

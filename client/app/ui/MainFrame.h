@@ -190,6 +190,8 @@ private:
     QByteArray m_queryLayout;
     bool m_hasQueryLayout = false;
     QPointer<QMdiSubWindow> m_pReturnFrame;
+    // The task's database was closed for a query design window.
+    bool m_bTaskDatabaseClosed = false;
     QPointer<QMdiSubWindow> m_pTemplateQueryFrame;
     QPointer<QMdiSubWindow> m_pVertQueryFrame;
     QPointer<QMdiSubWindow> m_pHoriQueryFrame;

@@ -120,6 +120,7 @@ QMdiSubWindow* CMainFrame::OpenQueryWindow(unsigned command, unsigned templateId
         request.taskPath = doc->GetTaskFilePath();
         request.database = doc->GetDatabaseName();
         doc->CloseDatabase();
+        m_bTaskDatabaseClosed = true;
     }
     QWidget* window = nullptr;
     if (m_services.openQueryWindow) {

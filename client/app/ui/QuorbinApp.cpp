@@ -32,6 +32,8 @@
 #include "client/app/ui/RecentFileList.h"
 #include "client/app/ui/SplashWnd.h"
 #include "client/app/ui/QueryWindowFrame.h"
+#include "client/units/dialogs/DlgUnitSel.h"
+#include "client/units/dialogs/PageSelUnits.h"
 #include "client/units/views/MnEnterpriseTreeView.h"
 #include "client/units/views/SelUnitListView.h"
 #include "client/units/views/UnitTreePrintFrameWnd.h"
@@ -56,6 +58,10 @@ CQuorbinApp* g_pQuorbinApp = nullptr;
 CQuorbinApp::CQuorbinApp()
 {
     g_pQuorbinApp = this;
+    // The unit selection works on the open task unless a caller names one;
+    // the wizards' unit page sets the application's scope flag.
+    CDlgUnitSel::s_pOpenTask = [] { return g_pQuorbinApp ? g_pQuorbinApp->GetTaskDocument() : nullptr; };
+    CPageSelUnits::s_pAllUnitData = &m_bNotSecondLevel;
 }
 
 CQuorbinApp::~CQuorbinApp()
@@ -66,8 +72,11 @@ CQuorbinApp::~CQuorbinApp()
     }
     if (m_pFileDialog)
         SetFileDialogSink(nullptr);
-    if (g_pQuorbinApp == this)
+    if (g_pQuorbinApp == this) {
         g_pQuorbinApp = nullptr;
+        CDlgUnitSel::s_pOpenTask = nullptr;
+        CPageSelUnits::s_pAllUnitData = nullptr;
+    }
 }
 
 CQuorbinApp* CQuorbinApp::GetInstance()

@@ -21,8 +21,6 @@
 #include "table/Table.h"
 #include "table/grid/TableEditWnd.h"
 
-int (*CDlgTableLoadMethod::s_pRunner)(CDlgTableLoadMethod&) = nullptr;
-
 namespace {
 
 constexpr int kMethodCol = 4;

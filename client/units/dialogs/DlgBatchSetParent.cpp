@@ -60,7 +60,8 @@ int CDlgBatchSetParent::DoModal()
     dialog.resize(420, 120);
 
     QObject::connect(select, &QPushButton::clicked, &dialog, [&, this] {
-        CDlgUnitSel unitSel;
+        CDlgUnitSel unitSel(&dialog);
+        unitSel.m_pDocument = m_pDocument;
         unitSel.m_pUnitTreeBuilder = m_pUnitTreeBuilder;
         unitSel.m_setSelUnits = m_setSelUnits;
         if (unitSel.DoModal() != IDOK)

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+class CQuorbinDoc;
 class IUnitTreeBuilder;
 class QWidget;
 
@@ -20,6 +21,8 @@ struct CDlgBatchSetParent {
     // Edit 1458: the new parent code, at most 10 bytes of its GBK form.
     std::string m_strParentCode;
     QWidget* m_pParent = nullptr;
+    // The task whose units the selection dialog offers (null: the open one).
+    CQuorbinDoc* m_pDocument = nullptr;
 
     // When set, answers DoModal in place of the window (tests script the
     // dialog with it).

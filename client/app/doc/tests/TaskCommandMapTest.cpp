@@ -47,6 +47,9 @@ TEST(TaskCommandMap, UpdateRulesFollowModeBrowseStatusAddingAndCurrentUnit)
         {40709, 3, true, false, "", true},
         {40711, 1, true, false, "110000", false},
         {40713, 1, true, false, "110000", false},
+        {40713, 1, false, false, "110000", true},
+        {40619, 1, false, false, "", true},
+        {1156, 1, false, false, "", true},
         {40712, 1, true, false, "110000", false},
         {215, 1, true, false, "110000", false},
         {40711, 1, false, false, "110000", true},
@@ -101,13 +104,15 @@ TEST(TaskCommandMap, StandInDialogsKeepTheirCommandsDisabled)
 {
     CommandTask task;
     task.doc.SetCurrentUnitKey("110000");
-    for (unsigned id : {40713u, 40619u, 40437u, 40544u, 40385u, 40530u, 33646u, 33652u,
-                        40569u})
+    for (unsigned id : {40437u, 40544u, 40530u, 33646u, 33652u, 40569u})
         EXPECT_FALSE(task.Update(id).enabled) << id;
-    // Without a runner a stand-in answers Cancel: choosing the command
-    // changes nothing.
+    // The dictionary dialog needs the task's "codedictsum.properties": without
+    // it the command says so and the tree stays as it was.
+    const unsigned kind = task.doc.GetUnitTreeType();
     EXPECT_TRUE(task.Run(40385));
-    EXPECT_TRUE(task.sink.Messages().empty());
+    EXPECT_EQ(task.sink.Texts(), (std::vector<std::string>{
+                                     "当前执行目录下不存文件\"codedictsum.properties\"!，请确认无误后，再运行该功能!"}));
+    EXPECT_EQ(task.doc.GetUnitTreeType(), kind);
 }
 
 TEST(TaskCommandMap, EmptyCommandsRunNothing)

@@ -87,6 +87,12 @@ public:
     std::string GetTaskFolder() const override { return folder; }
     std::string GetDatabaseName() const override { return "2026"; }
     void CloseDatabase() override { log.push_back("CloseDatabase"); }
+    bool reopens = true;
+    bool ReopenDatabase() override
+    {
+        log.push_back("ReopenDatabase");
+        return reopens;
+    }
     std::map<std::string, std::string> settings;
     std::string GetTaskSetting(const std::string& key) const override
     {
@@ -829,6 +835,11 @@ TEST_F(MainFrameFixture, QueryWindowsOpenThroughTheQueryModuleAndReturn)
     EXPECT_EQ(frame->menuBar()->objectName(), QStringLiteral("131"));
     EXPECT_EQ(doc.mode, 1);
     EXPECT_EQ(doc.log.back(), "views 1");
+    // The database closed for the design window is open again before the
+    // views show data entry.
+    EXPECT_EQ(std::count(doc.log.begin(), doc.log.end(), "ReopenDatabase"), 1);
+    EXPECT_LT(std::find(doc.log.begin(), doc.log.end(), "ReopenDatabase") - doc.log.begin(),
+              std::find(doc.log.begin(), doc.log.end(), "views 1") - doc.log.begin());
     EXPECT_TRUE(frame->GetPane(216)->isVisible());
     EXPECT_EQ(frame->GetPane(216)->widget(), listWindow);
 

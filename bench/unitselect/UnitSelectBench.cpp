@@ -1,0 +1,254 @@
+// The unit selection's condition query: CUnitSelectCore::RunQuery of
+// "T02[B4] > 0" over the demo task with 2,000 units, each unit made current
+// and its data loaded as the selection dialog does, against a bare loop that
+// loads each unit through the script data source and evaluates the same
+// compiled script. Target: at most 1.3 times.
+//
+// Inverting the selection of 20,000 nodes (反选), against the same set
+// difference written out over the node vector; a figure to report, no
+// target.
+//
+// Both pairs run interleaved on process CPU time; the summary gives the
+// median ratio of paired repetitions and its spread.
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "bench/BenchStats.h"
+#include "client/app/demo/DemoTask.h"
+#include "client/app/doc/QuorbinDoc.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MessageSink.h"
+#include "report/factory/DBFScriptDataSource.h"
+#include "report/script/ScriptFhEngine.h"
+#include "report/ui/UnitSelectCore.h"
+#include "report/unit/IUnitManager.h"
+#include "script/JSScriptRuntime.h"
+#include "script/ScriptValue.h"
+#include "table/Table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double SelectBenchCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The demo task in data entry with units added up to 2,000.
+struct SelectBenchTask {
+    fs::path dir;
+    CQuorbinDoc doc;
+    RecordingMessageSink quiet;
+
+    SelectBenchTask() : dir(fs::temp_directory_path() / ("zk-unitselect-bench-" + std::to_string(::getpid())))
+    {
+        fs::remove_all(dir);
+        std::string error;
+        if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error) || !doc.OnOpenTask((dir / "demo.kvt").string()) ||
+            doc.EnterDataMode(doc.GetMode()) != 1) {
+            std::fprintf(stderr, "the demo task did not open: %s\n", error.c_str());
+            std::exit(1);
+        }
+        if (doc.GetScriptEngine()->Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), doc.GetScriptDataSource(),
+                                        doc.GetTables()) != 1) {
+            std::fprintf(stderr, "the script engine did not start\n");
+            std::exit(1);
+        }
+        IUnitManager* manager = doc.GetUnitManager();
+        for (int i = manager->GetUnitCount(); i < 2000; ++i) {
+            const std::string key = Format("%05d0", 20000 + i);
+            if (manager->AddUnit(key.c_str()) != 1) {
+                std::fprintf(stderr, "unit %s could not be added\n", key.c_str());
+                std::exit(1);
+            }
+        }
+        doc.InitUnitOrder();
+    }
+    ~SelectBenchTask() { fs::remove_all(dir); }
+};
+
+SelectBenchTask& Task()
+{
+    static SelectBenchTask task;
+    return task;
+}
+
+// The selection dialog's way through the units (DocUnitQuery.cpp).
+struct DocumentSource : Report::IUnitQuerySource {
+    CQuorbinDoc& doc;
+    explicit DocumentSource(CQuorbinDoc& document) : doc(document) {}
+    std::vector<std::string> GetUnits() override
+    {
+        std::vector<std::string> units;
+        doc.GetUnitManager()->GetAllUnits(units);
+        return units;
+    }
+    void LoadUnit(const std::string& key) override
+    {
+        doc.SetCurrentUnitKey(key);
+        (void)doc.LoadUnitData();
+    }
+};
+
+constexpr const char* kCondition = "T02[B4] > 0";
+
+void BM_ConditionQuery(benchmark::State& state)
+{
+    CQuorbinDoc& doc = Task().doc;
+    std::set<std::string> selection;
+    Report::CUnitSelectCore core(selection);
+    DocumentSource source(doc);
+    for (auto _ : state) {
+        const double start = SelectBenchCpuSeconds();
+        (void)core.RunQuery(kCondition, doc.GetTables(), doc.GetCoverTable()->GetTableID(), *doc.GetScriptEngine(),
+                            source, nullptr);
+        benchmark::DoNotOptimize(selection.size());
+        state.SetIterationTime(SelectBenchCpuSeconds() - start);
+    }
+    state.counters["chosen"] = static_cast<double>(selection.size());
+}
+
+void BM_LoadAndEval(benchmark::State& state)
+{
+    CQuorbinDoc& doc = Task().doc;
+    CScriptEngine& engine = *doc.GetScriptEngine();
+    std::string script;
+    (void)Report::CUnitSelectCore::BuildQueryScript(kCondition, doc.GetTables(), doc.GetCoverTable()->GetTableID(),
+                                                     script);
+    CompiledScript* compiled = engine.Compile(CScriptEngine::PredealScript(script).c_str(), "", 0);
+    std::vector<std::string> units;
+    doc.GetUnitManager()->GetAllUnits(units);
+    std::size_t chosen = 0;
+    for (auto _ : state) {
+        const double start = SelectBenchCpuSeconds();
+        chosen = 0;
+        for (const std::string& unit : units) {
+            if (!doc.GetScriptDataSource()->LoadUnit(unit.c_str()))
+                continue;
+            CScriptValue value;
+            if (engine.Eval(compiled, &value) && value.IsTrue())
+                ++chosen;
+        }
+        benchmark::DoNotOptimize(chosen);
+        state.SetIterationTime(SelectBenchCpuSeconds() - start);
+    }
+    state.counters["chosen"] = static_cast<double>(chosen);
+    engine.DestroyScript(compiled);
+}
+
+// 20,000 nodes under one root.
+struct WideBuilder : IUnitTreeBuilder {
+    std::vector<std::unique_ptr<Node>> owned;
+    std::vector<Node*> nodes;
+    WideBuilder()
+    {
+        for (int i = 0; i < 20000; ++i) {
+            owned.push_back(std::make_unique<Node>());
+            owned.back()->code = std::to_string(100000 + i);
+            owned.back()->parentCode = i ? "100000" : "";
+            nodes.push_back(owned.back().get());
+        }
+    }
+    void Build() override {}
+    void GetRootNodes(std::list<Node*>& roots) override { roots.push_back(nodes.front()); }
+    Node* GetNode(const char*) override { return nullptr; }
+    void GetAllNodes(std::vector<Node*>& all) override { all.insert(all.end(), nodes.begin(), nodes.end()); }
+    void SetSelUnits(std::set<std::string>*) override {}
+    int GetBuilderType() override { return 0; }
+    void OnUnitChanged(const std::list<std::string>&, const std::list<std::string>&) override {}
+    void OnUnitNameChanged(const char*, const char*) override {}
+};
+
+WideBuilder& Wide()
+{
+    static WideBuilder builder;
+    return builder;
+}
+
+std::set<std::string> EveryOther()
+{
+    std::set<std::string> keys;
+    for (std::size_t i = 0; i < Wide().nodes.size(); i += 2)
+        keys.insert(Wide().nodes[i]->code);
+    return keys;
+}
+
+void BM_Invert(benchmark::State& state)
+{
+    std::set<std::string> selection = EveryOther();
+    Report::CUnitSelectCore core(selection);
+    core.SetBuilder(&Wide());
+    for (auto _ : state) {
+        const double start = SelectBenchCpuSeconds();
+        core.Invert();
+        benchmark::DoNotOptimize(selection.size());
+        state.SetIterationTime(SelectBenchCpuSeconds() - start);
+    }
+}
+
+void BM_SetDifference(benchmark::State& state)
+{
+    std::set<std::string> selection = EveryOther();
+    for (auto _ : state) {
+        const double start = SelectBenchCpuSeconds();
+        std::vector<ITreeNodeBuilder::Node*> nodes;
+        Wide().GetAllNodes(nodes);
+        std::set<std::string> inverted;
+        for (const ITreeNodeBuilder::Node* node : nodes)
+            if (!selection.count(node->code))
+                inverted.insert(node->code);
+        selection.swap(inverted);
+        benchmark::DoNotOptimize(selection.size());
+        state.SetIterationTime(SelectBenchCpuSeconds() - start);
+    }
+}
+
+BENCHMARK(BM_ConditionQuery)->UseManualTime()->MeasureProcessCPUTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndEval)->UseManualTime()->MeasureProcessCPUTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Invert)->UseManualTime()->MeasureProcessCPUTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetDifference)->UseManualTime()->MeasureProcessCPUTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void PrintSelectSpread(const char* what, const BenchStats::Spread& s, const char* target)
+{
+    std::printf("%-34s median %6.3fx  (low %.3f, high %.3f, %zu runs; %s)\n", what, s.median, s.low, s.high, s.count,
+                target);
+}
+
+class SelectReporter : public BenchStats::Reporter {
+public:
+    void Finalize() override
+    {
+        BenchStats::Reporter::Finalize();
+        PrintSelectSpread("condition query / load and eval", Ratio("BM_ConditionQuery", "BM_LoadAndEval"),
+                          "target: at most 1.3");
+        PrintSelectSpread("invert / set difference", Ratio("BM_Invert", "BM_SetDifference"), "no target");
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    SelectReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
