@@ -289,7 +289,9 @@ bool CQueryDoc::RunTable(int index)
             fill.SetProgressCallback(&progress);
             tables = fill.FillReport(reportTemplate.get(), &source);
         }
-        if (tables.size() == 1) {
+        // One table per template fills the slot; anything else (none, a
+        // null, several) leaves it empty.
+        if (tables.size() == 1 && tables[0]) {
             if (query)
                 tables[0]->SetReadOnly(true);
             m_vecResults[static_cast<std::size_t>(index)].reset(tables[0]);
