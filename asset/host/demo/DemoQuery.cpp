@@ -50,7 +50,7 @@ std::unique_ptr<CTable> MakeQueryTable(const char* name, const char* fixed)
 {
     auto table = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "T1", name);
     const int cols = static_cast<int>(std::size(kQueryColumns));
-    table->OnNewTable(2, cols, 1, 0);
+    table->OnNewTable(1, cols, 1, 0);
     for (int col = 0; col < cols; ++col) {
         const QueryColumn& column = kQueryColumns[col];
         table->SetColWidth(col, column.width);
