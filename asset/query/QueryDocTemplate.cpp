@@ -83,8 +83,8 @@ void CMultiDocTemplateInDll::OpenWindow(CQueryDoc* doc, bool makeVisible)
     auto* area = main ? qobject_cast<QMdiArea*>(main->centralWidget()) : nullptr;
     if (!area)
         return;
+    // The MDI frame owns the window and deletes it when closed.
     auto* window = new CQueryWindow(doc, main);
-    window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("Query%1").arg(++m_nUntitled));
     window->SetOnClosed([this, doc] { CloseDocument(doc); });
     m_vecWindows.emplace_back(doc, window);

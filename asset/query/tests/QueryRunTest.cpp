@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "asset/common/TableScriptEngineFactory.h"
 #include "asset/commonlib/database/TableFactory.h"
 #include "asset/commonlib/tests/DatabaseTestSupport.h"
 #include "asset/query/KestruneHost.h"
@@ -78,7 +79,12 @@ public:
     Properties book;
 };
 
-void RecordScriptError(JSContext*, const char*, const ScriptErrorReport*) {}
+int g_hostScriptErrors = 0;
+
+void RecordScriptError(JSContext*, const char*, const ScriptErrorReport*)
+{
+    ++g_hostScriptErrors;
+}
 
 class QueryRunTest : public TessilonDbTest::DatabaseTest {
 protected:
@@ -242,8 +248,14 @@ TEST_F(QueryRunTest, TheHostsScriptErrorReporterIsPutBack)
     templates.Add("select sbid from equip_main", "", {"sbid"});
     templates.Add("select sbid from nowhere", "", {"sbid"});
     CQueryDoc doc(&host);
+    g_hostScriptErrors = 0;
     doc.RunQuery("1");
     EXPECT_EQ(CScriptEngine::GetErrorReporter(), &RecordScriptError);
+    // A script error of the host's after the run reaches the host.
+    TableScriptEngineFactory engines;
+    std::string value;
+    EXPECT_FALSE(engines.GetEngine()->Eval("host", "this is no script", value));
+    EXPECT_EQ(g_hostScriptErrors, 1);
     CScriptEngine::SetErrorReporter(before);
 }
 
