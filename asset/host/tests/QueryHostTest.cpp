@@ -98,7 +98,7 @@ TEST_F(QueryHostTest, TheModuleOpensThroughItsContractOnly)
         EXPECT_TRUE(sink.Texts().empty());
 
         window.GetMdiArea()->subWindowList().front()->close();
-        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(window.GetMdiArea()->subWindowList().empty());
         ASSERT_EQ(window.GetMessages().size(), 1u);
         EXPECT_EQ(window.GetMessages()[0].message, 2024u);

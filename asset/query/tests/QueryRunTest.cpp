@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "asset/common/ScriptEngineHelper.h"
 #include "asset/common/TableScriptEngineFactory.h"
 #include "asset/commonlib/database/TableFactory.h"
 #include "asset/commonlib/tests/DatabaseTestSupport.h"
@@ -23,6 +24,7 @@
 #include "table/Properties.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
+#include "table/xml/TaskScript.h"
 
 namespace {
 
@@ -253,8 +255,11 @@ TEST_F(QueryRunTest, TheHostsScriptErrorReporterIsPutBack)
     EXPECT_EQ(CScriptEngine::GetErrorReporter(), &RecordScriptError);
     // A script error of the host's after the run reaches the host.
     TableScriptEngineFactory engines;
-    std::string value;
-    EXPECT_FALSE(engines.GetEngine()->Eval("host", "this is no script", value));
+    CTaskScript broken;
+    broken.setCalcScript("T0", "this is no script");
+    std::vector<CTable*> tables{templates.owned[0].get()};
+    ScriptEngineHelper helper(&engines);
+    helper.Init(tables, broken);
     EXPECT_EQ(g_hostScriptErrors, 1);
     CScriptEngine::SetErrorReporter(before);
 }
