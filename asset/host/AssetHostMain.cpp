@@ -1,6 +1,8 @@
-// AssetHost [--card=<form>] <launch parameter>: starts an asset program as
-// the asset console would, with "user\password\yyyymmdd\module", and shows
-// the card window of the named table form with the table tools.
+// AssetHost [--card=<form> | --query=<type>] <launch parameter>: starts an
+// asset program as the asset console would, with
+// "user\password\yyyymmdd\module", and shows the card window of the named
+// table form with the table tools, or the query window of the query-setting
+// type through the query module.
 
 #include <QApplication>
 
@@ -9,6 +11,7 @@
 #include "asset/common/CommonApp.h"
 #include "asset/host/CardCommands.h"
 #include "asset/host/CardWindow.h"
+#include "asset/host/QueryMainWindow.h"
 #include "asset/host/UnitCommands.h"
 #include "platform/ui/qt/QtMessageSink.h"
 
@@ -20,9 +23,16 @@ int main(int argc, char** argv)
     SetMessageSink(&sink);
 
     std::string form = "设备卡片";
-    for (const QString& argument : QApplication::arguments())
+    std::string queryType;
+    bool query = false;
+    for (const QString& argument : QApplication::arguments()) {
         if (argument.startsWith(QStringLiteral("--card=")))
             form = argument.mid(7).toStdString();
+        if (argument.startsWith(QStringLiteral("--query="))) {
+            queryType = argument.mid(8).toStdString();
+            query = true;
+        }
+    }
 
     CCommonApp app;
     if (!app.InitInstance()) {
@@ -30,11 +40,18 @@ int main(int argc, char** argv)
         return 1;
     }
     int code = 1;
-    {
+    if (query) {
+        AssetHost::CQueryMainWindow window;
+        window.resize(1024, 768);
+        window.show();
+        if (window.OpenQuery(queryType))
+            code = application.exec();
+    } else {
         CCardWindow window;
         if (window.Open(form)) {
             AssetHost::InstallUnitCommands(&window);
             new CCardCommands(window);  // owned by the window
+            AssetHost::InstallQueryCommands(&window);
             window.resize(1024, 768);
             window.show();
             code = application.exec();

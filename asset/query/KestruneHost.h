@@ -20,6 +20,28 @@ class DictionFactory;
 
 #define KESTRUNE_HOST_VERSION 1
 
+// What a host calls on a document template of the module, through its
+// virtual table, so that a host that opened the library with dlopen needs
+// no link symbols beyond the two entries below. The host owns the template
+// and deletes it after its query windows are closed.
+class IKestruneDocTemplate {
+public:
+    virtual ~IKestruneDocTemplate() = default;
+    // Opens a query window for the query-setting type in the host's MDI
+    // area; false when the document does not open (the module has said why).
+    virtual bool OpenQueryWindow(const char* type) = 0;
+};
+
+// The entries a host looks up by name: the contract version the module was
+// built for, compared before any other call, and the template made by
+// CCreateQueryDocTemplate from the host's parameter (null, after a message,
+// when the parameter is no MysqlKestruneParam).
+#define KESTRUNE_HOST_VERSION_ENTRY "Kestrune_HostVersion"
+#define KESTRUNE_GET_TEMPLATE_ENTRY "Kestrune_GetQueryDocTemplate"
+class DllParam;
+using KestruneHostVersionFn = int (*)();
+using KestruneGetQueryDocTemplateFn = IKestruneDocTemplate* (*)(DllParam*);
+
 // Defined by the host; the module only passes it on.
 class DllParam {
 public:

@@ -68,6 +68,9 @@ void QueryCatalagTreeBuilder::AddQueryNodes(mysqlpp::Connection* connection)
             return;
         // The whole list: a cut id would be looked up as another query.
         const std::string ids = CatalogFieldText(rows[0][0]);
+        // One parsed statement for every id of the list.
+        mysqlpp::Query name = connection->query("SELECT name FROM query_template WHERE id = %0");
+        name.parse();
         std::size_t start = 0;
         while (start <= ids.size()) {
             std::size_t comma = ids.find(',', start);
@@ -77,8 +80,6 @@ void QueryCatalagTreeBuilder::AddQueryNodes(mysqlpp::Connection* connection)
             start = comma + 1;
             if (id.empty())
                 continue;
-            mysqlpp::Query name = connection->query("SELECT name FROM query_template WHERE id = %0");
-            name.parse();
             // Bound as an integer: a piece that is no number is a conversion error.
             const long long number = mysqlpp::String(id).conv<long long>(0LL);
             mysqlpp::StoreQueryResult found = name.store(mysqlpp::SQLTypeAdapter(number));

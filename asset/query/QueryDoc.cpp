@@ -6,8 +6,11 @@
 
 #include "asset/common/ScriptEngineHelper.h"
 #include "asset/commonlib/ProgressCallbackDialog.h"
+#include "asset/commonlib/database/MySqlQueryTableFactory.h"
 #include "asset/commonlib/database/TableFactory.h"
+#include "asset/commonlib/grid/QuellixCellRendererFactory.h"
 #include "asset/query/KestruneHost.h"
+#include "asset/query/QueryCatalagTreeBuilder.h"
 #include "asset/query/QueryStatement.h"
 #include "platform/ui/MessageSink.h"
 #include "reportengine/JsReportEngine.h"
@@ -71,7 +74,16 @@ long long QueryIdOf(const std::string& text)
 
 }  // namespace
 
-CQueryDoc::CQueryDoc(MysqlKestruneParam* host) : m_pHost(host) {}
+CQueryDoc::CQueryDoc(MysqlKestruneParam* host) : m_pHost(host), m_pBuilder(std::make_unique<QueryCatalagTreeBuilder>())
+{
+    AddCommands();
+}
+
+void CQueryDoc::UpdateAllViews(int hint)
+{
+    if (m_viewUpdate)
+        m_viewUpdate(hint);
+}
 
 bool CQueryDoc::OnNewDocument()
 {
@@ -135,6 +147,9 @@ std::string CQueryDoc::GetConditionTableName(int queryId) const
 CQueryDoc::~CQueryDoc()
 {
     ClearResults();
+    m_mapNodeTables.clear();
+    m_pNodeFactory.reset();
+    m_pBuilder.reset();
 }
 
 void CQueryDoc::ClearResults()
@@ -146,7 +161,29 @@ CTable* CQueryDoc::GetCurrentTable() const
 {
     if (m_nCurrent < 0 || m_nCurrent >= static_cast<int>(m_vecResults.size()))
         return nullptr;
+    CTable* table = m_vecResults[static_cast<std::size_t>(m_nCurrent)].get();
+    if (table) {
+        auto* renderers = new Tessilon::QuellixCellRendererFactory;
+        renderers->SetUnitManager(m_pHost ? m_pHost->GetUnitManager() : nullptr);
+        table->SetCellRendererFactory(renderers);
+    }
+    return table;
+}
+
+CTable* CQueryDoc::GetCurrentTableSlot() const
+{
+    if (m_nCurrent < 0 || m_nCurrent >= static_cast<int>(m_vecResults.size()))
+        return nullptr;
     return m_vecResults[static_cast<std::size_t>(m_nCurrent)].get();
+}
+
+std::vector<CTable*> CQueryDoc::FilledResults() const
+{
+    std::vector<CTable*> tables;
+    for (const auto& slot : m_vecResults)
+        if (slot)
+            tables.push_back(slot.get());
+    return tables;
 }
 
 std::vector<CTable*> CQueryDoc::GetResultTables() const
@@ -252,7 +289,9 @@ bool CQueryDoc::RunTable(int index)
             fill.SetProgressCallback(&progress);
             tables = fill.FillReport(reportTemplate.get(), &source);
         }
-        if (tables.size() == 1) {
+        // One table per template fills the slot; anything else (none, a
+        // null, several) leaves it empty.
+        if (tables.size() == 1 && tables[0]) {
             if (query)
                 tables[0]->SetReadOnly(true);
             m_vecResults[static_cast<std::size_t>(index)].reset(tables[0]);

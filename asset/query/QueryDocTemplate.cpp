@@ -1,13 +1,24 @@
 #include "asset/query/QueryDocTemplate.h"
 
-#include "asset/query/KestruneHost.h"
+#include <algorithm>
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include "asset/query/QueryDoc.h"
 #include "asset/query/QueryModule.h"
+#include "asset/query/QueryWindow.h"
 #include "platform/ui/MessageSink.h"
 
 extern "C" int Kestrune_HostVersion()
 {
     return KESTRUNE_HOST_VERSION;
+}
+
+extern "C" IKestruneDocTemplate* Kestrune_GetQueryDocTemplate(DllParam* param)
+{
+    return Kestrune::CCreateQueryDocTemplate(param).GetQueryDocTemplate();
 }
 
 namespace Kestrune {
@@ -29,16 +40,71 @@ CMultiDocTemplateInDll::~CMultiDocTemplateInDll()
 {
     if (g_pLastTemplate == this)
         g_pLastTemplate = nullptr;
+    // A window refers to its document: the windows go first, and their
+    // closing finds no document left to drop.
+    std::vector<std::unique_ptr<CQueryDoc>> documents = std::move(m_vecDocuments);
+    std::vector<std::pair<CQueryDoc*, CQueryWindow*>> windows = std::move(m_vecWindows);
+    for (auto& [doc, window] : windows) {
+        window->SetOnClosed({});
+        QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
+        delete frame;
+    }
 }
 
-CQueryDoc* CMultiDocTemplateInDll::OpenDocumentFile(const char* type, bool)
+CQueryDoc* CMultiDocTemplateInDll::OpenDocumentFile(const char* type, bool makeVisible)
 {
     SetQueryCatalogType(type ? type : "");
     auto doc = std::make_unique<CQueryDoc>(HostParam());
     if (!doc->OnNewDocument())
         return nullptr;
     m_vecDocuments.push_back(std::move(doc));
-    return m_vecDocuments.back().get();
+    CQueryDoc* opened = m_vecDocuments.back().get();
+    OpenWindow(opened, makeVisible);
+    return opened;
+}
+
+bool CMultiDocTemplateInDll::OpenQueryWindow(const char* type)
+{
+    return OpenDocumentFile(type, true) != nullptr;
+}
+
+CQueryWindow* CMultiDocTemplateInDll::GetWindow(const CQueryDoc* doc) const
+{
+    for (const auto& [owner, window] : m_vecWindows)
+        if (owner == doc)
+            return window;
+    return nullptr;
+}
+
+void CMultiDocTemplateInDll::OpenWindow(CQueryDoc* doc, bool makeVisible)
+{
+    MysqlKestruneParam* host = doc->GetHost();
+    QMainWindow* main = host ? host->m_pMainWindow : nullptr;
+    auto* area = main ? qobject_cast<QMdiArea*>(main->centralWidget()) : nullptr;
+    if (!area)
+        return;
+    // The MDI frame owns the window and deletes it when closed.
+    auto* window = new CQueryWindow(doc, main);
+    window->setWindowTitle(QStringLiteral("Query%1").arg(++m_nUntitled));
+    window->SetOnClosed([this, doc] { CloseDocument(doc); });
+    m_vecWindows.emplace_back(doc, window);
+    QMdiSubWindow* frame = area->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    window->OnInitialUpdate();
+    if (makeVisible) {
+        frame->showMaximized();
+        area->setActiveSubWindow(frame);
+    }
+}
+
+void CMultiDocTemplateInDll::CloseDocument(CQueryDoc* doc)
+{
+    m_vecWindows.erase(std::remove_if(m_vecWindows.begin(), m_vecWindows.end(),
+                                      [doc](const auto& entry) { return entry.first == doc; }),
+                       m_vecWindows.end());
+    m_vecDocuments.erase(std::remove_if(m_vecDocuments.begin(), m_vecDocuments.end(),
+                                        [doc](const auto& owned) { return owned.get() == doc; }),
+                         m_vecDocuments.end());
 }
 
 CCreateQueryDocTemplate::CCreateQueryDocTemplate(DllParam* param)

@@ -2,38 +2,52 @@
 
 // The entry of the query module: the host constructs CCreateQueryDocTemplate
 // with its parameter and asks it for document templates; a template opens
-// query documents for a query-setting type. The query window of a document
-// is the host's concern until the module's frame joins it.
+// query documents for a query-setting type, each in a window of the host's
+// MDI area when the host gave a main window with one.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "asset/query/KestruneExport.h"
+#include "asset/query/KestruneHost.h"
 
 class DllParam;
 
 extern "C" KESTRUNE_API int Kestrune_HostVersion();
+// The template of CCreateQueryDocTemplate(param).GetQueryDocTemplate().
+extern "C" KESTRUNE_API IKestruneDocTemplate* Kestrune_GetQueryDocTemplate(DllParam* param);
 
 namespace Kestrune {
 
 class CQueryDoc;
+class CQueryWindow;
 
-class KESTRUNE_API CMultiDocTemplateInDll {
+class KESTRUNE_API CMultiDocTemplateInDll : public IKestruneDocTemplate {
 public:
     CMultiDocTemplateInDll();
     CMultiDocTemplateInDll(const CMultiDocTemplateInDll&) = delete;
     CMultiDocTemplateInDll& operator=(const CMultiDocTemplateInDll&) = delete;
-    virtual ~CMultiDocTemplateInDll();
+    // Closes the template's windows, then its documents go.
+    ~CMultiDocTemplateInDll() override;
 
     // The argument is the query-setting type, not a path: it becomes the
-    // catalogue type and a new untitled document is opened. Null when the
-    // document does not open.
+    // catalogue type and a new untitled document is opened, with its window
+    // when the host has an MDI area. Null when the document does not open.
     CQueryDoc* OpenDocumentFile(const char* type, bool makeVisible = true);
+    bool OpenQueryWindow(const char* type) override;
     const std::vector<std::unique_ptr<CQueryDoc>>& GetDocuments() const { return m_vecDocuments; }
+    // The window of a document; null when it has none.
+    CQueryWindow* GetWindow(const CQueryDoc* doc) const;
 
 private:
+    void OpenWindow(CQueryDoc* doc, bool makeVisible);
+    // The document goes with its window.
+    void CloseDocument(CQueryDoc* doc);
+
     std::vector<std::unique_ptr<CQueryDoc>> m_vecDocuments;
+    std::vector<std::pair<CQueryDoc*, CQueryWindow*>> m_vecWindows;
+    int m_nUntitled = 0;
 };
 
 class KESTRUNE_API CCreateQueryDocTemplate {

@@ -200,6 +200,9 @@ bool MakeDemoDatabase(const ServerAccount& admin, const DemoNames& names, DemoRe
         CreateConditionTables(connection);
         if (!StoreConditionForm(connection, error) || !StoreChooserForm(connection, error))
             return false;
+        CreateQueryTables(connection);
+        if (!StoreQueryForms(connection, error))
+            return false;
     } catch (const mysqlpp::Exception& e) {
         error = e.what();
         return false;

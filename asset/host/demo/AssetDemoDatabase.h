@@ -17,8 +17,9 @@
 // in `equip_pd` and their float form "设备盘点"; the code correspondence
 // weisheng_gb with its form "国别_卫生部"; the short-code table jm_sbmc of
 // equipment names (autolist.properties: "T1.SBMC=jm_sbmc"), the condition
-// form "设备查询" in `producefomula` and the chooser form "设备选择". A
-// second run completes what is
+// form "设备查询" in `producefomula`, the chooser form "设备选择", and the
+// query-setting type "0" with the queries 1 "设备清单" and 2 "已提足折旧设备"
+// (condition form "设备查询"). A second run completes what is
 // missing and leaves one copy of everything; the passwords stay as the
 // first run made them.
 

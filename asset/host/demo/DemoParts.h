@@ -49,4 +49,10 @@ bool StoreConditionForm(mysqlpp::Connection* connection, std::string& error);
 bool StoreChooserForm(mysqlpp::Connection* connection, std::string& error);
 bool WriteAutoList(const std::string& folder, std::string& error);
 
+// query_setting and query_template with the demo's rows, the rows that are
+// missing; the query forms 1 "设备清单" and 2 "已提足折旧设备" in
+// QUERY_TEMPLATE, stored when missing.
+void CreateQueryTables(mysqlpp::Connection* connection);
+bool StoreQueryForms(mysqlpp::Connection* connection, std::string& error);
+
 }  // namespace AssetDemo

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "asset/common/ScriptEngineHelper.h"
+#include "asset/common/TableScriptEngineFactory.h"
 #include "asset/commonlib/database/TableFactory.h"
 #include "asset/commonlib/tests/DatabaseTestSupport.h"
 #include "asset/query/KestruneHost.h"
@@ -22,6 +24,7 @@
 #include "table/Properties.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
+#include "table/xml/TaskScript.h"
 
 namespace {
 
@@ -78,7 +81,12 @@ public:
     Properties book;
 };
 
-void RecordScriptError(JSContext*, const char*, const ScriptErrorReport*) {}
+int g_hostScriptErrors = 0;
+
+void RecordScriptError(JSContext*, const char*, const ScriptErrorReport*)
+{
+    ++g_hostScriptErrors;
+}
 
 class QueryRunTest : public TessilonDbTest::DatabaseTest {
 protected:
@@ -242,8 +250,17 @@ TEST_F(QueryRunTest, TheHostsScriptErrorReporterIsPutBack)
     templates.Add("select sbid from equip_main", "", {"sbid"});
     templates.Add("select sbid from nowhere", "", {"sbid"});
     CQueryDoc doc(&host);
+    g_hostScriptErrors = 0;
     doc.RunQuery("1");
     EXPECT_EQ(CScriptEngine::GetErrorReporter(), &RecordScriptError);
+    // A script error of the host's after the run reaches the host.
+    TableScriptEngineFactory engines;
+    CTaskScript broken;
+    broken.setCalcScript("T0", "this is no script");
+    std::vector<CTable*> tables{templates.owned[0].get()};
+    ScriptEngineHelper helper(&engines);
+    helper.Init(tables, broken);
+    EXPECT_EQ(g_hostScriptErrors, 1);
     CScriptEngine::SetErrorReporter(before);
 }
 

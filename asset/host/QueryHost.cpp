@@ -1,0 +1,110 @@
+#include "asset/host/QueryHost.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <vector>
+
+#include <QCoreApplication>
+
+#include "asset/common/EquipCoreEngine.h"
+#include "asset/commonlib/database/IUnit.h"
+#include "asset/commonlib/database/MySqlQueryTableFactory.h"
+#include "asset/commonlib/database/MysqlppConnectionManager.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MessageSink.h"
+#include "table/Properties.h"
+
+namespace AssetHost {
+
+CAssetQueryParam::CAssetQueryParam()
+{
+    m_pConnection = MysqlppConnectionManager::GetInstance()->TryGetConnection();
+    if (m_pConnection)
+        m_pTemplates = std::make_unique<MySqlQueryTableFactory>(m_pConnection);
+    m_pQueryTemplateFactory = m_pTemplates.get();
+    m_pDictionFactory = COMMON::CEquipCoreEngine::GetInstance()->GetDictFactory();
+}
+
+CAssetQueryParam::~CAssetQueryParam() = default;
+
+void CAssetQueryParam::GetContextProperties(IProperties* properties)
+{
+    if (!properties)
+        return;
+    properties->SetString("query", "true");
+    properties->SetString("querytype", m_strQueryType.c_str());
+    std::string units;
+    if (IUnit* manager = GetUnitManager()) {
+        std::vector<int> ids;
+        manager->GetAllUnits(ids);
+        for (int id : ids)
+            units += (units.empty() ? "" : ",") + std::to_string(id);
+    }
+    properties->SetString("Units", units.c_str());
+}
+
+IUnit* CAssetQueryParam::GetUnitManager()
+{
+    return COMMON::CEquipCoreEngine::GetInstance()->GetUnitManager();
+}
+
+CQueryModuleHost::CQueryModuleHost(QMainWindow* mainWindow)
+{
+    m_param.m_pMainWindow = mainWindow;
+}
+
+CQueryModuleHost::~CQueryModuleHost()
+{
+    // The template closes its windows before its documents go. The library
+    // stays loaded: objects of its classes may live on in Qt's queues.
+    delete m_pTemplate;
+}
+
+std::string CQueryModuleHost::DefaultLibraryPath()
+{
+    const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
+    for (const std::filesystem::path& candidate : {folder / "libKestrune.so", folder / ".." / "lib" / "libKestrune.so"})
+        if (std::filesystem::exists(candidate))
+            return candidate.lexically_normal().string();
+    return (folder / "libKestrune.so").string();
+}
+
+bool CQueryModuleHost::Load(const std::string& path, int version)
+{
+    if (m_pTemplate)
+        return true;
+    const auto refuse = [this, &path] {
+        // Nothing of a refused library was called: it can go again.
+        if (m_pLibrary)
+            dlclose(m_pLibrary);
+        m_pLibrary = nullptr;
+        MessageBox(Format("加载%s失败", path.c_str()), {}, MB_OK | MB_ICONERROR);
+        return false;
+    };
+    m_pLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_pLibrary)
+        return refuse();
+    auto hostVersion = reinterpret_cast<KestruneHostVersionFn>(dlsym(m_pLibrary, KESTRUNE_HOST_VERSION_ENTRY));
+    auto getTemplate =
+        reinterpret_cast<KestruneGetQueryDocTemplateFn>(dlsym(m_pLibrary, KESTRUNE_GET_TEMPLATE_ENTRY));
+    // The version first: a module of another contract gets no call.
+    if (!hostVersion || !getTemplate || hostVersion() != version)
+        return refuse();
+    m_pTemplate = getTemplate(&m_param);
+    if (!m_pTemplate) {
+        // The module has said why; it stays loaded, as it ran.
+        return false;
+    }
+    return true;
+}
+
+bool CQueryModuleHost::OpenQueryWindow(const std::string& type)
+{
+    if (!m_pTemplate)
+        return false;
+    m_param.m_strQueryType = type;
+    return m_pTemplate->OpenQueryWindow(type.c_str());
+}
+
+}  // namespace AssetHost

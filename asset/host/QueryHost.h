@@ -1,0 +1,66 @@
+#pragma once
+
+// The host's side of the query module: libKestrune.so opened with dlopen
+// from the program's folder (or the library folder beside it), its contract
+// version compared before any other call, the host parameter handed over,
+// and query windows opened in a main window of the host.
+//
+// The parameter carries the shared connection of MysqlppConnectionManager,
+// the core engine's dictionaries and units, a query-template factory over
+// QUERY_TEMPLATE, and the context values "query" (true), "querytype" (the
+// type asked for) and "Units" (the ids of every unit the user may see).
+
+#include <memory>
+#include <string>
+
+#include "asset/query/KestruneHost.h"
+
+class MySqlQueryTableFactory;
+class QMainWindow;
+
+namespace AssetHost {
+
+class CAssetQueryParam : public MysqlKestruneParam {
+public:
+    CAssetQueryParam();
+    ~CAssetQueryParam() override;
+    CAssetQueryParam(const CAssetQueryParam&) = delete;
+    CAssetQueryParam& operator=(const CAssetQueryParam&) = delete;
+
+    void GetContextProperties(IProperties* properties) override;
+    IUnit* GetUnitManager() override;
+
+    std::string m_strQueryType = "0";
+
+private:
+    std::unique_ptr<MySqlQueryTableFactory> m_pTemplates;
+};
+
+class CQueryModuleHost {
+public:
+    // The parameter's connection is the shared one: the connection manager
+    // must be able to connect.
+    explicit CQueryModuleHost(QMainWindow* mainWindow);
+    ~CQueryModuleHost();
+    CQueryModuleHost(const CQueryModuleHost&) = delete;
+    CQueryModuleHost& operator=(const CQueryModuleHost&) = delete;
+
+    // Where the host looks for the module.
+    static std::string DefaultLibraryPath();
+
+    // Opens the library and takes its template; false after "加载%s失败"
+    // (a library that does not open, lacks an entry or was built for
+    // another contract than `version`) or after the module's own message.
+    bool Load(const std::string& path, int version = KESTRUNE_HOST_VERSION);
+    // A query window for the query-setting type; false when none opened.
+    bool OpenQueryWindow(const std::string& type);
+    bool IsLoaded() const { return m_pTemplate != nullptr; }
+    CAssetQueryParam& GetParam() { return m_param; }
+
+private:
+    CAssetQueryParam m_param;
+    void* m_pLibrary = nullptr;
+    IKestruneDocTemplate* m_pTemplate = nullptr;  // owned
+};
+
+}  // namespace AssetHost
