@@ -63,11 +63,8 @@ void CQuorbinDocFrame::AddUnitCommands()
     AddUpdate(40619, [&doc](CommandState& s) { s.Enable(doc.GetUnitManager() != nullptr); });
     // Enabled also without units: the command then says "你没有选取单位!".
     AddCommand(40437, [&doc] { doc.OnBatchDeleteUnits(); });
-    AddUpdate(40437, [&doc](CommandState& s) {
-        s.Enable(CDlgUnitSel::s_pRunner != nullptr && doc.GetUnitManager() != nullptr);
-    });
+    AddUpdate(40437, [&doc](CommandState& s) { s.Enable(doc.GetUnitManager() != nullptr); });
     AddCommand(40544, [&doc] { doc.OnBatchClearTableData(); });
-    AddUpdate(40544, [](CommandState& s) { s.Enable(CDlgUnitSel::s_pRunner != nullptr); });
     AddCommand(40398, [&doc] { doc.OnFindUnit(); });
     AddCommand(40734, [&doc] { doc.OnUnitCodeTool(); });
     AddCommand(40307, [&doc] { doc.OnEnterDefinition(); });

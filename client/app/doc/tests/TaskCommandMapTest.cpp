@@ -104,8 +104,12 @@ TEST(TaskCommandMap, StandInDialogsKeepTheirCommandsDisabled)
 {
     CommandTask task;
     task.doc.SetCurrentUnitKey("110000");
-    for (unsigned id : {40437u, 40544u, 40530u, 33646u, 33652u, 40569u})
+    for (unsigned id : {40530u, 33646u, 33652u, 40569u})
         EXPECT_FALSE(task.Update(id).enabled) << id;
+    // The unit selection is a real dialog: the batch commands that open it
+    // are offered whenever the task has its units.
+    for (unsigned id : {40437u, 40544u})
+        EXPECT_TRUE(task.Update(id).enabled) << id;
     // The dictionary dialog needs the task's "codedictsum.properties": without
     // it the command says so and the tree stays as it was.
     const unsigned kind = task.doc.GetUnitTreeType();
