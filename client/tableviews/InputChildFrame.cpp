@@ -133,6 +133,19 @@ QDockWidget* CInputChildFrame::NewPane(int id, const char* title)
     m_pInner->addDockWidget(Qt::LeftDockWidgetArea, dock);
     dock->resize(260, 120);
     dock->hide();
+    // A hidden pane keeps a tab at the window's left edge that shows it
+    // again, as side panes that hide themselves do.
+    if (m_pPaneTabs == nullptr) {
+        m_pPaneTabs = new QToolBar(m_pInner);
+        m_pPaneTabs->setObjectName(QStringLiteral("panetabs"));
+        m_pPaneTabs->setMovable(false);
+        m_pPaneTabs->setFloatable(false);
+        m_pPaneTabs->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        m_pInner->addToolBar(Qt::LeftToolBarArea, m_pPaneTabs);
+    }
+    QAction* tab = dock->toggleViewAction();
+    tab->setObjectName(QStringLiteral("pane%1").arg(id));
+    m_pPaneTabs->addAction(tab);
     return dock;
 }
 

@@ -128,6 +128,8 @@ private:
     QDockWidget* m_pListPane = nullptr;
     QListWidget* m_pTableList = nullptr;
     QDockWidget* m_pTreePane = nullptr;
+    // The tabs of the side panes, one per pane.
+    QToolBar* m_pPaneTabs = nullptr;
     CTableTreeCtrl* m_pTableTree = nullptr;
     QToolBar* m_pCellBar = nullptr;
     QLabel* m_pCellInfo[4] = {nullptr, nullptr, nullptr, nullptr};

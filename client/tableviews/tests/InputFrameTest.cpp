@@ -136,7 +136,13 @@ TEST(InputFrame, TheTreePaneShowsTheCataloguesAndAClickShowsTheTable)
     auto* pane = entry.frame->findChild<QDockWidget*>(QStringLiteral("278"));
     ASSERT_NE(pane, nullptr) << "the demo has Table.dir";
     EXPECT_EQ(entry.frame->GetTableTree(), nullptr) << "made on the first show";
-    pane->show();
+    // The user opens the hidden pane through its tab at the window's edge.
+    auto* tab = entry.frame->findChild<QAction*>(QStringLiteral("pane278"));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->text().toStdString(), "填表内容");
+    ASSERT_NE(entry.frame->findChild<QAction*>(QStringLiteral("pane224")), nullptr);
+    tab->trigger();
+    EXPECT_TRUE(pane->isVisible());
     Quarne::CTableTreeCtrl* tree = entry.frame->GetTableTree();
     ASSERT_NE(tree, nullptr);
     ASSERT_EQ(tree->topLevelItemCount(), 2);
