@@ -448,8 +448,19 @@ void DBFFloatTableModel::Sort(int phyRow, const std::vector<int>& cols, const st
     const int count = static_cast<int>(region->second.size());
     for (int r = m + 1; r <= m + count && IsFloatRow(r); ++r)
         rows.push_back(r);
-    std::sort(rows.begin(), rows.end(), CTableSorterByCol(m_pTable, cols, types, ascending));
-    const std::vector<std::string> old = region->second;
+    // Each row's values are read once: through the bound table every read
+    // of a cell goes to the database, and a sort compares each row often.
+    std::vector<std::vector<std::string>> values(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        region->second[i] = old[static_cast<std::size_t>(rows[i] - m - 1)];
+        for (int col : cols)
+            values[i].push_back(m_pTable->GetCellValue(rows[i], col));
+    const CTableSorterByCol sorter(m_pTable, cols, types, ascending);
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return sorter.Less(values[a], values[b]); });
+    const std::vector<std::string> old = region->second;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        region->second[i] = old[static_cast<std::size_t>(rows[order[i]] - m - 1)];
 }
