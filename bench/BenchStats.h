@@ -108,6 +108,13 @@ inline void PrintRatio(const char* label, const Spread& cpu, const Spread& wall,
                 target ? "; target: " : "", target ? target : "");
 }
 
+// A line "label median 1.23x (low 1.10, high 1.50, n runs; target)" of one ratio.
+inline void PrintSpread(const char* label, const Spread& s, const char* target)
+{
+    std::printf("%-34s median %6.3fx  (low %.3f, high %.3f, %zu runs; %s)\n", label, s.median, s.low, s.high, s.count,
+                target);
+}
+
 // Timings of ours and of a reference taken in turn, by hand.
 class Pairs {
 public:

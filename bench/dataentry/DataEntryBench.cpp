@@ -258,19 +258,13 @@ BENCHMARK(BM_LoadModels)->UseManualTime()->MeasureProcessCPUTime()->Iterations(2
 BENCHMARK(BM_LoadUnitSortFile)->UseManualTime()->MeasureProcessCPUTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindRecLoop)->UseManualTime()->MeasureProcessCPUTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void PrintEntrySpread(const char* what, const BenchStats::Spread& s, const char* target)
-{
-    std::printf("%-34s median %6.3fx  (low %.3f, high %.3f, %zu runs; %s)\n", what, s.median, s.low, s.high, s.count,
-                target);
-}
-
 class DataEntryReporter : public BenchStats::Reporter {
 public:
     void Finalize() override
     {
         BenchStats::Reporter::Finalize();
-        PrintEntrySpread("switch unit / model loads", Ratio("BM_SwitchUnit", "BM_LoadModels"), "target: at most 1.2");
-        PrintEntrySpread("order file / FindRec loop", Ratio("BM_LoadUnitSortFile", "BM_FindRecLoop"),
+        BenchStats::PrintSpread("switch unit / model loads", Ratio("BM_SwitchUnit", "BM_LoadModels"), "target: at most 1.2");
+        BenchStats::PrintSpread("order file / FindRec loop", Ratio("BM_LoadUnitSortFile", "BM_FindRecLoop"),
                          "target: at most 1.3");
     }
 };

@@ -191,21 +191,15 @@ BENCHMARK(BM_CombineDatabases)->MeasureProcessCPUTime()->UseManualTime()->Iterat
 BENCHMARK(BM_CopyRecordsPlainly)->MeasureProcessCPUTime()->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackTo)->MeasureProcessCPUTime()->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void PrintMaintSpread(const char* what, const BenchStats::Spread& s, const char* target)
-{
-    std::printf("%-34s median %6.3fx  (low %.3f, high %.3f, %zu runs; %s)\n", what, s.median, s.low, s.high, s.count,
-                target);
-}
-
 class DbMaintReporter : public BenchStats::Reporter {
 public:
     void Finalize() override
     {
         BenchStats::Reporter::Finalize();
         // The manual times are the process CPU seconds of the timed work.
-        PrintMaintSpread("merge / bare copy", WallRatio("BM_CombineDatabases", "BM_CopyRecordsPlainly"),
+        BenchStats::PrintSpread("merge / bare copy", WallRatio("BM_CombineDatabases", "BM_CopyRecordsPlainly"),
                          "target: at most 1.5");
-        PrintMaintSpread("pack / bare copy", WallRatio("BM_PackTo", "BM_CopyRecordsPlainly"), "reported");
+        BenchStats::PrintSpread("pack / bare copy", WallRatio("BM_PackTo", "BM_CopyRecordsPlainly"), "reported");
     }
 };
 

@@ -221,19 +221,13 @@ BENCHMARK(BM_ParseBook)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillis
 BENCHMARK(BM_BuildUnitTree)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadUnitsPlainly)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void PrintTaskSpread(const char* what, const BenchStats::Spread& s, const char* target)
-{
-    std::printf("%-34s median %6.3fx  (low %.3f, high %.3f, %zu runs; %s)\n", what, s.median, s.low, s.high, s.count,
-                target);
-}
-
 class TaskDocReporter : public BenchStats::Reporter {
 public:
     void Finalize() override
     {
         BenchStats::Reporter::Finalize();
-        PrintTaskSpread("open task / parse book", Ratio("BM_OpenTask", "BM_ParseBook"), "target: at most 1.3");
-        PrintTaskSpread("unit tree / plain read", Ratio("BM_BuildUnitTree", "BM_ReadUnitsPlainly"),
+        BenchStats::PrintSpread("open task / parse book", Ratio("BM_OpenTask", "BM_ParseBook"), "target: at most 1.3");
+        BenchStats::PrintSpread("unit tree / plain read", Ratio("BM_BuildUnitTree", "BM_ReadUnitsPlainly"),
                         "target: at most 1.5");
     }
 };

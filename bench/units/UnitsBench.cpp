@@ -205,20 +205,14 @@ BENCHMARK(BM_LoadAndEvaluate)->UseManualTime()->MeasureProcessCPUTime()->Iterati
 BENCHMARK(BM_ListTexts)->UseManualTime()->MeasureProcessCPUTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadListTexts)->UseManualTime()->MeasureProcessCPUTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void PrintUnitsSpread(const char* what, const BenchStats::Spread& s, const char* target)
-{
-    std::printf("%-34s median %6.3fx  (low %.3f, high %.3f, %zu runs; %s)\n", what, s.median, s.low, s.high, s.count,
-                target);
-}
-
 class UnitsReporter : public BenchStats::Reporter {
 public:
     void Finalize() override
     {
         BenchStats::Reporter::Finalize();
-        PrintUnitsSpread("schema tree / load and evaluate", Ratio("BM_SchemaTree", "BM_LoadAndEvaluate"),
+        BenchStats::PrintSpread("schema tree / load and evaluate", Ratio("BM_SchemaTree", "BM_LoadAndEvaluate"),
                          "target: at most 1.3");
-        PrintUnitsSpread("list texts / read by record", Ratio("BM_ListTexts", "BM_ReadListTexts"),
+        BenchStats::PrintSpread("list texts / read by record", Ratio("BM_ListTexts", "BM_ReadListTexts"),
                          "target: at most 1.5");
     }
 };

@@ -221,20 +221,14 @@ BENCHMARK(BM_LoadAndEval)->UseManualTime()->MeasureProcessCPUTime()->Iterations(
 BENCHMARK(BM_Invert)->UseManualTime()->MeasureProcessCPUTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetDifference)->UseManualTime()->MeasureProcessCPUTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-void PrintSelectSpread(const char* what, const BenchStats::Spread& s, const char* target)
-{
-    std::printf("%-34s median %6.3fx  (low %.3f, high %.3f, %zu runs; %s)\n", what, s.median, s.low, s.high, s.count,
-                target);
-}
-
 class SelectReporter : public BenchStats::Reporter {
 public:
     void Finalize() override
     {
         BenchStats::Reporter::Finalize();
-        PrintSelectSpread("condition query / load and eval", Ratio("BM_ConditionQuery", "BM_LoadAndEval"),
+        BenchStats::PrintSpread("condition query / load and eval", Ratio("BM_ConditionQuery", "BM_LoadAndEval"),
                           "target: at most 1.3");
-        PrintSelectSpread("invert / set difference", Ratio("BM_Invert", "BM_SetDifference"), "no target");
+        BenchStats::PrintSpread("invert / set difference", Ratio("BM_Invert", "BM_SetDifference"), "no target");
     }
 };
 
