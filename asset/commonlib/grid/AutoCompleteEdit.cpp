@@ -1,6 +1,5 @@
 #include "asset/commonlib/grid/AutoCompleteEdit.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include <QApplication>
@@ -15,6 +14,7 @@
 #include "asset/commonlib/database/AssetSqlText.h"
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
 #include "asset/commonlib/grid/AutoListCtrl.h"
+#include "asset/commonlib/grid/CellFont.h"
 #include "asset/commonlib/grid/GbkLimitEdit.h"
 #include "asset/commonlib/grid/PopUpEditListCtrl.h"
 #include "common/config/Config.h"
@@ -24,22 +24,6 @@
 #include "table/Table.h"
 
 namespace Tessilon {
-
-namespace {
-
-QFont AutoCompleteFont(const CCell& cell)
-{
-    const LOGFONTA logFont = cell.GetFont();
-    QFont font(QString::fromStdString(logFont.lfFaceName));
-    const long pixels = std::lround(std::abs(logFont.lfHeight) * 96.0 / 72.0);
-    if (pixels > 0)
-        font.setPixelSize(static_cast<int>(pixels));
-    font.setBold(logFont.lfWeight >= 600);
-    font.setItalic(logFont.lfItalic != 0);
-    return font;
-}
-
-}  // namespace
 
 class AutoCompleteEditWidget : public CGbkLimitEdit {
 public:
@@ -227,7 +211,7 @@ QWidget* CAutoCompleteEdit::ActiveEditor(CTable* table, int row, int col, CRect 
         m_pDropDown->GetList().SetupColumns(m_strLookup, m_pConfig.get(), table, row, col, Connection()));
 
     const CCell& cell = table->GetCell(row, col);
-    edit->setFont(AutoCompleteFont(cell));
+    edit->setFont(AssetEditorFont(cell));
     edit->SetGbkLimit(0);
     edit->SetTextUnchecked(QString::fromStdString(table->GetCellValue(row, col)));
     edit->selectAll();

@@ -1,6 +1,5 @@
 #include "asset/commonlib/grid/TreeCheckBoxCellEditor.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include <QApplication>
@@ -13,6 +12,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "asset/commonlib/grid/CellFont.h"
 #include "asset/commonlib/grid/DropDownEditorKeys.h"
 #include "asset/commonlib/grid/UnitTreeCellEditor.h"
 #include "platform/ui/qt/CommandHook.h"
@@ -24,19 +24,6 @@
 namespace Tessilon {
 
 namespace {
-
-// The cell's font, its height from points to screen pixels (rounded).
-QFont CodeSetEditorFont(const CCell& cell)
-{
-    const LOGFONTA logFont = cell.GetFont();
-    QFont font(QString::fromStdString(logFont.lfFaceName));
-    const long pixels = std::lround(std::abs(logFont.lfHeight) * 96.0 / 72.0);
-    if (pixels > 0)
-        font.setPixelSize(static_cast<int>(pixels));
-    font.setBold(logFont.lfWeight >= 600);
-    font.setItalic(logFont.lfItalic != 0);
-    return font;
-}
 
 // The pieces of a stored code set: cut at each comma with the blanks
 // around it.
@@ -171,7 +158,7 @@ QWidget* CTreeCheckBoxCellEditor::ActiveEditor(CTable* table, int row, int col, 
         return nullptr;
     SetCell(table, row, col);
     const CCell& cell = table->GetCell(row, col);
-    const QFont font = CodeSetEditorFont(cell);
+    const QFont font = AssetEditorFont(cell);
     combo->setFont(font);
     if (QWidget* tree = m_tree.GetWindow())
         tree->setFont(font);

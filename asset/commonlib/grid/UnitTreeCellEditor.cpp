@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 
 #include <QApplication>
@@ -17,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "asset/commonlib/database/IUnit.h"
+#include "asset/commonlib/grid/CellFont.h"
 #include "asset/commonlib/grid/DropDownEditorKeys.h"
 #include "platform/ui/qt/CommandHook.h"
 #include "table/Cell.h"
@@ -26,19 +26,6 @@
 namespace Tessilon {
 
 namespace {
-
-// The cell's font, its height from points to screen pixels (rounded).
-QFont UnitEditorFont(const CCell& cell)
-{
-    const LOGFONTA logFont = cell.GetFont();
-    QFont font(QString::fromStdString(logFont.lfFaceName));
-    const long pixels = std::lround(std::abs(logFont.lfHeight) * 96.0 / 72.0);
-    if (pixels > 0)
-        font.setPixelSize(static_cast<int>(pixels));
-    font.setBold(logFont.lfWeight >= 600);
-    font.setItalic(logFont.lfItalic != 0);
-    return font;
-}
 
 // The decimal id at the start of a value (the first of a list), 0 without
 // digits.
@@ -172,7 +159,7 @@ UnitComboWidget* UnitTreeCellEditor::BeginActivation(CTable* table, int row, int
     if (!table || !combo || !table->GetCellPtr(row, col))
         return nullptr;
     SetCell(table, row, col);
-    const QFont font = UnitEditorFont(table->GetCell(row, col));
+    const QFont font = AssetEditorFont(table->GetCell(row, col));
     combo->setFont(font);
     if (QWidget* tree = m_tree.GetWindow())
         tree->setFont(font);
