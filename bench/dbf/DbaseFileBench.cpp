@@ -317,7 +317,8 @@ ScanSums ReferenceSums()
 
 #endif
 
-void PrintSpread(const char* what, const BenchStats::Spread& s, const char* unit)
+// A figure with its unit (not a ratio: BenchStats::PrintSpread prints those).
+void PrintUnitSpread(const char* what, const BenchStats::Spread& s, const char* unit)
 {
     std::printf("%-28s median %8.3f%s  (low %.3f, high %.3f, %zu runs)\n", what, s.median, unit, s.low, s.high, s.count);
 }
@@ -333,7 +334,7 @@ public:
                 continue;
             for (double& t : ms)
                 t *= 1e3;
-            PrintSpread(name, BenchStats::Of(ms), " CPU ms");
+            PrintUnitSpread(name, BenchStats::Of(ms), " CPU ms");
         }
         PrintRatio("TypedScan / PlainRead", "TypedScan", "PlainRead", "at most 3.5");
         PrintRatio("TextScan / PlainRead", "TextScan", "PlainRead");

@@ -398,7 +398,8 @@ BENCHMARK(BM_KeyedFindAndUpdate)->MeasureProcessCPUTime();
 
 namespace {
 
-void PrintSpread(const char* what, const BenchStats::Spread& s, const char* unit)
+// A figure with its unit (not a ratio: BenchStats::PrintSpread prints those).
+void PrintUnitSpread(const char* what, const BenchStats::Spread& s, const char* unit)
 {
     std::printf("%-32s median %10.3f %s  (low %.3f, high %.3f, %zu runs)\n", what, s.median, unit, s.low, s.high,
                 s.count);
@@ -413,17 +414,17 @@ public:
         for (double seconds : Seconds("BM_FreshLoadBTree"))
             rates.push_back(kKeys / seconds / 1e6);
         if (!rates.empty()) {
-            PrintSpread("fresh LoadBTree", BenchStats::Of(rates), "M keys/s (target: at least 10)");
-            PrintSpread("fresh LoadBTree peak / file", BenchStats::Of(Counter("BM_FreshLoadBTree", "peak/file")),
+            PrintUnitSpread("fresh LoadBTree", BenchStats::Of(rates), "M keys/s (target: at least 10)");
+            PrintUnitSpread("fresh LoadBTree peak / file", BenchStats::Of(Counter("BM_FreshLoadBTree", "peak/file")),
                         "x (target: at most 1.3)");
-            PrintSpread("fresh LoadBTree / plain read",
+            PrintUnitSpread("fresh LoadBTree / plain read",
                         BenchStats::RatioOf(Seconds("BM_FreshLoadBTree"), Seconds("BM_FreshPlainRead")), "x");
         }
         // The time of a fresh run is the CPU time its child measured, the
         // manual time; the parent's own CPU time is only the wait.
-        PrintSpread("LoadBTree / plain read",
+        PrintUnitSpread("LoadBTree / plain read",
                     BenchStats::RatioOf(CpuSeconds("BM_LoadBTree"), Seconds("BM_FreshPlainRead")), "x");
-        PrintSpread("BTree look-up / std::map", Ratio("BM_BTreeLookUp", "BM_MapLookUp"), "x (target: at most 3)");
+        PrintUnitSpread("BTree look-up / std::map", Ratio("BM_BTreeLookUp", "BM_MapLookUp"), "x (target: at most 3)");
     }
 };
 
