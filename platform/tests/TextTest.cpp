@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace Text;
 
 TEST(GbkConversion, RoundTripsChineseAndAscii)
@@ -11,6 +13,25 @@ TEST(GbkConversion, RoundTripsChineseAndAscii)
     std::string gbk = Utf8ToGbk(utf8);
     EXPECT_EQ(gbk, "\xB1\xED\xB8\xF1 Table \xCA\xFD\xBE\xDD");
     EXPECT_EQ(GbkToUtf8(gbk), utf8);
+}
+
+// A thread's converters die before objects of static storage: a static
+// object that converts text in its destructor must still be served.
+TEST(GbkConversionDeathTest, StaticDestructorsStillConvertAtExit)
+{
+    EXPECT_EXIT(
+        {
+            static struct ConvertsAtExit {
+                ~ConvertsAtExit()
+                {
+                    if (Text::GbkToUtf8(Text::Utf8ToGbk("演示数据")) != "演示数据")
+                        std::_Exit(3);
+                }
+            } convertsAtExit;
+            (void)Text::Utf8ToGbk("单位");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(GbkConversion, CharactersOutsideGbkSurviveAsGb18030)

@@ -50,16 +50,43 @@ private:
     iconv_t m_cd;
 };
 
-Converter& FromGbk()
+// Set when this thread's converters are gone. A thread's thread_local objects
+// die before the objects of static storage, so a static object that converts
+// text in its destructor (a document saving its settings at exit) would reach
+// a closed descriptor; the flag is trivially destructible and stays readable.
+thread_local bool tlsConvertersGone = false;
+
+struct ThreadConverters {
+    Converter fromGbk{"UTF-8", "GB18030"};
+    Converter toGbk{"GB18030", "UTF-8"};
+    ThreadConverters() = default;
+    ThreadConverters(const ThreadConverters&) = delete;
+    ThreadConverters& operator=(const ThreadConverters&) = delete;
+    ~ThreadConverters() { tlsConvertersGone = true; }
+};
+
+ThreadConverters& Converters()
 {
-    thread_local Converter c("UTF-8", "GB18030");
-    return c;
+    thread_local ThreadConverters converters;
+    return converters;
 }
 
-Converter& ToGbk()
+std::size_t RunFromGbk(std::string_view in, std::string& out)
 {
-    thread_local Converter c("GB18030", "UTF-8");
-    return c;
+    if (tlsConvertersGone) {
+        Converter late("UTF-8", "GB18030");
+        return late.Run(in, out);
+    }
+    return Converters().fromGbk.Run(in, out);
+}
+
+std::size_t RunToGbk(std::string_view in, std::string& out)
+{
+    if (tlsConvertersGone) {
+        Converter late("GB18030", "UTF-8");
+        return late.Run(in, out);
+    }
+    return Converters().toGbk.Run(in, out);
 }
 
 // A raw byte b >= 0x80 travels as the code point U+DC00 + b, in UTF-8
@@ -94,7 +121,7 @@ std::string GbkToUtf8(std::string_view gbk)
     std::string out;
     out.reserve(gbk.size() * 3 / 2);
     while (!gbk.empty()) {
-        std::size_t bad = FromGbk().Run(gbk, out);
+        std::size_t bad = RunFromGbk(gbk, out);
         if (bad == std::string_view::npos)
             break;
         AppendEscape(out, static_cast<unsigned char>(gbk[bad]));
@@ -110,7 +137,7 @@ bool GbkToUtf8Strict(std::string_view gbk, std::string& out, std::size_t* badOff
         out.assign(gbk);
         return true;
     }
-    std::size_t bad = FromGbk().Run(gbk, out);
+    std::size_t bad = RunFromGbk(gbk, out);
     if (bad == std::string_view::npos)
         return true;
     if (badOffset)
@@ -128,7 +155,7 @@ std::string Utf8ToGbk(std::string_view utf8)
     auto flush = [&](std::size_t end) {
         std::string_view chunk = utf8.substr(start, end - start);
         while (!chunk.empty()) {
-            std::size_t bad = ToGbk().Run(chunk, out);
+            std::size_t bad = RunToGbk(chunk, out);
             if (bad == std::string_view::npos)
                 break;
             out.push_back(chunk[bad]);  // not UTF-8: keep the byte as it is
@@ -164,7 +191,7 @@ bool Utf8ToGbkStrict(std::string_view utf8, std::string& out, std::size_t* badOf
             return false;
         }
     }
-    std::size_t bad = ToGbk().Run(utf8, out);
+    std::size_t bad = RunToGbk(utf8, out);
     if (bad == std::string_view::npos)
         return true;
     if (badOffset)
