@@ -163,10 +163,20 @@ BenchTask& ListTask()
     return task;
 }
 
+// The list is a widget: it must go before the application does, so main
+// drops it rather than leaving it to the destructors of statics.
+std::unique_ptr<CSelUnitListView>& BenchListSlot()
+{
+    static std::unique_ptr<CSelUnitListView> list;
+    return list;
+}
+
 CSelUnitListView& BenchList()
 {
-    static CSelUnitListView list([] { return &ListTask().doc; });
-    return list;
+    std::unique_ptr<CSelUnitListView>& list = BenchListSlot();
+    if (!list)
+        list = std::make_unique<CSelUnitListView>([] { return &ListTask().doc; });
+    return *list;
 }
 
 void BM_ListTexts(benchmark::State& state)
@@ -229,5 +239,6 @@ int main(int argc, char** argv)
     UnitsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    BenchListSlot().reset();
     return 0;
 }
