@@ -124,11 +124,7 @@ QWidget* CDefaultConditionEditor::ActiveEditor(CTable* table, int row, int col, 
     font.setItalic(logFont.lfItalic != 0);
     edit->setFont(font);
 
-    edit->SetGbkLimit(0);
-    edit->SetTextUnchecked(QString::fromStdString(table->GetCellValue(row, col)));
-    edit->selectAll();
-    if (cell.IsCheckWidth() && cell.GetTextWidth() > 0)
-        edit->SetGbkLimit(static_cast<std::size_t>(cell.GetTextWidth()));
+    edit->StartCellText(cell, table->GetCellValue(row, col));
 
     edit->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
     edit->m_bActive = true;

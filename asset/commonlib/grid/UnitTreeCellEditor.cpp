@@ -1,7 +1,5 @@
 #include "asset/commonlib/grid/UnitTreeCellEditor.h"
 
-#include <algorithm>
-#include <climits>
 #include <cstdlib>
 
 #include <QApplication>
@@ -18,24 +16,13 @@
 #include "asset/commonlib/database/IUnit.h"
 #include "asset/commonlib/grid/CellFont.h"
 #include "asset/commonlib/grid/DropDownEditorKeys.h"
+#include "asset/commonlib/grid/UnitValueId.h"
 #include "platform/ui/qt/CommandHook.h"
 #include "table/Cell.h"
 #include "table/Table.h"
 #include "table/editor/EditorKeys.h"
 
 namespace Tessilon {
-
-namespace {
-
-// The decimal id at the start of a value (the first of a list), 0 without
-// digits.
-int UnitEditorId(const std::string& value)
-{
-    const long long id = std::strtoll(value.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long long>(id, INT_MIN, INT_MAX));
-}
-
-}  // namespace
 
 // The closed editor: paints the value, toggles the tree on a press, and
 // receives the tree's commands.
@@ -185,7 +172,7 @@ QWidget* UnitTreeCellEditor::ActiveEditor(CTable* table, int row, int col, CRect
     if (!BeginActivation(table, row, col))
         return nullptr;
     m_tree.BuildTree(m_pUnits, true);
-    const std::string code = m_pUnits ? m_pUnits->GetCodeByID(UnitEditorId(m_strValue)) : std::string();
+    const std::string code = m_pUnits ? m_pUnits->GetCodeByID(UnitValueId(m_strValue)) : std::string();
     m_tree.SelectOneItem(code.c_str());
     return ShowCombo(rect);
 }
@@ -292,7 +279,7 @@ std::string UnitTreeCellEditor::GetDisplayText() const
 {
     if (m_strValue.empty() || !m_pUnits)
         return m_strValue;
-    const int id = UnitEditorId(m_strValue);
+    const int id = UnitValueId(m_strValue);
     return m_pUnits->GetCodeByID(id) + " " + m_pUnits->GetUnitName(id);
 }
 
