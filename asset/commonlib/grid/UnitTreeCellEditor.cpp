@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
-#include <QScreen>
 #include <QTreeWidget>
 
 #include "asset/commonlib/database/IUnit.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/qt/CommandHook.h"
 #include "table/Cell.h"
 #include "table/Table.h"
+#include "table/editor/DropDownPlace.h"
 #include "table/editor/EditorKeys.h"
 
 namespace Tessilon {
@@ -208,10 +208,7 @@ bool UnitTreeCellEditor::GetDroppedState() const
 
 CRect UnitTreeCellEditor::CalcTreeRect(CRect box, CSize screen, int height, int minWidth)
 {
-    const int width = box.Width() + 10 < minWidth ? minWidth : box.Width();
-    const int top = box.bottom + height < screen.cy ? box.bottom + 1 : box.top - height - 1;
-    const int left = box.left + width > screen.cx ? box.right - width : box.left;
-    return CRect(left, top, width, height);
+    return ZelkorTable::PlaceDropDown(box, screen, height, minWidth);
 }
 
 int UnitTreeCellEditor::GetDroppedWidth() const
@@ -226,14 +223,10 @@ void UnitTreeCellEditor::DisplayTree()
     UnitComboWidget* combo = m_pImpl->combo.data();
     if (!combo)
         return;
-    const QPoint origin = combo->mapToGlobal(QPoint(0, 0));
-    const CRect box(origin.x(), origin.y(), origin.x() + combo->width(), origin.y() + combo->height());
+    const CRect box = ZelkorTable::FieldScreenBox(combo);
     CSize screen = m_screen;
-    if (screen.cx <= 0 || screen.cy <= 0) {
-        const QScreen* shown = combo->screen();
-        const QSize size = shown ? shown->geometry().size() : QSize(box.right, box.bottom);
-        screen = CSize(size.width(), size.height());
-    }
+    if (screen.cx <= 0 || screen.cy <= 0)
+        screen = ZelkorTable::FieldScreenSize(combo, box);
     m_tree.Display(CalcTreeRect(box, screen, m_nDropHeight, m_nDropWidth));
 }
 
