@@ -81,6 +81,18 @@ std::vector<std::string> DemoTabTexts(QTabBar* tabs)
     return texts;
 }
 
+// The unit of the row clicked in the unit list of pane 216, as the user
+// picks it.
+void DemoPickUnit(CMainFrame& frame, int row, const char* key)
+{
+    auto* list = dynamic_cast<CSelUnitListView*>(frame.GetPane(216)->widget());
+    ASSERT_NE(list, nullptr);
+    QTableView* rows = list->GetList().GetSafeHwnd();
+    ASSERT_EQ(rows->model()->index(row, 0).data().toString().toStdString(), key);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(row, 0)).center());
+    QCoreApplication::processEvents();
+}
+
 // How far the picture is from the shot at its best place in the rectangle
 // (the mean difference of the colour channels per pixel), and where.
 double DemoIconDistance(const QImage& shot, const QRect& band, const QImage& icon, QPoint* at = nullptr)
@@ -142,12 +154,7 @@ TEST_F(DemoStepScreen, TheDataEntryWindowTakesAUnitsFiguresAndItsStaff)
     }
 
     // 110000 picked in the unit list.
-    auto* list = dynamic_cast<CSelUnitListView*>(frame->GetPane(216)->widget());
-    ASSERT_NE(list, nullptr);
-    QTableView* rows = list->GetList().GetSafeHwnd();
-    ASSERT_EQ(rows->model()->index(1, 0).data().toString().toStdString(), "110000");
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(1, 0)).center());
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(DemoPickUnit(*frame, 1, "110000"));
     ASSERT_EQ(doc->GetCurrentUnitKey(), "110000");
 
     // The balance sheet: 150 typed into 货币资金 期末数, 资产合计 follows.
@@ -284,12 +291,7 @@ TEST_F(DemoStepScreen, TheTableTreeTheAttachmentsAndTheCellFind)
     EXPECT_EQ(tabs->currentIndex(), 2);
 
     // 110000 picked in the unit list: its staff, lowest 月工资 first.
-    auto* list = dynamic_cast<CSelUnitListView*>(frame->GetPane(216)->widget());
-    ASSERT_NE(list, nullptr);
-    QTableView* rows = list->GetList().GetSafeHwnd();
-    ASSERT_EQ(rows->model()->index(1, 0).data().toString().toStdString(), "110000");
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(1, 0)).center());
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(DemoPickUnit(*frame, 1, "110000"));
     ASSERT_EQ(doc->GetCurrentUnitKey(), "110000");
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
     QCoreApplication::processEvents();
