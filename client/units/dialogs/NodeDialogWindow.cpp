@@ -8,21 +8,10 @@
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/units/FhCallBackUnitSorter.h"
+#include "client/units/dialogs/UnitDialogButton.h"
 #include "platform/ui/MessageSink.h"
 
 namespace NodeDialog {
-
-namespace {
-
-QPushButton* NodeDialogButton(QDialog& dialog, const char* id, const char* text)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), &dialog);
-    button->setObjectName(QString::fromLatin1(id));
-    button->setAutoDefault(false);
-    return button;
-}
-
-}  // namespace
 
 Window::Window(QWidget* parent, const char* id, const char* title) : dialog(parent), unitTree(&dialog)
 {
@@ -34,9 +23,9 @@ Window::Window(QWidget* parent, const char* id, const char* title) : dialog(pare
 
 void Window::LayOut(std::initializer_list<QWidget*> boxes, const char* cancelText, int width, int height)
 {
-    ok = NodeDialogButton(dialog, "1", "确认");
+    ok = NewUnitDialogButton(dialog, "1", "确认");
     ok->setDefault(true);
-    QPushButton* cancel = NodeDialogButton(dialog, "2", cancelText);
+    QPushButton* cancel = NewUnitDialogButton(dialog, "2", cancelText);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     auto* side = new QVBoxLayout;
     for (QWidget* box : boxes)
