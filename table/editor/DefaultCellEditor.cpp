@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 
 #include <memory>
 
@@ -20,6 +19,7 @@
 #include "table/Table.h"
 #include "table/editor/EditorFont.h"
 #include "table/editor/EditorKeys.h"
+#include "table/editor/LineEditorWindow.h"
 
 namespace ZelkorTable {
 
@@ -190,8 +190,7 @@ private:
 };
 
 struct DefaultCellEditor::Impl {
-    QPointer<QWidget> parent;
-    QPointer<TextCellEditorWidget> edit;
+    LineEditorWindow<TextCellEditorWidget> window;
     std::size_t limit = 0;  // GBK bytes; 0 for none
 };
 
@@ -199,30 +198,19 @@ DefaultCellEditor::DefaultCellEditor() : m_pImpl(std::make_unique<Impl>()) {}
 
 DefaultCellEditor::~DefaultCellEditor()
 {
-    if (m_pImpl->edit)
-        m_pImpl->edit->m_bActive = false;
-    delete m_pImpl->edit.data();
+    m_pImpl->window.Destroy();
 }
 
-QWidget* DefaultCellEditor::GetWindow() const { return m_pImpl->edit.data(); }
+QWidget* DefaultCellEditor::GetWindow() const { return m_pImpl->window.Get(); }
 
 bool DefaultCellEditor::CreateEditor(QWidget* parent, unsigned id)
 {
-    if (!parent || m_pImpl->edit)
-        return false;
-    m_pImpl->parent = parent;
-    auto* edit = new TextCellEditorWidget(this, parent);
-    edit->setObjectName(QString::number(id));
-    edit->setFrame(false);
-    edit->setGeometry(0, 0, 0, 0);
-    edit->hide();
-    m_pImpl->edit = edit;
-    return true;
+    return m_pImpl->window.Create(this, parent, id);
 }
 
 QWidget* DefaultCellEditor::ActiveEditor(CTable* table, int row, int col, CRect rect)
 {
-    TextCellEditorWidget* edit = m_pImpl->edit.data();
+    TextCellEditorWidget* edit = m_pImpl->window.Get();
     if (!table || !edit || !table->GetCellPtr(row, col))
         return nullptr;
     SetCell(table, row, col);
@@ -241,32 +229,22 @@ QWidget* DefaultCellEditor::ActiveEditor(CTable* table, int row, int col, CRect 
     if (!IsDesignEditor() && cell.IsCheckWidth() && cell.GetTextWidth() > 0)
         m_pImpl->limit = static_cast<std::size_t>(cell.GetTextWidth());
 
-    edit->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
-    edit->m_bActive = true;
-    edit->show();
+    m_pImpl->window.Place(rect);
     edit->setFocus(Qt::OtherFocusReason);
     return edit;
 }
 
 void DefaultCellEditor::StopCellEditing()
 {
-    TextCellEditorWidget* edit = m_pImpl->edit.data();
-    if (edit) {
-        m_strValue = edit->text().toStdString();
-        edit->m_bActive = false;
-        edit->hide();
-    }
+    m_pImpl->window.Stop(m_strValue);
     FireEditingStoped();
 }
 
 void DefaultCellEditor::CancelCellEditing()
 {
-    TextCellEditorWidget* edit = m_pImpl->edit.data();
-    if (edit)
-        edit->m_bActive = false;
+    m_pImpl->window.Deactivate();
     FireEditingCanceled();
-    if (edit)
-        edit->hide();
+    m_pImpl->window.Hide();
 }
 
 std::size_t DefaultCellEditor::GetTextLimit() const { return m_pImpl->limit; }
@@ -294,7 +272,7 @@ bool DefaultCellEditor::CheckText(const std::string& text) const
 
 void DefaultCellEditor::PassKeyToParent(int key, int modifiers, bool autoRepeat, int count)
 {
-    PassKeyTo(m_pImpl->parent.data(), key, modifiers, autoRepeat, count);
+    PassKeyTo(m_pImpl->window.Grid(), key, modifiers, autoRepeat, count);
 }
 
 } // namespace ZelkorTable

@@ -7,12 +7,12 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QScreen>
 
 #include "platform/ui/qt/CommandHook.h"
 #include "table/Cell.h"
 #include "table/Diction.h"
 #include "table/Table.h"
+#include "table/editor/DropDownPlace.h"
 #include "table/editor/EditorFont.h"
 #include "table/editor/EditorKeys.h"
 
@@ -221,10 +221,7 @@ void TreeComboboxCellEditor::TakeTreeSelection()
 
 CRect TreeComboboxCellEditor::CalcDropDownRect(CRect box, CSize screen)
 {
-    const int top = box.bottom + DROP_HEIGHT < screen.cy ? box.bottom + 1 : box.top - DROP_HEIGHT - 1;
-    const int width = box.Width() + 10 < DROP_WIDTH ? DROP_WIDTH : box.Width();
-    const int left = box.left + width > screen.cx ? box.right - width : box.left;
-    return CRect(left, top, width, DROP_HEIGHT);
+    return PlaceDropDown(box, screen, DROP_HEIGHT, DROP_WIDTH);
 }
 
 void TreeComboboxCellEditor::DropDown()
@@ -232,11 +229,8 @@ void TreeComboboxCellEditor::DropDown()
     TreeComboCellEditorWidget* combo = m_pImpl->combo.data();
     if (!combo)
         return;
-    const QPoint origin = combo->mapToGlobal(QPoint(0, 0));
-    const CRect box(origin.x(), origin.y(), origin.x() + combo->width(), origin.y() + combo->height());
-    const QScreen* screen = combo->screen();
-    const QSize size = screen ? screen->geometry().size() : QSize(box.right, box.bottom);
-    m_tree.Display(CalcDropDownRect(box, CSize(size.width(), size.height())));
+    const CRect box = FieldScreenBox(combo);
+    m_tree.Display(CalcDropDownRect(box, FieldScreenSize(combo, box)));
 }
 
 void TreeComboboxCellEditor::ToggleDropDown()

@@ -6,7 +6,6 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QTableView>
 
 #include <mysql++/mysql++.h>
@@ -22,6 +21,7 @@
 #include "platform/text/Text.h"
 #include "table/Cell.h"
 #include "table/Table.h"
+#include "table/editor/LineEditorWindow.h"
 
 namespace Tessilon {
 
@@ -125,8 +125,7 @@ private:
 };
 
 struct CAutoCompleteEdit::Impl {
-    QPointer<QWidget> grid;
-    QPointer<AutoCompleteEditWidget> edit;
+    ZelkorTable::LineEditorWindow<AutoCompleteEditWidget> window;
 };
 
 CAutoCompleteEdit::CAutoCompleteEdit()
@@ -137,18 +136,17 @@ CAutoCompleteEdit::CAutoCompleteEdit()
 
 CAutoCompleteEdit::~CAutoCompleteEdit()
 {
-    if (m_pImpl->edit)
-        m_pImpl->edit->m_bActive = false;
+    m_pImpl->window.Deactivate();
     // The drop-down's window goes before the list that its view shows.
     if (m_pDropDown)
         delete m_pDropDown->GetWindow();
     m_pDropDown.reset();
-    delete m_pImpl->edit.data();
+    m_pImpl->window.Destroy();
 }
 
 QWidget* CAutoCompleteEdit::GetWindow() const
 {
-    return m_pImpl->edit.data();
+    return m_pImpl->window.Get();
 }
 
 mysqlpp::Connection* CAutoCompleteEdit::Connection() const
@@ -158,15 +156,8 @@ mysqlpp::Connection* CAutoCompleteEdit::Connection() const
 
 bool CAutoCompleteEdit::CreateEditor(QWidget* grid, unsigned id)
 {
-    if (!grid || m_pImpl->edit)
+    if (!m_pImpl->window.Create(this, grid, id))
         return false;
-    m_pImpl->grid = grid;
-    auto* edit = new AutoCompleteEditWidget(this, grid);
-    edit->setObjectName(QString::number(id));
-    edit->setFrame(false);
-    edit->setGeometry(0, 0, 0, 0);
-    edit->hide();
-    m_pImpl->edit = edit;
     if (!m_pDropDown) {
         m_pDropDown = std::make_unique<CPopUpEditListCtrl>();
         if (!m_pDropDown->Create(grid))
@@ -197,7 +188,7 @@ int CAutoCompleteEdit::GetDBName()
 
 QWidget* CAutoCompleteEdit::ActiveEditor(CTable* table, int row, int col, CRect rect)
 {
-    AutoCompleteEditWidget* edit = m_pImpl->edit.data();
+    AutoCompleteEditWidget* edit = m_pImpl->window.Get();
     if (!table || !edit || !m_pDropDown || !table->GetCellPtr(row, col))
         return nullptr;
     SetCell(table, row, col);
@@ -212,15 +203,9 @@ QWidget* CAutoCompleteEdit::ActiveEditor(CTable* table, int row, int col, CRect 
 
     const CCell& cell = table->GetCell(row, col);
     edit->setFont(AssetEditorFont(cell));
-    edit->SetGbkLimit(0);
-    edit->SetTextUnchecked(QString::fromStdString(table->GetCellValue(row, col)));
-    edit->selectAll();
-    if (cell.IsCheckWidth() && cell.GetTextWidth() > 0)
-        edit->SetGbkLimit(static_cast<std::size_t>(cell.GetTextWidth()));
+    edit->StartCellText(cell, table->GetCellValue(row, col));
 
-    edit->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
-    edit->m_bActive = true;
-    edit->show();
+    m_pImpl->window.Place(rect);
     if (QWidget* drop = m_pDropDown->GetWindow(); drop && drop->isVisible())
         drop->hide();
     edit->setFocus(Qt::OtherFocusReason);
@@ -231,25 +216,17 @@ void CAutoCompleteEdit::StopCellEditing()
 {
     if (m_pDropDown && m_pDropDown->GetWindow() && m_pDropDown->GetWindow()->isVisible())
         m_pDropDown->GetWindow()->hide();
-    AutoCompleteEditWidget* edit = m_pImpl->edit.data();
-    if (edit) {
-        m_strText = edit->text().toStdString();
-        edit->m_bActive = false;
-        edit->hide();
-    }
+    m_pImpl->window.Stop(m_strText);
     CellEditor::StopCellEditing();
 }
 
 void CAutoCompleteEdit::CancelCellEditing()
 {
-    AutoCompleteEditWidget* edit = m_pImpl->edit.data();
-    if (edit)
-        edit->m_bActive = false;
+    m_pImpl->window.Deactivate();
     CellEditor::CancelCellEditing();
     if (m_pDropDown && m_pDropDown->GetWindow())
         m_pDropDown->GetWindow()->hide();
-    if (edit)
-        edit->hide();
+    m_pImpl->window.Hide();
 }
 
 void CAutoCompleteEdit::OnChange()
@@ -258,7 +235,7 @@ void CAutoCompleteEdit::OnChange()
         m_bChangeEnabled = true;
         return;
     }
-    if (AutoCompleteEditWidget* edit = m_pImpl->edit.data()) {
+    if (AutoCompleteEditWidget* edit = m_pImpl->window.Get()) {
         m_strText = edit->text().toStdString();
         MoveListWindow();
     }
@@ -289,7 +266,7 @@ int CAutoCompleteEdit::GetDBResult(const std::string& text)
 
 void CAutoCompleteEdit::MoveListWindow()
 {
-    AutoCompleteEditWidget* edit = m_pImpl->edit.data();
+    AutoCompleteEditWidget* edit = m_pImpl->window.Get();
     QWidget* drop = m_pDropDown ? m_pDropDown->GetWindow() : nullptr;
     if (!edit || !drop)
         return;
@@ -304,7 +281,7 @@ void CAutoCompleteEdit::MoveListWindow()
     const int width = m_pDropDown->GetListWidth();
     const QPoint bottomLeft = edit->mapToGlobal(QPoint(0, edit->height()));
     const QPoint bottomRight = edit->mapToGlobal(QPoint(edit->width(), edit->height()));
-    QWidget* grid = m_pImpl->grid.data();
+    QWidget* grid = m_pImpl->window.Grid();
     const int gridRight = grid ? grid->mapToGlobal(QPoint(grid->width(), 0)).x() : bottomLeft.x() + width;
     int left = bottomLeft.x();
     if (left + width > gridRight && bottomRight.x() - width > 0)
@@ -317,13 +294,13 @@ void CAutoCompleteEdit::MoveListWindow()
 
 void CAutoCompleteEdit::SetEditText(const std::string& text)
 {
-    if (AutoCompleteEditWidget* edit = m_pImpl->edit.data())
+    if (AutoCompleteEditWidget* edit = m_pImpl->window.Get())
         edit->setText(QString::fromStdString(text));
 }
 
 void CAutoCompleteEdit::FocusEdit()
 {
-    if (AutoCompleteEditWidget* edit = m_pImpl->edit.data()) {
+    if (AutoCompleteEditWidget* edit = m_pImpl->window.Get()) {
         edit->activateWindow();
         edit->setFocus(Qt::OtherFocusReason);
     }
@@ -331,7 +308,7 @@ void CAutoCompleteEdit::FocusEdit()
 
 void CAutoCompleteEdit::PassKeyToGrid(int key, int modifiers, bool autoRepeat, int count)
 {
-    ZelkorTable::PassKeyTo(m_pImpl->grid.data(), key, modifiers, autoRepeat, count);
+    ZelkorTable::PassKeyTo(m_pImpl->window.Grid(), key, modifiers, autoRepeat, count);
 }
 
 }  // namespace Tessilon

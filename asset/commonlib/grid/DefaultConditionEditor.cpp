@@ -5,11 +5,11 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QKeyEvent>
-#include <QPointer>
 
 #include "asset/commonlib/grid/GbkLimitEdit.h"
 #include "table/Cell.h"
 #include "table/Table.h"
+#include "table/editor/LineEditorWindow.h"
 
 namespace Tessilon {
 
@@ -75,41 +75,29 @@ private:
 };
 
 struct CDefaultConditionEditor::Impl {
-    QPointer<QWidget> grid;
-    QPointer<ConditionEditWidget> edit;
+    ZelkorTable::LineEditorWindow<ConditionEditWidget> window;
 };
 
 CDefaultConditionEditor::CDefaultConditionEditor() : m_pImpl(std::make_unique<Impl>()) {}
 
 CDefaultConditionEditor::~CDefaultConditionEditor()
 {
-    if (m_pImpl->edit)
-        m_pImpl->edit->m_bActive = false;
-    delete m_pImpl->edit.data();
+    m_pImpl->window.Destroy();
 }
 
 QWidget* CDefaultConditionEditor::GetWindow() const
 {
-    return m_pImpl->edit.data();
+    return m_pImpl->window.Get();
 }
 
 bool CDefaultConditionEditor::CreateEditor(QWidget* grid, unsigned id)
 {
-    if (!grid || m_pImpl->edit)
-        return false;
-    m_pImpl->grid = grid;
-    auto* edit = new ConditionEditWidget(this, grid);
-    edit->setObjectName(QString::number(id));
-    edit->setFrame(false);
-    edit->setGeometry(0, 0, 0, 0);
-    edit->hide();
-    m_pImpl->edit = edit;
-    return true;
+    return m_pImpl->window.Create(this, grid, id);
 }
 
 QWidget* CDefaultConditionEditor::ActiveEditor(CTable* table, int row, int col, CRect rect)
 {
-    ConditionEditWidget* edit = m_pImpl->edit.data();
+    ConditionEditWidget* edit = m_pImpl->window.Get();
     if (!table || !edit || !table->GetCellPtr(row, col))
         return nullptr;
     SetCell(table, row, col);
@@ -124,43 +112,29 @@ QWidget* CDefaultConditionEditor::ActiveEditor(CTable* table, int row, int col, 
     font.setItalic(logFont.lfItalic != 0);
     edit->setFont(font);
 
-    edit->SetGbkLimit(0);
-    edit->SetTextUnchecked(QString::fromStdString(table->GetCellValue(row, col)));
-    edit->selectAll();
-    if (cell.IsCheckWidth() && cell.GetTextWidth() > 0)
-        edit->SetGbkLimit(static_cast<std::size_t>(cell.GetTextWidth()));
+    edit->StartCellText(cell, table->GetCellValue(row, col));
 
-    edit->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
-    edit->m_bActive = true;
-    edit->show();
+    m_pImpl->window.Place(rect);
     edit->setFocus(Qt::OtherFocusReason);
     return edit;
 }
 
 void CDefaultConditionEditor::StopCellEditing()
 {
-    ConditionEditWidget* edit = m_pImpl->edit.data();
-    if (edit) {
-        m_strValue = edit->text().toStdString();
-        edit->m_bActive = false;
-        edit->hide();
-    }
+    m_pImpl->window.Stop(m_strValue);
     FireEditingStoped();
 }
 
 void CDefaultConditionEditor::CancelCellEditing()
 {
-    ConditionEditWidget* edit = m_pImpl->edit.data();
-    if (edit)
-        edit->m_bActive = false;
+    m_pImpl->window.Deactivate();
     FireEditingCanceled();
-    if (edit)
-        edit->hide();
+    m_pImpl->window.Hide();
 }
 
 void CDefaultConditionEditor::PassKeyToGrid(int key, int modifiers, bool autoRepeat, int count)
 {
-    ZelkorTable::PassKeyTo(m_pImpl->grid.data(), key, modifiers, autoRepeat, count);
+    ZelkorTable::PassKeyTo(m_pImpl->window.Grid(), key, modifiers, autoRepeat, count);
 }
 
 }  // namespace Tessilon

@@ -1,6 +1,7 @@
 #include "asset/commonlib/grid/GbkLimitEdit.h"
 
 #include "platform/text/Text.h"
+#include "table/Cell.h"
 
 namespace Tessilon {
 
@@ -13,6 +14,15 @@ void CGbkLimitEdit::SetTextUnchecked(const QString& text)
 {
     m_strAccepted = text;
     setText(text);
+}
+
+void CGbkLimitEdit::StartCellText(const CCell& cell, const std::string& text)
+{
+    SetGbkLimit(0);
+    SetTextUnchecked(QString::fromStdString(text));
+    selectAll();
+    if (cell.IsCheckWidth() && cell.GetTextWidth() > 0)
+        SetGbkLimit(static_cast<std::size_t>(cell.GetTextWidth()));
 }
 
 void CGbkLimitEdit::OnTextEdited(const QString& text)

@@ -9,10 +9,13 @@
 // was. Tab and Shift+Tab reach keyPressEvent (TabKeys).
 
 #include <cstddef>
+#include <string>
 
 #include <QLineEdit>
 
 #include "table/editor/EditorKeys.h"
+
+class CCell;
 
 namespace Tessilon {
 
@@ -26,6 +29,10 @@ public:
     std::size_t GetGbkLimit() const { return m_nLimit; }
     // Sets the text as the new starting point of the limit check.
     void SetTextUnchecked(const QString& text);
+    // The start of an edit of the cell: its text as it is, all selected;
+    // from then on the cell's text width limits the text when the cell
+    // checks it.
+    void StartCellText(const CCell& cell, const std::string& text);
 
 private:
     void OnTextEdited(const QString& text);

@@ -12,6 +12,7 @@
 #include <QStyleOptionButton>
 
 #include "asset/commonlib/database/IUnit.h"
+#include "asset/commonlib/grid/UnitValueId.h"
 #include "platform/gdi/Dc.h"
 #include "table/Cell.h"
 #include "table/Table.h"
@@ -32,13 +33,6 @@ QSize RendererCheckBoxSize(const QStyle* style)
 const QStyle* RendererStyle()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::style() : nullptr;
-}
-
-// The decimal id at the start of a value, 0 without digits.
-int RendererUnitId(const std::string& value)
-{
-    const long long id = std::strtoll(value.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long long>(id, INT32_MIN, INT32_MAX));
 }
 
 // Points to screen pixels (rounded), then to the 5 units per point of the
@@ -138,7 +132,7 @@ void UnitCellRender::Draw(const CTable* table, int row, int col, CRect rect, CDC
         return;
     std::string text = table->GetCellValue(row, col);
     if (m_pUnits && !text.empty()) {
-        const std::string name = m_pUnits->GetUnitName(RendererUnitId(text));
+        const std::string name = m_pUnits->GetUnitName(UnitValueId(text));
         if (!name.empty())
             text = name;
     }

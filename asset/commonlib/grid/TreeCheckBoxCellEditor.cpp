@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
-#include <QScreen>
 
 #include "asset/commonlib/grid/CellFont.h"
 #include "asset/commonlib/grid/DropDownEditorKeys.h"
@@ -19,6 +18,7 @@
 #include "table/Cell.h"
 #include "table/Diction.h"
 #include "table/Table.h"
+#include "table/editor/DropDownPlace.h"
 #include "table/editor/EditorKeys.h"
 
 namespace Tessilon {
@@ -216,14 +216,10 @@ void CTreeCheckBoxCellEditor::DisplayTree()
     CodeSetComboWidget* combo = m_pImpl->combo.data();
     if (!combo)
         return;
-    const QPoint origin = combo->mapToGlobal(QPoint(0, 0));
-    const CRect box(origin.x(), origin.y(), origin.x() + combo->width(), origin.y() + combo->height());
+    const CRect box = ZelkorTable::FieldScreenBox(combo);
     CSize screen = m_screen;
-    if (screen.cx <= 0 || screen.cy <= 0) {
-        const QScreen* shown = combo->screen();
-        const QSize size = shown ? shown->geometry().size() : QSize(box.right, box.bottom);
-        screen = CSize(size.width(), size.height());
-    }
+    if (screen.cx <= 0 || screen.cy <= 0)
+        screen = ZelkorTable::FieldScreenSize(combo, box);
     const CRect at = UnitTreeCellEditor::CalcTreeRect(box, screen, DROP_HEIGHT, DROP_WIDTH);
     m_tree.ShowDropDown(at.left, at.top, at.right, at.bottom);
 }

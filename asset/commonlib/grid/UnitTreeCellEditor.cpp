@@ -1,7 +1,5 @@
 #include "asset/commonlib/grid/UnitTreeCellEditor.h"
 
-#include <algorithm>
-#include <climits>
 #include <cstdlib>
 
 #include <QApplication>
@@ -12,30 +10,19 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
-#include <QScreen>
 #include <QTreeWidget>
 
 #include "asset/commonlib/database/IUnit.h"
 #include "asset/commonlib/grid/CellFont.h"
 #include "asset/commonlib/grid/DropDownEditorKeys.h"
+#include "asset/commonlib/grid/UnitValueId.h"
 #include "platform/ui/qt/CommandHook.h"
 #include "table/Cell.h"
 #include "table/Table.h"
+#include "table/editor/DropDownPlace.h"
 #include "table/editor/EditorKeys.h"
 
 namespace Tessilon {
-
-namespace {
-
-// The decimal id at the start of a value (the first of a list), 0 without
-// digits.
-int UnitEditorId(const std::string& value)
-{
-    const long long id = std::strtoll(value.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long long>(id, INT_MIN, INT_MAX));
-}
-
-}  // namespace
 
 // The closed editor: paints the value, toggles the tree on a press, and
 // receives the tree's commands.
@@ -185,7 +172,7 @@ QWidget* UnitTreeCellEditor::ActiveEditor(CTable* table, int row, int col, CRect
     if (!BeginActivation(table, row, col))
         return nullptr;
     m_tree.BuildTree(m_pUnits, true);
-    const std::string code = m_pUnits ? m_pUnits->GetCodeByID(UnitEditorId(m_strValue)) : std::string();
+    const std::string code = m_pUnits ? m_pUnits->GetCodeByID(UnitValueId(m_strValue)) : std::string();
     m_tree.SelectOneItem(code.c_str());
     return ShowCombo(rect);
 }
@@ -221,10 +208,7 @@ bool UnitTreeCellEditor::GetDroppedState() const
 
 CRect UnitTreeCellEditor::CalcTreeRect(CRect box, CSize screen, int height, int minWidth)
 {
-    const int width = box.Width() + 10 < minWidth ? minWidth : box.Width();
-    const int top = box.bottom + height < screen.cy ? box.bottom + 1 : box.top - height - 1;
-    const int left = box.left + width > screen.cx ? box.right - width : box.left;
-    return CRect(left, top, width, height);
+    return ZelkorTable::PlaceDropDown(box, screen, height, minWidth);
 }
 
 int UnitTreeCellEditor::GetDroppedWidth() const
@@ -239,14 +223,10 @@ void UnitTreeCellEditor::DisplayTree()
     UnitComboWidget* combo = m_pImpl->combo.data();
     if (!combo)
         return;
-    const QPoint origin = combo->mapToGlobal(QPoint(0, 0));
-    const CRect box(origin.x(), origin.y(), origin.x() + combo->width(), origin.y() + combo->height());
+    const CRect box = ZelkorTable::FieldScreenBox(combo);
     CSize screen = m_screen;
-    if (screen.cx <= 0 || screen.cy <= 0) {
-        const QScreen* shown = combo->screen();
-        const QSize size = shown ? shown->geometry().size() : QSize(box.right, box.bottom);
-        screen = CSize(size.width(), size.height());
-    }
+    if (screen.cx <= 0 || screen.cy <= 0)
+        screen = ZelkorTable::FieldScreenSize(combo, box);
     m_tree.Display(CalcTreeRect(box, screen, m_nDropHeight, m_nDropWidth));
 }
 
@@ -292,7 +272,7 @@ std::string UnitTreeCellEditor::GetDisplayText() const
 {
     if (m_strValue.empty() || !m_pUnits)
         return m_strValue;
-    const int id = UnitEditorId(m_strValue);
+    const int id = UnitValueId(m_strValue);
     return m_pUnits->GetCodeByID(id) + " " + m_pUnits->GetUnitName(id);
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "DemoHome.h"
+#include "ScreenSupport.h"
 #include "asset/common/CommonApp.h"
 #include "asset/common/EquipCoreEngine.h"
 #include "asset/common/ScriptEngineHelper.h"
@@ -24,21 +25,13 @@
 namespace {
 
 using AssetHostTest::DemoTest;
-
-QApplication& CardApp()
-{
-    static int argc = 1;
-    static char name[] = "asset_host_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+using AssetHostTest::ScreenApp;
 
 class CardScreenTest : public DemoTest {
 protected:
     void SetUp() override
     {
-        CardApp();
+        ScreenApp();
         DemoTest::SetUp();
     }
 

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "DemoHome.h"
+#include "ScreenSupport.h"
 #include "asset/common/CommonApp.h"
 #include "asset/commonlib/database/ui/DlgWsAndGb.h"
 #include "asset/commonlib/grid/ToolTipTableWnd.h"
@@ -35,34 +36,9 @@
 namespace {
 
 using AssetHostTest::DemoTest;
+using AssetHostTest::ScreenApp;
+using AssetHostTest::WhenModal;
 using Tessilon::CToolTipTableWnd;
-
-QApplication& ToolsApp()
-{
-    static int argc = 1;
-    static char name[] = "asset_host_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
-                                                        : new QApplication(argc, argv);
-    return *app;
-}
-
-// Runs the step on the next modal dialog once it is shown: a dialog may
-// dispatch events while it is still being built.
-void WhenModal(std::function<void(QWidget*)> step)
-{
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, step = std::move(step)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        step(modal);
-    });
-    poll->start();
-}
 
 // The card's rows: 3 使用单位, 5 原值, 6 累计折旧, 7 净值; values in column 1.
 constexpr int kUnitRow = 3, kValueRow = 5, kDepreciationRow = 6;
@@ -71,7 +47,7 @@ class CardToolsScreenTest : public DemoTest {
 protected:
     void SetUp() override
     {
-        ToolsApp();
+        ScreenApp();
         DemoTest::SetUp();
         // The old file of a replaced workbook goes to a trash of the test's.
         ::setenv("XDG_DATA_HOME", trash.path.c_str(), 1);

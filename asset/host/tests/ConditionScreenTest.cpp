@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "DemoHome.h"
+#include "ScreenSupport.h"
 #include "asset/common/CommonApp.h"
 #include "asset/commonlib/database/ChooseTableModel.h"
 #include "asset/commonlib/grid/ProduceFormulaManager.h"
@@ -33,31 +34,8 @@
 namespace {
 
 using AssetHostTest::DemoTest;
-
-QApplication& ConditionApp()
-{
-    static int argc = 1;
-    static char name[] = "asset_host_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
-                                                        : new QApplication(argc, argv);
-    return *app;
-}
-
-void WhenConditionModal(std::function<void(QWidget*)> step)
-{
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, step = std::move(step)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal->objectName() != QStringLiteral("497"))
-            return;
-        poll->stop();
-        poll->deleteLater();
-        step(modal);
-    });
-    poll->start();
-}
+using AssetHostTest::ScreenApp;
+using AssetHostTest::WhenModal;
 
 void KeepShot(const QImage& shot, const char* variable)
 {
@@ -69,7 +47,7 @@ class ConditionScreenTest : public DemoTest {
 protected:
     void SetUp() override
     {
-        ConditionApp();
+        ScreenApp();
         CProduceFormulaManager::GetInstance()->ClearCache();
         DemoTest::SetUp();
     }
@@ -134,7 +112,7 @@ TEST_F(ConditionScreenTest, ShortCodesDropBelowTheCardAndTheChooserFilters)
         EXPECT_EQ(table->GetCellValue(2, 2), "台式计算机");
 
         bool seen = false;
-        WhenConditionModal([&](QWidget* modal) {
+        WhenModal([&](QWidget* modal) {
             seen = true;
             EXPECT_EQ(modal->windowTitle(), QStringLiteral("公式生成器"));
             CTable* form = CProduceFormulaManager::GetInstance()->GetTable("设备查询");
@@ -144,7 +122,7 @@ TEST_F(ConditionScreenTest, ShortCodesDropBelowTheCardAndTheChooserFilters)
             QApplication::processEvents();
             KeepShot(modal->grab().toImage(), "ZK_FORMULA_SCREENSHOT");
             modal->findChild<QPushButton*>(QStringLiteral("1"))->click();
-        });
+        }, "497");
         chooser.findChild<QPushButton*>(QStringLiteral("筛选"))->click();
         EXPECT_TRUE(seen);
         EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();

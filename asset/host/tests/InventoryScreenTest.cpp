@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "DemoHome.h"
+#include "ScreenSupport.h"
 #include "asset/common/CommonApp.h"
 #include "asset/commonlib/database/GetUniqueID.h"
 #include "asset/commonlib/grid/QuellixCellRenderer.h"
@@ -26,22 +27,13 @@
 namespace {
 
 using AssetHostTest::DemoTest;
-
-QApplication& InventoryApp()
-{
-    static int argc = 1;
-    static char name[] = "asset_host_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-    return *static_cast<QApplication*>(QApplication::instance());
-}
+using AssetHostTest::ScreenApp;
 
 class InventoryScreenTest : public DemoTest {
 protected:
     void SetUp() override
     {
-        InventoryApp();
+        ScreenApp();
         DemoTest::SetUp();
     }
     void TearDown() override

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "DemoHome.h"
+#include "ScreenSupport.h"
 #include "asset/common/CommonApp.h"
 #include "asset/host/QueryHost.h"
 #include "asset/host/QueryMainWindow.h"
@@ -27,22 +28,13 @@
 namespace {
 
 using AssetHostTest::DemoTest;
-
-QApplication& QueryHostApp()
-{
-    static int argc = 1;
-    static char name[] = "asset_host_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
-                                                        : new QApplication(argc, argv);
-    return *app;
-}
+using AssetHostTest::ScreenApp;
 
 class QueryHostTest : public DemoTest {
 protected:
     void SetUp() override
     {
-        QueryHostApp();
+        ScreenApp();
         DemoTest::SetUp();
     }
 };

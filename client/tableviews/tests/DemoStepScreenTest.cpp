@@ -26,10 +26,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/UserList.h"
-#include "client/app/demo/DemoTask.h"
 #include "client/app/doc/QuorbinDoc.h"
-#include "client/app/tests/AppHome.h"
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/QuorbinApp.h"
 #include "client/tableviews/BaseView.h"
@@ -39,44 +36,17 @@
 #include "client/tableviews/InputTableView.h"
 #include "client/tableviews/TableTreeCtrl.h"
 #include "report/ui/FolderList.h"
+#include "client/app/ui/tests/DemoScreen.h"
 #include "client/tableviews/tests/InputWindowSupport.h"
 #include "client/units/views/SelUnitListView.h"
 #include "client/units/views/SortUnitList.h"
 #include "platform/ui/qt/CommandRouter.h"
-#include "common/config/Config.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Table.h"
 #include "table/grid/TableEditWnd.h"
 #include "table/grid/TableWnd.h"
 
 namespace {
-
-// The login dialog answered as the demo's administrator.
-void LogInToTheDemo(const AppHome& home, CQuorbinApp& app)
-{
-    Config users;
-    users.Attach(home.File("user.properties").c_str());
-    ASSERT_TRUE(UserList::AddUser(users, "admin", "pw", "管理员", "kelma"));
-    ASSERT_TRUE(users.Save());
-    Config settings;
-    settings.Attach(home.File("global.properties").c_str());
-    settings.SetString("lastlogin", "admin");
-    ASSERT_TRUE(settings.Save());
-    std::function<void()> answer;
-    answer = [&answer] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            QTimer::singleShot(0, answer);
-            return;
-        }
-        auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("1594"));
-        ASSERT_NE(password, nullptr);
-        password->setText(QStringLiteral("pw"));
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
-    };
-    QTimer::singleShot(0, answer);
-    ASSERT_TRUE(app.InitInstance());
-}
 
 // Pixels clearly darker than the paper: lines and text.
 int DemoInk(const QImage& shot, const QRect& rect)
@@ -111,6 +81,18 @@ std::vector<std::string> DemoTabTexts(QTabBar* tabs)
     return texts;
 }
 
+// The unit of the row clicked in the unit list of pane 216, as the user
+// picks it.
+void DemoPickUnit(CMainFrame& frame, int row, const char* key)
+{
+    auto* list = dynamic_cast<CSelUnitListView*>(frame.GetPane(216)->widget());
+    ASSERT_NE(list, nullptr);
+    QTableView* rows = list->GetList().GetSafeHwnd();
+    ASSERT_EQ(rows->model()->index(row, 0).data().toString().toStdString(), key);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(row, 0)).center());
+    QCoreApplication::processEvents();
+}
+
 // How far the picture is from the shot at its best place in the rectangle
 // (the mean difference of the colour channels per pixel), and where.
 double DemoIconDistance(const QImage& shot, const QRect& band, const QImage& icon, QPoint* at = nullptr)
@@ -141,25 +123,11 @@ double DemoIconDistance(const QImage& shot, const QRect& band, const QImage& ico
     return best;
 }
 
-TEST(DemoStepScreen, TheDataEntryWindowTakesAUnitsFiguresAndItsStaff)
+using DemoStepScreen = DemoScreenTest;
+
+TEST_F(DemoStepScreen, TheDataEntryWindowTakesAUnitsFiguresAndItsStaff)
 {
-    AppHome home;
-    std::string task, error;
-    ASSERT_TRUE(QuarneDemo::MakeDemoTask(home.Path(), &task, &error)) << error;
-    RecordingMessageSink sink;
-    CQuorbinApp app;
-    InputWindowTest::InstallInputWindow(app);
-    // However the test ends, the windows go before the document.
-    InputWindowTest::AppExit exit{app};
-    LogInToTheDemo(home, app);
-    auto* frame = static_cast<CMainFrame*>(app.GetMainWnd());
-    ASSERT_NE(frame, nullptr);
-    frame->showNormal();
-    frame->resize(1024, 768);
-    QCoreApplication::processEvents();
     EXPECT_TRUE(sink.Texts().empty()) << (sink.Texts().empty() ? "" : sink.Texts().front());
-    CQuorbinDoc* doc = app.GetTaskDocument();
-    ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetCurrentUnitKey(), "100009");
 
     Quarne::CInputChildFrame* window = InputWindowTest::FindInputWindow(frame);
@@ -186,12 +154,7 @@ TEST(DemoStepScreen, TheDataEntryWindowTakesAUnitsFiguresAndItsStaff)
     }
 
     // 110000 picked in the unit list.
-    auto* list = dynamic_cast<CSelUnitListView*>(frame->GetPane(216)->widget());
-    ASSERT_NE(list, nullptr);
-    QTableView* rows = list->GetList().GetSafeHwnd();
-    ASSERT_EQ(rows->model()->index(1, 0).data().toString().toStdString(), "110000");
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(1, 0)).center());
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(DemoPickUnit(*frame, 1, "110000"));
     ASSERT_EQ(doc->GetCurrentUnitKey(), "110000");
 
     // The balance sheet: 150 typed into 货币资金 期末数, 资产合计 follows.
@@ -271,23 +234,8 @@ TEST(DemoStepScreen, TheDataEntryWindowTakesAUnitsFiguresAndItsStaff)
 // "Table.dir" expanded (their open-folder pictures), a click on T02 in it,
 // 110000's staff in 月工资 order, the cell find of "职工甲", and the tab
 // "附件" listing "说明.txt".
-TEST(DemoStepScreen, TheTableTreeTheAttachmentsAndTheCellFind)
+TEST_F(DemoStepScreen, TheTableTreeTheAttachmentsAndTheCellFind)
 {
-    AppHome home;
-    std::string task, error;
-    ASSERT_TRUE(QuarneDemo::MakeDemoTask(home.Path(), &task, &error)) << error;
-    RecordingMessageSink sink;
-    CQuorbinApp app;
-    InputWindowTest::InstallInputWindow(app);
-    InputWindowTest::AppExit exit{app};
-    LogInToTheDemo(home, app);
-    auto* frame = static_cast<CMainFrame*>(app.GetMainWnd());
-    ASSERT_NE(frame, nullptr);
-    frame->showNormal();
-    frame->resize(1024, 768);
-    QCoreApplication::processEvents();
-    CQuorbinDoc* doc = app.GetTaskDocument();
-    ASSERT_NE(doc, nullptr);
     Quarne::CInputChildFrame* window = InputWindowTest::FindInputWindow(frame);
     ASSERT_NE(window, nullptr);
     auto* view = dynamic_cast<Quarne::CInputTableView*>(window->GetActiveView());
@@ -343,12 +291,7 @@ TEST(DemoStepScreen, TheTableTreeTheAttachmentsAndTheCellFind)
     EXPECT_EQ(tabs->currentIndex(), 2);
 
     // 110000 picked in the unit list: its staff, lowest 月工资 first.
-    auto* list = dynamic_cast<CSelUnitListView*>(frame->GetPane(216)->widget());
-    ASSERT_NE(list, nullptr);
-    QTableView* rows = list->GetList().GetSafeHwnd();
-    ASSERT_EQ(rows->model()->index(1, 0).data().toString().toStdString(), "110000");
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(1, 0)).center());
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(DemoPickUnit(*frame, 1, "110000"));
     ASSERT_EQ(doc->GetCurrentUnitKey(), "110000");
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
     QCoreApplication::processEvents();

@@ -11,28 +11,18 @@
 #include "client/app/ui/TableHelper.h"
 #include "client/units/TempUnitCodes.h"
 #include "client/units/dbmaint/DlgTableLoadMethod.h"
+#include "client/units/dbmaint/MethodGrid.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Cell.h"
 #include "table/CommandCellsProperty.h"
 #include "table/DictionFactoryImpl.h"
 #include "table/DictionImpl.h"
-#include "table/Properties.h"
 #include "table/Table.h"
-#include "table/grid/TableEditWnd.h"
 
 namespace {
 
 constexpr int kMethodCol = 4;
-
-void ApplySameUnitProps(CTable& table, int firstCol, int lastCol, int rows,
-                        std::initializer_list<std::pair<const char*, const char*>> keys)
-{
-    Properties bag;
-    for (const auto& [key, value] : keys)
-        bag.SetString(key, value);
-    table.Execute(new ZelkorTable::CommandCellsProperty(&table, CRect(firstCol, 1, lastCol, rows), bag, nullptr));
-}
 
 ZelkorTable::DictionImpl* MakeMethodDiction(const char* id, const char* name,
                                             std::initializer_list<std::pair<const char*, const char*>> items)
@@ -48,10 +38,8 @@ ZelkorTable::DictionImpl* MakeMethodDiction(const char* id, const char* name,
 struct CDlgLoadSameUnitCode::Window {
     QDialog dialog;
     QLabel* count;
-    QWidget* place;
     CTableHelper helper;
-    std::unique_ptr<CTableEditWnd> grid;
-    std::unique_ptr<CTable> table;
+    LoadMethod::MethodGrid methods;
 
     explicit Window(QWidget* parent) : dialog(parent)
     {
@@ -60,37 +48,22 @@ struct CDlgLoadSameUnitCode::Window {
         dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowMaximizeButtonHint);
         count = new QLabel(QStringLiteral("重码单位个数"), &dialog);
         count->setObjectName(QStringLiteral("1551"));
-        place = new QWidget(&dialog);
-        place->setObjectName(QStringLiteral("1554"));
-        auto* placeLayout = new QVBoxLayout(place);
-        placeLayout->setContentsMargins(0, 0, 0, 0);
+        methods.MakePlace(dialog);
         auto* top = new QHBoxLayout;
         top->addWidget(count, 1);
-        top->addWidget(Button("3", "生成临时代码"));
-        top->addWidget(Button("4", "报表装入方式"));
+        top->addWidget(LoadMethod::NewButton(dialog, "3", "生成临时代码"));
+        top->addWidget(LoadMethod::NewButton(dialog, "4", "报表装入方式"));
         auto* bottom = new QHBoxLayout;
         for (const auto& [id, text] : {std::pair{"9", "全改用临时代码"}, {"5", "全不装入"}, {"6", "全装入"}})
-            bottom->addWidget(Button(id, text));
+            bottom->addWidget(LoadMethod::NewButton(dialog, id, text));
         bottom->addStretch(1);
-        bottom->addWidget(Button("1", "继续"));
-        bottom->addWidget(Button("2", "取消"));
+        bottom->addWidget(LoadMethod::NewButton(dialog, "1", "继续"));
+        bottom->addWidget(LoadMethod::NewButton(dialog, "2", "取消"));
         auto* layout = new QVBoxLayout(&dialog);
         layout->addLayout(top);
-        layout->addWidget(place, 1);
+        layout->addWidget(methods.place, 1);
         layout->addLayout(bottom);
         dialog.resize(720, 420);
-    }
-    QPushButton* Button(const char* id, const char* text)
-    {
-        auto* button = new QPushButton(QString::fromUtf8(text), &dialog);
-        button->setObjectName(QString::fromLatin1(id));
-        button->setAutoDefault(false);
-        return button;
-    }
-    void Repaint()
-    {
-        if (grid && grid->GetWindow())
-            grid->GetWindow()->update();
     }
 };
 
@@ -105,7 +78,7 @@ QWidget* CDlgLoadSameUnitCode::GetWindow() const
 
 CTable* CDlgLoadSameUnitCode::GetGridTable() const
 {
-    return m_pWindow ? m_pWindow->table.get() : nullptr;
+    return m_pWindow ? m_pWindow->methods.table.get() : nullptr;
 }
 
 std::string CDlgLoadSameUnitCode::GetRowTempCode(int row) const
@@ -134,9 +107,7 @@ int CDlgLoadSameUnitCode::DoModal()
     QObject::connect(button("1"), &QPushButton::clicked, [this] { OnOK(); });
     QObject::connect(button("2"), &QPushButton::clicked, &dialog, &QDialog::reject);
     const int result = dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-    // The grid goes before its table.
-    m_pWindow->grid.reset();
-    m_pWindow->table.reset();
+    m_pWindow->methods.Release();
     m_pWindow.reset();
     return result;
 }
@@ -148,19 +119,13 @@ void CDlgLoadSameUnitCode::OnInitDialog()
         for (const auto& [code, databases] : *m_pSameUnits)
             rows += static_cast<int>(databases.size());
     Window& w = *m_pWindow;
-    w.grid = std::make_unique<CTableEditWnd>();
-    if (w.grid->Create(w.place, 318))
-        w.place->layout()->addWidget(w.grid->GetWindow());
-    w.grid->SetDisplayDictCode(0);
-
-    w.table = w.helper.CreateTable(rows, 4, 1, 1);
-    CTable& table = *w.table;
+    w.methods.CreateGrid();
+    w.methods.table = w.helper.CreateTable(rows, 4, 1, 1);
+    CTable& table = *w.methods.table;
     const char* heads[] = {"相同单位主码", "库名", "单位名", "装入方法"};
     for (int c = 1; c <= 4; ++c)
         (void)table.SetCellValue(0, c, heads[c - 1]);
-    table.SetColWidth(0, 100);
-    table.FreezeTableHead();
-    table.SetDesignMode(false);
+    w.methods.PrepareTable();
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= 3; ++c)
             table.GetCell(r, c).SetAttribute(CCell::ATTR_READONLY, true);
@@ -171,12 +136,13 @@ void CDlgLoadSameUnitCode::OnInitDialog()
 
     if (rows > 0) {
         using P = ZelkorTable::CommandCellsProperty;
-        ApplySameUnitProps(table, 1, 1, rows, {{P::PROP_dataType, "text"}, {P::PROP_length, "10"}, {P::PROP_halign, "left"}});
-        ApplySameUnitProps(table, 2, 4, rows,
-                           {{P::PROP_dataType, "text"}, {P::PROP_length, "200"}, {P::PROP_halign, "left"}});
-        ApplySameUnitProps(table, kMethodCol, kMethodCol, rows,
-                           {{P::PROP_checkLength, "false"}, {P::PROP_length, "2"}, {P::PROP_dictItem, "1"},
-                            {P::PROP_isStore, "true"}, {P::PROP_inputControl, "2"}});
+        LoadMethod::ApplyProps(table, 1, 1, rows,
+                               {{P::PROP_dataType, "text"}, {P::PROP_length, "10"}, {P::PROP_halign, "left"}});
+        LoadMethod::ApplyProps(table, 2, 4, rows,
+                               {{P::PROP_dataType, "text"}, {P::PROP_length, "200"}, {P::PROP_halign, "left"}});
+        LoadMethod::ApplyProps(table, kMethodCol, kMethodCol, rows,
+                               {{P::PROP_checkLength, "false"}, {P::PROP_length, "2"}, {P::PROP_dictItem, "1"},
+                                {P::PROP_isStore, "true"}, {P::PROP_inputControl, "2"}});
         for (int r = 1; r <= rows; ++r)
             table.GetCell(r, kMethodCol).SetDictName("100");
     }
@@ -195,8 +161,7 @@ void CDlgLoadSameUnitCode::OnInitDialog()
             }
         }
     }
-    w.grid->SetTable(&table);
-    w.grid->Init();
+    w.methods.Show();
     for (int c = 1; c <= 3; ++c)
         table.SetColWidth(c, c == 1 ? 110 : 160);
     table.SetColWidth(kMethodCol, 500);
@@ -205,12 +170,8 @@ void CDlgLoadSameUnitCode::OnInitDialog()
 
 void CDlgLoadSameUnitCode::SetAllMethods(const char* method)
 {
-    CTable* table = GetGridTable();
-    if (!table)
-        return;
-    for (int r = 1; r < table->GetInnerRowCount(); ++r)
-        (void)table->SetCellValue(r, kMethodCol, method);
-    m_pWindow->Repaint();
+    if (m_pWindow)
+        m_pWindow->methods.SetColumn(kMethodCol, method);
 }
 
 bool CDlgLoadSameUnitCode::GenerateTempCodes()
@@ -229,7 +190,7 @@ bool CDlgLoadSameUnitCode::GenerateTempCodes()
         }
         (void)table->SetCellValue(r, 0, code.c_str());
     }
-    m_pWindow->Repaint();
+    m_pWindow->methods.Repaint();
     return true;
 }
 

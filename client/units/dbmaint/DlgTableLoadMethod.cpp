@@ -8,25 +8,15 @@
 #include <QVBoxLayout>
 
 #include "client/app/ui/TableHelper.h"
+#include "client/units/dbmaint/MethodGrid.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Cell.h"
 #include "table/CommandCellsProperty.h"
-#include "table/Properties.h"
 #include "table/Table.h"
-#include "table/grid/TableEditWnd.h"
 
 namespace {
 
 constexpr int kLoadMethodCol = 2;
-
-void ApplyLoadMethodProps(CTable& table, int col, int rows,
-                          std::initializer_list<std::pair<const char*, const char*>> keys)
-{
-    Properties bag;
-    for (const auto& [key, value] : keys)
-        bag.SetString(key, value);
-    table.Execute(new ZelkorTable::CommandCellsProperty(&table, CRect(col, 1, col, rows), bag, nullptr));
-}
 
 // The method of a cell's text; anything but a whole number is 0.
 int LoadMethodOf(const std::string& text)
@@ -42,46 +32,29 @@ int (*CDlgTableLoadMethod::s_pRunner)(CDlgTableLoadMethod&) = nullptr;
 
 struct CDlgTableLoadMethod::Window {
     QDialog dialog;
-    QWidget* place;
-    std::unique_ptr<CTableEditWnd> grid;
-    std::unique_ptr<CTable> table;
+    LoadMethod::MethodGrid methods;
 
     explicit Window(QWidget* parent) : dialog(parent)
     {
         dialog.setObjectName(QStringLiteral("544"));
         dialog.setWindowTitle(QStringLiteral("报表装入方式"));
-        place = new QWidget(&dialog);
-        place->setObjectName(QStringLiteral("1554"));
-        auto* placeLayout = new QVBoxLayout(place);
-        placeLayout->setContentsMargins(0, 0, 0, 0);
+        methods.MakePlace(dialog);
         auto* bottom = new QHBoxLayout;
         for (const auto& [id, text] : {std::pair{"6", "全部合并"}, {"4", "全部覆盖"}, {"5", "全不装入"}})
-            bottom->addWidget(Button(id, text));
+            bottom->addWidget(LoadMethod::NewButton(dialog, id, text));
         bottom->addStretch(1);
-        bottom->addWidget(Button("1", "确定"));
-        bottom->addWidget(Button("2", "取消"));
+        bottom->addWidget(LoadMethod::NewButton(dialog, "1", "确定"));
+        bottom->addWidget(LoadMethod::NewButton(dialog, "2", "取消"));
         auto* layout = new QVBoxLayout(&dialog);
-        layout->addWidget(place, 1);
+        layout->addWidget(methods.place, 1);
         layout->addLayout(bottom);
         dialog.resize(560, 360);
-    }
-    QPushButton* Button(const char* id, const char* text)
-    {
-        auto* button = new QPushButton(QString::fromUtf8(text), &dialog);
-        button->setObjectName(QString::fromLatin1(id));
-        button->setAutoDefault(false);
-        return button;
     }
 };
 
 CDlgTableLoadMethod::CDlgTableLoadMethod(QWidget* parent) : m_pParent(parent) {}
 
-CDlgTableLoadMethod::~CDlgTableLoadMethod()
-{
-    // The grid goes before its table.
-    if (m_pWindow)
-        m_pWindow->grid.reset();
-}
+CDlgTableLoadMethod::~CDlgTableLoadMethod() = default;
 
 QWidget* CDlgTableLoadMethod::GetWindow() const
 {
@@ -90,7 +63,7 @@ QWidget* CDlgTableLoadMethod::GetWindow() const
 
 CTable* CDlgTableLoadMethod::GetGridTable() const
 {
-    return m_pWindow ? m_pWindow->table.get() : nullptr;
+    return m_pWindow ? m_pWindow->methods.table.get() : nullptr;
 }
 
 int CDlgTableLoadMethod::DoModal()
@@ -109,8 +82,7 @@ int CDlgTableLoadMethod::DoModal()
     QObject::connect(button("1"), &QPushButton::clicked, [this] { OnOK(); });
     QObject::connect(button("2"), &QPushButton::clicked, &dialog, &QDialog::reject);
     const int result = dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-    m_pWindow->grid.reset();
-    m_pWindow->table.reset();
+    m_pWindow->methods.Release();
     m_pWindow.reset();
     return result;
 }
@@ -118,27 +90,22 @@ int CDlgTableLoadMethod::DoModal()
 void CDlgTableLoadMethod::OnInitDialog()
 {
     const int rows = m_pVecTableKeys ? static_cast<int>(m_pVecTableKeys->size()) : 0;
-    Window& w = *m_pWindow;
-    w.grid = std::make_unique<CTableEditWnd>();
-    if (w.grid->Create(w.place, 318))
-        w.place->layout()->addWidget(w.grid->GetWindow());
-    w.grid->SetDisplayDictCode(0);
-
-    w.table = m_pTableHelper->CreateTable(rows, 2, 1, 1);
-    CTable& table = *w.table;
+    LoadMethod::MethodGrid& methods = m_pWindow->methods;
+    methods.CreateGrid();
+    methods.table = m_pTableHelper->CreateTable(rows, 2, 1, 1);
+    CTable& table = *methods.table;
     (void)table.SetCellValue(0, 1, "报表");
     (void)table.SetCellValue(0, kLoadMethodCol, "装入方式");
-    table.SetColWidth(0, 100);
-    table.FreezeTableHead();
-    table.SetDesignMode(false);
+    methods.PrepareTable();
     for (int r = 1; r <= rows; ++r)
         table.GetCell(r, 1).SetAttribute(CCell::ATTR_READONLY, true);
     if (rows > 0) {
         using P = ZelkorTable::CommandCellsProperty;
-        ApplyLoadMethodProps(table, 1, rows, {{P::PROP_dataType, "text"}, {P::PROP_length, "100"}, {P::PROP_halign, "left"}});
-        ApplyLoadMethodProps(table, kLoadMethodCol, rows,
-                             {{P::PROP_length, "2"}, {P::PROP_dictItem, "1"}, {P::PROP_isStore, "true"},
-                              {P::PROP_inputControl, "2"}});
+        LoadMethod::ApplyProps(table, 1, 1, rows,
+                               {{P::PROP_dataType, "text"}, {P::PROP_length, "100"}, {P::PROP_halign, "left"}});
+        LoadMethod::ApplyProps(table, kLoadMethodCol, kLoadMethodCol, rows,
+                               {{P::PROP_length, "2"}, {P::PROP_dictItem, "1"}, {P::PROP_isStore, "true"},
+                                {P::PROP_inputControl, "2"}});
         for (int r = 1; r <= rows; ++r)
             table.GetCell(r, kLoadMethodCol).SetDictName("101");
     }
@@ -154,21 +121,15 @@ void CDlgTableLoadMethod::OnInitDialog()
         (void)table.SetCellValue(r, 1, key.c_str());
         (void)table.SetCellValue(r, kLoadMethodCol, std::to_string(method).c_str());
     }
-    w.grid->SetTable(&table);
-    w.grid->Init();
+    methods.Show();
     table.SetColWidth(1, 160);
     table.SetColWidth(kLoadMethodCol, 400);
 }
 
 void CDlgTableLoadMethod::SetAllMethods(const char* method)
 {
-    CTable* table = GetGridTable();
-    if (!table)
-        return;
-    for (int r = 1; r < table->GetInnerRowCount(); ++r)
-        (void)table->SetCellValue(r, kLoadMethodCol, method);
-    if (m_pWindow->grid && m_pWindow->grid->GetWindow())
-        m_pWindow->grid->GetWindow()->update();
+    if (m_pWindow)
+        m_pWindow->methods.SetColumn(kLoadMethodCol, method);
 }
 
 void CDlgTableLoadMethod::OnOK()

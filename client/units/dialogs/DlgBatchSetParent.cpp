@@ -10,19 +10,8 @@
 
 #include "client/units/DlgUnitSel.h"
 #include "client/units/dialogs/GbkLineEdit.h"
+#include "client/units/dialogs/UnitDialogButton.h"
 #include "platform/ui/MessageSink.h"
-
-namespace {
-
-QPushButton* BatchDlgButton(QDialog& dialog, const char* id, const char* text)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), &dialog);
-    button->setObjectName(QString::fromLatin1(id));
-    button->setAutoDefault(false);
-    return button;
-}
-
-}  // namespace
 
 int CDlgBatchSetParent::DoModal()
 {
@@ -40,10 +29,10 @@ int CDlgBatchSetParent::DoModal()
     code->setObjectName(QStringLiteral("1458"));
     LimitGbkLength(code, 10);
     code->setText(QString::fromStdString(m_strParentCode));
-    QPushButton* select = BatchDlgButton(dialog, "1257", "选择单位");
-    QPushButton* ok = BatchDlgButton(dialog, "1", "确定");
+    QPushButton* select = NewUnitDialogButton(dialog, "1257", "选择单位");
+    QPushButton* ok = NewUnitDialogButton(dialog, "1", "确定");
     ok->setDefault(true);
-    QPushButton* cancel = BatchDlgButton(dialog, "2", "取消");
+    QPushButton* cancel = NewUnitDialogButton(dialog, "2", "取消");
 
     auto* fields = new QGridLayout;
     fields->addWidget(units, 0, 0, 1, 2);

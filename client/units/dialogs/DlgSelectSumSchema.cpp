@@ -7,19 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "client/units/dialogs/UnitDialogButton.h"
 #include "platform/ui/MessageSink.h"
-
-namespace {
-
-QPushButton* SchemaDlgButton(QDialog& dialog, const char* id, const char* text)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), &dialog);
-    button->setObjectName(QString::fromLatin1(id));
-    button->setAutoDefault(false);
-    return button;
-}
-
-}  // namespace
 
 int CDlgSelectSumSchema::DoModal()
 {
@@ -43,9 +32,9 @@ int CDlgSelectSumSchema::RunWindow()
             preselected = box->count();
         box->addItem(QString::fromStdString(schema->GetName()), QVariant::fromValue(static_cast<void*>(schema)));
     }
-    QPushButton* ok = SchemaDlgButton(dialog, "1", "确定");
+    QPushButton* ok = NewUnitDialogButton(dialog, "1", "确定");
     ok->setDefault(true);
-    QPushButton* cancel = SchemaDlgButton(dialog, "2", "取消");
+    QPushButton* cancel = NewUnitDialogButton(dialog, "2", "取消");
     if (box->count() > 0)
         box->setCurrentIndex(preselected);
     else

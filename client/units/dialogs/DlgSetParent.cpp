@@ -8,19 +8,8 @@
 #include <QVBoxLayout>
 
 #include "client/units/dialogs/GbkLineEdit.h"
+#include "client/units/dialogs/UnitDialogButton.h"
 #include "platform/ui/MessageSink.h"
-
-namespace {
-
-QPushButton* ParentDlgButton(QDialog& dialog, const char* id, const char* text)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), &dialog);
-    button->setObjectName(QString::fromLatin1(id));
-    button->setAutoDefault(false);
-    return button;
-}
-
-}  // namespace
 
 int CDlgSetParent::DoModal()
 {
@@ -38,9 +27,9 @@ int CDlgSetParent::DoModal()
     edit->setObjectName(QStringLiteral("1458"));
     LimitGbkLength(edit, m_nMaxLength);
     edit->setText(QString::fromStdString(m_strText));
-    QPushButton* ok = ParentDlgButton(dialog, "1", "确定");
+    QPushButton* ok = NewUnitDialogButton(dialog, "1", "确定");
     ok->setDefault(true);
-    QPushButton* cancel = ParentDlgButton(dialog, "2", "取消");
+    QPushButton* cancel = NewUnitDialogButton(dialog, "2", "取消");
 
     auto* line = new QHBoxLayout;
     line->addWidget(label);

@@ -14,21 +14,10 @@
 #include <QVBoxLayout>
 
 #include "client/units/dialogs/GbkLineEdit.h"
+#include "client/units/dialogs/UnitDialogButton.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
-
-namespace {
-
-QPushButton* SumDlgButton(QDialog& dialog, const char* id, const char* text)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), &dialog);
-    button->setObjectName(QString::fromLatin1(id));
-    button->setAutoDefault(false);
-    return button;
-}
-
-}  // namespace
 
 int CDlgSum::DoModal()
 {
@@ -65,10 +54,10 @@ int CDlgSum::DoModal()
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(superior);
     buttons->addStretch(1);
-    QPushButton* ok = SumDlgButton(dialog, "1", "确认");
+    QPushButton* ok = NewUnitDialogButton(dialog, "1", "确认");
     ok->setDefault(true);
     buttons->addWidget(ok);
-    buttons->addWidget(SumDlgButton(dialog, "2", "取消"));
+    buttons->addWidget(NewUnitDialogButton(dialog, "2", "取消"));
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(QStringLiteral("请输入汇总单位信息."), &dialog));
     layout->addLayout(fields);

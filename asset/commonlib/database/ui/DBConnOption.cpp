@@ -10,15 +10,14 @@
 #include <QFont>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <mysql++/mysql++.h>
 
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
+#include "asset/commonlib/database/ui/DialogButtons.h"
 #include "common/config/Config.h"
 #include "common/fileutil/EncryptString.h"
 #include "platform/text/Text.h"
@@ -97,18 +96,7 @@ CDBConnOption::CDBConnOption(QWidget* parent) : m_pWindow(std::make_unique<Windo
     w.database->setInsertPolicy(QComboBox::NoInsert);
     form->addRow(QStringLiteral("数据库："), w.database);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), &w.dialog);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), &w.dialog);
-    cancel->setObjectName(QStringLiteral("2"));
-    QObject::connect(ok, &QPushButton::clicked, &w.dialog, [this] { OnBnClickedOk(); });
-    QObject::connect(cancel, &QPushButton::clicked, &w.dialog, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QBoxLayout* buttons = Tessilon::NewOkCancelRow(w.dialog, [this] { OnBnClickedOk(); });
     auto* layout = new QVBoxLayout(&w.dialog);
     layout->addWidget(group);
     layout->addLayout(buttons);

@@ -5,10 +5,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "asset/commonlib/database/ui/DialogButtons.h"
 #include "platform/ui/MessageSink.h"
 
 namespace Tessilon {
@@ -38,17 +38,8 @@ CDlgBeginNum::CDlgBeginNum(QWidget* parent) : m_pWindow(std::make_unique<Window>
     w.number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), w.number));
     row->addWidget(w.number);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), &w.dialog);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), &w.dialog);
-    cancel->setObjectName(QStringLiteral("2"));
-    QObject::connect(ok, &QPushButton::clicked, &w.dialog, [this] { OnOK(); });
-    QObject::connect(cancel, &QPushButton::clicked, &w.dialog, [this] { OnCancel(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const auto onOk = [this] { OnOK(); };
+    QBoxLayout* buttons = NewOkCancelRow(w.dialog, onOk, [this] { OnCancel(); });
     auto* layout = new QVBoxLayout(&w.dialog);
     layout->addLayout(row);
     layout->addLayout(buttons);

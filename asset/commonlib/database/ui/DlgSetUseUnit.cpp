@@ -6,15 +6,14 @@
 #include <QDialog>
 #include <QFont>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <mysql++/mysql++.h>
 
 #include "asset/commonlib/database/AssetSqlText.h"
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
 #include "asset/commonlib/database/UnitManagerForTrans.h"
+#include "asset/commonlib/database/ui/DialogButtons.h"
 #include "platform/ui/MessageSink.h"
 
 namespace Tessilon {
@@ -63,17 +62,7 @@ CDlgSetUseUnit::CDlgSetUseUnit(QWidget* parent) : m_pWindow(std::make_unique<Win
     form->addRow(QStringLiteral("单位性质："), w.nature);
     QObject::connect(w.code, qOverload<int>(&QComboBox::activated), &w.dialog, [this] { OnCbnSelchangeCode(); });
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), &w.dialog);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), &w.dialog);
-    cancel->setObjectName(QStringLiteral("2"));
-    QObject::connect(ok, &QPushButton::clicked, &w.dialog, [this] { OnOK(); });
-    QObject::connect(cancel, &QPushButton::clicked, &w.dialog, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QBoxLayout* buttons = NewOkCancelRow(w.dialog, [this] { OnOK(); });
     auto* layout = new QVBoxLayout(&w.dialog);
     layout->addLayout(form);
     layout->addLayout(buttons);

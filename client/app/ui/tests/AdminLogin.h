@@ -2,14 +2,38 @@
 
 // Starts an application through its login as the administrator "admin" of
 // a test home (AppHome), whose user list and last login it writes first.
+// It defines no names of the dialog drivers (ModalDriver.h), so that test
+// programs whose files drive dialogs with helpers of their own can use it.
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "client/app/UserList.h"
 #include "client/app/tests/AppHome.h"
 #include "client/app/ui/QuorbinApp.h"
-#include "client/app/ui/tests/ModalDriver.h"
 #include "common/config/Config.h"
+
+// Answers the login dialog once its exec runs: the password, then OK.
+inline void AnswerAdminLogin()
+{
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            AnswerAdminLogin();
+            return;
+        }
+        auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("1594"));
+        ASSERT_NE(password, nullptr);
+        password->setText(QStringLiteral("pw"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    });
+}
 
 inline void LogInAsAdmin(const AppHome& home, CQuorbinApp& app)
 {
@@ -21,9 +45,6 @@ inline void LogInAsAdmin(const AppHome& home, CQuorbinApp& app)
     settings.Attach(home.File("global.properties").c_str());
     settings.SetString("lastlogin", "admin");
     ASSERT_TRUE(settings.Save());
-    WhenModal([](QDialog* d) {
-        TypeInto(d, "1594", QStringLiteral("pw"));
-        Click(d, "1");
-    });
+    AnswerAdminLogin();
     ASSERT_TRUE(app.InitInstance());
 }

@@ -10,13 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/demo/DemoTask.h"
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/RunScriptStandIns.h"
-#include "client/app/tests/AppHome.h"
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/QuorbinApp.h"
-#include "client/app/ui/tests/AdminLogin.h"
+#include "client/app/ui/tests/DemoScreen.h"
 #include "client/tableviews/BaseView.h"
 #include "client/tableviews/CheckMsgView.h"
 #include "client/app/ui/TabControls.h"
@@ -45,29 +43,14 @@ int AuditScreenResult(CDlgAuditResult&)
 
 }  // namespace
 
+using AuditScreen = DemoScreenTest;
+
 // The audit of the demo's unit 130000 as the user runs it: the book audit
 // (40663) shows pane 221 at the bottom with the failing table's heading and
 // its count line in red; the batch audit (40664) over all units lists the
 // failing unit in "AuditError.txt".
-TEST(AuditScreen, TheBookAuditShowsItsMessagesAtTheBottom)
+TEST_F(AuditScreen, TheBookAuditShowsItsMessagesAtTheBottom)
 {
-    AppHome home;
-    std::string task, error;
-    ASSERT_TRUE(QuarneDemo::MakeDemoTask(home.Path(), &task, &error)) << error;
-    RecordingMessageSink sink;
-    CQuorbinApp app;
-    InputWindowTest::InstallInputWindow(app);
-    // However the test ends, the windows go before the document.
-    InputWindowTest::AppExit exit{app};
-    LogInAsAdmin(home, app);
-    auto* frame = static_cast<CMainFrame*>(app.GetMainWnd());
-    ASSERT_NE(frame, nullptr);
-    frame->showNormal();
-    frame->resize(1024, 768);
-    QCoreApplication::processEvents();
-    CQuorbinDoc* doc = app.GetTaskDocument();
-    ASSERT_NE(doc, nullptr);
-
     QDockWidget* listDock = frame->GetPane(216);
     ASSERT_NE(listDock, nullptr);
     auto* list = dynamic_cast<CSelUnitListView*>(listDock->widget());

@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/demo/DemoTask.h"
 #include "client/app/doc/QuorbinDoc.h"
-#include "client/app/tests/AppHome.h"
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/QuorbinApp.h"
-#include "client/app/ui/tests/AdminLogin.h"
+#include "client/app/ui/tests/DemoScreen.h"
 #include "client/tableviews/tests/InputWindowSupport.h"
 #include "client/units/dialogs/DlgSum.h"
 #include "client/units/views/MnEnterpriseTreeView.h"
@@ -29,27 +27,13 @@ int CompleteSumScreenTyped(CDlgSum& dialog)
 
 }  // namespace
 
+using CompleteSumScreen = DemoScreenTest;
+
 // The complete sum as the user runs it from the menu in a 1024 x 768
 // window: the unit tree shows 全部汇总 above 演示集团, and the new unit's
 // balance sheet holds the sum of the branches.
-TEST(CompleteSumScreen, TheNewUnitHeadsTheTreeWithTheBranchesSum)
+TEST_F(CompleteSumScreen, TheNewUnitHeadsTheTreeWithTheBranchesSum)
 {
-    AppHome home;
-    std::string task, error;
-    ASSERT_TRUE(QuarneDemo::MakeDemoTask(home.Path(), &task, &error)) << error;
-    RecordingMessageSink sink;
-    CQuorbinApp app;
-    InputWindowTest::InstallInputWindow(app);
-    InputWindowTest::AppExit exit{app};
-    LogInAsAdmin(home, app);
-    auto* frame = static_cast<CMainFrame*>(app.GetMainWnd());
-    ASSERT_NE(frame, nullptr);
-    frame->showNormal();
-    frame->resize(1024, 768);
-    QCoreApplication::processEvents();
-    CQuorbinDoc* doc = app.GetTaskDocument();
-    ASSERT_NE(doc, nullptr);
-
     CDlgSum::s_pRunner = CompleteSumScreenTyped;
     const bool ran = frame->GetRouter().Execute(40711, CommandSource::User);
     CDlgSum::s_pRunner = nullptr;

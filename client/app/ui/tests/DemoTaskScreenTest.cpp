@@ -12,9 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/UserList.h"
-#include "client/app/demo/DemoTask.h"
-#include "client/app/tests/AppHome.h"
 #include "client/app/ui/MainFrame.h"
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/ui/QuorbinApp.h"
@@ -23,8 +20,7 @@
 #include "client/units/views/MnEnterpriseTreeView.h"
 #include "client/units/views/SelUnitListView.h"
 #include "client/units/views/SortUnitList.h"
-#include "client/app/ui/tests/AdminLogin.h"
-#include "common/config/Config.h"
+#include "client/app/ui/tests/DemoScreen.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
 #include "report/ui/UnitList.h"
@@ -65,28 +61,14 @@ int BluePixels(QWidget* button)
 
 }  // namespace
 
+using DemoTaskScreen = DemoScreenTest;
+
 // What scripts/run shows: after the login the demo task is open in data
 // entry, the unit list in front of the unit tree, its first unit current in
 // both; choosing a unit in the tree makes it current in the list as well.
-TEST(DemoTaskScreen, TheUnitPanesShowTheDemoUnits)
+TEST_F(DemoTaskScreen, TheUnitPanesShowTheDemoUnits)
 {
-    AppHome home;
-    std::string task, error;
-    ASSERT_TRUE(QuarneDemo::MakeDemoTask(home.Path(), &task, &error)) << error;
-    RecordingMessageSink sink;
-    CQuorbinApp app;
-    InputWindowTest::InstallInputWindow(app);
-    // However the test ends, the windows go before the document.
-    InputWindowTest::AppExit exit{app};
-    LogInAsAdmin(home, app);
-    auto* frame = static_cast<CMainFrame*>(app.GetMainWnd());
-    ASSERT_NE(frame, nullptr);
-    frame->showNormal();
-    frame->resize(1024, 768);
-    QCoreApplication::processEvents();
     EXPECT_TRUE(sink.Texts().empty()) << (sink.Texts().empty() ? "" : sink.Texts().front());
-    CQuorbinDoc* doc = app.GetTaskDocument();
-    ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetMode(), 1);
     EXPECT_EQ(frame->windowTitle().toStdString(), "凯岚通用报表管理系统");
     auto* pane = frame->statusBar()->findChild<QLabel*>(QStringLiteral("1"));

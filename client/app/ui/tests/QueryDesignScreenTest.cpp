@@ -20,11 +20,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/demo/DemoTask.h"
-#include "client/app/tests/AppHome.h"
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/QuorbinApp.h"
-#include "client/app/ui/tests/AdminLogin.h"
+#include "client/app/ui/tests/DemoScreen.h"
 #include "client/tableviews/tests/InputWindowSupport.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
@@ -88,30 +86,18 @@ QTreeWidgetItem* QueryScreenItem(QTreeWidget* tree, const QString& text)
 
 }  // namespace
 
-TEST(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
-{
-    AppHome home;
-    std::string task, error;
-    ASSERT_TRUE(QuarneDemo::MakeDemoTask(home.Path(), &task, &error)) << error;
-    RecordingMessageSink sink;
-    CQuorbinApp app;
-    InputWindowTest::InstallInputWindow(app);
-    InputWindowTest::AppExit exit{app};
-    LogInAsAdmin(home, app);
-    auto* frame = static_cast<CMainFrame*>(app.GetMainWnd());
-    ASSERT_NE(frame, nullptr);
-    frame->showNormal();
-    frame->resize(1024, 768);
-    QCoreApplication::processEvents();
+using QueryDesignScreen = DemoScreenTest;
 
+TEST_F(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
+{
     ASSERT_TRUE(frame->GetRouter().Execute(40572));
     QCoreApplication::processEvents();
     auto* design = QueryScreenWindow<Query::CQueryDesignWindow>(frame, "Query.509");
     ASSERT_NE(design, nullptr);
     EXPECT_EQ(frame->GetMdiArea()->activeSubWindow()->widget()->objectName().toStdString(), "Query.509");
-    Query::CQueryDesignDoc* doc = design->GetDocument();
+    Query::CQueryDesignDoc* designDoc = design->GetDocument();
     // The client let go of its database, which the design document opened.
-    EXPECT_TRUE(doc->GetTaskLoading()->IsDBOpened());
+    EXPECT_TRUE(designDoc->GetTaskLoading()->IsDBOpened());
     EXPECT_EQ(CCell::m_nDrawMode, 2);
 
     // The folder: the group 财务分析 with 利润清单.
@@ -126,8 +112,8 @@ TEST(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
     tree->scrollToItem(profit);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(profit).center());
     QCoreApplication::processEvents();
-    ASSERT_NE(doc->GetCurNode(), nullptr);
-    EXPECT_EQ(doc->GetCurNode()->name, "利润清单");
+    ASSERT_NE(designDoc->GetCurNode(), nullptr);
+    EXPECT_EQ(designDoc->GetCurNode()->name, "利润清单");
     QTabBar* tabs = design->findChild<QTabBar*>(QStringLiteral("430"));
     ASSERT_NE(tabs, nullptr);
     ASSERT_EQ(tabs->count(), 1);
@@ -146,8 +132,8 @@ TEST(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
 
     // The total row, then the run over the three branches.
     ASSERT_TRUE(frame->GetRouter().Execute(32800));
-    EXPECT_EQ(doc->GetTotalIndex(), 1);
-    doc->SetUnits({"110000", "120000", "130000"});
+    EXPECT_EQ(designDoc->GetTotalIndex(), 1);
+    designDoc->SetUnits({"110000", "120000", "130000"});
     const int display = CCell::m_nDispContent;
     ASSERT_TRUE(frame->GetRouter().Execute(40494));
     QCoreApplication::processEvents();
