@@ -1,5 +1,6 @@
 #include "reportengine/JsReportEngine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <memory>
@@ -259,6 +260,14 @@ void JsReportEngine::RunCalcScripts(const std::vector<CTable*>& results, JsRepor
 {
     if (!compiled)
         return;
+    // Without a calculation script there is nothing to run: no engine.
+    if (const ReportTemplate* source = compiled->GetReportTemplate()) {
+        auto blank = [](const char* text) { return !text || !*text; };
+        if (blank(source->GetCommonCalcScript())
+            && std::all_of(designs.begin(), designs.end(),
+                [&](const CTable* design) { return blank(source->GetTemplateCalcScript(design)); }))
+            return;
+    }
     CScriptEngine engine;
     if (!engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime()))
         return;

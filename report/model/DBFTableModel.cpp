@@ -42,6 +42,7 @@ void DBFTableModel::Init(CTable* table, MnDatabase* database, CurrencyConfigurat
     m_bLoaded = true;
     m_cellFields.clear();
     m_nFieldRows = m_nFieldCols = 0;
+    m_bOnlyReadCells = false;
 }
 
 int DBFTableModel::FieldOf(int row, int col, const CCell& cell) const
@@ -64,14 +65,29 @@ int DBFTableModel::FieldOf(int row, int col, const CCell& cell) const
 
 bool DBFTableModel::Load(const char* unit)
 {
-    Clear();
+    const std::size_t cells = m_pTable ? static_cast<std::size_t>(m_pTable->GetInnerRowCount())
+            * static_cast<std::size_t>(m_pTable->GetColumnCount())
+                                       : 0;
+    // A reader of a few cells of many units: only the cells it read hold
+    // the last unit's values, and only they are emptied.
+    if (m_bCellsOnRead && m_bOnlyReadCells && !m_bLoaded && m_cellsRead.size() == cells) {
+        const std::size_t cols = static_cast<std::size_t>(m_pTable->GetColumnCount());
+        for (const std::size_t index : m_readCells) {
+            m_cellsRead[index] = 0;
+            CCell& cell = m_pTable->GetCell(static_cast<int>(index / cols), static_cast<int>(index % cols));
+            if (cell.IsEffective() && cell.IsStore())
+                cell.SetText("");
+        }
+    } else {
+        Clear();
+        if (m_bCellsOnRead && m_pTable)
+            m_cellsRead.assign(cells, 0);
+    }
+    m_readCells.clear();
+    m_bOnlyReadCells = m_bCellsOnRead && m_pTable;
     m_strKey = unit ? unit : "";
     m_bLoaded = false;
     m_nUnitFound = -1;
-    if (m_bCellsOnRead && m_pTable)
-        m_cellsRead.assign(static_cast<std::size_t>(m_pTable->GetInnerRowCount())
-                * static_cast<std::size_t>(m_pTable->GetColumnCount()),
-            0);
     return true;
 }
 
@@ -79,6 +95,7 @@ void DBFTableModel::Clear()
 {
     m_strKey.clear();
     m_bLoaded = false;
+    m_bOnlyReadCells = false;
     if (!m_pTable)
         return;
     for (int r = 0; r < m_pTable->GetInnerRowCount(); ++r) {
@@ -115,6 +132,7 @@ bool DBFTableModel::IsCellEditable(int row, int col) const
 int DBFTableModel::SetCellValue(int row, int col, const char* text)
 {
     CheckUnitLoaded();
+    m_bOnlyReadCells = false;
     if (!m_pTable || !m_pTable->GetCellPtr(row, col))
         return row;
     const CPoint owner = m_pTable->GetMappingBox(CPoint(col, row));
@@ -125,6 +143,7 @@ int DBFTableModel::SetCellValue(int row, int col, const char* text)
 int DBFTableModel::SetCellValue(int row, int col, Variant& value)
 {
     CheckUnitLoaded();
+    m_bOnlyReadCells = false;
     if (!m_pTable || !m_pTable->GetCellPtr(row, col))
         return row;
     const CPoint owner = m_pTable->GetMappingBox(CPoint(col, row));
@@ -166,6 +185,7 @@ void DBFTableModel::CheckUnitLoaded() const
     if (m_bLoaded || m_strKey.empty())
         return;
     m_bLoaded = true;
+    m_bOnlyReadCells = false;
     if (!m_pTable || !m_pDatabase || !m_pDatabase->Find(m_strKey.c_str()))
         return;
     double base = 1;
@@ -221,6 +241,7 @@ std::string DBFTableModel::ReadCellOnly(int row, int col) const
         || index >= m_cellsRead.size() || m_cellsRead[index])
         return cell.GetText();
     m_cellsRead[index] = 1;
+    m_readCells.push_back(index);
     if (AtUnitRecord()) {
         const double base = m_pCurrency ? m_pCurrency->GetBaseUnit() : 1;
         const double display = m_pCurrency ? m_pCurrency->GetDisplayUnit() : 1;
