@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "reportengine/FillText.h"
 #include "reportengine/FixedText.h"
 #include "reportengine/JsReportTemplate.h"
 #include "reportengine/ProgressCallback.h"
@@ -89,30 +90,15 @@ std::vector<FillCell> FillCellsOf(const CTable* design, const JsReportTemplate& 
     return cells;
 }
 
-// Whether the record table's values are its cells' texts: unbound, and
-// the plain display. Its evaluated cells are then written and cleared in
-// place (what SetCellValue and ClearDataArea do to such a table's unmerged
-// data cells), without the lookups of the general calls.
-bool FillRecordInPlace(const CTable* record)
-{
-    return (!record->GetTableModel() || record->IsDesignMode()) && CCell::m_nDispContent == 0;
-}
-
-// The text without trailing blanks, as SetCellValue stores it.
-void FillTrimRight(std::string& text)
-{
-    std::size_t end = text.size();
-    while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    text.resize(end);
-}
-
 // The cells of one record of a design table.
 void FillRecordTable(CScriptEngine* engine, FillTableState& state)
 {
     CTable* record = state.record.get();
     const std::vector<FillCell>& cells = state.cells;
-    const bool inPlace = FillRecordInPlace(record);
+    // The record table is a plain CTable: its evaluated cells are written
+    // and cleared in place when its values are its cells' texts (what
+    // SetCellValue and ClearDataArea do to its unmerged data cells).
+    const bool inPlace = FillStoresInPlace(record);
     if (!inPlace)
         record->ClearDataArea();
     for (std::size_t i = 0; i < cells.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "report/model/DBFTableModel.h"
 
+#include <cmath>
+
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "report/model/CurrencyConfiguration.h"
@@ -21,17 +23,26 @@ std::string FixedTrimRight(const std::string& text)
     return text.substr(0, end);
 }
 
-// The text a stored number shows with the cell's decimals. Zero, what most
-// cells of a unit hold, comes out of the formatting round trip as "0" with
-// the decimals whatever its sign, so it skips it.
+} // namespace
+
 std::string ModelNumberText(double value, int decimals)
 {
+    // Zero, what most cells of a unit hold, comes out of the formatting
+    // round trip as "0" with the decimals whatever its sign.
     if (value == 0 && decimals >= 0 && decimals <= 100)
         return decimals == 0 ? std::string("0") : "0." + std::string(static_cast<std::size_t>(decimals), '0');
+    // So does any other whole number below 10^9 with at most four
+    // decimals: the "%f" text reads back exactly, and the rounding's
+    // scaling by tenths errs by less than 10^-6, far under half the last
+    // decimal.
+    if (decimals >= 0 && decimals <= 4 && std::fabs(value) < 1e9 && value == std::floor(value)) {
+        std::string text = std::to_string(static_cast<long long>(value));
+        if (decimals > 0)
+            text.append(1, '.').append(static_cast<std::size_t>(decimals), '0');
+        return text;
+    }
     return CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals);
 }
-
-} // namespace
 
 void DBFTableModel::Init(CTable* table, MnDatabase* database, CurrencyConfiguration* currency, const Properties&)
 {
