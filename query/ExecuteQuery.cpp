@@ -91,8 +91,17 @@ std::vector<CTable*> CExecuteQuery::Execute(const std::vector<CTable*>& template
     if (!floatTables.empty())
         source = std::make_unique<ScriptFloatReportDataSource>(m_pEngine, m_pDataSource, &unitList, &floatTables,
             &floatRows);
-    else
-        source = std::make_unique<ScriptReportDataSource>(m_pDataSource, &unitList);
+    else {
+        auto units = std::make_unique<ScriptReportDataSource>(m_pDataSource, &unitList);
+        // Compiled formulas only read; a "Script" table's own JavaScript may
+        // do anything between two reads, so every script then runs.
+        const bool formulasOnly = std::none_of(templates.begin(), templates.end(), [](const CTable* table) {
+            return table && table->GetProperties()->GetString("CalcEngine", "Formula") == "Script";
+        });
+        if (formulasOnly)
+            units->SetDirectFields(m_tables, m_pEngine);
+        source = std::move(units);
+    }
 
     ReportTemplate reportTemplate;
     reportTemplate.SetProperties(&properties);

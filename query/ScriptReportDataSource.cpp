@@ -1,5 +1,6 @@
 #include "query/ScriptReportDataSource.h"
 
+#include "query/DirectField.h"
 #include "report/factory/ScriptDataSource.h"
 
 ScriptReportDataSource::ScriptReportDataSource(CScriptDataSource* dataSource,
@@ -25,4 +26,15 @@ int ScriptReportDataSource::Next()
         (void)m_pDataSource->LoadUnit(m_units[m_nCurrent].c_str());
     ++m_nCurrent;
     return 1;
+}
+
+std::unique_ptr<ReportDirectField> ScriptReportDataSource::GetDirectField(const CTable*, const std::string& script)
+{
+    return m_pEngine ? QueryDirect::MakeField(script, m_tables, m_pEngine, m_pDataSource) : nullptr;
+}
+
+void ScriptReportDataSource::SetDirectFields(const std::vector<CTable*>& tables, CScriptEngine* engine)
+{
+    m_tables = tables;
+    m_pEngine = engine;
 }

@@ -12,6 +12,8 @@
 #include "reportengine/ReportDataSource.h"
 
 class CScriptDataSource;
+class CScriptEngine;
+class CTable;
 
 // One record per unit, in the order of the list.
 class QUERY_API ScriptReportDataSource : public ReportDataSource {
@@ -26,7 +28,18 @@ public:
     // with whatever the tables then hold.
     int Next() override;
 
+    // The fields of plain reads of the tables' cells and of the unit code
+    // (QueryDirect), once SetDirectFields has given the tables and the
+    // engine the cell scripts run in; none before.
+    std::unique_ptr<ReportDirectField> GetDirectField(const CTable* design, const std::string& script) override;
+    // Nothing is owned. Only for cell scripts that read without side
+    // effects (what the query compiler makes of formulas): a script that
+    // binds a table's name anew between two reads would not be seen.
+    void SetDirectFields(const std::vector<CTable*>& tables, CScriptEngine* engine);
+
 private:
+    std::vector<CTable*> m_tables;
+    CScriptEngine* m_pEngine = nullptr;
     CScriptDataSource* m_pDataSource;
     std::vector<std::string> m_units;
     size_t m_nCurrent = 0;

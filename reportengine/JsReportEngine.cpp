@@ -1,9 +1,11 @@
 #include "reportengine/JsReportEngine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <memory>
 
+#include "reportengine/FillText.h"
 #include "reportengine/FixedText.h"
 #include "reportengine/JsReportTemplate.h"
 #include "reportengine/ProgressCallback.h"
@@ -22,6 +24,16 @@ namespace {
 
 // The integer a number is read as ("%d"), when it is one: a whole number
 // from -2^30 to 2^30-1, not -0, as the old engine held its integers.
+bool FillWholeNumber(double d, int& out)
+{
+    if (!std::isfinite(d) || d != std::floor(d) || d < -1073741824.0 || d > 1073741823.0)
+        return false;
+    if (d == 0.0 && std::signbit(d))
+        return false;
+    out = static_cast<int>(d);
+    return true;
+}
+
 bool FillNumberAsInt(const CScriptValue& value, int& out)
 {
     if (value.IsInt()) {
@@ -31,13 +43,7 @@ bool FillNumberAsInt(const CScriptValue& value, int& out)
         out = n;
         return true;
     }
-    const double d = value.GetNumber();
-    if (!std::isfinite(d) || d != std::floor(d) || d < -1073741824.0 || d > 1073741823.0)
-        return false;
-    if (d == 0.0 && std::signbit(d))
-        return false;
-    out = static_cast<int>(d);
-    return true;
+    return FillWholeNumber(value.GetNumber(), out);
 }
 
 // A cell a record of its design table evaluates, in the order of the fill
@@ -49,6 +55,7 @@ struct FillCell {
     int outer;  // the row (the column for fill type 1) the cell is in
     CompiledScript* script;
     bool endsLineWhenEmpty;
+    ReportDirectField* direct = nullptr;  // the source reads the value itself
 };
 
 // One design table during a fill: its accumulator, its record table and the
@@ -58,6 +65,7 @@ struct FillTableState {
     std::unique_ptr<ReportResult> result;
     std::unique_ptr<CTable> record;
     std::vector<FillCell> cells;
+    std::vector<std::unique_ptr<ReportDirectField>> directs;
 };
 
 // The stored cells of the design, the outer loop over columns for fill type
@@ -76,28 +84,10 @@ std::vector<FillCell> FillCellsOf(const CTable* design, const JsReportTemplate& 
             if (!cell || !cell->IsEffective() || !cell->IsStore())
                 continue;
             cells.push_back({row, col, outer, compiled.GetCellScript(design, cell),
-                             fillType != 0 && ReportEngine::GetCellFill(cell) == fillType});
+                             fillType != 0 && ReportEngine::GetCellFill(cell) == fillType, nullptr});
         }
     }
     return cells;
-}
-
-// Whether the record table's values are its cells' texts: unbound, and
-// the plain display. Its evaluated cells are then written and cleared in
-// place (what SetCellValue and ClearDataArea do to such a table's unmerged
-// data cells), without the lookups of the general calls.
-bool FillRecordInPlace(const CTable* record)
-{
-    return (!record->GetTableModel() || record->IsDesignMode()) && CCell::m_nDispContent == 0;
-}
-
-// The text without trailing blanks, as SetCellValue stores it.
-void FillTrimRight(std::string& text)
-{
-    std::size_t end = text.size();
-    while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    text.resize(end);
 }
 
 // The cells of one record of a design table.
@@ -105,12 +95,17 @@ void FillRecordTable(CScriptEngine* engine, FillTableState& state)
 {
     CTable* record = state.record.get();
     const std::vector<FillCell>& cells = state.cells;
-    const bool inPlace = FillRecordInPlace(record);
+    // The record table is a plain CTable: its evaluated cells are written
+    // and cleared in place when its values are its cells' texts (what
+    // SetCellValue and ClearDataArea do to its unmerged data cells).
+    const bool inPlace = FillStoresInPlace(record);
     if (!inPlace)
         record->ClearDataArea();
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const FillCell& cell = cells[i];
-        std::string text = JsReportEngine::EvalScript(engine, cell.script);
+        std::string text;
+        if (!cell.direct || !cell.direct->Read(text))
+            text = JsReportEngine::EvalScript(engine, cell.script);
         // An empty key ends its row (fill 2) or column (fill 1) in this
         // record.
         if (cell.endsLineWhenEmpty && text.empty()) {
@@ -126,6 +121,22 @@ void FillRecordTable(CScriptEngine* engine, FillTableState& state)
         } else {
             record->SetCellValue(cell.row, cell.col, text.c_str());
         }
+    }
+}
+
+// The cells whose values the source reads itself, asked for every cell
+// with a script.
+void FillDirectFields(ReportDataSource* source, FillTableState& state)
+{
+    for (FillCell& cell : state.cells) {
+        if (!cell.script)
+            continue;
+        std::unique_ptr<ReportDirectField> field =
+            source->GetDirectField(state.design, JsReportTemplate::CellScriptText(state.design, cell.row, cell.col));
+        if (!field)
+            continue;
+        cell.direct = field.get();
+        state.directs.push_back(std::move(field));
     }
 }
 
@@ -152,7 +163,7 @@ std::vector<CTable*> JsReportEngine::FillReport(ReportTemplate* reportTemplate, 
     std::vector<FillTableState> states;
     states.reserve(designs.size());
     for (const CTable* design : designs) {
-        FillTableState state{design, nullptr, nullptr, {}};
+        FillTableState state{design, nullptr, nullptr, {}, {}};
         if (design) {
             state.result = std::make_unique<ReportResult>(design, GetFillType(design));
             state.record = std::make_unique<CTable>(design->GetStyleManager(), "A", "");
@@ -173,6 +184,13 @@ std::vector<CTable*> JsReportEngine::FillReport(ReportTemplate* reportTemplate, 
     }
 
     CompiledScript* common = compiled->GetCommonScript();
+    // A common script runs before each record's cell scripts and may bind
+    // other objects to the names they read: only without one may the source
+    // read plain values for them.
+    if (!common)
+        for (FillTableState& state : states)
+            if (state.result)
+                FillDirectFields(source, state);
     auto records = [&] {
         while (source->Next()) {
             if (progress)
@@ -228,6 +246,14 @@ void JsReportEngine::RunCalcScripts(const std::vector<CTable*>& results, JsRepor
 {
     if (!compiled)
         return;
+    // Without a calculation script there is nothing to run: no engine.
+    if (const ReportTemplate* source = compiled->GetReportTemplate()) {
+        auto blank = [](const char* text) { return !text || !*text; };
+        if (blank(source->GetCommonCalcScript())
+            && std::all_of(designs.begin(), designs.end(),
+                [&](const CTable* design) { return blank(source->GetTemplateCalcScript(design)); }))
+            return;
+    }
     CScriptEngine engine;
     if (!engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime()))
         return;
@@ -255,15 +281,21 @@ std::string JsReportEngine::EvalScript(CScriptEngine* engine, CompiledScript* sc
     CScriptValue value;
     if (!engine->Eval(script, &value))
         return {};
-    if (value.IsNumber()) {
-        int n = 0;
-        if (FillNumberAsInt(value, n))
-            return std::to_string(n);
-        return FixedText(value.GetNumber());
-    }
+    if (value.IsNumber())
+        return NumberText(value.GetNumber());
     if (value.IsString())
         return value.ToString();
     return {};
+}
+
+std::string JsReportEngine::NumberText(double number)
+{
+    // An integer value passes FillNumberAsInt exactly when its double
+    // passes FillWholeNumber.
+    int n = 0;
+    if (FillWholeNumber(number, n))
+        return std::to_string(n);
+    return FixedText(number);
 }
 
 int JsReportEngine::EvalLogicExpr(CScriptEngine* engine, CompiledScript* script)

@@ -50,6 +50,8 @@ public:
     // whole number from -2^30 to 2^30-1 (not -0) as "%d", any other number
     // as "%f"; a string's text; "" for booleans, null, undefined and objects.
     static std::string EvalScript(CScriptEngine* engine, CompiledScript* script);
+    // The text EvalScript gives for a script whose value is that number.
+    static std::string NumberText(double number);
     // The verdict of a condition: 1 without a script; 0 when it fails; a
     // boolean's truth; a number read as "%d" above as that integer; 1 for
     // everything else (other numbers, strings, null, undefined, objects).

@@ -77,13 +77,10 @@ void JsReportTemplate::CompileReportScripts(CScriptEngine* engine)
                 const CCell* cell = table->GetCellPtr(row, col);
                 if (!cell || !cell->IsEffective() || !cell->IsStore())
                     continue;
-                const std::string value = table->GetCellValue(row, col);
-                std::size_t start = 0;
-                while (start < value.size() && std::isspace(static_cast<unsigned char>(value[start])))
-                    ++start;
-                if (start == value.size())
+                const std::string text = CellScriptText(table, row, col);
+                if (text.empty())
                     continue;
-                if (CompiledScript* script = CompileTemplateText(engine, value.substr(start), ""))
+                if (CompiledScript* script = engine ? engine->Compile(text.c_str(), "", 0) : nullptr)
                     (*cells)[cell] = script;
             }
         }
@@ -112,6 +109,17 @@ void JsReportTemplate::CompileCalcScripts(CScriptEngine* engine)
         const std::string wrapped = "with(" + LowerAsciiId(table->GetTableID()) + "){\n" + calc + "\n}";
         m_calcScripts[table] = CompileTemplateText(engine, wrapped, nullptr);
     }
+}
+
+std::string JsReportTemplate::CellScriptText(const CTable* table, int row, int col)
+{
+    const std::string value = table->GetCellValue(row, col);
+    std::size_t start = 0;
+    while (start < value.size() && std::isspace(static_cast<unsigned char>(value[start])))
+        ++start;
+    if (start == value.size())
+        return {};
+    return CScriptEngine::PredealScript(value.substr(start));
 }
 
 CompiledScript* JsReportTemplate::GetCommonScript() const

@@ -20,6 +20,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "reportengine/OndrasseExport.h"
 
@@ -51,6 +52,10 @@ public:
     virtual CompiledScript* GetTemplateCalcScript(const CTable* table) const;
 
     ReportTemplate* GetReportTemplate() const { return m_pTemplate; }
+
+    // The text a data cell's script is compiled from: its value without
+    // leading blanks, predealt; empty for a blank value (no script).
+    static std::string CellScriptText(const CTable* table, int row, int col);
 
 protected:
     // Frees every inner cell map and empties the cell-script map.

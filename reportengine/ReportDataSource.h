@@ -9,7 +9,29 @@
 // after its last one when the fill returns; it is never rewound. The caller
 // creates and frees it; a fill keeps no pointer to it.
 
+#include <memory>
+#include <string>
+
 #include "reportengine/OndrasseExport.h"
+
+class CTable;
+
+// A value of the current record that a source reads itself, for a cell
+// script it recognises as a plain read of that value: Read gives exactly
+// the text the fill would make of the script's value (JsReportEngine::
+// EvalScript), or false when it cannot tell it without the script (a
+// reference out of range, a value the script would convert otherwise), and
+// the fill then runs the script, with its checks and error reports.
+class ONDRASSE_API ReportDirectField {
+public:
+    virtual ~ReportDirectField();
+    virtual bool Read(std::string& text) = 0;
+
+protected:
+    ReportDirectField() = default;
+    ReportDirectField(const ReportDirectField&) = default;
+    ReportDirectField& operator=(const ReportDirectField&) = default;
+};
 
 class ONDRASSE_API ReportDataSource {
 public:
@@ -22,6 +44,11 @@ public:
     // 1 when it made the next record current, 0 when no record is left. The
     // first call makes the first record current.
     virtual int Next() = 0;
+    // The field of a cell script of the design table that the source reads
+    // without the script, or null (the default: every script runs). script
+    // is the cell's text as the fill compiled it (predealt). Asked once per
+    // cell before the first record; the field is used while the fill runs.
+    virtual std::unique_ptr<ReportDirectField> GetDirectField(const CTable* design, const std::string& script);
 
 protected:
     ReportDataSource() = default;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "reportengine/AdvancedResTableBuilder.h"
+#include "reportengine/FillText.h"
 #include "reportengine/FloatRegion.h"
 #include "reportengine/RecordCells.h"
 #include "reportengine/RegionGroups.h"
@@ -212,6 +213,9 @@ void ReportResult::CopyCellRegion(const CTable* src, CRect rect, RegionValue* va
     const int last = byColumns ? rect.right : rect.bottom;
     const int acrossFirst = byColumns ? rect.top : rect.left;
     const int acrossLast = byColumns ? rect.bottom : rect.right;
+    // A result table of its own (as CreateResultTable makes) takes its
+    // stored texts in place.
+    const bool inPlace = FillStoresInPlace(dest);
     int line = destLine;
     for (int s = first; s <= last && line < destLines; ++s) {
         if (line < 0) {
@@ -240,12 +244,19 @@ void ReportResult::CopyCellRegion(const CTable* src, CRect rect, RegionValue* va
             const CCell& cell = *src->GetCellPtr(r, c);
             CCell& target = dest->GetCell(dr, dc);
             target = cell;
-            const CPoint anchor = src->GetMappingBox(CPoint(c, r));
-            const bool merge = ReportEngine::GetCellMerge(src->GetCellPtr(anchor.y, anchor.x)) != 0;
+            // An effective cell owns its own position.
+            const CPoint anchor = cell.IsEffective() ? CPoint(c, r) : src->GetMappingBox(CPoint(c, r));
+            const bool merge = ReportEngine::GetCellMerge(cell.IsEffective() ? &cell : src->GetCellPtr(anchor.y, anchor.x)) != 0;
             if (cell.IsEffective()) {
                 if (cell.IsStore()) {
                     const char* text = value ? value->GetValue(r, c) : nullptr;
-                    dest->SetCellValue(dr, dc, text ? text : "");
+                    if (inPlace) {
+                        std::string stored = text ? text : "";
+                        FillTrimRight(stored);
+                        target.SetText(std::move(stored));
+                    } else {
+                        dest->SetCellValue(dr, dc, text ? text : "");
+                    }
                 } else {
                     dest->SetCellValue(dr, dc, src->GetCellValue(r, c).c_str());
                 }

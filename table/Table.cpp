@@ -93,11 +93,20 @@ int CTable::OnNewTable(int rows, int cols, int headRows, int headCols)
     m_pRows->Init(m_nRowCount, headRows);
     m_pCols->Init(m_nColCount, headCols);
 
-    const CCell prototype = NewCell();
-    m_cells.assign(static_cast<std::size_t>(m_nRowCount) * m_nColCount, prototype);
-    for (int row = headRows; row < m_nRowCount; ++row) {
-        for (int col = headCols; col < m_nColCount; ++col)
-            PhyCell(row, col).SetAttribute(CCell::ATTR_STORE, true);
+    // The cells in one pass, row by row: the heads' plain cells and the
+    // data area's stored ones.
+    const CCell head = NewCell();
+    CCell data = head;
+    data.SetAttribute(CCell::ATTR_STORE, true);
+    m_cells.clear();
+    m_cells.reserve(static_cast<std::size_t>(m_nRowCount) * m_nColCount);
+    for (int row = 0; row < m_nRowCount; ++row) {
+        if (row < headRows) {
+            m_cells.insert(m_cells.end(), static_cast<std::size_t>(m_nColCount), head);
+            continue;
+        }
+        m_cells.insert(m_cells.end(), static_cast<std::size_t>(std::min(headCols, m_nColCount)), head);
+        m_cells.insert(m_cells.end(), static_cast<std::size_t>(m_nColCount - std::min(headCols, m_nColCount)), data);
     }
     return 1;
 }

@@ -6,7 +6,8 @@
 // time is printed with its spread (target: at most 2). Also the time of one
 // LoadUnit of the script data source, per unit, alone, with the first read
 // of a T01 cell, which fills that cell from the unit's record, and with both
-// reads the query makes. "--profile N" runs only N queries, for a profiler.
+// reads the query makes. "--profile N" runs only N queries, for a profiler,
+// "--profile-reference N" only N runs of the reference.
 
 #include <QApplication>
 
@@ -133,7 +134,17 @@ int main(int argc, char** argv)
         return t1 - t0;
     };
 
-    // "--profile N": only N runs of the query, for a profiler.
+    // "--profile N": only N runs of the query, for a profiler;
+    // "--profile-reference N" the same of the reference.
+    if (argc > 2 && std::string(argv[1]) == "--profile-reference") {
+        openReference();
+        for (int run = std::atoi(argv[2]); run > 0; --run)
+            reference();
+        db.CloseDatabase();
+        for (CTable* table : compiled)
+            delete table;
+        return sum < 0;
+    }
     if (argc > 2 && std::string(argv[1]) == "--profile") {
         BenchCheck(loader.OpenDatabase(), "OpenDatabase");
         for (int run = std::atoi(argv[2]); run > 0; --run)

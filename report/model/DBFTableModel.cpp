@@ -1,5 +1,7 @@
 #include "report/model/DBFTableModel.h"
 
+#include <cmath>
+
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "report/model/CurrencyConfiguration.h"
@@ -21,17 +23,26 @@ std::string FixedTrimRight(const std::string& text)
     return text.substr(0, end);
 }
 
-// The text a stored number shows with the cell's decimals. Zero, what most
-// cells of a unit hold, comes out of the formatting round trip as "0" with
-// the decimals whatever its sign, so it skips it.
+} // namespace
+
 std::string ModelNumberText(double value, int decimals)
 {
+    // Zero, what most cells of a unit hold, comes out of the formatting
+    // round trip as "0" with the decimals whatever its sign.
     if (value == 0 && decimals >= 0 && decimals <= 100)
         return decimals == 0 ? std::string("0") : "0." + std::string(static_cast<std::size_t>(decimals), '0');
+    // So does any other whole number below 10^9 with at most four
+    // decimals: the "%f" text reads back exactly, and the rounding's
+    // scaling by tenths errs by less than 10^-6, far under half the last
+    // decimal.
+    if (decimals >= 0 && decimals <= 4 && std::fabs(value) < 1e9 && value == std::floor(value)) {
+        std::string text = std::to_string(static_cast<long long>(value));
+        if (decimals > 0)
+            text.append(1, '.').append(static_cast<std::size_t>(decimals), '0');
+        return text;
+    }
     return CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals);
 }
-
-} // namespace
 
 void DBFTableModel::Init(CTable* table, MnDatabase* database, CurrencyConfiguration* currency, const Properties&)
 {
@@ -42,6 +53,7 @@ void DBFTableModel::Init(CTable* table, MnDatabase* database, CurrencyConfigurat
     m_bLoaded = true;
     m_cellFields.clear();
     m_nFieldRows = m_nFieldCols = 0;
+    m_bOnlyReadCells = false;
 }
 
 int DBFTableModel::FieldOf(int row, int col, const CCell& cell) const
@@ -64,14 +76,29 @@ int DBFTableModel::FieldOf(int row, int col, const CCell& cell) const
 
 bool DBFTableModel::Load(const char* unit)
 {
-    Clear();
+    const std::size_t cells = m_pTable ? static_cast<std::size_t>(m_pTable->GetInnerRowCount())
+            * static_cast<std::size_t>(m_pTable->GetColumnCount())
+                                       : 0;
+    // A reader of a few cells of many units: only the cells it read hold
+    // the last unit's values, and only they are emptied.
+    if (m_bCellsOnRead && m_bOnlyReadCells && !m_bLoaded && m_cellsRead.size() == cells) {
+        const std::size_t cols = static_cast<std::size_t>(m_pTable->GetColumnCount());
+        for (const std::size_t index : m_readCells) {
+            m_cellsRead[index] = 0;
+            CCell& cell = m_pTable->GetCell(static_cast<int>(index / cols), static_cast<int>(index % cols));
+            if (cell.IsEffective() && cell.IsStore())
+                cell.SetText("");
+        }
+    } else {
+        Clear();
+        if (m_bCellsOnRead && m_pTable)
+            m_cellsRead.assign(cells, 0);
+    }
+    m_readCells.clear();
+    m_bOnlyReadCells = m_bCellsOnRead && m_pTable;
     m_strKey = unit ? unit : "";
     m_bLoaded = false;
     m_nUnitFound = -1;
-    if (m_bCellsOnRead && m_pTable)
-        m_cellsRead.assign(static_cast<std::size_t>(m_pTable->GetInnerRowCount())
-                * static_cast<std::size_t>(m_pTable->GetColumnCount()),
-            0);
     return true;
 }
 
@@ -79,6 +106,7 @@ void DBFTableModel::Clear()
 {
     m_strKey.clear();
     m_bLoaded = false;
+    m_bOnlyReadCells = false;
     if (!m_pTable)
         return;
     for (int r = 0; r < m_pTable->GetInnerRowCount(); ++r) {
@@ -115,6 +143,7 @@ bool DBFTableModel::IsCellEditable(int row, int col) const
 int DBFTableModel::SetCellValue(int row, int col, const char* text)
 {
     CheckUnitLoaded();
+    m_bOnlyReadCells = false;
     if (!m_pTable || !m_pTable->GetCellPtr(row, col))
         return row;
     const CPoint owner = m_pTable->GetMappingBox(CPoint(col, row));
@@ -125,6 +154,7 @@ int DBFTableModel::SetCellValue(int row, int col, const char* text)
 int DBFTableModel::SetCellValue(int row, int col, Variant& value)
 {
     CheckUnitLoaded();
+    m_bOnlyReadCells = false;
     if (!m_pTable || !m_pTable->GetCellPtr(row, col))
         return row;
     const CPoint owner = m_pTable->GetMappingBox(CPoint(col, row));
@@ -166,6 +196,7 @@ void DBFTableModel::CheckUnitLoaded() const
     if (m_bLoaded || m_strKey.empty())
         return;
     m_bLoaded = true;
+    m_bOnlyReadCells = false;
     if (!m_pTable || !m_pDatabase || !m_pDatabase->Find(m_strKey.c_str()))
         return;
     double base = 1;
@@ -221,6 +252,7 @@ std::string DBFTableModel::ReadCellOnly(int row, int col) const
         || index >= m_cellsRead.size() || m_cellsRead[index])
         return cell.GetText();
     m_cellsRead[index] = 1;
+    m_readCells.push_back(index);
     if (AtUnitRecord()) {
         const double base = m_pCurrency ? m_pCurrency->GetBaseUnit() : 1;
         const double display = m_pCurrency ? m_pCurrency->GetDisplayUnit() : 1;

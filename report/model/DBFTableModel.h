@@ -92,6 +92,12 @@ private:
     // SetLoadCellsOnRead: the cells read for the unit, row by row; whether
     // its record was found (-1 not yet looked up) and its number.
     mutable std::vector<unsigned char> m_cellsRead;
+    // The cells read since the last Load, by index into m_cellsRead, and
+    // whether they are the only stored cells that may hold a text since
+    // the last full Clear (nothing filled or wrote any other): the next
+    // Load then empties only them.
+    mutable std::vector<std::size_t> m_readCells;
+    mutable bool m_bOnlyReadCells = false;
     mutable int m_nUnitFound = -1;
     mutable unsigned long m_nUnitRecord = 0;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/text/Format.h"
+#include "report/ReportExport.h"
 
 // The "%f" text of a number (six decimals), whatever the C locale.
 inline std::string ModelFixedText(double value)
@@ -14,3 +15,7 @@ inline std::string ModelFixedText(double value)
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
     return ec == std::errc() ? std::string(buffer, end) : std::string("0.000000");
 }
+
+// The text a stored number shows in a cell with the decimals: its "%f"
+// text rounded to them (CTableUtil::GetDoubleString without thousands).
+REPORT_API std::string ModelNumberText(double value, int decimals);

@@ -6,6 +6,7 @@
 #include "report/model/DBFFloatTableModel.h"
 #include "report/model/DBFTableModel.h"
 #include "report/model/DateText.h"
+#include "report/model/ModelText.h"
 #include "report/tests/PeriodDatabaseSupport.h"
 #include "report/ui/TableUtil.h"
 
@@ -323,6 +324,9 @@ TEST(TableModelTest, FixedModelCanFillOnlyTheCellsRead)
     EXPECT_EQ(model.GetCellValue(0, 0), "甲乙");
     EXPECT_EQ(model.GetCellValue(0, 2), "5.00");
     model.Load("000002");
+    // The cells the last unit read are emptied by the switch.
+    EXPECT_EQ(task.t1->GetCell(0, 0).GetText(), "");
+    EXPECT_EQ(task.t1->GetCell(0, 2).GetText(), "");
     EXPECT_EQ(model.GetCellValue(0, 0), "丙丁");
     model.Load("999999");
     EXPECT_EQ(model.GetCellValue(0, 0), "");  // no record
@@ -337,10 +341,27 @@ TEST(TableModelTest, FixedModelCanFillOnlyTheCellsRead)
     model.Load("000001");
     EXPECT_EQ(model.GetCellValue(0, 0), "戊");
     EXPECT_EQ(model.GetCellValue(0, 1), "2006-05-08");
+    // After a whole record was filled, a switch empties every cell.
+    model.SetCellValue(0, 2, "9");
+    model.Load("000002");
+    for (int col = 0; col < 3; ++col)
+        EXPECT_EQ(task.t1->GetCell(0, col).GetText(), "") << col;
 
     ModelCurrency shown(10000, 1000);
     model.Init(task.t1.get(), data, &shown, Properties());
     model.Load("000002");
     EXPECT_EQ(model.GetCellValue(0, 2), "70.00");  // the conversion flag
     task.t1->SetTableModel(nullptr);
+}
+
+// The number texts of a stored value with the cell's decimals, against the
+// rounding of its "%f" text they stand for.
+TEST(ModelNumberText, GivesTheRoundedFixedText)
+{
+    const double values[] = {0, -0.0, 1, -1, 390, -390, 5000, 999999999, -999999999, 1e9, 123456789012.0, 0.5,
+        -0.5, 2.5, 0.125, 1.005, 390.49999, 1e-7, 4503599627370497.0, 1e300};
+    for (const double value : values)
+        for (int decimals = -1; decimals <= 7; ++decimals)
+            EXPECT_EQ(ModelNumberText(value, decimals), CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals))
+                << value << " with " << decimals << " decimals";
 }

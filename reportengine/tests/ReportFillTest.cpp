@@ -291,4 +291,72 @@ TEST_F(ReportFillTest, ExceptionFromTheSourceLeavesTheFillWithoutLeaks)
     EXPECT_EQ("", fill.GetLastError());
 }
 
+// A source that reads the script "n" itself: as "direct <read>" for its
+// first two reads, and leaves it to the script from the third on.
+class DirectRecords : public ScriptRecords {
+public:
+    using ScriptRecords::ScriptRecords;
+
+    class Field : public ReportDirectField {
+    public:
+        explicit Field(DirectRecords& owner) : m_owner(owner) {}
+        bool Read(std::string& text) override
+        {
+            ++m_owner.reads;
+            if (m_owner.reads >= 3)
+                return false;
+            text = "direct " + std::to_string(m_owner.reads);
+            return true;
+        }
+
+    private:
+        DirectRecords& m_owner;
+    };
+
+    std::unique_ptr<ReportDirectField> GetDirectField(const CTable* design, const std::string& script) override
+    {
+        asked.push_back(design->GetTableID() + ":" + script);
+        return script == "n" ? std::make_unique<Field>(*this) : nullptr;
+    }
+
+    std::vector<std::string> asked;
+    int reads = 0;
+};
+
+TEST_F(ReportFillTest, TheSourceReadsTheFieldsItKnowsUnlessACommonScriptRuns)
+{
+    auto design = MakeDesign(1, 3, "D1");
+    MakeTextCell(*design, 0, 0);
+    design->SetCellValue(0, 0, "  K");  // predealt, without the leading blanks
+    design->SetCellValue(0, 1, "N");
+    ReportEngine::SetCellFill(&design->GetCell(0, 0), 2);
+    MakeTextCell(*design, 0, 1);
+    design->SetCellValue(0, 2, "n * 2");
+    ReportTemplate source;
+    source.SetTemplates({design.get()});
+    const std::vector<std::string> records{"var k = 'a', n = 1;", "k = 'b'; n = 2;", "k = 'c'; n = 3;"};
+    auto fill = [&](DirectRecords& data) {
+        JsReportEngine engine(&this->engine);
+        std::vector<std::string> rows;
+        for (CTable* table : engine.FillReport(&source, &data)) {
+            for (int row = 0; row < table->GetRowCount(); ++row)
+                rows.push_back(table->GetCellValue(row, 0) + "|" + table->GetCellValue(row, 1) + "|"
+                    + table->GetCellValue(row, 2));
+            delete table;
+        }
+        return rows;
+    };
+
+    DirectRecords direct(engine, records);
+    EXPECT_EQ(fill(direct), (std::vector<std::string>{"a|direct 1|2.000000", "b|direct 2|4.000000", "c|3|6.000000"}));
+    EXPECT_EQ(direct.asked, (std::vector<std::string>{"D1:k", "D1:n", "D1:n * 2"}));
+
+    // A common script may bind the names anew: every script runs.
+    source.SetCommonScript("var unused = 0;");
+    DirectRecords scripted(engine, records);
+    EXPECT_EQ(fill(scripted), (std::vector<std::string>{"a|1|2.000000", "b|2|4.000000", "c|3|6.000000"}));
+    EXPECT_TRUE(scripted.asked.empty());
+    EXPECT_TRUE(errors.Messages().empty());
+}
+
 }  // namespace

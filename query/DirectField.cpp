@@ -1,0 +1,250 @@
+#include "query/DirectField.h"
+
+#include <charconv>
+#include <cmath>
+#include <typeinfo>
+
+#include "report/factory/ScriptDataSource.h"
+#include "reportengine/JsReportEngine.h"
+#include "reportengine/ReportDataSource.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptValue.h"
+#include "table/Cell.h"
+#include "table/Table.h"
+#include "table/TableModel.h"
+#include "table/ZmRCArray.h"
+
+namespace {
+
+// A row or column number as the script writes it to index "cells": a
+// decimal without leading zeros (the engine reads "04" as an octal
+// literal) of at most nine digits.
+bool DirectIndex(std::string_view text, int& value)
+{
+    if (text.empty() || text.size() > 9 || text.front() == '0')
+        return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+bool DirectIdentifier(std::string_view text)
+{
+    if (text.empty() || (text.front() >= '0' && text.front() <= '9'))
+        return false;
+    for (char c : text)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$'))
+            return false;
+    return true;
+}
+
+std::string DirectLower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The one task table whose lower-case ID is the name.
+CTable* DirectTable(const std::vector<CTable*>& tables, std::string_view name)
+{
+    CTable* found = nullptr;
+    for (CTable* table : tables) {
+        if (!table || DirectLower(table->GetTableID()) != name)
+            continue;
+        if (found)
+            return nullptr;
+        found = table;
+    }
+    return found;
+}
+
+// Whether the global name holds a script object whose property reads as
+// the text.
+bool DirectBound(CScriptEngine* engine, const std::string& path, const std::string& expected)
+{
+    CScriptValue value;
+    return engine->GetProperty(path.c_str(), &value) && value.IsString() && value.ToString() == expected;
+}
+
+// "<table>.cells[<row>][<col>]": the value at the logical row and column, as
+// the rows object of the table's script object reads it.
+class CellField : public ReportDirectField {
+public:
+    CellField(CTable* table, int logicRow, int logicCol) : m_pTable(table), m_nRow(logicRow), m_nCol(logicCol) {}
+
+    bool Read(std::string& text) override
+    {
+        CTable* table = m_pTable;
+        // Out of range: the script reports the error.
+        if (m_nRow > table->GetMaxDataRow() || m_nCol > table->GetMaxDataCol())
+            return false;
+        const std::vector<int>& rows = table->GetRowArray().GetLogicIndexes();
+        const std::vector<int>& cols = table->GetColArray().GetLogicIndexes();
+        if (static_cast<std::size_t>(m_nRow) > rows.size() || static_cast<std::size_t>(m_nCol) > cols.size())
+            return false;
+        int row = rows[static_cast<std::size_t>(m_nRow) - 1];
+        const int col = cols[static_cast<std::size_t>(m_nCol) - 1];
+        if (row < 0 || col < 0)
+            return false;
+        if (table->GetTableModel() && !table->IsDesignMode() && table->IsFloatTable())
+            row = table->OriPhyRowToFloatRow(row);
+        const CCell* cell = table->GetCellPtr(row, col);
+        // No data cell there: the script's 0.
+        if (!cell || !cell->IsEffective() || !cell->IsStore())
+            return false;
+        // What the script object reads: a plain table shows its cell's own
+        // text, any other its value.
+        const bool ownText = CCell::m_nDispContent == 0 && (table->IsDesignMode() || !table->GetTableModel())
+            && typeid(*table) == typeid(CTable);
+        if (!cell->IsNumeric()) {
+            std::string value = ownText ? cell->GetText() : table->GetCellValue(row, col);
+            if (!QueryDirect::KeepsText(value))
+                return false;
+            text = std::move(value);
+            return true;
+        }
+        text = JsReportEngine::NumberText(
+            QueryDirect::CellNumber(ownText ? cell->GetText() : table->GetCellValue(row, col)));
+        return true;
+    }
+
+private:
+    CTable* m_pTable;
+    int m_nRow;
+    int m_nCol;
+};
+
+// "<cover>.unitid": the unit the data source holds.
+class UnitField : public ReportDirectField {
+public:
+    explicit UnitField(CScriptDataSource* dataSource) : m_pDataSource(dataSource) {}
+
+    bool Read(std::string& text) override
+    {
+        std::string unit = m_pDataSource->GetUnit();
+        if (!QueryDirect::KeepsText(unit))
+            return false;
+        text = std::move(unit);
+        return true;
+    }
+
+private:
+    CScriptDataSource* m_pDataSource;
+};
+
+} // namespace
+
+namespace QueryDirect {
+
+std::unique_ptr<ReportDirectField> MakeField(const std::string& script, const std::vector<CTable*>& tables,
+    CScriptEngine* engine, CScriptDataSource* dataSource)
+{
+    if (!engine)
+        return nullptr;
+    const std::size_t dot = script.find('.');
+    if (dot == std::string::npos)
+        return nullptr;
+    const std::string name = script.substr(0, dot);
+    const std::string_view rest = std::string_view(script).substr(dot + 1);
+    if (!DirectIdentifier(name))
+        return nullptr;
+    CTable* table = DirectTable(tables, name);
+    if (!table)
+        return nullptr;
+
+    if (rest == "unitid") {
+        if (!dataSource || !table->IsFaceTable() || !DirectBound(engine, name + ".unitid", dataSource->GetUnit())
+            || !DirectBound(engine, name + ".tableid", table->GetTableID()))
+            return nullptr;
+        return std::make_unique<UnitField>(dataSource);
+    }
+
+    constexpr std::string_view kCells = "cells[";
+    if (rest.substr(0, kCells.size()) != kCells || rest.back() != ']')
+        return nullptr;
+    const std::string_view indexes = rest.substr(kCells.size(), rest.size() - kCells.size() - 1);
+    const std::size_t between = indexes.find("][");
+    int row = 0;
+    int col = 0;
+    if (between == std::string_view::npos || !DirectIndex(indexes.substr(0, between), row)
+        || !DirectIndex(indexes.substr(between + 2), col))
+        return nullptr;
+    if (!DirectBound(engine, name + ".tableid", table->GetTableID()))
+        return nullptr;
+    return std::make_unique<CellField>(table, row, col);
+}
+
+double CellNumber(std::string_view text)
+{
+    std::size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || (text[start] >= '\t' && text[start] <= '\r')))
+        ++start;
+    text.remove_prefix(start);
+    if (text.empty())
+        return 0;
+    bool negative = false;
+    if (text.front() == '+' || text.front() == '-') {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.'))
+        return 0;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    (void)end;
+    if (ec == std::errc::result_out_of_range)
+        value = HUGE_VAL;
+    else if (ec != std::errc())
+        return 0;
+    return negative ? -value : value;
+}
+
+bool KeepsText(std::string_view text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c == 0)
+            return false;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int length = 0;
+        unsigned int code = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p < length)
+            return false;
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF.
+        if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF))
+            || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+} // namespace QueryDirect

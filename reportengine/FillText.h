@@ -1,0 +1,30 @@
+#pragma once
+
+// How a fill stores a text into a cell of a plain, unbound table that shows
+// its cells' own texts: what CTable::SetCellValue does there, without its
+// lookups, for fills that write every cell of thousands of records.
+
+#include <cctype>
+#include <string>
+#include <typeinfo>
+
+#include "table/Cell.h"
+#include "table/Table.h"
+
+// The text without trailing blanks, as SetCellValue stores it.
+inline void FillTrimRight(std::string& text)
+{
+    std::size_t end = text.size();
+    while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    text.resize(end);
+}
+
+// Whether SetCellValue of the table stores the trimmed text into the cell
+// owning the position: unbound (or in design mode), exactly a CTable, and
+// the plain display.
+inline bool FillStoresInPlace(const CTable* table)
+{
+    return (!table->GetTableModel() || table->IsDesignMode()) && CCell::m_nDispContent == 0
+        && typeid(*table) == typeid(CTable);
+}
