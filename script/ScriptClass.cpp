@@ -114,6 +114,37 @@ bool CallNativeSetProperty(JSContext* cx, CScriptObject* native, JS::HandleObjec
     });
 }
 
+namespace {
+
+// An integer id through the native object's index hook, then through its
+// named hook when the index hook leaves it.
+template <typename IndexHook, typename NamedHook>
+bool CallNativeIndex(JSContext* cx, CScriptObject* native, JS::HandleObject obj, JS::HandleId id,
+                     JS::MutableHandleValue vp, IndexHook indexHook, NamedHook namedHook)
+{
+    ScriptSlot slot = ScriptSlotAccess::MakeSlot(cx, vp);
+    return Guarded(cx, [&] {
+        const int served = (native->*indexHook)(cx, obj, id.toInt(), slot);
+        if (served >= 0)
+            return served != 0;
+        return (native->*namedHook)(cx, obj, ScriptSlotAccess::MakeId(cx, id), slot) != 0;
+    });
+}
+
+}  // namespace
+
+bool CallNativeGetIndex(JSContext* cx, CScriptObject* native, JS::HandleObject obj,
+                        JS::HandleId id, JS::MutableHandleValue vp)
+{
+    return CallNativeIndex(cx, native, obj, id, vp, &CScriptObject::getIndex, &CScriptObject::getProperty);
+}
+
+bool CallNativeSetIndex(JSContext* cx, CScriptObject* native, JS::HandleObject obj,
+                        JS::HandleId id, JS::MutableHandleValue vp)
+{
+    return CallNativeIndex(cx, native, obj, id, vp, &CScriptObject::setIndex, &CScriptObject::setProperty);
+}
+
 CScriptObject* FindNative(JSObject* obj)
 {
     return obj ? LookupNative(obj) : nullptr;

@@ -76,6 +76,12 @@ CScriptObject* ScriptRealm::NativeOf(JSObject* obj)
     return entry ? entry->native : nullptr;
 }
 
+ScriptObjectEntry* ScriptRealm::EntryOfScriptObject(JSObject* obj)
+{
+    return ScriptJs::IsScriptObject(obj) ? EntryInSlot(js::GetProxyReservedSlot(obj, ScriptJs::kObjectEntrySlot))
+                                         : nullptr;
+}
+
 ScriptObjectEntry* ScriptRealm::Find(JSObject* obj) const
 {
     if (ScriptJs::IsScriptObject(obj))

@@ -33,6 +33,11 @@ struct ScriptObjectEntry {
     CScriptObject* native = nullptr;
     size_t index = 0;         // place in ScriptRealm::m_entries
     bool foreign = false;     // not one of our classes: found by search
+    // Integer indexes whose value the proxy's target already holds (a copy
+    // that only makes a written index enumerable): later writes of them
+    // need not look at the target. Emptied by every delete on the proxy,
+    // the only way the target loses a property.
+    std::vector<bool> keptIndexes;
 };
 
 class ScriptRealm {
@@ -62,6 +67,9 @@ public:
 
     // Lookup without the realm: a proxy of our class, or the global object.
     static CScriptObject* NativeOf(JSObject* obj);
+    // The registry entry of a proxy of our class; null for other objects and
+    // for a proxy whose registration ended.
+    static ScriptObjectEntry* EntryOfScriptObject(JSObject* obj);
 
     // The engine this realm belongs to (kept current when engines move).
     CScriptEngine* Engine() const { return m_pEngine; }
