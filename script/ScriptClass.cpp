@@ -118,9 +118,12 @@ namespace {
 
 // An integer id through the native object's index hook, then through its
 // named hook when the index hook leaves it.
-template <typename IndexHook, typename NamedHook>
+using IndexHook = int (CScriptObject::*)(JSContext*, JSObject*, int, ScriptSlot&);
+using NamedHook = int (CScriptObject::*)(JSContext*, JSObject*, const ScriptId&, ScriptSlot);
+
+template <IndexHook indexHook, NamedHook namedHook>
 bool CallNativeIndex(JSContext* cx, CScriptObject* native, JS::HandleObject obj, JS::HandleId id,
-                     JS::MutableHandleValue vp, IndexHook indexHook, NamedHook namedHook)
+                     JS::MutableHandleValue vp)
 {
     ScriptSlot slot = ScriptSlotAccess::MakeSlot(cx, vp);
     return Guarded(cx, [&] {
@@ -136,13 +139,13 @@ bool CallNativeIndex(JSContext* cx, CScriptObject* native, JS::HandleObject obj,
 bool CallNativeGetIndex(JSContext* cx, CScriptObject* native, JS::HandleObject obj,
                         JS::HandleId id, JS::MutableHandleValue vp)
 {
-    return CallNativeIndex(cx, native, obj, id, vp, &CScriptObject::getIndex, &CScriptObject::getProperty);
+    return CallNativeIndex<&CScriptObject::getIndex, &CScriptObject::getProperty>(cx, native, obj, id, vp);
 }
 
 bool CallNativeSetIndex(JSContext* cx, CScriptObject* native, JS::HandleObject obj,
                         JS::HandleId id, JS::MutableHandleValue vp)
 {
-    return CallNativeIndex(cx, native, obj, id, vp, &CScriptObject::setIndex, &CScriptObject::setProperty);
+    return CallNativeIndex<&CScriptObject::setIndex, &CScriptObject::setProperty>(cx, native, obj, id, vp);
 }
 
 CScriptObject* FindNative(JSObject* obj)

@@ -13,6 +13,20 @@ namespace {
 
 const JSClass kScriptObjectClass = PROXY_CLASS_DEF("ScriptZelkor", JSCLASS_HAS_RESERVED_SLOTS(1));
 
+// The registry entry of one of our proxies (the handler's own objects),
+// straight from its slot; null once the registration ended.
+ScriptObjectEntry* EntryOfProxy(JSObject* proxy)
+{
+    const JS::Value& slot = js::GetProxyReservedSlot(proxy, kObjectEntrySlot);
+    return slot.isUndefined() ? nullptr : static_cast<ScriptObjectEntry*>(slot.toPrivate());
+}
+
+CScriptObject* NativeOfProxy(JSObject* proxy)
+{
+    ScriptObjectEntry* entry = EntryOfProxy(proxy);
+    return entry ? entry->native : nullptr;
+}
+
 class ScriptObjectHandler : public js::ForwardingProxyHandler {
 public:
     static const char family;
@@ -26,7 +40,7 @@ public:
     {
         // An index of a row or of the rows is the native object's alone.
         if (id.isInt()) {
-            CScriptObject* native = FindNative(proxy);
+            CScriptObject* native = NativeOfProxy(proxy);
             if (native && native->ServesIndexes()) {
                 vp.setUndefined();
                 return CallNativeGetIndex(cx, native, proxy, id, vp);
@@ -36,7 +50,9 @@ public:
             return false;
         if (id.isSymbol())
             return true;
-        return CallGetProperty(cx, proxy, id, vp);
+        // Found again: the engine's own get may have run script.
+        CScriptObject* native = NativeOfProxy(proxy);
+        return !native || CallNativeGetProperty(cx, native, proxy, id, vp);
     }
 
     // The native object sees the write first and may change the value; the
@@ -48,7 +64,7 @@ public:
         if (id.isSymbol() || !receiver.isObject() || &receiver.toObject() != proxy)
             return js::ForwardingProxyHandler::set(cx, proxy, id, v, receiver, result);
         JS::RootedValue value(cx, v);
-        CScriptObject* native = FindNative(proxy);
+        CScriptObject* native = NativeOfProxy(proxy);
         const bool indexed = id.isInt() && native && native->ServesIndexes();
         if (native && !(indexed ? CallNativeSetIndex(cx, native, proxy, id, &value)
                                 : CallNativeSetProperty(cx, native, proxy, id, &value)))
@@ -58,7 +74,7 @@ public:
         // target: the copy kept there only makes the index enumerable, and
         // once it is there, later writes need not reach it again. The entry
         // is looked up again: the native object may have ended registrations.
-        ScriptObjectEntry* entry = indexed ? ScriptRealm::EntryOfScriptObject(proxy) : nullptr;
+        ScriptObjectEntry* entry = indexed ? EntryOfProxy(proxy) : nullptr;
         const size_t index = indexed ? static_cast<size_t>(id.toInt()) : 0;
         if (entry && index < entry->keptIndexes.size() && entry->keptIndexes[index])
             return result.succeed();
@@ -88,7 +104,7 @@ public:
     bool delete_(JSContext* cx, JS::HandleObject proxy, JS::HandleId id,
                  JS::ObjectOpResult& result) const override
     {
-        if (ScriptObjectEntry* entry = ScriptRealm::EntryOfScriptObject(proxy))
+        if (ScriptObjectEntry* entry = EntryOfProxy(proxy))
             entry->keptIndexes.clear();
         return js::ForwardingProxyHandler::delete_(cx, proxy, id, result);
     }
@@ -97,7 +113,7 @@ public:
     {
         // Marks of a bounded size: a row has some hundred columns at most.
         constexpr size_t kKeptLimit = size_t{1} << 16;
-        ScriptObjectEntry* entry = ScriptRealm::EntryOfScriptObject(proxy);
+        ScriptObjectEntry* entry = EntryOfProxy(proxy);
         if (!entry || index >= kKeptLimit)
             return;
         if (index >= entry->keptIndexes.size())

@@ -10,6 +10,7 @@
 #include "script/ScriptObject.h"
 #include "script/ScriptProxy.h"
 #include "script/ScriptSlot.h"
+#include "script/internal/JsUtil.h"
 #include "script/internal/ScriptRealm.h"
 #include "platform/types/VarRound.h"
 #include "table/Cell.h"
@@ -133,7 +134,7 @@ bool ReadCellValue(const CTable* table, int row, int col, const CCell* cell, boo
     double number = ownText ? cell->GetTextNumber() : NumberOf(table->GetCellValue(row, col));
     if (rounded)
         VarR8Round(number, cell->GetDecimal(), &number);
-    vp.SetNumber(number);
+    ScriptSlotAccess::SetNumber(vp, number);
     return true;
 }
 

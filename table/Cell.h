@@ -68,7 +68,9 @@ public:
 
     // The text read as a number (TextToNumber). Scripts read a numeric
     // cell's number on every access, so it is read from the text once and
-    // kept until the text changes.
+    // kept until the text changes (copies and moves keep it with the text).
+    // Reading it writes the kept number: like the rest of a table, a cell
+    // is read by one thread at a time.
     double GetTextNumber() const
     {
         if (m_nNumberState == NUMBER_UNREAD)

@@ -26,11 +26,13 @@
 
 class CScriptEngine;
 class CScriptObject;
+class ScriptRealm;
 struct ScriptObjectRoot;
 
 struct ScriptObjectEntry {
     JS::Heap<JSObject*> object;
     CScriptObject* native = nullptr;
+    ScriptRealm* realm = nullptr;  // the registry holding the entry
     size_t index = 0;         // place in ScriptRealm::m_entries
     bool foreign = false;     // not one of our classes: found by search
     // Integer indexes whose value the proxy's target already holds (a copy
@@ -67,9 +69,6 @@ public:
 
     // Lookup without the realm: a proxy of our class, or the global object.
     static CScriptObject* NativeOf(JSObject* obj);
-    // The registry entry of a proxy of our class; null for other objects and
-    // for a proxy whose registration ended.
-    static ScriptObjectEntry* EntryOfScriptObject(JSObject* obj);
 
     // The engine this realm belongs to (kept current when engines move).
     CScriptEngine* Engine() const { return m_pEngine; }
