@@ -69,7 +69,6 @@ public:
         if (native && !(indexed ? CallNativeSetIndex(cx, native, proxy, id, &value)
                                 : CallNativeSetProperty(cx, native, proxy, id, &value)))
             return false;
-        JS::RootedObject target(cx, js::GetProxyTargetObject(proxy));
         // Reads of an index of a row or of the rows never look at the
         // target: the copy kept there only makes the index enumerable, and
         // once it is there, later writes need not reach it again. The entry
@@ -78,6 +77,7 @@ public:
         const size_t index = indexed ? static_cast<size_t>(id.toInt()) : 0;
         if (entry && index < entry->keptIndexes.size() && entry->keptIndexes[index])
             return result.succeed();
+        JS::RootedObject target(cx, js::GetProxyTargetObject(proxy));
         if (indexed) {
             bool kept = false;
             if (!JS_AlreadyHasOwnPropertyById(cx, target, id, &kept))
