@@ -114,6 +114,40 @@ bool CallNativeSetProperty(JSContext* cx, CScriptObject* native, JS::HandleObjec
     });
 }
 
+namespace {
+
+// An integer id through the native object's index hook, then through its
+// named hook when the index hook leaves it.
+using IndexHook = int (CScriptObject::*)(JSContext*, JSObject*, int, ScriptSlot&);
+using NamedHook = int (CScriptObject::*)(JSContext*, JSObject*, const ScriptId&, ScriptSlot);
+
+template <IndexHook indexHook, NamedHook namedHook>
+bool CallNativeIndex(JSContext* cx, CScriptObject* native, JS::HandleObject obj, JS::HandleId id,
+                     JS::MutableHandleValue vp)
+{
+    ScriptSlot slot = ScriptSlotAccess::MakeSlot(cx, vp);
+    return Guarded(cx, [&] {
+        const int served = (native->*indexHook)(cx, obj, id.toInt(), slot);
+        if (served >= 0)
+            return served != 0;
+        return (native->*namedHook)(cx, obj, ScriptSlotAccess::MakeId(cx, id), slot) != 0;
+    });
+}
+
+}  // namespace
+
+bool CallNativeGetIndex(JSContext* cx, CScriptObject* native, JS::HandleObject obj,
+                        JS::HandleId id, JS::MutableHandleValue vp)
+{
+    return CallNativeIndex<&CScriptObject::getIndex, &CScriptObject::getProperty>(cx, native, obj, id, vp);
+}
+
+bool CallNativeSetIndex(JSContext* cx, CScriptObject* native, JS::HandleObject obj,
+                        JS::HandleId id, JS::MutableHandleValue vp)
+{
+    return CallNativeIndex<&CScriptObject::setIndex, &CScriptObject::setProperty>(cx, native, obj, id, vp);
+}
+
 CScriptObject* FindNative(JSObject* obj)
 {
     return obj ? LookupNative(obj) : nullptr;

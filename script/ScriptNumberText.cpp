@@ -1,10 +1,10 @@
-// The number texts of cells: reading a cell's text as a number and writing
-// a number as "%f" text. Every cell access of a script goes through one of
-// them, so each has a short path for the texts cells hold almost always
-// (a few digits, a point and six decimals) beside the general one. The
-// short paths give the very same results as the general ones: they are
-// taken only where their arithmetic is exact, and leave everything else
-// to the library's conversions.
+// The number texts of cells: reading a cell's text as a number (the cell's
+// own reading, CCell::TextToNumber) and writing a number as "%f" text.
+// Every cell write of a script goes through the writing, so it has a short
+// path for the numbers cells hold almost always (below 10^12) beside the
+// general one. The short path gives the very same text as the general one:
+// its arithmetic is exact, and everything else is left to the library's
+// conversions.
 
 #include <bit>
 #include <charconv>
@@ -13,51 +13,11 @@
 #include <cstring>
 
 #include "script/internal/ScriptTableUtil.h"
+#include "table/Cell.h"
 
 namespace ScriptTable {
 
 namespace {
-
-// Powers of ten that are exact doubles.
-constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// Digits with at most one ".", at least one digit, no exponent: when the
-// digits make an integer below 2^53 and the decimals are 22 at most, the
-// digits and the power of ten are both exact doubles and their quotient is
-// the correctly rounded value, which is what from_chars gives. False when
-// the text is not of that form; from_chars decides then.
-bool ShortDecimal(std::string_view text, double& value)
-{
-    constexpr uint64_t kExactLimit = uint64_t{1} << 53;
-    uint64_t digits = 0;
-    size_t count = 0;
-    size_t decimals = 0;
-    bool point = false;
-    size_t i = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            digits = digits * 10 + static_cast<uint64_t>(c - '0');
-            if (digits >= kExactLimit)
-                return false;
-            ++count;
-            if (point)
-                ++decimals;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (count == 0 || decimals >= std::size(kExactTens))
-        return false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
-        return false;
-    value = static_cast<double>(digits) / kExactTens[decimals];
-    return true;
-}
 
 // The value times 10^6 rounded half to even, from the exact binary value,
 // as "%f" rounds; false outside the range where that fits 64 bits.
@@ -90,30 +50,7 @@ bool ScaledMicros(double magnitude, uint64_t& scaled)
 
 double NumberOf(std::string_view text)
 {
-    // The blanks of isspace in the C locale.
-    size_t start = 0;
-    while (start < text.size() && (text[start] == ' ' || (text[start] >= '\t' && text[start] <= '\r')))
-        ++start;
-    if (start == text.size())
-        return 0;
-    text.remove_prefix(start);
-    bool negative = false;
-    if (text.front() == '+' || text.front() == '-') {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.'))
-        return 0;
-    double value = 0;
-    if (!ShortDecimal(text, value)) {
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        (void)end;
-        if (ec == std::errc::result_out_of_range)
-            value = HUGE_VAL;
-        else if (ec != std::errc())
-            return 0;
-    }
-    return negative ? -value : value;
+    return CCell::TextToNumber(text);
 }
 
 size_t FixedTextTo(double value, char (&text)[kFixedTextSize])

@@ -79,6 +79,16 @@ int CScriptObject::setProperty(JSContext* cx, JSObject* obj, const ScriptId& id,
     return handler ? handler->setProperty(cx, obj, id, vp) : 1;
 }
 
+int CScriptObject::getIndex(JSContext*, JSObject*, int, ScriptSlot&)
+{
+    return -1;
+}
+
+int CScriptObject::setIndex(JSContext*, JSObject*, int, ScriptSlot&)
+{
+    return -1;
+}
+
 JSObject* CScriptObject::newJSObject(JSContext* cx, JSObject* parent, const char* name)
 {
     const bool named = name && *name;

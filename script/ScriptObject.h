@@ -97,6 +97,13 @@ public:
     // of an index then skips the script object's own lookup (the rows of a
     // table, a row's cells).
     virtual bool ServesIndexes() const { return false; }
+    // The same reads and writes of an integer index of such an object, by
+    // number: the index is handed over without the name of the id (loops
+    // over a row's cells read and write nothing else). Return what
+    // getProperty and setProperty return, or -1 to leave the index to them
+    // (the default).
+    virtual int getIndex(JSContext* cx, JSObject* obj, int index, ScriptSlot& vp);
+    virtual int setIndex(JSContext* cx, JSObject* obj, int index, ScriptSlot& vp);
 
     // Creates the script object: unnamed when name is null or empty,
     // otherwise as an enumerable property of that name on the parent. Then

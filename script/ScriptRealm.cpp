@@ -48,7 +48,15 @@ bool ScriptRealm::CreateGlobal()
 
 ScriptRealm* ScriptRealm::OfObject(JSObject* obj)
 {
-    if (!obj || js::IsCrossCompartmentWrapper(obj))
+    if (!obj)
+        return nullptr;
+    // A registered object of our class names its registry, which is the
+    // realm of its global: objects are registered where they were made.
+    if (ScriptJs::IsScriptObject(obj)) {
+        if (ScriptObjectEntry* entry = EntryInSlot(js::GetProxyReservedSlot(obj, ScriptJs::kObjectEntrySlot)))
+            return entry->realm;
+    }
+    if (js::IsCrossCompartmentWrapper(obj))
         return nullptr;
     JSObject* global = JS::GetNonCCWObjectGlobal(obj);
     if (!global || !IsGlobal(global))
@@ -99,6 +107,7 @@ void ScriptRealm::Push(JSObject* obj, CScriptObject* native)
     auto entry = std::make_unique<ScriptObjectEntry>();
     entry->object = obj;
     entry->native = native;
+    entry->realm = this;
     entry->index = m_entries.size();
     if (ScriptJs::IsScriptObject(obj)) {
         js::SetProxyReservedSlot(obj, ScriptJs::kObjectEntrySlot, JS::PrivateValue(entry.get()));

@@ -4,13 +4,26 @@
 #include "script/ScriptUtil.h"
 #include "script/internal/ScriptTableUtil.h"
 #include "table/Table.h"
+#include "table/ZmRCArray.h"
 
 int CScriptRow::getProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp)
 {
     long long index = 0;
     if (!ScriptTable::IndexOf(id, index))
         return CScriptObject::getProperty(cx, obj, id, vp);
-    if (index < 1 || index > m_pTable->GetMaxDataCol()) {
+    return GetColumn(cx, obj, index, vp);
+}
+
+int CScriptRow::getIndex(JSContext* cx, JSObject* obj, int index, ScriptSlot& vp)
+{
+    return GetColumn(cx, obj, index, vp);
+}
+
+int CScriptRow::GetColumn(JSContext* cx, JSObject* obj, long long index, ScriptSlot& vp)
+{
+    // The logical column count straight from the index vector: this runs
+    // for every cell a script reads through a row.
+    if (index < 1 || index > m_pTable->GetColArray().GetLogicCount()) {
         CScriptUtil::ReportError(cx, "列数越界。");
         return 0;
     }
@@ -43,6 +56,16 @@ int CScriptRow::setProperty(JSContext* cx, JSObject* obj, const ScriptId& id, Sc
     long long index = 0;
     if (!ScriptTable::IndexOf(id, index))
         return CScriptObject::setProperty(cx, obj, id, vp);
+    return SetColumn(cx, index, vp);
+}
+
+int CScriptRow::setIndex(JSContext* cx, JSObject*, int index, ScriptSlot& vp)
+{
+    return SetColumn(cx, index, vp);
+}
+
+int CScriptRow::SetColumn(JSContext* cx, long long index, ScriptSlot& vp)
+{
     // Writes are checked against all columns; a number between the logical
     // and the physical column count names no cell and is ignored below.
     if (index < 1 || index > m_pTable->GetColumnCount()) {
@@ -55,8 +78,11 @@ int CScriptRow::setProperty(JSContext* cx, JSObject* obj, const ScriptId& id, Sc
     }
     int row = 0;
     int col = 0;
-    if (!ScriptTable::CellPosition(m_pTable, m_nLogicRow, static_cast<int>(index), row, col) ||
-        !ScriptTable::IsDataCell(m_pTable->GetCellPtr(row, col)))
+    if (!ScriptTable::CellPosition(m_pTable, m_nLogicRow, static_cast<int>(index), row, col))
         return 1;
-    return ScriptTable::WriteCellValue(m_pTable, row, col, vp) ? 1 : 0;
+    // A data cell is one GetCellPtr gives, inside the grid.
+    const CCell* cell = m_pTable->GetCellPtr(row, col);
+    if (!ScriptTable::IsDataCell(cell))
+        return 1;
+    return ScriptTable::WriteCellValue(m_pTable, row, col, cell, vp) ? 1 : 0;
 }

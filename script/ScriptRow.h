@@ -23,10 +23,15 @@ public:
     int getProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp) override;
     bool ServesIndexes() const override { return true; }
     int setProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp) override;
+    int getIndex(JSContext* cx, JSObject* obj, int index, ScriptSlot& vp) override;
+    int setIndex(JSContext* cx, JSObject* obj, int index, ScriptSlot& vp) override;
 
     int GetLogicRow() const { return m_nLogicRow; }
 
 private:
+    int GetColumn(JSContext* cx, JSObject* obj, long long index, ScriptSlot& vp);
+    int SetColumn(JSContext* cx, long long index, ScriptSlot& vp);
+
     CTable* m_pTable;
     int m_nLogicRow;
     int m_nMode;

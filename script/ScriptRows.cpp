@@ -4,13 +4,24 @@
 #include "script/ScriptUtil.h"
 #include "script/internal/ScriptTableUtil.h"
 #include "table/Table.h"
+#include "table/ZmRCArray.h"
 
 int CScriptRows::getProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp)
 {
     long long index = 0;
     if (!ScriptTable::IndexOf(id, index))
         return CScriptObject::getProperty(cx, obj, id, vp);
-    if (index < 1 || index > m_pTable->GetMaxDataRow()) {
+    return GetRow(cx, obj, index, vp);
+}
+
+int CScriptRows::getIndex(JSContext* cx, JSObject* obj, int index, ScriptSlot& vp)
+{
+    return GetRow(cx, obj, index, vp);
+}
+
+int CScriptRows::GetRow(JSContext* cx, JSObject* obj, long long index, ScriptSlot& vp)
+{
+    if (index < 1 || index > m_pTable->GetRowArray().GetLogicCount()) {
         CScriptUtil::ReportError(cx, "行数越界。");
         return 0;
     }

@@ -21,10 +21,13 @@ public:
 
     int getProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp) override;
     bool ServesIndexes() const override { return true; }
+    int getIndex(JSContext* cx, JSObject* obj, int index, ScriptSlot& vp) override;
 
     int GetMode() const { return m_nMode; }
 
 private:
+    int GetRow(JSContext* cx, JSObject* obj, long long index, ScriptSlot& vp);
+
     CTable* m_pTable;
     int m_nMode;
     // Index: the logical row; the objects belong to the engine.

@@ -115,9 +115,7 @@ void ScriptSlot::SetInt(int value)
 
 void ScriptSlot::SetNumber(double value)
 {
-    // Integral numbers are stored as integers, as the engine itself does.
-    if (m_bWritable)
-        *m_value = JS::NumberValue(value);
+    ScriptSlotAccess::SetNumber(*this, value);
 }
 
 bool ScriptSlot::SetString(std::string_view utf8)

@@ -1,6 +1,8 @@
 #include "script/internal/ScriptTableUtil.h"
 
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <typeinfo>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "script/ScriptObject.h"
 #include "script/ScriptProxy.h"
 #include "script/ScriptSlot.h"
+#include "script/internal/JsUtil.h"
 #include "script/internal/ScriptRealm.h"
 #include "platform/types/VarRound.h"
 #include "table/Cell.h"
@@ -114,42 +117,59 @@ std::string CellValueText(const CTable* table, int row, int col, const CCell* ce
 
 bool ReadCellValue(const CTable* table, int row, int col, bool rounded, ScriptSlot& vp)
 {
-    const CCell* cell = table->GetCellPtr(row, col);
+    return ReadCellValue(table, row, col, table->GetCellPtr(row, col), rounded, vp);
+}
+
+bool ReadCellValue(const CTable* table, int row, int col, const CCell* cell, bool rounded, ScriptSlot& vp)
+{
     if (!IsDataCell(cell)) {
         vp.SetInt(0);
         return true;
     }
+    const bool ownText = ShowsOwnText(table, cell);
     if (!cell->IsNumeric())
-        return vp.SetString(CellValueText(table, row, col, cell));
-    double number = NumberOf(CellValueText(table, row, col, cell));
+        return vp.SetString(ownText ? cell->GetTextRef() : table->GetCellValue(row, col));
+    // The cell keeps the number of its text: a loop over the cells reads it
+    // without reading the text again.
+    double number = ownText ? cell->GetTextNumber() : NumberOf(table->GetCellValue(row, col));
     if (rounded)
         VarR8Round(number, cell->GetDecimal(), &number);
-    vp.SetNumber(number);
+    ScriptSlotAccess::SetNumber(vp, number);
     return true;
 }
 
 bool WriteCellValue(CTable* table, int row, int col, const ScriptSlot& value)
 {
+    const CCell* cell = table->GetCellPtr(row, col);
+    return !cell || WriteCellValue(table, row, col, cell, value);
+}
+
+bool WriteCellValue(CTable* table, int row, int col, const CCell* cell, const ScriptSlot& value)
+{
     if (row < 0 || col < 0 || row >= table->GetRowCount() || col >= table->GetColumnCount())
         return true;
-    const CCell* cell = table->GetCellPtr(row, col);
-    if (!cell)
-        return true;
-    if (!table->IsFloatRow(row) && !table->IsFloatTemplRow(row))
+    // A cell that has both marks keeps them: the float-row tests decide
+    // nothing then.
+    const bool marked = cell->GetRunAttribute(CCell::RUN_FORMULA) && cell->GetRunAttribute(CCell::RUN_FORMULA2);
+    if (!marked && !table->IsFloatRow(row) && !table->IsFloatTemplRow(row))
         table->GetCell(row, col).SetRunAttribute(CCell::RUN_FORMULA | CCell::RUN_FORMULA2, true);
     if (cell->IsNumeric()) {
         double number = 0;
         if (!value.ToNumber(number))
             return false;
         // "nan" or "inf" would be no number text for the cell's field.
+        if (!std::isfinite(number))
+            return true;
+        // Storing the text the cell already holds would change nothing: a
+        // text that is the "%f" text of this very number is that text.
+        const bool ownText = ShowsOwnText(table, cell);
+        if (ownText && cell->IsFixedNumberText() &&
+            std::bit_cast<std::uint64_t>(cell->GetTextNumber()) == std::bit_cast<std::uint64_t>(number))
+            return true;
         char text[kFixedTextSize];
-        if (std::isfinite(number)) {
-            const size_t length = FixedTextTo(number, text);
-            // Storing the text the cell already holds would change nothing.
-            if (length == 0 || !ShowsOwnText(table, cell) ||
-                cell->GetText() != std::string_view(text, length))
-                table->SetCellValue(row, col, text);
-        }
+        const size_t length = FixedTextTo(number, text);
+        if (length == 0 || !ownText || cell->GetTextRef() != std::string_view(text, length))
+            table->SetCellValue(row, col, text);
         return true;
     }
     table->SetCellValue(row, col, value.ToString().c_str());

@@ -1,5 +1,9 @@
 #include "table/Cell.h"
 
+#include <charconv>
+#include <cmath>
+#include <iterator>
+
 #include "platform/text/Format.h"
 #include "table/CellStyle.h"
 #include "table/StyleManager.h"
@@ -15,21 +19,120 @@ const ZelkorTable::CellStyle& DefaultStyle()
     return style;
 }
 
+// Powers of ten that are exact doubles.
+constexpr double kCellExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Digits with at most one ".", at least one digit, no exponent: when the
+// digits make an integer below 2^53 and the decimals are 22 at most, the
+// digits and the power of ten are both exact doubles and their quotient is
+// the correctly rounded value, which is what from_chars gives. False when
+// the text is not of that form; from_chars decides then. `fixed` tells
+// whether the text is all of that form with exactly six decimals, at most
+// nine integer digits and no leading zero ("0.250000", "12.500000").
+bool CellShortDecimal(std::string_view text, double& value, bool& fixed)
+{
+    constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+    std::uint64_t digits = 0;
+    size_t count = 0;
+    size_t decimals = 0;
+    bool point = false;
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            if (digits >= kExactLimit)
+                return false;
+            ++count;
+            if (point)
+                ++decimals;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (count == 0 || decimals >= std::size(kCellExactTens))
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
+        return false;
+    value = static_cast<double>(digits) / kCellExactTens[decimals];
+    // Below 10^9 the number is within 6e-8 of the text's value, so "%f",
+    // which rounds the number's exact value to six decimals, gives these
+    // very digits back.
+    const size_t whole = count - decimals;
+    fixed = i == text.size() && decimals == 6 && whole >= 1 && whole <= 9 &&
+            (text[0] != '0' || whole == 1);
+    return true;
+}
+
+double CellTextNumber(std::string_view text, bool& fixed)
+{
+    fixed = false;
+    // The blanks of isspace in the C locale.
+    size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || (text[start] >= '\t' && text[start] <= '\r')))
+        ++start;
+    if (start == text.size())
+        return 0;
+    const bool bare = start == 0;
+    text.remove_prefix(start);
+    bool negative = false;
+    bool plus = false;
+    if (text.front() == '+' || text.front() == '-') {
+        negative = text.front() == '-';
+        plus = !negative;
+        text.remove_prefix(1);
+    }
+    if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.'))
+        return 0;
+    double value = 0;
+    bool shortFixed = false;
+    if (CellShortDecimal(text, value, shortFixed)) {
+        fixed = shortFixed && bare && !plus;
+    } else {
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        (void)end;
+        if (ec == std::errc::result_out_of_range)
+            value = HUGE_VAL;
+        else if (ec != std::errc())
+            return 0;
+    }
+    return negative ? -value : value;
+}
+
 }  // namespace
+
+double CCell::TextToNumber(std::string_view text)
+{
+    bool fixed = false;
+    return CellTextNumber(text, fixed);
+}
+
+void CCell::ReadTextNumber() const
+{
+    bool fixed = false;
+    m_dNumber = CellTextNumber(m_strText, fixed);
+    m_nNumberState = fixed ? NUMBER_FIXED_TEXT : NUMBER_READ;
+}
 
 CCell::CCell() = default;
 
 CCell::CCell(const CCell& other)
     : m_nRunAttributes(0),
+      m_nNumberState(other.m_nNumberState),
+      m_nAttributes(other.m_nAttributes),
+      m_dNumber(other.m_dNumber),
+      m_pStyle(other.m_pStyle),
+      m_MergeExtent(other.m_MergeExtent),
       m_strText(other.m_strText),
       m_strName(other.m_strName),
       m_strDescription(other.m_strDescription),
       m_strRemark(other.m_strRemark),
-      m_nKeyOrder(other.m_nKeyOrder),
-      m_MergeExtent(other.m_MergeExtent),
       m_strDictName(other.m_strDictName),
-      m_nAttributes(other.m_nAttributes),
-      m_pStyle(other.m_pStyle),
+      m_nKeyOrder(other.m_nKeyOrder),
       m_nDisplayType(other.m_nDisplayType)
 {
 }
@@ -38,6 +141,8 @@ CCell& CCell::operator=(const CCell& other)
 {
     if (this != &other) {
         m_strText = other.m_strText;
+        m_nNumberState = other.m_nNumberState;
+        m_dNumber = other.m_dNumber;
         m_strName = other.m_strName;
         m_strDescription = other.m_strDescription;
         m_strRemark = other.m_strRemark;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/types/Color.h"
@@ -57,7 +58,38 @@ public:
     ~CCell();
 
     std::string GetText() const { return m_strText; }
-    void SetText(std::string text) { m_strText = std::move(text); }
+    // The text without a copy, valid until the text changes.
+    const std::string& GetTextRef() const { return m_strText; }
+    void SetText(std::string text)
+    {
+        m_strText = std::move(text);
+        m_nNumberState = NUMBER_UNREAD;
+    }
+
+    // The text read as a number (TextToNumber). Scripts read a numeric
+    // cell's number on every access, so it is read from the text once and
+    // kept until the text changes (copies and moves keep it with the text).
+    // Reading it writes the kept number: like the rest of a table, a cell
+    // is read by one thread at a time.
+    double GetTextNumber() const
+    {
+        if (m_nNumberState == NUMBER_UNREAD)
+            ReadTextNumber();
+        return m_dNumber;
+    }
+    // True when the text is exactly what printf's "%f" writes for
+    // GetTextNumber() (a number written by a script that way, most often).
+    bool IsFixedNumberText() const
+    {
+        if (m_nNumberState == NUMBER_UNREAD)
+            ReadTextNumber();
+        return m_nNumberState == NUMBER_FIXED_TEXT;
+    }
+    // A text read as a decimal number: leading blanks, one sign, digits
+    // with one "."; an exponent is read too. Anything else, the empty text
+    // included, reads as 0 (so do "nan", "inf" and hexadecimal numbers); a
+    // number too large for a double reads as an infinity.
+    static double TextToNumber(std::string_view text);
     std::string GetName() const { return m_strName; }
     void SetName(std::string name) { m_strName = std::move(name); }
     std::string GetDescription() const { return m_strDescription; }
@@ -166,17 +198,29 @@ private:
     friend class CTable;
 
     const ZelkorTable::CellStyle& Style() const;
+    void ReadTextNumber() const;
 
+    // What m_dNumber holds: nothing yet, the text's number, or the number
+    // whose "%f" text the text is.
+    static constexpr std::uint8_t NUMBER_UNREAD = 0;
+    static constexpr std::uint8_t NUMBER_READ = 1;
+    static constexpr std::uint8_t NUMBER_FIXED_TEXT = 2;
+
+    // What a loop over many cells reads of each (flags, number, style,
+    // merge geometry and the text with its short-text buffer) comes first,
+    // within 64 bytes of the cell's start.
     std::uint16_t m_nRunAttributes = 0;
+    mutable std::uint8_t m_nNumberState = NUMBER_UNREAD;
+    std::uint32_t m_nAttributes = ATTR_INITIAL;
+    mutable double m_dNumber = 0;
+    const ZelkorTable::CellStyle* m_pStyle = nullptr;
+    CSize m_MergeExtent{1, 1};
     std::string m_strText;
     std::string m_strName;
     std::string m_strDescription;
     std::string m_strRemark;
-    std::uint16_t m_nKeyOrder = NO_KEY_ORDER;
-    CSize m_MergeExtent{1, 1};
     std::string m_strDictName;
-    std::uint32_t m_nAttributes = ATTR_INITIAL;
-    const ZelkorTable::CellStyle* m_pStyle = nullptr;
+    std::uint16_t m_nKeyOrder = NO_KEY_ORDER;
     int m_nDisplayType = 1;
 };
 

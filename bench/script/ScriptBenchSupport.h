@@ -120,6 +120,16 @@ inline void Interleave(benchmark::State& state, const std::function<void()>& scr
                        const std::function<void()>& reference, long accesses = 0)
 {
     using Wall = std::chrono::steady_clock;
+    // ZK_SCRIPT_PROFILE=N: the script alone, N times, untimed, for a
+    // profiler (perf record) that should see nothing of the reference.
+    if (const char* profile = std::getenv("ZK_SCRIPT_PROFILE")) {
+        for (int i = std::max(1, std::atoi(profile)); i > 0; --i)
+            script();
+        for (auto _ : state) {
+        }
+        state.SkipWithError("profile run");
+        return;
+    }
     for (int i = 0; i < 3; ++i) {
         script();
         reference();

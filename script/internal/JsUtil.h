@@ -25,6 +25,13 @@ struct ScriptSlotAccess {
         return JS::HandleValue::fromMarkedLocation(slot.m_value);
     }
     static JS::HandleId Id(const ScriptId& id) { return JS::HandleId::fromMarkedLocation(id.m_id); }
+    // ScriptSlot::SetNumber, inline for the loops over cells.
+    static void SetNumber(ScriptSlot& slot, double value)
+    {
+        // Integral numbers are stored as integers, as the engine itself does.
+        if (slot.m_bWritable)
+            *slot.m_value = JS::NumberValue(value);
+    }
 };
 
 namespace ScriptJs {

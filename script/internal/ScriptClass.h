@@ -38,6 +38,12 @@ bool CallNativeGetProperty(JSContext* cx, CScriptObject* native, JS::HandleObjec
                            JS::HandleId id, JS::MutableHandleValue vp);
 bool CallNativeSetProperty(JSContext* cx, CScriptObject* native, JS::HandleObject obj,
                            JS::HandleId id, JS::MutableHandleValue vp);
+// An integer id of a native object that serves indexes: getIndex or
+// setIndex, then getProperty or setProperty when those leave it.
+bool CallNativeGetIndex(JSContext* cx, CScriptObject* native, JS::HandleObject obj,
+                        JS::HandleId id, JS::MutableHandleValue vp);
+bool CallNativeSetIndex(JSContext* cx, CScriptObject* native, JS::HandleObject obj,
+                        JS::HandleId id, JS::MutableHandleValue vp);
 
 }  // namespace ScriptJs
 

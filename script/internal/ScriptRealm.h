@@ -26,13 +26,20 @@
 
 class CScriptEngine;
 class CScriptObject;
+class ScriptRealm;
 struct ScriptObjectRoot;
 
 struct ScriptObjectEntry {
     JS::Heap<JSObject*> object;
     CScriptObject* native = nullptr;
+    ScriptRealm* realm = nullptr;  // the registry holding the entry
     size_t index = 0;         // place in ScriptRealm::m_entries
     bool foreign = false;     // not one of our classes: found by search
+    // Integer indexes whose value the proxy's target already holds (a copy
+    // that only makes a written index enumerable): later writes of them
+    // need not look at the target. Emptied by every delete on the proxy,
+    // the only way the target loses a property.
+    std::vector<bool> keptIndexes;
 };
 
 class ScriptRealm {

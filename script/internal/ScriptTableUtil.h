@@ -62,9 +62,13 @@ std::string CellValueText(const CTable* table, int row, int col, const CCell* ce
 // number (rounded to the cell's decimals when asked) or text, the number 0
 // for anything else. False only when the engine ran out of memory.
 bool ReadCellValue(const CTable* table, int row, int col, bool rounded, ScriptSlot& vp);
+// The same for the cell that GetCellPtr gave there (null or not).
+bool ReadCellValue(const CTable* table, int row, int col, const CCell* cell, bool rounded, ScriptSlot& vp);
 
 // CScriptTable::setCellValue for any holder of the table.
 bool WriteCellValue(CTable* table, int row, int col, const ScriptSlot& value);
+// The same for the cell, not null, that GetCellPtr gave there.
+bool WriteCellValue(CTable* table, int row, int col, const CCell* cell, const ScriptSlot& value);
 
 // The script object of a native object made on demand, while it is still
 // registered in the engine of the anchor object; null otherwise.

@@ -118,6 +118,43 @@ TEST_F(CellAccessTest, RowWritesReachTheirCellsAndTheirIndexesAreListedOnce)
     EXPECT_EQ("1,2", Eval("Object.keys(row).join(',')"));
 }
 
+// A write of the number a cell's text reads as leaves the cell alone only
+// when the text is that number's "%f" text; the number read follows every
+// change of the text, and an index deleted from a row is listed again once
+// written again.
+TEST_F(CellAccessTest, WritesOfTheNumberACellHoldsKeepOnlyItsPercentFText)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1.5", "1.5"},
+        {"1.500000", "1.5"},
+        {"+1.500000", "1.5"},
+        {"01.500000", "1.5"},
+        {"0.000000", "-0"},
+        {"-0.000000", "0"},
+        {"-0.000000", "-0"},
+        {"2.5abc", "2.5"},
+        {"", "0"},
+    };
+    for (const auto& [text, number] : cases) {
+        t01->SetCellValue(1, 1, text);
+        ASSERT_EQ("went on", Run(std::string("t01.cells[1][1]; t01.cells[1][1] = ") + number)) << text;
+        EXPECT_EQ(PercentF(std::strtod(number, nullptr)), Value(*t01, 1, 1)) << text;
+    }
+    t01->SetCellValue(1, 1, "2.500000");
+    EXPECT_EQ("2.5", Eval("t01.cells[1][1]"));
+    t01->SetCellValue(1, 1, "3");
+    ASSERT_EQ("went on", Run("t01.cells[1][1] = 2.5"));
+    EXPECT_EQ(PercentF(2.5), Value(*t01, 1, 1));
+    t01->SetCellValue(1, 1, "4");
+    EXPECT_EQ("4", Eval("t01.cells[1][1]"));
+
+    ASSERT_EQ("went on", Run("var row = t01.cells[2]; row[1] = 1; row[1] = 1; delete row[1];"));
+    EXPECT_EQ("", Eval("Object.keys(row).join(',')"));
+    EXPECT_EQ(PercentF(1), Value(*t01, 2, 1));
+    ASSERT_EQ("went on", Run("row[1] = 2; row[2] = 3;"));
+    EXPECT_EQ("1,2", Eval("Object.keys(row).join(',')"));
+}
+
 // Random texts of up to 20 digits with 0 to 9 decimals: the number read
 // (passed on to a text cell, which keeps the script's shortest text of it)
 // is strtod's, and the number written is printf's.
