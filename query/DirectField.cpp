@@ -1,7 +1,5 @@
 #include "query/DirectField.h"
 
-#include <charconv>
-#include <cmath>
 #include <typeinfo>
 
 #include "report/factory/ScriptDataSource.h"
@@ -182,27 +180,7 @@ std::unique_ptr<ReportDirectField> MakeField(const std::string& script, const st
 
 double CellNumber(std::string_view text)
 {
-    std::size_t start = 0;
-    while (start < text.size() && (text[start] == ' ' || (text[start] >= '\t' && text[start] <= '\r')))
-        ++start;
-    text.remove_prefix(start);
-    if (text.empty())
-        return 0;
-    bool negative = false;
-    if (text.front() == '+' || text.front() == '-') {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.'))
-        return 0;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    (void)end;
-    if (ec == std::errc::result_out_of_range)
-        value = HUGE_VAL;
-    else if (ec != std::errc())
-        return 0;
-    return negative ? -value : value;
+    return CCell::TextToNumber(text);
 }
 
 bool KeepsText(std::string_view text)

@@ -37,10 +37,8 @@ namespace QueryDirect {
 QUERY_API std::unique_ptr<ReportDirectField> MakeField(const std::string& script, const std::vector<CTable*>& tables,
     CScriptEngine* engine, CScriptDataSource* dataSource);
 
-// A number cell's text read as the script objects read it: leading blanks
-// (those of isspace in the C locale), one sign, then digits with at most
-// one "." and an exponent; anything else, the empty text included, is 0.
-// Too large a magnitude (or too small one) reads as infinity.
+// A number cell's text read as the script objects read it (the cell's own
+// reading, CCell::TextToNumber).
 QUERY_API double CellNumber(std::string_view text);
 
 // Whether the engine keeps the text byte for byte as a string value:

@@ -1,8 +1,13 @@
 #include "table/Cell.h"
 
+#include <locale.h>
+
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
+#include <string>
 
 #include "platform/text/Format.h"
 #include "table/CellStyle.h"
@@ -68,6 +73,16 @@ bool CellShortDecimal(std::string_view text, double& value, bool& fixed)
     return true;
 }
 
+// from_chars reports a too small number as it does a too large one;
+// strtod in the C locale tells them apart ("1e-400" is 0 or a denormal,
+// "1e400" is HUGE_VAL). Only such texts come here.
+double OutOfRangeNumber(std::string_view digits)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const std::string copy(digits);
+    return cLocale ? strtod_l(copy.c_str(), nullptr, cLocale) : HUGE_VAL;
+}
+
 double CellTextNumber(std::string_view text, bool& fixed)
 {
     fixed = false;
@@ -94,9 +109,8 @@ double CellTextNumber(std::string_view text, bool& fixed)
         fixed = shortFixed && bare && !plus;
     } else {
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        (void)end;
         if (ec == std::errc::result_out_of_range)
-            value = HUGE_VAL;
+            value = OutOfRangeNumber(std::string_view(text.data(), end - text.data()));
         else if (ec != std::errc())
             return 0;
     }
