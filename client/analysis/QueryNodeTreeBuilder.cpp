@@ -416,7 +416,7 @@ int ContentHanderQueryTreeImpl::endElement(std::string_view qname)
 {
     if (qname == "expression") {
         if (!m_stack.empty())
-            m_stack.back()->properties.SetString("expression", m_strText.c_str());
+            m_stack.back()->properties["expression"] = m_strText;
         return 0;
     }
     if (!m_stack.empty())
