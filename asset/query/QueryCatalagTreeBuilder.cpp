@@ -1,5 +1,7 @@
 #include "asset/query/QueryCatalagTreeBuilder.h"
 
+#include <algorithm>
+#include <charconv>
 #include <exception>
 
 #include <mysql++/mysql++.h>
@@ -24,6 +26,21 @@ void ShowCatalogError(const std::exception* error)
 std::string CatalogFieldText(const mysqlpp::String& field)
 {
     return field.is_null() ? std::string() : std::string(field.data(), field.length());
+}
+
+// The id as the integer the statement binds. Plain digits are read here;
+// anything else goes through mysql++'s conversion, whose error for a piece
+// that is no number is the one the catalogue shows (its stream costs more
+// than the statement's own text for the ids of a long list).
+long long CatalogIdNumber(const std::string& id)
+{
+    long long number = 0;
+    const char* end = id.data() + id.size();
+    if (!id.empty() && id.size() <= 18 &&
+        std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        std::from_chars(id.data(), end, number).ptr == end)
+        return number;
+    return mysqlpp::String(id).conv<long long>(0LL);
 }
 
 }  // namespace
@@ -68,9 +85,11 @@ void QueryCatalagTreeBuilder::AddQueryNodes(mysqlpp::Connection* connection)
             return;
         // The whole list: a cut id would be looked up as another query.
         const std::string ids = CatalogFieldText(rows[0][0]);
-        // One parsed statement for every id of the list.
-        mysqlpp::Query name = connection->query("SELECT name FROM query_template WHERE id = %0");
-        name.parse();
+        // One statement object for every id of the list, each statement's
+        // text made directly (what the template "... WHERE id = %0" gave
+        // for the integer).
+        mysqlpp::Query name = connection->query();
+        std::string statement;
         std::size_t start = 0;
         while (start <= ids.size()) {
             std::size_t comma = ids.find(',', start);
@@ -81,8 +100,10 @@ void QueryCatalagTreeBuilder::AddQueryNodes(mysqlpp::Connection* connection)
             if (id.empty())
                 continue;
             // Bound as an integer: a piece that is no number is a conversion error.
-            const long long number = mysqlpp::String(id).conv<long long>(0LL);
-            mysqlpp::StoreQueryResult found = name.store(mysqlpp::SQLTypeAdapter(number));
+            const long long number = CatalogIdNumber(id);
+            statement = "SELECT name FROM query_template WHERE id = ";
+            statement += std::to_string(number);
+            mysqlpp::StoreQueryResult found = name.store(statement.data(), statement.size());
             if (found.num_rows() == 0)
                 throw mysqlpp::BadIndex("query_template", 0, 0);
             auto* node = new Node;

@@ -7,6 +7,7 @@
 //   node tree save and load: Save and Load of 20,000 nodes, against writing
 //         the same elements with the XML writer and counting them with a
 //         bare SAX reader (target 1.3x).
+// "template_bench --profile-load N" runs N loads of the node tree alone.
 
 #include <cstdio>
 #include <cstdlib>
@@ -161,6 +162,17 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     ZkTest::TempDir dir;
+    // "--profile-load N": only N loads of the node tree, for a profiler.
+    const int profileLoads = argc == 3 && std::string(argv[1]) == "--profile-load" ? std::atoi(argv[2]) : 0;
+    if (profileLoads > 0) {
+        const std::string source = (dir.path / "profile.config").string();
+        TemplateBenchCheck(AtomicFile::SaveBytes(source, TreeFile()), "tree file");
+        for (int i = 0; i < profileLoads; ++i) {
+            Quarne::CQueryNodeTreeBuilder reader;
+            TemplateBenchCheck(reader.Load(source), "tree load");
+        }
+        return 0;
+    }
 
     Quarne::CDesignQueryDoc doc(nullptr);
     FillTemplate(doc);

@@ -1,12 +1,15 @@
 #include "client/analysis/QueryNodeTreeBuilder.h"
 
+#include <algorithm>
 #include <map>
 #include <ostream>
+#include <string_view>
 #include <utility>
 
 #include "client/analysis/ContentHanderQueryTreeImpl.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/Format.h"
+#include "platform/text/Text.h"
 #include "platform/xml/SaxReader.h"
 #include "report/ui/TableUtil.h"
 #include "table/Cell.h"
@@ -74,37 +77,72 @@ CQueryNodeTreeBuilder::~CQueryNodeTreeBuilder() = default;
 
 void CQueryNodeTreeBuilder::ClearNodes()
 {
-    m_nodes.clear();
-    m_storage.clear();
+    m_index.clear();
+    m_bIndexSorted = true;
+    m_blocks.clear();
+    m_nUsedInLastBlock = kNodeBlock;
 }
 
 ITreeNodeBuilder::Node* CQueryNodeTreeBuilder::NewNode(const std::string& code, bool registered)
 {
-    m_storage.push_back(std::make_unique<Node>());
-    Node* node = m_storage.back().get();
+    if (m_nUsedInLastBlock == kNodeBlock) {
+        m_blocks.push_back(std::make_unique<Node[]>(kNodeBlock));
+        m_nUsedInLastBlock = 0;
+    }
+    Node* node = &m_blocks.back()[m_nUsedInLastBlock++];
     node->code = code;
     if (registered)
         Register(node);
     return node;
 }
 
+void CQueryNodeTreeBuilder::Register(Node* node)
+{
+    // A code above the last keeps the index sorted; any other has it sorted
+    // again before the next lookup.
+    if (m_bIndexSorted && !m_index.empty() && !(m_index.back()->code < node->code))
+        m_bIndexSorted = false;
+    m_index.push_back(node);
+}
+
+const std::vector<ITreeNodeBuilder::Node*>& CQueryNodeTreeBuilder::Index()
+{
+    if (m_bIndexSorted)
+        return m_index;
+    std::stable_sort(m_index.begin(), m_index.end(),
+                     [](const Node* a, const Node* b) { return a->code < b->code; });
+    // Of a run of one code the last registered is the one that counts.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_index.size(); ++i) {
+        if (i + 1 < m_index.size() && m_index[i + 1]->code == m_index[i]->code)
+            continue;
+        m_index[kept++] = m_index[i];
+    }
+    m_index.resize(kept);
+    m_bIndexSorted = true;
+    return m_index;
+}
+
 void CQueryNodeTreeBuilder::GetRootNodes(std::list<Node*>& nodes)
 {
-    for (const auto& [code, node] : m_nodes)
+    for (Node* node : Index())
         if (node->parentCode.empty())
             nodes.push_back(node);
 }
 
 ITreeNodeBuilder::Node* CQueryNodeTreeBuilder::GetNode(const char* code)
 {
-    const auto found = m_nodes.find(code ? code : "");
-    return found == m_nodes.end() ? nullptr : found->second;
+    const std::string_view wanted = code ? code : "";
+    const std::vector<Node*>& index = Index();
+    const auto found = std::lower_bound(index.begin(), index.end(), wanted,
+                                        [](const Node* node, std::string_view key) { return node->code < key; });
+    return found == index.end() || (*found)->code != wanted ? nullptr : *found;
 }
 
 void CQueryNodeTreeBuilder::GetAllNodes(std::vector<Node*>& nodes)
 {
-    for (const auto& [code, node] : m_nodes)
-        nodes.push_back(node);
+    const std::vector<Node*>& index = Index();
+    nodes.insert(nodes.end(), index.begin(), index.end());
 }
 
 bool CQueryNodeTreeBuilder::Load(const std::string& path)
@@ -120,6 +158,9 @@ bool CQueryNodeTreeBuilder::Load(const std::string& path)
         m_strLastError = "无法打开文件 " + path;
     else if (!(reader.Feed(bytes.data(), bytes.size()) && reader.Finish()))
         ok = false, m_strLastError = reader.Error();
+    // The index sorted now, while the nodes are fresh in the cache, not at
+    // the first lookup.
+    (void)Index();
     if (ok) {
         m_strLastError.clear();
         if (m_strDamagedPath == path)
@@ -169,6 +210,7 @@ void CQueryNodeTreeBuilder::BuildFromTables(const std::vector<CTable*>& tables, 
         BuildDimensionTree(tables);
     else
         BuildPlainTree(tables);
+    (void)Index();
 }
 
 ITreeNodeBuilder::Node* CQueryNodeTreeBuilder::NewCatalog(const std::string& code, const std::string& label,
@@ -353,9 +395,13 @@ int ContentHanderQueryTreeImpl::startElement(std::string_view qname, std::span<c
     if (qname != "catalog" && qname != "item")
         return 0;
     ITreeNodeBuilder::Node* node = m_pBuilder->NewNode(std::to_string(m_nCounter++), true);
-    for (const Xml::SaxAttribute& attribute : attributes)
-        node->properties.SetString(std::string(attribute.localName), attribute.value.c_str());
-    node->name = node->properties.GetString("label", "");
+    // A well-formed element names an attribute once, so each is a new
+    // entry; the name is the label as GetString gives it, trimmed.
+    for (const Xml::SaxAttribute& attribute : attributes) {
+        node->properties[std::string(attribute.localName)] = attribute.value;
+        if (attribute.localName == "label")
+            node->name = Text::Trim(attribute.value);
+    }
     if (qname == "catalog")
         node->properties.SetInt("nodeType", -1);
     if (!m_stack.empty()) {
@@ -370,7 +416,7 @@ int ContentHanderQueryTreeImpl::endElement(std::string_view qname)
 {
     if (qname == "expression") {
         if (!m_stack.empty())
-            m_stack.back()->properties.SetString("expression", m_strText.c_str());
+            m_stack.back()->properties["expression"] = m_strText;
         return 0;
     }
     if (!m_stack.empty())

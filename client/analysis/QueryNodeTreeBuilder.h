@@ -13,7 +13,7 @@
 // is built from the tables again), so that the part that was read never
 // replaces the whole.
 
-#include <map>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,10 +61,21 @@ private:
     Node* NewCatalog(const std::string& code, const std::string& label, Node* parent, bool registered);
     Node* NewUnitNode(const std::string& code, const CTable* table, Node* parent);
     Node* NewCellNode(const std::string& code, const CTable* table, int row, int col, int floatRow, Node* parent);
-    void Register(Node* node) { m_nodes[node->code] = node; }
+    void Register(Node* node);
+    // Sorts the index by code text; of nodes registered under one code the
+    // last one stays, as a map assignment would leave it.
+    const std::vector<Node*>& Index();
 
-    std::vector<std::unique_ptr<Node>> m_storage;
-    std::map<std::string, Node*> m_nodes;
+    // Nodes are made in blocks: a tree of many thousand nodes is otherwise
+    // as many separate allocations, and as many frees when it goes.
+    static constexpr std::size_t kNodeBlock = 256;
+    std::vector<std::unique_ptr<Node[]>> m_blocks;
+    std::size_t m_nUsedInLastBlock = kNodeBlock;
+    // The registered nodes, sorted by code text once m_bIndexSorted: sorting
+    // the index once after a read costs a fraction of keeping a map ordered
+    // node by node.
+    std::vector<Node*> m_index;
+    bool m_bIndexSorted = true;
     std::string m_strFilePath;
     std::string m_strLastError;
     // The file whose last read failed: never written over.

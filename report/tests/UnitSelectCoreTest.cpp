@@ -9,6 +9,12 @@
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 #include "report/ui/UnitSelectCore.h"
+#include "script/JSScriptRuntime.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptProxy.h"
+#include "script/ScriptTable.h"
+#include "table/StyleManager.h"
+#include "table/Table.h"
 
 namespace {
 
@@ -254,3 +260,94 @@ TEST(UnitSelectCore, InvertOverTwentyThousandNodes)
     EXPECT_FALSE(selection.count("100001"));
     EXPECT_EQ(core.FirstTwoLevelKeys().size(), 20000u);
 }
+
+namespace {
+
+// A cover table FM and a table T02 whose stored numeric B4 each unit of the
+// source sets, both bound in a script engine as the tables of a task are.
+struct QueryFixture : Report::IUnitQuerySource {
+    RecordingMessageSink sink;
+    CTable fm{new ZelkorTable::StyleManager(), "FM", "封面"};
+    CTable t02{new ZelkorTable::StyleManager(), "T02", "损益表"};
+    CScriptEngine engine;
+    std::map<std::string, std::string> b4{{"a", "1"}, {"b", "0"}, {"c", "5"}};
+
+    QueryFixture()
+    {
+        fm.OnNewTable(2, 2, 0, 0);
+        t02.OnNewTable(5, 3, 0, 0);
+        Properties numeric;
+        numeric.SetString("a", "numeric");
+        CCell& cell = t02.GetCell(3, 1);
+        cell.SetStyle(t02.GetStyleManager()->NewStyle(cell.GetStyle(), numeric, nullptr));
+        cell.SetAttribute(CCell::ATTR_STORE, true);
+        fm.GetCell(0, 0).SetAttribute(CCell::ATTR_STORE, true);
+        Bind();
+    }
+    // A fresh global object with the two tables in it, as a task's engine
+    // gets when it is set up again.
+    void Bind()
+    {
+        ASSERT_EQ(engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime()), 1);
+        for (CTable* table : {&fm, &t02}) {
+            auto* object = new CScriptTable(table);
+            CScriptProxy::pushObject(
+                engine.GetContext(),
+                object->newJSObject(engine.GetContext(), engine.GetGlobalJsObject(), object->getID().c_str()),
+                object);
+        }
+    }
+    std::vector<std::string> GetUnits() override { return {"a", "b", "c"}; }
+    void LoadUnit(const std::string& key) override { t02.SetCellValue(3, 1, b4[key].c_str()); }
+    CUnitSelectCore::QueryResult Run(CUnitSelectCore& core, const std::string& condition,
+                                     std::vector<CTable*> tables = {})
+    {
+        if (tables.empty())
+            tables = {&fm, &t02};
+        return core.RunQuery(condition, tables, "FM", engine, *this, nullptr);
+    }
+};
+
+}  // namespace
+
+TEST(UnitSelectQuery, ARepeatedQueryFollowsTheDataAndEveryChangeOfWhatItWasCompiledFrom)
+{
+    QueryFixture f;
+    Keys selection;
+    {
+        CUnitSelectCore core(selection);
+        using Result = CUnitSelectCore::QueryResult;
+        ASSERT_EQ(f.Run(core, "T02[B4] > 0"), Result::Done) << ::testing::PrintToString(f.sink.Texts());
+        EXPECT_EQ(selection, (Keys{"a", "c"}));
+        // The same condition again sees the data of now.
+        f.b4["b"] = "2";
+        ASSERT_EQ(f.Run(core, "T02[B4] > 0"), Result::Done);
+        EXPECT_EQ(selection, (Keys{"a", "b", "c"}));
+        ASSERT_EQ(f.Run(core, "T02[B4] > 1"), Result::Done);
+        EXPECT_EQ(selection, (Keys{"b", "c"}));
+        // Without T02 among the tables the condition does not compile,
+        // though it did a moment ago; nor does it the second time.
+        for (int i = 0; i < 2; ++i) {
+            f.sink.Clear();
+            selection = {"x"};
+            EXPECT_EQ(f.Run(core, "T02[B4] > 1", {&f.fm}), Result::CompileError);
+            EXPECT_EQ(selection, Keys{"x"});
+            ASSERT_EQ(f.sink.Texts().size(), 1u);
+            EXPECT_EQ(f.sink.Texts()[0].rfind("公式错：\n", 0), 0u) << f.sink.Texts()[0];
+        }
+        ASSERT_EQ(f.Run(core, "T02[B4] > 1"), Result::Done);
+        EXPECT_EQ(selection, (Keys{"b", "c"}));
+        // The engine set up again has lost every script compiled in it.
+        f.Bind();
+        ASSERT_EQ(f.Run(core, "T02[B4] > 1"), Result::Done) << ::testing::PrintToString(f.sink.Texts());
+        EXPECT_EQ(selection, (Keys{"b", "c"}));
+        // A script that does not compile is shown every time.
+        for (int i = 0; i < 2; ++i) {
+            f.sink.Clear();
+            EXPECT_EQ(f.Run(core, "T02[B4] >"), Result::CompileError);
+            EXPECT_EQ(f.sink.Texts().size(), 1u);
+        }
+        ASSERT_EQ(f.Run(core, "T02[B4] > 1"), Result::Done);
+    }
+}
+

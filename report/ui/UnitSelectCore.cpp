@@ -1,5 +1,6 @@
 #include "report/ui/UnitSelectCore.h"
 
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -60,6 +61,42 @@ private:
 };
 
 }  // namespace
+
+CUnitSelectCore::CUnitSelectCore(std::set<std::string>& selection) : m_selection(selection) {}
+
+CUnitSelectCore::~CUnitSelectCore()
+{
+    ForgetQuery();
+}
+
+bool CUnitSelectCore::IsQueryEngineIntact() const
+{
+    if (!m_query.script || !m_query.engine)
+        return false;
+    CScriptValue marker;
+    return m_query.engine->GetProperty(m_query.marker.c_str(), &marker) && marker.IsInt() &&
+           marker.GetInt() == m_query.serial;
+}
+
+CompiledScript* CUnitSelectCore::ReusableQuery(const std::string& condition, const std::vector<CTable*>& tables,
+                                               const std::string& tableId, CScriptEngine& engine)
+{
+    if (m_query.engine != &engine || m_query.condition != condition || m_query.tableId != tableId ||
+        m_query.tables != tables)
+        return nullptr;
+    return IsQueryEngineIntact() ? m_query.script : nullptr;
+}
+
+void CUnitSelectCore::ForgetQuery()
+{
+    // A cleared engine took the script with it; a script of another engine
+    // than the one at hand is left to that engine.
+    if (IsQueryEngineIntact()) {
+        m_query.engine->DestroyScript(m_query.script);
+        m_query.engine->RemoveGlobal(m_query.marker.c_str());
+    }
+    m_query = CompiledQuery();
+}
 
 void CLoaderQuerySource::LoadUnit(const std::string& key)
 {
@@ -233,10 +270,6 @@ CUnitSelectCore::QueryResult CUnitSelectCore::RunQuery(const std::string& condit
     const std::vector<std::string> units = source.GetUnits();
     if (progress)
         progress->Open(static_cast<int>(units.size()) + 10);
-    std::string script;
-    // A condition the formula compiler refused is compiled all the same: its
-    // script then fails and the message shows it.
-    const bool translated = BuildQueryScript(condition, tables, tableId, script);
     QuietScriptErrors quiet;
     // The helpers the compiled conditions call (formula_abs of "<=" and
     // ">="), which an engine set up for the tables alone lacks; defined once,
@@ -246,18 +279,40 @@ CUnitSelectCore::QueryResult CUnitSelectCore::RunQuery(const std::string& condit
         std::string ignored;
         (void)engine.Eval("", Mirelda::FormulaCompiler::getFormulaCommonJavaScript(), ignored);
     }
-    CompiledScript* compiled =
-        translated ? engine.Compile(CScriptEngine::PredealScript(script).c_str(), "", 0) : nullptr;
+    CompiledScript* compiled = ReusableQuery(condition, tables, tableId, engine);
+    // Whether the script stays compiled after the run.
+    bool kept = compiled != nullptr;
     if (!compiled) {
-        if (progress)
-            progress->Close();
-        (void)MessageBox("公式错：\n" + script);
-        return QueryResult::CompileError;
+        if (&engine == m_query.engine)
+            ForgetQuery();
+        else
+            m_query = CompiledQuery();
+        std::string script;
+        // A condition the formula compiler refused is compiled all the same:
+        // its script then fails and the message shows it.
+        const bool translated = BuildQueryScript(condition, tables, tableId, script);
+        compiled = translated ? engine.Compile(CScriptEngine::PredealScript(script).c_str(), "", 0) : nullptr;
+        if (!compiled) {
+            if (progress)
+                progress->Close();
+            (void)MessageBox("公式错：\n" + script);
+            return QueryResult::CompileError;
+        }
+        static std::atomic<int> s_nQuerySerial{0};
+        const int serial = ++s_nQuerySerial;
+        const std::string marker = "UnitSelectQuery" + std::to_string(serial);
+        kept = engine.SetGlobalHandle(marker.c_str(), serial) != 0;
+        if (kept)
+            m_query = CompiledQuery{&engine, compiled, marker, serial, condition, tableId, tables};
     }
+    auto release = [&] {
+        if (!kept)
+            engine.DestroyScript(compiled);
+    };
     if (progress)
         progress->SetPos(10);
     if (progress && progress->Cancelled()) {
-        engine.DestroyScript(compiled);
+        release();
         progress->Close();
         return QueryResult::Cancelled;
     }
@@ -269,7 +324,7 @@ CUnitSelectCore::QueryResult CUnitSelectCore::RunQuery(const std::string& condit
             progress->Step();
             if (progress->Cancelled()) {
                 m_selection.swap(former);
-                engine.DestroyScript(compiled);
+                release();
                 progress->Close();
                 return QueryResult::Cancelled;
             }
@@ -278,7 +333,7 @@ CUnitSelectCore::QueryResult CUnitSelectCore::RunQuery(const std::string& condit
         if (engine.Eval(compiled, &value) && value.IsTrue())
             m_selection.insert(key);
     }
-    engine.DestroyScript(compiled);
+    release();
     if (progress) {
         progress->SetPos(static_cast<int>(units.size()) + 10);
         progress->Close();

@@ -17,6 +17,7 @@
 #include "report/unit/ITreeNodeBuilder.h"
 
 class CScriptEngine;
+class CompiledScript;
 class CTable;
 class ILoadTableData;
 
@@ -75,7 +76,11 @@ public:
 
     enum class QueryResult { Stopped, Empty, CompileError, Cancelled, Done };
 
-    explicit CUnitSelectCore(std::set<std::string>& selection) : m_selection(selection) {}
+    explicit CUnitSelectCore(std::set<std::string>& selection);
+    // Frees the script the last query left compiled, in its engine: the
+    // engine of a query must outlive the core (a document's engine outlives
+    // the dialogs over it) or be cleared first.
+    ~CUnitSelectCore();
     CUnitSelectCore(const CUnitSelectCore&) = delete;
     CUnitSelectCore& operator=(const CUnitSelectCore&) = delete;
 
@@ -121,7 +126,12 @@ public:
     // Evaluates the condition for every unit of the source; the units whose
     // script gives the boolean true become the selection. A script that does
     // not compile shows "公式错：\n" + its text; a cancel puts the former
-    // selection back. Neither changes the selection.
+    // selection back. Neither changes the selection. The compiled script is
+    // kept for the next query of the same condition and cover table over the
+    // same table objects in the same engine, not cleared since (a query is
+    // run again after the data changed; the tables' design does not change
+    // while units are selected). One that does not compile is compiled, and
+    // shown, every time.
     QueryResult RunQuery(const std::string& condition, const std::vector<CTable*>& tables, const std::string& tableId,
                          CScriptEngine& engine, IUnitQuerySource& source, IUnitQueryProgress* progress);
 
@@ -139,6 +149,25 @@ public:
     bool IsCodePassOpen() const { return m_bCodePass; }
 
 private:
+    // The script of the last query that compiled, and what it was made of.
+    // The engine is known to be the one it was compiled in, not cleared
+    // since, while its global object holds the marker property of that
+    // compilation: a name no script can write (scripts are lower-cased), a
+    // number no other compilation in the process gets.
+    struct CompiledQuery {
+        CScriptEngine* engine = nullptr;
+        CompiledScript* script = nullptr;
+        std::string marker;
+        int serial = 0;
+        std::string condition;
+        std::string tableId;
+        std::vector<CTable*> tables;
+    };
+    CompiledScript* ReusableQuery(const std::string& condition, const std::vector<CTable*>& tables,
+                                  const std::string& tableId, CScriptEngine& engine);
+    bool IsQueryEngineIntact() const;
+    void ForgetQuery();
+
     int FindPass(const std::string& text, bool matchCase, bool wholeWord, bool down, bool byName, bool& bad);
 
     std::set<std::string>& m_selection;
@@ -151,6 +180,7 @@ private:
     bool m_bCodePass = true;
     bool m_bFindStarted = false;
     bool m_bWholeWordFromNameCursor = false;
+    CompiledQuery m_query;
 };
 
 }  // namespace Report

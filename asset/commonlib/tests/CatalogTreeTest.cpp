@@ -103,6 +103,15 @@ TEST(CatalogFile, TypeAttributes)
         {"Type=\"99999999999\"", 0},  // no int holds it: no builder's number
         {"Type=\"-99999999999\"", 0},
         {"Type=\"\"", 0},
+        {"Type=\"-\"", 0},
+        {"Type=\"-0\"", 0},
+        {"Type=\"007\"", 7},
+        {"Type=\"+2\"", 2},
+        {"Type=\"2x\"", 2},  // read as far as it is a number
+        {"Type=\"-999999999\"", -999999999},
+        {"Type=\"2147483647\"", 2147483647},
+        {"Type=\"-2147483648\"", -2147483647 - 1},
+        {"Type=\"2147483648\"", 0},
         {"type=\"5\"", -1},  // names are compared with case
     };
     for (const auto& c : cases) {

@@ -104,6 +104,17 @@ TEST_F(QueryCatalogTest, LongListsAreReadWhole)
     EXPECT_TRUE(messages.Texts().empty());
 }
 
+TEST_F(QueryCatalogTest, AnIdIsLookedUpByTheIntegerItReadsAs)
+{
+    Names(7);
+    Run("INSERT INTO query_setting VALUES ('0', '007,+2, 3.00,0000000000000000005')");
+    QueryCatalagTreeBuilder builder;
+    builder.Build();
+    EXPECT_EQ(Children(builder),
+              (std::vector<std::string>{"2:007:q7", "3:+2:q2", "4:3.00:q3", "5:0000000000000000005:q5"}));
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts()[0];
+}
+
 TEST_F(QueryCatalogTest, ABadIdEndsTheBuildWithAMessage)
 {
     Names(3);
@@ -116,6 +127,7 @@ TEST_F(QueryCatalogTest, ABadIdEndsTheBuildWithAMessage)
         {"1,2a", 1, "Bad type conversion"},
         {"-1,1", 0, ""},
         {"99999999999", 0, ""},
+        {"99999999999999999999", 0, ""},
         {"2,9", 1, ""},
     };
     for (const auto& c : cases) {

@@ -183,6 +183,31 @@ TEST(QueryNodeTree, ReadingNumbersTheNodesInDocumentOrder)
     EXPECT_EQ(reread.GetNode("10")->properties.GetString("expression", "x"), "");
 }
 
+TEST(QueryNodeTree, NodesRegisteredOutOfOrderOrTwiceAreFoundByTheirLastRegistration)
+{
+    CQueryNodeTreeBuilder builder;
+    Node* two = builder.NewNode("2", true);
+    Node* ten = builder.NewNode("10", true);
+    EXPECT_EQ(builder.GetNode("2"), two);
+    EXPECT_EQ(builder.GetNode("10"), ten);
+    // Registered after a lookup, below and above what is there, and again
+    // under a code in use: the later node replaces the earlier one.
+    Node* one = builder.NewNode("1", true);
+    Node* tenAgain = builder.NewNode("10", true);
+    Node* three = builder.NewNode("3", true);
+    (void)builder.NewNode("4", false);
+    std::vector<Node*> all;
+    builder.GetAllNodes(all);
+    EXPECT_EQ(all, (std::vector<Node*>{one, tenAgain, two, three}));
+    EXPECT_EQ(builder.GetNode("10"), tenAgain);
+    EXPECT_EQ(builder.GetNode("4"), nullptr) << "an unregistered node is reached through its parent only";
+    EXPECT_EQ(builder.GetNode(""), nullptr);
+    EXPECT_EQ(builder.GetNode(nullptr), nullptr);
+    std::list<Node*> roots;
+    builder.GetRootNodes(roots);
+    EXPECT_EQ(Codes(roots), (std::vector<std::string>{"1", "10", "2", "3"}));
+}
+
 TEST(QueryNodeTree, ADamagedFileKeepsWhatItReadAndIsNotSavedOver)
 {
     ZkTest::TempDir dir;

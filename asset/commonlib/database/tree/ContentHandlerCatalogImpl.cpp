@@ -11,19 +11,31 @@ namespace Tessilon {
 
 namespace {
 
-std::string TrimmedCatalogName(const std::string& text)
+void AssignTrimmedCatalogName(const std::string& text, std::string& name)
 {
     const char* blanks = " \t\r\n";
     const std::size_t first = text.find_first_not_of(blanks);
     if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+        name.clear();
+    else
+        name.assign(text, first, text.find_last_not_of(blanks) - first + 1);
 }
 
 // The decimal integer of a "Type" attribute; a text that is no number, or
 // a number an int cannot hold, gives 0.
 int CatalogTypeValue(const std::string& text)
 {
+    // The file's own form ("2", "-4") read directly; anything else as
+    // strtol reads it.
+    const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() > sign && text.size() - sign <= 9) {
+        int value = 0;
+        std::size_t at = sign;
+        for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+            value = value * 10 + (text[at] - '0');
+        if (at == text.size())
+            return sign ? -value : value;
+    }
     errno = 0;
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
@@ -67,7 +79,7 @@ int ContentHandlerCatalogImpl::startElement(std::string_view qname, std::span<co
         bool typed = false;
         for (const Xml::SaxAttribute& attribute : attributes) {
             if (!named && attribute.localName == "Name") {
-                item->name = TrimmedCatalogName(attribute.value);
+                AssignTrimmedCatalogName(attribute.value, item->name);
                 named = true;
             } else if (!typed && attribute.localName == "Type") {
                 item->type = CatalogTypeValue(attribute.value);
