@@ -11,6 +11,7 @@ CScriptMysqlppRow::CScriptMysqlppRow(MysqlppReportDatasource* source) : m_pSourc
     if (!source || source->GetColumnCount() == 0)
         return;
     auto* handler = new CPropMysqlppRow(source);
+    m_pColumns = handler;
     std::set<std::string> names;
     for (std::size_t i = 0; i < source->GetColumnCount(); ++i) {
         std::string name = source->GetColumnName(i);
@@ -25,3 +26,14 @@ CScriptMysqlppRow::CScriptMysqlppRow(MysqlppReportDatasource* source) : m_pSourc
 }
 
 CScriptMysqlppRow::~CScriptMysqlppRow() = default;
+
+int CScriptMysqlppRow::getProperty(JSContext* cx, JSObject* obj, const ScriptId& id, ScriptSlot vp)
+{
+    if (m_pColumns) {
+        const std::size_t column = m_pColumns->FindColumn(id);
+        if (column != CPropMysqlppRow::kNoColumn)
+            return m_pColumns->ReadColumn(cx, column, vp);
+    }
+    // Not a column: whatever else the table was given.
+    return CScriptObject::getProperty(cx, obj, id, vp);
+}

@@ -71,12 +71,3 @@ bool MysqlStoredResult::FetchNext()
     m_lengths = m_row ? mysql_fetch_lengths(result) : nullptr;
     return m_row != nullptr;
 }
-
-bool MysqlStoredResult::GetValue(std::size_t index, std::string_view& bytes, bool& null) const
-{
-    if (!m_row || !m_lengths || index >= m_nFields)
-        return false;
-    null = m_row[index] == nullptr;
-    bytes = null ? std::string_view() : std::string_view(m_row[index], m_lengths[index]);
-    return true;
-}

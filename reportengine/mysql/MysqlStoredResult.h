@@ -40,7 +40,14 @@ public:
     // The current row's value of the column: false before the first row,
     // past the last, or for a column the result lacks. A NULL gives null
     // true and no bytes. The bytes end with a NUL the text does not hold.
-    bool GetValue(std::size_t index, std::string_view& bytes, bool& null) const;
+    bool GetValue(std::size_t index, std::string_view& bytes, bool& null) const
+    {
+        if (!m_row || !m_lengths || index >= m_nFields)
+            return false;
+        null = m_row[index] == nullptr;
+        bytes = null ? std::string_view() : std::string_view(m_row[index], m_lengths[index]);
+        return true;
+    }
 
 private:
     explicit MysqlStoredResult(void* result);

@@ -41,6 +41,10 @@ public:
     // The current row's value of the column: false before the first row or
     // for a column the result lacks; a NULL gives null true and no bytes.
     bool GetValue(std::size_t index, std::string_view& bytes, bool& null) const;
+    // The client library's rows, once a row of them is current (null for a
+    // mysql++ result or before the first row): GetValue of the current row
+    // is theirs, read without a call here.
+    const MysqlStoredResult* GetCurrentStoredRows() const { return m_nNext > 0 ? m_pStored : nullptr; }
 
 private:
     mysqlpp::StoreQueryResult* m_pResult = nullptr;

@@ -165,6 +165,39 @@ TEST_P(MysqlBothResultsTest, ColumnsReadAsGlobalsByType)
     EXPECT_NE(std::string::npos, g_mysqlErrors.back().find("'amount'是只读属性。")) << g_mysqlErrors.back();
 }
 
+// Columns are found by the engine's key of their names in a table of
+// limited room: with more columns than it holds, every name still reads
+// its own column, in whatever order the names come, row after row.
+TEST_P(MysqlBothResultsTest, EveryColumnOfAWideRowReadsItsOwnColumn)
+{
+    constexpr int kColumns = 5000;
+    std::string first = "SELECT ";
+    std::string second = " UNION ALL SELECT ";
+    for (int i = 0; i < kColumns; ++i) {
+        first += (i ? ", " : "") + std::to_string(i) + " AS c" + std::to_string(i);
+        second += (i ? ", " : "") + std::to_string(i + kColumns);
+    }
+    std::unique_ptr<MysqlppReportDatasource> rows = Source(first + second, GetParam());
+    CScriptMysqlppEngine engine;
+    ASSERT_EQ(1, engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), rows.get()));
+    // The names that do not give their column's value, for the orders of
+    // reading: forwards, backwards, and by a stride that meets every name.
+    const std::string misread = "var bad = []; for (var n = 0; n < " + std::to_string(kColumns) +
+                                "; ++n) { var i = order(n); if (this['c' + i] !== i + base) bad.push(i); } "
+                                "bad.slice(0, 5).join(',')";
+    const std::string orders[] = {"function order(n) { return n; }",
+                                  "function order(n) { return " + std::to_string(kColumns - 1) + " - n; }",
+                                  "function order(n) { return n * 7 % " + std::to_string(kColumns) + "; }"};
+    for (int row = 0; row < 2; ++row) {
+        ASSERT_EQ(1, rows->Next());
+        ASSERT_EQ("", Eval(engine, ("var base = " + std::to_string(row * kColumns) + "; ''").c_str()));
+        for (const std::string& order : orders) {
+            ASSERT_EQ("", Eval(engine, (order + "; ''").c_str()));
+            EXPECT_EQ("", Eval(engine, misread.c_str())) << "row " << row << ", " << order;
+        }
+    }
+}
+
 TEST_F(MysqlRecordSourceTest, NamesThatDifferInCaseAndUnusualNames)
 {
     std::string big(1 << 20, 'x');
