@@ -5,13 +5,21 @@
 #include <QTableView>
 
 #include "client/app/doc/QuorbinDoc.h"
+#include "common/config/Config.h"
 #include "dbf/Database.h"
 #include "platform/text/Text.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/database/TableDBFDatabase.h"
+#include "report/task/DfCodeDef.h"
 #include "report/ui/UnitImages.h"
 
 namespace {
+
+// The code definition's entries for the name and code fields (the keys of its
+// ".atk" file), as its GetMainNameFieldName and GetMainCodeFieldName read
+// them; made once, as those build their key text on every call.
+const std::string kSortListNameKey = "field.name.mainName";
+const std::string kSortListCodeKey = "field.name.mainCode";
 
 // The table the document reads unit texts from: the cover's main DBF of the
 // current database, once the units are open.
@@ -98,10 +106,14 @@ std::string CSortUnitList::GetItemText(int row, int column) const
     // The texts of the document's GetUnit...ByRecord, read from one visit of
     // the record: the list asks for every visible row on each paint, and each
     // visit reads the record from the file again.
-    const std::string nameField = column == 1 ? m_pDocument->GetCodeDef().GetMainNameFieldName() : std::string();
-    const std::string codeField = column == 1 ? m_pDocument->GetCodeDef().GetMainCodeFieldName() : std::string();
-    if (column == 1 && nameField.empty() && codeField.empty())
-        return {};
+    std::string nameField, codeField;
+    if (column == 1) {
+        const Config* codes = m_pDocument->GetCodeDef().GetConfig();
+        nameField = codes->GetString(kSortListNameKey, "");
+        codeField = codes->GetString(kSortListCodeKey, "");
+        if (nameField.empty() && codeField.empty())
+            return {};
+    }
     MnDatabase* cover = SortListCover(*m_pDocument);
     if (!cover || record == 0 || !cover->Move(record))
         return {};
