@@ -1,5 +1,9 @@
 #include "query/DirectoryTreeBuilder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -38,6 +42,70 @@ bool TreeIsTemplateFile(const std::string& name)
 {
     const std::size_t dot = name.rfind('.');
     return dot != std::string::npos && Text::EqualsNoCase(std::string_view(name).substr(dot), kTreeTemplateExt);
+}
+
+struct TreeEntry {
+    std::string name;
+    bool folder;
+};
+
+// The groups and templates a folder holds, in the order the folder gives
+// them: folders (not links to folders) and regular files, or links to them,
+// named ".template"; hidden entries left out. The type the listing gives
+// decides without a look at the entry; a link, or a file system that gives
+// none, is looked at. A folder that cannot be opened or read on holds
+// nothing more.
+std::vector<TreeEntry> TreeListFolder(const std::string& folder)
+{
+    std::vector<TreeEntry> entries;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return entries;
+    const int fd = ::dirfd(dir);
+    while (const dirent* item = ::readdir(dir)) {
+        const char* name = item->d_name;
+        if (name[0] == '\0' || name[0] == '.')
+            continue;
+        unsigned char type = item->d_type;
+        struct stat info {};
+        if (type == DT_UNKNOWN) {
+            if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            type = S_ISLNK(info.st_mode) ? DT_LNK : S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : 0;
+        }
+        if (type == DT_DIR) {
+            entries.push_back({name, true});
+        } else if (type == DT_REG || (type == DT_LNK && ::fstatat(fd, name, &info, 0) == 0 && S_ISREG(info.st_mode))) {
+            std::string text = name;
+            if (TreeIsTemplateFile(text))
+                entries.push_back({std::move(text), false});
+        }
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+// 0 to count - 1 in the order of their decimal texts: 0, 1, 10, 100, 101,
+// …, 11, …, 2, 20, … (the preorder of the tree of digits).
+std::vector<std::size_t> TreeKeysInTextOrder(std::size_t count)
+{
+    std::vector<std::size_t> order;
+    order.reserve(count);
+    if (count == 0)
+        return order;
+    order.push_back(0);
+    for (std::size_t n = 1; order.size() < count;) {
+        order.push_back(n);
+        if (n * 10 < count) {
+            n *= 10;
+        } else {
+            // Up to the last digit that can still grow, then the next text.
+            while (n % 10 == 9 || n + 1 >= count)
+                n /= 10;
+            ++n;
+        }
+    }
+    return order;
 }
 
 // Anything at the path, a dangling link included.
@@ -132,60 +200,61 @@ void CDirectoryTreeBuilder::Clear()
 void CDirectoryTreeBuilder::Build()
 {
     Clear();
-    if (!m_strRootFolder.empty())
-        Scan(m_strRootFolder, "");
+    if (m_strRootFolder.empty())
+        return;
+    std::vector<std::unique_ptr<Node>> made;
+    Scan(m_strRootFolder, nullptr, made);
+    // Node k has the key "k": taken in the text order of the keys, each goes
+    // in after the last one instead of being looked for from the top.
+    for (std::size_t k : TreeKeysInTextOrder(made.size())) {
+        const std::string& key = made[k]->code;
+        m_nodes.emplace_hint(m_nodes.end(), key, std::move(made[k]));
+    }
 }
 
-CDirectoryTreeBuilder::Node* CDirectoryTreeBuilder::AddNode(const std::string& name, const std::string& parentKey)
+std::unique_ptr<CDirectoryTreeBuilder::Node> CDirectoryTreeBuilder::MakeNode(const std::string& name,
+                                                                             const std::string& parentKey,
+                                                                             Node* parent)
 {
     auto node = std::make_unique<Node>();
     node->code = std::to_string(m_nKeyCounter++);
     node->name = name;
     node->parentCode = parentKey;
+    if (parent)
+        parent->children.push_back(node.get());
+    return node;
+}
+
+CDirectoryTreeBuilder::Node* CDirectoryTreeBuilder::AddNode(const std::string& name, const std::string& parentKey)
+{
+    std::unique_ptr<Node> node = MakeNode(name, parentKey, parentKey.empty() ? nullptr : GetNode(parentKey.c_str()));
     Node* added = node.get();
     m_nodes[added->code] = std::move(node);
-    if (Node* parent = parentKey.empty() ? nullptr : GetNode(parentKey.c_str()))
-        parent->children.push_back(added);
     return added;
 }
 
-void CDirectoryTreeBuilder::Scan(const std::string& folder, const std::string& parentKey)
+void CDirectoryTreeBuilder::Scan(const std::string& folder, Node* parent, std::vector<std::unique_ptr<Node>>& made)
 {
-    struct Entry {
-        std::string name;
-        bool folder;
-    };
-    std::vector<Entry> entries;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.empty() || name.front() == '.')
-            continue;
-        std::error_code one;
-        const bool link = it->is_symlink(one);
-        if (it->is_directory(one)) {
-            if (!link)
-                entries.push_back({std::move(name), true});
-        } else if (it->is_regular_file(one) && TreeIsTemplateFile(name)) {
-            entries.push_back({std::move(name), false});
-        }
-    }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    std::vector<TreeEntry> entries = TreeListFolder(folder);
+    std::sort(entries.begin(), entries.end(),
+              [](const TreeEntry& a, const TreeEntry& b) { return a.name < b.name; });
 
-    for (const Entry& entry : entries) {
+    const std::string& parentKey = parent ? parent->code : std::string();
+    for (const TreeEntry& entry : entries) {
         const std::size_t lastDot = entry.name.rfind('.');
-        Node* node = AddNode(lastDot == std::string::npos ? entry.name : entry.name.substr(0, lastDot), parentKey);
-        node->properties.SetString("file", "true");
-        node->properties.SetString("path", (folder + entry.name).c_str());
-        node->properties.SetString("rootpath", folder.c_str());
+        made.push_back(
+            MakeNode(lastDot == std::string::npos ? entry.name : entry.name.substr(0, lastDot), parentKey, parent));
+        Node* node = made.back().get();
+        // Straight into the new node's bag: it holds no loaded bytes to keep.
+        Properties& properties = node->properties;
+        properties["file"] = entry.folder ? "false" : "true";
+        properties["path"] = folder + entry.name;
+        properties["rootpath"] = folder;
         const std::size_t firstDot = entry.name.find('.');
         if (firstDot != std::string::npos)
-            node->properties.SetString("ext", entry.name.substr(firstDot).c_str());
-        if (entry.folder) {
-            Scan(folder + entry.name + "/", node->code);
-            node->properties.SetString("file", "false");
-        }
+            properties["ext"] = entry.name.substr(firstDot);
+        if (entry.folder)
+            Scan(folder + entry.name + "/", node, made);
     }
 }
 

@@ -68,7 +68,11 @@ public:
 
 private:
     void Clear();
-    void Scan(const std::string& folder, const std::string& parentKey);
+    // Makes a node for each group and template of the folder below the
+    // parent (none: at the root), numbered on in the order made.
+    void Scan(const std::string& folder, Node* parent, std::vector<std::unique_ptr<Node>>& made);
+    // The next key's node, a child of the parent when there is one.
+    std::unique_ptr<Node> MakeNode(const std::string& name, const std::string& parentKey, Node* parent);
     Node* AddNode(const std::string& name, const std::string& parentKey);
     Node* NewNode(const char* name, const char* referenceKey, bool group);
     // Takes the node and those below it out of the map and frees them.

@@ -43,6 +43,7 @@ void CUnitTreeBuilderBySumSchema::ClearScripts()
         m_pCompiledBy->DestroyScript(m_pGlobalCondition);
     }
     m_conditions.clear();
+    m_tryOrder.clear();
     m_pGlobalCondition = nullptr;
     m_pCompiledBy = nullptr;
 }
@@ -160,6 +161,10 @@ void CUnitTreeBuilderBySumSchema::CompileConditions()
             (void)MessageBox(key + "公式错：\n" + prepared);
         m_conditions[key] = script;
     }
+    // A condition that did not compile is never tried.
+    for (const std::string& key : m_schemaKeys)
+        if (const auto found = m_conditions.find(key); found != m_conditions.end() && found->second)
+            m_tryOrder.emplace_back(key, found->second);
 }
 
 bool CUnitTreeBuilderBySumSchema::PlaceUnit(const std::string& key)
@@ -192,10 +197,9 @@ bool CUnitTreeBuilderBySumSchema::PlaceUnit(const std::string& key)
             return true;
         }
     }
-    for (const std::string& schemaKey : m_schemaKeys) {
-        CompiledScript* script = m_conditions.count(schemaKey) ? m_conditions[schemaKey] : nullptr;
-        if (!script || !engine)
-            continue;
+    for (const auto& [schemaKey, script] : m_tryOrder) {
+        if (!engine)
+            break;
         CScriptValue value;
         if (engine->Execute(script, &value) && IsSchemaConditionTrue(value)) {
             node->parentCode = schemaKey;

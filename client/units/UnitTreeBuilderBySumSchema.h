@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/units/UnitNodeMap.h"
@@ -54,6 +55,9 @@ private:
     std::set<std::string> m_schemaKeySet;
     std::map<std::string, std::string> m_conditionTexts;
     std::map<std::string, CompiledScript*> m_conditions;
+    // The compiled conditions in the order they are tried (m_schemaKeys'),
+    // so that placing a unit looks none up.
+    std::vector<std::pair<std::string, CompiledScript*>> m_tryOrder;
     CompiledScript* m_pGlobalCondition = nullptr;
     CScriptEngine* m_pCompiledBy = nullptr;
     std::set<std::string>* m_pSelUnits = nullptr;

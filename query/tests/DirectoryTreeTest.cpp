@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <list>
@@ -267,14 +270,24 @@ TEST(DirectoryTree, OddFoldersScanWithoutLoopingOrLeaving)
     Touch(root / "empty.template", "");
     fs::create_directory_symlink(root, root / "loop");  // a link back up
     fs::create_directory_symlink(dir.path, root / "out");
+    fs::create_symlink(root / "empty.template", root / "linked.template");
+    fs::create_symlink(root / "gone.template", root / "dangling.template");
+    ASSERT_EQ(0, ::mkfifo((root / "pipe.template").c_str(), 0600));
     Query::CDirectoryTreeBuilder tree(root.string().c_str());
     tree.Build();
     std::vector<Node*> all;
     tree.GetAllNodes(all);
     // 100 folders and the bottom template, the folder x and its template,
-    // the two files; the links are not followed.
-    EXPECT_EQ(105u, all.size());
-    EXPECT_EQ(nullptr, tree.GetNode("105"));
+    // the two files and the link to one; links to folders are not followed,
+    // a dangling link and a pipe are no templates.
+    EXPECT_EQ(106u, all.size());
+    EXPECT_EQ(nullptr, tree.GetNode("106"));
+    std::vector<std::string> names;
+    for (const Node* node : all)
+        if (node->parentCode.empty())
+            names.push_back(node->name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"d", "empty", "linked", "x", "\xff\xfe"}), names);
     bool folderX = false;
     for (const Node* node : all)
         if (node->name == "x")
@@ -298,7 +311,16 @@ TEST(DirectoryTree, ManyEntriesAndAnEmptyRoot)
     tree.Build();
     std::vector<Node*> all;
     tree.GetAllNodes(all);
-    EXPECT_EQ(10000u, all.size());
+    ASSERT_EQ(10000u, all.size());
+    // Every key once, in text order, each found by its key.
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Node* node = tree.GetNode(std::to_string(i).c_str());
+        ASSERT_NE(nullptr, node) << i;
+        EXPECT_EQ(std::to_string(i), node->code);
+        if (i > 0) {
+            EXPECT_LT(all[i - 1]->code, all[i]->code);
+        }
+    }
 
     Query::CDirectoryTreeBuilder none("");
     none.Build();

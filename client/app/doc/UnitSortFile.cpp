@@ -48,7 +48,7 @@ public:
         const std::uint64_t bytes = wide ? length * 2 : length;
         if (bytes > Left())
             return false;
-        const std::string raw = m_bytes.substr(m_pos, static_cast<std::size_t>(bytes));
+        const std::string_view raw(m_bytes.data() + m_pos, static_cast<std::size_t>(bytes));
         m_pos += static_cast<std::size_t>(bytes);
         text = wide ? Utf16ToUtf8(raw) : Text::GbkToUtf8(raw);
         return true;
@@ -70,7 +70,7 @@ private:
         return Read(length, 4) && length != 0xFFFFFFFFu;
     }
 
-    static std::string Utf16ToUtf8(const std::string& raw)
+    static std::string Utf16ToUtf8(std::string_view raw)
     {
         std::u32string points;
         for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
@@ -156,10 +156,11 @@ bool Parse(const std::string& bytes, Contents& contents)
     contents.keys.clear();
     contents.keys.reserve(static_cast<std::size_t>(keyCount));
     for (std::uint64_t i = 0; i < keyCount; ++i) {
-        std::string key;
-        if (!in.ReadString(key))
+        // Read in place; a key that does not read is not kept.
+        if (!in.ReadString(contents.keys.emplace_back())) {
+            contents.keys.pop_back();
             return false;
-        contents.keys.push_back(std::move(key));
+        }
     }
     return true;
 }

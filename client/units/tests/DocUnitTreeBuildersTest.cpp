@@ -134,6 +134,14 @@ TEST(UnitTreeBuilderBySumSchemaTest, WhatConditionsAdmit)
     demo.UseSchema(Schema("", "<node id=\"10001\" name=\"N\" logicexpr=\"(\"/>"));
     Make(demo.doc, 1)->Build();
     EXPECT_EQ((std::vector<std::string>{"10001H公式错：\nvar limit = 0;\n("}), demo.sink.Texts());
+    // A child whose condition did not compile is passed over for its parent.
+    demo.sink.Clear();
+    demo.UseSchema(Schema("", "<node id=\"10002\" name=\"M\" logicexpr=\"true\">"
+                              "<node id=\"10001\" name=\"N\" logicexpr=\"(\"/></node>"));
+    auto skipping = Make(demo.doc, 1);
+    skipping->Build();
+    EXPECT_EQ("M()[100009,110000,120000,130000]", TreeShape(*skipping));
+    EXPECT_EQ(1u, demo.sink.Texts().size());
 }
 
 TEST(UnitTreeBuilderBySumSchemaTest, ExistingAggregateUnitsKeepTheirKeysAndAreNeverPlaced)

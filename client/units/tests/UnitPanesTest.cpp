@@ -17,6 +17,7 @@
 #include "client/units/views/SelUnitListView.h"
 #include "client/units/views/SortUnitList.h"
 #include "report/database/FhDBFDatabase.h"
+#include "report/task/DfCodeDef.h"
 #include "report/ui/UnitTree.h"
 
 namespace {
@@ -205,6 +206,46 @@ TEST(UnitPanesTest, MovingWithoutSelectionAndAtTheEnds)
     panes.doc.SetListSortKind(2);
     panes.list->SortByDocumentChoice();
     EXPECT_EQ("本功能还未实现", panes.sink.Texts().back());
+}
+
+// The list's texts are the document's texts by record, the code in
+// brackets after the name, whichever of the code definition's fields are
+// named, unknown, not text or in lower case; rows and columns outside give
+// nothing.
+TEST(UnitPanesTest, TheListShowsTheDocumentsTextsByRecord)
+{
+    Panes panes;
+    CSortUnitList& list = panes.list->GetList();
+    DfCodeDef& codes = panes.doc.GetCodeDef();
+    ASSERT_EQ("100009", list.GetItemText(0, 0));
+    ASSERT_FALSE(panes.doc.GetUnitCodeByRecord(panes.doc.GetUnitOrderAt(0)).empty());
+    EXPECT_EQ(panes.doc.GetUnitNameByRecord(panes.doc.GetUnitOrderAt(0)) + "(" +
+                  panes.doc.GetUnitCodeByRecord(panes.doc.GetUnitOrderAt(0)) + ")",
+              list.GetItemText(0, 1));
+    const struct {
+        const char* name;
+        const char* code;
+    } definitions[] = {{"DWMC", "DWDM"}, {"DWMC", ""}, {"", "DWDM"}, {"", ""},
+                       {"dwmc", "dwdm"}, {"NOPE", "DWDM"}, {"DWMC", "NOPE"},
+                       // fields of other roles
+                       {"P_DATE", "BBLX"}};
+    for (const auto& definition : definitions) {
+        codes.SetMainNameDesc(definition.name);
+        codes.SetMainCodeDesc(definition.code);
+        for (int row = 0; row < list.GetRowCount(); ++row) {
+            const int record = panes.doc.GetUnitOrderAt(row);
+            const std::string name = panes.doc.GetUnitNameByRecord(record);
+            const std::string code = panes.doc.GetUnitCodeByRecord(record);
+            EXPECT_EQ(panes.doc.GetUnitKeyByRecord(record), list.GetItemText(row, 0));
+            EXPECT_EQ(code.empty() ? name : name + "(" + code + ")", list.GetItemText(row, 1))
+                << definition.name << " " << definition.code << " row " << row;
+            const QModelIndex index = panes.List()->model()->index(row, 1);
+            EXPECT_EQ(list.GetItemText(row, 1), index.data().toString().toStdString());
+        }
+    }
+    EXPECT_EQ("", list.GetItemText(0, 2));
+    EXPECT_EQ("", list.GetItemText(-1, 0));
+    EXPECT_EQ("", list.GetItemText(list.GetRowCount(), 0));
 }
 
 TEST(UnitPanesTest, AllSelectedUnitsOrTheFirst)

@@ -5,8 +5,45 @@
 #include <QTableView>
 
 #include "client/app/doc/QuorbinDoc.h"
-#include "platform/text/Format.h"
+#include "common/config/Config.h"
+#include "dbf/Database.h"
+#include "platform/text/Text.h"
+#include "report/database/FhDBFDatabase.h"
+#include "report/database/TableDBFDatabase.h"
+#include "report/task/DfCodeDef.h"
 #include "report/ui/UnitImages.h"
+
+namespace {
+
+// The code definition's entries for the name and code fields (the keys of its
+// ".atk" file), as its GetMainNameFieldName and GetMainCodeFieldName read
+// them; made once, as those build their key text on every call.
+const std::string kSortListNameKey = "field.name.mainName";
+const std::string kSortListCodeKey = "field.name.mainCode";
+
+// The table the document reads unit texts from: the cover's main DBF of the
+// current database, once the units are open.
+MnDatabase* SortListCover(CQuorbinDoc& document)
+{
+    CFhDBFDatabase* database = document.GetUnitManager() ? document.GetCurrentDatabase() : nullptr;
+    TableDBFDatabase* cover = database ? database->GetCoverTableDatabase() : nullptr;
+    return cover ? cover->GetMainDatabase() : nullptr;
+}
+
+// A field of the cover's current record as the document reads it by record:
+// empty for an unnamed or unknown field or one that is not text.
+std::string SortListField(MnDatabase& cover, const std::string& field)
+{
+    if (field.empty())
+        return {};
+    const int order = cover.GetFieldOrderFromName(Text::AsciiUpper(field));
+    std::string value;
+    if (order < 0 || !cover.GetFieldValue(order, value))
+        return {};
+    return value;
+}
+
+}  // namespace
 
 class CSortUnitList::OrderModel : public QAbstractTableModel {
 public:
@@ -61,18 +98,45 @@ void CSortUnitList::BuildRows(const std::vector<Node*>& nodes)
 
 std::string CSortUnitList::GetItemText(int row, int column) const
 {
-    if (!m_pDocument || row < 0 || row >= GetRowCount())
+    if (!m_pDocument || row < 0 || row >= GetRowCount() || (column != 0 && column != 1))
         return {};
     const int record = m_pDocument->GetUnitOrderAt(row);
     if (record < 0)
         return {};
-    if (column == 0)
-        return m_pDocument->GetUnitKeyByRecord(record);
-    if (column != 1)
+    // The texts of the document's GetUnit...ByRecord, read from one visit of
+    // the record: the list asks for every visible row on each paint, and each
+    // visit reads the record from the file again.
+    std::string nameField, codeField;
+    if (column == 1) {
+        const Config* codes = m_pDocument->GetCodeDef().GetConfig();
+        nameField = codes->GetString(kSortListNameKey, "");
+        codeField = codes->GetString(kSortListCodeKey, "");
+        if (nameField.empty() && codeField.empty())
+            return {};
+    }
+    MnDatabase* cover = SortListCover(*m_pDocument);
+    if (!cover || record == 0 || !cover->Move(record))
         return {};
-    const std::string name = m_pDocument->GetUnitNameByRecord(record);
-    const std::string code = m_pDocument->GetUnitCodeByRecord(record);
-    return code.empty() ? name : Format("%s(%s)", name.c_str(), code.c_str());
+    if (column == 0) {
+#ifdef DBF_CLIENT_LINE
+        // The move read field 1 into Unit() already, exactly as GetFieldValue
+        // reads it (empty when it does not read).
+        if (cover->GetFieldOrderFromName("P_MAINCODE") == 1)
+            return cover->Unit();
+#endif
+        return SortListField(*cover, "P_MAINCODE");
+    }
+    std::string text = SortListField(*cover, nameField);
+    const std::string code = SortListField(*cover, codeField);
+    if (code.empty())
+        return text;
+    // As "%s(%s)" writes them: each text up to a zero byte a damaged record
+    // may hold.
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    text += '(';
+    text.append(code.c_str());
+    text += ')';
+    return text;
 }
 
 void CSortUnitList::Repaint()
