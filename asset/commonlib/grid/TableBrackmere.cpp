@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    static constexpr int kBatch = 64;
+    static constexpr int kBatch = 256;
 
     void Flush()
     {
@@ -97,9 +97,8 @@ Xlsx::ExportOptions AssetExportOptions()
     options.cellText = [](const CTable& table, int row, int column) {
         return table.GetCellDisplayValue(row, column);
     };
-    options.skipCell = [](const CTable& table, int row, int column) {
-        return table.IsRowHidden(row) || table.IsColHidden(column);
-    };
+    options.skipRow = [](const CTable& table, int row) { return table.IsRowHidden(row); };
+    options.skipColumn = [](const CTable& table, int column) { return table.IsColHidden(column); };
     return options;
 }
 

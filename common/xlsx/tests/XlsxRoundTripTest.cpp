@@ -1,4 +1,6 @@
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,36 @@ TEST_F(WrittenTable, ACancelStopsTheSheetAtOnce)
     EXPECT_TRUE(writer.WriteTable(table, Options(), stop));
     // Checked after each effective cell: (0, 0), then (0, 3) past the merge.
     EXPECT_EQ(stop.steps, 4);
+}
+
+TEST_F(WrittenTable, RowsAndColumnsLeftOutAsTheCellsOfThemWouldBe)
+{
+    // Row 1 and column 0 (the merge's corner) left out, cell by cell or as
+    // whole rows and columns: the same sheet.
+    auto written = [this](const Xlsx::ExportOptions& options) {
+        const std::string path = dir / "left-out.xlsx";
+        Xlsx::WorkbookWriter writer(path);
+        StopAt never(-1);
+        EXPECT_FALSE(writer.WriteTable(table, options, never));
+        std::string error;
+        EXPECT_TRUE(writer.Close(error)) << error;
+        Xlsx::Workbook book;
+        EXPECT_TRUE(Xlsx::ReadWorkbook(path, book, error)) << error;
+        std::vector<std::tuple<int, int, int, std::string, double>> cells;
+        for (const Xlsx::SheetCell& cell : book.sheets.at(0).cells)
+            cells.emplace_back(cell.row, cell.column, cell.kind, cell.text, cell.number);
+        return std::make_tuple(cells, book.sheets.at(0).merges.size(), never.steps);
+    };
+    Xlsx::ExportOptions byCell = Options(), byLine = Options();
+    byCell.skipCell = [](const CTable&, int row, int column) { return row == 1 || column == 0; };
+    byLine.skipRow = [](const CTable&, int row) { return row == 1; };
+    byLine.skipColumn = [](const CTable&, int column) { return column == 0; };
+    const auto expected = written(byCell);
+    // Rows 0 and 2 of 29 columns, but for the merge's covered (0, 1) and (0, 2).
+    EXPECT_EQ(std::get<0>(expected).size(), 56u);
+    EXPECT_EQ(std::get<1>(expected), 0u);
+    EXPECT_EQ(std::get<2>(expected), 58);
+    EXPECT_EQ(written(byLine), expected);
 }
 
 // A table of a class of its own, whose cells are set one by one through its
