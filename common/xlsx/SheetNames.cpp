@@ -36,7 +36,7 @@ std::string ColumnLetters(int column)
     return letters;
 }
 
-bool ParseCellReference(const std::string& reference, int& row, int& column)
+bool ParseCellReference(std::string_view reference, int& row, int& column)
 {
     std::size_t i = 0;
     if (i < reference.size() && reference[i] == '$')

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace Xlsx {
 
@@ -12,7 +13,7 @@ std::string ColumnLetters(int column);
 
 // Reads an A1 reference ("B12", "$B$12") into 0-based row and column; false
 // for anything else, a row 0 or a position past 1,048,576 x 16,384.
-bool ParseCellReference(const std::string& reference, int& row, int& column);
+bool ParseCellReference(std::string_view reference, int& row, int& column);
 
 // Gives names that a workbook accepts: at most 31 characters, none of
 // : \ / ? * [ ], no apostrophe at either end, each name once ignoring

@@ -1,17 +1,20 @@
 #include "common/xlsx/SheetTable.h"
 
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <typeinfo>
 #include <utility>
 
 #include "common/xlsx/WorkbookReader.h"
+#include "common/xlsx/XlsxParts.h"
 #include "common/xlsx/XlsxProgress.h"
-#include "platform/text/Format.h"
 #include "platform/types/DateTime.h"
 #include "platform/types/Variant.h"
 #include "table/Cell.h"
 #include "table/CommandCellsProperty.h"
+#include "table/NumericText.h"
 #include "table/Properties.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
@@ -54,6 +57,24 @@ void NumberFormatKeys(const std::string& code, Properties& keys)
     }
 }
 
+// What printf's "%0<width>d" writes: the sign, then the digits with zeros
+// in front up to the width.
+void AppendZeroPadded(std::string& text, long long value, int width)
+{
+    if (value < 0) {
+        text += '-';
+        --width;
+    }
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                                                             : static_cast<unsigned long long>(value))
+                         .ptr;
+    if (end - digits < width)
+        text.append(static_cast<std::size_t>(width - (end - digits)), '0');
+    text.append(digits, end);
+}
+
+// The "%04d-%02d-%02d" text of a date cell (one for each date of a sheet).
 std::string DateText(double serial, bool date1904)
 {
     if (!std::isfinite(serial) || std::fabs(serial) > 3e6)
@@ -62,7 +83,28 @@ std::string DateText(double serial, bool date1904)
                               COleDateTime::DaysFromCivil(1899, 12, 30);
     int year = 0, month = 0, day = 0;
     COleDateTime::CivilFromDays(days, year, month, day);
-    return Format("%04d-%02d-%02d", year, month, day);
+    std::string text;
+    AppendZeroPadded(text, year, 4);
+    text += '-';
+    AppendZeroPadded(text, month, 2);
+    text += '-';
+    AppendZeroPadded(text, day, 2);
+    return text;
+}
+
+// What a plain table's SetCellValue makes of a number (the "%f" text cut
+// to the cell's decimals), without the printf machinery: the caller makes
+// sure that printf would write a decimal point.
+void SetNumberText(CCell& cell, double number)
+{
+    std::string text;
+    if (cell.IsNumeric()) {
+        char digits[400];  // the longest "%f" of a double has 317 characters
+        const auto [end, code] = std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed, 6);
+        if (code == std::errc())
+            text = FormatNumericText(std::string(digits, end), false, cell.GetDecimal());
+    }
+    cell.SetText(std::move(text));
 }
 
 }  // namespace
@@ -142,6 +184,9 @@ bool TableFromSheet(CTable& table, const Workbook& workbook, const Sheet& sheet,
     std::map<std::tuple<const ZelkorTable::CellStyle*, int, bool>, const ZelkorTable::CellStyle*> styles;
     const SheetCell empty{};
     const bool date1904 = workbook.date1904;
+    // Numbers go straight into the cells of a plain table (one that is no
+    // other class's and shows no model), as its SetCellValue would put them.
+    const bool plainNumbers = typeid(table) == typeid(CTable) && table.GetTableModel() == nullptr && DecimalPointIsDot();
     for (int row = 0; row < rows; ++row) {
         progress.SetStatus(options.rowStatus ? options.rowStatus(row) : std::string());
         for (int column = 0; column < columns; ++column) {
@@ -165,6 +210,8 @@ bool TableFromSheet(CTable& table, const Workbook& workbook, const Sheet& sheet,
                 (void)table.SetCellValue(row, column, source.text.c_str());
             } else if (source.kind == SheetCell::Number && cell.GetDataType() == 3) {
                 (void)table.SetCellValue(row, column, DateText(source.number, date1904).c_str());
+            } else if (source.kind == SheetCell::Number && plainNumbers) {
+                SetNumberText(cell, source.number);
             } else {
                 Variant value = source.kind == SheetCell::Number ? Variant(source.number) : Variant();
                 (void)table.SetCellValue(row, column, value);

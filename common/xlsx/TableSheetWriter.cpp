@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include <xlsxwriter.h>
 
@@ -281,10 +282,19 @@ bool WorkbookWriter::WriteTable(CTable& table, const ExportOptions& options, Exc
         return result == LXW_NO_ERROR;
     };
 
+    std::vector<char> skippedColumns(static_cast<std::size_t>(columns), 0);
+    for (int column = 0; column < columns && options.skipColumn; ++column)
+        skippedColumns[static_cast<std::size_t>(column)] = options.skipColumn(table, column) ? 1 : 0;
+    auto skipped = [&](bool rowSkipped, int row, int column) {
+        return rowSkipped || skippedColumns[static_cast<std::size_t>(column)] != 0 ||
+               (options.skipCell && options.skipCell(table, row, column));
+    };
+
     // Merged areas first, so that their covered cells carry the format.
     for (int row = 0; row < rows; ++row) {
+        const bool rowSkipped = options.skipRow && options.skipRow(table, row);
         for (int column = 0; column < columns; ++column) {
-            if (options.skipCell && options.skipCell(table, row, column))
+            if (skipped(rowSkipped, row, column))
                 continue;
             const CCell& cell = table.GetCell(row, column);
             const CSize span = cell.GetCoveredScale();
@@ -304,8 +314,9 @@ bool WorkbookWriter::WriteTable(CTable& table, const ExportOptions& options, Exc
 
     for (int row = 0; row < rows; ++row) {
         progress.SetStatus(options.rowStatus ? options.rowStatus(table, row) : std::string());
+        const bool rowSkipped = options.skipRow && options.skipRow(table, row);
         for (int column = 0; column < columns; ++column) {
-            if (options.skipCell && options.skipCell(table, row, column))
+            if (skipped(rowSkipped, row, column))
                 continue;
             progress.Step();
             const CCell& cell = table.GetCell(row, column);

@@ -31,8 +31,12 @@ struct ExportOptions {
     // The text written for a cell.
     std::function<std::string(const CTable& table, int row, int column)> cellText;
     // Cells left out altogether (no merge, no format, no value, no progress
-    // step), such as those of hidden rows and columns; none when unset.
+    // step), such as those of hidden rows and columns; none when unset. A
+    // whole row or column left out is cheaper said by skipRow or skipColumn
+    // (asked once per row in each pass, and once per column for a table).
     std::function<bool(const CTable& table, int row, int column)> skipCell;
+    std::function<bool(const CTable& table, int row)> skipRow;
+    std::function<bool(const CTable& table, int column)> skipColumn;
 };
 
 class WorkbookWriter {

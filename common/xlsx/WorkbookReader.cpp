@@ -62,7 +62,7 @@ bool ReadSharedStrings(const std::string& bytes, std::vector<std::string>& strin
                 strings.back() += xml.Value();
             continue;
         }
-        const std::string name = xml.Name();
+        const std::string_view name = xml.Name();
         const bool start = xml.IsStart() && !xml.IsEmptyElement();
         if (xml.IsStart() && name == "si") {
             strings.emplace_back();
@@ -119,7 +119,7 @@ bool ReadWorkbook(const std::string& path, Workbook& workbook, std::string& erro
         while (xml.Next()) {
             if (!xml.IsStart())
                 continue;
-            const std::string name = xml.Name();
+            const std::string_view name = xml.Name();
             if (name == "workbookPr") {
                 const std::string date1904 = xml.Attribute("date1904");
                 workbook.date1904 = date1904 == "1" || date1904 == "true";

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "common/xlsx/SheetNames.h"
 #include "common/xlsx/XlsxParts.h"
@@ -18,15 +19,20 @@ constexpr long long kMaxTableRows = 16777215;
 constexpr long long kMaxTableColumns = 65535;
 constexpr long long kMaxTableCells = 16777216;
 
-bool ReadRange(const std::string& ref, SheetMerge& merge)
+bool ReadRange(std::string_view ref, SheetMerge& merge)
 {
     const std::size_t colon = ref.find(':');
-    if (colon == std::string::npos)
+    if (colon == std::string_view::npos)
         return ParseCellReference(ref, merge.top, merge.left) &&
                ((merge.bottom = merge.top), (merge.right = merge.left), true);
     return ParseCellReference(ref.substr(0, colon), merge.top, merge.left) &&
            ParseCellReference(ref.substr(colon + 1), merge.bottom, merge.right) && merge.top <= merge.bottom &&
            merge.left <= merge.right;
+}
+
+bool IsOn(std::string_view flag)
+{
+    return flag == "1" || flag == "true";
 }
 
 }  // namespace
@@ -72,50 +78,30 @@ bool ReadSheet(const std::string& bytes, const std::vector<std::string>& sharedS
     SheetCell* cell = nullptr;
     std::string cellType;
     std::string value;
+    // Attribute values that the parse does not hold as they are.
+    std::string scratch, cellScratch[3];
     bool inValue = false, inInline = false, inPhonetic = false;
     double baseWidth = -1, defaultWidth = -1;
     while (part.Next()) {
-        const std::string name = part.IsStart() || part.IsEnd() ? part.Name() : std::string();
         if (part.IsText()) {
             if (inValue || (inInline && !inPhonetic))
                 value += part.Value();
             continue;
         }
-        if (part.IsStart()) {
-            if (name == "sheetFormatPr") {
-                (void)ReadDouble(part.Attribute("defaultRowHeight"), sheet.defaultRowHeight);
-                (void)ReadDouble(part.Attribute("defaultColWidth"), defaultWidth);
-                (void)ReadDouble(part.Attribute("baseColWidth"), baseWidth);
-            } else if (name == "col") {
-                long long min = 0, max = 0;
-                if (!ReadInt(part.Attribute("min"), min) || !ReadInt(part.Attribute("max"), max) || min < 1 ||
-                    max < min || max > 16384)
-                    return fail("列定义无效");
-                Sheet::Column range{static_cast<int>(min - 1), static_cast<int>(max - 1), -1, false};
-                (void)ReadDouble(part.Attribute("width"), range.width);
-                const std::string hidden = part.Attribute("hidden");
-                range.hidden = hidden == "1" || hidden == "true";
-                sheet.columnWidths.push_back(range);
-            } else if (name == "row") {
-                long long r = 0;
-                const std::string ref = part.Attribute("r");
-                if (ref.empty())
-                    r = row + 2;
-                else if (!ReadInt(ref, r) || r < 1 || r > 1048576)
-                    return fail("行号" + ref + "无效");
-                row = static_cast<int>(r - 1);
-                column = -1;
-                const std::string hidden = part.Attribute("hidden");
-                double height = 0;
-                if (hidden == "1" || hidden == "true")
-                    sheet.rowHeights[row] = 0;
-                else if (ReadDouble(part.Attribute("ht"), height))
-                    sheet.rowHeights[row] = height;
-            } else if (name == "c") {
-                const std::string ref = part.Attribute("r");
+        const bool start = part.IsStart();
+        if (!start && !part.IsEnd())
+            continue;
+        const std::string_view name = part.Name();
+        if (start) {
+            // The names in the order of how often a sheet has them.
+            if (name == "c") {
+                static const char* const kCellAttributes[] = {"r", "s", "t"};
+                std::string_view attributes[3];
+                part.AttributeViews(kCellAttributes, attributes, cellScratch, 3);
+                const std::string_view ref = attributes[0], s = attributes[1];
                 int r = row, c = column + 1;
                 if (!ref.empty() && !ParseCellReference(ref, r, c))
-                    return fail("单元格引用" + ref + "无效");
+                    return fail("单元格引用" + std::string(ref) + "无效");
                 if (r < 0 || c > 16383)
                     return fail("单元格位置无效");
                 row = r;
@@ -123,39 +109,72 @@ bool ReadSheet(const std::string& bytes, const std::vector<std::string>& sharedS
                 sheet.cells.push_back(SheetCell{r, c, SheetCell::Empty, {}, 0, 0});
                 cell = &sheet.cells.back();
                 long long style = 0;
-                const std::string s = part.Attribute("s");
                 if (!s.empty() && (!ReadInt(s, style) || style < 0 || static_cast<std::size_t>(style) >= formatCount))
-                    return fail("样式索引" + s + "超出范围");
+                    return fail("样式索引" + std::string(s) + "超出范围");
                 cell->style = static_cast<int>(style);
-                cellType = part.Attribute("t");
+                cellType = attributes[2];
                 value.clear();
                 if (part.IsEmptyElement())
                     cell = nullptr;
-            } else if (name == "v" && cell) {
-                inValue = !part.IsEmptyElement();
-            } else if (name == "is" && cell) {
-                inInline = !part.IsEmptyElement();
-            } else if (name == "rPh" && inInline) {
-                inPhonetic = !part.IsEmptyElement();
+            } else if (name == "v") {
+                if (cell)
+                    inValue = !part.IsEmptyElement();
+            } else if (name == "row") {
+                long long r = 0;
+                const std::string_view ref = part.AttributeView("r", scratch);
+                if (ref.empty())
+                    r = row + 2;
+                else if (!ReadInt(ref, r) || r < 1 || r > 1048576)
+                    return fail("行号" + std::string(ref) + "无效");
+                row = static_cast<int>(r - 1);
+                column = -1;
+                double height = 0;
+                if (IsOn(part.AttributeView("hidden", scratch)))
+                    sheet.rowHeights[row] = 0;
+                else if (ReadDouble(part.AttributeView("ht", scratch), height))
+                    sheet.rowHeights[row] = height;
+            } else if (name == "sheetFormatPr") {
+                (void)ReadDouble(part.AttributeView("defaultRowHeight", scratch), sheet.defaultRowHeight);
+                (void)ReadDouble(part.AttributeView("defaultColWidth", scratch), defaultWidth);
+                (void)ReadDouble(part.AttributeView("baseColWidth", scratch), baseWidth);
+            } else if (name == "col") {
+                long long min = 0, max = 0;
+                if (!ReadInt(part.AttributeView("min", scratch), min) || !ReadInt(part.AttributeView("max", scratch), max) ||
+                    min < 1 || max < min || max > 16384)
+                    return fail("列定义无效");
+                Sheet::Column range{static_cast<int>(min - 1), static_cast<int>(max - 1), -1, false};
+                (void)ReadDouble(part.AttributeView("width", scratch), range.width);
+                range.hidden = IsOn(part.AttributeView("hidden", scratch));
+                sheet.columnWidths.push_back(range);
+            } else if (name == "is") {
+                if (cell)
+                    inInline = !part.IsEmptyElement();
+            } else if (name == "rPh") {
+                if (inInline)
+                    inPhonetic = !part.IsEmptyElement();
             } else if (name == "mergeCell") {
                 SheetMerge merge{};
-                const std::string ref = part.Attribute("ref");
+                const std::string_view ref = part.AttributeView("ref", scratch);
                 if (!ReadRange(ref, merge))
-                    return fail("合并区域" + ref + "无效");
+                    return fail("合并区域" + std::string(ref) + "无效");
                 sheet.merges.push_back(merge);
+            } else if (name == "dimension") {
+                // Room for the cells the sheet says it uses, as far as its
+                // part can hold them; only before the first cell, which
+                // moving the cells would leave behind.
+                SheetMerge used{};
+                if (sheet.cells.empty() && ReadRange(part.AttributeView("ref", scratch), used)) {
+                    const auto area = static_cast<std::size_t>(used.bottom - used.top + 1) *
+                                      static_cast<std::size_t>(used.right - used.left + 1);
+                    sheet.cells.reserve(std::min(area, bytes.size() / sizeof(SheetCell)));
+                }
             }
             if (!part.IsEmptyElement())
                 continue;
         }
-        if (!part.IsEnd())
-            continue;
-        if (name == "v")
-            inValue = false;
-        else if (name == "rPh")
-            inPhonetic = false;
-        else if (name == "is")
-            inInline = false;
-        else if (name == "c" && cell) {
+        if (name == "c") {
+            if (!cell)
+                continue;
             if (cellType == "s") {
                 long long index = -1;
                 if (!ReadInt(value, index) || index < 0 || static_cast<std::size_t>(index) >= sharedStrings.size())
@@ -174,6 +193,12 @@ bool ReadSheet(const std::string& bytes, const std::vector<std::string>& sharedS
                 cell->kind = cellType == "b" ? SheetCell::Boolean : SheetCell::Number;
             }
             cell = nullptr;
+        } else if (name == "v") {
+            inValue = false;
+        } else if (name == "rPh") {
+            inPhonetic = false;
+        } else if (name == "is") {
+            inInline = false;
         }
     }
     if (!part.Error().empty())

@@ -86,7 +86,7 @@ bool ReadStyles(const std::string& bytes, std::vector<CellFormat>& formats, std:
     while (part.Next()) {
         if (!part.IsStart()) {
             if (part.IsEnd()) {
-                const std::string name = part.Name();
+                const std::string_view name = part.Name();
                 if (name == section)
                     section.clear();
                 else if (name == edge)
@@ -94,7 +94,7 @@ bool ReadStyles(const std::string& bytes, std::vector<CellFormat>& formats, std:
             }
             continue;
         }
-        const std::string name = part.Name();
+        const std::string_view name = part.Name();
         if (name == "fonts" || name == "fills" || name == "borders" || name == "cellXfs") {
             if (!part.IsEmptyElement())
                 section = name;

@@ -1,10 +1,12 @@
 #include "common/xlsx/XlsxParts.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include <langinfo.h>
 #include <libxml/xmlreader.h>
 #include <zip.h>
 
@@ -123,34 +125,38 @@ void XmlPart::SetError(const std::string& text)
 
 bool XmlPart::Next()
 {
+    m_kind = Kind::None;
+    m_empty = false;
     if (m_reader == nullptr || !m_error.empty())
         return false;
     const int result = xmlTextReaderRead(m_reader);
     if (result < 0)
         SetError("is not well-formed");
-    return result == 1 && m_error.empty();
-}
-
-bool XmlPart::IsStart() const
-{
-    return xmlTextReaderNodeType(m_reader) == XML_READER_TYPE_ELEMENT;
-}
-
-bool XmlPart::IsEmptyElement() const
-{
-    return xmlTextReaderIsEmptyElement(m_reader) == 1;
-}
-
-bool XmlPart::IsEnd() const
-{
-    return xmlTextReaderNodeType(m_reader) == XML_READER_TYPE_END_ELEMENT || (IsStart() && IsEmptyElement());
-}
-
-bool XmlPart::IsText() const
-{
-    const int type = xmlTextReaderNodeType(m_reader);
-    return type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE ||
-           type == XML_READER_TYPE_WHITESPACE || type == XML_READER_TYPE_CDATA;
+    if (result != 1 || !m_error.empty())
+        return false;
+    // Every kind of text is one to the parts (the reader's own type of a
+    // text node would look at its blanks and the xml:space of its elements).
+    const xmlNode* node = xmlTextReaderCurrentNode(m_reader);
+    if (node && (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE)) {
+        m_kind = Kind::Text;
+        return true;
+    }
+    switch (xmlTextReaderNodeType(m_reader)) {
+    case XML_READER_TYPE_ELEMENT:
+        m_kind = Kind::Start;
+        m_empty = xmlTextReaderIsEmptyElement(m_reader) == 1;
+        break;
+    case XML_READER_TYPE_END_ELEMENT:
+        m_kind = Kind::End;
+        break;
+    case XML_READER_TYPE_TEXT: case XML_READER_TYPE_SIGNIFICANT_WHITESPACE: case XML_READER_TYPE_WHITESPACE:
+    case XML_READER_TYPE_CDATA:
+        m_kind = Kind::Text;
+        break;
+    default:
+        break;
+    }
+    return true;
 }
 
 int XmlPart::Depth() const
@@ -158,7 +164,7 @@ int XmlPart::Depth() const
     return xmlTextReaderDepth(m_reader);
 }
 
-std::string XmlPart::Name() const
+std::string_view XmlPart::Name() const
 {
     const xmlChar* name = xmlTextReaderConstLocalName(m_reader);
     return name ? reinterpret_cast<const char*>(name) : "";
@@ -193,6 +199,53 @@ std::string XmlPart::Attribute(const char* localName) const
         localName);
 }
 
+std::string_view XmlPart::AttributeView(const char* localName, std::string& scratch) const
+{
+    std::string_view value;
+    AttributeViews(&localName, &value, &scratch, 1);
+    return value;
+}
+
+void XmlPart::AttributeViews(const char* const names[], std::string_view values[], std::string scratch[],
+                             int count) const
+{
+    // The element's own attributes, as the reader walks them after the
+    // namespace declarations (of which only a default one, "xmlns", has no
+    // prefix); a value of one text node is what the reader would give, any
+    // other the reader puts together.
+    const xmlNode* node = xmlTextReaderCurrentNode(m_reader);
+    const bool walk = node && node->type == XML_ELEMENT_NODE;
+    int left = 0;
+    for (int i = 0; i < count; ++i) {
+        values[i] = {};
+        if (walk && std::strcmp(names[i], "xmlns") != 0) {
+            ++left;
+        } else {
+            scratch[i] = Attribute(names[i]);
+            values[i] = scratch[i];
+        }
+    }
+    for (const xmlAttr* attribute = walk ? node->properties : nullptr; attribute && left > 0;
+         attribute = attribute->next) {
+        if ((attribute->ns && attribute->ns->prefix) || !attribute->name)
+            continue;
+        const char* name = reinterpret_cast<const char*>(attribute->name);
+        for (int i = 0; i < count; ++i) {
+            if (std::strcmp(name, names[i]) != 0)
+                continue;
+            const xmlNode* text = attribute->children;
+            if (text && text->type == XML_TEXT_NODE && text->next == nullptr) {
+                values[i] = text->content ? reinterpret_cast<const char*>(text->content) : "";
+            } else {
+                scratch[i] = Attribute(names[i]);
+                values[i] = scratch[i];
+            }
+            --left;
+            break;
+        }
+    }
+}
+
 std::string XmlPart::RelationshipId() const
 {
     // The transitional and the strict relationships namespace both end so.
@@ -203,29 +256,52 @@ std::string XmlPart::RelationshipId() const
         nullptr);
 }
 
-std::string XmlPart::Value() const
+std::string_view XmlPart::Value() const
 {
     const xmlChar* text = xmlTextReaderConstValue(m_reader);
     return text ? reinterpret_cast<const char*>(text) : "";
 }
 
-bool ReadInt(const std::string& text, long long& value)
+// A sheet holds a number or two per cell: plain forms are read without the
+// C library (and without a copy), whose reading of them gives the same
+// value; any other text goes through strtoll and strtod as it always did.
+bool ReadInt(std::string_view text, long long& value)
 {
     if (text.empty())
         return false;
+    const char* const last = text.data() + text.size();
+    const auto [stop, code] = std::from_chars(text.data(), last, value);
+    if (code == std::errc() && stop == last)
+        return true;
+    const std::string copy(text);
     errno = 0;
     char* end = nullptr;
-    value = std::strtoll(text.c_str(), &end, 10);
+    value = std::strtoll(copy.c_str(), &end, 10);
     return errno == 0 && end && *end == '\0';
 }
 
-bool ReadDouble(const std::string& text, double& value)
+bool ReadDouble(std::string_view text, double& value)
 {
     if (text.empty())
         return false;
+    const char* const last = text.data() + text.size();
+    double read = 0;
+    const auto [stop, code] = std::from_chars(text.data(), last, read);
+    if (code == std::errc() && stop == last && std::isfinite(read) &&
+        (std::memchr(text.data(), '.', text.size()) == nullptr || DecimalPointIsDot())) {
+        value = read;
+        return true;
+    }
+    const std::string copy(text);
     char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
+    value = std::strtod(copy.c_str(), &end);
     return end && *end == '\0' && std::isfinite(value);
+}
+
+bool DecimalPointIsDot()
+{
+    const char* point = nl_langinfo(RADIXCHAR);
+    return point && point[0] == '.' && point[1] == '\0';
 }
 
 bool ReadColour(const XmlPart& part, COLORREF& colour)

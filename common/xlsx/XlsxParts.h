@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/xlsx/WorkbookReader.h"
@@ -42,17 +43,27 @@ public:
     XmlPart& operator=(const XmlPart&) = delete;
 
     // Moves to the next node; false at the end or on an error (see Error).
+    // The node's kind is kept, as a sheet asks it several times per node.
     bool Next();
-    bool IsStart() const;  // an element's start tag
-    bool IsEnd() const;    // an element's end tag (or an empty element's start)
-    bool IsEmptyElement() const;
-    bool IsText() const;
+    bool IsStart() const { return m_kind == Kind::Start; }  // an element's start tag
+    // An element's end tag (or an empty element's start).
+    bool IsEnd() const { return m_kind == Kind::End || (m_kind == Kind::Start && m_empty); }
+    bool IsEmptyElement() const { return m_kind == Kind::Start && m_empty; }
+    bool IsText() const { return m_kind == Kind::Text; }
     int Depth() const;
-    std::string Name() const;  // local name
+    // The local name and a text node's value, valid until the next node.
+    std::string_view Name() const;
+    std::string_view Value() const;
     std::string Attribute(const char* localName) const;
+    // The same value without a copy where the parsed element holds it as it
+    // is; else copied into scratch. Valid until the next node (or the next
+    // use of scratch).
+    std::string_view AttributeView(const char* localName, std::string& scratch) const;
+    // Several in one walk over the element's attributes: values[i] is what
+    // AttributeView(names[i], scratch[i]) gives.
+    void AttributeViews(const char* const names[], std::string_view values[], std::string scratch[], int count) const;
     // The attribute "id" of the relationships namespace.
     std::string RelationshipId() const;
-    std::string Value() const;
     // Non-empty after a parse error.
     const std::string& Error() const { return m_error; }
     void SetError(const std::string& text);
@@ -61,9 +72,13 @@ private:
     std::string FindAttribute(bool (*match)(const char* name, const char* prefix, const char* ns, const void* arg),
                               const void* arg) const;
 
+    enum class Kind { None, Start, End, Text };
+
     xmlTextReaderPtr m_reader = nullptr;
     std::string m_name;
     std::string m_error;
+    Kind m_kind = Kind::None;
+    bool m_empty = false;
 };
 
 // Colours of the file ("FFRRGGBB", an indexed colour) as a COLORREF.
@@ -73,8 +88,14 @@ bool ReadStyles(const std::string& bytes, std::vector<CellFormat>& formats, std:
 bool ReadSheet(const std::string& bytes, const std::vector<std::string>& sharedStrings, std::size_t formatCount,
                Sheet& sheet);
 
-// Numbers of the file: false for a text that is no number.
-bool ReadInt(const std::string& text, long long& value);
-bool ReadDouble(const std::string& text, double& value);
+// Numbers of the file as strtoll and strtod read them (value set as they
+// set it): false for a text that is no number.
+bool ReadInt(std::string_view text, long long& value);
+bool ReadDouble(std::string_view text, double& value);
+
+// True when the C library writes and reads numbers with a decimal point
+// (not the comma of some users' locales): only then do the locale-free
+// conversions give the same digits as printf and strtod.
+bool DecimalPointIsDot();
 
 }  // namespace Xlsx

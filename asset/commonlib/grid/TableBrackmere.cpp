@@ -28,9 +28,14 @@ constexpr double kScreenDpi = 96.0;
 constexpr int kSheetRows = 1048576;
 constexpr int kSheetColumns = 16384;
 
-// The core's progress over the asset progress window. Steps go to the bar
-// in batches: moving a progress bar costs far more than writing a cell, and
-// the bar cannot show a step of one cell in 100,000 anyway.
+// The core's progress over the asset progress window. The window hears of
+// the cells only every kBatch checks for Cancel: setting its status label,
+// moving its bar and asking for its button cost far more than writing a
+// cell, and nobody sees the difference between two of its event dispatches
+// (a screen frame apart; it dispatches only when asked). What it shows when
+// it dispatches is up to date, since the status and the steps go to it
+// right before it is asked; the bar moves as its own StepIt moves it, which
+// paints it at the next dispatch rather than at once.
 class AssetExchangeProgress : public Xlsx::ExchangeProgress {
 public:
     explicit AssetExchangeProgress(CProgressDlg* dialog) : m_dialog(dialog) {}
@@ -40,28 +45,41 @@ public:
 
     void SetStatus(const std::string& text) override
     {
-        if (m_dialog)
-            m_dialog->SetStatus(text.c_str());
+        m_status = text;
+        m_statusPending = true;
     }
-    void Step() override
+    void Step() override { ++m_steps; }
+    bool CheckCancel() override
     {
-        if (++m_pending >= kStepBatch)
-            Flush();
+        if (m_checks++ % kBatch != 0)
+            return false;
+        Flush();
+        return m_dialog && m_dialog->CheckCancelButton() != 0;
     }
-    bool CheckCancel() override { return m_dialog && m_dialog->CheckCancelButton() != 0; }
 
 private:
-    static constexpr int kStepBatch = 256;
+    static constexpr int kBatch = 256;
 
     void Flush()
     {
-        if (m_dialog && m_pending > 0)
-            (void)m_dialog->OffsetPos(m_pending);
-        m_pending = 0;
+        if (!m_dialog)
+            return;
+        if (m_statusPending)
+            m_dialog->SetStatus(m_status.c_str());
+        m_statusPending = false;
+        if (m_steps > 0) {
+            const int step = m_dialog->SetStep(m_steps);
+            (void)m_dialog->StepIt();
+            (void)m_dialog->SetStep(step);
+        }
+        m_steps = 0;
     }
 
     CProgressDlg* m_dialog;
-    int m_pending = 0;
+    std::string m_status;
+    bool m_statusPending = false;
+    int m_steps = 0;
+    long long m_checks = 0;
 };
 
 Xlsx::ExportOptions AssetExportOptions()
@@ -79,9 +97,8 @@ Xlsx::ExportOptions AssetExportOptions()
     options.cellText = [](const CTable& table, int row, int column) {
         return table.GetCellDisplayValue(row, column);
     };
-    options.skipCell = [](const CTable& table, int row, int column) {
-        return table.IsRowHidden(row) || table.IsColHidden(column);
-    };
+    options.skipRow = [](const CTable& table, int row) { return table.IsRowHidden(row); };
+    options.skipColumn = [](const CTable& table, int column) { return table.IsColHidden(column); };
     return options;
 }
 

@@ -1,6 +1,12 @@
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "common/xlsx/WorkbookReader.h"
+#include "common/xlsx/XlsxParts.h"
 #include "common/xlsx/tests/XlsxTestSupport.h"
 #include "platform/testsupport/TestSupport.h"
 
@@ -126,6 +132,79 @@ TEST(XlsxReader, RefusesDamagedWorkbooks)
             EXPECT_NE(error, "") << c.what;
         }
     }
+}
+
+// Values the way the file spells them: entities and character references in
+// attributes, attributes of another namespace, a default namespace, CDATA,
+// comments and blanks between the nodes.
+TEST(XlsxReader, ReadsAttributesAndValuesHoweverTheXmlSpellsThem)
+{
+    ZkTest::TempDir dir;
+    const std::string path = dir / "book.xlsx";
+    auto parts = XlsxTest::OneSheet(
+        "<sheetData>\n <row r=\"&#50;\">\n  <c r=\"&cell;\" s=\"&#49;\"><v>2.5</v></c>\n"
+        "  <c xmlns:x=\"urn:x\" x:r=\"Z9\" x:s=\"7\" xmlns=\"urn:other\"><v><![CDATA[1e3]]></v></c>\n"
+        "  <c r=\"D2\" t=\"s\"><v>0<!-- the first --></v></c>\n"
+        "  <c r=\"E2\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> &amp;&#x4e00; </t></is></c>\n </row>\n</sheetData>",
+        "<si><t>零</t></si>", "<cellXfs><xf/><xf numFmtId=\"2\"/></cellXfs>");
+    std::string& sheetPart = parts["xl/worksheets/sheet1.xml"];
+    sheetPart.insert(sheetPart.find("<worksheet"), "<!DOCTYPE worksheet [<!ENTITY cell \"B2\">]>");
+    ASSERT_TRUE(XlsxTest::WritePackage(path, parts));
+    Xlsx::Workbook book;
+    std::string error;
+    ASSERT_TRUE(Xlsx::ReadWorkbook(path, book, error)) << error;
+    ASSERT_EQ(book.sheets.size(), 1u);
+    const Xlsx::Sheet& sheet = book.sheets[0];
+    ASSERT_EQ(sheet.error, "");
+    ASSERT_EQ(sheet.cells.size(), 4u);
+    struct Expected {
+        int row, column, style;
+        Xlsx::SheetCell::Kind kind;
+        const char* text;
+        double number;
+    };
+    const Expected expected[] = {{1, 1, 1, Xlsx::SheetCell::Number, "", 2.5},
+                                 // The prefixed r and s are not the cell's: the next column, style 0.
+                                 {1, 2, 0, Xlsx::SheetCell::Number, "", 1000},
+                                 {1, 3, 0, Xlsx::SheetCell::String, "零", 0},
+                                 {1, 4, 0, Xlsx::SheetCell::String, " &一 ", 0}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Xlsx::SheetCell& cell = sheet.cells[i];
+        EXPECT_EQ(cell.row, expected[i].row) << i;
+        EXPECT_EQ(cell.column, expected[i].column) << i;
+        EXPECT_EQ(cell.style, expected[i].style) << i;
+        EXPECT_EQ(cell.kind, expected[i].kind) << i;
+        EXPECT_EQ(cell.text, expected[i].text) << i;
+        EXPECT_EQ(cell.number, expected[i].number) << i;
+    }
+}
+
+// The numbers of a file read exactly as strtoll and strtod read them, the
+// value they leave included, whatever form the text has.
+TEST(XlsxReader, ReadsNumbersAsTheCLibraryDoes)
+{
+    for (const char* text : {"0", "12", "-7", "007", "+1", " 1", "1 ", "\t2", "1.5", ".5", "5.", "-.5", "-0", "1e5", "1E-5",
+                             "0x1p3", "0x10", "inf", "-inf", "nan", "NaN", "1,5", "1e", "1e+", "12abc", "-", ".", "e5",
+                             "1e-400", "4e-320", "1e400", "1.7976931348623157e308", "2.2250738585072014e-308",
+                             "0.1000000000000000055511151231257827", "2.675", "9223372036854775807",
+                             "9223372036854775808", "-9223372036854775809", "1.0000000000000000000000000001"}) {
+        char* end = nullptr;
+        errno = 0;
+        const long long wantInt = std::strtoll(text, &end, 10);
+        const bool wantIntOk = *text != '\0' && errno == 0 && *end == '\0';
+        long long gotInt = -42;
+        EXPECT_EQ(Xlsx::ReadInt(text, gotInt), wantIntOk) << text;
+        EXPECT_EQ(gotInt, wantInt) << text;
+
+        const double wantDouble = std::strtod(text, &end);
+        const bool wantDoubleOk = *text != '\0' && *end == '\0' && std::isfinite(wantDouble);
+        double gotDouble = -42;
+        EXPECT_EQ(Xlsx::ReadDouble(text, gotDouble), wantDoubleOk) << text;
+        EXPECT_EQ(std::memcmp(&gotDouble, &wantDouble, sizeof gotDouble), 0) << text << ": " << gotDouble;
+    }
+    long long untouched = -42;
+    EXPECT_FALSE(Xlsx::ReadInt("", untouched));
+    EXPECT_EQ(untouched, -42);
 }
 
 TEST(XlsxReader, RefusesFilesThatAreNoWorkbookPackage)

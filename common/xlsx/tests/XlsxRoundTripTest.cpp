@@ -1,4 +1,6 @@
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include "common/xlsx/WorkbookFile.h"
 #include "common/xlsx/WorkbookReader.h"
 #include "common/xlsx/XlsxProgress.h"
+#include "common/xlsx/tests/XlsxTestSupport.h"
 #include "platform/fs/Path.h"
 #include "platform/testsupport/TestSupport.h"
 #include "table/Cell.h"
@@ -149,6 +152,104 @@ TEST_F(WrittenTable, ACancelStopsTheSheetAtOnce)
     EXPECT_TRUE(writer.WriteTable(table, Options(), stop));
     // Checked after each effective cell: (0, 0), then (0, 3) past the merge.
     EXPECT_EQ(stop.steps, 4);
+}
+
+TEST_F(WrittenTable, RowsAndColumnsLeftOutAsTheCellsOfThemWouldBe)
+{
+    // Row 1 and column 0 (the merge's corner) left out, cell by cell or as
+    // whole rows and columns: the same sheet.
+    auto written = [this](const Xlsx::ExportOptions& options) {
+        const std::string path = dir / "left-out.xlsx";
+        Xlsx::WorkbookWriter writer(path);
+        StopAt never(-1);
+        EXPECT_FALSE(writer.WriteTable(table, options, never));
+        std::string error;
+        EXPECT_TRUE(writer.Close(error)) << error;
+        Xlsx::Workbook book;
+        EXPECT_TRUE(Xlsx::ReadWorkbook(path, book, error)) << error;
+        std::vector<std::tuple<int, int, int, std::string, double>> cells;
+        for (const Xlsx::SheetCell& cell : book.sheets.at(0).cells)
+            cells.emplace_back(cell.row, cell.column, cell.kind, cell.text, cell.number);
+        return std::make_tuple(cells, book.sheets.at(0).merges.size(), never.steps);
+    };
+    Xlsx::ExportOptions byCell = Options(), byLine = Options();
+    byCell.skipCell = [](const CTable&, int row, int column) { return row == 1 || column == 0; };
+    byLine.skipRow = [](const CTable&, int row) { return row == 1; };
+    byLine.skipColumn = [](const CTable&, int column) { return column == 0; };
+    const auto expected = written(byCell);
+    // Rows 0 and 2 of 29 columns, but for the merge's covered (0, 1) and (0, 2).
+    EXPECT_EQ(std::get<0>(expected).size(), 56u);
+    EXPECT_EQ(std::get<1>(expected), 0u);
+    EXPECT_EQ(std::get<2>(expected), 58);
+    EXPECT_EQ(written(byLine), expected);
+}
+
+// A table of a class of its own, whose cells are set one by one through its
+// virtual SetCellValue, as any table but a plain one is.
+class OwnTable : public CTable {
+public:
+    using CTable::CTable;
+};
+
+TEST(XlsxImport, NumbersAndDatesGoIntoThePlainTableAsItsSetCellValueWouldPutThem)
+{
+    ZkTest::TempDir dir;
+    const std::string path = dir / "numbers.xlsx";
+    // Ties at the sixth decimal, magnitudes from the smallest to the
+    // largest, signs, and numbers in general (numeric, 2 decimals), text and
+    // date formats.
+    const char* numbers[] = {"0", "-0", "0.5", "2.5", "-2.5", "0.0078125", "1.0000005", "2.675", "1.005", "9.9999995",
+                             "123456789.125", "0.0000005", "5e-324", "1e22", "1e300", "-1e300",
+                             "1.7976931348623157e308", "-477747.4235", "0.0049996", "-2.0049996", "0.004996", "3.14159"};
+    std::string data = "<sheetData>";
+    int row = 0;
+    for (const char* number : numbers) {
+        data += "<row r=\"" + std::to_string(++row) + "\">";
+        for (int style = 0; style < 5; ++style)
+            data += "<c s=\"" + std::to_string(style) + "\"><v>" + number + "</v></c>";
+        data += "</row>";
+    }
+    data += "</sheetData>";
+    ASSERT_TRUE(XlsxTest::WritePackage(
+        path, XlsxTest::OneSheet(data, "", "<numFmts><numFmt numFmtId=\"164\" formatCode=\"0.000_ \"/></numFmts>"
+                                           "<cellXfs><xf/><xf numFmtId=\"1\"/><xf numFmtId=\"164\"/><xf numFmtId=\"49\"/>"
+                                           "<xf numFmtId=\"2\"/></cellXfs>")));
+    Xlsx::Workbook book;
+    std::string error;
+    ASSERT_TRUE(Xlsx::ReadWorkbook(path, book, error)) << error;
+    ASSERT_EQ(book.sheets.size(), 1u);
+    Xlsx::NoProgress none;
+    CTable plain(new ZelkorTable::StyleManager, "A", "");
+    OwnTable own(new ZelkorTable::StyleManager, "A", "");
+    ASSERT_TRUE(Xlsx::TableFromSheet(plain, book, book.sheets[0], {}, none));
+    ASSERT_TRUE(Xlsx::TableFromSheet(own, book, book.sheets[0], {}, none));
+    ASSERT_EQ(plain.GetRowCount(), row);
+    for (int r = 0; r < row; ++r)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(plain.GetCell(r, c).GetText(), own.GetCell(r, c).GetText()) << numbers[r] << " in " << c;
+    EXPECT_EQ(plain.GetCell(3, 0).GetText(), "2.50");
+    EXPECT_EQ(plain.GetCell(21, 2).GetText(), "3.142");
+    // Rounded to six decimals first, as "%f" writes them: 0.005000, 0.004996.
+    EXPECT_EQ(plain.GetCell(18, 4).GetText(), "0.01");
+    EXPECT_EQ(plain.GetCell(20, 4).GetText(), "0.00");
+    EXPECT_EQ(plain.GetCell(21, 3).GetText(), "");  // a number in a text cell gives nothing
+
+    // Date serials, each as "%04d-%02d-%02d" of its day, or nothing past
+    // 3,000,000 days either way.
+    const std::pair<const char*, const char*> dates[] = {
+        {"45351", "2024-02-29"},  {"0", "1899-12-30"},         {"-1", "1899-12-29"},  {"1.75", "1899-12-31"},
+        {"-0.5", "1899-12-29"},   {"2958465", "9999-12-31"},   {"3000000", "10113-09-19"},
+        {"-700000", "-017-06-18"}, {"-693594", "0000-12-31"}, {"-3000000", "-6314-04-10"}, {"3000001", ""}};
+    data = "<sheetData><row r=\"1\">";
+    for (const auto& date : dates)
+        data += std::string("<c s=\"1\"><v>") + date.first + "</v></c>";
+    data += "</row></sheetData>";
+    ASSERT_TRUE(XlsxTest::WritePackage(path, XlsxTest::OneSheet(data, "", "<cellXfs><xf/><xf numFmtId=\"14\"/></cellXfs>")));
+    ASSERT_TRUE(Xlsx::ReadWorkbook(path, book, error)) << error;
+    CTable days(new ZelkorTable::StyleManager, "A", "");
+    ASSERT_TRUE(Xlsx::TableFromSheet(days, book, book.sheets[0], {}, none));
+    for (int c = 0; c < static_cast<int>(std::size(dates)); ++c)
+        EXPECT_EQ(days.GetCell(0, c).GetText(), dates[c].second) << dates[c].first;
 }
 
 TEST_F(WrittenTable, TheTargetIsReplacedOnlyWhenCommitted)
