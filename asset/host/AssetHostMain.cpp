@@ -4,6 +4,8 @@
 // table form with the table tools, or the query window of the query-setting
 // type through the query module.
 
+#include <clocale>
+
 #include <QApplication>
 
 #include <string>
@@ -18,6 +20,9 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // Qt takes the user's locale for everything; numbers in files, cells and
+    // the C formatting functions must keep "." as the decimal point.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("AssetHost"));
     QtMessageSink sink;
     SetMessageSink(&sink);

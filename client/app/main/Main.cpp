@@ -1,3 +1,5 @@
+#include <clocale>
+
 #include <QApplication>
 
 #include "platform/ui/qt/QtMessageSink.h"
@@ -12,6 +14,9 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // Qt takes the user's locale for everything; numbers in files, cells and
+    // the C formatting functions must keep "." as the decimal point.
+    std::setlocale(LC_NUMERIC, "C");
     QtMessageSink messages("报表录入端");
     SetMessageSink(&messages);
     QtWaitCursorSink waitCursor;
