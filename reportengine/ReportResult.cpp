@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "reportengine/AdvancedResTableBuilder.h"
 #include "reportengine/FillText.h"
@@ -46,6 +47,39 @@ std::map<int, FloatRegion*> ResultChildStarts(const RegionValue& group, const Fl
     }
     return starts;
 }
+
+// The sizes and hidden marks CopyCellRegion has given the lines of the
+// result table being made: the groups copy the same design lines again and
+// again, and a line takes the same marks each time. Only CopyCellRegion
+// writes them while CreateResultTable runs, so a line whose last marks came
+// from the same design line needs no new ones.
+struct ResultLineMarks {
+    const CTable* src = nullptr;
+    const CTable* dest = nullptr;
+    std::vector<int> lineFrom;    // per result line: the design line, or -1
+    std::vector<char> acrossSet;  // per line across: set once, from itself
+};
+thread_local ResultLineMarks* t_pResultMarks = nullptr;
+
+class ResultMarksScope {
+public:
+    ResultMarksScope(const CTable* src, const CTable* dest, int lines, int across)
+        : m_previous(t_pResultMarks)
+    {
+        m_marks.src = src;
+        m_marks.dest = dest;
+        m_marks.lineFrom.assign(static_cast<std::size_t>(std::max(lines, 0)), -1);
+        m_marks.acrossSet.assign(static_cast<std::size_t>(std::max(across, 0)), 0);
+        t_pResultMarks = &m_marks;
+    }
+    ResultMarksScope(const ResultMarksScope&) = delete;
+    ResultMarksScope& operator=(const ResultMarksScope&) = delete;
+    ~ResultMarksScope() { t_pResultMarks = m_previous; }
+
+private:
+    ResultLineMarks m_marks;
+    ResultLineMarks* m_previous;
+};
 
 }  // namespace
 
@@ -155,6 +189,8 @@ CTable* ReportResult::CreateResultTable()
     if (m_pDesign->GetTablePrinter() && table->GetTablePrinter())
         table->GetTablePrinter()->GetPageSetup() = m_pDesign->GetTablePrinter()->GetPageSetup();
 
+    const ResultMarksScope marks(m_pDesign, table.get(), m_nFillType == 1 ? totalCols : totalRows,
+                                 m_nFillType == 1 ? totalRows : totalCols);
     std::map<int, FloatRegion*> starts;
     for (const auto& region : m_regions) {
         const CRect rect = region->GetRegionRect();
@@ -216,30 +252,47 @@ void ReportResult::CopyCellRegion(const CTable* src, CRect rect, RegionValue* va
     // A result table of its own (as CreateResultTable makes) takes its
     // stored texts in place.
     const bool inPlace = FillStoresInPlace(dest);
+    ResultLineMarks* marks = t_pResultMarks && t_pResultMarks->src == src && t_pResultMarks->dest == dest
+        ? t_pResultMarks
+        : nullptr;
     int line = destLine;
     for (int s = first; s <= last && line < destLines; ++s) {
         if (line < 0) {
             line += s == first ? appended + 1 : 1;
             continue;
         }
-        if (byColumns) {
-            dest->SetColWidth(line, src->GetColWidth(s, 0));
-            dest->SetColHidden(line, src->IsColHidden(s));
-        } else {
-            dest->SetRowHeight(line, src->GetRowHeight(s, 0));
-            dest->SetRowHidden(line, src->IsRowHidden(s));
+        int* lineFrom = marks && static_cast<std::size_t>(line) < marks->lineFrom.size()
+            ? &marks->lineFrom[static_cast<std::size_t>(line)]
+            : nullptr;
+        if (!lineFrom || *lineFrom != s) {
+            if (byColumns) {
+                dest->SetColWidth(line, src->GetColWidth(s, 0));
+                dest->SetColHidden(line, src->IsColHidden(s));
+            } else {
+                dest->SetRowHeight(line, src->GetRowHeight(s, 0));
+                dest->SetRowHidden(line, src->IsRowHidden(s));
+            }
+            if (lineFrom)
+                *lineFrom = s;
         }
         for (int a = acrossFirst; a <= acrossLast && a < destAcross; ++a) {
             const int r = byColumns ? a : s;
             const int c = byColumns ? s : a;
             const int dr = byColumns ? a : line;
             const int dc = byColumns ? line : a;
-            if (byColumns) {
-                dest->SetRowHeight(a, src->GetRowHeight(a, 0));
-                dest->SetRowHidden(a, src->IsRowHidden(a));
-            } else {
-                dest->SetColWidth(a, src->GetColWidth(a, 0));
-                dest->SetColHidden(a, src->IsColHidden(a));
+            char* acrossSet = marks && static_cast<std::size_t>(a) < marks->acrossSet.size()
+                ? &marks->acrossSet[static_cast<std::size_t>(a)]
+                : nullptr;
+            if (!acrossSet || !*acrossSet) {
+                if (byColumns) {
+                    dest->SetRowHeight(a, src->GetRowHeight(a, 0));
+                    dest->SetRowHidden(a, src->IsRowHidden(a));
+                } else {
+                    dest->SetColWidth(a, src->GetColWidth(a, 0));
+                    dest->SetColHidden(a, src->IsColHidden(a));
+                }
+                if (acrossSet)
+                    *acrossSet = 1;
             }
             const CCell& cell = *src->GetCellPtr(r, c);
             CCell& target = dest->GetCell(dr, dc);
