@@ -56,9 +56,30 @@ std::map<int, FloatRegion*> ResultChildStarts(const RegionValue& group, const Fl
 struct ResultLineMarks {
     const CTable* src = nullptr;
     const CTable* dest = nullptr;
-    std::vector<int> lineFrom;    // per result line: the design line, or -1
-    std::vector<char> acrossSet;  // per line across: set once, from itself
+    // Per result line along the fill and across it: the design line its
+    // marks came from, or -1.
+    std::vector<int> lineFrom;
+    std::vector<int> acrossFrom;
 };
+
+// Gives result line `to` (a column when `columns`) the size and hidden mark
+// of design line `from`, unless `marks` tells it has them already.
+void ResultCopyLineMarks(const CTable* src, CTable* dest, bool columns, int from, int to, std::vector<int>* marks)
+{
+    int* known = marks && static_cast<std::size_t>(to) < marks->size() ? &(*marks)[static_cast<std::size_t>(to)]
+                                                                        : nullptr;
+    if (known && *known == from)
+        return;
+    if (columns) {
+        dest->SetColWidth(to, src->GetColWidth(from, 0));
+        dest->SetColHidden(to, src->IsColHidden(from));
+    } else {
+        dest->SetRowHeight(to, src->GetRowHeight(from, 0));
+        dest->SetRowHidden(to, src->IsRowHidden(from));
+    }
+    if (known)
+        *known = from;
+}
 thread_local ResultLineMarks* t_pResultMarks = nullptr;
 
 class ResultMarksScope {
@@ -69,7 +90,7 @@ public:
         m_marks.src = src;
         m_marks.dest = dest;
         m_marks.lineFrom.assign(static_cast<std::size_t>(std::max(lines, 0)), -1);
-        m_marks.acrossSet.assign(static_cast<std::size_t>(std::max(across, 0)), 0);
+        m_marks.acrossFrom.assign(static_cast<std::size_t>(std::max(across, 0)), -1);
         t_pResultMarks = &m_marks;
     }
     ResultMarksScope(const ResultMarksScope&) = delete;
@@ -261,39 +282,13 @@ void ReportResult::CopyCellRegion(const CTable* src, CRect rect, RegionValue* va
             line += s == first ? appended + 1 : 1;
             continue;
         }
-        int* lineFrom = marks && static_cast<std::size_t>(line) < marks->lineFrom.size()
-            ? &marks->lineFrom[static_cast<std::size_t>(line)]
-            : nullptr;
-        if (!lineFrom || *lineFrom != s) {
-            if (byColumns) {
-                dest->SetColWidth(line, src->GetColWidth(s, 0));
-                dest->SetColHidden(line, src->IsColHidden(s));
-            } else {
-                dest->SetRowHeight(line, src->GetRowHeight(s, 0));
-                dest->SetRowHidden(line, src->IsRowHidden(s));
-            }
-            if (lineFrom)
-                *lineFrom = s;
-        }
+        ResultCopyLineMarks(src, dest, byColumns, s, line, marks ? &marks->lineFrom : nullptr);
         for (int a = acrossFirst; a <= acrossLast && a < destAcross; ++a) {
             const int r = byColumns ? a : s;
             const int c = byColumns ? s : a;
             const int dr = byColumns ? a : line;
             const int dc = byColumns ? line : a;
-            char* acrossSet = marks && static_cast<std::size_t>(a) < marks->acrossSet.size()
-                ? &marks->acrossSet[static_cast<std::size_t>(a)]
-                : nullptr;
-            if (!acrossSet || !*acrossSet) {
-                if (byColumns) {
-                    dest->SetRowHeight(a, src->GetRowHeight(a, 0));
-                    dest->SetRowHidden(a, src->IsRowHidden(a));
-                } else {
-                    dest->SetColWidth(a, src->GetColWidth(a, 0));
-                    dest->SetColHidden(a, src->IsColHidden(a));
-                }
-                if (acrossSet)
-                    *acrossSet = 1;
-            }
+            ResultCopyLineMarks(src, dest, !byColumns, a, a, marks ? &marks->acrossFrom : nullptr);
             const CCell& cell = *src->GetCellPtr(r, c);
             CCell& target = dest->GetCell(dr, dc);
             target = cell;
