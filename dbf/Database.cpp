@@ -266,6 +266,30 @@ bool MnDatabase::MoveNext()
     return Arrive(true);
 }
 
+bool MnDatabase::ForEachKey(const std::function<void(const std::string&)>& visit)
+{
+    if (!m_bOpen)
+        return false;
+    // What Arrive and Fetch do on each record, without the unit field only
+    // Fetch reads besides the key.
+    const bool walked = m_store->ForEachLive([&](unsigned long recNo) {
+        m_nCurRecord = static_cast<long>(recNo);
+        if (!m_store->ReadRecord(m_nCurRecord, m_record.data(), nullptr, 1))
+            return false;
+        GetKeyFromFields();
+        visit(Key());
+        return true;
+    });
+    // Where a walk past the end leaves the table.
+    if (walked) {
+        ClearData();
+        m_strKey.clear();
+        m_strUnit.clear();
+        m_strDate.clear();
+    }
+    return true;
+}
+
 bool MnDatabase::MovePrev()
 {
     return m_bOpen && Arrive(m_store->MovePrev());

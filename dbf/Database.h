@@ -21,6 +21,7 @@
 // cannot index a record.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -114,6 +115,11 @@ public:
     bool MoveLast();
     // -1 (all bits set) when the table is not open.
     unsigned long GetCurRecordNum() const;
+    // Calls visit with Key() of every record a walk from MoveFirst by
+    // MoveNext lands on, in that order, reading the records in large windows;
+    // the walk stops at a record that cannot be read, as that one does, and
+    // ends past the last record. False when the table is not open.
+    bool ForEachKey(const std::function<void(const std::string&)>& visit);
 
     // --- keys -------------------------------------------------------------
 #ifdef DBF_CLIENT_LINE

@@ -223,11 +223,15 @@ bool MnSplitTable::ForEachLive(const std::function<bool(unsigned long)>& visit)
     if (!m_pFirst)
         return true;
     const int window = std::max(1, (1 << 16) / std::max(1, m_pFirst->GetRecordLength()));
-    const int old = m_pFirst->SetCacheNum(window);
+    // The window goes back to its size also when a read throws.
+    struct WindowGuard {
+        DfDbaseFile* file;
+        int old;
+        ~WindowGuard() { file->SetCacheNum(old); }
+    } guard{m_pFirst, m_pFirst->SetCacheNum(window)};
     bool agreed = true;
     for (int live = m_pFirst->MoveFirst(); live && agreed; live = m_pFirst->MoveNext())
         agreed = visit(m_pFirst->GetRecNum());
-    m_pFirst->SetCacheNum(old);
     return agreed;
 }
 

@@ -89,11 +89,16 @@ void FloatRegion::FindChildRegions(int depth)
 
 const std::vector<RegionCellSlot>& FloatRegion::GetCellSlots() const
 {
+    return GetCellLayout().slots;
+}
+
+const RegionCellLayout& FloatRegion::GetCellLayout() const
+{
     if (!m_bCellSlots) {
-        m_cellSlots = RegionValue::CellSlotsOf(m_pDesign, GetRegionRect());
+        m_cellLayout = RegionValue::CellLayoutOf(m_pDesign, GetRegionRect());
         m_bCellSlots = true;
     }
-    return m_cellSlots;
+    return m_cellLayout;
 }
 
 void FloatRegion::AppendValue(const CTable* record, RegionValue* value)

@@ -64,6 +64,8 @@ public:
     // The cells of the band that hold values (RegionValue::CellSlotsOf),
     // shared by all groups of the region: found once, from the design.
     const std::vector<RegionCellSlot>& GetCellSlots() const;
+    // Those cells with their places in the band (RegionValue::CellLayoutOf).
+    const RegionCellLayout& GetCellLayout() const;
 
 private:
     friend class ReportResult;
@@ -82,6 +84,6 @@ private:
     // The texts of the record being added, kept between calls for their
     // storage.
     std::unique_ptr<RecordCells> m_pCells;
-    mutable std::vector<RegionCellSlot> m_cellSlots;
+    mutable RegionCellLayout m_cellLayout;
     mutable bool m_bCellSlots = false;
 };

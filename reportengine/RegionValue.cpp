@@ -40,23 +40,34 @@ std::vector<RegionCellSlot> RegionValue::CellSlotsOf(const CTable* table, CRect 
     return slots;
 }
 
+RegionCellLayout RegionValue::CellLayoutOf(const CTable* table, CRect rect)
+{
+    RegionCellLayout layout;
+    const int width = rect.right - rect.left + 1;
+    const int height = rect.bottom - rect.top + 1;
+    if (width <= 0 || height <= 0)
+        return layout;
+    layout.slotOf.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), -1);
+    layout.slots = CellSlotsOf(table, rect);
+    for (std::size_t i = 0; i < layout.slots.size(); ++i) {
+        const RegionCellSlot& slot = layout.slots[i];
+        layout.slotOf[static_cast<std::size_t>((slot.row - rect.top) * width + (slot.col - rect.left))] =
+            static_cast<int>(i);
+    }
+    return layout;
+}
+
 void RegionValue::MakeCellValues()
 {
-    const int width = m_rect.right - m_rect.left + 1;
-    const int height = m_rect.bottom - m_rect.top + 1;
-    if (width <= 0 || height <= 0)
-        return;
-    m_values.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), nullptr);
-    if (!m_pTable)
+    if (m_rect.right < m_rect.left || m_rect.bottom < m_rect.top || !m_pTable)
         return;
     if (m_pRegion)
-        m_pSlots = &m_pRegion->GetCellSlots();
+        m_pLayout = &m_pRegion->GetCellLayout();
     else
-        m_ownSlots = CellSlotsOf(m_pTable, m_rect);
-    // Filled only once the count is known, so that no pointer moves.
-    m_cellValues.reserve(m_pSlots->size());
-    for (const RegionCellSlot& slot : *m_pSlots)
-        m_values[GetSlotIndex(slot.row, slot.col)] = &m_cellValues.emplace_back(slot.numeric, slot.aggregate);
+        m_ownLayout = CellLayoutOf(m_pTable, m_rect);
+    m_cellValues.reserve(m_pLayout->slots.size());
+    for (const RegionCellSlot& slot : m_pLayout->slots)
+        m_cellValues.emplace_back(slot.numeric, slot.aggregate);
 }
 
 int RegionValue::GetSlotIndex(int row, int col) const
@@ -71,7 +82,7 @@ void RegionValue::AppendValue(const CTable* record)
     if (!record)
         return;
     for (std::size_t i = 0; i < m_cellValues.size(); ++i) {
-        const RegionCellSlot& slot = (*m_pSlots)[i];
+        const RegionCellSlot& slot = m_pLayout->slots[i];
         m_cellValues[i].AppendValue(record->GetCellValue(slot.row, slot.col).c_str());
     }
 }
@@ -81,7 +92,7 @@ void RegionValue::AppendCells(RecordCells& cells)
     // A numeric cell value takes its text as an atof number: the number is
     // read once for every group that holds the cell.
     for (std::size_t i = 0; i < m_cellValues.size(); ++i) {
-        const RegionCellSlot& slot = (*m_pSlots)[i];
+        const RegionCellSlot& slot = m_pLayout->slots[i];
         if (slot.numeric)
             m_cellValues[i].AppendValue(cells.GetNumber(slot.row, slot.col));
         else
@@ -91,16 +102,18 @@ void RegionValue::AppendCells(RecordCells& cells)
 
 const char* RegionValue::GetValue(int row, int col)
 {
-    const int index = GetSlotIndex(row, col);
-    if (index < 0 || !m_values[index])
-        return nullptr;
-    return m_values[index]->GetValue();
+    CellValue* value = GetCellValue(row, col);
+    return value ? value->GetValue() : nullptr;
 }
 
 CellValue* RegionValue::GetCellValue(int row, int col)
 {
     const int index = GetSlotIndex(row, col);
-    return index < 0 ? nullptr : m_values[index];
+    if (index < 0 || static_cast<std::size_t>(index) >= m_pLayout->slotOf.size())
+        return nullptr;
+    const int slot = m_pLayout->slotOf[static_cast<std::size_t>(index)];
+    return slot < 0 || static_cast<std::size_t>(slot) >= m_cellValues.size() ? nullptr
+                                                                           : &m_cellValues[static_cast<std::size_t>(slot)];
 }
 
 RegionValue* RegionValue::GetChildRegion(FloatRegion* region, const char* key)

@@ -37,10 +37,19 @@ struct RegionCellSlot {
     int aggregate;
 };
 
+// The cells of a rectangle that hold values, row by row, and where each
+// position of the rectangle, row-major, has its slot (-1 for none): the same
+// for every group of a region, so the region keeps one for all of them.
+struct RegionCellLayout {
+    std::vector<RegionCellSlot> slots;
+    std::vector<int> slotOf;
+};
+
 class ONDRASSE_API RegionValue {
 public:
     // The cells of the rectangle of the table that hold values, row by row.
     static std::vector<RegionCellSlot> CellSlotsOf(const CTable* table, CRect rect);
+    static RegionCellLayout CellLayoutOf(const CTable* table, CRect rect);
 
     RegionValue(const CTable* table, CRect rect);
     explicit RegionValue(FloatRegion* region);
@@ -94,14 +103,11 @@ private:
     const CTable* m_pTable;
     FloatRegion* m_pRegion;
     // The cells that hold values: a group of a region shares its region's
-    // list (the same for every group), the whole-table value has its own.
-    std::vector<RegionCellSlot> m_ownSlots;
-    const std::vector<RegionCellSlot>* m_pSlots = &m_ownSlots;
+    // layout (the same for every group), the whole-table value has its own.
+    RegionCellLayout m_ownLayout;
+    const RegionCellLayout* m_pLayout = &m_ownLayout;
     // The cell values, side by side in the order of the slots: each record
     // visits them all.
     std::vector<CellValue> m_cellValues;
-    // Row-major over the rectangle: the cell's value in m_cellValues, or null
-    // where the cell holds none.
-    std::vector<CellValue*> m_values;
     std::map<FloatRegion*, std::unique_ptr<RegionGroups>> m_children;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "reportengine/AdvancedResTableBuilder.h"
 #include "reportengine/FillText.h"
@@ -46,6 +47,60 @@ std::map<int, FloatRegion*> ResultChildStarts(const RegionValue& group, const Fl
     }
     return starts;
 }
+
+// The sizes and hidden marks CopyCellRegion has given the lines of the
+// result table being made: the groups copy the same design lines again and
+// again, and a line takes the same marks each time. Only CopyCellRegion
+// writes them while CreateResultTable runs, so a line whose last marks came
+// from the same design line needs no new ones.
+struct ResultLineMarks {
+    const CTable* src = nullptr;
+    const CTable* dest = nullptr;
+    // Per result line along the fill and across it: the design line its
+    // marks came from, or -1.
+    std::vector<int> lineFrom;
+    std::vector<int> acrossFrom;
+};
+
+// Gives result line `to` (a column when `columns`) the size and hidden mark
+// of design line `from`, unless `marks` tells it has them already.
+void ResultCopyLineMarks(const CTable* src, CTable* dest, bool columns, int from, int to, std::vector<int>* marks)
+{
+    int* known = marks && static_cast<std::size_t>(to) < marks->size() ? &(*marks)[static_cast<std::size_t>(to)]
+                                                                        : nullptr;
+    if (known && *known == from)
+        return;
+    if (columns) {
+        dest->SetColWidth(to, src->GetColWidth(from, 0));
+        dest->SetColHidden(to, src->IsColHidden(from));
+    } else {
+        dest->SetRowHeight(to, src->GetRowHeight(from, 0));
+        dest->SetRowHidden(to, src->IsRowHidden(from));
+    }
+    if (known)
+        *known = from;
+}
+thread_local ResultLineMarks* t_pResultMarks = nullptr;
+
+class ResultMarksScope {
+public:
+    ResultMarksScope(const CTable* src, const CTable* dest, int lines, int across)
+        : m_previous(t_pResultMarks)
+    {
+        m_marks.src = src;
+        m_marks.dest = dest;
+        m_marks.lineFrom.assign(static_cast<std::size_t>(std::max(lines, 0)), -1);
+        m_marks.acrossFrom.assign(static_cast<std::size_t>(std::max(across, 0)), -1);
+        t_pResultMarks = &m_marks;
+    }
+    ResultMarksScope(const ResultMarksScope&) = delete;
+    ResultMarksScope& operator=(const ResultMarksScope&) = delete;
+    ~ResultMarksScope() { t_pResultMarks = m_previous; }
+
+private:
+    ResultLineMarks m_marks;
+    ResultLineMarks* m_previous;
+};
 
 }  // namespace
 
@@ -155,6 +210,8 @@ CTable* ReportResult::CreateResultTable()
     if (m_pDesign->GetTablePrinter() && table->GetTablePrinter())
         table->GetTablePrinter()->GetPageSetup() = m_pDesign->GetTablePrinter()->GetPageSetup();
 
+    const ResultMarksScope marks(m_pDesign, table.get(), m_nFillType == 1 ? totalCols : totalRows,
+                                 m_nFillType == 1 ? totalRows : totalCols);
     std::map<int, FloatRegion*> starts;
     for (const auto& region : m_regions) {
         const CRect rect = region->GetRegionRect();
@@ -216,31 +273,22 @@ void ReportResult::CopyCellRegion(const CTable* src, CRect rect, RegionValue* va
     // A result table of its own (as CreateResultTable makes) takes its
     // stored texts in place.
     const bool inPlace = FillStoresInPlace(dest);
+    ResultLineMarks* marks = t_pResultMarks && t_pResultMarks->src == src && t_pResultMarks->dest == dest
+        ? t_pResultMarks
+        : nullptr;
     int line = destLine;
     for (int s = first; s <= last && line < destLines; ++s) {
         if (line < 0) {
             line += s == first ? appended + 1 : 1;
             continue;
         }
-        if (byColumns) {
-            dest->SetColWidth(line, src->GetColWidth(s, 0));
-            dest->SetColHidden(line, src->IsColHidden(s));
-        } else {
-            dest->SetRowHeight(line, src->GetRowHeight(s, 0));
-            dest->SetRowHidden(line, src->IsRowHidden(s));
-        }
+        ResultCopyLineMarks(src, dest, byColumns, s, line, marks ? &marks->lineFrom : nullptr);
         for (int a = acrossFirst; a <= acrossLast && a < destAcross; ++a) {
             const int r = byColumns ? a : s;
             const int c = byColumns ? s : a;
             const int dr = byColumns ? a : line;
             const int dc = byColumns ? line : a;
-            if (byColumns) {
-                dest->SetRowHeight(a, src->GetRowHeight(a, 0));
-                dest->SetRowHidden(a, src->IsRowHidden(a));
-            } else {
-                dest->SetColWidth(a, src->GetColWidth(a, 0));
-                dest->SetColHidden(a, src->IsColHidden(a));
-            }
+            ResultCopyLineMarks(src, dest, !byColumns, a, a, marks ? &marks->acrossFrom : nullptr);
             const CCell& cell = *src->GetCellPtr(r, c);
             CCell& target = dest->GetCell(dr, dc);
             target = cell;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include <QApplication>
@@ -16,6 +17,23 @@
 
 #include "common/progress/ProgressDialogCore.h"
 #include "common/progress/ProgressWindow.h"
+
+namespace ProgressPump {
+
+// The time that spaces the dispatches, read on every step: the coarse
+// monotonic clock (the steady clock's own, at the kernel tick) costs a
+// fraction of the precise reading, and its few milliseconds of granularity
+// are far below the interval it measures.
+inline std::chrono::steady_clock::time_point Now()
+{
+    timespec now{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0)
+        return std::chrono::steady_clock::now();
+    return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
+}
+
+}  // namespace ProgressPump
 
 template <class Self>
 ProgressDialogCore<Self>::ProgressDialogCore(unsigned captionId)
@@ -210,7 +228,7 @@ void ProgressDialogCore<Self>::PumpMessages()
 {
     if (m_pWindow) {
         FlushBar();
-        m_lastPump = std::chrono::steady_clock::now();
+        m_lastPump = ProgressPump::Now();
         QApplication::processEvents();
     }
 }
@@ -223,7 +241,7 @@ void ProgressDialogCore<Self>::PumpIfDue()
     // and on every one of 100,000 quick steps would cost more than the steps
     // themselves.
     constexpr auto kPumpInterval = std::chrono::milliseconds(16);
-    if (std::chrono::steady_clock::now() - m_lastPump >= kPumpInterval)
+    if (ProgressPump::Now() - m_lastPump >= kPumpInterval)
         PumpMessages();
 }
 

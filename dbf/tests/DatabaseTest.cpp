@@ -198,6 +198,37 @@ TEST_F(DatabaseTest, DeleteAndDeleteAll)
     EXPECT_EQ(LiveRecords(db), 0);
 }
 
+// The keys-only walk over more records than one read window holds, with
+// deleted ones among them: the keys, their order and where the table is left
+// are those of a MoveFirst and MoveNext walk.
+TEST_F(DatabaseTest, ForEachKeyListsWhatAMoveNextWalkLands)
+{
+    for (int unit = 0; unit < 1000; ++unit)
+        for (const char* row : {"001", "002", "003", "004", "005"})
+            ASSERT_TRUE(Add("U" + std::to_string(unit), row));
+    for (int unit = 0; unit < 1000; unit += 7)
+        ASSERT_TRUE(db.Delete(KeyOf("U" + std::to_string(unit), unit % 2 ? "001" : "005")));
+    Keys walked;
+    for (bool live = db.MoveFirst(); live && !db.IsEOF(); live = db.MoveNext())
+        walked.push_back(db.Key());
+    const unsigned long walkEnd = db.GetCurRecordNum();
+    Keys listed;
+    EXPECT_TRUE(db.ForEachKey([&](const std::string& key) { listed.push_back(key); }));
+    EXPECT_EQ(listed, walked);
+    EXPECT_EQ(listed.size(), 5000u - 143u);
+    EXPECT_EQ(db.GetCurRecordNum(), walkEnd);
+    EXPECT_TRUE(db.IsEOF());
+    EXPECT_EQ(db.Key(), "");
+    EXPECT_EQ(Value(), 0.0);
+    // The table reads and writes as before.
+    ASSERT_TRUE(Add("U7", "001", 7.5));
+    ASSERT_TRUE(db.Find(KeyOf("U1", "002").c_str()));
+    ASSERT_TRUE(db.Find(KeyOf("U7", "001").c_str()));
+    EXPECT_EQ(Value(), 7.5);
+    MnDatabase closed;
+    EXPECT_FALSE(closed.ForEachKey([](const std::string&) { ADD_FAILURE(); }));
+}
+
 TEST_F(DatabaseTest, ClearRecordsEndsWhenItCanDeleteNothingMore)
 {
     ASSERT_TRUE(Add("U1", "001"));

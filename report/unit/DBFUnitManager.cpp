@@ -127,11 +127,10 @@ void CDBFUnitManager::GetAllUnits(std::vector<std::string>& units)
 {
     if (!m_pCoverFile)
         return;
-    for (bool on = m_pCoverFile->MoveFirst(); on && !m_pCoverFile->IsEOF(); on = m_pCoverFile->MoveNext()) {
-        const std::string& key = m_pCoverFile->Key();
+    (void)m_pCoverFile->ForEachKey([&](const std::string& key) {
         if (!key.empty())
             units.push_back(key);
-    }
+    });
 }
 
 void CDBFUnitManager::GetUnitsOfReportType(const std::string& type, std::vector<std::string>& codes,

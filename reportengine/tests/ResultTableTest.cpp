@@ -86,6 +86,35 @@ TEST(ResultTableTest, ListBandsInKeyOrderWithTheTotalBelow)
     EXPECT_EQ("31.000000", table->GetCellValue(4, 1));
 }
 
+// Every result line has the height (or width) and hidden mark of the design
+// line it comes from, however many groups repeat it; the width is the one
+// the design reads.
+TEST(ResultTableTest, LinesKeepTheSizesAndHiddenMarksOfTheirDesignLines)
+{
+    auto design = MakeListDesign();
+    design->SetRowHeight(0, 20);
+    design->SetRowHeight(1, 30);
+    design->SetRowHeight(2, 40);
+    design->SetRowHidden(2, true);
+    design->SetColWidth(0, 50);
+    design->SetColWidth(1, 60);
+    design->SetColHidden(1, true);
+    ReportResult result(design.get(), 2);
+    for (const char* key : {"c", "a", "b", "d"})
+        AppendListRecord(result, *design, key, "1");
+    std::unique_ptr<CTable> table(result.CreateResultTable());
+    ASSERT_EQ(6, table->GetRowCount());
+    const std::vector<int> heights = {20, 30, 30, 30, 30, 40};
+    for (int row = 0; row < 6; ++row) {
+        EXPECT_EQ(heights[row], table->GetRowHeight(row, 1)) << row;
+        EXPECT_EQ(row == 5, table->IsRowHidden(row)) << row;
+    }
+    EXPECT_EQ(50, table->GetColWidth(0, 1));
+    EXPECT_FALSE(table->IsColHidden(0));
+    EXPECT_EQ(design->GetColWidth(1, 0), table->GetColWidth(1, 1));
+    EXPECT_TRUE(table->IsColHidden(1));
+}
+
 TEST(ResultTableTest, BandWithoutRecordsAppearsOnce)
 {
     auto design = MakeListDesign();
