@@ -3,15 +3,20 @@
 #include <cctype>
 #include <climits>
 
+#include <mysql++/dbdriver.h>
 #include <mysql++/mysql++.h>
 
 namespace Tessilon {
 
 std::string SqlTextLiteral(mysqlpp::Connection* connection, std::string_view text)
 {
+    // Escaped by the driver itself, as a query would do it, without making
+    // a query (a stream and its locale) for every value.
     std::string escaped;
-    mysqlpp::Query query = connection->query();
-    query.escape_string(&escaped, text.data(), text.size());
+    if (connection->connected())
+        connection->driver()->escape_string(&escaped, text.data(), text.size());
+    else
+        mysqlpp::DBDriver::escape_string_no_conn(&escaped, text.data(), text.size());
     std::string literal;
     literal.reserve(escaped.size() + 2);
     literal += '\'';
@@ -34,18 +39,44 @@ std::string SqlIdentifier(std::string_view name)
     return quoted;
 }
 
+namespace {
+
+// The statement goes to the driver directly, as Query::store hands it on,
+// without making a query (a stream and its locale) for each: a tree opened
+// level by level runs thousands of them.
+mysqlpp::StoreQueryResult SqlStoreResult(mysqlpp::Connection* connection, const std::string& sql, bool describeEmpty)
+{
+    mysqlpp::DBDriver* driver = connection->driver();
+    MYSQL_RES* result = driver->execute(sql.data(), sql.size()) ? driver->store_result() : nullptr;
+    if (result) {
+        if (!describeEmpty && mysql_num_rows(result) == 0) {
+            driver->free_result(result);
+            return {};
+        }
+        return mysqlpp::StoreQueryResult(result, driver, true);
+    }
+    // No result set and no error: a statement that returns no rows.
+    if (connection->errnum() == 0)
+        return {};
+    throw mysqlpp::BadQuery(connection->error(), connection->errnum());
+}
+
+}  // namespace
+
 mysqlpp::StoreQueryResult SqlStore(mysqlpp::Connection* connection, const std::string& sql)
 {
-    mysqlpp::Query query = connection->query();
-    query.enable_exceptions();
-    return query.store(sql.data(), sql.size());
+    return SqlStoreResult(connection, sql, true);
+}
+
+mysqlpp::StoreQueryResult SqlStoreRows(mysqlpp::Connection* connection, const std::string& sql)
+{
+    return SqlStoreResult(connection, sql, false);
 }
 
 void SqlExec(mysqlpp::Connection* connection, const std::string& sql)
 {
-    mysqlpp::Query query = connection->query();
-    query.enable_exceptions();
-    query.exec(sql);
+    if (!connection->driver()->execute(sql.data(), sql.size()))
+        throw mysqlpp::BadQuery(connection->error(), connection->errnum());
 }
 
 std::string SqlFieldText(const mysqlpp::String& field)

@@ -30,6 +30,9 @@ std::string SqlIdentifier(std::string_view name);
 // even on a connection whose exceptions are switched off, so a failed
 // statement never reads as an empty result.
 mysqlpp::StoreQueryResult SqlStore(mysqlpp::Connection* connection, const std::string& sql);
+// As SqlStore, for callers that only walk the rows: a result without rows
+// comes back as an empty result that does not describe its fields.
+mysqlpp::StoreQueryResult SqlStoreRows(mysqlpp::Connection* connection, const std::string& sql);
 // Runs a statement that returns no rows; throws as SqlStore.
 void SqlExec(mysqlpp::Connection* connection, const std::string& sql);
 
