@@ -90,8 +90,20 @@ int SqlLeadingInt(const mysqlpp::String& field)
 {
     if (field.is_null())
         return 0;
-    const char* p = field.data();
-    const char* end = p + field.length();
+    return SqlLeadingInt(field.data(), field.length());
+}
+
+std::string SqlFieldText(const char* data, std::size_t length)
+{
+    return data ? std::string(data, length) : std::string();
+}
+
+int SqlLeadingInt(const char* data, std::size_t length)
+{
+    if (!data)
+        return 0;
+    const char* p = data;
+    const char* end = p + length;
     while (p < end && std::isspace(static_cast<unsigned char>(*p)))
         ++p;
     bool negative = false;
@@ -111,6 +123,46 @@ int SqlLeadingInt(const mysqlpp::String& field)
     if (value < INT_MIN)
         return INT_MIN;
     return static_cast<int>(value);
+}
+
+SqlRawRows::SqlRawRows(mysqlpp::Connection* connection, const std::string& sql) : m_pConnection(connection)
+{
+    mysqlpp::DBDriver* driver = connection->driver();
+    m_pResult = driver->execute(sql.data(), sql.size()) ? driver->store_result() : nullptr;
+    if (!m_pResult && connection->errnum() != 0)
+        throw mysqlpp::BadQuery(connection->error(), connection->errnum());
+}
+
+SqlRawRows::~SqlRawRows()
+{
+    if (m_pResult)
+        m_pConnection->driver()->free_result(m_pResult);
+}
+
+std::size_t SqlRawRows::Rows() const
+{
+    return m_pResult ? std::size_t(mysql_num_rows(m_pResult)) : 0;
+}
+
+std::size_t SqlRawRows::Fields() const
+{
+    return m_pResult ? std::size_t(mysql_num_fields(m_pResult)) : 0;
+}
+
+bool SqlRawRows::Next()
+{
+    m_row = m_pResult ? mysql_fetch_row(m_pResult) : nullptr;
+    m_lengths = m_row ? mysql_fetch_lengths(m_pResult) : nullptr;
+    return m_row != nullptr;
+}
+
+mysqlpp::StoreQueryResult SqlRawRows::TakeStoreResult()
+{
+    if (!m_pResult)
+        return {};
+    st_mysql_res* result = m_pResult;
+    m_pResult = nullptr;
+    return mysqlpp::StoreQueryResult(result, m_pConnection->driver(), true);
 }
 
 }  // namespace Tessilon

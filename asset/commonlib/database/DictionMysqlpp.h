@@ -36,6 +36,11 @@ class Connection;
 class Row;
 }  // namespace mysqlpp
 
+namespace Tessilon {
+class CProgressDlg;
+class SqlRawRows;
+}  // namespace Tessilon
+
 using DictionCodeLess = CodeKeyLess;
 
 class TESSILON_API DictionMysqlpp : public ZelkorTable::Diction {
@@ -149,6 +154,9 @@ private:
     void ParentItemsOf(std::string_view code, std::vector<std::string>& list) const;
     int AddEntry(const std::string& code, CodeInfo info) const;
     void AddRow(const mysqlpp::Row& row) const;
+    // Adds every row of the result, a step of the progress window (when
+    // there is one) for each.
+    void AddRows(Tessilon::SqlRawRows& rows, Tessilon::CProgressDlg* progress) const;
     void DeleteRows(const std::string& code);
     void CopyCodes(const DictionMysqlpp& other);
 
