@@ -10,18 +10,18 @@ namespace Tessilon {
 
 std::string SqlTextLiteral(mysqlpp::Connection* connection, std::string_view text)
 {
-    // Escaped by the driver itself, as a query would do it, without making
-    // a query (a stream and its locale) for every value.
-    std::string escaped;
-    if (connection->connected())
-        connection->driver()->escape_string(&escaped, text.data(), text.size());
-    else
-        mysqlpp::DBDriver::escape_string_no_conn(&escaped, text.data(), text.size());
-    std::string literal;
-    literal.reserve(escaped.size() + 2);
-    literal += '\'';
-    literal += escaped;
-    literal += '\'';
+    // Escaped by the driver as a query would do it (by the connection's
+    // character set unless its last connecting step failed), without
+    // making a query (a stream and its locale) for every value; always
+    // with the length given, so that an empty view into a longer text
+    // stays empty.
+    std::string literal(text.size() * 2 + 3, '\'');
+    const std::size_t length =
+        *connection
+            ? connection->driver()->escape_string(literal.data() + 1, text.data(), text.size())
+            : mysqlpp::DBDriver::escape_string_no_conn(literal.data() + 1, text.data(), text.size());
+    literal[length + 1] = '\'';
+    literal.resize(length + 2);
     return literal;
 }
 
