@@ -2,9 +2,11 @@
 // DictionMysqlpp::LoadAllCodes against a plain mysql++ loop reading the same
 // rows into a map of code to meaning; and opening every level of a unit tree
 // of 3,010 units through MysqlUnitManager (GetRootUnits, then GetChildren of
-// every unit) against one select of all rows. Times are the process's CPU
-// time, so the server's work counts for neither side. The server is the test
-// fixture's: start it with
+// every unit) against one select of all rows, and against a plain mysql++
+// loop running the same 3,010 statements (each opened unit costs one round
+// trip, whose client side is most of the time: the kernel's TCP work counts
+// as the process's). Times are the process's CPU time, so the server's work
+// counts for neither side. The server is the test fixture's: start it with
 //   scripts/mariadb-fixture start /tmp/fixture.env
 // and run with ZK_MARIADB_FIXTURE=/tmp/fixture.env build/bin/asset_diction_bench
 // (stop it with scripts/mariadb-fixture stop /tmp/fixture.env).
@@ -162,6 +164,37 @@ void UnitsOneSelect(benchmark::State& state)
     }
 }
 
+
+// The statements of UnitsOpenEveryLevel, the same text in the same order,
+// run by a plain mysql++ loop that keeps nothing but the codes still to
+// open: what the round trips alone cost the client.
+void UnitsSameStatementsBare(benchmark::State& state)
+{
+    mysqlpp::Connection* c = BenchConnection().get();
+    const std::string significant = "length(trim(TRAILING '0' from bm))";
+    for (auto _ : state) {
+        std::vector<std::string> open;
+        for (const mysqlpp::Row& row : c->query("Select * from `danwei` where " + significant + " <= 2").store())
+            open.emplace_back(row["bm"].data(), row["bm"].length());
+        while (!open.empty()) {
+            const std::string code = open.back();
+            open.pop_back();
+            const std::size_t last = code.find_last_not_of('0');
+            std::size_t level = last == std::string::npos ? 0 : last + 1;
+            if (level > 8)
+                continue;
+            level += level % 2;
+            const std::string sql = "Select * from `danwei` where left(bm, " + std::to_string(level) + ") = '" +
+                                    code.substr(0, level) + "' and " + significant + " > " + std::to_string(level) +
+                                    " and " + significant + " <= " + std::to_string(level + 2);
+            for (const mysqlpp::Row& row : c->query(sql).store())
+                open.emplace_back(row["bm"].data(), row["bm"].length());
+        }
+        benchmark::DoNotOptimize(open);
+    }
+}
+
+BENCHMARK(UnitsSameStatementsBare)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(DictionLoadAllCodes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(DictionDirectMap)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(UnitsOpenEveryLevel)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
@@ -176,8 +209,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     if (!Prepare())
         return 1;
-    AssetBench::CpuRatioReporter reporter({{"LoadAllCodes / map", "DictionLoadAllCodes", "DictionDirectMap", "1.5"},
-                                     {"unit tree / one select", "UnitsOpenEveryLevel", "UnitsOneSelect", "3"}});
+    AssetBench::CpuRatioReporter reporter(
+        {{"LoadAllCodes / map", "DictionLoadAllCodes", "DictionDirectMap", "1.5"},
+         {"unit tree / one select", "UnitsOpenEveryLevel", "UnitsOneSelect", "3"},
+         {"unit tree / its statements bare", "UnitsOpenEveryLevel", "UnitsSameStatementsBare", "1.2"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     BenchConnection()->query(std::string("DROP DATABASE IF EXISTS ") + kDictionBenchDatabase).exec();

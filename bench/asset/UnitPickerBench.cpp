@@ -40,6 +40,7 @@ public:
         for (int a = 1; a <= 10; ++a) {
             std::snprintf(code, sizeof code, "%02d00000000", a);
             const int top = Add(++id, code, 0);
+            roots.push_back(top);
             for (int b = 1; b <= 10; ++b) {
                 std::snprintf(code, sizeof code, "%02d%02d000000", a, b);
                 const int middle = Add(++id, code, top);
@@ -50,11 +51,13 @@ public:
             }
         }
     }
-    void GetRootUnits(std::vector<int>& out) override { out = children[0]; }
+    void GetRootUnits(std::vector<int>& out) override { out = roots; }
     std::string GetUnitName(int id) override { return id == 0 ? "库存" : units[id].name; }
+    // The inventory (id 0) is no unit and has no children, as with the
+    // database's units: the tree opens it like any item.
     void GetChildren(int id, std::vector<int>& out) override
     {
-        auto it = children.find(id);
+        auto it = id == 0 ? children.end() : children.find(id);
         out = it == children.end() ? std::vector<int>() : it->second;
     }
     int GetUnitCount() override { return static_cast<int>(units.size()); }
@@ -79,13 +82,15 @@ public:
         std::string name;
     };
     std::map<int, Unit> units;
+    std::vector<int> roots;
     std::map<int, std::vector<int>> children;
 
 private:
     int Add(int id, const char* code, int parent)
     {
         units[id] = {code, "单位" + std::to_string(id)};
-        children[parent].push_back(id);
+        if (parent != 0)
+            children[parent].push_back(id);
         return id;
     }
 };
@@ -137,7 +142,7 @@ void BareTreeWidgetFill(benchmark::State& state)
         tree.clear();
         QList<QTreeWidgetItem*> items;
         items.append(new QTreeWidgetItem(QStringList(QStringLiteral("0000000000 库存"))));
-        for (int id : units.children[0])
+        for (int id : units.roots)
             items.append(BareItem(units, id));
         tree.addTopLevelItems(items);
         for (int i = 0; i < tree.topLevelItemCount(); ++i)

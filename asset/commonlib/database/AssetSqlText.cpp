@@ -3,20 +3,25 @@
 #include <cctype>
 #include <climits>
 
+#include <mysql++/dbdriver.h>
 #include <mysql++/mysql++.h>
 
 namespace Tessilon {
 
 std::string SqlTextLiteral(mysqlpp::Connection* connection, std::string_view text)
 {
-    std::string escaped;
-    mysqlpp::Query query = connection->query();
-    query.escape_string(&escaped, text.data(), text.size());
-    std::string literal;
-    literal.reserve(escaped.size() + 2);
-    literal += '\'';
-    literal += escaped;
-    literal += '\'';
+    // Escaped by the driver as a query would do it (by the connection's
+    // character set unless its last connecting step failed), without
+    // making a query (a stream and its locale) for every value; always
+    // with the length given, so that an empty view into a longer text
+    // stays empty.
+    std::string literal(text.size() * 2 + 3, '\'');
+    const std::size_t length =
+        *connection
+            ? connection->driver()->escape_string(literal.data() + 1, text.data(), text.size())
+            : mysqlpp::DBDriver::escape_string_no_conn(literal.data() + 1, text.data(), text.size());
+    literal[length + 1] = '\'';
+    literal.resize(length + 2);
     return literal;
 }
 
@@ -34,18 +39,44 @@ std::string SqlIdentifier(std::string_view name)
     return quoted;
 }
 
+namespace {
+
+// The statement goes to the driver directly, as Query::store hands it on,
+// without making a query (a stream and its locale) for each: a tree opened
+// level by level runs thousands of them.
+mysqlpp::StoreQueryResult SqlStoreResult(mysqlpp::Connection* connection, const std::string& sql, bool describeEmpty)
+{
+    mysqlpp::DBDriver* driver = connection->driver();
+    MYSQL_RES* result = driver->execute(sql.data(), sql.size()) ? driver->store_result() : nullptr;
+    if (result) {
+        if (!describeEmpty && mysql_num_rows(result) == 0) {
+            driver->free_result(result);
+            return {};
+        }
+        return mysqlpp::StoreQueryResult(result, driver, true);
+    }
+    // No result set and no error: a statement that returns no rows.
+    if (connection->errnum() == 0)
+        return {};
+    throw mysqlpp::BadQuery(connection->error(), connection->errnum());
+}
+
+}  // namespace
+
 mysqlpp::StoreQueryResult SqlStore(mysqlpp::Connection* connection, const std::string& sql)
 {
-    mysqlpp::Query query = connection->query();
-    query.enable_exceptions();
-    return query.store(sql.data(), sql.size());
+    return SqlStoreResult(connection, sql, true);
+}
+
+mysqlpp::StoreQueryResult SqlStoreRows(mysqlpp::Connection* connection, const std::string& sql)
+{
+    return SqlStoreResult(connection, sql, false);
 }
 
 void SqlExec(mysqlpp::Connection* connection, const std::string& sql)
 {
-    mysqlpp::Query query = connection->query();
-    query.enable_exceptions();
-    query.exec(sql);
+    if (!connection->driver()->execute(sql.data(), sql.size()))
+        throw mysqlpp::BadQuery(connection->error(), connection->errnum());
 }
 
 std::string SqlFieldText(const mysqlpp::String& field)
@@ -59,8 +90,20 @@ int SqlLeadingInt(const mysqlpp::String& field)
 {
     if (field.is_null())
         return 0;
-    const char* p = field.data();
-    const char* end = p + field.length();
+    return SqlLeadingInt(field.data(), field.length());
+}
+
+std::string SqlFieldText(const char* data, std::size_t length)
+{
+    return data ? std::string(data, length) : std::string();
+}
+
+int SqlLeadingInt(const char* data, std::size_t length)
+{
+    if (!data)
+        return 0;
+    const char* p = data;
+    const char* end = p + length;
     while (p < end && std::isspace(static_cast<unsigned char>(*p)))
         ++p;
     bool negative = false;
@@ -80,6 +123,46 @@ int SqlLeadingInt(const mysqlpp::String& field)
     if (value < INT_MIN)
         return INT_MIN;
     return static_cast<int>(value);
+}
+
+SqlRawRows::SqlRawRows(mysqlpp::Connection* connection, const std::string& sql) : m_pConnection(connection)
+{
+    mysqlpp::DBDriver* driver = connection->driver();
+    m_pResult = driver->execute(sql.data(), sql.size()) ? driver->store_result() : nullptr;
+    if (!m_pResult && connection->errnum() != 0)
+        throw mysqlpp::BadQuery(connection->error(), connection->errnum());
+}
+
+SqlRawRows::~SqlRawRows()
+{
+    if (m_pResult)
+        m_pConnection->driver()->free_result(m_pResult);
+}
+
+std::size_t SqlRawRows::Rows() const
+{
+    return m_pResult ? std::size_t(mysql_num_rows(m_pResult)) : 0;
+}
+
+std::size_t SqlRawRows::Fields() const
+{
+    return m_pResult ? std::size_t(mysql_num_fields(m_pResult)) : 0;
+}
+
+bool SqlRawRows::Next()
+{
+    m_row = m_pResult ? mysql_fetch_row(m_pResult) : nullptr;
+    m_lengths = m_row ? mysql_fetch_lengths(m_pResult) : nullptr;
+    return m_row != nullptr;
+}
+
+mysqlpp::StoreQueryResult SqlRawRows::TakeStoreResult()
+{
+    if (!m_pResult)
+        return {};
+    st_mysql_res* result = m_pResult;
+    m_pResult = nullptr;
+    return mysqlpp::StoreQueryResult(result, m_pConnection->driver(), true);
 }
 
 }  // namespace Tessilon

@@ -7,8 +7,11 @@
 // read leniently where the stored data of old installations may hold
 // anything.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+struct st_mysql_res;
 
 namespace mysqlpp {
 class Connection;
@@ -30,6 +33,9 @@ std::string SqlIdentifier(std::string_view name);
 // even on a connection whose exceptions are switched off, so a failed
 // statement never reads as an empty result.
 mysqlpp::StoreQueryResult SqlStore(mysqlpp::Connection* connection, const std::string& sql);
+// As SqlStore, for callers that only walk the rows: a result without rows
+// comes back as an empty result that does not describe its fields.
+mysqlpp::StoreQueryResult SqlStoreRows(mysqlpp::Connection* connection, const std::string& sql);
 // Runs a statement that returns no rows; throws as SqlStore.
 void SqlExec(mysqlpp::Connection* connection, const std::string& sql);
 
@@ -38,5 +44,38 @@ std::string SqlFieldText(const mysqlpp::String& field);
 // The leading decimal integer of a field (blanks and a sign before it
 // allowed), 0 when it has none or is NULL; out-of-range values are clamped.
 int SqlLeadingInt(const mysqlpp::String& field);
+
+// The rows of a statement's stored result as the client library holds
+// them, for bulk loaders that copy every field out at once: no mysqlpp::Row
+// (a buffer for each of its fields) is made for each row. Runs and throws
+// as SqlStore.
+class SqlRawRows {
+public:
+    SqlRawRows(mysqlpp::Connection* connection, const std::string& sql);
+    ~SqlRawRows();
+    SqlRawRows(const SqlRawRows&) = delete;
+    SqlRawRows& operator=(const SqlRawRows&) = delete;
+
+    std::size_t Rows() const;
+    std::size_t Fields() const;
+    // Steps to the next row; false after the last.
+    bool Next();
+    // A field of the current row; a NULL field is a null pointer.
+    const char* Data(std::size_t field) const { return m_row[field]; }
+    std::size_t Length(std::size_t field) const { return m_lengths[field]; }
+    // The result as mysqlpp rows, for readers that need them (what is left
+    // of it when rows were stepped over already).
+    mysqlpp::StoreQueryResult TakeStoreResult();
+
+private:
+    mysqlpp::Connection* m_pConnection;
+    st_mysql_res* m_pResult = nullptr;
+    char** m_row = nullptr;
+    const unsigned long* m_lengths = nullptr;
+};
+
+// SqlFieldText and SqlLeadingInt for a field of SqlRawRows.
+std::string SqlFieldText(const char* data, std::size_t length);
+int SqlLeadingInt(const char* data, std::size_t length);
 
 }  // namespace Tessilon

@@ -223,6 +223,32 @@ void DictionMysqlpp::AddRow(const mysqlpp::Row& row) const
                                                        Tessilon::SqlFieldText(row[3]), Tessilon::SqlLeadingInt(row[4])});
 }
 
+void DictionMysqlpp::AddRows(Tessilon::SqlRawRows& rows, Tessilon::CProgressDlg* progress) const
+{
+    // Fewer than the five columns: the rows go through mysqlpp rows, which
+    // fail on the first of them as a field index out of range.
+    if (rows.Rows() && rows.Fields() < 5) {
+        for (const mysqlpp::Row& row : rows.TakeStoreResult()) {
+            if (progress)
+                progress->StepIt();
+            AddRow(row);
+        }
+        return;
+    }
+    // The fields are copied out of the client library's rows directly: a
+    // whole table would otherwise be made into mysqlpp rows first, with a
+    // buffer of its own for every field.
+    while (rows.Next()) {
+        if (progress)
+            progress->StepIt();
+        AddEntry(Tessilon::SqlFieldText(rows.Data(0), rows.Length(0)),
+                 CodeInfo{Tessilon::SqlFieldText(rows.Data(1), rows.Length(1)),
+                          Tessilon::SqlLeadingInt(rows.Data(2), rows.Length(2)),
+                          Tessilon::SqlFieldText(rows.Data(3), rows.Length(3)),
+                          Tessilon::SqlLeadingInt(rows.Data(4), rows.Length(4))});
+    }
+}
+
 int DictionMysqlpp::LoadRootCodes() const
 {
     if (!m_pConnection)
@@ -237,8 +263,8 @@ int DictionMysqlpp::LoadRootCodes() const
         sql = "Select * from " + Table() + " where (length(trim(code)) <= " + first +
               " OR length(trim(TRAILING '0' from code)) <= " + first + ") " + ShowCondition("and ") + " ";
     }
-    for (const mysqlpp::Row& row : Tessilon::SqlStore(m_pConnection, sql))
-        AddRow(row);
+    Tessilon::SqlRawRows rows(m_pConnection, sql);
+    AddRows(rows, nullptr);
     return 1;
 }
 
@@ -293,9 +319,8 @@ int DictionMysqlpp::LoadChildrenCodes(const char* codeText) const
     const CodeLevel level = LevelOf(code);
     if (!level.hasChildren || !m_pConnection)
         return 1;
-    for (const mysqlpp::Row& row :
-         Tessilon::SqlStore(m_pConnection, "Select * from " + Table() + ChildCondition(code, level)))
-        AddRow(row);
+    Tessilon::SqlRawRows rows(m_pConnection, "Select * from " + Table() + ChildCondition(code, level));
+    AddRows(rows, nullptr);
     return 1;
 }
 
@@ -439,9 +464,10 @@ int DictionMysqlpp::LoadAllCodes(bool showAll)
     m_bShowAll = showAll;
     if (m_bLoaded)
         return 1;
-    const mysqlpp::StoreQueryResult rows =
-        m_pConnection ? Tessilon::SqlStore(m_pConnection, "Select * from " + Table() + " " + ShowCondition("where "))
-                      : mysqlpp::StoreQueryResult();
+    std::unique_ptr<Tessilon::SqlRawRows> rows;
+    if (m_pConnection)
+        rows = std::make_unique<Tessilon::SqlRawRows>(m_pConnection,
+                                                      "Select * from " + Table() + " " + ShowCondition("where "));
     DeleteAllItem();
     Tessilon::CProgressDlg progress;
     progress.Create(nullptr);
@@ -449,13 +475,11 @@ int DictionMysqlpp::LoadAllCodes(bool showAll)
     char status[512];
     std::snprintf(status, sizeof status, "正在装载代码字典 : %s...", m_strName.c_str());
     progress.SetStatus(status);
-    progress.SetRange(0, int(rows.num_rows()));
+    progress.SetRange(0, rows ? int(rows->Rows()) : 0);
     progress.SetStep(1);
     progress.SetPos(0);
-    for (const mysqlpp::Row& row : rows) {
-        progress.StepIt();
-        AddRow(row);
-    }
+    if (rows)
+        AddRows(*rows, &progress);
     m_bLoaded = true;
     progress.DestroyWindow();
     return 1;

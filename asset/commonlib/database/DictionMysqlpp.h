@@ -28,31 +28,20 @@
 #include <vector>
 
 #include "asset/commonlib/TessilonExport.h"
+#include "asset/commonlib/database/CodeKeyLess.h"
 #include "table/Diction.h"
-#include "table/GbkKeyLess.h"
 
 namespace mysqlpp {
 class Connection;
 class Row;
 }  // namespace mysqlpp
 
-// The byte order of the codes' GBK form, decided inline where the codes
-// first differ in ASCII (nearly always): a dictionary of many codes makes
-// millions of these comparisons while it loads.
-struct DictionCodeLess {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const
-    {
-        const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto x = static_cast<unsigned char>(a[i]);
-            const auto y = static_cast<unsigned char>(b[i]);
-            if (x != y)
-                return x < 0x80 && y < 0x80 ? x < y : GbkKeyLess::Compare(a, b) < 0;
-        }
-        return a.size() < b.size();
-    }
-};
+namespace Tessilon {
+class CProgressDlg;
+class SqlRawRows;
+}  // namespace Tessilon
+
+using DictionCodeLess = CodeKeyLess;
 
 class TESSILON_API DictionMysqlpp : public ZelkorTable::Diction {
 public:
@@ -165,6 +154,9 @@ private:
     void ParentItemsOf(std::string_view code, std::vector<std::string>& list) const;
     int AddEntry(const std::string& code, CodeInfo info) const;
     void AddRow(const mysqlpp::Row& row) const;
+    // Adds every row of the result, a step of the progress window (when
+    // there is one) for each.
+    void AddRows(Tessilon::SqlRawRows& rows, Tessilon::CProgressDlg* progress) const;
     void DeleteRows(const std::string& code);
     void CopyCodes(const DictionMysqlpp& other);
 

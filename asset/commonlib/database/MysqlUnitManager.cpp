@@ -64,7 +64,7 @@ std::string MysqlUnitManager::CacheRow(const mysqlpp::Row& row)
     const int id = row["id"].conv<int>(0);
     m_mapCodeToId[code] = id;
     m_mapIdToCode[id] = code;
-    m_mapUnits[code] = std::make_unique<UnitRecord>(UnitRecord{UnitFieldText(row, "name"), UnitFieldText(row, "xz")});
+    m_mapUnits.insert_or_assign(code, UnitRecord{UnitFieldText(row, "name"), UnitFieldText(row, "xz")});
     return code;
 }
 
@@ -108,19 +108,38 @@ void MysqlUnitManager::LoadRootCodes()
 
 int MysqlUnitManager::LoadChildCodes(const std::string& code)
 {
+    ChildrenOf(code);
+    return 1;
+}
+
+const MysqlUnitManager::CodeSet& MysqlUnitManager::ChildrenOf(const std::string& code)
+{
+    // The set stays where it is while rows are added to the maps.
     const CodeSet& children = m_mapChildren[code];
     if (!children.empty() || UnitSignificantPart(code).size() > 8 || !m_pConnection)
-        return 1;
+        return children;
     const std::size_t level = UnitLevelLength(code);
-    const std::string prefix = code.substr(0, level);
-    const std::string significant = "length(trim(TRAILING '0' from bm))";
-    const mysqlpp::StoreQueryResult rows = Tessilon::SqlStore(
-        m_pConnection, "Select * from " + Tessilon::SqlIdentifier(kUnitTable) + " where left(bm, " +
-                           std::to_string(prefix.size()) + ") = " + Tessilon::SqlTextLiteral(m_pConnection, prefix) +
-                           " and " + significant + " > " + std::to_string(level) + " and " + significant +
-                           " <= " + std::to_string(level + 2));
-    InsertChildItem(rows);
-    return 1;
+    const std::string_view prefix = std::string_view(code).substr(0, level);
+    static const std::string head = "Select * from " + Tessilon::SqlIdentifier(kUnitTable) + " where left(bm, ";
+    constexpr std::string_view significant = "length(trim(TRAILING '0' from bm))";
+    // Every unit opened costs one statement, most of them finding no rows:
+    // it is built in one buffer, and an empty result is not described.
+    std::string sql;
+    sql.reserve(head.size() + 2 * significant.size() + prefix.size() + 64);
+    sql += head;
+    sql += std::to_string(prefix.size());
+    sql += ") = ";
+    sql += Tessilon::SqlTextLiteral(m_pConnection, prefix);
+    sql += " and ";
+    sql += significant;
+    sql += " > ";
+    sql += std::to_string(level);
+    sql += " and ";
+    sql += significant;
+    sql += " <= ";
+    sql += std::to_string(level + 2);
+    InsertChildItem(Tessilon::SqlStoreRows(m_pConnection, sql));
+    return children;
 }
 
 void MysqlUnitManager::InsertChildItem(const mysqlpp::StoreQueryResult& result)
@@ -187,19 +206,23 @@ std::string MysqlUnitManager::GetUnitName(int id)
     if (!IsUnitExisted(id))
         return {};
     const auto record = m_mapUnits.find(m_mapIdToCode[id]);
-    return record == m_mapUnits.end() ? std::string() : record->second->name;
+    return record == m_mapUnits.end() ? std::string() : record->second.name;
 }
 
 void MysqlUnitManager::GetChildren(int id, std::vector<int>& out)
 {
-    if (!IsUnitExisted(id))
-        return;
-    const std::string code = m_mapIdToCode[id];
+    auto known = m_mapIdToCode.find(id);
+    if (known == m_mapIdToCode.end()) {
+        if (!IsUnitExisted(id))
+            return;
+        known = m_mapIdToCode.find(id);
+    }
+    // A copy: the rows read below may recode the id.
+    const std::string code = known == m_mapIdToCode.end() ? std::string() : known->second;
     if (code.empty())
         return;
     out.clear();
-    LoadChildCodes(code);
-    for (const std::string& child : m_mapChildren[code]) {
+    for (const std::string& child : ChildrenOf(code)) {
         const auto found = m_mapCodeToId.find(child);
         out.push_back(found == m_mapCodeToId.end() ? 0 : found->second);
     }
@@ -253,7 +276,7 @@ std::string MysqlUnitManager::GetCodeByID(int id)
 const char* MysqlUnitManager::GetUnitAttrib(const char* code)
 {
     const auto found = m_mapUnits.find(std::string_view(code ? code : ""));
-    return found == m_mapUnits.end() ? nullptr : found->second->nature.c_str();
+    return found == m_mapUnits.end() ? nullptr : found->second.nature.c_str();
 }
 
 void MysqlUnitManager::Clear()
@@ -318,7 +341,7 @@ void MysqlUnitManager::UpdateUnit(std::string oldCode, std::string newCode, std:
     if (oldCode == newCode) {
         const auto record = m_mapUnits.find(oldCode);
         if (record != m_mapUnits.end())
-            *record->second = UnitRecord{std::move(name), std::move(nature)};
+            record->second = UnitRecord{std::move(name), std::move(nature)};
         return;
     }
     if (m_pConnection)
@@ -351,5 +374,5 @@ void MysqlUnitManager::UpdateUnit(std::string oldCode, std::string newCode, std:
         m_mapIdToCode[unit] = newCode;
     }
     if (m_mapUnits.erase(oldCode))
-        m_mapUnits[newCode] = std::make_unique<UnitRecord>(UnitRecord{std::move(name), std::move(nature)});
+        m_mapUnits[newCode] = UnitRecord{std::move(name), std::move(nature)};
 }

@@ -15,14 +15,13 @@
 // read: lookups give empty names, id 0 and no units.
 
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "asset/commonlib/TessilonExport.h"
 #include "asset/commonlib/database/IUnit.h"
-#include "table/GbkKeyLess.h"
+#include "asset/commonlib/database/CodeKeyLess.h"
 
 namespace mysqlpp {
 class Connection;
@@ -65,7 +64,7 @@ public:
     void CheckUpLoad();
     void LoadRootCodes();
     int LoadChildCodes(const std::string& code);
-    int LoadAllChildCodes(const std::set<std::string, GbkKeyLess>& codes);
+    int LoadAllChildCodes(const std::set<std::string, CodeKeyLess>& codes);
     void LoadAllCodes();
     // The code itself (padded to 10 characters), then each ancestor code up
     // to the top level; a top-level code alone.
@@ -82,19 +81,21 @@ private:
         std::string name;
         std::string nature;
     };
-    using CodeSet = std::set<std::string, GbkKeyLess>;
+    using CodeSet = std::set<std::string, CodeKeyLess>;
 
     // Caches a row of `danwei` (code and id both ways, its record) and
     // gives its code.
     std::string CacheRow(const mysqlpp::Row& row);
     mysqlpp::StoreQueryResult SelectById(int id);
     mysqlpp::StoreQueryResult SelectByCode(const std::string& code);
+    // The children of a code, read unless they are there.
+    const CodeSet& ChildrenOf(const std::string& code);
 
     mysqlpp::Connection* m_pConnection = nullptr;
     std::map<int, std::string> m_mapIdToCode;
-    std::map<std::string, int, GbkKeyLess> m_mapCodeToId;
+    std::map<std::string, int, CodeKeyLess> m_mapCodeToId;
     bool m_bRootLoaded = false;
-    std::map<std::string, std::unique_ptr<UnitRecord>, GbkKeyLess> m_mapUnits;
-    std::map<std::string, CodeSet, GbkKeyLess> m_mapChildren;
+    std::map<std::string, UnitRecord, CodeKeyLess> m_mapUnits;
+    std::map<std::string, CodeSet, CodeKeyLess> m_mapChildren;
     CodeSet m_setRoots;
 };

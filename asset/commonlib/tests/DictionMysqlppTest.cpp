@@ -445,6 +445,30 @@ TEST_F(DictionMysqlppTest, BadRowsAndMissingTables)
     EXPECT_THROW(unchecked->GetItemName("01"), mysqlpp::BadQuery);
 }
 
+TEST_F(DictionMysqlppTest, TablesOfOtherWidths)
+{
+    // Fewer than the five columns fail on the first row, more are ignored.
+    Run("create table dic_narrow (code varchar(40), CodeMean varchar(100), `show` int)");
+    Run("insert into dic_narrow values ('01', 'a', 1)");
+    Run("create table dic_wide like dic_sblb");
+    Run("alter table dic_wide add column extra int");
+    Run("insert into dic_wide values ('01', '宽', ' 2', 'S', 1, 7), ('0101', NULL, 0, NULL, 0, NULL)");
+    DictCodes out;
+    EXPECT_THROW(Make("dic_narrow")->GetRootItems(out), mysqlpp::BadIndex);
+    EXPECT_THROW(Make("dic_narrow")->LoadAllCodes(true), mysqlpp::BadIndex);
+    Run("delete from dic_narrow");
+    EXPECT_EQ(Make("dic_narrow")->LoadAllCodes(true), 1);
+
+    auto wide = Make("dic_wide");
+    wide->LoadAllCodes(true);
+    EXPECT_EQ(wide->GetItemName("01"), "宽");
+    EXPECT_EQ(wide->IsCustomItem("01"), 2);
+    EXPECT_EQ(wide->GetSysCode("01"), "S");
+    EXPECT_EQ(wide->GetShow("0101"), 0);
+    wide->GetChildren("01", out);
+    EXPECT_EQ(out, DictCodes({"0101"}));
+}
+
 TEST_F(DictionMysqlppTest, TwentyThousandCodesInOneLevel)
 {
     Run("create table dic_big like dic_sblb");

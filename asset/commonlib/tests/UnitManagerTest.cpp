@@ -259,6 +259,20 @@ TEST_F(UnitManagerTest, CodesWithQuotesAndTrailBytesAreValues)
     EXPECT_EQ(Scalar("select count(*) from danwei"), "4");
 }
 
+TEST_F(UnitManagerTest, AUnitCodedAllZerosReadsTheTopLevel)
+{
+    // Its level prefix is empty, so opening it selects the codes of one
+    // significant level: they are cached (as top-level units), none of
+    // them listed under it.
+    Run("insert into danwei (id, bm, name, xz) values (9, '0000000000', '全部', '0')");
+    UnitIds ids = {7};
+    units.GetChildren(9, ids);
+    EXPECT_TRUE(ids.empty());
+    const long before = Selects();
+    EXPECT_EQ(units.GetCodeByID(1), "0100000000");
+    EXPECT_EQ(Selects() - before, 0);
+}
+
 TEST_F(UnitManagerTest, BadRowsAndFailedStatementsReachTheCaller)
 {
     Run("alter table danwei modify id varchar(10)");
