@@ -17,6 +17,7 @@
 // directly rather than through its property table.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -50,7 +51,7 @@ private:
     CScriptDateCache m_dates;
     // Lower-cased column name to its index; of two names that differ only in
     // case, the later column.
-    std::map<std::string, std::size_t> m_columns;
+    std::map<std::string, std::size_t, std::less<>> m_columns;
     // Columns found by the engine's key of the name: open addressing over a
     // few neighbouring entries from the key's slot, the home entry replaced
     // when all are taken. A hit is checked against the name, as a key may
