@@ -60,7 +60,7 @@ bool MysqlEngineKeepsText(std::string_view text)
     const auto* const end = p + text.size();
     while (p < end) {
         const unsigned char c = *p;
-        if (c >= 0x01 && c < 0x80) {
+        if (c < 0x80) {
             ++p;
             continue;
         }
@@ -84,7 +84,7 @@ bool MysqlEngineKeepsText(std::string_view text)
             else if (c == 0xF4)
                 high = 0x8F;
         } else {
-            return false;  // NUL, a continuation byte, C0, C1, F5-FF
+            return false;  // a continuation byte, C0, C1, F5-FF
         }
         if (static_cast<std::size_t>(end - p) < length || p[1] < low || p[1] > high)
             return false;

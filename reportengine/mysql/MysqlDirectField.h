@@ -18,7 +18,7 @@
 //
 // A value it cannot tell as the script would is left to the script for
 // that row: a number text that only mysqlpp's conversion decides, a text
-// the engine would not give back byte for byte (not UTF-8, a NUL), a value
+// the engine would not give back byte for byte (not UTF-8), a value
 // missing from the row. Date and time columns are always left to the
 // script: their Date object, which other scripts may hold, is set by the
 // read.
@@ -68,5 +68,5 @@ std::string_view MysqlScriptName(std::string_view script);
 
 // Whether the engine gives the text back byte for byte as a string value:
 // well-formed UTF-8 (no overlong form, surrogate or code point past
-// U+10FFFF) without NUL.
+// U+10FFFF).
 bool MysqlEngineKeepsText(std::string_view text);
