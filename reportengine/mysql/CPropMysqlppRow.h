@@ -9,7 +9,9 @@
 // to row; NULL as 1 January 1900, 00:00:00. A read before the first row, or
 // of a value the library cannot convert, gives no value. Writing is refused
 // (the columns are read-only). The value type of a column is taken once, on
-// its first read; numbers are read from the value's bytes.
+// its first read; numbers are read from the value's bytes. Every read is
+// told to the source (NoteColumnRead), which learns from it whether a cell
+// script that names a column reads that column (MysqlDirectField.h).
 //
 // A fill reads every column of every record, millions of reads: a name is
 // found by the engine's key of it in a table that holds every column once
