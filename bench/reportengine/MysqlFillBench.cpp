@@ -3,7 +3,9 @@
 // (MysqlStoredResult, run through mysql++'s connection) and filled
 // into a list design whose cells read the columns as globals, against the
 // MariaDB C API storing the same rows, fetching them and converting every
-// number with strtod. Both run in turn in every repetition; the summary
+// number with strtod. Each cell only names its column, so after the first
+// row the record source reads the values without the cells' scripts
+// (MysqlDirectField). Both run in turn in every repetition; the summary
 // gives the median ratio of their CPU time (target: at most 3) with the
 // wall time beside. The server's own time is in neither: it runs in another
 // process. The server is the test fixture's: start it with

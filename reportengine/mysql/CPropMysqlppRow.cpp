@@ -3,46 +3,17 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
-#include <typeinfo>
 
 #include <mysql++/datetime.h>
 #include <mysql++/mystring.h>
 #include <mysql++/result.h>
 #include <mysql++/row.h>
-#include <mysql++/sql_types.h>
 
-#include "reportengine/mysql/MysqlNumberText.h"
+#include "reportengine/mysql/MysqlColumnValue.h"
 #include "reportengine/mysql/MysqlStoredResult.h"
 #include "reportengine/mysql/MysqlppReportDatasource.h"
 
-// Unknown: the column has not been read yet.
-enum class MysqlValueKind : unsigned char { Unknown, Floating, Signed, Unsigned, Text, Date, Time, DateTime, Other };
-
 namespace {
-
-MysqlValueKind MysqlKindOf(const mysqlpp::mysql_type_info& type)
-{
-    const std::type_info& c = type.base_type().c_type();
-    if (c == typeid(mysqlpp::sql_double) || c == typeid(mysqlpp::sql_float))
-        return MysqlValueKind::Floating;
-    if (c == typeid(mysqlpp::sql_tinyint) || c == typeid(mysqlpp::sql_smallint) || c == typeid(mysqlpp::sql_int) ||
-        c == typeid(mysqlpp::sql_bigint) || c == typeid(long) || c == typeid(char) || c == typeid(signed char) ||
-        c == typeid(bool))
-        return MysqlValueKind::Signed;
-    if (c == typeid(mysqlpp::sql_tinyint_unsigned) || c == typeid(mysqlpp::sql_smallint_unsigned) ||
-        c == typeid(mysqlpp::sql_int_unsigned) || c == typeid(mysqlpp::sql_bigint_unsigned) ||
-        c == typeid(unsigned long) || c == typeid(unsigned char))
-        return MysqlValueKind::Unsigned;
-    if (c == typeid(std::string))
-        return MysqlValueKind::Text;
-    if (c == typeid(mysqlpp::Date))
-        return MysqlValueKind::Date;
-    if (c == typeid(mysqlpp::Time))
-        return MysqlValueKind::Time;
-    if (c == typeid(mysqlpp::DateTime))
-        return MysqlValueKind::DateTime;
-    return MysqlValueKind::Other;
-}
 
 // An integer as a script integer when it fits 32 bits, else as a floating
 // number of the same value.
@@ -52,14 +23,6 @@ void MysqlSetInteger(ScriptSlot& vp, long double value)
         vp.SetInt(static_cast<int>(value));
     else
         vp.SetNumber(static_cast<double>(value));
-}
-
-std::string LowerMysqlName(std::string name)
-{
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return name;
 }
 
 // The entries of the column cache looked at from a key's slot.
@@ -76,8 +39,8 @@ bool MysqlAsciiName(const std::string& name)
 CPropMysqlppRow::CPropMysqlppRow(MysqlppReportDatasource* source) : m_pSource(source)
 {
     const std::size_t columns = source ? source->GetColumnCount() : 0;
-    for (std::size_t i = 0; i < columns; ++i)
-        m_columns[LowerMysqlName(source->GetColumnName(i))] = i;
+    if (source)
+        m_columns = MysqlColumnsByName(*source);
     m_kinds.assign(columns, MysqlValueKind::Unknown);
     m_dates.Resize(columns);
     // Room for every column four times over, so that neighbours seldom
@@ -137,6 +100,7 @@ int CPropMysqlppRow::ReadColumn(JSContext* cx, std::size_t index, ScriptSlot vp)
     // Before the first row, or a value the library cannot convert: no value.
     if (!m_pSource || index >= m_kinds.size())
         return 1;
+    m_pSource->NoteColumnRead(index);
     const MysqlStoredResult* stored = m_pSource->GetCurrentStoredRows();
     if (!(stored ? stored->GetValue(index, bytes, null) : m_pSource->GetValue(index, bytes, null)))
         return 1;
@@ -150,31 +114,23 @@ int CPropMysqlppRow::ReadColumn(JSContext* cx, std::size_t index, ScriptSlot vp)
         // Numbers straight from the value's bytes; conv, with its string
         // stream, only for the texts it alone decides.
         auto value = [&] { return mysqlpp::String(bytes.data(), bytes.size(), m_pSource->GetColumnType(index), null); };
-        switch (kind) {
-        case MysqlValueKind::Floating: {
-            double number = 0;
-            if (!null && !MysqlReadDouble(bytes, number))
-                number = value().conv(0.0);
-            vp.SetNumber(number);
+        if (MysqlIsNumberKind(kind)) {
+            long double number = 0;
+            if (!MysqlReadNumber(kind, bytes, null, number)) {
+                if (kind == MysqlValueKind::Floating)
+                    number = value().conv(0.0);
+                else if (kind == MysqlValueKind::Signed)
+                    number = static_cast<long double>(value().conv(0LL));
+                else
+                    number = static_cast<long double>(value().conv(0ULL));
+            }
+            if (kind == MysqlValueKind::Floating)
+                vp.SetNumber(static_cast<double>(number));
+            else
+                MysqlSetInteger(vp, number);
             return 1;
         }
-        case MysqlValueKind::Signed: {
-            long long number = 0;
-            if (!null && !MysqlReadSigned(bytes, number))
-                number = value().conv(0LL);
-            MysqlSetInteger(vp, static_cast<long double>(number));
-            return 1;
-        }
-        case MysqlValueKind::Unsigned: {
-            unsigned long long number = 0;
-            if (!null && !MysqlReadUnsigned(bytes, number))
-                number = value().conv(0ULL);
-            MysqlSetInteger(vp, static_cast<long double>(number));
-            return 1;
-        }
-        default:
-            return ReadOtherColumn(cx, index, kind, bytes, null, vp);
-        }
+        return ReadOtherColumn(cx, index, kind, bytes, null, vp);
     } catch (const std::exception&) {
         return 1;
     }

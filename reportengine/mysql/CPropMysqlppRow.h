@@ -9,7 +9,9 @@
 // to row; NULL as 1 January 1900, 00:00:00. A read before the first row, or
 // of a value the library cannot convert, gives no value. Writing is refused
 // (the columns are read-only). The value type of a column is taken once, on
-// its first read; numbers are read from the value's bytes.
+// its first read; numbers are read from the value's bytes. Every read is
+// told to the source (NoteColumnRead), which learns from it whether a cell
+// script that names a column reads that column (MysqlDirectField.h).
 //
 // A fill reads every column of every record, millions of reads: a name is
 // found by the engine's key of it in a table that holds every column once
@@ -17,6 +19,7 @@
 // directly rather than through its property table.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -50,7 +53,7 @@ private:
     CScriptDateCache m_dates;
     // Lower-cased column name to its index; of two names that differ only in
     // case, the later column.
-    std::map<std::string, std::size_t> m_columns;
+    std::map<std::string, std::size_t, std::less<>> m_columns;
     // Columns found by the engine's key of the name: open addressing over a
     // few neighbouring entries from the key's slot, the home entry replaced
     // when all are taken. A hit is checked against the name, as a key may

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "reportengine/mysql/MysqlColumnValue.h"
+#include "reportengine/mysql/MysqlDirectField.h"
 #include "reportengine/mysql/MysqlStoredResult.h"
 
 MysqlppReportDatasource::MysqlppReportDatasource(mysqlpp::StoreQueryResult* result) : m_pResult(result) {}
@@ -22,6 +24,7 @@ int MysqlppReportDatasource::GetRecordCount()
 
 int MysqlppReportDatasource::Next()
 {
+    EndWatch();
     if (m_pStored) {
         // Only while rows are left: the one past the last is never fetched,
         // so the last row stays current.
@@ -78,4 +81,26 @@ bool MysqlppReportDatasource::GetValue(std::size_t index, std::string_view& byte
     null = value.is_null();
     bytes = null ? std::string_view() : std::string_view(value.data(), value.length());
     return true;
+}
+
+std::unique_ptr<ReportDirectField> MysqlppReportDatasource::GetDirectField(const CTable*, const std::string& script)
+{
+    return MysqlDirectField::Make(*this, script);
+}
+
+std::size_t MysqlppReportDatasource::FindColumnByName(std::string_view name)
+{
+    if (!m_bColumnsNamed) {
+        m_columnsByName = MysqlColumnsByName(*this);
+        m_bColumnsNamed = true;
+    }
+    const auto found = m_columnsByName.find(name);
+    return found == m_columnsByName.end() ? kNoColumn : found->second;
+}
+
+void MysqlppReportDatasource::SettleWatchedField(std::size_t index)
+{
+    MysqlDirectField* field = m_pWatchedField;
+    m_pWatchedField = nullptr;
+    field->Settle(index);
 }

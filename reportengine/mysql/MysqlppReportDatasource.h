@@ -6,8 +6,15 @@
 // the next row current, forwards only. No row is copied, so the result is
 // the caller's and must outlive the source and every engine that reads
 // through it.
+//
+// A fill without a common script may leave the cells whose script is only
+// a column's name to the source (GetDirectField, MysqlDirectField.h): it
+// reads the current row's value and writes the text the script would give.
 
 #include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,6 +24,7 @@
 #include "reportengine/ReportDataSource.h"
 #include "reportengine/mysql/VelquardExport.h"
 
+class MysqlDirectField;
 class MysqlStoredResult;
 
 class VELQUARD_API MysqlppReportDatasource : public ReportDataSource {
@@ -46,11 +54,42 @@ public:
     // is theirs, read without a call here.
     const MysqlStoredResult* GetCurrentStoredRows() const { return m_nNext > 0 ? m_pStored : nullptr; }
 
+    // A field for a cell script that only names a column (its name in lower
+    // case, as the fill lower-cases scripts) of a number or text type; null
+    // for any other script, which then runs.
+    std::unique_ptr<ReportDirectField> GetDirectField(const CTable* design, const std::string& script) override;
+    // Told by the row object of every read of a column by a script, so that
+    // a field can see that its script reads its column (MysqlDirectField).
+    void NoteColumnRead(std::size_t index)
+    {
+        if (m_pWatchedField)
+            SettleWatchedField(index);
+    }
+
 private:
+    friend class MysqlDirectField;
+    static constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+    // The column a script reads by the name, or kNoColumn.
+    std::size_t FindColumnByName(std::string_view name);
+    // The watched field gets the column read, or kNoColumn when the fill
+    // asked the source for something else first.
+    void SettleWatchedField(std::size_t index);
+    void EndWatch()
+    {
+        if (m_pWatchedField)
+            SettleWatchedField(kNoColumn);
+    }
+
     mysqlpp::StoreQueryResult* m_pResult = nullptr;
     MysqlStoredResult* m_pStored = nullptr;
     std::size_t m_nNext = 0;
     // The last row Next made current of a stored result: the client library
     // gives no row after the last, so the source keeps it current.
     bool m_bStoredEnded = false;
+    // The field whose script runs now for the first time, waiting for the
+    // first column read; null when none is.
+    MysqlDirectField* m_pWatchedField = nullptr;
+    // The columns by their lower-cased names, made for the first field.
+    std::map<std::string, std::size_t, std::less<>> m_columnsByName;
+    bool m_bColumnsNamed = false;
 };

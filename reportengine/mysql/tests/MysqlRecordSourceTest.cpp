@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "reportengine/mysql/MysqlStoredResult.h"
 #include "reportengine/mysql/MysqlppReportDatasource.h"
 #include "script/JSScriptRuntime.h"
+#include "script/ScriptEngine.h"
 #include "table/CellPropertyKeys.h"
 #include "table/Properties.h"
 #include "table/StyleManager.h"
@@ -97,6 +99,36 @@ protected:
         std::string out;
         const std::string text = predeal ? CScriptEngine::PredealScript(script) : std::string(script);
         return engine.Eval("", text.c_str(), out) ? out : std::string("<failed>");
+    }
+
+    // Reads every row as a fill does: through the source's field of a
+    // script where it gives one and reads, else by the script. Each text
+    // read without the script is checked against the script's text;
+    // gives, by script, how many values were read without it.
+    static std::map<std::string, int> ReadRowsAsAFill(MysqlppReportDatasource& source, CScriptEngine& engine,
+                                                      const std::vector<std::string>& scripts)
+    {
+        std::vector<CompiledScript*> compiled;
+        std::vector<std::unique_ptr<ReportDirectField>> fields;
+        std::map<std::string, int> direct;
+        for (const std::string& script : scripts) {
+            const std::string text = CScriptEngine::PredealScript(script);
+            compiled.push_back(engine.Compile(text.c_str(), "", 0));
+            fields.push_back(source.GetDirectField(nullptr, text));
+            direct[script] = 0;
+        }
+        for (int row = 1; source.Next(); ++row) {
+            for (std::size_t i = 0; i < scripts.size(); ++i) {
+                std::string text;
+                const bool read = fields[i] && fields[i]->Read(text);
+                const std::string expected = JsReportEngine::EvalScript(&engine, compiled[i]);
+                if (!read)
+                    continue;
+                EXPECT_EQ(expected, text) << scripts[i] << ", row " << row;
+                ++direct[scripts[i]];
+            }
+        }
+        return direct;
     }
 
     mysqlpp::Connection connection{false};
@@ -385,6 +417,123 @@ TEST_P(MysqlBothResultsTest, ListTemplateGivesTheSumsOfAGroupBy)
         EXPECT_EQ(sum, table->GetCellValue(row, 1)) << expected[i][0];
     }
     EXPECT_TRUE(g_mysqlErrors.empty());
+}
+
+// A cell whose script only names a column is read by the source with the
+// very text its script gives, from the second row on (the first shows that
+// the name reads the column); everything else keeps its script.
+TEST_P(MysqlBothResultsTest, ColumnReadsMatchScripts)
+{
+    Run("CREATE TABLE t (k INT, d DOUBLE NULL, f FLOAT NULL, i INT NULL, ti TINYINT NULL, dm DECIMAL(20,4) NULL, "
+        "b BIGINT NULL, ub BIGINT UNSIGNED NULL, txt VARCHAR(20) NULL, bin VARBINARY(20) NULL, dt DATE NULL, "
+        "ts DATETIME NULL, MiXed INT NULL)");
+    Run("INSERT INTO t VALUES "
+        "(1, 12.5, 0.1, 7, 1, 12.34, 9223372036854775807, 18446744073709551615, '北京分公司', 'plain', "
+        "'2004-01-31', '2004-03-01 13:14:15', 1), "
+        "(2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+        // GBK bytes (of 北京, row 3) and an encoded surrogate (row 5) are no
+        // text the engine keeps; a NUL (row 4) it keeps.
+        "(3, -2.5e-7, -3, -2147483648, -128, -0.0001, -9223372036854775808, 0, '', x'B1B1BEA9', '1999-12-31', "
+        "'1999-12-31 23:59:58', 3), "
+        // Whole numbers just inside and outside what reads as an integer.
+        "(4, 1073741823, 1e30, 1073741824, 0, 99999999999999.9999, 4000000000, 4000000000, '😀 a\tb', x'610062', "
+        "'2004-02-29', NULL, -1073741824), "
+        "(5, 1e300, 3.25, -1073741825, 127, 0.5, -1, 1, 'Ünïcödé', x'EDA080', NULL, NULL, 5)");
+    std::unique_ptr<MysqlppReportDatasource> rows =
+        Source("SELECT *, d AS 金额, k * 10 AS Dup, k * 100 AS DUP FROM t ORDER BY k", GetParam());
+    CScriptMysqlppEngine engine;
+    ASSERT_EQ(1, engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), rows.get()));
+    const std::map<std::string, int> direct = ReadRowsAsAFill(
+        *rows, engine,
+        {"k", "d", "f", "i", "ti", "dm", "b", "ub", "txt", "bin", "dt", "ts", "mixed", "MIXED", "MiXed", "金额",
+         "dup", "d;", "d \n", "nosuch", "d * 2", "(d)", "this", "typeof d"});
+    // Rows 2 to 5 of every plain read of a number or text, but for the
+    // texts the engine would not keep; never a date, a missing column or
+    // more than a name.
+    const std::map<std::string, int> expected = {
+        {"k", 4}, {"d", 4}, {"f", 4}, {"i", 4}, {"ti", 4}, {"dm", 4}, {"b", 4}, {"ub", 4}, {"txt", 4},
+        {"bin", 2}, {"dt", 0}, {"ts", 0}, {"mixed", 4}, {"MIXED", 4}, {"MiXed", 4}, {"金额", 4}, {"dup", 4},
+        {"d;", 4}, {"d \n", 4}, {"nosuch", 0}, {"d * 2", 0}, {"(d)", 0}, {"this", 0}, {"typeof d", 0}};
+    EXPECT_EQ(expected, direct);
+}
+
+// The texts of a fill are the same with the source's reads as with the
+// scripts (a common script makes every cell run its script), errors of
+// missing columns included.
+TEST_P(MysqlBothResultsTest, FillMatchesScriptPath)
+{
+    Run("CREATE TABLE t (region VARCHAR(20), amount DOUBLE NULL, n BIGINT UNSIGNED NULL, note VARCHAR(20) NULL)");
+    Run("INSERT INTO t VALUES ('north', 10.5, 18446744073709551615, '北'), ('south', NULL, 3, NULL), "
+        "('north', 1.25, NULL, ''), ('east', -0.125, 1073741824, 'x'), ('south', 0.5, 0, 'y')");
+    auto design = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "S1", "清单");
+    design->OnNewTable(1, 6, 0, 0);
+    Properties textCell;
+    textCell.SetString(ZelkorTable::CommandCellsPropertyKeys::PROP_dataType, "text");
+    for (int col : {0, 3}) {
+        CCell& cell = design->GetCell(0, col);
+        cell.SetStyle(design->GetStyleManager()->NewStyle(cell.GetStyle(), textCell, nullptr));
+    }
+    ReportEngine::SetCellFill(&design->GetCell(0, 0), 2);
+    const char* const cells[] = {"Region", "AMOUNT", "n", "note", "nosuch", "amount * 2"};
+    for (int col = 0; col < 6; ++col)
+        design->SetCellValue(0, col, cells[col]);
+
+    std::vector<std::vector<std::string>> tables;
+    std::vector<std::vector<std::string>> errors;
+    for (const char* common : {"", "0;"}) {
+        ReportTemplate reportTemplate;
+        reportTemplate.SetTemplates({design.get()});
+        reportTemplate.SetCommonScript(common);
+        std::unique_ptr<MysqlppReportDatasource> source = Source("SELECT * FROM t", GetParam());
+        CScriptMysqlppEngine engine;
+        ASSERT_EQ(1, engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), source.get()));
+        g_mysqlErrors.clear();
+        JsReportEngine fill(&engine);
+        std::vector<CTable*> results = fill.FillReport(&reportTemplate, source.get());
+        ASSERT_EQ(1u, results.size());
+        std::unique_ptr<CTable> table(results[0]);
+        std::vector<std::string> texts;
+        for (int row = 0; row < table->GetRowCount(); ++row)
+            for (int col = 0; col < table->GetColumnCount(); ++col)
+                texts.push_back(table->GetCellValue(row, col));
+        tables.push_back(texts);
+        errors.push_back(g_mysqlErrors);
+    }
+    EXPECT_EQ(tables[1], tables[0]);
+    EXPECT_EQ(errors[1], errors[0]);
+    EXPECT_EQ(5u, errors[0].size());  // "nosuch" in every record
+    EXPECT_EQ(18u, tables[0].size());  // north, south, east
+}
+
+// A name that the fill's engine binds to anything but the source's row
+// object keeps its script, however the source would read the column.
+TEST_F(MysqlRecordSourceTest, NamesBoundElsewhereKeepTheirScripts)
+{
+    Run("CREATE TABLE t (amount DOUBLE, note VARCHAR(20))");
+    Run("INSERT INTO t VALUES (1.5, 'a'), (2.5, 'b'), (3.5, 'c')");
+    const std::vector<std::string> scripts = {"amount", "note"};
+    const std::map<std::string, int> none = {{"amount", 0}, {"note", 0}};
+
+    // An engine without the row object: the names are its own globals.
+    {
+        std::unique_ptr<MysqlppReportDatasource> source = Source("SELECT * FROM t", false);
+        CScriptMysqlppEngine bound;
+        ASSERT_EQ(1, bound.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), source.get()));
+        CScriptEngine other;
+        ASSERT_EQ(1, other.Init(JSScriptRuntime::GetInstance()->GetJSRuntime()));
+        ASSERT_EQ("", Eval(other, "var amount = 7, note = 'other'; ''"));
+        EXPECT_EQ(none, ReadRowsAsAFill(*source, other, scripts));
+    }
+    // The row object's engine, where a declaration of the scripts hides
+    // the row's columns.
+    {
+        std::unique_ptr<MysqlppReportDatasource> source = Source("SELECT * FROM t", true);
+        CScriptMysqlppEngine engine;
+        ASSERT_EQ(1, engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), source.get()));
+        ASSERT_EQ("", Eval(engine, "let amount = 7; const note = 'hidden'; ''"));
+        EXPECT_EQ(none, ReadRowsAsAFill(*source, engine, scripts));
+    }
+    EXPECT_TRUE(g_mysqlErrors.empty()) << g_mysqlErrors.front();
 }
 
 }  // namespace
