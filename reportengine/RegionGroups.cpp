@@ -1,15 +1,15 @@
 #include "reportengine/RegionGroups.h"
 
-#include <tuple>
+#include <algorithm>
 
-#include "reportengine/RegionValue.h"
+#include "table/GbkKeyLess.h"
 
 RegionGroups::RegionGroups() = default;
 RegionGroups::~RegionGroups() = default;
 
 bool RegionGroups::IsPastLast(std::string_view key) const
 {
-    return m_groups.empty() || GbkKeyLess::Compare(m_groups.rbegin()->first, key) < 0;
+    return !m_pLast || GbkKeyLess::Compare(m_pLast->key, key) < 0;
 }
 
 RegionValue* RegionGroups::Find(std::string_view key) const
@@ -18,24 +18,51 @@ RegionValue* RegionGroups::Find(std::string_view key) const
         return nullptr;
     if (!m_bIndexed) {
         m_index.reserve(m_groups.size());
-        for (const auto& [text, group] : m_groups)
-            m_index.emplace(std::string_view(text), group.get());
+        for (Group& group : const_cast<std::deque<Group>&>(m_groups))
+            m_index.emplace(std::string_view(group.key), &group.value);
         m_bIndexed = true;
     }
     auto it = m_index.find(key);
     return it == m_index.end() ? nullptr : it->second;
 }
 
-RegionValue* RegionGroups::Add(std::string_view key, std::unique_ptr<RegionValue> value)
+RegionValue* RegionGroups::Add(std::string_view key, FloatRegion* region)
 {
-    Map::iterator it;
-    bool added = true;
-    if (IsPastLast(key)) {
-        it = m_groups.emplace_hint(m_groups.end(), std::string(key), std::move(value));
-    } else {
-        std::tie(it, added) = m_groups.emplace(std::string(key), std::move(value));
+    const bool pastLast = IsPastLast(key);
+    if (!pastLast) {
+        // Not past the last key: it may be held already.
+        if (RegionValue* found = Find(key))
+            return found;
     }
-    if (added && m_bIndexed)
-        m_index.emplace(std::string_view(it->first), it->second.get());
-    return it->second.get();
+    Group& group = m_groups.emplace_back(key, region);
+    m_order.push_back(&group);
+    if (pastLast)
+        m_pLast = &group;
+    else
+        m_bSorted = false;
+    if (m_bIndexed)
+        m_index.emplace(std::string_view(group.key), &group.value);
+    return &group.value;
+}
+
+void RegionGroups::SortOrder() const
+{
+    if (m_bSorted)
+        return;
+    // The keys are distinct: their order is total.
+    std::sort(m_order.begin(), m_order.end(),
+              [](const Group* a, const Group* b) { return GbkKeyLess::Compare(a->key, b->key) < 0; });
+    m_bSorted = true;
+}
+
+RegionGroups::const_iterator RegionGroups::begin() const
+{
+    SortOrder();
+    return const_iterator(m_order.cbegin());
+}
+
+RegionGroups::const_iterator RegionGroups::end() const
+{
+    SortOrder();
+    return const_iterator(m_order.cend());
 }

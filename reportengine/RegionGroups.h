@@ -3,26 +3,67 @@
 // The groups of one float region inside its parent: one RegionValue per
 // distinct key text, walked in the GBK byte order of the keys (the order the
 // result rows have always had: "10" before "9", "北京" before "上海"; case
-// matters and nothing is trimmed). Records mostly come in key order, each
-// key after the last: such a key is known to be new by one comparison with
-// the last key and is appended at the end of the map. A hash index serves
-// the lookup of a key out of that order, so that the GBK comparison runs
-// only when a new key arrives; it is built when the first such key comes.
+// matters and nothing is trimmed). A list of many units makes as many
+// groups, so they are kept side by side in blocks (a deque: no node and no
+// group object of their own, and they never move) with their keys. Records
+// mostly come in key order, each key after the last: such a key is known to
+// be new by one comparison with the last key and goes to the end of the
+// order. A key out of that order is found through a hash index, built when
+// the first such lookup comes, so that the GBK comparison runs only when a
+// new key arrives; a new key below the last is put in its place by one sort,
+// when the groups are next walked.
 
-#include <map>
-#include <memory>
+#include <cstddef>
+#include <deque>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "reportengine/OndrasseExport.h"
-#include "table/GbkKeyLess.h"
+#include "reportengine/RegionValue.h"
 
-class RegionValue;
+class FloatRegion;
 
 class ONDRASSE_API RegionGroups {
+    struct Group {
+        Group(std::string_view text, FloatRegion* region) : key(text), value(region) {}
+        std::string key;
+        RegionValue value;
+    };
+    using Order = std::vector<Group*>;
+
 public:
-    using Map = std::map<std::string, std::unique_ptr<RegionValue>, GbkKeyLess>;
+    // Walks the groups in key order as (key, group) pairs.
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::pair<const std::string&, RegionValue*>;
+        using difference_type = std::ptrdiff_t;
+        using reference = value_type;
+
+        const_iterator() = default;
+        explicit const_iterator(Order::const_iterator at) : m_at(at) {}
+        value_type operator*() const { return {(*m_at)->key, &(*m_at)->value}; }
+        const_iterator& operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++m_at;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return m_at == other.m_at; }
+        bool operator!=(const const_iterator& other) const { return m_at != other.m_at; }
+
+    private:
+        Order::const_iterator m_at;
+    };
 
     RegionGroups();
     RegionGroups(const RegionGroups&) = delete;
@@ -31,19 +72,27 @@ public:
 
     // The group of the key, or null.
     RegionValue* Find(std::string_view key) const;
-    // Takes the new group of a key that has none yet; returns it.
-    RegionValue* Add(std::string_view key, std::unique_ptr<RegionValue> value);
+    // The group of the key, made empty (a group of the region) when the key
+    // has none yet.
+    RegionValue* Add(std::string_view key, FloatRegion* region);
 
     bool IsEmpty() const { return m_groups.empty(); }
+    std::size_t GetCount() const { return m_groups.size(); }
     // In key order.
-    Map::const_iterator begin() const { return m_groups.begin(); }
-    Map::const_iterator end() const { return m_groups.end(); }
+    const_iterator begin() const;
+    const_iterator end() const;
 
 private:
     // True when the key sorts after every key held (or none is held).
     bool IsPastLast(std::string_view key) const;
+    void SortOrder() const;
 
-    Map m_groups;
+    std::deque<Group> m_groups;
+    // The groups in key order once sorted; arrival order until then.
+    mutable Order m_order;
+    mutable bool m_bSorted = true;
+    // The greatest key held.
+    const Group* m_pLast = nullptr;
     // Views into m_groups' keys; empty until a key out of order is looked up.
     mutable std::unordered_map<std::string_view, RegionValue*> m_index;
     mutable bool m_bIndexed = false;

@@ -124,9 +124,7 @@ RegionValue* RegionValue::GetChildRegion(FloatRegion* region, const char* key)
     auto& groups = m_children[region];
     if (!groups)
         groups = std::make_unique<RegionGroups>();
-    if (RegionValue* found = groups->Find(text))
-        return found;
-    return groups->Add(text, std::make_unique<RegionValue>(region));
+    return groups->Add(text, region);
 }
 
 const RegionGroups* RegionValue::GetChildGroups(const FloatRegion* region) const
