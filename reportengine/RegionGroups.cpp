@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "reportengine/CellValue.h"
+#include "reportengine/FloatRegion.h"
 #include "table/GbkKeyLess.h"
 
 RegionGroups::RegionGroups() = default;
@@ -34,7 +36,7 @@ RegionValue* RegionGroups::Add(std::string_view key, FloatRegion* region)
         if (RegionValue* found = Find(key))
             return found;
     }
-    Group& group = m_groups.emplace_back(key, region);
+    Group& group = m_groups.emplace_back(key, region, TakeCellValues(region));
     m_order.push_back(&group);
     if (pastLast)
         m_pLast = &group;
@@ -65,4 +67,24 @@ RegionGroups::const_iterator RegionGroups::end() const
 {
     SortOrder();
     return const_iterator(m_order.cend());
+}
+
+CellValue* RegionGroups::TakeCellValues(const FloatRegion* region)
+{
+    if (!region)
+        return nullptr;
+    const std::vector<RegionCellSlot>& slots = region->GetCellSlots();
+    if (slots.empty())
+        return nullptr;
+    // Blocks for 256 groups: a list of many units makes few of them.
+    constexpr std::size_t kGroupsPerBlock = 256;
+    if (m_valueBlocks.empty() || m_valueBlocks.back().capacity() - m_valueBlocks.back().size() < slots.size()) {
+        m_valueBlocks.emplace_back();
+        m_valueBlocks.back().reserve(slots.size() * kGroupsPerBlock);
+    }
+    std::vector<CellValue>& block = m_valueBlocks.back();
+    const std::size_t first = block.size();
+    for (const RegionCellSlot& slot : slots)
+        block.emplace_back(slot.numeric, slot.aggregate);
+    return block.data() + first;
 }

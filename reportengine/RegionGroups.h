@@ -27,9 +27,11 @@
 
 class FloatRegion;
 
+class CellValue;
+
 class ONDRASSE_API RegionGroups {
     struct Group {
-        Group(std::string_view text, FloatRegion* region) : key(text), value(region) {}
+        Group(std::string_view text, FloatRegion* region, CellValue* values) : key(text), value(region, values) {}
         std::string key;
         RegionValue value;
     };
@@ -86,7 +88,14 @@ private:
     // True when the key sorts after every key held (or none is held).
     bool IsPastLast(std::string_view key) const;
     void SortOrder() const;
+    // The new cell values of a group of the region, one per slot of its
+    // layout, side by side in the current block.
+    CellValue* TakeCellValues(const FloatRegion* region);
 
+    // The groups' cell values, in blocks that never grow past what they
+    // reserved (the groups point into them); declared before the groups, so
+    // that they outlive them.
+    std::vector<std::vector<CellValue>> m_valueBlocks;
     std::deque<Group> m_groups;
     // The groups in key order once sorted; arrival order until then.
     mutable Order m_order;

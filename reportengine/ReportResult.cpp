@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "reportengine/AdvancedResTableBuilder.h"
+#include "reportengine/CellValue.h"
 #include "reportengine/FillText.h"
 #include "reportengine/FloatRegion.h"
 #include "reportengine/RecordCells.h"
@@ -277,18 +278,25 @@ void ReportResult::CopyCellRegion(const CTable* src, CRect rect, RegionValue* va
         ? t_pResultMarks
         : nullptr;
     int line = destLine;
+    // The lines across take the same marks on every line written: given
+    // them on the first.
+    bool acrossMarked = false;
     for (int s = first; s <= last && line < destLines; ++s) {
         if (line < 0) {
             line += s == first ? appended + 1 : 1;
             continue;
         }
         ResultCopyLineMarks(src, dest, byColumns, s, line, marks ? &marks->lineFrom : nullptr);
+        if (!acrossMarked) {
+            for (int a = acrossFirst; a <= acrossLast && a < destAcross; ++a)
+                ResultCopyLineMarks(src, dest, !byColumns, a, a, marks ? &marks->acrossFrom : nullptr);
+            acrossMarked = true;
+        }
         for (int a = acrossFirst; a <= acrossLast && a < destAcross; ++a) {
             const int r = byColumns ? a : s;
             const int c = byColumns ? s : a;
             const int dr = byColumns ? a : line;
             const int dc = byColumns ? line : a;
-            ResultCopyLineMarks(src, dest, !byColumns, a, a, marks ? &marks->acrossFrom : nullptr);
             const CCell& cell = *src->GetCellPtr(r, c);
             CCell& target = dest->GetCell(dr, dc);
             target = cell;
@@ -297,13 +305,13 @@ void ReportResult::CopyCellRegion(const CTable* src, CRect rect, RegionValue* va
             const bool merge = ReportEngine::GetCellMerge(cell.IsEffective() ? &cell : src->GetCellPtr(anchor.y, anchor.x)) != 0;
             if (cell.IsEffective()) {
                 if (cell.IsStore()) {
-                    const char* text = value ? value->GetValue(r, c) : nullptr;
+                    CellValue* held = value ? value->GetCellValue(r, c) : nullptr;
                     if (inPlace) {
-                        std::string stored = text ? text : "";
+                        std::string stored = held ? held->GetText() : std::string();
                         FillTrimRight(stored);
                         target.SetText(std::move(stored));
                     } else {
-                        dest->SetCellValue(dr, dc, text ? text : "");
+                        dest->SetCellValue(dr, dc, held ? held->GetValue() : "");
                     }
                 } else {
                     dest->SetCellValue(dr, dc, src->GetCellValue(r, c).c_str());
