@@ -1,10 +1,31 @@
 #include "reportengine/RegionGroups.h"
 
 #include <algorithm>
+#include <new>
 
 #include "reportengine/CellValue.h"
 #include "reportengine/FloatRegion.h"
 #include "table/GbkKeyLess.h"
+
+RegionGroups::GroupBlock::GroupBlock(std::size_t capacity)
+    : m_pGroups(static_cast<Group*>(::operator new(capacity * sizeof(Group), std::align_val_t(alignof(Group))))),
+      m_nCapacity(capacity)
+{
+}
+
+RegionGroups::GroupBlock::~GroupBlock()
+{
+    for (std::size_t i = m_nUsed; i > 0; --i)
+        m_pGroups[i - 1].~Group();
+    ::operator delete(m_pGroups, std::align_val_t(alignof(Group)));
+}
+
+RegionGroups::Group& RegionGroups::GroupBlock::Emplace(std::string_view key, FloatRegion* region, CellValue* values)
+{
+    Group* group = new (m_pGroups + m_nUsed) Group(key, region, values);
+    ++m_nUsed;
+    return *group;
+}
 
 RegionGroups::RegionGroups() = default;
 RegionGroups::~RegionGroups() = default;
@@ -19,9 +40,9 @@ RegionValue* RegionGroups::Find(std::string_view key) const
     if (IsPastLast(key))
         return nullptr;
     if (!m_bIndexed) {
-        m_index.reserve(m_groups.size());
-        for (Group& group : const_cast<std::deque<Group>&>(m_groups))
-            m_index.emplace(std::string_view(group.key), &group.value);
+        m_index.reserve(m_order.size());
+        for (Group* group : m_order)
+            m_index.emplace(std::string_view(group->key), &group->value);
         m_bIndexed = true;
     }
     auto it = m_index.find(key);
@@ -36,7 +57,12 @@ RegionValue* RegionGroups::Add(std::string_view key, FloatRegion* region)
         if (RegionValue* found = Find(key))
             return found;
     }
-    Group& group = m_groups.emplace_back(key, region, TakeCellValues(region));
+    // Blocks of 64 groups, then of 1024: a list of many units makes few of
+    // them, a small list keeps little storage.
+    if (m_groupBlocks.empty() || m_groupBlocks.back()->IsFull())
+        m_groupBlocks.push_back(std::make_unique<GroupBlock>(m_groupBlocks.empty() ? 64 : 1024));
+    Group& group = m_groupBlocks.back()->Emplace(key, region, TakeCellValues(region));
+    ++m_nGroups;
     m_order.push_back(&group);
     if (pastLast)
         m_pLast = &group;

@@ -4,8 +4,8 @@
 // distinct key text, walked in the GBK byte order of the keys (the order the
 // result rows have always had: "10" before "9", "北京" before "上海"; case
 // matters and nothing is trimmed). A list of many units makes as many
-// groups, so they are kept side by side in blocks (a deque: no node and no
-// group object of their own, and they never move) with their keys. Records
+// groups, so they are kept side by side in blocks with their keys and their
+// cell values (no node and no object of their own; they never move). Records
 // mostly come in key order, each key after the last: such a key is known to
 // be new by one comparison with the last key and goes to the end of the
 // order. A key out of that order is found through a hash index, built when
@@ -14,8 +14,8 @@
 // when the groups are next walked.
 
 #include <cstddef>
-#include <deque>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +36,21 @@ class ONDRASSE_API RegionGroups {
         RegionValue value;
     };
     using Order = std::vector<Group*>;
+    // Groups made in place in storage for a fixed number of them.
+    class GroupBlock {
+    public:
+        explicit GroupBlock(std::size_t capacity);
+        GroupBlock(const GroupBlock&) = delete;
+        GroupBlock& operator=(const GroupBlock&) = delete;
+        ~GroupBlock();
+        bool IsFull() const { return m_nUsed == m_nCapacity; }
+        Group& Emplace(std::string_view key, FloatRegion* region, CellValue* values);
+
+    private:
+        Group* m_pGroups;
+        std::size_t m_nUsed = 0;
+        std::size_t m_nCapacity;
+    };
 
 public:
     // Walks the groups in key order as (key, group) pairs.
@@ -78,8 +93,8 @@ public:
     // has none yet.
     RegionValue* Add(std::string_view key, FloatRegion* region);
 
-    bool IsEmpty() const { return m_groups.empty(); }
-    std::size_t GetCount() const { return m_groups.size(); }
+    bool IsEmpty() const { return m_nGroups == 0; }
+    std::size_t GetCount() const { return m_nGroups; }
     // In key order.
     const_iterator begin() const;
     const_iterator end() const;
@@ -96,13 +111,14 @@ private:
     // reserved (the groups point into them); declared before the groups, so
     // that they outlive them.
     std::vector<std::vector<CellValue>> m_valueBlocks;
-    std::deque<Group> m_groups;
+    std::vector<std::unique_ptr<GroupBlock>> m_groupBlocks;
+    std::size_t m_nGroups = 0;
     // The groups in key order once sorted; arrival order until then.
     mutable Order m_order;
     mutable bool m_bSorted = true;
     // The greatest key held.
     const Group* m_pLast = nullptr;
-    // Views into m_groups' keys; empty until a key out of order is looked up.
+    // Views into the groups' keys; empty until a key out of order is looked up.
     mutable std::unordered_map<std::string_view, RegionValue*> m_index;
     mutable bool m_bIndexed = false;
 };
