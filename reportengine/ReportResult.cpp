@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reportengine/AdvancedResTableBuilder.h"
@@ -61,37 +62,59 @@ struct ResultLineMarks {
     // marks came from, or -1.
     std::vector<int> lineFrom;
     std::vector<int> acrossFrom;
+    // Per design line along the fill and across it: its size and hidden
+    // mark, once read (size -1 until then).
+    std::vector<std::pair<int, bool>> lineMarks;
+    std::vector<std::pair<int, bool>> acrossMarks;
 };
 
 // Gives result line `to` (a column when `columns`) the size and hidden mark
-// of design line `from`, unless `marks` tells it has them already.
-void ResultCopyLineMarks(const CTable* src, CTable* dest, bool columns, int from, int to, std::vector<int>* marks)
+// of design line `from`, unless `marks` tells it has them already; `known`
+// keeps the design lines' marks read.
+void ResultCopyLineMarks(const CTable* src, CTable* dest, bool columns, int from, int to, std::vector<int>* marks,
+                         std::vector<std::pair<int, bool>>* known = nullptr)
 {
-    int* known = marks && static_cast<std::size_t>(to) < marks->size() ? &(*marks)[static_cast<std::size_t>(to)]
+    int* given = marks && static_cast<std::size_t>(to) < marks->size() ? &(*marks)[static_cast<std::size_t>(to)]
                                                                         : nullptr;
-    if (known && *known == from)
+    if (given && *given == from)
         return;
+    std::pair<int, bool>* read = known && from >= 0 && static_cast<std::size_t>(from) < known->size()
+        ? &(*known)[static_cast<std::size_t>(from)]
+        : nullptr;
+    std::pair<int, bool> line;
+    if (read && read->first >= 0)
+        line = *read;
+    else
+        line = columns ? std::make_pair(src->GetColWidth(from, 0), src->IsColHidden(from))
+                       : std::make_pair(src->GetRowHeight(from, 0), src->IsRowHidden(from));
+    if (read)
+        *read = line;
     if (columns) {
-        dest->SetColWidth(to, src->GetColWidth(from, 0));
-        dest->SetColHidden(to, src->IsColHidden(from));
+        dest->SetColWidth(to, line.first);
+        dest->SetColHidden(to, line.second);
     } else {
-        dest->SetRowHeight(to, src->GetRowHeight(from, 0));
-        dest->SetRowHidden(to, src->IsRowHidden(from));
+        dest->SetRowHeight(to, line.first);
+        dest->SetRowHidden(to, line.second);
     }
-    if (known)
-        *known = from;
+    if (given)
+        *given = from;
 }
+
 thread_local ResultLineMarks* t_pResultMarks = nullptr;
 
 class ResultMarksScope {
 public:
-    ResultMarksScope(const CTable* src, const CTable* dest, int lines, int across)
+    ResultMarksScope(const CTable* src, const CTable* dest, bool byColumns, int lines, int across)
         : m_previous(t_pResultMarks)
     {
         m_marks.src = src;
         m_marks.dest = dest;
         m_marks.lineFrom.assign(static_cast<std::size_t>(std::max(lines, 0)), -1);
         m_marks.acrossFrom.assign(static_cast<std::size_t>(std::max(across, 0)), -1);
+        const int srcRows = src ? src->GetRowCount() : 0;
+        const int srcCols = src ? src->GetColumnCount() : 0;
+        m_marks.lineMarks.assign(static_cast<std::size_t>(std::max(byColumns ? srcCols : srcRows, 0)), {-1, false});
+        m_marks.acrossMarks.assign(static_cast<std::size_t>(std::max(byColumns ? srcRows : srcCols, 0)), {-1, false});
         t_pResultMarks = &m_marks;
     }
     ResultMarksScope(const ResultMarksScope&) = delete;
@@ -211,7 +234,7 @@ CTable* ReportResult::CreateResultTable()
     if (m_pDesign->GetTablePrinter() && table->GetTablePrinter())
         table->GetTablePrinter()->GetPageSetup() = m_pDesign->GetTablePrinter()->GetPageSetup();
 
-    const ResultMarksScope marks(m_pDesign, table.get(), m_nFillType == 1 ? totalCols : totalRows,
+    const ResultMarksScope marks(m_pDesign, table.get(), m_nFillType == 1, m_nFillType == 1 ? totalCols : totalRows,
                                  m_nFillType == 1 ? totalRows : totalCols);
     std::map<int, FloatRegion*> starts;
     for (const auto& region : m_regions) {
@@ -286,10 +309,12 @@ void ReportResult::CopyCellRegion(const CTable* src, CRect rect, RegionValue* va
             line += s == first ? appended + 1 : 1;
             continue;
         }
-        ResultCopyLineMarks(src, dest, byColumns, s, line, marks ? &marks->lineFrom : nullptr);
+        ResultCopyLineMarks(src, dest, byColumns, s, line, marks ? &marks->lineFrom : nullptr,
+                            marks ? &marks->lineMarks : nullptr);
         if (!acrossMarked) {
             for (int a = acrossFirst; a <= acrossLast && a < destAcross; ++a)
-                ResultCopyLineMarks(src, dest, !byColumns, a, a, marks ? &marks->acrossFrom : nullptr);
+                ResultCopyLineMarks(src, dest, !byColumns, a, a, marks ? &marks->acrossFrom : nullptr,
+                                    marks ? &marks->acrossMarks : nullptr);
             acrossMarked = true;
         }
         for (int a = acrossFirst; a <= acrossLast && a < destAcross; ++a) {
@@ -353,9 +378,17 @@ void RegionValue::FillTable(CTable* result, int* line)
         return;
     const int fillType = m_pRegion->GetFillType();
     const bool byColumns = fillType == 1;
-    const CRect keyBlock = ResultKeyBlock(m_pTable, m_rect, fillType);
-    ReportResult::CopyCellRegion(m_pTable, keyBlock, this, result, *line, GetAppendedRowsOrCols(), fillType);
     const std::map<int, FloatRegion*> starts = ResultChildStarts(*this, m_pRegion);
+    const int appended = GetAppendedRowsOrCols();
+    if (starts.empty() && appended == 0) {
+        // Nothing nested and nothing stretched: the key block and the rest
+        // of each line are copied alike, as the whole band (a list's row).
+        ReportResult::CopyCellRegion(m_pTable, m_rect, this, result, *line, 0, fillType);
+        *line += m_pRegion->GetExtent();
+        return;
+    }
+    const CRect keyBlock = ResultKeyBlock(m_pTable, m_rect, fillType);
+    ReportResult::CopyCellRegion(m_pTable, keyBlock, this, result, *line, appended, fillType);
     const int first = byColumns ? m_rect.left : m_rect.top;
     const int last = byColumns ? m_rect.right : m_rect.bottom;
     for (int i = first; i <= last; ++i) {
