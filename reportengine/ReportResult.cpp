@@ -19,6 +19,7 @@
 #include "table/print/TablePrinter.h"
 #include "table/IProperties.h"
 #include "table/Table.h"
+#include "table/TableDefaults.h"
 
 namespace {
 
@@ -53,8 +54,10 @@ std::map<int, FloatRegion*> ResultChildStarts(const RegionValue& group, const Fl
 // The sizes and hidden marks CopyCellRegion has given the lines of the
 // result table being made: the groups copy the same design lines again and
 // again, and a line takes the same marks each time. Only CopyCellRegion
-// writes them while CreateResultTable runs, so a line whose last marks came
-// from the same design line needs no new ones.
+// writes them while CreateResultTable runs, after OnNewTable made every line
+// of the new size and shown, so a line whose last marks came from the same
+// design line needs no new ones, and a line without marks yet needs only
+// those that differ from the new table's.
 struct ResultLineMarks {
     const CTable* src = nullptr;
     const CTable* dest = nullptr;
@@ -89,12 +92,20 @@ void ResultCopyLineMarks(const CTable* src, CTable* dest, bool columns, int from
                        : std::make_pair(src->GetRowHeight(from, 0), src->IsRowHidden(from));
     if (read)
         *read = line;
+    // A line no mark was given yet is as the new table made it: of the new
+    // size and shown.
+    const bool fresh = given && *given < 0;
+    const int newSize = static_cast<int>(columns ? ZelkorTable::NEW_COLUMN_WIDTH : ZelkorTable::NEW_ROW_HEIGHT);
     if (columns) {
-        dest->SetColWidth(to, line.first);
-        dest->SetColHidden(to, line.second);
+        if (!fresh || line.first != newSize)
+            dest->SetColWidth(to, line.first);
+        if (!fresh || line.second)
+            dest->SetColHidden(to, line.second);
     } else {
-        dest->SetRowHeight(to, line.first);
-        dest->SetRowHidden(to, line.second);
+        if (!fresh || line.first != newSize)
+            dest->SetRowHeight(to, line.first);
+        if (!fresh || line.second)
+            dest->SetRowHidden(to, line.second);
     }
     if (given)
         *given = from;
