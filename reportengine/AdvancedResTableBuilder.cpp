@@ -135,7 +135,7 @@ void AdvancedResTableBuilder::CollectKeys(const RegionValue* group, int level)
     for (const auto& [key, child] : *children) {
         if (level >= 0)
             m_levelKeys[level].insert(key);
-        CollectKeys(child.get(), level + 1);
+        CollectKeys(child, level + 1);
     }
 }
 
@@ -200,7 +200,7 @@ long long AdvancedResTableBuilder::RowsOf(int n, const RegionValue* group) const
         return 1;
     long long rows = m_nSum;
     for (const auto& [key, child] : *children) {
-        rows += RowsOf(n - 1, child.get());
+        rows += RowsOf(n - 1, child);
         if (rows > kAdvancedMaxCells)
             throw AdvancedLayoutError();
     }
@@ -222,7 +222,7 @@ void AdvancedResTableBuilder::Build(CTable* result)
 
     m_levelKeys.clear();
     for (const auto& [key, group] : m_pTree->GetValues())
-        CollectKeys(group.get(), 1 - m_nHoriscalar);
+        CollectKeys(group, 1 - m_nHoriscalar);
     // Every column level but the innermost must have keys below it.
     for (int l = 0; l + 1 < m_nColumnLevels; ++l)
         if (KeyCount(l + 1) == 0)
@@ -230,7 +230,7 @@ void AdvancedResTableBuilder::Build(CTable* result)
 
     long long rows = m_nColumnLevels + 1 + m_nSum;
     for (const auto& [key, group] : m_pTree->GetValues())
-        rows += RowsOf(m_nHoriscalar, group.get());
+        rows += RowsOf(m_nHoriscalar, group);
     const long long cols = m_nHeaderCols + ValueColumns();
     if (rows * cols > kAdvancedMaxCells)
         throw AdvancedLayoutError();
@@ -244,7 +244,7 @@ void AdvancedResTableBuilder::Build(CTable* result)
     Numbers grand(static_cast<std::size_t>(m_nColumnLevels > 0 ? (KeyCount(0) + 1) * width0 : m_measures.size()),
                   0.0);
     for (const auto& [key, group] : m_pTree->GetValues()) {
-        const Numbers numbers = FillRows(group.get(), key, m_nHoriscalar, row, 0, m_bIndent ? 1 : 0);
+        const Numbers numbers = FillRows(group, key, m_nHoriscalar, row, 0, m_bIndent ? 1 : 0);
         if (m_bNeedSum)
             AdvancedAddInto(grand, 0, numbers);
     }
@@ -369,12 +369,12 @@ AdvancedResTableBuilder::Numbers AdvancedResTableBuilder::FillRows(const RegionV
         for (const auto& [childKey, child] : *children) {
             if (lastRowLevel) {
                 const std::size_t at = offset + static_cast<std::size_t>(KeyPosition(0, childKey)) * w;
-                const Numbers r = FillRows(child.get(), childKey, 0, row, m_nHeaderCols + static_cast<int>(at),
+                const Numbers r = FillRows(child, childKey, 0, row, m_nHeaderCols + static_cast<int>(at),
                                            indent + 1);
                 AdvancedAddInto(acc, 0, r);
                 AdvancedAddInto(sums, at, r);
             } else {
-                AdvancedAddInto(sums, 0, FillRows(child.get(), childKey, n, row, col, indent + 1));
+                AdvancedAddInto(sums, 0, FillRows(child, childKey, n, row, col, indent + 1));
             }
         }
         if (m_bNeedSum && !m_bSumOnTop && !lastRowLevel) {
@@ -406,7 +406,7 @@ AdvancedResTableBuilder::Numbers AdvancedResTableBuilder::FillRows(const RegionV
     Numbers acc(w, 0.0);
     for (const auto& [childKey, child] : *children) {
         const std::size_t at = offset + static_cast<std::size_t>(KeyPosition(level + 1, childKey)) * w;
-        const Numbers r = FillRows(child.get(), childKey, n - 1, row, col + static_cast<int>(at), 0);
+        const Numbers r = FillRows(child, childKey, n - 1, row, col + static_cast<int>(at), 0);
         AdvancedAddInto(acc, 0, r);
         AdvancedAddInto(sums, at, r);
     }

@@ -58,15 +58,24 @@ void CellValue::AppendValue(const char* text)
         m_strText = text ? text : "";
 }
 
+double CellValue::GetCombined() const
+{
+    if (m_nAggregate == kAverage)
+        return m_nCount > 0 ? m_dValue / m_nCount : 0.0;
+    if (m_nAggregate == kCount)
+        return m_nCount;
+    return m_dValue;
+}
+
 const char* CellValue::GetValue()
 {
     if (!m_bNumeric)
         return m_strText.c_str();
-    double value = m_dValue;
-    if (m_nAggregate == kAverage)
-        value = m_nCount > 0 ? m_dValue / m_nCount : 0.0;
-    else if (m_nAggregate == kCount)
-        value = m_nCount;
-    m_strText = CellFixedText(value);
+    m_strText = CellFixedText(GetCombined());
     return m_strText.c_str();
+}
+
+std::string CellValue::GetText() const
+{
+    return m_bNumeric ? CellFixedText(GetCombined()) : m_strText;
 }

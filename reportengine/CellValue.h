@@ -21,6 +21,8 @@ public:
     void AppendValue(const char* text);
     // The combined value as text; valid until the next call on the object.
     const char* GetValue();
+    // The same text, as a string of the caller's.
+    std::string GetText() const;
 
     int IsNumeric() const { return m_bNumeric; }
     int GetAggregate() const { return m_nAggregate; }
@@ -30,6 +32,9 @@ public:
     int GetCount() const { return m_nCount; }
 
 private:
+    // The number a numeric cell shows.
+    double GetCombined() const;
+
     int m_bNumeric;
     int m_nAggregate;
     std::string m_strText;

@@ -1,15 +1,38 @@
 #include "reportengine/RegionGroups.h"
 
-#include <tuple>
+#include <algorithm>
+#include <new>
 
-#include "reportengine/RegionValue.h"
+#include "reportengine/CellValue.h"
+#include "reportengine/FloatRegion.h"
+#include "table/GbkKeyLess.h"
+
+RegionGroups::GroupBlock::GroupBlock(std::size_t capacity)
+    : m_pGroups(static_cast<Group*>(::operator new(capacity * sizeof(Group), std::align_val_t(alignof(Group))))),
+      m_nCapacity(capacity)
+{
+}
+
+RegionGroups::GroupBlock::~GroupBlock()
+{
+    for (std::size_t i = m_nUsed; i > 0; --i)
+        m_pGroups[i - 1].~Group();
+    ::operator delete(m_pGroups, std::align_val_t(alignof(Group)));
+}
+
+RegionGroups::Group& RegionGroups::GroupBlock::Emplace(std::string_view key, FloatRegion* region, CellValue* values)
+{
+    Group* group = new (m_pGroups + m_nUsed) Group(key, region, values);
+    ++m_nUsed;
+    return *group;
+}
 
 RegionGroups::RegionGroups() = default;
 RegionGroups::~RegionGroups() = default;
 
 bool RegionGroups::IsPastLast(std::string_view key) const
 {
-    return m_groups.empty() || GbkKeyLess::Compare(m_groups.rbegin()->first, key) < 0;
+    return !m_pLast || GbkKeyLess::Compare(m_pLast->key, key) < 0;
 }
 
 RegionValue* RegionGroups::Find(std::string_view key) const
@@ -17,25 +40,77 @@ RegionValue* RegionGroups::Find(std::string_view key) const
     if (IsPastLast(key))
         return nullptr;
     if (!m_bIndexed) {
-        m_index.reserve(m_groups.size());
-        for (const auto& [text, group] : m_groups)
-            m_index.emplace(std::string_view(text), group.get());
+        m_index.reserve(m_order.size());
+        for (Group* group : m_order)
+            m_index.emplace(std::string_view(group->key), &group->value);
         m_bIndexed = true;
     }
     auto it = m_index.find(key);
     return it == m_index.end() ? nullptr : it->second;
 }
 
-RegionValue* RegionGroups::Add(std::string_view key, std::unique_ptr<RegionValue> value)
+RegionValue* RegionGroups::Add(std::string_view key, FloatRegion* region)
 {
-    Map::iterator it;
-    bool added = true;
-    if (IsPastLast(key)) {
-        it = m_groups.emplace_hint(m_groups.end(), std::string(key), std::move(value));
-    } else {
-        std::tie(it, added) = m_groups.emplace(std::string(key), std::move(value));
+    const bool pastLast = IsPastLast(key);
+    if (!pastLast) {
+        // Not past the last key: it may be held already.
+        if (RegionValue* found = Find(key))
+            return found;
     }
-    if (added && m_bIndexed)
-        m_index.emplace(std::string_view(it->first), it->second.get());
-    return it->second.get();
+    // Blocks of 64 groups, then of 1024: a list of many units makes few of
+    // them, a small list keeps little storage.
+    if (m_groupBlocks.empty() || m_groupBlocks.back()->IsFull())
+        m_groupBlocks.push_back(std::make_unique<GroupBlock>(m_groupBlocks.empty() ? 64 : 1024));
+    Group& group = m_groupBlocks.back()->Emplace(key, region, TakeCellValues(region));
+    ++m_nGroups;
+    m_order.push_back(&group);
+    if (pastLast)
+        m_pLast = &group;
+    else
+        m_bSorted = false;
+    if (m_bIndexed)
+        m_index.emplace(std::string_view(group.key), &group.value);
+    return &group.value;
+}
+
+void RegionGroups::SortOrder() const
+{
+    if (m_bSorted)
+        return;
+    // The keys are distinct: their order is total.
+    std::sort(m_order.begin(), m_order.end(),
+              [](const Group* a, const Group* b) { return GbkKeyLess::Compare(a->key, b->key) < 0; });
+    m_bSorted = true;
+}
+
+RegionGroups::const_iterator RegionGroups::begin() const
+{
+    SortOrder();
+    return const_iterator(m_order.cbegin());
+}
+
+RegionGroups::const_iterator RegionGroups::end() const
+{
+    SortOrder();
+    return const_iterator(m_order.cend());
+}
+
+CellValue* RegionGroups::TakeCellValues(const FloatRegion* region)
+{
+    if (!region)
+        return nullptr;
+    const std::vector<RegionCellSlot>& slots = region->GetCellSlots();
+    if (slots.empty())
+        return nullptr;
+    // Blocks for 256 groups: a list of many units makes few of them.
+    constexpr std::size_t kGroupsPerBlock = 256;
+    if (m_valueBlocks.empty() || m_valueBlocks.back().capacity() - m_valueBlocks.back().size() < slots.size()) {
+        m_valueBlocks.emplace_back();
+        m_valueBlocks.back().reserve(slots.size() * kGroupsPerBlock);
+    }
+    std::vector<CellValue>& block = m_valueBlocks.back();
+    const std::size_t first = block.size();
+    for (const RegionCellSlot& slot : slots)
+        block.emplace_back(slot.numeric, slot.aggregate);
+    return block.data() + first;
 }

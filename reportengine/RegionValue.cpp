@@ -15,12 +15,22 @@ RegionValue::RegionValue(const CTable* table, CRect rect) : m_rect(rect), m_pTab
     MakeCellValues();
 }
 
-RegionValue::RegionValue(FloatRegion* region)
+RegionValue::RegionValue(FloatRegion* region) : RegionValue(region, nullptr) {}
+
+RegionValue::RegionValue(FloatRegion* region, CellValue* values)
     : m_rect(region ? region->GetRegionRect() : CRect(0, 0, -1, -1)),
       m_pTable(region ? region->GetDesignTable() : nullptr),
       m_pRegion(region)
 {
-    MakeCellValues();
+    if (!values) {
+        MakeCellValues();
+        return;
+    }
+    if (m_rect.right < m_rect.left || m_rect.bottom < m_rect.top || !m_pTable)
+        return;
+    m_pLayout = &m_pRegion->GetCellLayout();
+    m_pValues = values;
+    m_nValues = m_pLayout->slots.size();
 }
 
 RegionValue::~RegionValue() = default;
@@ -65,9 +75,11 @@ void RegionValue::MakeCellValues()
         m_pLayout = &m_pRegion->GetCellLayout();
     else
         m_ownLayout = CellLayoutOf(m_pTable, m_rect);
-    m_cellValues.reserve(m_pLayout->slots.size());
+    m_ownValues.reserve(m_pLayout->slots.size());
     for (const RegionCellSlot& slot : m_pLayout->slots)
-        m_cellValues.emplace_back(slot.numeric, slot.aggregate);
+        m_ownValues.emplace_back(slot.numeric, slot.aggregate);
+    m_pValues = m_ownValues.data();
+    m_nValues = m_ownValues.size();
 }
 
 int RegionValue::GetSlotIndex(int row, int col) const
@@ -81,9 +93,9 @@ void RegionValue::AppendValue(const CTable* record)
 {
     if (!record)
         return;
-    for (std::size_t i = 0; i < m_cellValues.size(); ++i) {
+    for (std::size_t i = 0; i < m_nValues; ++i) {
         const RegionCellSlot& slot = m_pLayout->slots[i];
-        m_cellValues[i].AppendValue(record->GetCellValue(slot.row, slot.col).c_str());
+        m_pValues[i].AppendValue(record->GetCellValue(slot.row, slot.col).c_str());
     }
 }
 
@@ -91,12 +103,12 @@ void RegionValue::AppendCells(RecordCells& cells)
 {
     // A numeric cell value takes its text as an atof number: the number is
     // read once for every group that holds the cell.
-    for (std::size_t i = 0; i < m_cellValues.size(); ++i) {
+    for (std::size_t i = 0; i < m_nValues; ++i) {
         const RegionCellSlot& slot = m_pLayout->slots[i];
         if (slot.numeric)
-            m_cellValues[i].AppendValue(cells.GetNumber(slot.row, slot.col));
+            m_pValues[i].AppendValue(cells.GetNumber(slot.row, slot.col));
         else
-            m_cellValues[i].AppendValue(cells.Get(slot.row, slot.col).c_str());
+            m_pValues[i].AppendValue(cells.Get(slot.row, slot.col).c_str());
     }
 }
 
@@ -112,8 +124,7 @@ CellValue* RegionValue::GetCellValue(int row, int col)
     if (index < 0 || static_cast<std::size_t>(index) >= m_pLayout->slotOf.size())
         return nullptr;
     const int slot = m_pLayout->slotOf[static_cast<std::size_t>(index)];
-    return slot < 0 || static_cast<std::size_t>(slot) >= m_cellValues.size() ? nullptr
-                                                                           : &m_cellValues[static_cast<std::size_t>(slot)];
+    return slot < 0 || static_cast<std::size_t>(slot) >= m_nValues ? nullptr : &m_pValues[static_cast<std::size_t>(slot)];
 }
 
 RegionValue* RegionValue::GetChildRegion(FloatRegion* region, const char* key)
@@ -124,9 +135,7 @@ RegionValue* RegionValue::GetChildRegion(FloatRegion* region, const char* key)
     auto& groups = m_children[region];
     if (!groups)
         groups = std::make_unique<RegionGroups>();
-    if (RegionValue* found = groups->Find(text))
-        return found;
-    return groups->Add(text, std::make_unique<RegionValue>(region));
+    return groups->Add(text, region);
 }
 
 const RegionGroups* RegionValue::GetChildGroups(const FloatRegion* region) const

@@ -15,6 +15,7 @@
 // groups occupy beyond that region's extent. A nested region without groups
 // here keeps its design lines. The whole-table value counts 0 lines.
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <vector>
@@ -53,6 +54,11 @@ public:
 
     RegionValue(const CTable* table, CRect rect);
     explicit RegionValue(FloatRegion* region);
+    // A group of the region whose cell values, one per slot of the region's
+    // layout in its order, are kept by the caller (side by side with those
+    // of the region's other groups) and outlive the group; without them
+    // (null) the group holds its own.
+    RegionValue(FloatRegion* region, CellValue* values);
     RegionValue(const RegionValue&) = delete;
     RegionValue& operator=(const RegionValue&) = delete;
     virtual ~RegionValue();
@@ -107,7 +113,9 @@ private:
     RegionCellLayout m_ownLayout;
     const RegionCellLayout* m_pLayout = &m_ownLayout;
     // The cell values, side by side in the order of the slots: each record
-    // visits them all.
-    std::vector<CellValue> m_cellValues;
+    // visits them all. Held here, or by the groups the value belongs to.
+    std::vector<CellValue> m_ownValues;
+    CellValue* m_pValues = nullptr;
+    std::size_t m_nValues = 0;
     std::map<FloatRegion*, std::unique_ptr<RegionGroups>> m_children;
 };

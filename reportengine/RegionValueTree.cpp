@@ -15,9 +15,7 @@ RegionValueTree::~RegionValueTree() = default;
 RegionValue* RegionValueTree::GetRegion(const char* key)
 {
     const std::string_view text = key ? key : "";
-    if (RegionValue* found = m_values->Find(text))
-        return found;
-    return m_values->Add(text, std::make_unique<RegionValue>(m_pRegion));
+    return m_values->Add(text, m_pRegion);
 }
 
 int RegionValueTree::GetRegionRowsOrCols() const

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reportengine/AdvancedResTableBuilder.h"
+#include "reportengine/CellValue.h"
 #include "reportengine/FillText.h"
 #include "reportengine/FloatRegion.h"
 #include "reportengine/RecordCells.h"
@@ -17,6 +19,7 @@
 #include "table/print/TablePrinter.h"
 #include "table/IProperties.h"
 #include "table/Table.h"
+#include "table/TableDefaults.h"
 
 namespace {
 
@@ -51,8 +54,10 @@ std::map<int, FloatRegion*> ResultChildStarts(const RegionValue& group, const Fl
 // The sizes and hidden marks CopyCellRegion has given the lines of the
 // result table being made: the groups copy the same design lines again and
 // again, and a line takes the same marks each time. Only CopyCellRegion
-// writes them while CreateResultTable runs, so a line whose last marks came
-// from the same design line needs no new ones.
+// writes them while CreateResultTable runs, after OnNewTable made every line
+// of the new size and shown, so a line whose last marks came from the same
+// design line needs no new ones, and a line without marks yet needs only
+// those that differ from the new table's.
 struct ResultLineMarks {
     const CTable* src = nullptr;
     const CTable* dest = nullptr;
@@ -60,37 +65,67 @@ struct ResultLineMarks {
     // marks came from, or -1.
     std::vector<int> lineFrom;
     std::vector<int> acrossFrom;
+    // Per design line along the fill and across it: its size and hidden
+    // mark, once read (size -1 until then).
+    std::vector<std::pair<int, bool>> lineMarks;
+    std::vector<std::pair<int, bool>> acrossMarks;
 };
 
 // Gives result line `to` (a column when `columns`) the size and hidden mark
-// of design line `from`, unless `marks` tells it has them already.
-void ResultCopyLineMarks(const CTable* src, CTable* dest, bool columns, int from, int to, std::vector<int>* marks)
+// of design line `from`, unless `marks` tells it has them already; `known`
+// keeps the design lines' marks read.
+void ResultCopyLineMarks(const CTable* src, CTable* dest, bool columns, int from, int to, std::vector<int>* marks,
+                         std::vector<std::pair<int, bool>>* known = nullptr)
 {
-    int* known = marks && static_cast<std::size_t>(to) < marks->size() ? &(*marks)[static_cast<std::size_t>(to)]
+    int* given = marks && static_cast<std::size_t>(to) < marks->size() ? &(*marks)[static_cast<std::size_t>(to)]
                                                                         : nullptr;
-    if (known && *known == from)
+    if (given && *given == from)
         return;
+    std::pair<int, bool>* read = known && from >= 0 && static_cast<std::size_t>(from) < known->size()
+        ? &(*known)[static_cast<std::size_t>(from)]
+        : nullptr;
+    std::pair<int, bool> line;
+    if (read && read->first >= 0)
+        line = *read;
+    else
+        line = columns ? std::make_pair(src->GetColWidth(from, 0), src->IsColHidden(from))
+                       : std::make_pair(src->GetRowHeight(from, 0), src->IsRowHidden(from));
+    if (read)
+        *read = line;
+    // A line no mark was given yet is as the new table made it: of the new
+    // size and shown.
+    const bool fresh = given && *given < 0;
+    const int newSize = static_cast<int>(columns ? ZelkorTable::NEW_COLUMN_WIDTH : ZelkorTable::NEW_ROW_HEIGHT);
     if (columns) {
-        dest->SetColWidth(to, src->GetColWidth(from, 0));
-        dest->SetColHidden(to, src->IsColHidden(from));
+        if (!fresh || line.first != newSize)
+            dest->SetColWidth(to, line.first);
+        if (!fresh || line.second)
+            dest->SetColHidden(to, line.second);
     } else {
-        dest->SetRowHeight(to, src->GetRowHeight(from, 0));
-        dest->SetRowHidden(to, src->IsRowHidden(from));
+        if (!fresh || line.first != newSize)
+            dest->SetRowHeight(to, line.first);
+        if (!fresh || line.second)
+            dest->SetRowHidden(to, line.second);
     }
-    if (known)
-        *known = from;
+    if (given)
+        *given = from;
 }
+
 thread_local ResultLineMarks* t_pResultMarks = nullptr;
 
 class ResultMarksScope {
 public:
-    ResultMarksScope(const CTable* src, const CTable* dest, int lines, int across)
+    ResultMarksScope(const CTable* src, const CTable* dest, bool byColumns, int lines, int across)
         : m_previous(t_pResultMarks)
     {
         m_marks.src = src;
         m_marks.dest = dest;
         m_marks.lineFrom.assign(static_cast<std::size_t>(std::max(lines, 0)), -1);
         m_marks.acrossFrom.assign(static_cast<std::size_t>(std::max(across, 0)), -1);
+        const int srcRows = src ? src->GetRowCount() : 0;
+        const int srcCols = src ? src->GetColumnCount() : 0;
+        m_marks.lineMarks.assign(static_cast<std::size_t>(std::max(byColumns ? srcCols : srcRows, 0)), {-1, false});
+        m_marks.acrossMarks.assign(static_cast<std::size_t>(std::max(byColumns ? srcRows : srcCols, 0)), {-1, false});
         t_pResultMarks = &m_marks;
     }
     ResultMarksScope(const ResultMarksScope&) = delete;
@@ -210,7 +245,7 @@ CTable* ReportResult::CreateResultTable()
     if (m_pDesign->GetTablePrinter() && table->GetTablePrinter())
         table->GetTablePrinter()->GetPageSetup() = m_pDesign->GetTablePrinter()->GetPageSetup();
 
-    const ResultMarksScope marks(m_pDesign, table.get(), m_nFillType == 1 ? totalCols : totalRows,
+    const ResultMarksScope marks(m_pDesign, table.get(), m_nFillType == 1, m_nFillType == 1 ? totalCols : totalRows,
                                  m_nFillType == 1 ? totalRows : totalCols);
     std::map<int, FloatRegion*> starts;
     for (const auto& region : m_regions) {
@@ -277,18 +312,27 @@ void ReportResult::CopyCellRegion(const CTable* src, CRect rect, RegionValue* va
         ? t_pResultMarks
         : nullptr;
     int line = destLine;
+    // The lines across take the same marks on every line written: given
+    // them on the first.
+    bool acrossMarked = false;
     for (int s = first; s <= last && line < destLines; ++s) {
         if (line < 0) {
             line += s == first ? appended + 1 : 1;
             continue;
         }
-        ResultCopyLineMarks(src, dest, byColumns, s, line, marks ? &marks->lineFrom : nullptr);
+        ResultCopyLineMarks(src, dest, byColumns, s, line, marks ? &marks->lineFrom : nullptr,
+                            marks ? &marks->lineMarks : nullptr);
+        if (!acrossMarked) {
+            for (int a = acrossFirst; a <= acrossLast && a < destAcross; ++a)
+                ResultCopyLineMarks(src, dest, !byColumns, a, a, marks ? &marks->acrossFrom : nullptr,
+                                    marks ? &marks->acrossMarks : nullptr);
+            acrossMarked = true;
+        }
         for (int a = acrossFirst; a <= acrossLast && a < destAcross; ++a) {
             const int r = byColumns ? a : s;
             const int c = byColumns ? s : a;
             const int dr = byColumns ? a : line;
             const int dc = byColumns ? line : a;
-            ResultCopyLineMarks(src, dest, !byColumns, a, a, marks ? &marks->acrossFrom : nullptr);
             const CCell& cell = *src->GetCellPtr(r, c);
             CCell& target = dest->GetCell(dr, dc);
             target = cell;
@@ -297,13 +341,13 @@ void ReportResult::CopyCellRegion(const CTable* src, CRect rect, RegionValue* va
             const bool merge = ReportEngine::GetCellMerge(cell.IsEffective() ? &cell : src->GetCellPtr(anchor.y, anchor.x)) != 0;
             if (cell.IsEffective()) {
                 if (cell.IsStore()) {
-                    const char* text = value ? value->GetValue(r, c) : nullptr;
+                    CellValue* held = value ? value->GetCellValue(r, c) : nullptr;
                     if (inPlace) {
-                        std::string stored = text ? text : "";
+                        std::string stored = held ? held->GetText() : std::string();
                         FillTrimRight(stored);
                         target.SetText(std::move(stored));
                     } else {
-                        dest->SetCellValue(dr, dc, text ? text : "");
+                        dest->SetCellValue(dr, dc, held ? held->GetValue() : "");
                     }
                 } else {
                     dest->SetCellValue(dr, dc, src->GetCellValue(r, c).c_str());
@@ -345,9 +389,17 @@ void RegionValue::FillTable(CTable* result, int* line)
         return;
     const int fillType = m_pRegion->GetFillType();
     const bool byColumns = fillType == 1;
-    const CRect keyBlock = ResultKeyBlock(m_pTable, m_rect, fillType);
-    ReportResult::CopyCellRegion(m_pTable, keyBlock, this, result, *line, GetAppendedRowsOrCols(), fillType);
     const std::map<int, FloatRegion*> starts = ResultChildStarts(*this, m_pRegion);
+    const int appended = GetAppendedRowsOrCols();
+    if (starts.empty() && appended == 0) {
+        // Nothing nested and nothing stretched: the key block and the rest
+        // of each line are copied alike, as the whole band (a list's row).
+        ReportResult::CopyCellRegion(m_pTable, m_rect, this, result, *line, 0, fillType);
+        *line += m_pRegion->GetExtent();
+        return;
+    }
+    const CRect keyBlock = ResultKeyBlock(m_pTable, m_rect, fillType);
+    ReportResult::CopyCellRegion(m_pTable, keyBlock, this, result, *line, appended, fillType);
     const int first = byColumns ? m_rect.left : m_rect.top;
     const int last = byColumns ? m_rect.right : m_rect.bottom;
     for (int i = first; i <= last; ++i) {

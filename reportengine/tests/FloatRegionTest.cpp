@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ReportEngineTestSupport.h"
+#include "reportengine/FixedText.h"
 #include "reportengine/FloatRegion.h"
 #include "reportengine/RecordCells.h"
 #include "reportengine/RegionGroups.h"
@@ -203,6 +204,34 @@ TEST_F(RegionGroupingTest, KeysInOrderThenBackAndBetween)
         EXPECT_STREQ(row.sum, tree.GetRegion(row.key)->GetValue(1, 2)) << row.key;
     EXPECT_EQ(nullptr, tree.GetValues().Find("250"));
     EXPECT_EQ(nullptr, tree.GetValues().Find("500"));
+}
+
+// Many groups, their cell values kept side by side in blocks: keys that
+// arrive out of order, over several blocks, each keep their own sums and
+// are walked in key order, also when more keys come after a walk.
+TEST_F(RegionGroupingTest, ManyGroupsKeepTheirValuesAndOrder)
+{
+    RegionValueTree tree(outer.get());
+    std::vector<std::string> expected;
+    for (int i = 0; i < 1000; ++i)
+        expected.push_back(std::to_string(1000 + i));
+    // 1000 .. 1999 from the middle outwards, each twice.
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 1000; ++i) {
+            const int at = i % 2 == 0 ? 500 + i / 2 : 499 - i / 2;
+            Append(tree, expected[static_cast<std::size_t>(at)].c_str(), "x", std::to_string(at).c_str());
+        }
+    EXPECT_EQ(expected, Keys(tree.GetValues()));
+    for (int at : {0, 255, 256, 499, 500, 999})
+        EXPECT_EQ(FixedText(2.0 * at), tree.GetRegion(expected[static_cast<std::size_t>(at)].c_str())->GetValue(1, 2))
+            << at;
+    Append(tree, "0999", "x", "1");
+    Append(tree, "3000", "x", "1");
+    const std::vector<std::string> keys = Keys(tree.GetValues());
+    ASSERT_EQ(1002u, keys.size());
+    EXPECT_EQ("0999", keys.front());
+    EXPECT_EQ("3000", keys.back());
+    EXPECT_EQ(1002, tree.GetRegionRowsOrCols() / outer->GetExtent());
 }
 
 TEST_F(RegionGroupingTest, EmptyKeyAddsToTheOuterGroupOnly)
