@@ -205,13 +205,7 @@ void CCorpTableView::OnFilePrint()
     }
     PrintDialogData data;
     data.flags = PD_NOSELECTION;
-    unsigned error = 0;
-    PrintDialogHost& host = GetPrintDialogHost();
-    if (host.RunPrintDialog(data, &error) != IDOK)
-        return;
-    std::unique_ptr<CDC> dc = std::move(data.dc);
-    if (!dc)
-        dc = host.CreatePrinterDC(data.dev);
+    std::unique_ptr<CDC> dc = ChoosePrinterDC(data);
     if (!dc)
         return;
     CWaitCursor wait;

@@ -173,6 +173,18 @@ std::unique_ptr<CDC> PrintDialogHost::CreatePrinterDC(const DevSettings& setting
     return CreateSystemPrinterDC(settings);
 }
 
+std::unique_ptr<CDC> ChoosePrinterDC(PrintDialogData& data)
+{
+    PrintDialogHost& host = GetPrintDialogHost();
+    unsigned error = 0;
+    if (host.RunPrintDialog(data, &error) != IDOK)
+        return nullptr;
+    std::unique_ptr<CDC> dc = std::move(data.dc);
+    if (!dc)
+        dc = host.CreatePrinterDC(data.dev);
+    return dc;
+}
+
 namespace {
 PrintDialogHost* g_zkDialogHost = nullptr;
 } // namespace

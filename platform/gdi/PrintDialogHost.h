@@ -47,5 +47,10 @@ public:
 PLATFORM_GDI_API PrintDialogHost* SetPrintDialogHost(PrintDialogHost* host);
 PLATFORM_GDI_API PrintDialogHost& GetPrintDialogHost();
 
+// The installed host's print dialog over data, then the chosen printer's
+// drawing context (the one the dialog made, else one for its settings);
+// null when the dialog is cancelled or the printer cannot be reached.
+PLATFORM_GDI_API std::unique_ptr<CDC> ChoosePrinterDC(PrintDialogData& data);
+
 // The system printer's drawing context (null when it cannot be opened).
 PLATFORM_GDI_API std::unique_ptr<CDC> CreateSystemPrinterDC(const DevSettings& settings);

@@ -178,13 +178,7 @@ void CUnitTreePrintView::OnFilePrint()
 {
     PrintDialogData data;
     data.flags = PD_NOSELECTION;
-    unsigned error = 0;
-    PrintDialogHost& host = GetPrintDialogHost();
-    if (host.RunPrintDialog(data, &error) != IDOK)
-        return;
-    std::unique_ptr<CDC> dc = std::move(data.dc);
-    if (!dc)
-        dc = host.CreatePrinterDC(data.dev);
+    std::unique_ptr<CDC> dc = ChoosePrinterDC(data);
     QPainter* painter = dc ? dc->GetPainter() : nullptr;
     if (!painter)
         return;
