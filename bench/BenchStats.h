@@ -92,6 +92,14 @@ inline Times& operator+=(Times& a, const Times& b)
     return a;
 }
 
+// Seconds of CPU used by the process, every thread.
+inline double CpuSeconds()
+{
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9;
+}
+
 inline Times Now()
 {
     timespec cpu{};

@@ -39,13 +39,6 @@ namespace fs = std::filesystem;
 
 constexpr int kAggregationUnits = 10000;
 
-double AggregationCpuSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 int AggregationTyped(CDlgSum& dialog)
 {
     dialog.m_strCode = "99999";
@@ -148,10 +141,10 @@ void BM_CompleteSumCommand(benchmark::State& state)
 {
     AggregationTask& task = Task();
     for (auto _ : state) {
-        const double start = AggregationCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         if (!task.doc.GetFrameDocument().OnCommand(40711))
             AggregationFail("40711 was not handled");
-        state.SetIterationTime(AggregationCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
     if (!task.quiet.Texts().empty())
         AggregationFail("the sum said: " + task.quiet.Texts().front());
@@ -179,10 +172,10 @@ void BM_ReadRecords(benchmark::State& state)
 {
     AggregationTask& task = Task();
     for (auto _ : state) {
-        const double start = AggregationCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         double total = AggregationReadAll(*task.figures) + AggregationReadAll(*task.rows);
         benchmark::DoNotOptimize(total);
-        state.SetIterationTime(AggregationCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
 }
 

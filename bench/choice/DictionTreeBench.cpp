@@ -75,13 +75,6 @@ private:
     std::map<std::string, std::vector<std::string>> m_children;
 };
 
-double DictionBenchCpuSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 BenchDiction& TheDiction()
 {
     static BenchDiction diction;
@@ -92,10 +85,10 @@ void BM_DictionTreeBuild(benchmark::State& state)
 {
     Report::CDictionTreeCtrl ctrl;
     for (auto _ : state) {
-        const double start = DictionBenchCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         ctrl.BuildTree(&TheDiction());
         benchmark::DoNotOptimize(ctrl.GetSafeHwnd()->topLevelItemCount());
-        state.SetIterationTime(DictionBenchCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
 }
 BENCHMARK(BM_DictionTreeBuild)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -105,7 +98,7 @@ void BM_BareTreeFill(benchmark::State& state)
     QTreeWidget tree;
     const BenchDiction& d = TheDiction();
     for (auto _ : state) {
-        const double start = DictionBenchCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         tree.clear();
         std::vector<std::string> roots;
         d.GetRootItems(roots);
@@ -119,7 +112,7 @@ void BM_BareTreeFill(benchmark::State& state)
         }
         tree.addTopLevelItems(items);
         benchmark::DoNotOptimize(tree.topLevelItemCount());
-        state.SetIterationTime(DictionBenchCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
 }
 BENCHMARK(BM_BareTreeFill)->UseManualTime()->Unit(benchmark::kMillisecond);

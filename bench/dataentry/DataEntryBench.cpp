@@ -45,13 +45,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double EntryBenchCpuSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 void EntryBenchFail(const char* what)
 {
     std::fprintf(stderr, "%s\n", what);
@@ -157,14 +150,14 @@ void BM_SwitchUnit(benchmark::State& state)
     int turn = 0;
     for (auto _ : state) {
         const char* key = (++turn % 2) ? "110000" : "120000";
-        const double start = EntryBenchCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         if (!doc.SaveModifiedUnit())
             state.SkipWithError("the unit may not be left");
         doc.SetCurrentUnitKey(key);
         doc.ClearAllTables();
         (void)doc.LoadUnitData();
         benchmark::DoNotOptimize(ReadEveryCell(doc));
-        state.SetIterationTime(EntryBenchCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
 }
 
@@ -174,12 +167,12 @@ void BM_LoadModels(benchmark::State& state)
     int turn = 0;
     for (auto _ : state) {
         const char* key = (++turn % 2) ? "110000" : "120000";
-        const double start = EntryBenchCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         for (CTable* table : doc.GetTables())
             if (ZelkorTable::TableModel* model = table->GetTableModel())
                 (void)model->Load(key);
         benchmark::DoNotOptimize(ReadEveryCell(doc));
-        state.SetIterationTime(EntryBenchCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
 }
 
@@ -231,10 +224,10 @@ void BM_LoadUnitSortFile(benchmark::State& state)
 {
     CQuorbinDoc& doc = *TheOrderTask().doc;
     for (auto _ : state) {
-        const double start = EntryBenchCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         if (!doc.LoadUnitSortFile())
             state.SkipWithError("the order file was not taken");
-        state.SetIterationTime(EntryBenchCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
 }
 
@@ -243,13 +236,13 @@ void BM_FindRecLoop(benchmark::State& state)
     OrderTask& task = TheOrderTask();
     MnDatabase* cover = task.Cover();
     for (auto _ : state) {
-        const double start = EntryBenchCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         std::vector<int> records;
         records.reserve(task.keys.size());
         for (const std::string& key : task.keys)
             records.push_back(cover->FindRec(key.c_str()));
         benchmark::DoNotOptimize(records);
-        state.SetIterationTime(EntryBenchCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
 }
 

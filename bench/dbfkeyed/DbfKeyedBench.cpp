@@ -216,17 +216,10 @@ std::uint64_t StatusBytes(const char* field)
     return 0;
 }
 
-double CpuSeconds()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 int FreshChild(bool load, const std::string& file)
 {
     const std::uint64_t before = StatusBytes("VmRSS:");
-    const double start = CpuSeconds();
+    const double start = BenchStats::CpuSeconds();
     long long keys = 0;
     if (load) {
         CBTree tree;
@@ -234,7 +227,7 @@ int FreshChild(bool load, const std::string& file)
         int repeat = 0;
         if (tree.LoadBTree(file, values, &repeat))
             keys = tree.GetKeyNum();
-        const double seconds = CpuSeconds() - start;
+        const double seconds = BenchStats::CpuSeconds() - start;
         std::printf("%.9f %llu %lld\n", seconds, static_cast<unsigned long long>(StatusBytes("VmHWM:") - before),
                     keys);
         return 0;
@@ -247,7 +240,7 @@ int FreshChild(bool load, const std::string& file)
             sum += buffer[i];
     ::close(fd);
     benchmark::DoNotOptimize(sum);
-    const double seconds = CpuSeconds() - start;
+    const double seconds = BenchStats::CpuSeconds() - start;
     std::printf("%.9f %llu %lld\n", seconds, static_cast<unsigned long long>(StatusBytes("VmHWM:") - before), keys);
     return 0;
 }

@@ -159,13 +159,6 @@ NodeBenchTask& Task()
 std::vector<double> g_nodeSumRatios;      // CPU time
 std::vector<double> g_nodeSumWallRatios;
 
-double NodeBenchCpuSeconds()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 void NodeSumAllLevelsAgainstSelSum(benchmark::State& state)
 {
     NodeBenchTask& task = Task();
@@ -176,14 +169,14 @@ void NodeSumAllLevelsAgainstSelSum(benchmark::State& state)
         double wall[2] = {};
         for (int turn = 0; turn < 2; ++turn) {
             const int pass = (first + turn) % 2;
-            const double cpuStart = NodeBenchCpuSeconds();
+            const double cpuStart = BenchStats::CpuSeconds();
             const auto start = Clock::now();
             if (pass == 0)
                 task.sum->NodeSum(kRoot, 0, 1);
             else
                 benchmark::DoNotOptimize(task.sum->SelSum(kRoot, task.units, nullptr));
             wall[pass] = std::chrono::duration<double>(Clock::now() - start).count();
-            cpu[pass] = NodeBenchCpuSeconds() - cpuStart;
+            cpu[pass] = BenchStats::CpuSeconds() - cpuStart;
         }
         first = 1 - first;
         if (cpu[1] > 0)

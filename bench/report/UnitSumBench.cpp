@@ -194,13 +194,6 @@ UnitSumBenchTask& SumBenchTask(int units)
     return *task;
 }
 
-double SumBenchCpuSeconds()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 struct SumBenchRatios {
     std::vector<double> cpu;
     std::vector<double> wall;
@@ -218,14 +211,14 @@ void SelSumAgainstTypedScan(benchmark::State& state)
         double wall[2] = {};
         for (int turn = 0; turn < 2; ++turn) {
             const bool sum = (turn == 0) == sumFirst;
-            const double cpuStart = SumBenchCpuSeconds();
+            const double cpuStart = BenchStats::CpuSeconds();
             const auto start = Clock::now();
             if (sum)
                 task.Sum();
             else
                 benchmark::DoNotOptimize(task.Read());
             wall[sum ? 0 : 1] = std::chrono::duration<double>(Clock::now() - start).count();
-            cpu[sum ? 0 : 1] = SumBenchCpuSeconds() - cpuStart;
+            cpu[sum ? 0 : 1] = BenchStats::CpuSeconds() - cpuStart;
         }
         sumFirst = !sumFirst;
         if (cpu[1] > 0)

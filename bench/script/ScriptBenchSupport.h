@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchStats.h"
 #include "script/JSScriptRuntime.h"
 #include "script/ScriptAudit.h"
 #include "script/ScriptEngine.h"
@@ -30,16 +31,6 @@
 #include "table/Table.h"
 
 namespace ScriptBench {
-
-inline double ProcessCpuSeconds()
-{
-    timespec now{};
-    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) != 0) {
-        std::perror("clock_gettime");
-        std::abort();
-    }
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // The cell's value as a number, and a number written back as "%f" text:
 // what a script's read and write of a numeric cell amount to.
@@ -144,15 +135,15 @@ inline void Interleave(benchmark::State& state, const std::function<void()>& scr
         double r = 0;
         const auto timeScript = [&] {
             const auto w0 = Wall::now();
-            const double c0 = ProcessCpuSeconds();
+            const double c0 = BenchStats::CpuSeconds();
             script();
-            s = ProcessCpuSeconds() - c0;
+            s = BenchStats::CpuSeconds() - c0;
             scriptWall.push_back(std::chrono::duration<double>(Wall::now() - w0).count());
         };
         const auto timeReference = [&] {
-            const double c0 = ProcessCpuSeconds();
+            const double c0 = BenchStats::CpuSeconds();
             reference();
-            r = ProcessCpuSeconds() - c0;
+            r = BenchStats::CpuSeconds() - c0;
         };
         if (scriptFirst) {
             timeScript();

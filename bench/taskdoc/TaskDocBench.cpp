@@ -45,13 +45,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double TaskBenchCpuSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // Reads a book; the tables go to the caller.
 std::vector<CTable*> ParseTaskBook(const std::string& path)
 {
@@ -112,23 +105,23 @@ void BM_OpenTask(benchmark::State& state)
 {
     RecordingMessageSink quiet;
     for (auto _ : state) {
-        const double start = TaskBenchCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         {
             CQuorbinDoc doc;
             if (!doc.OnOpenTask(TheTask().task))
                 state.SkipWithError("the task did not open");
         }
-        state.SetIterationTime(TaskBenchCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
 }
 
 void BM_ParseBook(benchmark::State& state)
 {
     for (auto _ : state) {
-        const double start = TaskBenchCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         for (CTable* table : ParseTaskBook(TheTask().book))
             delete table;
-        state.SetIterationTime(TaskBenchCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
 }
 
@@ -195,16 +188,16 @@ void BM_BuildUnitTree(benchmark::State& state)
 {
     CDefaultUnitTreeBuilder builder(&TheUnits(), "");
     for (auto _ : state) {
-        const double start = TaskBenchCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         builder.Build();
-        state.SetIterationTime(TaskBenchCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
 }
 
 void BM_ReadUnitsPlainly(benchmark::State& state)
 {
     for (auto _ : state) {
-        const double start = TaskBenchCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         std::vector<std::string> codes;
         TheUnits().GetAllUnits(codes);
         std::vector<std::pair<std::string, std::string>> read;
@@ -212,7 +205,7 @@ void BM_ReadUnitsPlainly(benchmark::State& state)
         for (const std::string& code : codes)
             read.emplace_back(TheUnits().GetUnitName(code.c_str()), TheUnits().GetParentUnit(code.c_str()));
         benchmark::DoNotOptimize(read);
-        state.SetIterationTime(TaskBenchCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
 }
 

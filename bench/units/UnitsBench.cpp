@@ -25,6 +25,7 @@
 #include <QTableView>
 
 #include "bench/BenchStats.h"
+#include "bench/DemoBenchTask.h"
 #include "client/app/demo/DemoTask.h"
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/units/SchemaCondition.h"
@@ -42,50 +43,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-double UnitsBenchCpuSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// The demo task in data entry with units added up to the count.
-struct BenchTask {
-    fs::path dir;
-    CQuorbinDoc doc;
-    RecordingMessageSink quiet;
-
-    BenchTask(const char* name, int units)
-        : dir(fs::temp_directory_path() / (std::string("zk-units-bench-") + name + std::to_string(::getpid())))
-    {
-        fs::remove_all(dir);
-        std::string error;
-        if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error) || !doc.OnOpenTask((dir / "demo.kvt").string()) ||
-            doc.EnterDataMode(doc.GetMode()) != 1) {
-            std::fprintf(stderr, "the demo task did not open: %s\n", error.c_str());
-            std::exit(1);
-        }
-        if (doc.GetScriptEngine()->Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), doc.GetScriptDataSource(),
-                                        doc.GetTables()) != 1) {
-            std::fprintf(stderr, "the script engine did not start\n");
-            std::exit(1);
-        }
-        IUnitManager* manager = doc.GetUnitManager();
-        for (int i = manager->GetUnitCount(); i < units; ++i) {
-            const std::string key = Format("%05d0", 20000 + i);
-            if (manager->AddUnit(key.c_str()) != 1 ||
-                manager->SetUnitName(key.c_str(), Format("单位%d", i).c_str()) != 1) {
-                std::fprintf(stderr, "unit %s could not be added\n", key.c_str());
-                std::exit(1);
-            }
-        }
-        doc.InitUnitOrder();
-    }
-    ~BenchTask() { fs::remove_all(dir); }
-};
-
 std::string BenchSchemaText()
 {
     std::string xml = "<selsum name=\"B\"><script>var base = 0;</script>"
@@ -95,9 +52,9 @@ std::string BenchSchemaText()
     return xml + "</selsum>";
 }
 
-BenchTask& SchemaTask()
+DemoBenchTask& SchemaTask()
 {
-    static BenchTask task("schema", 2000);
+    static DemoBenchTask task("units-schema", 2000, true);
     return task;
 }
 
@@ -116,9 +73,9 @@ void BM_SchemaTree(benchmark::State& state)
 {
     CUnitTreeBuilderBySumSchema builder(&SchemaTask().doc, &BenchSchema());
     for (auto _ : state) {
-        const double start = UnitsBenchCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         builder.Build();
-        state.SetIterationTime(UnitsBenchCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
 }
 
@@ -135,7 +92,7 @@ void BM_LoadAndEvaluate(benchmark::State& state)
     std::vector<std::string> units;
     doc.GetUnitManager()->GetAllUnits(units);
     for (auto _ : state) {
-        const double start = UnitsBenchCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         int placed = 0;
         for (const std::string& unit : units) {
             if (!doc.GetScriptDataSource()->LoadUnit(unit.c_str()))
@@ -150,16 +107,16 @@ void BM_LoadAndEvaluate(benchmark::State& state)
                 }
         }
         benchmark::DoNotOptimize(placed);
-        state.SetIterationTime(UnitsBenchCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
     for (CompiledScript* condition : conditions)
         engine.DestroyScript(condition);
     engine.DestroyScript(global);
 }
 
-BenchTask& ListTask()
+DemoBenchTask& ListTask()
 {
-    static BenchTask task("list", 20000);
+    static DemoBenchTask task("units-list", 20000, true);
     return task;
 }
 
@@ -183,14 +140,14 @@ void BM_ListTexts(benchmark::State& state)
 {
     QAbstractItemModel* model = BenchList().GetList().GetSafeHwnd()->model();
     for (auto _ : state) {
-        const double start = UnitsBenchCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         const int rows = model->rowCount();
         qsizetype length = 0;
         for (int row = 0; row < rows; ++row)
             for (int column = 0; column < 2; ++column)
                 length += model->data(model->index(row, column), Qt::DisplayRole).toString().size();
         benchmark::DoNotOptimize(length);
-        state.SetIterationTime(UnitsBenchCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
 }
 
@@ -199,14 +156,14 @@ void BM_ReadListTexts(benchmark::State& state)
     CQuorbinDoc& doc = ListTask().doc;
     const int rows = BenchList().GetList().GetRowCount();
     for (auto _ : state) {
-        const double start = UnitsBenchCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         std::size_t length = 0;
         for (int row = 0; row < rows; ++row) {
             const int record = doc.GetUnitOrderAt(row);
             length += doc.GetUnitKeyByRecord(record).size() + doc.GetUnitNameByRecord(record).size();
         }
         benchmark::DoNotOptimize(length);
-        state.SetIterationTime(UnitsBenchCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
 }
 

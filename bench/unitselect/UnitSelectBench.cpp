@@ -24,6 +24,7 @@
 #include <QApplication>
 
 #include "bench/BenchStats.h"
+#include "bench/DemoBenchTask.h"
 #include "client/app/demo/DemoTask.h"
 #include "client/app/doc/QuorbinDoc.h"
 #include "platform/text/Format.h"
@@ -38,51 +39,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-double SelectBenchCpuSeconds()
+DemoBenchTask& Task()
 {
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// The demo task in data entry with units added up to 2,000.
-struct SelectBenchTask {
-    fs::path dir;
-    CQuorbinDoc doc;
-    RecordingMessageSink quiet;
-
-    SelectBenchTask() : dir(fs::temp_directory_path() / ("zk-unitselect-bench-" + std::to_string(::getpid())))
-    {
-        fs::remove_all(dir);
-        std::string error;
-        if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error) || !doc.OnOpenTask((dir / "demo.kvt").string()) ||
-            doc.EnterDataMode(doc.GetMode()) != 1) {
-            std::fprintf(stderr, "the demo task did not open: %s\n", error.c_str());
-            std::exit(1);
-        }
-        if (doc.GetScriptEngine()->Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), doc.GetScriptDataSource(),
-                                        doc.GetTables()) != 1) {
-            std::fprintf(stderr, "the script engine did not start\n");
-            std::exit(1);
-        }
-        IUnitManager* manager = doc.GetUnitManager();
-        for (int i = manager->GetUnitCount(); i < 2000; ++i) {
-            const std::string key = Format("%05d0", 20000 + i);
-            if (manager->AddUnit(key.c_str()) != 1) {
-                std::fprintf(stderr, "unit %s could not be added\n", key.c_str());
-                std::exit(1);
-            }
-        }
-        doc.InitUnitOrder();
-    }
-    ~SelectBenchTask() { fs::remove_all(dir); }
-};
-
-SelectBenchTask& Task()
-{
-    static SelectBenchTask task;
+    static DemoBenchTask task("unitselect", 2000, false);
     return task;
 }
 
@@ -112,11 +71,11 @@ void BM_ConditionQuery(benchmark::State& state)
     Report::CUnitSelectCore core(selection);
     DocumentSource source(doc);
     for (auto _ : state) {
-        const double start = SelectBenchCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         (void)core.RunQuery(kCondition, doc.GetTables(), doc.GetCoverTable()->GetTableID(), *doc.GetScriptEngine(),
                             source, nullptr);
         benchmark::DoNotOptimize(selection.size());
-        state.SetIterationTime(SelectBenchCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
     state.counters["chosen"] = static_cast<double>(selection.size());
 }
@@ -133,7 +92,7 @@ void BM_LoadAndEval(benchmark::State& state)
     doc.GetUnitManager()->GetAllUnits(units);
     std::size_t chosen = 0;
     for (auto _ : state) {
-        const double start = SelectBenchCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         chosen = 0;
         for (const std::string& unit : units) {
             if (!doc.GetScriptDataSource()->LoadUnit(unit.c_str()))
@@ -143,7 +102,7 @@ void BM_LoadAndEval(benchmark::State& state)
                 ++chosen;
         }
         benchmark::DoNotOptimize(chosen);
-        state.SetIterationTime(SelectBenchCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
     state.counters["chosen"] = static_cast<double>(chosen);
     engine.DestroyScript(compiled);
@@ -192,10 +151,10 @@ void BM_Invert(benchmark::State& state)
     Report::CUnitSelectCore core(selection);
     core.SetBuilder(&Wide());
     for (auto _ : state) {
-        const double start = SelectBenchCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         core.Invert();
         benchmark::DoNotOptimize(selection.size());
-        state.SetIterationTime(SelectBenchCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
 }
 
@@ -203,7 +162,7 @@ void BM_SetDifference(benchmark::State& state)
 {
     std::set<std::string> selection = EveryOther();
     for (auto _ : state) {
-        const double start = SelectBenchCpuSeconds();
+        const double start = BenchStats::CpuSeconds();
         std::vector<ITreeNodeBuilder::Node*> nodes;
         Wide().GetAllNodes(nodes);
         std::set<std::string> inverted;
@@ -212,7 +171,7 @@ void BM_SetDifference(benchmark::State& state)
                 inverted.insert(node->code);
         selection.swap(inverted);
         benchmark::DoNotOptimize(selection.size());
-        state.SetIterationTime(SelectBenchCpuSeconds() - start);
+        state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
 }
 

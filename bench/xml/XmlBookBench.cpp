@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchStats.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/Format.h"
 #include "platform/xml/SaxReader.h"
@@ -143,13 +144,6 @@ void BM_XmlBareSax(benchmark::State& state)
 }
 BENCHMARK(BM_XmlBareSax)->Unit(benchmark::kMillisecond);
 
-double XmlBenchCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
 double XmlBenchWallSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -178,13 +172,13 @@ void BM_XmlBookReadRatio(benchmark::State& state)
     double readSeconds = 0;
     double bareSeconds = 0;
     for (auto _ : state) {
-        const double c0 = XmlBenchCpuSeconds();
+        const double c0 = BenchStats::CpuSeconds();
         const double w0 = XmlBenchWallSeconds();
         const bool ok = XmlBenchReadBook(book);
-        const double c1 = XmlBenchCpuSeconds();
+        const double c1 = BenchStats::CpuSeconds();
         const double w1 = XmlBenchWallSeconds();
         const bool bare = XmlBenchBareParse(book);
-        const double c2 = XmlBenchCpuSeconds();
+        const double c2 = BenchStats::CpuSeconds();
         const double w2 = XmlBenchWallSeconds();
         if (!ok || !bare) {
             state.SkipWithError("parse failed");
@@ -279,10 +273,10 @@ void BM_XmlBookSaveRatio(benchmark::State& state)
         // or a cold page cache.
         for (int k = 0; k < 2; ++k) {
             const bool ourTurn = (k == 0) == (round % 2 == 0);
-            const double c0 = XmlBenchCpuSeconds();
+            const double c0 = BenchStats::CpuSeconds();
             const double w0 = XmlBenchWallSeconds();
             ok = (ourTurn ? writer.WriteXML(ours.c_str()) : XmlBenchFwriteSave(reference, bytes)) && ok;
-            cpu[ourTurn ? 0 : 1] = XmlBenchCpuSeconds() - c0;
+            cpu[ourTurn ? 0 : 1] = BenchStats::CpuSeconds() - c0;
             wall[ourTurn ? 0 : 1] = XmlBenchWallSeconds() - w0;
         }
         ++round;

@@ -1,0 +1,58 @@
+#pragma once
+
+// The demo task opened in data entry, its script engine started, with units
+// added up to a count (keys "200000", "200010", ...; named "单位<i>" when
+// asked), in a folder of its own under the temporary folder. Any failure
+// ends the benchmark program.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "client/app/demo/DemoTask.h"
+#include "client/app/doc/QuorbinDoc.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MessageSink.h"
+#include "report/factory/DBFScriptDataSource.h"
+#include "report/script/ScriptFhEngine.h"
+#include "report/unit/IUnitManager.h"
+#include "script/JSScriptRuntime.h"
+
+struct DemoBenchTask {
+    std::filesystem::path dir;
+    CQuorbinDoc doc;
+    RecordingMessageSink quiet;
+
+    DemoBenchTask(const std::string& name, int units, bool named)
+        : dir(std::filesystem::temp_directory_path() / ("zk-" + name + "-bench-" + std::to_string(::getpid())))
+    {
+        std::filesystem::remove_all(dir);
+        std::string error;
+        if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error) || !doc.OnOpenTask((dir / "demo.kvt").string()) ||
+            doc.EnterDataMode(doc.GetMode()) != 1) {
+            std::fprintf(stderr, "the demo task did not open: %s\n", error.c_str());
+            std::exit(1);
+        }
+        if (doc.GetScriptEngine()->Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), doc.GetScriptDataSource(),
+                                        doc.GetTables()) != 1) {
+            std::fprintf(stderr, "the script engine did not start\n");
+            std::exit(1);
+        }
+        IUnitManager* manager = doc.GetUnitManager();
+        for (int i = manager->GetUnitCount(); i < units; ++i) {
+            const std::string key = Format("%05d0", 20000 + i);
+            if (manager->AddUnit(key.c_str()) != 1 ||
+                (named && manager->SetUnitName(key.c_str(), Format("单位%d", i).c_str()) != 1)) {
+                std::fprintf(stderr, "unit %s could not be added\n", key.c_str());
+                std::exit(1);
+            }
+        }
+        doc.InitUnitOrder();
+    }
+    DemoBenchTask(const DemoBenchTask&) = delete;
+    DemoBenchTask& operator=(const DemoBenchTask&) = delete;
+    ~DemoBenchTask() { std::filesystem::remove_all(dir); }
+};
