@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "report/factory/ScriptDataSource.h"
+#include "report/model/DBFTableModel.h"
 #include "reportengine/JsReportEngine.h"
 #include "reportengine/ReportDataSource.h"
 #include "script/ScriptEngine.h"
@@ -100,7 +101,24 @@ public:
         // text, any other its value.
         const bool ownText = CCell::m_nDispContent == 0 && (table->IsDesignMode() || !table->GetTableModel())
             && typeid(*table) == typeid(CTable);
-        if (!cell->IsNumeric()) {
+        // The unit model of a query run gives a cell's value without making
+        // it the cell's text first.
+        const bool numeric = cell->IsNumeric();
+        if (!ownText && !table->IsDesignMode()) {
+            if (const ZelkorTable::TableModel* model = table->GetTableModel();
+                model && typeid(*model) == typeid(DBFTableModel)) {
+                double number = 0;
+                const DBFTableModel::CellRead read =
+                    static_cast<const DBFTableModel*>(model)->ReadCellValue(row, col, number, text);
+                if (read == DBFTableModel::CellRead::Number && numeric) {
+                    text = JsReportEngine::NumberText(number);
+                    return true;
+                }
+                if (read == DBFTableModel::CellRead::Text && !numeric)
+                    return QueryDirect::KeepsText(text);
+            }
+        }
+        if (!numeric) {
             std::string value = ownText ? cell->GetText() : table->GetCellValue(row, col);
             if (!QueryDirect::KeepsText(value))
                 return false;
@@ -125,11 +143,8 @@ public:
 
     bool Read(std::string& text) override
     {
-        std::string unit = m_pDataSource->GetUnit();
-        if (!QueryDirect::KeepsText(unit))
-            return false;
-        text = std::move(unit);
-        return true;
+        text = m_pDataSource->GetUnit();
+        return QueryDirect::KeepsText(text);
     }
 
 private:

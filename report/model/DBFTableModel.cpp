@@ -15,12 +15,22 @@ namespace {
 
 constexpr std::uint32_t kFixedRowNumberCell = 0x10000;
 
-std::string FixedTrimRight(const std::string& text)
+std::size_t FixedTrimmedSize(const std::string& text)
 {
     std::size_t end = text.size();
     while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t'))
         --end;
-    return text.substr(0, end);
+    return end;
+}
+
+std::string FixedTrimRight(const std::string& text)
+{
+    return text.substr(0, FixedTrimmedSize(text));
+}
+
+void FixedTrimRightInPlace(std::string& text)
+{
+    text.resize(FixedTrimmedSize(text));
 }
 
 } // namespace
@@ -44,6 +54,21 @@ std::string ModelNumberText(double value, int decimals)
     return CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals);
 }
 
+namespace {
+
+// The number ModelNumberText's text reads as (CCell::TextToNumber): where
+// that text is a whole number's, the number itself (a zero as +0).
+double ModelNumberRead(double value, int decimals)
+{
+    if (value == 0 && decimals >= 0 && decimals <= 100)
+        return 0.0;
+    if (decimals >= 0 && decimals <= 4 && std::fabs(value) < 1e9 && value == std::floor(value))
+        return value;
+    return CCell::TextToNumber(ModelNumberText(value, decimals));
+}
+
+} // namespace
+
 void DBFTableModel::Init(CTable* table, MnDatabase* database, CurrencyConfiguration* currency, const Properties&)
 {
     m_pTable = table;
@@ -56,7 +81,7 @@ void DBFTableModel::Init(CTable* table, MnDatabase* database, CurrencyConfigurat
     m_bOnlyReadCells = false;
 }
 
-int DBFTableModel::FieldOf(int row, int col, const CCell& cell) const
+const DBFTableModel::CellField& DBFTableModel::FieldEntry(int row, int col, const CCell& cell) const
 {
     const int rows = m_pTable->GetInnerRowCount();
     const int cols = m_pTable->GetColumnCount();
@@ -69,9 +94,17 @@ int DBFTableModel::FieldOf(int row, int col, const CCell& cell) const
     std::string name = cell.GetName();
     if (known.field == -2 || name != known.name) {
         known.field = m_pDatabase->GetFieldOrderFromName(m_pTable->GetCellDBFieldName(row, col));
+        DBASE_FIELD info;
+        known.type = known.field >= 0 && m_pDatabase->GetFieldInfo(known.field, info) ? info.type : 0;
         known.name = std::move(name);
     }
-    return known.field;
+    return known;
+}
+
+void DBFTableModel::MoneyUnits(double& base, double& display) const
+{
+    base = m_pCurrency ? m_pCurrency->GetBaseUnit() : 1;
+    display = m_pCurrency ? m_pCurrency->GetDisplayUnit() : 1;
 }
 
 bool DBFTableModel::Load(const char* unit)
@@ -201,10 +234,7 @@ void DBFTableModel::CheckUnitLoaded() const
         return;
     double base = 1;
     double display = 1;
-    if (m_pCurrency) {
-        base = m_pCurrency->GetBaseUnit();
-        display = m_pCurrency->GetDisplayUnit();
-    }
+    MoneyUnits(base, display);
     for (int r = 0; r < m_pTable->GetInnerRowCount(); ++r) {
         for (int c = 0; c < m_pTable->GetColumnCount(); ++c) {
             CCell& cell = m_pTable->GetCell(r, c);
@@ -254,11 +284,65 @@ std::string DBFTableModel::ReadCellOnly(int row, int col) const
     m_cellsRead[index] = 1;
     m_readCells.push_back(index);
     if (AtUnitRecord()) {
-        const double base = m_pCurrency ? m_pCurrency->GetBaseUnit() : 1;
-        const double display = m_pCurrency ? m_pCurrency->GetDisplayUnit() : 1;
+        double base = 1;
+        double display = 1;
+        MoneyUnits(base, display);
         LoadCell(owner.y, owner.x, cell, base, display);
     }
     return cell.GetText();
+}
+
+DBFTableModel::CellRead DBFTableModel::ReadCellValue(int row, int col, double& number, std::string& text) const
+{
+    if (!m_bCellsOnRead || m_bLoaded || m_strKey.empty() || !m_pTable || !m_pDatabase)
+        return CellRead::Unread;
+    // An effective cell is its own owner; a covered one is left to
+    // GetCellValue, which reads its owner.
+    const CCell* cell = m_pTable->GetCellPtr(row, col);
+    if (!cell || !cell->IsStore() || !cell->IsEffective() || row >= m_pTable->GetInnerRowCount())
+        return CellRead::Unread;
+    const std::size_t index =
+        static_cast<std::size_t>(row) * static_cast<std::size_t>(m_pTable->GetColumnCount()) + static_cast<std::size_t>(col);
+    if (index >= m_cellsRead.size() || m_cellsRead[index])
+        return CellRead::Unread;
+    const bool numeric = cell->IsNumeric();
+    if (!numeric && !cell->IsText())
+        return CellRead::Unread;
+    // No record: the cell reads empty.
+    if (!AtUnitRecord()) {
+        number = 0;
+        text.clear();
+        return numeric ? CellRead::Number : CellRead::Text;
+    }
+    const CellField& known = FieldEntry(row, col, *cell);
+    if (known.field < 0) {
+        number = 0;
+        text.clear();
+        return numeric ? CellRead::Number : CellRead::Text;
+    }
+    if (numeric) {
+        // What LoadCell stores and the cell's text reads back as.
+        double value = 0;
+        if (known.type != 'B')
+            return CellRead::Unread;
+        if (!m_pDatabase->GetFieldValue(known.field, value)) {
+            number = 0;
+            return CellRead::Number;
+        }
+        double base = 1;
+        double display = 1;
+        MoneyUnits(base, display);
+        if (base != display && cell->IsPrecision() && display != 0)
+            value = base * value / display;
+        number = ModelNumberRead(value, cell->GetDecimal());
+        return CellRead::Number;
+    }
+    if (known.type != 'C' && known.type != 'D' && known.type != 'M')
+        return CellRead::Unread;
+    if (!m_pDatabase->GetFieldValue(known.field, text))
+        text.clear();
+    FixedTrimRightInPlace(text);
+    return CellRead::Text;
 }
 
 bool DBFTableModel::Save(const char* unit)

@@ -53,6 +53,15 @@ public:
     // a few cells of many units, such as a query run: a cell's text read
     // straight from the table shows only what was read through the model.
     void SetLoadCellsOnRead(bool on) { m_bCellsOnRead = on; }
+    // The value of a stored cell for a reader that wants the value, not the
+    // text (SetLoadCellsOnRead, the cell not read yet for the unit): a
+    // numeric cell over a number field gives the number its text would read
+    // as (CCell::TextToNumber of GetCellValue), a text cell over a text
+    // field the text GetCellValue would give. The cell is not filled: it
+    // stays unread, and a later GetCellValue fills it from the same record.
+    // Unread for any other read; GetCellValue then tells the value.
+    enum class CellRead { Unread, Number, Text };
+    CellRead ReadCellValue(int row, int col, double& number, std::string& text) const;
     void ResetProperties(const IProperties*) override {}
 
 protected:
@@ -64,10 +73,14 @@ private:
     struct CellField {
         std::string name;
         int field = -2;
+        char type = 0;  // the field's type letter
     };
     // The field of a stored cell: its name built and looked up once for all
     // units, again when the cell's name or the table's size has changed.
-    int FieldOf(int row, int col, const CCell& cell) const;
+    int FieldOf(int row, int col, const CCell& cell) const { return FieldEntry(row, col, cell).field; }
+    const CellField& FieldEntry(int row, int col, const CCell& cell) const;
+    // The money units a stored amount is converted between.
+    void MoneyUnits(double& base, double& display) const;
     // A stored value as the cell shows it.
     static void StoreValue(CCell& cell, const Variant& value);
     // Fills a stored cell from the current record, amounts converted from

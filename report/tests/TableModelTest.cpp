@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "report/model/CurrencyConfiguration.h"
@@ -352,6 +356,106 @@ TEST(TableModelTest, FixedModelCanFillOnlyTheCellsRead)
     model.Load("000002");
     EXPECT_EQ(model.GetCellValue(0, 2), "70.00");  // the conversion flag
     task.t1->SetTableModel(nullptr);
+}
+
+// A cell's value read without its text, against the text the cell is then
+// filled with: the number that text reads as, or the text itself, for
+// stored numbers of every kind, decimals, money units and conversion flags,
+// texts with blanks and Chinese; until then the cell stays unread.
+TEST(TableModelTest, CellValuesReadAsTheirFilledTexts)
+{
+    OpenTask task;
+    MnDatabase* data = task.set->GetMainDatabase();
+    CTable& t1 = *task.t1;
+    {
+        DBFTableModel writer;
+        writer.Init(&t1, data, nullptr, Properties());
+        t1.SetTableModel(&writer);
+        writer.Load("000001");
+        writer.SetCellValue(0, 0, "x");
+        ASSERT_TRUE(writer.Save("000001"));
+        t1.SetTableModel(nullptr);
+    }
+    const int numberField = data->GetFieldOrderFromName("C1");
+    const int textField = data->GetFieldOrderFromName("A1");
+    ASSERT_GE(numberField, 0);
+    ASSERT_GE(textField, 0);
+    auto store = [&](int field, auto value) {
+        ASSERT_TRUE(data->Find("000001"));
+        ASSERT_TRUE(data->SetFieldValue(field, value));
+        ASSERT_TRUE(data->Update());
+    };
+    auto bits = [](double value) {
+        std::uint64_t out = 0;
+        std::memcpy(&out, &value, sizeof out);
+        return out;
+    };
+
+    const double numbers[] = {0, -0.0, 1, -1, 390, -390, 0.5, -0.5, 2.5, 0.125, 1.005, 390.49999, 1e-7, 999999999,
+        -999999999, 1e9, 123456789012.0, 4503599627370497.0, 1e300, -1e300, std::nan(""), HUGE_VAL, -HUGE_VAL,
+        1073741823, 1073741824, -1073741825, 5000.000001};
+    const char* const texts[] = {"甲乙", "甲乙  ", "ab\t", " \t ", "", "  lead", "甲乙丙丁戊", "a\"b'c"};
+    ModelCurrency same(10000, 10000), shown(10000, 1000), thirds(1, 3), none(10000, 0);
+    CurrencyConfiguration* const currencies[] = {nullptr, &same, &shown, &thirds, &none};
+    for (CurrencyConfiguration* currency : currencies) {
+        DBFTableModel model;
+        model.Init(&t1, data, currency, Properties());
+        model.SetLoadCellsOnRead(true);
+        t1.SetTableModel(&model);
+        for (const double stored : numbers) {
+            store(numberField, stored);
+            for (int decimals = 0; decimals <= 7; ++decimals) {
+                for (const bool convert : {true, false}) {
+                    ReportTest::SetCellStyle(t1, 0, 2, {{"d", Format("%d", decimals).c_str()}});
+                    t1.GetCell(0, 2).SetAttribute(CCell::ATTR_CONVERT, convert);
+                    model.Load("000001");
+                    double number = -1;
+                    std::string text;
+                    ASSERT_EQ(model.ReadCellValue(0, 2, number, text), DBFTableModel::CellRead::Number);
+                    EXPECT_EQ(t1.GetCell(0, 2).GetText(), "") << "the cell stays unread";
+                    const std::string filled = model.GetCellValue(0, 2);
+                    EXPECT_EQ(bits(number), bits(CCell::TextToNumber(filled)))
+                        << stored << " with " << decimals << " decimals, conversion " << convert << ": " << filled;
+                    EXPECT_EQ(model.ReadCellValue(0, 2, number, text), DBFTableModel::CellRead::Unread)
+                        << "a cell read is read from its text";
+                }
+            }
+        }
+        for (const char* stored : texts) {
+            store(textField, stored);
+            model.Load("000001");
+            double number = 0;
+            std::string text = "<untouched>";
+            ASSERT_EQ(model.ReadCellValue(0, 0, number, text), DBFTableModel::CellRead::Text);
+            EXPECT_EQ(t1.GetCell(0, 0).GetText(), "");
+            EXPECT_EQ(text, model.GetCellValue(0, 0)) << '"' << stored << '"';
+        }
+
+        // No record, no field: what the empty cell reads as.
+        model.Load("999999");
+        double number = -1;
+        std::string text = "<untouched>";
+        EXPECT_EQ(model.ReadCellValue(0, 2, number, text), DBFTableModel::CellRead::Number);
+        EXPECT_TRUE(number == 0 && !std::signbit(number));
+        EXPECT_EQ(model.ReadCellValue(0, 0, number, text), DBFTableModel::CellRead::Text);
+        EXPECT_EQ(text, "");
+        t1.GetCell(0, 2).SetName("NOSUCH");
+        model.Load("000001");
+        number = -1;
+        EXPECT_EQ(model.ReadCellValue(0, 2, number, text), DBFTableModel::CellRead::Number);
+        EXPECT_EQ(number, 0);
+        EXPECT_EQ(model.GetCellValue(0, 2), "");
+        t1.GetCell(0, 2).SetName("");
+
+        // Dates, cells out of the table and whole loads are read as texts.
+        model.Load("000001");
+        EXPECT_EQ(model.ReadCellValue(0, 1, number, text), DBFTableModel::CellRead::Unread);
+        EXPECT_EQ(model.ReadCellValue(99, 0, number, text), DBFTableModel::CellRead::Unread);
+        model.SetLoadCellsOnRead(false);
+        model.Load("000001");
+        EXPECT_EQ(model.ReadCellValue(0, 2, number, text), DBFTableModel::CellRead::Unread);
+        t1.SetTableModel(nullptr);
+    }
 }
 
 // The number texts of a stored value with the cell's decimals, against the
