@@ -1,5 +1,7 @@
 #include "query/DirectField.h"
 
+#include <cstdint>
+#include <cstring>
 #include <typeinfo>
 
 #include "report/factory/ScriptDataSource.h"
@@ -91,6 +93,20 @@ public:
         const int col = cols[static_cast<std::size_t>(m_nCol) - 1];
         if (row < 0 || col < 0)
             return false;
+        // The unit model of a query run gives a stored cell's value without
+        // making it the cell's text first (its rows are the table's own).
+        if (const DBFTableModel* model = UnitModel(table)) {
+            double number = 0;
+            switch (model->ReadCellValue(row, col, number, text)) {
+            case DBFTableModel::CellRead::Number:
+                text = JsReportEngine::NumberText(number);
+                return true;
+            case DBFTableModel::CellRead::Text:
+                return QueryDirect::KeepsText(text);
+            case DBFTableModel::CellRead::Unread:
+                break;
+            }
+        }
         if (table->GetTableModel() && !table->IsDesignMode() && table->IsFloatTable())
             row = table->OriPhyRowToFloatRow(row);
         const CCell* cell = table->GetCellPtr(row, col);
@@ -101,23 +117,7 @@ public:
         // text, any other its value.
         const bool ownText = CCell::m_nDispContent == 0 && (table->IsDesignMode() || !table->GetTableModel())
             && typeid(*table) == typeid(CTable);
-        // The unit model of a query run gives a cell's value without making
-        // it the cell's text first.
         const bool numeric = cell->IsNumeric();
-        if (!ownText && !table->IsDesignMode()) {
-            if (const ZelkorTable::TableModel* model = table->GetTableModel();
-                model && typeid(*model) == typeid(DBFTableModel)) {
-                double number = 0;
-                const DBFTableModel::CellRead read =
-                    static_cast<const DBFTableModel*>(model)->ReadCellValue(row, col, number, text);
-                if (read == DBFTableModel::CellRead::Number && numeric) {
-                    text = JsReportEngine::NumberText(number);
-                    return true;
-                }
-                if (read == DBFTableModel::CellRead::Text && !numeric)
-                    return QueryDirect::KeepsText(text);
-            }
-        }
         if (!numeric) {
             std::string value = ownText ? cell->GetText() : table->GetCellValue(row, col);
             if (!QueryDirect::KeepsText(value))
@@ -131,6 +131,17 @@ public:
     }
 
 private:
+    // The fixed model the table reads its values through, when the script
+    // object's read goes to it (CTable::GetCellValue of a bound table).
+    static const DBFTableModel* UnitModel(const CTable* table)
+    {
+        const ZelkorTable::TableModel* model = table->GetTableModel();
+        if (!model || table->IsDesignMode() || typeid(*table) != typeid(CTable) || typeid(*model) != typeid(DBFTableModel))
+            return nullptr;
+        const auto* fixed = static_cast<const DBFTableModel*>(model);
+        return fixed->GetTable() == table ? fixed : nullptr;
+    }
+
     CTable* m_pTable;
     int m_nRow;
     int m_nCol;
@@ -204,10 +215,29 @@ bool KeepsText(std::string_view text)
     const auto* end = p + text.size();
     while (p < end) {
         const unsigned char c = *p;
-        if (c == 0)
-            return false;
         if (c < 0x80) {
+            if (c == 0)
+                return false;
             ++p;
+            // A run of ASCII eight bytes at a time: no high bit, no zero byte.
+            constexpr std::uint64_t kLow = 0x0101010101010101ULL;
+            constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+            while (end - p >= 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, p, sizeof word);
+                if ((word & kHigh) != 0 || ((word - kLow) & ~word & kHigh) != 0)
+                    break;
+                p += 8;
+            }
+            continue;
+        }
+        // Three bytes, what Chinese text is made of: not overlong (below
+        // U+0800) and no surrogate (U+D800 to U+DFFF).
+        if (c >= 0xE0 && c <= 0xEF) {
+            if (end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 || (c == 0xE0 && p[1] < 0xA0)
+                || (c == 0xED && p[1] >= 0xA0))
+                return false;
+            p += 3;
             continue;
         }
         int length = 0;
@@ -215,9 +245,6 @@ bool KeepsText(std::string_view text)
         if (c >= 0xC2 && c <= 0xDF) {
             length = 2;
             code = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            code = c & 0x0F;
         } else if (c >= 0xF0 && c <= 0xF4) {
             length = 4;
             code = c & 0x07;
@@ -231,9 +258,8 @@ bool KeepsText(std::string_view text)
                 return false;
             code = (code << 6) | (p[i] & 0x3F);
         }
-        // Overlong forms, surrogates and code points past U+10FFFF.
-        if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF))
-            || (code >= 0xD800 && code <= 0xDFFF))
+        // Overlong forms and code points past U+10FFFF.
+        if (length == 4 && (code < 0x10000 || code > 0x10FFFF))
             return false;
         p += length;
     }

@@ -66,6 +66,10 @@ struct FillTableState {
     std::unique_ptr<CTable> record;
     std::vector<FillCell> cells;
     std::vector<std::unique_ptr<ReportDirectField>> directs;
+    // The record's cells of `cells`, found on the first record stored in
+    // place: nothing but the fill writes the record table, and it only
+    // sets texts, so its cells stay where they are.
+    std::vector<CCell*> targets;
 };
 
 // The stored cells of the design, the outer loop over columns for fill type
@@ -90,6 +94,14 @@ std::vector<FillCell> FillCellsOf(const CTable* design, const JsReportTemplate& 
     return cells;
 }
 
+// Whether a text ending in the character may end in blanks that
+// FillTrimRight removes: not when it ends in printable ASCII, which no
+// locale counts as blank.
+bool FillMayEndInBlank(char last)
+{
+    return !(last > ' ' && last < 0x7f);
+}
+
 // The cells of one record of a design table.
 void FillRecordTable(CScriptEngine* engine, FillTableState& state)
 {
@@ -99,8 +111,13 @@ void FillRecordTable(CScriptEngine* engine, FillTableState& state)
     // and cleared in place when its values are its cells' texts (what
     // SetCellValue and ClearDataArea do to its unmerged data cells).
     const bool inPlace = FillStoresInPlace(record);
-    if (!inPlace)
+    if (!inPlace) {
         record->ClearDataArea();
+    } else if (state.targets.size() != cells.size()) {
+        state.targets.clear();
+        for (const FillCell& cell : cells)
+            state.targets.push_back(&record->GetCell(cell.row, cell.col));
+    }
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const FillCell& cell = cells[i];
         std::string text;
@@ -111,13 +128,14 @@ void FillRecordTable(CScriptEngine* engine, FillTableState& state)
         if (cell.endsLineWhenEmpty && text.empty()) {
             for (; i < cells.size() && cells[i].outer == cell.outer; ++i)
                 if (inPlace)
-                    record->GetCell(cells[i].row, cells[i].col).SetText(std::string());
+                    state.targets[i]->SetText(std::string());
             --i;
             continue;
         }
         if (inPlace) {
-            FillTrimRight(text);
-            record->GetCell(cell.row, cell.col).SetText(std::move(text));
+            if (!text.empty() && FillMayEndInBlank(text.back()))
+                FillTrimRight(text);
+            state.targets[i]->SetText(std::move(text));
         } else {
             record->SetCellValue(cell.row, cell.col, text.c_str());
         }
@@ -163,7 +181,7 @@ std::vector<CTable*> JsReportEngine::FillReport(ReportTemplate* reportTemplate, 
     std::vector<FillTableState> states;
     states.reserve(designs.size());
     for (const CTable* design : designs) {
-        FillTableState state{design, nullptr, nullptr, {}, {}};
+        FillTableState state{design, nullptr, nullptr, {}, {}, {}};
         if (design) {
             state.result = std::make_unique<ReportResult>(design, GetFillType(design));
             state.record = std::make_unique<CTable>(design->GetStyleManager(), "A", "");

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "query/DirectField.h"
@@ -154,6 +155,72 @@ TEST_F(DirectFieldTest, ReadsGiveTheScriptsTextOrLeaveItToTheScript)
     t1->SetTableModel(nullptr);
     EXPECT_TRUE(QueryDirect::KeepsText("北京 {a} \x7f"));
     EXPECT_FALSE(QueryDirect::KeepsText(std::string("a\0b", 3)));
+}
+
+// UTF-8 as the engine keeps it, decoded one code point at a time: the
+// model KeepsText is checked against, for every sequence of up to three
+// bytes and a sample of four, at every alignment within ASCII runs.
+bool DirectReferenceKeeps(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const int length = c < 0x80 ? 1 : c < 0xC0 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : 0;
+        if (length == 0 || c == 0 || text.size() - i < static_cast<std::size_t>(length))
+            return false;
+        unsigned int code = length == 1 ? c : c & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = code << 6 | (next & 0x3F);
+        }
+        const unsigned int least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
+TEST(DirectKeepsText, AgreesWithDecodingEveryCodePoint)
+{
+    std::vector<std::string> sequences;
+    for (int a = 0; a < 256; ++a) {
+        sequences.push_back(std::string(1, static_cast<char>(a)));
+        for (int b = 0; b < 256; ++b) {
+            const std::string two{static_cast<char>(a), static_cast<char>(b)};
+            sequences.push_back(two);
+            if (a >= 0xE0 && a <= 0xEF)
+                for (int c = 0; c < 256; ++c)
+                    sequences.push_back(two + static_cast<char>(c));
+            if (a >= 0xF0 && a <= 0xF5 && b % 7 == 0)
+                for (const int c : {0x80, 0xBF, 0x41})
+                    for (const int d : {0x80, 0xBF, 0xC0})
+                        sequences.push_back(two + static_cast<char>(c) + static_cast<char>(d));
+        }
+    }
+    std::size_t kept = 0;
+    for (const std::string& sequence : sequences) {
+        const bool expected = DirectReferenceKeeps(sequence);
+        kept += expected;
+        ASSERT_EQ(QueryDirect::KeepsText(sequence), expected) << ::testing::PrintToString(sequence);
+    }
+    EXPECT_GT(kept, 60000u);
+    // Within and after runs of ASCII of every length, a zero byte or a bad
+    // byte anywhere.
+    const std::string inner[] = {"", "北", std::string(1, '\0'), "\x80", "\xe4\xb8", "\xed\xa0\x80", "\xc3\xa9"};
+    for (int before = 0; before <= 17; ++before)
+        for (int after = 0; after <= 9; ++after)
+            for (const std::string& piece : inner)
+                for (const bool zero : {false, true}) {
+                    std::string text = std::string(static_cast<std::size_t>(before), 'a') + piece
+                        + std::string(static_cast<std::size_t>(after), 'b');
+                    if (zero && !text.empty())
+                        text[text.size() / 2] = '\0';
+                    EXPECT_EQ(QueryDirect::KeepsText(text), DirectReferenceKeeps(text))
+                        << ::testing::PrintToString(text);
+                }
 }
 
 TEST_F(DirectFieldTest, OnlyPlainReadsOfBoundTablesAreRecognised)

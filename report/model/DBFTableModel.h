@@ -62,6 +62,8 @@ public:
     // Unread for any other read; GetCellValue then tells the value.
     enum class CellRead { Unread, Number, Text };
     CellRead ReadCellValue(int row, int col, double& number, std::string& text) const;
+    // The table the model was given.
+    const CTable* GetTable() const { return m_pTable; }
     void ResetProperties(const IProperties*) override {}
 
 protected:
