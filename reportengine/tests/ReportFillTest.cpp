@@ -133,6 +133,9 @@ TEST_F(ReportFillTest, CellScriptValuesAsText)
         // Six decimals, rounded as the C library's "%f" rounds them.
         {"1/3", std::to_string(1.0 / 3)}, {"-2.5e-7", std::to_string(-2.5e-7)}, {"0.0000005", std::to_string(0.0000005)},
         {"123456789.1234565", std::to_string(123456789.1234565)}, {"-1/0", "-inf"}, {"2.675", std::to_string(2.675)},
+        {"1073741823", "1073741823"}, {"-1073741825", "-1073741825.000000"},
+        // Stored without trailing blanks.
+        {"'ab  '", "ab"}, {"'金额 \\t'", "金额"}, {"' x.\\n'", " x."}, {"'  '", ""}, {"'a~'", "a~"},
     };
     auto design = MakeDesign(1, static_cast<int>(cases.size()));
     for (std::size_t i = 0; i < cases.size(); ++i) {
