@@ -51,7 +51,7 @@ public:
     // reads from the unit's record (each cell once per unit); every other
     // call that needs the record fills all cells as before. For a reader of
     // a few cells of many units, such as a query run: a cell's text read
-    // straight from the table shows only what was read through the model.
+    // straight from the table shows only what GetCellValue filled.
     void SetLoadCellsOnRead(bool on) { m_bCellsOnRead = on; }
     // The value of a stored cell for a reader that wants the value, not the
     // text (SetLoadCellsOnRead, the cell not read yet for the unit): a
