@@ -2,6 +2,7 @@
 
 #include "report/database/FhDBFDatabase.h"
 #include "report/factory/BusinessFactory.h"
+#include "report/model/DBFTableModel.h"
 #include "report/tasktime/TaskTime.h"
 #include "table/Table.h"
 #include "table/TableModel.h"
@@ -31,7 +32,7 @@ void CDBFScriptDataSource::Init(const std::vector<CTable*>& tables, CBusinessFac
 
 void CDBFScriptDataSource::SetUnit(const char* unit)
 {
-    m_strUnit = unit ? unit : "";
+    ModelAssignKey(m_strUnit, unit);
 }
 
 int CDBFScriptDataSource::LoadUnit(const char* unit)

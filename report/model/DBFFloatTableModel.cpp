@@ -9,6 +9,7 @@
 #include "report/database/TableDBFDatabase.h"
 #include "report/database/UnitKey.h"
 #include "report/model/CurrencyConfiguration.h"
+#include "report/model/DBFTableModel.h"
 #include "report/model/DateText.h"
 #include "report/model/ModelText.h"
 #include "report/ui/TableSorterByCol.h"
@@ -98,7 +99,7 @@ void DBFFloatTableModel::ResetProperties(const IProperties* properties)
 bool DBFFloatTableModel::Load(const char* unit)
 {
     Clear();
-    m_strKey = unit ? unit : "";
+    ModelAssignKey(m_strKey, unit);
     m_bLoaded = false;
     return true;
 }

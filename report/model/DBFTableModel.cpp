@@ -129,7 +129,7 @@ bool DBFTableModel::Load(const char* unit)
     }
     m_readCells.clear();
     m_bOnlyReadCells = m_bCellsOnRead && m_pTable;
-    m_strKey = unit ? unit : "";
+    ModelAssignKey(m_strKey, unit);
     m_bLoaded = false;
     m_nUnitFound = -1;
     return true;

@@ -7,6 +7,7 @@
 // shown in the display money unit (cells with the conversion flag) and the
 // model is read-only while that differs from the stored unit.
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,18 @@ class CCell;
 class CTable;
 class CurrencyConfiguration;
 class Properties;
+
+// Sets a unit key from a text (null: empty). A model switches units
+// thousands of times in a run, between keys of one length most often: the
+// bytes are copied over the old ones then.
+inline void ModelAssignKey(std::string& key, const char* unit)
+{
+    const std::size_t length = unit ? std::strlen(unit) : 0;
+    if (length == key.size())
+        std::memmove(key.data(), unit ? unit : "", length);
+    else
+        key.assign(unit ? unit : "", length);
+}
 
 class REPORT_API DBFTableModel : public ZelkorTable::TableModel {
 public:
