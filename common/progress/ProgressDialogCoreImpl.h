@@ -29,8 +29,7 @@ inline std::int64_t NowNs()
 {
     timespec now{};
     if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0)
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
@@ -256,9 +255,8 @@ int ProgressDialogCore<Self>::StepItShowing()
         m_nShownPercent = percent;
         SetPercentText(percent);
     }
-    m_nQuietEnd = lower == m_nLower && upper == m_nUpper
-        ? ProgressPump::QuietEnd(m_nPendingPos, percent, lower, upper)
-        : INT64_MIN;
+    m_nQuietEnd = lower == m_nLower && upper == m_nUpper ? ProgressPump::QuietEnd(m_nPendingPos, percent, lower, upper)
+                                                         : INT64_MIN;
     return previous;
 }
 

@@ -239,9 +239,9 @@ TEST_F(DatabaseTest, ForEachKeyReadsEveryKindOfKeyAsAMoveNextWalkDoes)
         const char* unit;
         const char* row;
     } cases[] = {
-        {"U1", "001"},         {"甲乙", "002"},     {"U2", "乙"},       {"\x81", "003"},  // a lead byte alone
-        {"U3", "7\t\x0B"},    {"U4", "7\r\n"},   {"U5", "7\x08"},   {"U6", "7\x0E"},
-        {"U7", "\x7F"},        {"U8", " 9"},       {"U9", "\x1F"},
+        {"U1", "001"},     {"甲乙", "002"}, {"U2", "乙"},    {"\x81", "003"},  // a lead byte alone
+        {"U3", "7\t\x0B"}, {"U4", "7\r\n"}, {"U5", "7\x08"}, {"U6", "7\x0E"},
+        {"U7", "\x7F"},    {"U8", " 9"},    {"U9", "\x1F"},
     };
     for (const Case& c : cases)
         ASSERT_TRUE(Add(c.unit, c.row)) << c.unit << "/" << c.row;

@@ -37,18 +37,18 @@ TEST(ProgressDialogSteps, QuickStepsShowWhatEachStepShows)
     struct Case {
         int lower, upper, step, steps;
     } cases[] = {
-        {0, 1000, 1, 2500},     // wraps twice
-        {0, 10004, 1, 10100},   // the query's 10,004 units
-        {7, 130, 3, 300},       // a span of 123: uneven percent edges
-        {-50, 50, 7, 100},
-        {0, 99, 1, 250},        // fewer positions than percentages
-        {0, 3, 1, 10},
-        {5, 5, 1, 5},           // an empty range
-        {0, 100, 0, 5},         // a step of nothing
-        {0, 100, -3, 50},       // steps down stay at the lower bound
-        {0, 100, 250, 5},       // a step longer than the range
-        {INT_MIN, INT_MAX, 1 << 30, 20},
-        {INT_MAX - 300, INT_MAX, 1, 700},
+        {0, 1000, 1, 2500},                // wraps twice
+        {0, 10004, 1, 10100},              // the query's 10,004 units
+        {7, 130, 3, 300},                  // a span of 123: uneven percent edges
+        {0, 99, 1, 250},                   // fewer positions than percentages
+        {5, 5, 1, 5},                      // an empty range
+        {0, 100, 0, 5},                    // a step of nothing
+        {0, 100, -3, 50},                  // steps down stay at the lower bound
+        {0, 100, 250, 5},                  // a step longer than the range
+        {-50, 50, 7, 100},                 // below zero
+        {0, 3, 1, 10},                     // four positions
+        {INT_MIN, INT_MAX, 1 << 30, 20},   // the widest span
+        {INT_MAX - 300, INT_MAX, 1, 700},  // at the top of int
     };
     for (const Case& c : cases) {
         StepTestDlg dlg(0);
