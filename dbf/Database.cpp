@@ -3,8 +3,10 @@
 #include "dbf/Database.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "dbf/BTreeNode.h"
+#include "dbf/DatabaseText.h"
 #include "dbf/DbfIndex.h"
 #include "dbf/DbfMessages.h"
 #include "dbf/DbfStorage.h"
@@ -270,13 +272,54 @@ bool MnDatabase::ForEachKey(const std::function<void(const std::string&)>& visit
 {
     if (!m_bOpen)
         return false;
+    // The key fields' places in the record, looked up once for the walk.
+    struct KeyPart {
+        std::size_t at, width;
+        bool trimmed;
+    };
+    std::vector<KeyPart> parts;
+    for (std::uint32_t index : m_keyFields) {
+        const DBASE_FIELD& field = m_fields[static_cast<int>(index)];
+        if (field.type == 'C' || field.type == 'D')
+            parts.push_back({field.displacement, field.length, field.type == 'C'});
+    }
     // What Arrive and Fetch do on each record, without the unit field only
-    // Fetch reads besides the key.
+    // Fetch reads besides the key. The key's bytes are those KeyTextBytes
+    // gives, gathered in one buffer for the whole walk; a key of ASCII bytes
+    // (the usual unit code) reads the same in UTF-8 and needs no converter.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::max(m_nKeyLength, 0)));
     const bool walked = m_store->ForEachLive([&](unsigned long recNo) {
         m_nCurRecord = static_cast<long>(recNo);
         if (!m_store->ReadRecord(m_nCurRecord, m_record.data(), nullptr, 1))
             return false;
-        GetKeyFromFields();
+        bytes.clear();
+        unsigned char high = 0;
+        for (const KeyPart& part : parts) {
+            const auto* text = reinterpret_cast<const char*>(m_record.data()) + part.at;
+            std::size_t end = part.width;
+            if (part.trimmed) {
+                end = ::strnlen(text, end);
+                // The white space std::isspace knows in the C locale.
+                while (end > 0 && (text[end - 1] == ' ' || (text[end - 1] >= '\t' && text[end - 1] <= '\r')))
+                    --end;
+            }
+            for (std::size_t i = 0; i < end; ++i)
+                high |= static_cast<unsigned char>(text[i]);
+            bytes.append(text, end);
+        }
+#ifdef DBF_CLIENT_LINE
+        if (high < 0x80)
+            m_strKey.assign(bytes);
+        else
+            m_strKey = DatabaseText::Utf8(bytes);
+#else
+        // 0x01, the fill of the full form, is ASCII too.
+        if (high < 0x80)
+            m_strKey = FullKeyBytes(bytes);
+        else
+            m_strKey = DatabaseText::Utf8(FullKeyBytes(bytes));
+#endif
         visit(Key());
         return true;
     });

@@ -27,7 +27,6 @@
 // DestroyWindow or the destructor. On an object whose window was not created
 // every operation does nothing and returns 0.
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -97,8 +96,11 @@ private:
     // PumpIfDue, then the bar; null without a window, also when the events
     // dispatched destroyed it.
     QProgressBar* BarAfterPump();
-    // Hands a position that StepIt kept back to the bar.
-    void FlushBar() const;
+    // The step that may change what the window shows.
+    int StepItShowing();
+    // Hands the position that StepIt kept back to the bar.
+    void ShowPending() const;
+    void SetPercentText(int percent) const;
 
     unsigned m_nCaptionID;
     int m_nLower = 0;
@@ -106,15 +108,22 @@ private:
     int m_nStep = 10;
     int m_nCancel = 0;
     bool m_bParentDisabled = false;
-    std::chrono::steady_clock::time_point m_lastPump{};
+    // When events are next dispatched, in nanoseconds of the coarse
+    // monotonic clock: 0 dispatches at the first step or check.
+    std::int64_t m_nPumpDue = 0;
     // The percentage the text shows (INT32_MIN: not known), so that a step
     // that does not change it costs no text.
     int m_nShownPercent = INT32_MIN;
     // The bar's position after the last StepIt, not yet given to the bar: a
     // Qt bar repaints and notifies on every value, which costs more than a
-    // quick step, so StepIt sets it only when the percentage changes, before
-    // events are dispatched and before anything else reads or sets the bar.
+    // quick step, while the screen shows it only when events are dispatched.
+    // So it reaches the bar before events are dispatched and before anything
+    // else reads or sets the bar.
     mutable int m_nPendingPos = 0;
     mutable bool m_bPendingPos = false;
+    // While m_nPendingPos is kept, a step to a position below this one
+    // changes neither the percentage nor starts the bar over, so it only
+    // counts (INT64_MIN: every step takes the full path).
+    mutable std::int64_t m_nQuietEnd = INT64_MIN;
     std::unique_ptr<ProgressWindow> m_pWindow;
 };

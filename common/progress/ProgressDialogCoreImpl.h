@@ -4,6 +4,7 @@
 // CProgressDlg, which instantiates the template explicitly there.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -20,17 +21,35 @@
 
 namespace ProgressPump {
 
-// The time that spaces the dispatches, read on every step: the coarse
-// monotonic clock (the steady clock's own, at the kernel tick) costs a
-// fraction of the precise reading, and its few milliseconds of granularity
-// are far below the interval it measures.
-inline std::chrono::steady_clock::time_point Now()
+// The time that spaces the dispatches, in nanoseconds, read on every step:
+// the coarse monotonic clock (the steady clock's own, at the kernel tick)
+// costs a fraction of the precise reading, and its few milliseconds of
+// granularity are far below the interval it measures.
+inline std::int64_t NowNs()
 {
     timespec now{};
     if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0)
-        return std::chrono::steady_clock::now();
-    return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// One frame of a 60 Hz screen keeps the window live and Cancel prompt to
+// the user; dispatching (and painting) more often shows nothing more, and on
+// every one of 100,000 quick steps would cost more than the steps themselves.
+constexpr std::int64_t kIntervalNs = 16'000'000;
+
+// The first position after `position` whose percentage differs from
+// `percent`, the percentage of `position` itself, when stepping up to it
+// neither reaches the upper bound nor leaves the range; INT64_MIN otherwise.
+inline std::int64_t QuietEnd(int position, int percent, int lower, int upper)
+{
+    if (position < lower || position >= upper || percent != ProgressPercent(position, lower, upper))
+        return INT64_MIN;
+    // The positions of a percentage v below 100 are those whose offset from
+    // lower, times 100, is below (v + 1) x the span.
+    const std::int64_t span = std::int64_t(upper) - lower;
+    return lower + ((std::int64_t(percent) + 1) * span + 99) / 100;
 }
 
 }  // namespace ProgressPump
@@ -60,6 +79,8 @@ bool ProgressDialogCore<Self>::Create(QWidget* parent)
     }
     m_pWindow = std::make_unique<ProgressWindow>(&m_nCancel, owner, Self::kHeightDlu);
     m_nShownPercent = INT32_MIN;
+    m_bPendingPos = false;
+    m_nQuietEnd = INT64_MIN;
     m_pWindow->setWindowTitle(QString::fromUtf8(Self::CaptionText(m_nCaptionID)));
     // The bar starts from what the operation set before the window existed.
     m_pWindow->m_pBar->setRange(m_nLower, m_nUpper);
@@ -84,7 +105,7 @@ bool ProgressDialogCore<Self>::DestroyWindow()
 {
     if (!m_pWindow)
         return false;
-    FlushBar();
+    ShowPending();
     ReEnableParent();
     m_pWindow->m_bDestroying = true;
     m_pWindow->hide();
@@ -95,8 +116,8 @@ bool ProgressDialogCore<Self>::DestroyWindow()
 template <class Self>
 QWidget* ProgressDialogCore<Self>::GetSafeHwnd() const
 {
-    // The caller may look at the bar.
-    FlushBar();
+    // The caller may look at the bar and the text.
+    ShowPending();
     return m_pWindow.get();
 }
 
@@ -119,7 +140,7 @@ void ProgressDialogCore<Self>::SetRange(int lower, int upper)
 {
     m_nLower = lower;
     m_nUpper = upper;
-    FlushBar();
+    ShowPending();
     if (m_pWindow)
         m_pWindow->m_pBar->setRange(lower, upper);
 }
@@ -138,26 +159,37 @@ QProgressBar* ProgressDialogCore<Self>::BarAfterPump()
     if (!m_pWindow)
         return nullptr;
     PumpIfDue();
-    FlushBar();
+    ShowPending();
     return m_pWindow ? m_pWindow->m_pBar : nullptr;
 }
 
 template <class Self>
-void ProgressDialogCore<Self>::FlushBar() const
+void ProgressDialogCore<Self>::ShowPending() const
 {
+    // Whoever looks at the window may also change it.
+    m_nQuietEnd = INT64_MIN;
     if (!m_bPendingPos)
         return;
     m_bPendingPos = false;
     if (!m_pWindow)
         return;
     // Painted when events are next dispatched, not at once: a Qt bar
-    // repaints itself synchronously whenever its fill grows, which costs
-    // more than the steps in between.
+    // repaints itself synchronously whenever its fill grows.
     QProgressBar* bar = m_pWindow->m_pBar;
     const bool updates = bar->updatesEnabled();
     bar->setUpdatesEnabled(false);
     bar->setValue(m_nPendingPos);
     bar->setUpdatesEnabled(updates);
+}
+
+template <class Self>
+void ProgressDialogCore<Self>::SetPercentText(int percent) const
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d%c", percent, '%');
+    const QString shown = QString::fromLatin1(text);
+    if (m_pWindow->m_pPercent->text() != shown)
+        m_pWindow->m_pPercent->setText(shown);
 }
 
 template <class Self>
@@ -188,6 +220,19 @@ int ProgressDialogCore<Self>::OffsetPos(int delta)
 template <class Self>
 int ProgressDialogCore<Self>::StepIt()
 {
+    // Most steps of a long run change nothing the window shows and come
+    // before the next dispatch: they only count.
+    if (std::int64_t(m_nPendingPos) + m_nStep < m_nQuietEnd && m_nStep > 0 && ProgressPump::NowNs() < m_nPumpDue) {
+        const int previous = m_nPendingPos;
+        m_nPendingPos += m_nStep;
+        return previous;
+    }
+    return StepItShowing();
+}
+
+template <class Self>
+int ProgressDialogCore<Self>::StepItShowing()
+{
     if (!m_pWindow)
         return 0;
     PumpIfDue();
@@ -196,14 +241,22 @@ int ProgressDialogCore<Self>::StepIt()
     QProgressBar* bar = m_pWindow->m_pBar;
     const int value = m_bPendingPos ? m_nPendingPos : bar->value();
     const int lower = bar->minimum();
+    const int upper = bar->maximum();
     const int previous = value < lower ? lower : value;
-    m_nPendingPos = SteppedProgressPosition(value, lower, bar->maximum(), m_nStep);
+    m_nPendingPos = SteppedProgressPosition(value, lower, upper, m_nStep);
     m_bPendingPos = true;
-    const int shown = m_nShownPercent;
+    // The text follows the step as given, before the bar starts over; it
+    // changes at most a hundred times a run, and whoever holds the label may
+    // read it at any time.
     const std::int64_t next = std::int64_t(previous) + m_nStep;
-    UpdatePercent(static_cast<int>(std::clamp<std::int64_t>(next, INT32_MIN, INT32_MAX)));
-    if (m_nShownPercent != shown)
-        FlushBar();
+    const int percent =
+        ProgressPercent(static_cast<int>(std::clamp<std::int64_t>(next, INT32_MIN, INT32_MAX)), m_nLower, m_nUpper);
+    if (percent != m_nShownPercent) {
+        m_nShownPercent = percent;
+        SetPercentText(percent);
+    }
+    m_nQuietEnd = lower == m_nLower && upper == m_nUpper ? ProgressPump::QuietEnd(m_nPendingPos, percent, lower, upper)
+                                                         : INT64_MIN;
     return previous;
 }
 
@@ -212,23 +265,20 @@ void ProgressDialogCore<Self>::UpdatePercent(int position)
 {
     if (!m_pWindow)
         return;
+    ShowPending();
     const int value = ProgressPercent(position, m_nLower, m_nUpper);
     if (value == m_nShownPercent)
         return;
     m_nShownPercent = value;
-    char text[32];
-    std::snprintf(text, sizeof text, "%d%c", value, '%');
-    const QString percent = QString::fromLatin1(text);
-    if (m_pWindow->m_pPercent->text() != percent)
-        m_pWindow->m_pPercent->setText(percent);
+    SetPercentText(value);
 }
 
 template <class Self>
 void ProgressDialogCore<Self>::PumpMessages()
 {
     if (m_pWindow) {
-        FlushBar();
-        m_lastPump = ProgressPump::Now();
+        ShowPending();
+        m_nPumpDue = ProgressPump::NowNs() + ProgressPump::kIntervalNs;
         QApplication::processEvents();
     }
 }
@@ -236,12 +286,7 @@ void ProgressDialogCore<Self>::PumpMessages()
 template <class Self>
 void ProgressDialogCore<Self>::PumpIfDue()
 {
-    // One frame of a 60 Hz screen keeps the window live and Cancel prompt to
-    // the user; dispatching (and painting) more often shows nothing more,
-    // and on every one of 100,000 quick steps would cost more than the steps
-    // themselves.
-    constexpr auto kPumpInterval = std::chrono::milliseconds(16);
-    if (ProgressPump::Now() - m_lastPump >= kPumpInterval)
+    if (ProgressPump::NowNs() >= m_nPumpDue)
         PumpMessages();
 }
 
@@ -265,7 +310,7 @@ template <class Self>
 void ProgressDialogCore<Self>::HideStepBar()
 {
     if (m_pWindow) {
-        FlushBar();
+        ShowPending();
         m_pWindow->m_pBar->hide();
         m_pWindow->m_pPercent->hide();
     }

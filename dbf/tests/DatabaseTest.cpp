@@ -229,6 +229,31 @@ TEST_F(DatabaseTest, ForEachKeyListsWhatAMoveNextWalkLands)
     EXPECT_FALSE(closed.ForEachKey([](const std::string&) { ADD_FAILURE(); }));
 }
 
+// The walk's own gathering of the key bytes and its way around the converter
+// for ASCII keys, against the keys MoveNext lands on: Chinese and broken GBK
+// bytes, trailing white space that the typed read trims, and the control
+// bytes next to it that it keeps.
+TEST_F(DatabaseTest, ForEachKeyReadsEveryKindOfKeyAsAMoveNextWalkDoes)
+{
+    struct Case {
+        const char* unit;
+        const char* row;
+    } cases[] = {
+        {"U1", "001"},     {"甲乙", "002"}, {"U2", "乙"},    {"\x81", "003"},  // a lead byte alone
+        {"U3", "7\t\x0B"}, {"U4", "7\r\n"}, {"U5", "7\x08"}, {"U6", "7\x0E"},
+        {"U7", "\x7F"},    {"U8", " 9"},    {"U9", "\x1F"},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(Add(c.unit, c.row)) << c.unit << "/" << c.row;
+    Keys walked;
+    for (bool live = db.MoveFirst(); live && !db.IsEOF(); live = db.MoveNext())
+        walked.push_back(db.Key());
+    Keys listed;
+    EXPECT_TRUE(db.ForEachKey([&](const std::string& key) { listed.push_back(key); }));
+    EXPECT_EQ(listed, walked);
+    EXPECT_EQ(listed.size(), std::size(cases));
+}
+
 TEST_F(DatabaseTest, ClearRecordsEndsWhenItCanDeleteNothingMore)
 {
     ASSERT_TRUE(Add("U1", "001"));

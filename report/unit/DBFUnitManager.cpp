@@ -127,6 +127,8 @@ void CDBFUnitManager::GetAllUnits(std::vector<std::string>& units)
 {
     if (!m_pCoverFile)
         return;
+    // One record per indexed key: the list grows once.
+    units.reserve(units.size() + static_cast<std::size_t>(std::max(0, m_pCoverFile->GetUnitCount())));
     (void)m_pCoverFile->ForEachKey([&](const std::string& key) {
         if (!key.empty())
             units.push_back(key);
