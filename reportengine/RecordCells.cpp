@@ -1,11 +1,14 @@
 #include "reportengine/RecordCells.h"
 
+#include <langinfo.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <system_error>
+#include <typeinfo>
 
 #include "table/Cell.h"
 #include "table/Table.h"
@@ -23,6 +26,13 @@ double RecordAtof(const std::string& text)
 {
     const char* first = text.data();
     const char* last = first + text.size();
+    // A text cell's words (a name in a numeric column) start with a byte
+    // of a multibyte character. In a multibyte locale such a byte is no
+    // blank, sign, digit or letter of "inf" or "nan", and no decimal point
+    // where that is ASCII: atof reads nothing of it and gives 0.
+    if (first != last && static_cast<unsigned char>(*first) >= 0x80 && MB_CUR_MAX > 1 &&
+        static_cast<unsigned char>(*nl_langinfo(RADIXCHAR)) < 0x80)
+        return 0.0;
     const bool negative = first != last && *first == '-';
     const char* at = negative ? first + 1 : first;
     bool digits = false;
@@ -59,19 +69,12 @@ double RecordAtof(const std::string& text)
     return value;
 }
 
-// CTable::GetCellValue of the record. An unbound table in the plain
-// display shows the text of an unmerged cell (what GetCellValue finds for
-// it after its merge lookups): that is read without them.
-std::string RecordText(const CTable* record, int row, int col)
+// Whether the record's values are its unmerged cells' own texts: what
+// CTable::GetCellValue finds, after its merge lookups, for an effective cell
+// of an unbound table (or one in design mode) in the plain display.
+bool RecordShowsOwnTexts(const CTable* record)
 {
-    if (!record)
-        return std::string();
-    if ((!record->GetTableModel() || record->IsDesignMode()) && CCell::m_nDispContent == 0) {
-        const CCell* cell = record->GetCellPtr(row, col);
-        if (cell && cell->IsEffective())
-            return cell->GetText();
-    }
-    return record->GetCellValue(row, col);
+    return record && (!record->GetTableModel() || record->IsDesignMode()) && CCell::m_nDispContent == 0;
 }
 
 }  // namespace
@@ -84,10 +87,30 @@ void RecordCells::Reset(const CTable* record, CRect area)
     const int height = std::max(0, area.bottom - area.top + 1);
     const std::size_t count = static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(height);
     if (m_texts.size() < count) {
+        m_text.resize(count);
         m_texts.resize(count);
         m_numbers.resize(count);
     }
     m_read.assign(count, 0);
+    m_bOwnTexts = RecordShowsOwnTexts(record);
+    // A plain table keeps each row's cells side by side: one lookup finds
+    // the row's cells of the area.
+    m_bRuns = m_bOwnTexts && typeid(*record) == typeid(CTable) && area.left >= 0 && area.top >= 0 &&
+              area.right < record->GetColumnCount();
+    m_rowCells.assign(m_bRuns ? static_cast<std::size_t>(height) : 0, nullptr);
+}
+
+const CCell* RecordCells::CellOf(int row, int col)
+{
+    if (!m_bRuns)
+        return m_pRecord->GetCellPtr(row, col);
+    const CCell*& first = m_rowCells[static_cast<std::size_t>(row - m_area.top)];
+    if (!first) {
+        first = m_pRecord->GetCellPtr(row, m_area.left);
+        if (!first)
+            return nullptr;
+    }
+    return first + (col - m_area.left);
 }
 
 const std::string& RecordCells::Get(int row, int col)
@@ -98,10 +121,16 @@ const std::string& RecordCells::Get(int row, int col)
     }
     const std::size_t index = static_cast<std::size_t>(row - m_area.top) * m_nWidth + (col - m_area.left);
     if (!(m_read[index] & kTextRead)) {
-        m_texts[index] = RecordText(m_pRecord, row, col);
+        const CCell* cell = m_bOwnTexts ? CellOf(row, col) : nullptr;
+        const std::string* own = cell && cell->IsEffective() ? &cell->GetTextRef() : nullptr;
+        if (!own) {
+            m_texts[index] = m_pRecord ? m_pRecord->GetCellValue(row, col) : std::string();
+            own = &m_texts[index];
+        }
+        m_text[index] = own;
         m_read[index] |= kTextRead;
     }
-    return m_texts[index];
+    return *m_text[index];
 }
 
 double RecordCells::GetNumber(int row, int col)

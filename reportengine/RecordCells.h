@@ -14,22 +14,36 @@
 #include "platform/types/Geometry.h"
 #include "reportengine/OndrasseExport.h"
 
+class CCell;
 class CTable;
 
 class ONDRASSE_API RecordCells {
 public:
     // Forgets what was read and caches the record's cells of the area.
     void Reset(const CTable* record, CRect area);
-    // The raw text of the record's cell; valid until the next Get or Reset.
+    // The raw text of the record's cell; valid until the next Get or Reset
+    // and while the record is not changed.
     const std::string& Get(int row, int col);
     // The text read as a C atof number.
     double GetNumber(int row, int col);
     const CTable* GetRecord() const { return m_pRecord; }
 
 private:
+    // The record's cell (the area's cell, when the record is unbound).
+    const CCell* CellOf(int row, int col);
+
     const CTable* m_pRecord = nullptr;
+    // The record's values are its cells' own texts, and the cells of each
+    // row of the area lie side by side (found once per row).
+    bool m_bOwnTexts = false;
+    bool m_bRuns = false;
+    std::vector<const CCell*> m_rowCells;
     CRect m_area;
     int m_nWidth = 0;
+    // Per cell of the area, once read: the text, either the record cell's
+    // own (an unmerged cell of a plain table shows its text) or a copy
+    // kept in m_texts.
+    std::vector<const std::string*> m_text;
     std::vector<std::string> m_texts;
     std::vector<double> m_numbers;
     // Per cell: bit 1 the text is read, bit 2 the number.

@@ -82,13 +82,6 @@ void RegionValue::MakeCellValues()
     m_nValues = m_ownValues.size();
 }
 
-int RegionValue::GetSlotIndex(int row, int col) const
-{
-    if (row < m_rect.top || row > m_rect.bottom || col < m_rect.left || col > m_rect.right)
-        return -1;
-    return (row - m_rect.top) * (m_rect.right - m_rect.left + 1) + (col - m_rect.left);
-}
-
 void RegionValue::AppendValue(const CTable* record)
 {
     if (!record)
@@ -108,7 +101,7 @@ void RegionValue::AppendCells(RecordCells& cells)
         if (slot.numeric)
             m_pValues[i].AppendValue(cells.GetNumber(slot.row, slot.col));
         else
-            m_pValues[i].AppendValue(cells.Get(slot.row, slot.col).c_str());
+            m_pValues[i].AppendValue(cells.Get(slot.row, slot.col));
     }
 }
 
@@ -116,15 +109,6 @@ const char* RegionValue::GetValue(int row, int col)
 {
     CellValue* value = GetCellValue(row, col);
     return value ? value->GetValue() : nullptr;
-}
-
-CellValue* RegionValue::GetCellValue(int row, int col)
-{
-    const int index = GetSlotIndex(row, col);
-    if (index < 0 || static_cast<std::size_t>(index) >= m_pLayout->slotOf.size())
-        return nullptr;
-    const int slot = m_pLayout->slotOf[static_cast<std::size_t>(index)];
-    return slot < 0 || static_cast<std::size_t>(slot) >= m_nValues ? nullptr : &m_pValues[static_cast<std::size_t>(slot)];
 }
 
 RegionValue* RegionValue::GetChildRegion(FloatRegion* region, const char* key)

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "platform/types/Geometry.h"
+#include "reportengine/CellValue.h"
 #include "reportengine/OndrasseExport.h"
 
 class CTable;
-class CellValue;
 class FloatRegion;
 class RecordCells;
 class RegionGroups;
@@ -71,7 +71,15 @@ public:
     // until the next call for that cell.
     const char* GetValue(int row, int col);
     // The cell value itself, or null as for GetValue.
-    CellValue* GetCellValue(int row, int col);
+    CellValue* GetCellValue(int row, int col)
+    {
+        const int index = GetSlotIndex(row, col);
+        if (index < 0 || static_cast<std::size_t>(index) >= m_pLayout->slotOf.size())
+            return nullptr;
+        const int slot = m_pLayout->slotOf[static_cast<std::size_t>(index)];
+        return slot < 0 || static_cast<std::size_t>(slot) >= m_nValues ? nullptr
+                                                                       : &m_pValues[static_cast<std::size_t>(slot)];
+    }
     // The group of the nested region for the key in this group, made empty on
     // first use. Null for a null region.
     RegionValue* GetChildRegion(FloatRegion* region, const char* key);
@@ -103,7 +111,12 @@ private:
     void MakeCellValues();
     // AppendValue over texts a float region has read.
     void AppendCells(RecordCells& cells);
-    int GetSlotIndex(int row, int col) const;
+    int GetSlotIndex(int row, int col) const
+    {
+        if (row < m_rect.top || row > m_rect.bottom || col < m_rect.left || col > m_rect.right)
+            return -1;
+        return (row - m_rect.top) * (m_rect.right - m_rect.left + 1) + (col - m_rect.left);
+    }
 
     CRect m_rect;
     const CTable* m_pTable;

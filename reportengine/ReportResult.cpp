@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -74,13 +75,11 @@ struct ResultLineMarks {
 // Gives result line `to` (a column when `columns`) the size and hidden mark
 // of design line `from`, unless `marks` tells it has them already; `known`
 // keeps the design lines' marks read.
-void ResultCopyLineMarks(const CTable* src, CTable* dest, bool columns, int from, int to, std::vector<int>* marks,
-                         std::vector<std::pair<int, bool>>* known = nullptr)
+void ResultWriteLineMarks(const CTable* src, CTable* dest, bool columns, int from, int to, std::vector<int>* marks,
+                          std::vector<std::pair<int, bool>>* known)
 {
     int* given = marks && static_cast<std::size_t>(to) < marks->size() ? &(*marks)[static_cast<std::size_t>(to)]
                                                                         : nullptr;
-    if (given && *given == from)
-        return;
     std::pair<int, bool>* read = known && from >= 0 && static_cast<std::size_t>(from) < known->size()
         ? &(*known)[static_cast<std::size_t>(from)]
         : nullptr;
@@ -109,6 +108,39 @@ void ResultCopyLineMarks(const CTable* src, CTable* dest, bool columns, int from
     }
     if (given)
         *given = from;
+}
+
+// The check that most lines pass (their marks are given already), before
+// the call that gives them.
+inline void ResultCopyLineMarks(const CTable* src, CTable* dest, bool columns, int from, int to,
+                                std::vector<int>* marks, std::vector<std::pair<int, bool>>* known = nullptr)
+{
+    if (marks && to >= 0 && static_cast<std::size_t>(to) < marks->size() && (*marks)[static_cast<std::size_t>(to)] == from)
+        return;
+    ResultWriteLineMarks(src, dest, columns, from, to, marks, known);
+}
+
+// The cells of a line of a plain table, side by side from `col` on (a table
+// keeps each row's cells in one run): null where the table may place them
+// otherwise (bound, or a kind of table of its own).
+const CCell* ResultRowCells(const CTable* table, int row, int col)
+{
+    if (typeid(*table) != typeid(CTable) || (table->GetTableModel() && !table->IsDesignMode()))
+        return nullptr;
+    return table->GetCellPtr(row, col);
+}
+
+// The text a stored cell of the result takes from its value, as
+// SetCellValue would store it: trimmed on the right. A number's "%f" text
+// has no blanks to trim.
+std::string ResultStoredText(const CellValue* held)
+{
+    if (!held)
+        return std::string();
+    std::string text = held->GetText();
+    if (!held->IsNumeric())
+        FillTrimRight(text);
+    return text;
 }
 
 thread_local ResultLineMarks* t_pResultMarks = nullptr;
@@ -328,24 +360,32 @@ void ReportResult::CopyCellRegion(const CTable* src, CRect rect, RegionValue* va
                                     marks ? &marks->acrossMarks : nullptr);
             acrossMarked = true;
         }
+        // Along a row the cells of both tables lie side by side.
+        const CCell* srcRow = byColumns ? nullptr : ResultRowCells(src, s, acrossFirst);
+        CCell* destRow = byColumns ? nullptr : const_cast<CCell*>(ResultRowCells(dest, line, acrossFirst));
         for (int a = acrossFirst; a <= acrossLast && a < destAcross; ++a) {
             const int r = byColumns ? a : s;
             const int c = byColumns ? s : a;
             const int dr = byColumns ? a : line;
             const int dc = byColumns ? line : a;
-            const CCell& cell = *src->GetCellPtr(r, c);
-            CCell& target = dest->GetCell(dr, dc);
+            const CCell& cell = srcRow ? srcRow[a - acrossFirst] : *src->GetCellPtr(r, c);
+            CCell& target = destRow ? destRow[a - acrossFirst] : dest->GetCell(dr, dc);
             target = cell;
-            // An effective cell owns its own position.
-            const CPoint anchor = cell.IsEffective() ? CPoint(c, r) : src->GetMappingBox(CPoint(c, r));
-            const bool merge = ReportEngine::GetCellMerge(cell.IsEffective() ? &cell : src->GetCellPtr(anchor.y, anchor.x)) != 0;
+            // An effective cell owns its own position. Only a stretched
+            // first line and the blocks that start on it need the merge
+            // switch.
+            CPoint anchor(c, r);
+            bool merge = false;
+            if (appended > 0) {
+                if (!cell.IsEffective())
+                    anchor = src->GetMappingBox(CPoint(c, r));
+                merge = ReportEngine::GetCellMerge(cell.IsEffective() ? &cell : src->GetCellPtr(anchor.y, anchor.x)) != 0;
+            }
             if (cell.IsEffective()) {
                 if (cell.IsStore()) {
                     CellValue* held = value ? value->GetCellValue(r, c) : nullptr;
                     if (inPlace) {
-                        std::string stored = held ? held->GetText() : std::string();
-                        FillTrimRight(stored);
-                        target.SetText(std::move(stored));
+                        target.SetText(ResultStoredText(held));
                     } else {
                         dest->SetCellValue(dr, dc, held ? held->GetValue() : "");
                     }
