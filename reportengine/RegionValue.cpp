@@ -1,5 +1,6 @@
 #include "reportengine/RegionValue.h"
 
+#include <algorithm>
 #include <string>
 
 #include "reportengine/CellValue.h"
@@ -13,6 +14,12 @@
 RegionValue::RegionValue(const CTable* table, CRect rect) : m_rect(rect), m_pTable(table), m_pRegion(nullptr)
 {
     MakeCellValues();
+}
+
+RegionValue::RegionValue(const CTable* table, CRect rect, const std::vector<CRect>& parts)
+    : m_rect(rect), m_pTable(table), m_pRegion(nullptr)
+{
+    MakeCellValues(&parts);
 }
 
 RegionValue::RegionValue(FloatRegion* region) : RegionValue(region, nullptr) {}
@@ -50,7 +57,7 @@ std::vector<RegionCellSlot> RegionValue::CellSlotsOf(const CTable* table, CRect 
     return slots;
 }
 
-RegionCellLayout RegionValue::CellLayoutOf(const CTable* table, CRect rect)
+RegionCellLayout RegionValue::CellLayoutOf(const CTable* table, CRect rect, const std::vector<CRect>* parts)
 {
     RegionCellLayout layout;
     const int width = rect.right - rect.left + 1;
@@ -59,6 +66,14 @@ RegionCellLayout RegionValue::CellLayoutOf(const CTable* table, CRect rect)
         return layout;
     layout.slotOf.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), -1);
     layout.slots = CellSlotsOf(table, rect);
+    if (parts) {
+        std::erase_if(layout.slots, [parts](const RegionCellSlot& slot) {
+            return std::none_of(parts->begin(), parts->end(), [&slot](const CRect& part) {
+                return slot.row >= part.top && slot.row <= part.bottom && slot.col >= part.left &&
+                       slot.col <= part.right;
+            });
+        });
+    }
     for (std::size_t i = 0; i < layout.slots.size(); ++i) {
         const RegionCellSlot& slot = layout.slots[i];
         layout.slotOf[static_cast<std::size_t>((slot.row - rect.top) * width + (slot.col - rect.left))] =
@@ -67,14 +82,14 @@ RegionCellLayout RegionValue::CellLayoutOf(const CTable* table, CRect rect)
     return layout;
 }
 
-void RegionValue::MakeCellValues()
+void RegionValue::MakeCellValues(const std::vector<CRect>* parts)
 {
     if (m_rect.right < m_rect.left || m_rect.bottom < m_rect.top || !m_pTable)
         return;
     if (m_pRegion)
         m_pLayout = &m_pRegion->GetCellLayout();
     else
-        m_ownLayout = CellLayoutOf(m_pTable, m_rect);
+        m_ownLayout = CellLayoutOf(m_pTable, m_rect, parts);
     m_ownValues.reserve(m_pLayout->slots.size());
     for (const RegionCellSlot& slot : m_pLayout->slots)
         m_ownValues.emplace_back(slot.numeric, slot.aggregate);

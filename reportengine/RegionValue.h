@@ -50,9 +50,12 @@ class ONDRASSE_API RegionValue {
 public:
     // The cells of the rectangle of the table that hold values, row by row.
     static std::vector<RegionCellSlot> CellSlotsOf(const CTable* table, CRect rect);
-    static RegionCellLayout CellLayoutOf(const CTable* table, CRect rect);
+    static RegionCellLayout CellLayoutOf(const CTable* table, CRect rect, const std::vector<CRect>* parts = nullptr);
 
     RegionValue(const CTable* table, CRect rect);
+    // The same, holding values only for the cells that lie in one of the
+    // parts (the others read as cells without a value).
+    RegionValue(const CTable* table, CRect rect, const std::vector<CRect>& parts);
     explicit RegionValue(FloatRegion* region);
     // A group of the region whose cell values, one per slot of the region's
     // layout in its order, are kept by the caller (side by side with those
@@ -108,7 +111,7 @@ private:
     friend class FloatRegion;
     friend class ReportResult;
 
-    void MakeCellValues();
+    void MakeCellValues(const std::vector<CRect>* parts = nullptr);
     // AppendValue over texts a float region has read.
     void AppendCells(RecordCells& cells);
     int GetSlotIndex(int row, int col) const

@@ -169,17 +169,14 @@ private:
     ResultLineMarks* m_previous;
 };
 
-}  // namespace
-
-ReportResult::ReportResult(const CTable* design, int fillType)
-    : m_pDesign(design),
-      m_nFillType(fillType),
-      m_value(design, CRect(0, 0, design ? design->GetColumnCount() - 1 : -1, design ? design->GetRowCount() - 1 : -1))
+// The top-level float regions of the design. Outer lines: columns for
+// fill 2, rows for fill 1; inner positions across them, from the start past
+// the last region found.
+std::vector<std::unique_ptr<FloatRegion>> ResultRegionsOf(const CTable* design, int fillType)
 {
+    std::vector<std::unique_ptr<FloatRegion>> regions;
     if (!design || (fillType != 1 && fillType != 2))
-        return;
-    // Outer lines: columns for fill 2, rows for fill 1; inner positions
-    // across them, from the start past the last region found.
+        return regions;
     const bool vertical = fillType == 2;
     int start = 0;
     for (int line = 0; line < (vertical ? design->GetColumnCount() : design->GetRowCount()); ++line) {
@@ -192,14 +189,67 @@ ReportResult::ReportResult(const CTable* design, int fillType)
                 ++pos;
                 continue;
             }
-            auto region = std::make_unique<FloatRegion>(design, row, col, fillType);
-            m_trees.emplace(region.get(), std::make_unique<RegionValueTree>(region.get()));
-            m_regions.push_back(std::move(region));
+            regions.push_back(std::make_unique<FloatRegion>(design, row, col, fillType));
             const CSize span = cell->GetCoveredScale();
             pos += std::max(vertical ? span.cy : span.cx, 1);
             start = pos;
         }
     }
+    return regions;
+}
+
+// Walks the design's lines in result order, as the result table is made
+// of them: `part(rect, region)` for each line outside every band (region
+// null), and for each band with the part of its lines before its key, which
+// the band's groups stretch.
+template <typename Part>
+void ResultWalkLines(const CTable* design, const std::vector<std::unique_ptr<FloatRegion>>& regions, int fillType,
+                     Part&& part)
+{
+    std::map<int, FloatRegion*> starts;
+    for (const auto& region : regions) {
+        const CRect rect = region->GetRegionRect();
+        starts.emplace(fillType == 2 ? rect.top : rect.left, region.get());
+    }
+    const bool byColumns = fillType == 1;
+    const int rows = design->GetRowCount();
+    const int cols = design->GetColumnCount();
+    for (int i = 0; i < (byColumns ? cols : rows); ++i) {
+        auto found = starts.find(i);
+        if (found == starts.end()) {
+            part(byColumns ? CRect(i, 0, i, rows - 1) : CRect(0, i, cols - 1, i), nullptr);
+            continue;
+        }
+        FloatRegion* region = found->second;
+        const CRect rect = region->GetRegionRect();
+        part(byColumns ? CRect(i, 0, rect.right, rect.top - 1) : CRect(0, i, rect.left - 1, rect.bottom), region);
+        i = std::max(i, byColumns ? rect.right : rect.bottom);
+    }
+}
+
+// The parts of the design that show the whole-table value: the cells of
+// the bands show their groups' values, so the whole-table value keeps none
+// for them (a list of many units adds every record to it).
+std::vector<CRect> ResultWholeParts(const CTable* design, const std::vector<std::unique_ptr<FloatRegion>>& regions,
+                                    int fillType)
+{
+    std::vector<CRect> parts;
+    if (design)
+        ResultWalkLines(design, regions, fillType, [&](CRect rect, FloatRegion*) { parts.push_back(rect); });
+    return parts;
+}
+
+}  // namespace
+
+ReportResult::ReportResult(const CTable* design, int fillType)
+    : m_pDesign(design),
+      m_nFillType(fillType),
+      m_regions(ResultRegionsOf(design, fillType)),
+      m_value(design, CRect(0, 0, design ? design->GetColumnCount() - 1 : -1, design ? design->GetRowCount() - 1 : -1),
+              ResultWholeParts(design, m_regions, fillType))
+{
+    for (const auto& region : m_regions)
+        m_trees.emplace(region.get(), std::make_unique<RegionValueTree>(region.get()));
 }
 
 ReportResult::~ReportResult() = default;
@@ -279,32 +329,17 @@ CTable* ReportResult::CreateResultTable()
 
     const ResultMarksScope marks(m_pDesign, table.get(), m_nFillType == 1, m_nFillType == 1 ? totalCols : totalRows,
                                  m_nFillType == 1 ? totalRows : totalCols);
-    std::map<int, FloatRegion*> starts;
-    for (const auto& region : m_regions) {
-        const CRect rect = region->GetRegionRect();
-        starts.emplace(m_nFillType == 2 ? rect.top : rect.left, region.get());
-    }
-    const bool byColumns = m_nFillType == 1;
-    const int rows = m_pDesign->GetRowCount();
-    const int cols = m_pDesign->GetColumnCount();
     int dest = 0;
-    for (int i = 0; i < (byColumns ? cols : rows); ++i) {
-        auto found = starts.find(i);
-        if (found == starts.end()) {
-            const CRect line = byColumns ? CRect(i, 0, i, rows - 1) : CRect(0, i, cols - 1, i);
-            CopyCellRegion(m_pDesign, line, &m_value, table.get(), dest, 0, m_nFillType);
+    ResultWalkLines(m_pDesign, m_regions, m_nFillType, [&](CRect rect, FloatRegion* region) {
+        if (!region) {
+            CopyCellRegion(m_pDesign, rect, &m_value, table.get(), dest, 0, m_nFillType);
             ++dest;
-            continue;
+            return;
         }
-        FloatRegion* region = found->second;
-        RegionValueTree* tree = m_trees[region].get();
-        const CRect rect = region->GetRegionRect();
-        const CRect head = byColumns ? CRect(i, 0, rect.right, rect.top - 1) : CRect(0, i, rect.left - 1, rect.bottom);
-        CopyCellRegion(m_pDesign, head, &m_value, table.get(), dest, regionLines[region] - region->GetExtent(),
+        CopyCellRegion(m_pDesign, rect, &m_value, table.get(), dest, regionLines[region] - region->GetExtent(),
                        m_nFillType);
-        tree->FillTable(table.get(), &dest);
-        i = std::max(i, byColumns ? rect.right : rect.bottom);
-    }
+        m_trees[region]->FillTable(table.get(), &dest);
+    });
     return table.release();
 }
 
