@@ -314,16 +314,9 @@ TEST_F(RegionGroupingTest, WholeTableValueAndEmptySlots)
 
 namespace {
 
-// A record's cells read as numbers as C atof reads them, whatever their
-// spelling: plain decimals take a faster path, which must agree.
-TEST(RecordCellsTest, NumbersReadAsAtofReadsThem)
+// Each text, in a cell of a record, read by RecordCells as atof reads it.
+void ExpectNumbersAsAtof(const std::vector<std::string>& texts)
 {
-    const std::vector<std::string> texts = {
-        "12.5", "-0.25", "7", "5.", ".5", "-.5", "0.1000000000000000055511151231257827", "123456789012345678901234567890",
-        "1e3", "+3", " 7", "1.2.3", "0x10", "inf", "-", "", "abc", "1e999", "-1e999", "12.5abc", "00012", "-0",
-        "-0.000000", "9007199254740991", "9007199254740993", "900719925474099.35", "123456.123456",
-        "0.0000000000000000000001", "0.00000000000000000000001",  // 22 and 23 decimals
-    };
     std::unique_ptr<CTable> design = MakeDesign(1, static_cast<int>(texts.size()));
     std::unique_ptr<CTable> record = MakeRecord(*design);
     for (std::size_t i = 0; i < texts.size(); ++i)
@@ -337,6 +330,19 @@ TEST(RecordCellsTest, NumbersReadAsAtofReadsThem)
     }
 }
 
+// A record's cells read as numbers as C atof reads them, whatever their
+// spelling: plain decimals take a faster path, which must agree.
+TEST(RecordCellsTest, NumbersReadAsAtofReadsThem)
+{
+    const std::vector<std::string> texts = {
+        "12.5", "-0.25", "7", "5.", ".5", "-.5", "0.1000000000000000055511151231257827", "123456789012345678901234567890",
+        "1e3", "+3", " 7", "1.2.3", "0x10", "inf", "-", "", "abc", "1e999", "-1e999", "12.5abc", "00012", "-0",
+        "-0.000000", "9007199254740991", "9007199254740993", "900719925474099.35", "123456.123456",
+        "0.0000000000000000000001", "0.00000000000000000000001",  // 22 and 23 decimals
+    };
+    ExpectNumbersAsAtof(texts);
+}
+
 // In a multibyte locale a text that starts with a byte of a multibyte
 // character (a name in a numeric column) reads as 0 without atof, which must
 // agree; so must the blanks, signs and digits that may follow such a byte.
@@ -347,17 +353,7 @@ TEST(RecordCellsTest, WordsReadAsAtofReadsThemInAMultibyteLocale)
         GTEST_SKIP() << "no UTF-8 locale";
     const std::vector<std::string> texts = {"总部", "北京分公司", "\xC2\xA0" "5", "\xA0" "5", "\xFF", "\x80" "1e3",
                                             "ｉｎｆ", "－5", " 5", "5"};
-    std::unique_ptr<CTable> design = MakeDesign(1, static_cast<int>(texts.size()));
-    std::unique_ptr<CTable> record = MakeRecord(*design);
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        record->SetCellValue(0, static_cast<int>(i), texts[i].c_str());
-    RecordCells cells;
-    cells.Reset(record.get(), CRect(0, 0, static_cast<int>(texts.size()) - 1, 0));
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const double expected = std::atof(record->GetCellValue(0, static_cast<int>(i)).c_str());
-        const double got = cells.GetNumber(0, static_cast<int>(i));
-        EXPECT_EQ(0, std::memcmp(&expected, &got, sizeof got)) << texts[i] << ": " << got << " for " << expected;
-    }
+    ExpectNumbersAsAtof(texts);
     std::setlocale(LC_ALL, before.c_str());
 }
 
