@@ -16,8 +16,6 @@ enum CellAggregate { kSum = 0, kAverage = 1, kCount = 2, kMaximum = 3, kMinimum 
 
 }  // namespace
 
-CellValue::CellValue(int numeric, int aggregate) : m_bNumeric(numeric), m_nAggregate(aggregate) {}
-
 void CellValue::AppendValue(double value)
 {
     if (!m_bNumeric) {

@@ -14,7 +14,7 @@
 
 class ONDRASSE_API CellValue {
 public:
-    CellValue(int numeric, int aggregate);
+    CellValue(int numeric, int aggregate) : m_bNumeric(numeric), m_nAggregate(aggregate) {}
 
     void AppendValue(double value);
     // A null text reads as the empty text.

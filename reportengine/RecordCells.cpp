@@ -93,44 +93,43 @@ void RecordCells::Reset(const CTable* record, CRect area)
     }
     m_read.assign(count, 0);
     m_bOwnTexts = RecordShowsOwnTexts(record);
-    // A plain table keeps each row's cells side by side: one lookup finds
-    // the row's cells of the area.
-    m_bRuns = m_bOwnTexts && typeid(*record) == typeid(CTable) && area.left >= 0 && area.top >= 0 &&
-              area.right < record->GetColumnCount();
-    m_rowCells.assign(m_bRuns ? static_cast<std::size_t>(height) : 0, nullptr);
+    // A plain table keeps its cells row by row in one run: the cell at
+    // (row, col) is col + row * columns from the first.
+    m_pCellRun = m_bOwnTexts && typeid(*record) == typeid(CTable) ? record->GetCellPtr(0, 0) : nullptr;
+    m_nRunRows = m_pCellRun ? record->GetRowCount() : 0;
+    m_nRunCols = m_pCellRun ? record->GetColumnCount() : 0;
 }
 
-const CCell* RecordCells::CellOf(int row, int col)
+const CCell* RecordCells::CellOf(int row, int col) const
 {
-    if (!m_bRuns)
-        return m_pRecord->GetCellPtr(row, col);
-    const CCell*& first = m_rowCells[static_cast<std::size_t>(row - m_area.top)];
-    if (!first) {
-        first = m_pRecord->GetCellPtr(row, m_area.left);
-        if (!first)
-            return nullptr;
-    }
-    return first + (col - m_area.left);
+    if (m_pCellRun && row >= 0 && row < m_nRunRows && col >= 0 && col < m_nRunCols)
+        return m_pCellRun + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_nRunCols) + col;
+    return m_pRecord->GetCellPtr(row, col);
 }
 
 const std::string& RecordCells::Get(int row, int col)
 {
-    if (row < m_area.top || row > m_area.bottom || col < m_area.left || col > m_area.right) {
-        m_outside = m_pRecord ? m_pRecord->GetCellValue(row, col) : std::string();
-        return m_outside;
-    }
+    if (row < m_area.top || row > m_area.bottom || col < m_area.left || col > m_area.right)
+        return ReadOutside(row, col);
     const std::size_t index = static_cast<std::size_t>(row - m_area.top) * m_nWidth + (col - m_area.left);
     if (!(m_read[index] & kTextRead)) {
         const CCell* cell = m_bOwnTexts ? CellOf(row, col) : nullptr;
-        const std::string* own = cell && cell->IsEffective() ? &cell->GetTextRef() : nullptr;
-        if (!own) {
-            m_texts[index] = m_pRecord ? m_pRecord->GetCellValue(row, col) : std::string();
-            own = &m_texts[index];
-        }
-        m_text[index] = own;
+        m_text[index] = cell && cell->IsEffective() ? &cell->GetTextRef() : &ReadCopy(row, col, index);
         m_read[index] |= kTextRead;
     }
     return *m_text[index];
+}
+
+const std::string& RecordCells::ReadOutside(int row, int col)
+{
+    m_outside = m_pRecord ? m_pRecord->GetCellValue(row, col) : std::string();
+    return m_outside;
+}
+
+const std::string& RecordCells::ReadCopy(int row, int col, std::size_t index)
+{
+    m_texts[index] = m_pRecord ? m_pRecord->GetCellValue(row, col) : std::string();
+    return m_texts[index];
 }
 
 double RecordCells::GetNumber(int row, int col)

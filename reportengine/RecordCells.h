@@ -8,6 +8,7 @@
 // damaged design's nested band may reach past the outer one) are read each
 // time they are asked for.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,15 +30,20 @@ public:
     const CTable* GetRecord() const { return m_pRecord; }
 
 private:
-    // The record's cell (the area's cell, when the record is unbound).
-    const CCell* CellOf(int row, int col);
+    // The record's cell, found in its run of cells where it has one.
+    const CCell* CellOf(int row, int col) const;
+    // GetCellValue of a cell outside the area, or of one in it (kept at
+    // `index`): out of line, the reads in place stay short.
+    [[gnu::noinline]] const std::string& ReadOutside(int row, int col);
+    [[gnu::noinline]] const std::string& ReadCopy(int row, int col, std::size_t index);
 
     const CTable* m_pRecord = nullptr;
-    // The record's values are its cells' own texts, and the cells of each
-    // row of the area lie side by side (found once per row).
+    // The record's values are its cells' own texts; its cells in one run,
+    // of that many rows and columns (null when it keeps them otherwise).
     bool m_bOwnTexts = false;
-    bool m_bRuns = false;
-    std::vector<const CCell*> m_rowCells;
+    const CCell* m_pCellRun = nullptr;
+    int m_nRunRows = 0;
+    int m_nRunCols = 0;
     CRect m_area;
     int m_nWidth = 0;
     // Per cell of the area, once read: the text, either the record cell's

@@ -70,6 +70,9 @@ struct ResultLineMarks {
     // mark, once read (size -1 until then).
     std::vector<std::pair<int, bool>> lineMarks;
     std::vector<std::pair<int, bool>> acrossMarks;
+    // ResultTableCells of both tables, found once.
+    const CCell* srcCells = nullptr;
+    CCell* destCells = nullptr;
 };
 
 // Gives result line `to` (a column when `columns`) the size and hidden mark
@@ -120,14 +123,15 @@ inline void ResultCopyLineMarks(const CTable* src, CTable* dest, bool columns, i
     ResultWriteLineMarks(src, dest, columns, from, to, marks, known);
 }
 
-// The cells of a line of a plain table, side by side from `col` on (a table
-// keeps each row's cells in one run): null where the table may place them
-// otherwise (bound, or a kind of table of its own).
-const CCell* ResultRowCells(const CTable* table, int row, int col)
+// The cells of a plain table (exactly a CTable, unbound or in design
+// mode), which it keeps row by row in one run: the cell at (row, col) is
+// col + row * GetColumnCount() from the first. Null for any other table,
+// whose cells are found through GetCellPtr and GetCell.
+const CCell* ResultTableCells(const CTable* table)
 {
     if (typeid(*table) != typeid(CTable) || (table->GetTableModel() && !table->IsDesignMode()))
         return nullptr;
-    return table->GetCellPtr(row, col);
+    return table->GetCellPtr(0, 0);
 }
 
 // The text a stored cell of the result takes from its value, as
@@ -158,6 +162,8 @@ public:
         const int srcCols = src ? src->GetColumnCount() : 0;
         m_marks.lineMarks.assign(static_cast<std::size_t>(std::max(byColumns ? srcCols : srcRows, 0)), {-1, false});
         m_marks.acrossMarks.assign(static_cast<std::size_t>(std::max(byColumns ? srcRows : srcCols, 0)), {-1, false});
+        m_marks.srcCells = src ? ResultTableCells(src) : nullptr;
+        m_marks.destCells = dest ? const_cast<CCell*>(ResultTableCells(dest)) : nullptr;
         t_pResultMarks = &m_marks;
     }
     ResultMarksScope(const ResultMarksScope&) = delete;
@@ -378,6 +384,10 @@ void ReportResult::CopyCellRegion(const CTable* src, CRect rect, RegionValue* va
     ResultLineMarks* marks = t_pResultMarks && t_pResultMarks->src == src && t_pResultMarks->dest == dest
         ? t_pResultMarks
         : nullptr;
+    const CCell* srcCells = marks ? marks->srcCells : ResultTableCells(src);
+    CCell* destCells = marks ? marks->destCells : const_cast<CCell*>(ResultTableCells(dest));
+    const std::size_t srcCols = static_cast<std::size_t>(src->GetColumnCount());
+    const std::size_t destCols = static_cast<std::size_t>(dest->GetColumnCount());
     int line = destLine;
     // The lines across take the same marks on every line written: given
     // them on the first.
@@ -395,16 +405,14 @@ void ReportResult::CopyCellRegion(const CTable* src, CRect rect, RegionValue* va
                                     marks ? &marks->acrossMarks : nullptr);
             acrossMarked = true;
         }
-        // Along a row the cells of both tables lie side by side.
-        const CCell* srcRow = byColumns ? nullptr : ResultRowCells(src, s, acrossFirst);
-        CCell* destRow = byColumns ? nullptr : const_cast<CCell*>(ResultRowCells(dest, line, acrossFirst));
         for (int a = acrossFirst; a <= acrossLast && a < destAcross; ++a) {
             const int r = byColumns ? a : s;
             const int c = byColumns ? s : a;
             const int dr = byColumns ? a : line;
             const int dc = byColumns ? line : a;
-            const CCell& cell = srcRow ? srcRow[a - acrossFirst] : *src->GetCellPtr(r, c);
-            CCell& target = destRow ? destRow[a - acrossFirst] : dest->GetCell(dr, dc);
+            // Both positions lie inside their tables.
+            const CCell& cell = srcCells ? srcCells[static_cast<std::size_t>(r) * srcCols + c] : *src->GetCellPtr(r, c);
+            CCell& target = destCells ? destCells[static_cast<std::size_t>(dr) * destCols + dc] : dest->GetCell(dr, dc);
             target = cell;
             // An effective cell owns its own position. Only a stretched
             // first line and the blocks that start on it need the merge
