@@ -130,6 +130,8 @@ RegionValue* RegionValue::GetChildRegion(FloatRegion* region, const char* key)
 {
     if (!region)
         return nullptr;
+    if (m_pRegion)
+        m_pRegion->NoteChildGroups();
     const std::string_view text = key ? key : "";
     auto& groups = m_children[region];
     if (!groups)
@@ -146,6 +148,8 @@ const RegionGroups* RegionValue::GetChildGroups(const FloatRegion* region) const
 int RegionValue::GetRegionRowsOrCols() const
 {
     int lines = m_pRegion ? m_pRegion->GetExtent() : 0;
+    if (m_pRegion && !m_pRegion->HasChildGroups())
+        return lines;
     for (const auto& [region, groups] : m_children)
         if (!groups->IsEmpty())
             lines += GetRegionAppendedRowsOrCols(region);
