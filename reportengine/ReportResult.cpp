@@ -254,8 +254,11 @@ ReportResult::ReportResult(const CTable* design, int fillType)
       m_value(design, CRect(0, 0, design ? design->GetColumnCount() - 1 : -1, design ? design->GetRowCount() - 1 : -1),
               ResultWholeParts(design, m_regions, fillType))
 {
-    for (const auto& region : m_regions)
-        m_trees.emplace(region.get(), std::make_unique<RegionValueTree>(region.get()));
+    for (const auto& region : m_regions) {
+        auto tree = std::make_unique<RegionValueTree>(region.get());
+        m_regionTrees.push_back(tree.get());
+        m_trees.emplace(region.get(), std::move(tree));
+    }
 }
 
 ReportResult::~ReportResult() = default;
@@ -268,13 +271,14 @@ void ReportResult::AppendValue(const CTable* record)
         m_pCells = std::make_unique<RecordCells>();
     m_pCells->Reset(record, m_value.GetRect());
     m_value.AppendCells(*m_pCells);
-    for (const auto& region : m_regions) {
+    for (std::size_t i = 0; i < m_regions.size(); ++i) {
+        FloatRegion* region = m_regions[i].get();
         const CRect rect = region->GetRegionRect();
         const std::string& key = m_pCells->Get(rect.top, rect.left);
         if (key.empty())
             continue;
         // The group is found before the region reads further cells.
-        RegionValue* group = m_trees[region.get()]->GetRegion(key.c_str());
+        RegionValue* group = m_regionTrees[i]->GetRegion(key.c_str());
         region->AppendCells(*m_pCells, group);
     }
 }
