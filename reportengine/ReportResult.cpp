@@ -361,113 +361,157 @@ CTable* ReportResult::CreateAdvancedResTable(const IProperties* props)
     return AdvancedResTableBuilder::CreateTable(m_pDesign, tree, props);
 }
 
+namespace {
+
+// One rectangle of a design copied into a result table: what the copy finds
+// of both tables, found once for every group of a band that writes it.
+class ResultRegionCopy {
+public:
+    ResultRegionCopy(const CTable* src, CRect rect, CTable* dest, int fillType) : m_src(src), m_dest(dest)
+    {
+        if (!src || !dest)
+            return;
+        rect.left = std::max(rect.left, 0);
+        rect.top = std::max(rect.top, 0);
+        rect.right = std::min(rect.right, src->GetColumnCount() - 1);
+        rect.bottom = std::min(rect.bottom, src->GetRowCount() - 1);
+        if (rect.bottom < rect.top || rect.right < rect.left)
+            return;
+        m_bCopies = true;
+        // Row mode copies row by row, columns keeping their index; column
+        // mode (fill type 1) the other way round.
+        m_byColumns = fillType == 1;
+        m_destLines = m_byColumns ? dest->GetColumnCount() : dest->GetRowCount();
+        m_destAcross = m_byColumns ? dest->GetRowCount() : dest->GetColumnCount();
+        m_first = m_byColumns ? rect.left : rect.top;
+        m_last = m_byColumns ? rect.right : rect.bottom;
+        m_acrossFirst = m_byColumns ? rect.top : rect.left;
+        m_acrossLast = m_byColumns ? rect.bottom : rect.right;
+        // A result table of its own (as CreateResultTable makes) takes its
+        // stored texts in place.
+        m_inPlace = FillStoresInPlace(dest);
+        m_marks = t_pResultMarks && t_pResultMarks->src == src && t_pResultMarks->dest == dest ? t_pResultMarks
+                                                                                               : nullptr;
+        m_srcCells = m_marks ? m_marks->srcCells : ResultTableCells(src);
+        m_destCells = m_marks ? m_marks->destCells : const_cast<CCell*>(ResultTableCells(dest));
+        m_srcCols = static_cast<std::size_t>(src->GetColumnCount());
+        m_destCols = static_cast<std::size_t>(dest->GetColumnCount());
+    }
+
+    // Writes the rectangle with the value's texts from result line
+    // destLine, its first line stretched over `appended` further lines.
+    void Write(RegionValue* value, int destLine, int appended) const
+    {
+        if (!m_bCopies)
+            return;
+        appended = std::max(appended, 0);
+        int line = destLine;
+        // The lines across take the same marks on every line written: given
+        // them on the first.
+        bool acrossMarked = false;
+        for (int s = m_first; s <= m_last && line < m_destLines; ++s) {
+            if (line < 0) {
+                line += s == m_first ? appended + 1 : 1;
+                continue;
+            }
+            ResultCopyLineMarks(m_src, m_dest, m_byColumns, s, line, m_marks ? &m_marks->lineFrom : nullptr,
+                                m_marks ? &m_marks->lineMarks : nullptr);
+            if (!acrossMarked) {
+                for (int a = m_acrossFirst; a <= m_acrossLast && a < m_destAcross; ++a)
+                    ResultCopyLineMarks(m_src, m_dest, !m_byColumns, a, a,
+                                        m_marks ? &m_marks->acrossFrom : nullptr,
+                                        m_marks ? &m_marks->acrossMarks : nullptr);
+                acrossMarked = true;
+            }
+            for (int a = m_acrossFirst; a <= m_acrossLast && a < m_destAcross; ++a) {
+                const int r = m_byColumns ? a : s;
+                const int c = m_byColumns ? s : a;
+                const int dr = m_byColumns ? a : line;
+                const int dc = m_byColumns ? line : a;
+                // Both positions lie inside their tables.
+                const CCell& cell =
+                    m_srcCells ? m_srcCells[static_cast<std::size_t>(r) * m_srcCols + c] : *m_src->GetCellPtr(r, c);
+                CCell& target = m_destCells ? m_destCells[static_cast<std::size_t>(dr) * m_destCols + dc]
+                                            : m_dest->GetCell(dr, dc);
+                target = cell;
+                // An effective cell owns its own position. Only a stretched
+                // first line and the blocks that start on it need the merge
+                // switch.
+                CPoint anchor(c, r);
+                bool merge = false;
+                if (appended > 0) {
+                    if (!cell.IsEffective())
+                        anchor = m_src->GetMappingBox(CPoint(c, r));
+                    merge = ReportEngine::GetCellMerge(cell.IsEffective() ? &cell
+                                                                          : m_src->GetCellPtr(anchor.y, anchor.x)) != 0;
+                }
+                if (cell.IsEffective()) {
+                    if (cell.IsStore()) {
+                        CellValue* held = value ? value->GetCellValue(r, c) : nullptr;
+                        if (m_inPlace) {
+                            target.SetText(ResultStoredText(held));
+                        } else {
+                            m_dest->SetCellValue(dr, dc, held ? held->GetValue() : "");
+                        }
+                    } else {
+                        m_dest->SetCellValue(dr, dc, m_src->GetCellValue(r, c).c_str());
+                    }
+                } else if (s != m_first && merge && appended > 0 && (m_byColumns ? anchor.x : anchor.y) == m_first) {
+                    // Covered by a block that starts on the stretched first
+                    // line: its anchor now lies `appended` lines further back.
+                    CSize offset = cell.GetMappingBox();
+                    (m_byColumns ? offset.cx : offset.cy) += appended;
+                    target.SetMappingBox(offset);
+                }
+                if (s != m_first || appended == 0)
+                    continue;
+                for (int k = 1; k <= appended && line + k < m_destLines; ++k) {
+                    CCell& below = m_byColumns ? m_dest->GetCell(dr, dc + k) : m_dest->GetCell(dr + k, dc);
+                    below = m_dest->GetCell(dr, dc);
+                    if (merge) {
+                        // Each covered cell points at the anchor of its own block.
+                        CSize offset = cell.GetMappingBox();
+                        (m_byColumns ? offset.cx : offset.cy) += k;
+                        below.SetAttribute(CCell::ATTR_EFFECTIVE, false);
+                        below.SetMappingBox(offset);
+                    }
+                }
+                if (merge && cell.IsEffective()) {
+                    const CSize span = cell.GetCoveredScale();
+                    CCell& anchorCell = m_dest->GetCell(dr, dc);
+                    anchorCell.SetCoveredScale(m_byColumns ? CSize(span.cx + appended, span.cy)
+                                                           : CSize(span.cx, span.cy + appended));
+                }
+            }
+            line += s == m_first ? appended + 1 : 1;
+        }
+    }
+
+private:
+    const CTable* m_src;
+    CTable* m_dest;
+    bool m_bCopies = false;
+    bool m_byColumns = false;
+    int m_destLines = 0;
+    int m_destAcross = 0;
+    int m_first = 0;
+    int m_last = -1;
+    int m_acrossFirst = 0;
+    int m_acrossLast = -1;
+    bool m_inPlace = false;
+    ResultLineMarks* m_marks = nullptr;
+    const CCell* m_srcCells = nullptr;
+    CCell* m_destCells = nullptr;
+    std::size_t m_srcCols = 0;
+    std::size_t m_destCols = 0;
+};
+
+}  // namespace
+
 void ReportResult::CopyCellRegion(const CTable* src, CRect rect, RegionValue* value, CTable* dest, int destLine,
                                   int appended, int fillType)
 {
-    if (!src || !dest)
-        return;
-    rect.left = std::max(rect.left, 0);
-    rect.top = std::max(rect.top, 0);
-    rect.right = std::min(rect.right, src->GetColumnCount() - 1);
-    rect.bottom = std::min(rect.bottom, src->GetRowCount() - 1);
-    if (rect.bottom < rect.top || rect.right < rect.left)
-        return;
-    appended = std::max(appended, 0);
-    // Row mode copies row by row, columns keeping their index; column mode
-    // (fill type 1) the other way round.
-    const bool byColumns = fillType == 1;
-    const int destLines = byColumns ? dest->GetColumnCount() : dest->GetRowCount();
-    const int destAcross = byColumns ? dest->GetRowCount() : dest->GetColumnCount();
-    const int first = byColumns ? rect.left : rect.top;
-    const int last = byColumns ? rect.right : rect.bottom;
-    const int acrossFirst = byColumns ? rect.top : rect.left;
-    const int acrossLast = byColumns ? rect.bottom : rect.right;
-    // A result table of its own (as CreateResultTable makes) takes its
-    // stored texts in place.
-    const bool inPlace = FillStoresInPlace(dest);
-    ResultLineMarks* marks = t_pResultMarks && t_pResultMarks->src == src && t_pResultMarks->dest == dest
-        ? t_pResultMarks
-        : nullptr;
-    const CCell* srcCells = marks ? marks->srcCells : ResultTableCells(src);
-    CCell* destCells = marks ? marks->destCells : const_cast<CCell*>(ResultTableCells(dest));
-    const std::size_t srcCols = static_cast<std::size_t>(src->GetColumnCount());
-    const std::size_t destCols = static_cast<std::size_t>(dest->GetColumnCount());
-    int line = destLine;
-    // The lines across take the same marks on every line written: given
-    // them on the first.
-    bool acrossMarked = false;
-    for (int s = first; s <= last && line < destLines; ++s) {
-        if (line < 0) {
-            line += s == first ? appended + 1 : 1;
-            continue;
-        }
-        ResultCopyLineMarks(src, dest, byColumns, s, line, marks ? &marks->lineFrom : nullptr,
-                            marks ? &marks->lineMarks : nullptr);
-        if (!acrossMarked) {
-            for (int a = acrossFirst; a <= acrossLast && a < destAcross; ++a)
-                ResultCopyLineMarks(src, dest, !byColumns, a, a, marks ? &marks->acrossFrom : nullptr,
-                                    marks ? &marks->acrossMarks : nullptr);
-            acrossMarked = true;
-        }
-        for (int a = acrossFirst; a <= acrossLast && a < destAcross; ++a) {
-            const int r = byColumns ? a : s;
-            const int c = byColumns ? s : a;
-            const int dr = byColumns ? a : line;
-            const int dc = byColumns ? line : a;
-            // Both positions lie inside their tables.
-            const CCell& cell = srcCells ? srcCells[static_cast<std::size_t>(r) * srcCols + c] : *src->GetCellPtr(r, c);
-            CCell& target = destCells ? destCells[static_cast<std::size_t>(dr) * destCols + dc] : dest->GetCell(dr, dc);
-            target = cell;
-            // An effective cell owns its own position. Only a stretched
-            // first line and the blocks that start on it need the merge
-            // switch.
-            CPoint anchor(c, r);
-            bool merge = false;
-            if (appended > 0) {
-                if (!cell.IsEffective())
-                    anchor = src->GetMappingBox(CPoint(c, r));
-                merge = ReportEngine::GetCellMerge(cell.IsEffective() ? &cell : src->GetCellPtr(anchor.y, anchor.x)) != 0;
-            }
-            if (cell.IsEffective()) {
-                if (cell.IsStore()) {
-                    CellValue* held = value ? value->GetCellValue(r, c) : nullptr;
-                    if (inPlace) {
-                        target.SetText(ResultStoredText(held));
-                    } else {
-                        dest->SetCellValue(dr, dc, held ? held->GetValue() : "");
-                    }
-                } else {
-                    dest->SetCellValue(dr, dc, src->GetCellValue(r, c).c_str());
-                }
-            } else if (s != first && merge && appended > 0 && (byColumns ? anchor.x : anchor.y) == first) {
-                // Covered by a block that starts on the stretched first line:
-                // its anchor now lies `appended` lines further back.
-                CSize offset = cell.GetMappingBox();
-                (byColumns ? offset.cx : offset.cy) += appended;
-                target.SetMappingBox(offset);
-            }
-            if (s != first || appended == 0)
-                continue;
-            for (int k = 1; k <= appended && line + k < destLines; ++k) {
-                CCell& below = byColumns ? dest->GetCell(dr, dc + k) : dest->GetCell(dr + k, dc);
-                below = dest->GetCell(dr, dc);
-                if (merge) {
-                    // Each covered cell points at the anchor of its own block.
-                    CSize offset = cell.GetMappingBox();
-                    (byColumns ? offset.cx : offset.cy) += k;
-                    below.SetAttribute(CCell::ATTR_EFFECTIVE, false);
-                    below.SetMappingBox(offset);
-                }
-            }
-            if (merge && cell.IsEffective()) {
-                const CSize span = cell.GetCoveredScale();
-                CCell& anchorCell = dest->GetCell(dr, dc);
-                anchorCell.SetCoveredScale(byColumns ? CSize(span.cx + appended, span.cy)
-                                                     : CSize(span.cx, span.cy + appended));
-            }
-        }
-        line += s == first ? appended + 1 : 1;
-    }
+    ResultRegionCopy(src, rect, dest, fillType).Write(value, destLine, appended);
 }
 
 void RegionValue::FillTable(CTable* result, int* line)
@@ -518,6 +562,18 @@ void RegionValueTree::FillTable(CTable* result, int* line)
         ReportResult::CopyCellRegion(m_pRegion->GetDesignTable(), m_pRegion->GetRegionRect(), nullptr, result, *line,
                                      0, m_pRegion->GetFillType());
         *line += m_pRegion->GetExtent();
+        return;
+    }
+    const CTable* design = m_pRegion->GetDesignTable();
+    if (design && !m_pRegion->HasChildGroups()) {
+        // No group holds nested groups: each writes its band as it is, one
+        // after the other (a list's rows), through one copy.
+        const ResultRegionCopy copy(design, m_pRegion->GetRegionRect(), result, m_pRegion->GetFillType());
+        const int extent = m_pRegion->GetExtent();
+        for (const auto& [key, group] : *m_values) {
+            copy.Write(group, *line, 0);
+            *line += extent;
+        }
         return;
     }
     for (const auto& [key, group] : *m_values)
