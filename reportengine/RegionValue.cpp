@@ -11,6 +11,8 @@
 #include "table/Cell.h"
 #include "table/Table.h"
 
+const RegionCellLayout RegionValue::s_noCells;
+
 RegionValue::RegionValue(const CTable* table, CRect rect) : m_rect(rect), m_pTable(table), m_pRegion(nullptr)
 {
     MakeCellValues();
@@ -86,15 +88,18 @@ void RegionValue::MakeCellValues(const std::vector<CRect>* parts)
 {
     if (m_rect.right < m_rect.left || m_rect.bottom < m_rect.top || !m_pTable)
         return;
-    if (m_pRegion)
+    m_pOwn = std::make_unique<OwnCells>();
+    if (m_pRegion) {
         m_pLayout = &m_pRegion->GetCellLayout();
-    else
-        m_ownLayout = CellLayoutOf(m_pTable, m_rect, parts);
-    m_ownValues.reserve(m_pLayout->slots.size());
+    } else {
+        m_pOwn->layout = CellLayoutOf(m_pTable, m_rect, parts);
+        m_pLayout = &m_pOwn->layout;
+    }
+    m_pOwn->values.reserve(m_pLayout->slots.size());
     for (const RegionCellSlot& slot : m_pLayout->slots)
-        m_ownValues.emplace_back(slot.numeric, slot.aggregate);
-    m_pValues = m_ownValues.data();
-    m_nValues = m_ownValues.size();
+        m_pOwn->values.emplace_back(slot.numeric, slot.aggregate);
+    m_pValues = m_pOwn->values.data();
+    m_nValues = m_pOwn->values.size();
 }
 
 void RegionValue::AppendValue(const CTable* record)
@@ -133,7 +138,9 @@ RegionValue* RegionValue::GetChildRegion(FloatRegion* region, const char* key)
     if (m_pRegion)
         m_pRegion->NoteChildGroups();
     const std::string_view text = key ? key : "";
-    auto& groups = m_children[region];
+    if (!m_pChildren)
+        m_pChildren = std::make_unique<ChildGroups>();
+    auto& groups = (*m_pChildren)[region];
     if (!groups)
         groups = std::make_unique<RegionGroups>();
     return groups->Add(text, region);
@@ -141,16 +148,18 @@ RegionValue* RegionValue::GetChildRegion(FloatRegion* region, const char* key)
 
 const RegionGroups* RegionValue::GetChildGroups(const FloatRegion* region) const
 {
-    auto it = m_children.find(const_cast<FloatRegion*>(region));
-    return it == m_children.end() || it->second->IsEmpty() ? nullptr : it->second.get();
+    if (!m_pChildren)
+        return nullptr;
+    auto it = m_pChildren->find(const_cast<FloatRegion*>(region));
+    return it == m_pChildren->end() || it->second->IsEmpty() ? nullptr : it->second.get();
 }
 
 int RegionValue::GetRegionRowsOrCols() const
 {
     int lines = m_pRegion ? m_pRegion->GetExtent() : 0;
-    if (m_pRegion && !m_pRegion->HasChildGroups())
+    if (!m_pChildren)
         return lines;
-    for (const auto& [region, groups] : m_children)
+    for (const auto& [region, groups] : *m_pChildren)
         if (!groups->IsEmpty())
             lines += GetRegionAppendedRowsOrCols(region);
     return lines;
@@ -163,8 +172,10 @@ int RegionValue::GetAppendedRowsOrCols() const
 
 int RegionValue::GetRegionAppendedRowsOrCols(FloatRegion* region) const
 {
-    auto it = m_children.find(region);
-    if (it == m_children.end() || it->second->IsEmpty())
+    if (!m_pChildren)
+        return 0;
+    auto it = m_pChildren->find(region);
+    if (it == m_pChildren->end() || it->second->IsEmpty())
         return 0;
     int lines = 0;
     for (const auto& [key, group] : *it->second)

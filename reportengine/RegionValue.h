@@ -121,17 +121,27 @@ private:
         return (row - m_rect.top) * (m_rect.right - m_rect.left + 1) + (col - m_rect.left);
     }
 
+    // The layout and the cell values of a value that holds its own (the
+    // whole-table value, a group made alone); the groups of a list hold
+    // theirs side by side, and each of them is kept small.
+    struct OwnCells {
+        RegionCellLayout layout;
+        std::vector<CellValue> values;
+    };
+    using ChildGroups = std::map<FloatRegion*, std::unique_ptr<RegionGroups>>;
+    static const RegionCellLayout s_noCells;
+
     CRect m_rect;
     const CTable* m_pTable;
     FloatRegion* m_pRegion;
     // The cells that hold values: a group of a region shares its region's
     // layout (the same for every group), the whole-table value has its own.
-    RegionCellLayout m_ownLayout;
-    const RegionCellLayout* m_pLayout = &m_ownLayout;
+    const RegionCellLayout* m_pLayout = &s_noCells;
     // The cell values, side by side in the order of the slots: each record
     // visits them all. Held here, or by the groups the value belongs to.
-    std::vector<CellValue> m_ownValues;
     CellValue* m_pValues = nullptr;
     std::size_t m_nValues = 0;
-    std::map<FloatRegion*, std::unique_ptr<RegionGroups>> m_children;
+    std::unique_ptr<OwnCells> m_pOwn;
+    // The groups of nested regions, made with the first of them.
+    std::unique_ptr<ChildGroups> m_pChildren;
 };
