@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "reportengine/FixedText.h"
 
@@ -14,8 +15,6 @@ std::string CellFixedText(double value) { return FixedText(value); }
 enum CellAggregate { kSum = 0, kAverage = 1, kCount = 2, kMaximum = 3, kMinimum = 4, kLastValue = 5 };
 
 }  // namespace
-
-CellValue::CellValue(int numeric, int aggregate) : m_bNumeric(numeric), m_nAggregate(aggregate) {}
 
 void CellValue::AppendValue(double value)
 {
@@ -56,6 +55,16 @@ void CellValue::AppendValue(const char* text)
         AppendValue(std::atof(text ? text : ""));
     else
         m_strText = text ? text : "";
+}
+
+void CellValue::AppendValue(const std::string& text)
+{
+    if (m_bNumeric) {
+        AppendValue(text.c_str());
+        return;
+    }
+    const void* nul = std::memchr(text.data(), '\0', text.size());
+    m_strText.assign(text.data(), nul ? static_cast<const char*>(nul) - text.data() : text.size());
 }
 
 double CellValue::GetCombined() const

@@ -14,11 +14,14 @@
 
 class ONDRASSE_API CellValue {
 public:
-    CellValue(int numeric, int aggregate);
+    CellValue(int numeric, int aggregate) : m_bNumeric(numeric), m_nAggregate(aggregate) {}
 
     void AppendValue(double value);
     // A null text reads as the empty text.
     void AppendValue(const char* text);
+    // The same for the text up to its first NUL (what its c_str() reads),
+    // without measuring it again.
+    void AppendValue(const std::string& text);
     // The combined value as text; valid until the next call on the object.
     const char* GetValue();
     // The same text, as a string of the caller's.

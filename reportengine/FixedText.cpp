@@ -1,23 +1,51 @@
 #include "reportengine/FixedText.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-// The digits of n, most significant first, into out; their count.
-int FixedTextDigits(std::uint64_t n, char* out)
+// "00" to "99".
+constexpr char kFixedTextPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+// The digits of n written backwards, ending just before `end`; where they
+// start.
+char* FixedTextDigits(std::uint64_t n, char* end)
 {
-    char reversed[24];
-    int count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    for (int i = 0; i < count; ++i)
-        out[i] = reversed[count - 1 - i];
-    return count;
+    while (n >= 100) {
+        const std::uint64_t pair = n % 100;
+        n /= 100;
+        end -= 2;
+        std::memcpy(end, kFixedTextPairs + 2 * pair, 2);
+    }
+    if (n >= 10) {
+        end -= 2;
+        std::memcpy(end, kFixedTextPairs + 2 * n, 2);
+    } else {
+        *--end = static_cast<char>('0' + n);
+    }
+    return end;
+}
+
+// The text of the whole part, "." and the six decimals, with the sign.
+std::string FixedTextOf(bool negative, std::uint64_t whole, std::uint32_t millionths)
+{
+    char text[40];
+    char* const end = text + sizeof text;
+    char* o = end - 6;
+    for (int i = 4; i >= 0; i -= 2) {
+        std::memcpy(o + i, kFixedTextPairs + 2 * (millionths % 100), 2);
+        millionths /= 100;
+    }
+    *--o = '.';
+    o = FixedTextDigits(whole, o);
+    if (negative)
+        *--o = '-';
+    return std::string(o, end);
 }
 
 std::string FixedTextByPrintf(double value)
@@ -31,6 +59,14 @@ std::string FixedTextByPrintf(double value)
 
 std::string FixedText(double value)
 {
+    // A whole number below 2^53 in magnitude (a count, a sum of whole
+    // amounts, zero) is its integer with six zeros.
+    constexpr double kExactWhole = 9007199254740992.0;
+    if (value > -kExactWhole && value < kExactWhole) {
+        const auto whole = static_cast<std::int64_t>(value);
+        if (static_cast<double>(whole) == value)
+            return FixedTextOf(std::signbit(value), static_cast<std::uint64_t>(whole < 0 ? -whole : whole), 0);
+    }
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     const bool negative = (bits >> 63) != 0;
@@ -76,16 +112,5 @@ std::string FixedText(double value)
             }
         }
     }
-    char text[40];
-    char* o = text;
-    if (negative)
-        *o++ = '-';
-    o += FixedTextDigits(whole, o);
-    *o++ = '.';
-    for (int i = 5; i >= 0; --i) {
-        o[i] = static_cast<char>('0' + millionths % 10);
-        millionths /= 10;
-    }
-    o += 6;
-    return std::string(text, o);
+    return FixedTextOf(negative, whole, millionths);
 }

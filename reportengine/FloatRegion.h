@@ -66,6 +66,10 @@ public:
     const std::vector<RegionCellSlot>& GetCellSlots() const;
     // Those cells with their places in the band (RegionValue::CellLayoutOf).
     const RegionCellLayout& GetCellLayout() const;
+    // Whether any group of the region has had groups of a nested region
+    // made in it: until then every group occupies the region's extent.
+    bool HasChildGroups() const { return m_bChildGroups; }
+    void NoteChildGroups() const { m_bChildGroups = true; }
 
 private:
     friend class ReportResult;
@@ -86,4 +90,5 @@ private:
     std::unique_ptr<RecordCells> m_pCells;
     mutable RegionCellLayout m_cellLayout;
     mutable bool m_bCellSlots = false;
+    mutable bool m_bChildGroups = false;
 };

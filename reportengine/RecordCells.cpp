@@ -1,11 +1,14 @@
 #include "reportengine/RecordCells.h"
 
+#include <langinfo.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <system_error>
+#include <typeinfo>
 
 #include "table/Cell.h"
 #include "table/Table.h"
@@ -23,6 +26,13 @@ double RecordAtof(const std::string& text)
 {
     const char* first = text.data();
     const char* last = first + text.size();
+    // A text cell's words (a name in a numeric column) start with a byte
+    // of a multibyte character. In a multibyte locale such a byte is no
+    // blank, sign, digit or letter of "inf" or "nan", and no decimal point
+    // where that is ASCII: atof reads nothing of it and gives 0.
+    if (first != last && static_cast<unsigned char>(*first) >= 0x80 && MB_CUR_MAX > 1 &&
+        static_cast<unsigned char>(*nl_langinfo(RADIXCHAR)) < 0x80)
+        return 0.0;
     const bool negative = first != last && *first == '-';
     const char* at = negative ? first + 1 : first;
     bool digits = false;
@@ -59,19 +69,12 @@ double RecordAtof(const std::string& text)
     return value;
 }
 
-// CTable::GetCellValue of the record. An unbound table in the plain
-// display shows the text of an unmerged cell (what GetCellValue finds for
-// it after its merge lookups): that is read without them.
-std::string RecordText(const CTable* record, int row, int col)
+// Whether the record's values are its unmerged cells' own texts: what
+// CTable::GetCellValue finds, after its merge lookups, for an effective cell
+// of an unbound table (or one in design mode) in the plain display.
+bool RecordShowsOwnTexts(const CTable* record)
 {
-    if (!record)
-        return std::string();
-    if ((!record->GetTableModel() || record->IsDesignMode()) && CCell::m_nDispContent == 0) {
-        const CCell* cell = record->GetCellPtr(row, col);
-        if (cell && cell->IsEffective())
-            return cell->GetText();
-    }
-    return record->GetCellValue(row, col);
+    return record && (!record->GetTableModel() || record->IsDesignMode()) && CCell::m_nDispContent == 0;
 }
 
 }  // namespace
@@ -84,23 +87,48 @@ void RecordCells::Reset(const CTable* record, CRect area)
     const int height = std::max(0, area.bottom - area.top + 1);
     const std::size_t count = static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(height);
     if (m_texts.size() < count) {
+        m_text.resize(count);
         m_texts.resize(count);
         m_numbers.resize(count);
     }
     m_read.assign(count, 0);
+    m_bOwnTexts = RecordShowsOwnTexts(record);
+    // A plain table keeps its cells row by row in one run: the cell at
+    // (row, col) is col + row * columns from the first.
+    m_pCellRun = m_bOwnTexts && typeid(*record) == typeid(CTable) ? record->GetCellPtr(0, 0) : nullptr;
+    m_nRunRows = m_pCellRun ? record->GetRowCount() : 0;
+    m_nRunCols = m_pCellRun ? record->GetColumnCount() : 0;
+}
+
+const CCell* RecordCells::CellOf(int row, int col) const
+{
+    if (m_pCellRun && row >= 0 && row < m_nRunRows && col >= 0 && col < m_nRunCols)
+        return m_pCellRun + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_nRunCols) + col;
+    return m_pRecord->GetCellPtr(row, col);
 }
 
 const std::string& RecordCells::Get(int row, int col)
 {
-    if (row < m_area.top || row > m_area.bottom || col < m_area.left || col > m_area.right) {
-        m_outside = m_pRecord ? m_pRecord->GetCellValue(row, col) : std::string();
-        return m_outside;
-    }
+    if (row < m_area.top || row > m_area.bottom || col < m_area.left || col > m_area.right)
+        return ReadOutside(row, col);
     const std::size_t index = static_cast<std::size_t>(row - m_area.top) * m_nWidth + (col - m_area.left);
     if (!(m_read[index] & kTextRead)) {
-        m_texts[index] = RecordText(m_pRecord, row, col);
+        const CCell* cell = m_bOwnTexts ? CellOf(row, col) : nullptr;
+        m_text[index] = cell && cell->IsEffective() ? &cell->GetTextRef() : &ReadCopy(row, col, index);
         m_read[index] |= kTextRead;
     }
+    return *m_text[index];
+}
+
+const std::string& RecordCells::ReadOutside(int row, int col)
+{
+    m_outside = m_pRecord ? m_pRecord->GetCellValue(row, col) : std::string();
+    return m_outside;
+}
+
+const std::string& RecordCells::ReadCopy(int row, int col, std::size_t index)
+{
+    m_texts[index] = m_pRecord ? m_pRecord->GetCellValue(row, col) : std::string();
     return m_texts[index];
 }
 

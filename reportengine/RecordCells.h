@@ -8,28 +8,48 @@
 // damaged design's nested band may reach past the outer one) are read each
 // time they are asked for.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "platform/types/Geometry.h"
 #include "reportengine/OndrasseExport.h"
 
+class CCell;
 class CTable;
 
 class ONDRASSE_API RecordCells {
 public:
     // Forgets what was read and caches the record's cells of the area.
     void Reset(const CTable* record, CRect area);
-    // The raw text of the record's cell; valid until the next Get or Reset.
+    // The raw text of the record's cell; valid until the next Get or Reset
+    // and while the record is not changed.
     const std::string& Get(int row, int col);
     // The text read as a C atof number.
     double GetNumber(int row, int col);
     const CTable* GetRecord() const { return m_pRecord; }
 
 private:
+    // The record's cell, found in its run of cells where it has one.
+    const CCell* CellOf(int row, int col) const;
+    // GetCellValue of a cell outside the area, or of one in it (kept at
+    // `index`): out of line, the reads in place stay short.
+    [[gnu::noinline]] const std::string& ReadOutside(int row, int col);
+    [[gnu::noinline]] const std::string& ReadCopy(int row, int col, std::size_t index);
+
     const CTable* m_pRecord = nullptr;
+    // The record's values are its cells' own texts; its cells in one run,
+    // of that many rows and columns (null when it keeps them otherwise).
+    bool m_bOwnTexts = false;
+    const CCell* m_pCellRun = nullptr;
+    int m_nRunRows = 0;
+    int m_nRunCols = 0;
     CRect m_area;
     int m_nWidth = 0;
+    // Per cell of the area, once read: the text, either the record cell's
+    // own (an unmerged cell of a plain table shows its text) or a copy
+    // kept in m_texts.
+    std::vector<const std::string*> m_text;
     std::vector<std::string> m_texts;
     std::vector<double> m_numbers;
     // Per cell: bit 1 the text is read, bit 2 the number.

@@ -1,5 +1,6 @@
 #include "reportengine/RegionValue.h"
 
+#include <algorithm>
 #include <string>
 
 #include "reportengine/CellValue.h"
@@ -10,9 +11,17 @@
 #include "table/Cell.h"
 #include "table/Table.h"
 
+const RegionCellLayout RegionValue::s_noCells;
+
 RegionValue::RegionValue(const CTable* table, CRect rect) : m_rect(rect), m_pTable(table), m_pRegion(nullptr)
 {
     MakeCellValues();
+}
+
+RegionValue::RegionValue(const CTable* table, CRect rect, const std::vector<CRect>& parts)
+    : m_rect(rect), m_pTable(table), m_pRegion(nullptr)
+{
+    MakeCellValues(&parts);
 }
 
 RegionValue::RegionValue(FloatRegion* region) : RegionValue(region, nullptr) {}
@@ -50,7 +59,7 @@ std::vector<RegionCellSlot> RegionValue::CellSlotsOf(const CTable* table, CRect 
     return slots;
 }
 
-RegionCellLayout RegionValue::CellLayoutOf(const CTable* table, CRect rect)
+RegionCellLayout RegionValue::CellLayoutOf(const CTable* table, CRect rect, const std::vector<CRect>* parts)
 {
     RegionCellLayout layout;
     const int width = rect.right - rect.left + 1;
@@ -59,6 +68,14 @@ RegionCellLayout RegionValue::CellLayoutOf(const CTable* table, CRect rect)
         return layout;
     layout.slotOf.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), -1);
     layout.slots = CellSlotsOf(table, rect);
+    if (parts) {
+        std::erase_if(layout.slots, [parts](const RegionCellSlot& slot) {
+            return std::none_of(parts->begin(), parts->end(), [&slot](const CRect& part) {
+                return slot.row >= part.top && slot.row <= part.bottom && slot.col >= part.left &&
+                       slot.col <= part.right;
+            });
+        });
+    }
     for (std::size_t i = 0; i < layout.slots.size(); ++i) {
         const RegionCellSlot& slot = layout.slots[i];
         layout.slotOf[static_cast<std::size_t>((slot.row - rect.top) * width + (slot.col - rect.left))] =
@@ -67,26 +84,22 @@ RegionCellLayout RegionValue::CellLayoutOf(const CTable* table, CRect rect)
     return layout;
 }
 
-void RegionValue::MakeCellValues()
+void RegionValue::MakeCellValues(const std::vector<CRect>* parts)
 {
     if (m_rect.right < m_rect.left || m_rect.bottom < m_rect.top || !m_pTable)
         return;
-    if (m_pRegion)
+    m_pOwn = std::make_unique<OwnCells>();
+    if (m_pRegion) {
         m_pLayout = &m_pRegion->GetCellLayout();
-    else
-        m_ownLayout = CellLayoutOf(m_pTable, m_rect);
-    m_ownValues.reserve(m_pLayout->slots.size());
+    } else {
+        m_pOwn->layout = CellLayoutOf(m_pTable, m_rect, parts);
+        m_pLayout = &m_pOwn->layout;
+    }
+    m_pOwn->values.reserve(m_pLayout->slots.size());
     for (const RegionCellSlot& slot : m_pLayout->slots)
-        m_ownValues.emplace_back(slot.numeric, slot.aggregate);
-    m_pValues = m_ownValues.data();
-    m_nValues = m_ownValues.size();
-}
-
-int RegionValue::GetSlotIndex(int row, int col) const
-{
-    if (row < m_rect.top || row > m_rect.bottom || col < m_rect.left || col > m_rect.right)
-        return -1;
-    return (row - m_rect.top) * (m_rect.right - m_rect.left + 1) + (col - m_rect.left);
+        m_pOwn->values.emplace_back(slot.numeric, slot.aggregate);
+    m_pValues = m_pOwn->values.data();
+    m_nValues = m_pOwn->values.size();
 }
 
 void RegionValue::AppendValue(const CTable* record)
@@ -108,7 +121,7 @@ void RegionValue::AppendCells(RecordCells& cells)
         if (slot.numeric)
             m_pValues[i].AppendValue(cells.GetNumber(slot.row, slot.col));
         else
-            m_pValues[i].AppendValue(cells.Get(slot.row, slot.col).c_str());
+            m_pValues[i].AppendValue(cells.Get(slot.row, slot.col));
     }
 }
 
@@ -118,21 +131,16 @@ const char* RegionValue::GetValue(int row, int col)
     return value ? value->GetValue() : nullptr;
 }
 
-CellValue* RegionValue::GetCellValue(int row, int col)
-{
-    const int index = GetSlotIndex(row, col);
-    if (index < 0 || static_cast<std::size_t>(index) >= m_pLayout->slotOf.size())
-        return nullptr;
-    const int slot = m_pLayout->slotOf[static_cast<std::size_t>(index)];
-    return slot < 0 || static_cast<std::size_t>(slot) >= m_nValues ? nullptr : &m_pValues[static_cast<std::size_t>(slot)];
-}
-
 RegionValue* RegionValue::GetChildRegion(FloatRegion* region, const char* key)
 {
     if (!region)
         return nullptr;
+    if (m_pRegion)
+        m_pRegion->NoteChildGroups();
     const std::string_view text = key ? key : "";
-    auto& groups = m_children[region];
+    if (!m_pChildren)
+        m_pChildren = std::make_unique<ChildGroups>();
+    auto& groups = (*m_pChildren)[region];
     if (!groups)
         groups = std::make_unique<RegionGroups>();
     return groups->Add(text, region);
@@ -140,14 +148,18 @@ RegionValue* RegionValue::GetChildRegion(FloatRegion* region, const char* key)
 
 const RegionGroups* RegionValue::GetChildGroups(const FloatRegion* region) const
 {
-    auto it = m_children.find(const_cast<FloatRegion*>(region));
-    return it == m_children.end() || it->second->IsEmpty() ? nullptr : it->second.get();
+    if (!m_pChildren)
+        return nullptr;
+    auto it = m_pChildren->find(const_cast<FloatRegion*>(region));
+    return it == m_pChildren->end() || it->second->IsEmpty() ? nullptr : it->second.get();
 }
 
 int RegionValue::GetRegionRowsOrCols() const
 {
     int lines = m_pRegion ? m_pRegion->GetExtent() : 0;
-    for (const auto& [region, groups] : m_children)
+    if (!m_pChildren)
+        return lines;
+    for (const auto& [region, groups] : *m_pChildren)
         if (!groups->IsEmpty())
             lines += GetRegionAppendedRowsOrCols(region);
     return lines;
@@ -160,8 +172,10 @@ int RegionValue::GetAppendedRowsOrCols() const
 
 int RegionValue::GetRegionAppendedRowsOrCols(FloatRegion* region) const
 {
-    auto it = m_children.find(region);
-    if (it == m_children.end() || it->second->IsEmpty())
+    if (!m_pChildren)
+        return 0;
+    auto it = m_pChildren->find(region);
+    if (it == m_pChildren->end() || it->second->IsEmpty())
         return 0;
     int lines = 0;
     for (const auto& [key, group] : *it->second)

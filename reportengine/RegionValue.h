@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "platform/types/Geometry.h"
+#include "reportengine/CellValue.h"
 #include "reportengine/OndrasseExport.h"
 
 class CTable;
-class CellValue;
 class FloatRegion;
 class RecordCells;
 class RegionGroups;
@@ -50,9 +50,12 @@ class ONDRASSE_API RegionValue {
 public:
     // The cells of the rectangle of the table that hold values, row by row.
     static std::vector<RegionCellSlot> CellSlotsOf(const CTable* table, CRect rect);
-    static RegionCellLayout CellLayoutOf(const CTable* table, CRect rect);
+    static RegionCellLayout CellLayoutOf(const CTable* table, CRect rect, const std::vector<CRect>* parts = nullptr);
 
     RegionValue(const CTable* table, CRect rect);
+    // The same, holding values only for the cells that lie in one of the
+    // parts (the others read as cells without a value).
+    RegionValue(const CTable* table, CRect rect, const std::vector<CRect>& parts);
     explicit RegionValue(FloatRegion* region);
     // A group of the region whose cell values, one per slot of the region's
     // layout in its order, are kept by the caller (side by side with those
@@ -71,7 +74,15 @@ public:
     // until the next call for that cell.
     const char* GetValue(int row, int col);
     // The cell value itself, or null as for GetValue.
-    CellValue* GetCellValue(int row, int col);
+    CellValue* GetCellValue(int row, int col)
+    {
+        const int index = GetSlotIndex(row, col);
+        if (index < 0 || static_cast<std::size_t>(index) >= m_pLayout->slotOf.size())
+            return nullptr;
+        const int slot = m_pLayout->slotOf[static_cast<std::size_t>(index)];
+        return slot < 0 || static_cast<std::size_t>(slot) >= m_nValues ? nullptr
+                                                                       : &m_pValues[static_cast<std::size_t>(slot)];
+    }
     // The group of the nested region for the key in this group, made empty on
     // first use. Null for a null region.
     RegionValue* GetChildRegion(FloatRegion* region, const char* key);
@@ -100,22 +111,37 @@ private:
     friend class FloatRegion;
     friend class ReportResult;
 
-    void MakeCellValues();
+    void MakeCellValues(const std::vector<CRect>* parts = nullptr);
     // AppendValue over texts a float region has read.
     void AppendCells(RecordCells& cells);
-    int GetSlotIndex(int row, int col) const;
+    int GetSlotIndex(int row, int col) const
+    {
+        if (row < m_rect.top || row > m_rect.bottom || col < m_rect.left || col > m_rect.right)
+            return -1;
+        return (row - m_rect.top) * (m_rect.right - m_rect.left + 1) + (col - m_rect.left);
+    }
+
+    // The layout and the cell values of a value that holds its own (the
+    // whole-table value, a group made alone); the groups of a list hold
+    // theirs side by side, and each of them is kept small.
+    struct OwnCells {
+        RegionCellLayout layout;
+        std::vector<CellValue> values;
+    };
+    using ChildGroups = std::map<FloatRegion*, std::unique_ptr<RegionGroups>>;
+    static const RegionCellLayout s_noCells;
 
     CRect m_rect;
     const CTable* m_pTable;
     FloatRegion* m_pRegion;
     // The cells that hold values: a group of a region shares its region's
     // layout (the same for every group), the whole-table value has its own.
-    RegionCellLayout m_ownLayout;
-    const RegionCellLayout* m_pLayout = &m_ownLayout;
+    const RegionCellLayout* m_pLayout = &s_noCells;
     // The cell values, side by side in the order of the slots: each record
     // visits them all. Held here, or by the groups the value belongs to.
-    std::vector<CellValue> m_ownValues;
     CellValue* m_pValues = nullptr;
     std::size_t m_nValues = 0;
-    std::map<FloatRegion*, std::unique_ptr<RegionGroups>> m_children;
+    std::unique_ptr<OwnCells> m_pOwn;
+    // The groups of nested regions, made with the first of them.
+    std::unique_ptr<ChildGroups> m_pChildren;
 };

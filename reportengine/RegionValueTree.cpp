@@ -23,6 +23,10 @@ int RegionValueTree::GetRegionRowsOrCols() const
     const int extent = m_pRegion ? m_pRegion->GetExtent() : 0;
     if (m_values->IsEmpty())
         return extent;
+    // Groups without nested groups occupy the extent each: a list of many
+    // units need not visit them all.
+    if (m_pRegion && !m_pRegion->HasChildGroups())
+        return static_cast<int>(m_values->GetCount()) * extent;
     int lines = 0;
     for (const auto& [key, group] : *m_values)
         lines += group->GetRegionRowsOrCols();

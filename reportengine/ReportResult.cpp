@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -69,18 +70,19 @@ struct ResultLineMarks {
     // mark, once read (size -1 until then).
     std::vector<std::pair<int, bool>> lineMarks;
     std::vector<std::pair<int, bool>> acrossMarks;
+    // ResultTableCells of both tables, found once.
+    const CCell* srcCells = nullptr;
+    CCell* destCells = nullptr;
 };
 
 // Gives result line `to` (a column when `columns`) the size and hidden mark
 // of design line `from`, unless `marks` tells it has them already; `known`
 // keeps the design lines' marks read.
-void ResultCopyLineMarks(const CTable* src, CTable* dest, bool columns, int from, int to, std::vector<int>* marks,
-                         std::vector<std::pair<int, bool>>* known = nullptr)
+void ResultWriteLineMarks(const CTable* src, CTable* dest, bool columns, int from, int to, std::vector<int>* marks,
+                          std::vector<std::pair<int, bool>>* known)
 {
     int* given = marks && static_cast<std::size_t>(to) < marks->size() ? &(*marks)[static_cast<std::size_t>(to)]
                                                                         : nullptr;
-    if (given && *given == from)
-        return;
     std::pair<int, bool>* read = known && from >= 0 && static_cast<std::size_t>(from) < known->size()
         ? &(*known)[static_cast<std::size_t>(from)]
         : nullptr;
@@ -111,6 +113,40 @@ void ResultCopyLineMarks(const CTable* src, CTable* dest, bool columns, int from
         *given = from;
 }
 
+// The check that most lines pass (their marks are given already), before
+// the call that gives them.
+inline void ResultCopyLineMarks(const CTable* src, CTable* dest, bool columns, int from, int to,
+                                std::vector<int>* marks, std::vector<std::pair<int, bool>>* known = nullptr)
+{
+    if (marks && to >= 0 && static_cast<std::size_t>(to) < marks->size() && (*marks)[static_cast<std::size_t>(to)] == from)
+        return;
+    ResultWriteLineMarks(src, dest, columns, from, to, marks, known);
+}
+
+// The cells of a plain table (exactly a CTable, unbound or in design
+// mode), which it keeps row by row in one run: the cell at (row, col) is
+// col + row * GetColumnCount() from the first. Null for any other table,
+// whose cells are found through GetCellPtr and GetCell.
+const CCell* ResultTableCells(const CTable* table)
+{
+    if (typeid(*table) != typeid(CTable) || (table->GetTableModel() && !table->IsDesignMode()))
+        return nullptr;
+    return table->GetCellPtr(0, 0);
+}
+
+// The text a stored cell of the result takes from its value, as
+// SetCellValue would store it: trimmed on the right. A number's "%f" text
+// has no blanks to trim.
+std::string ResultStoredText(const CellValue* held)
+{
+    if (!held)
+        return std::string();
+    std::string text = held->GetText();
+    if (!held->IsNumeric())
+        FillTrimRight(text);
+    return text;
+}
+
 thread_local ResultLineMarks* t_pResultMarks = nullptr;
 
 class ResultMarksScope {
@@ -126,6 +162,8 @@ public:
         const int srcCols = src ? src->GetColumnCount() : 0;
         m_marks.lineMarks.assign(static_cast<std::size_t>(std::max(byColumns ? srcCols : srcRows, 0)), {-1, false});
         m_marks.acrossMarks.assign(static_cast<std::size_t>(std::max(byColumns ? srcRows : srcCols, 0)), {-1, false});
+        m_marks.srcCells = src ? ResultTableCells(src) : nullptr;
+        m_marks.destCells = dest ? const_cast<CCell*>(ResultTableCells(dest)) : nullptr;
         t_pResultMarks = &m_marks;
     }
     ResultMarksScope(const ResultMarksScope&) = delete;
@@ -137,17 +175,14 @@ private:
     ResultLineMarks* m_previous;
 };
 
-}  // namespace
-
-ReportResult::ReportResult(const CTable* design, int fillType)
-    : m_pDesign(design),
-      m_nFillType(fillType),
-      m_value(design, CRect(0, 0, design ? design->GetColumnCount() - 1 : -1, design ? design->GetRowCount() - 1 : -1))
+// The top-level float regions of the design. Outer lines: columns for
+// fill 2, rows for fill 1; inner positions across them, from the start past
+// the last region found.
+std::vector<std::unique_ptr<FloatRegion>> ResultRegionsOf(const CTable* design, int fillType)
 {
+    std::vector<std::unique_ptr<FloatRegion>> regions;
     if (!design || (fillType != 1 && fillType != 2))
-        return;
-    // Outer lines: columns for fill 2, rows for fill 1; inner positions
-    // across them, from the start past the last region found.
+        return regions;
     const bool vertical = fillType == 2;
     int start = 0;
     for (int line = 0; line < (vertical ? design->GetColumnCount() : design->GetRowCount()); ++line) {
@@ -160,13 +195,69 @@ ReportResult::ReportResult(const CTable* design, int fillType)
                 ++pos;
                 continue;
             }
-            auto region = std::make_unique<FloatRegion>(design, row, col, fillType);
-            m_trees.emplace(region.get(), std::make_unique<RegionValueTree>(region.get()));
-            m_regions.push_back(std::move(region));
+            regions.push_back(std::make_unique<FloatRegion>(design, row, col, fillType));
             const CSize span = cell->GetCoveredScale();
             pos += std::max(vertical ? span.cy : span.cx, 1);
             start = pos;
         }
+    }
+    return regions;
+}
+
+// Walks the design's lines in result order, as the result table is made
+// of them: `part(rect, region)` for each line outside every band (region
+// null), and for each band with the part of its lines before its key, which
+// the band's groups stretch.
+template <typename Part>
+void ResultWalkLines(const CTable* design, const std::vector<std::unique_ptr<FloatRegion>>& regions, int fillType,
+                     Part&& part)
+{
+    std::map<int, FloatRegion*> starts;
+    for (const auto& region : regions) {
+        const CRect rect = region->GetRegionRect();
+        starts.emplace(fillType == 2 ? rect.top : rect.left, region.get());
+    }
+    const bool byColumns = fillType == 1;
+    const int rows = design->GetRowCount();
+    const int cols = design->GetColumnCount();
+    for (int i = 0; i < (byColumns ? cols : rows); ++i) {
+        auto found = starts.find(i);
+        if (found == starts.end()) {
+            part(byColumns ? CRect(i, 0, i, rows - 1) : CRect(0, i, cols - 1, i), nullptr);
+            continue;
+        }
+        FloatRegion* region = found->second;
+        const CRect rect = region->GetRegionRect();
+        part(byColumns ? CRect(i, 0, rect.right, rect.top - 1) : CRect(0, i, rect.left - 1, rect.bottom), region);
+        i = std::max(i, byColumns ? rect.right : rect.bottom);
+    }
+}
+
+// The parts of the design that show the whole-table value: the cells of
+// the bands show their groups' values, so the whole-table value keeps none
+// for them (a list of many units adds every record to it).
+std::vector<CRect> ResultWholeParts(const CTable* design, const std::vector<std::unique_ptr<FloatRegion>>& regions,
+                                    int fillType)
+{
+    std::vector<CRect> parts;
+    if (design)
+        ResultWalkLines(design, regions, fillType, [&](CRect rect, FloatRegion*) { parts.push_back(rect); });
+    return parts;
+}
+
+}  // namespace
+
+ReportResult::ReportResult(const CTable* design, int fillType)
+    : m_pDesign(design),
+      m_nFillType(fillType),
+      m_regions(ResultRegionsOf(design, fillType)),
+      m_value(design, CRect(0, 0, design ? design->GetColumnCount() - 1 : -1, design ? design->GetRowCount() - 1 : -1),
+              ResultWholeParts(design, m_regions, fillType))
+{
+    for (const auto& region : m_regions) {
+        auto tree = std::make_unique<RegionValueTree>(region.get());
+        m_regionTrees.push_back(tree.get());
+        m_trees.emplace(region.get(), std::move(tree));
     }
 }
 
@@ -180,13 +271,14 @@ void ReportResult::AppendValue(const CTable* record)
         m_pCells = std::make_unique<RecordCells>();
     m_pCells->Reset(record, m_value.GetRect());
     m_value.AppendCells(*m_pCells);
-    for (const auto& region : m_regions) {
+    for (std::size_t i = 0; i < m_regions.size(); ++i) {
+        FloatRegion* region = m_regions[i].get();
         const CRect rect = region->GetRegionRect();
         const std::string& key = m_pCells->Get(rect.top, rect.left);
         if (key.empty())
             continue;
         // The group is found before the region reads further cells.
-        RegionValue* group = m_trees[region.get()]->GetRegion(key.c_str());
+        RegionValue* group = m_regionTrees[i]->GetRegion(key.c_str());
         region->AppendCells(*m_pCells, group);
     }
 }
@@ -247,32 +339,17 @@ CTable* ReportResult::CreateResultTable()
 
     const ResultMarksScope marks(m_pDesign, table.get(), m_nFillType == 1, m_nFillType == 1 ? totalCols : totalRows,
                                  m_nFillType == 1 ? totalRows : totalCols);
-    std::map<int, FloatRegion*> starts;
-    for (const auto& region : m_regions) {
-        const CRect rect = region->GetRegionRect();
-        starts.emplace(m_nFillType == 2 ? rect.top : rect.left, region.get());
-    }
-    const bool byColumns = m_nFillType == 1;
-    const int rows = m_pDesign->GetRowCount();
-    const int cols = m_pDesign->GetColumnCount();
     int dest = 0;
-    for (int i = 0; i < (byColumns ? cols : rows); ++i) {
-        auto found = starts.find(i);
-        if (found == starts.end()) {
-            const CRect line = byColumns ? CRect(i, 0, i, rows - 1) : CRect(0, i, cols - 1, i);
-            CopyCellRegion(m_pDesign, line, &m_value, table.get(), dest, 0, m_nFillType);
+    ResultWalkLines(m_pDesign, m_regions, m_nFillType, [&](CRect rect, FloatRegion* region) {
+        if (!region) {
+            CopyCellRegion(m_pDesign, rect, &m_value, table.get(), dest, 0, m_nFillType);
             ++dest;
-            continue;
+            return;
         }
-        FloatRegion* region = found->second;
-        RegionValueTree* tree = m_trees[region].get();
-        const CRect rect = region->GetRegionRect();
-        const CRect head = byColumns ? CRect(i, 0, rect.right, rect.top - 1) : CRect(0, i, rect.left - 1, rect.bottom);
-        CopyCellRegion(m_pDesign, head, &m_value, table.get(), dest, regionLines[region] - region->GetExtent(),
+        CopyCellRegion(m_pDesign, rect, &m_value, table.get(), dest, regionLines[region] - region->GetExtent(),
                        m_nFillType);
-        tree->FillTable(table.get(), &dest);
-        i = std::max(i, byColumns ? rect.right : rect.bottom);
-    }
+        m_trees[region]->FillTable(table.get(), &dest);
+    });
     return table.release();
 }
 
@@ -284,103 +361,157 @@ CTable* ReportResult::CreateAdvancedResTable(const IProperties* props)
     return AdvancedResTableBuilder::CreateTable(m_pDesign, tree, props);
 }
 
+namespace {
+
+// One rectangle of a design copied into a result table: what the copy finds
+// of both tables, found once for every group of a band that writes it.
+class ResultRegionCopy {
+public:
+    ResultRegionCopy(const CTable* src, CRect rect, CTable* dest, int fillType) : m_src(src), m_dest(dest)
+    {
+        if (!src || !dest)
+            return;
+        rect.left = std::max(rect.left, 0);
+        rect.top = std::max(rect.top, 0);
+        rect.right = std::min(rect.right, src->GetColumnCount() - 1);
+        rect.bottom = std::min(rect.bottom, src->GetRowCount() - 1);
+        if (rect.bottom < rect.top || rect.right < rect.left)
+            return;
+        m_bCopies = true;
+        // Row mode copies row by row, columns keeping their index; column
+        // mode (fill type 1) the other way round.
+        m_byColumns = fillType == 1;
+        m_destLines = m_byColumns ? dest->GetColumnCount() : dest->GetRowCount();
+        m_destAcross = m_byColumns ? dest->GetRowCount() : dest->GetColumnCount();
+        m_first = m_byColumns ? rect.left : rect.top;
+        m_last = m_byColumns ? rect.right : rect.bottom;
+        m_acrossFirst = m_byColumns ? rect.top : rect.left;
+        m_acrossLast = m_byColumns ? rect.bottom : rect.right;
+        // A result table of its own (as CreateResultTable makes) takes its
+        // stored texts in place.
+        m_inPlace = FillStoresInPlace(dest);
+        m_marks = t_pResultMarks && t_pResultMarks->src == src && t_pResultMarks->dest == dest ? t_pResultMarks
+                                                                                               : nullptr;
+        m_srcCells = m_marks ? m_marks->srcCells : ResultTableCells(src);
+        m_destCells = m_marks ? m_marks->destCells : const_cast<CCell*>(ResultTableCells(dest));
+        m_srcCols = static_cast<std::size_t>(src->GetColumnCount());
+        m_destCols = static_cast<std::size_t>(dest->GetColumnCount());
+    }
+
+    // Writes the rectangle with the value's texts from result line
+    // destLine, its first line stretched over `appended` further lines.
+    void Write(RegionValue* value, int destLine, int appended) const
+    {
+        if (!m_bCopies)
+            return;
+        appended = std::max(appended, 0);
+        int line = destLine;
+        // The lines across take the same marks on every line written: given
+        // them on the first.
+        bool acrossMarked = false;
+        for (int s = m_first; s <= m_last && line < m_destLines; ++s) {
+            if (line < 0) {
+                line += s == m_first ? appended + 1 : 1;
+                continue;
+            }
+            ResultCopyLineMarks(m_src, m_dest, m_byColumns, s, line, m_marks ? &m_marks->lineFrom : nullptr,
+                                m_marks ? &m_marks->lineMarks : nullptr);
+            if (!acrossMarked) {
+                for (int a = m_acrossFirst; a <= m_acrossLast && a < m_destAcross; ++a)
+                    ResultCopyLineMarks(m_src, m_dest, !m_byColumns, a, a,
+                                        m_marks ? &m_marks->acrossFrom : nullptr,
+                                        m_marks ? &m_marks->acrossMarks : nullptr);
+                acrossMarked = true;
+            }
+            for (int a = m_acrossFirst; a <= m_acrossLast && a < m_destAcross; ++a) {
+                const int r = m_byColumns ? a : s;
+                const int c = m_byColumns ? s : a;
+                const int dr = m_byColumns ? a : line;
+                const int dc = m_byColumns ? line : a;
+                // Both positions lie inside their tables.
+                const CCell& cell =
+                    m_srcCells ? m_srcCells[static_cast<std::size_t>(r) * m_srcCols + c] : *m_src->GetCellPtr(r, c);
+                CCell& target = m_destCells ? m_destCells[static_cast<std::size_t>(dr) * m_destCols + dc]
+                                            : m_dest->GetCell(dr, dc);
+                target = cell;
+                // An effective cell owns its own position. Only a stretched
+                // first line and the blocks that start on it need the merge
+                // switch.
+                CPoint anchor(c, r);
+                bool merge = false;
+                if (appended > 0) {
+                    if (!cell.IsEffective())
+                        anchor = m_src->GetMappingBox(CPoint(c, r));
+                    merge = ReportEngine::GetCellMerge(cell.IsEffective() ? &cell
+                                                                          : m_src->GetCellPtr(anchor.y, anchor.x)) != 0;
+                }
+                if (cell.IsEffective()) {
+                    if (cell.IsStore()) {
+                        CellValue* held = value ? value->GetCellValue(r, c) : nullptr;
+                        if (m_inPlace) {
+                            target.SetText(ResultStoredText(held));
+                        } else {
+                            m_dest->SetCellValue(dr, dc, held ? held->GetValue() : "");
+                        }
+                    } else {
+                        m_dest->SetCellValue(dr, dc, m_src->GetCellValue(r, c).c_str());
+                    }
+                } else if (s != m_first && merge && appended > 0 && (m_byColumns ? anchor.x : anchor.y) == m_first) {
+                    // Covered by a block that starts on the stretched first
+                    // line: its anchor now lies `appended` lines further back.
+                    CSize offset = cell.GetMappingBox();
+                    (m_byColumns ? offset.cx : offset.cy) += appended;
+                    target.SetMappingBox(offset);
+                }
+                if (s != m_first || appended == 0)
+                    continue;
+                for (int k = 1; k <= appended && line + k < m_destLines; ++k) {
+                    CCell& below = m_byColumns ? m_dest->GetCell(dr, dc + k) : m_dest->GetCell(dr + k, dc);
+                    below = m_dest->GetCell(dr, dc);
+                    if (merge) {
+                        // Each covered cell points at the anchor of its own block.
+                        CSize offset = cell.GetMappingBox();
+                        (m_byColumns ? offset.cx : offset.cy) += k;
+                        below.SetAttribute(CCell::ATTR_EFFECTIVE, false);
+                        below.SetMappingBox(offset);
+                    }
+                }
+                if (merge && cell.IsEffective()) {
+                    const CSize span = cell.GetCoveredScale();
+                    CCell& anchorCell = m_dest->GetCell(dr, dc);
+                    anchorCell.SetCoveredScale(m_byColumns ? CSize(span.cx + appended, span.cy)
+                                                           : CSize(span.cx, span.cy + appended));
+                }
+            }
+            line += s == m_first ? appended + 1 : 1;
+        }
+    }
+
+private:
+    const CTable* m_src;
+    CTable* m_dest;
+    bool m_bCopies = false;
+    bool m_byColumns = false;
+    int m_destLines = 0;
+    int m_destAcross = 0;
+    int m_first = 0;
+    int m_last = -1;
+    int m_acrossFirst = 0;
+    int m_acrossLast = -1;
+    bool m_inPlace = false;
+    ResultLineMarks* m_marks = nullptr;
+    const CCell* m_srcCells = nullptr;
+    CCell* m_destCells = nullptr;
+    std::size_t m_srcCols = 0;
+    std::size_t m_destCols = 0;
+};
+
+}  // namespace
+
 void ReportResult::CopyCellRegion(const CTable* src, CRect rect, RegionValue* value, CTable* dest, int destLine,
                                   int appended, int fillType)
 {
-    if (!src || !dest)
-        return;
-    rect.left = std::max(rect.left, 0);
-    rect.top = std::max(rect.top, 0);
-    rect.right = std::min(rect.right, src->GetColumnCount() - 1);
-    rect.bottom = std::min(rect.bottom, src->GetRowCount() - 1);
-    if (rect.bottom < rect.top || rect.right < rect.left)
-        return;
-    appended = std::max(appended, 0);
-    // Row mode copies row by row, columns keeping their index; column mode
-    // (fill type 1) the other way round.
-    const bool byColumns = fillType == 1;
-    const int destLines = byColumns ? dest->GetColumnCount() : dest->GetRowCount();
-    const int destAcross = byColumns ? dest->GetRowCount() : dest->GetColumnCount();
-    const int first = byColumns ? rect.left : rect.top;
-    const int last = byColumns ? rect.right : rect.bottom;
-    const int acrossFirst = byColumns ? rect.top : rect.left;
-    const int acrossLast = byColumns ? rect.bottom : rect.right;
-    // A result table of its own (as CreateResultTable makes) takes its
-    // stored texts in place.
-    const bool inPlace = FillStoresInPlace(dest);
-    ResultLineMarks* marks = t_pResultMarks && t_pResultMarks->src == src && t_pResultMarks->dest == dest
-        ? t_pResultMarks
-        : nullptr;
-    int line = destLine;
-    // The lines across take the same marks on every line written: given
-    // them on the first.
-    bool acrossMarked = false;
-    for (int s = first; s <= last && line < destLines; ++s) {
-        if (line < 0) {
-            line += s == first ? appended + 1 : 1;
-            continue;
-        }
-        ResultCopyLineMarks(src, dest, byColumns, s, line, marks ? &marks->lineFrom : nullptr,
-                            marks ? &marks->lineMarks : nullptr);
-        if (!acrossMarked) {
-            for (int a = acrossFirst; a <= acrossLast && a < destAcross; ++a)
-                ResultCopyLineMarks(src, dest, !byColumns, a, a, marks ? &marks->acrossFrom : nullptr,
-                                    marks ? &marks->acrossMarks : nullptr);
-            acrossMarked = true;
-        }
-        for (int a = acrossFirst; a <= acrossLast && a < destAcross; ++a) {
-            const int r = byColumns ? a : s;
-            const int c = byColumns ? s : a;
-            const int dr = byColumns ? a : line;
-            const int dc = byColumns ? line : a;
-            const CCell& cell = *src->GetCellPtr(r, c);
-            CCell& target = dest->GetCell(dr, dc);
-            target = cell;
-            // An effective cell owns its own position.
-            const CPoint anchor = cell.IsEffective() ? CPoint(c, r) : src->GetMappingBox(CPoint(c, r));
-            const bool merge = ReportEngine::GetCellMerge(cell.IsEffective() ? &cell : src->GetCellPtr(anchor.y, anchor.x)) != 0;
-            if (cell.IsEffective()) {
-                if (cell.IsStore()) {
-                    CellValue* held = value ? value->GetCellValue(r, c) : nullptr;
-                    if (inPlace) {
-                        std::string stored = held ? held->GetText() : std::string();
-                        FillTrimRight(stored);
-                        target.SetText(std::move(stored));
-                    } else {
-                        dest->SetCellValue(dr, dc, held ? held->GetValue() : "");
-                    }
-                } else {
-                    dest->SetCellValue(dr, dc, src->GetCellValue(r, c).c_str());
-                }
-            } else if (s != first && merge && appended > 0 && (byColumns ? anchor.x : anchor.y) == first) {
-                // Covered by a block that starts on the stretched first line:
-                // its anchor now lies `appended` lines further back.
-                CSize offset = cell.GetMappingBox();
-                (byColumns ? offset.cx : offset.cy) += appended;
-                target.SetMappingBox(offset);
-            }
-            if (s != first || appended == 0)
-                continue;
-            for (int k = 1; k <= appended && line + k < destLines; ++k) {
-                CCell& below = byColumns ? dest->GetCell(dr, dc + k) : dest->GetCell(dr + k, dc);
-                below = dest->GetCell(dr, dc);
-                if (merge) {
-                    // Each covered cell points at the anchor of its own block.
-                    CSize offset = cell.GetMappingBox();
-                    (byColumns ? offset.cx : offset.cy) += k;
-                    below.SetAttribute(CCell::ATTR_EFFECTIVE, false);
-                    below.SetMappingBox(offset);
-                }
-            }
-            if (merge && cell.IsEffective()) {
-                const CSize span = cell.GetCoveredScale();
-                CCell& anchorCell = dest->GetCell(dr, dc);
-                anchorCell.SetCoveredScale(byColumns ? CSize(span.cx + appended, span.cy)
-                                                     : CSize(span.cx, span.cy + appended));
-            }
-        }
-        line += s == first ? appended + 1 : 1;
-    }
+    ResultRegionCopy(src, rect, dest, fillType).Write(value, destLine, appended);
 }
 
 void RegionValue::FillTable(CTable* result, int* line)
@@ -431,6 +562,18 @@ void RegionValueTree::FillTable(CTable* result, int* line)
         ReportResult::CopyCellRegion(m_pRegion->GetDesignTable(), m_pRegion->GetRegionRect(), nullptr, result, *line,
                                      0, m_pRegion->GetFillType());
         *line += m_pRegion->GetExtent();
+        return;
+    }
+    const CTable* design = m_pRegion->GetDesignTable();
+    if (design && !m_pRegion->HasChildGroups()) {
+        // No group holds nested groups: each writes its band as it is, one
+        // after the other (a list's rows), through one copy.
+        const ResultRegionCopy copy(design, m_pRegion->GetRegionRect(), result, m_pRegion->GetFillType());
+        const int extent = m_pRegion->GetExtent();
+        for (const auto& [key, group] : *m_values) {
+            copy.Write(group, *line, 0);
+            *line += extent;
+        }
         return;
     }
     for (const auto& [key, group] : *m_values)

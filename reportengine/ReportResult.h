@@ -65,6 +65,8 @@ private:
     std::vector<std::unique_ptr<FloatRegion>> m_regions;
     RegionValue m_value;
     std::map<FloatRegion*, std::unique_ptr<RegionValueTree>> m_trees;
+    // The trees of m_regions, in their order (each record visits them all).
+    std::vector<RegionValueTree*> m_regionTrees;
     // The texts of the record being added, read once for the whole-table
     // value and every group; kept between records for their storage.
     std::unique_ptr<RecordCells> m_pCells;

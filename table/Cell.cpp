@@ -151,18 +151,30 @@ CCell::CCell(const CCell& other)
 {
 }
 
+namespace {
+
+// Most texts of most cells are empty: copying one empty text onto another
+// changes nothing and is left out (tables copy cells by the ten thousand).
+void CellAssignText(std::string& target, const std::string& source)
+{
+    if (!(source.empty() && target.empty()))
+        target = source;
+}
+
+}  // namespace
+
 CCell& CCell::operator=(const CCell& other)
 {
     if (this != &other) {
-        m_strText = other.m_strText;
+        CellAssignText(m_strText, other.m_strText);
         m_nNumberState = other.m_nNumberState;
         m_dNumber = other.m_dNumber;
-        m_strName = other.m_strName;
-        m_strDescription = other.m_strDescription;
-        m_strRemark = other.m_strRemark;
+        CellAssignText(m_strName, other.m_strName);
+        CellAssignText(m_strDescription, other.m_strDescription);
+        CellAssignText(m_strRemark, other.m_strRemark);
         m_nKeyOrder = other.m_nKeyOrder;
         m_MergeExtent = other.m_MergeExtent;
-        m_strDictName = other.m_strDictName;
+        CellAssignText(m_strDictName, other.m_strDictName);
         m_nAttributes = other.m_nAttributes;
         m_pStyle = other.m_pStyle;
         m_nDisplayType = other.m_nDisplayType;

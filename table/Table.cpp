@@ -94,19 +94,22 @@ int CTable::OnNewTable(int rows, int cols, int headRows, int headCols)
     m_pCols->Init(m_nColCount, headCols);
 
     // The cells in one pass, row by row: the heads' plain cells and the
-    // data area's stored ones.
+    // data area's stored ones, each made new with the style of a new cell
+    // (what a copy of NewCell() holds, without copying its empty texts: a
+    // result table makes tens of thousands).
     const CCell head = NewCell();
-    CCell data = head;
-    data.SetAttribute(CCell::ATTR_STORE, true);
+    const ZelkorTable::CellStyle* style = head.GetStyle();
+    const std::size_t total = static_cast<std::size_t>(m_nRowCount) * static_cast<std::size_t>(m_nColCount);
     m_cells.clear();
-    m_cells.reserve(static_cast<std::size_t>(m_nRowCount) * m_nColCount);
+    m_cells.reserve(total);
+    const int dataCol = std::min(headCols, m_nColCount);
     for (int row = 0; row < m_nRowCount; ++row) {
-        if (row < headRows) {
-            m_cells.insert(m_cells.end(), static_cast<std::size_t>(m_nColCount), head);
-            continue;
+        for (int col = 0; col < m_nColCount; ++col) {
+            CCell& cell = m_cells.emplace_back();
+            cell.SetStyle(style);
+            if (row >= headRows && col >= dataCol)
+                cell.SetAttribute(CCell::ATTR_STORE, true);
         }
-        m_cells.insert(m_cells.end(), static_cast<std::size_t>(std::min(headCols, m_nColCount)), head);
-        m_cells.insert(m_cells.end(), static_cast<std::size_t>(m_nColCount - std::min(headCols, m_nColCount)), data);
     }
     return 1;
 }

@@ -30,7 +30,10 @@ TEST(FixedText, WritesWhatPrintfWritesAtTheEdges)
         9.2233720368547748e18,   // the largest below 2^63
         9.2233720368547758e18,   // 2^63: printf's own
         1e20, -1e300, std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
-        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+        // Whole numbers, up to and past the last one every integer below is exact for.
+        7.0, -7.0, 10.0, 99.0, -100.0, 4294967296.0, -1e15, 9007199254740991.0, -9007199254740991.0,
+        9007199254740992.0, -9007199254740992.0};
     for (double value : cases)
         EXPECT_EQ(PrintfFixed(value), FixedText(value)) << value;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -313,16 +314,9 @@ TEST_F(RegionGroupingTest, WholeTableValueAndEmptySlots)
 
 namespace {
 
-// A record's cells read as numbers as C atof reads them, whatever their
-// spelling: plain decimals take a faster path, which must agree.
-TEST(RecordCellsTest, NumbersReadAsAtofReadsThem)
+// Each text, in a cell of a record, read by RecordCells as atof reads it.
+void ExpectNumbersAsAtof(const std::vector<std::string>& texts)
 {
-    const std::vector<std::string> texts = {
-        "12.5", "-0.25", "7", "5.", ".5", "-.5", "0.1000000000000000055511151231257827", "123456789012345678901234567890",
-        "1e3", "+3", " 7", "1.2.3", "0x10", "inf", "-", "", "abc", "1e999", "-1e999", "12.5abc", "00012", "-0",
-        "-0.000000", "9007199254740991", "9007199254740993", "900719925474099.35", "123456.123456",
-        "0.0000000000000000000001", "0.00000000000000000000001",  // 22 and 23 decimals
-    };
     std::unique_ptr<CTable> design = MakeDesign(1, static_cast<int>(texts.size()));
     std::unique_ptr<CTable> record = MakeRecord(*design);
     for (std::size_t i = 0; i < texts.size(); ++i)
@@ -333,6 +327,58 @@ TEST(RecordCellsTest, NumbersReadAsAtofReadsThem)
         const double expected = std::atof(record->GetCellValue(0, static_cast<int>(i)).c_str());
         const double got = cells.GetNumber(0, static_cast<int>(i));
         EXPECT_EQ(0, std::memcmp(&expected, &got, sizeof got)) << texts[i] << ": " << got << " for " << expected;
+    }
+}
+
+// A record's cells read as numbers as C atof reads them, whatever their
+// spelling: plain decimals take a faster path, which must agree.
+TEST(RecordCellsTest, NumbersReadAsAtofReadsThem)
+{
+    const std::vector<std::string> texts = {
+        "12.5", "-0.25", "7", "5.", ".5", "-.5", "0.1000000000000000055511151231257827", "123456789012345678901234567890",
+        "1e3", "+3", " 7", "1.2.3", "0x10", "inf", "-", "", "abc", "1e999", "-1e999", "12.5abc", "00012", "-0",
+        "-0.000000", "9007199254740991", "9007199254740993", "900719925474099.35", "123456.123456",
+        "0.0000000000000000000001", "0.00000000000000000000001",  // 22 and 23 decimals
+    };
+    ExpectNumbersAsAtof(texts);
+}
+
+// In a multibyte locale a text that starts with a byte of a multibyte
+// character (a name in a numeric column) reads as 0 without atof, which must
+// agree; so must the blanks, signs and digits that may follow such a byte.
+TEST(RecordCellsTest, WordsReadAsAtofReadsThemInAMultibyteLocale)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "C.UTF-8") && !std::setlocale(LC_ALL, "en_US.UTF-8"))
+        GTEST_SKIP() << "no UTF-8 locale";
+    const std::vector<std::string> texts = {"总部", "北京分公司", "\xC2\xA0" "5", "\xA0" "5", "\xFF", "\x80" "1e3",
+                                            "ｉｎｆ", "－5", " 5", "5"};
+    ExpectNumbersAsAtof(texts);
+    std::setlocale(LC_ALL, before.c_str());
+}
+
+// A record's texts are what GetCellValue gives, read in place from its
+// cells where it may and through GetCellValue where it may not: a merged
+// block's covered cells, an area past the record's columns or rows, a
+// position outside the area.
+TEST(RecordCellsTest, TextsAreWhatGetCellValueGives)
+{
+    std::unique_ptr<CTable> design = MakeDesign(3, 3);
+    std::unique_ptr<CTable> record = MakeRecord(*design);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            record->SetCellValue(r, c, std::to_string(r * 10 + c).c_str());
+    record->CreateMergedArea(CRect(1, 1, 2, 2));
+    const CRect areas[] = {CRect(0, 0, 2, 2), CRect(1, 1, 2, 2), CRect(0, 0, 4, 1), CRect(1, 2, 2, 5)};
+    RecordCells cells;
+    for (const CRect& area : areas) {
+        cells.Reset(record.get(), area);
+        for (int r = -1; r < 4; ++r)
+            for (int c = -1; c < 4; ++c) {
+                EXPECT_EQ(record->GetCellValue(r, c), cells.Get(r, c)) << r << "," << c;
+                // Read again from what was kept.
+                EXPECT_EQ(record->GetCellValue(r, c), cells.Get(r, c)) << r << "," << c;
+            }
     }
 }
 

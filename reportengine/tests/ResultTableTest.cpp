@@ -163,6 +163,48 @@ TEST(ResultTableTest, NestedBandsStretchTheirOuterKey)
     }
 }
 
+// The stored cells outside the band show the accumulation over all
+// records: above and below it, and beside it before its key, stretched over
+// the band's lines; the band's own cells their group's. For a vertical band
+// (fill 2) as drawn, for a horizontal one (fill 1) transposed.
+TEST(ResultTableTest, CellsOutsideTheBandShowTheWholeTable)
+{
+    for (int fill : {2, 1}) {
+        // (row, col) as drawn for fill 2; fill 1 swaps them.
+        auto at = [fill](int row, int col) { return fill == 2 ? std::pair{row, col} : std::pair{col, row}; };
+        auto design = fill == 2 ? MakeDesign(3, 3, "W1") : MakeDesign(3, 3, "W2");
+        const auto [keyRow, keyCol] = at(1, 1);
+        MakeTextCell(*design, keyRow, keyCol);
+        ReportEngine::SetCellFill(&design->GetCell(keyRow, keyCol), fill);
+        ReportEngine::SetCellMerge(&design->GetCell(at(1, 0).first, at(1, 0).second), 0);
+        ReportResult result(design.get(), fill);
+        for (auto [key, amount] : {std::pair{"b", "2"}, {"a", "1"}, {"b", "4"}}) {
+            auto record = MakeRecord(*design);
+            for (int row = 0; row < 3; ++row)
+                for (int col = 0; col < 3; ++col) {
+                    const auto [r, c] = at(row, col);
+                    record->SetCellValue(r, c, row == 1 && col == 1 ? key : amount);
+                }
+            result.AppendValue(record.get());
+        }
+        std::unique_ptr<CTable> table(result.CreateResultTable());
+        // Drawn: the line above, the two groups' lines, the line below.
+        const std::vector<std::vector<std::string>> expected = {
+            {"7.000000", "7.000000", "7.000000"},
+            {"7.000000", "a", "1.000000"},
+            {"7.000000", "b", "6.000000"},
+            {"7.000000", "7.000000", "7.000000"},
+        };
+        ASSERT_EQ(fill == 2 ? 4 : 3, table->GetRowCount()) << fill;
+        ASSERT_EQ(fill == 2 ? 3 : 4, table->GetColumnCount()) << fill;
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 3; ++col) {
+                const auto [r, c] = fill == 2 ? std::pair{row, col} : std::pair{col, row};
+                EXPECT_EQ(expected[row][col], table->GetCellValue(r, c)) << fill << ": " << row << "," << col;
+            }
+    }
+}
+
 TEST(ResultTableTest, OnlyLowerCaseTrueSelectsTheAdvancedBuilder)
 {
     for (auto [key, value] : {std::pair{"ADVANCEDQUERY", "true"}, {"advancedquery", "TRUE"}}) {
