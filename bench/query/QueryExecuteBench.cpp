@@ -63,7 +63,15 @@ int main(int argc, char** argv)
 
     auto tmpl = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "Q1", "查询");
     tmpl->OnNewTable(2, 3, 0, 0);
-    tmpl->GetCell(1, 1).SetText("fm[dwmc]");
+    // As a user lays it out (and the query tests do): the name column holds
+    // text, the total a number.
+    {
+        CCell& name = tmpl->GetCell(1, 1);
+        Properties style;
+        style.SetString("a", "text");
+        name.SetStyle(tmpl->GetStyleManager()->NewStyle(name.GetStyle(), style, nullptr));
+        name.SetText("fm[dwmc]");
+    }
     tmpl->GetCell(1, 2).SetText("t01[4,2]");
     tmpl->SetEmptyRow(0);
     tmpl->CreateRefTable();
@@ -97,6 +105,12 @@ int main(int argc, char** argv)
         std::vector<CTable*> results = executor.Execute(compiled, "", loader.GetTaskScript(), keys, settings, nullptr);
         BenchCheck(results.size() == 1, "Execute");
         rows = static_cast<std::size_t>(results[0]->GetRowCount());
+        // The first unit's row shows its name and its total.
+        const int columns = results[0]->GetColumnCount();
+        BenchCheck(rows > 1 && !results[0]->GetCellValue(1, columns - 2).empty()
+                && results[0]->GetCellValue(1, columns - 2).find("0.000") == std::string::npos
+                && !results[0]->GetCellValue(1, columns - 1).empty(),
+            "the result's names and totals");
         for (CTable* table : results)
             delete table;
     };
