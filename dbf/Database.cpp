@@ -274,38 +274,41 @@ bool MnDatabase::ForEachKey(const std::function<void(const std::string&)>& visit
         return false;
     // The key fields' places in the record, looked up once for the walk.
     struct KeyPart {
-        std::size_t at, width;
+        std::size_t width;
         bool trimmed;
     };
     std::vector<KeyPart> parts;
+    std::vector<MnSplitTable::DataRange> ranges;
     for (std::uint32_t index : m_keyFields) {
         const DBASE_FIELD& field = m_fields[static_cast<int>(index)];
-        if (field.type == 'C' || field.type == 'D')
-            parts.push_back({field.displacement, field.length, field.type == 'C'});
+        if (field.type == 'C' || field.type == 'D') {
+            parts.push_back({field.length, field.type == 'C'});
+            ranges.push_back({static_cast<long>(field.displacement), static_cast<long>(field.length)});
+        }
     }
-    // What Arrive and Fetch do on each record, without the unit field only
-    // Fetch reads besides the key. The key's bytes are those KeyTextBytes
-    // gives, gathered in one buffer for the whole walk; a key of ASCII bytes
-    // (the usual unit code) reads the same in UTF-8 and needs no converter.
+    // What Arrive and Fetch do on each record, reading only the key bytes:
+    // no copy of the record, no memo, no unit field. The key's bytes are
+    // those KeyTextBytes gives; a key of ASCII bytes (the usual unit code)
+    // reads the same in UTF-8 and needs no converter.
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(std::max(m_nKeyLength, 0)));
-    const bool walked = m_store->ForEachLive([&](unsigned long recNo) {
+    const bool walked = m_store->ForEachLiveRanges(ranges, [&](unsigned long recNo, const unsigned char* const* at) {
         m_nCurRecord = static_cast<long>(recNo);
-        if (!m_store->ReadRecord(m_nCurRecord, m_record.data(), nullptr, 1))
+        if (!at)
             return false;
         bytes.clear();
         unsigned char high = 0;
-        for (const KeyPart& part : parts) {
-            const auto* text = reinterpret_cast<const char*>(m_record.data()) + part.at;
-            std::size_t end = part.width;
-            if (part.trimmed) {
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const auto* text = reinterpret_cast<const char*>(at[i]);
+            std::size_t end = parts[i].width;
+            if (parts[i].trimmed) {
                 end = ::strnlen(text, end);
                 // The white space std::isspace knows in the C locale.
                 while (end > 0 && (text[end - 1] == ' ' || (text[end - 1] >= '\t' && text[end - 1] <= '\r')))
                     --end;
             }
-            for (std::size_t i = 0; i < end; ++i)
-                high |= static_cast<unsigned char>(text[i]);
+            for (std::size_t k = 0; k < end; ++k)
+                high |= static_cast<unsigned char>(text[k]);
             bytes.append(text, end);
         }
 #ifdef DBF_CLIENT_LINE
@@ -323,6 +326,13 @@ bool MnDatabase::ForEachKey(const std::function<void(const std::string&)>& visit
         visit(Key());
         return true;
     });
+    // A record the parts do not all hold ends the walk on it as the read of
+    // the whole record does, with what that read leaves in the record. (The
+    // key fields lie in one part each, as every field does.)
+    if (!walked) {
+        (void)m_store->ReadRecord(m_nCurRecord, m_record.data(), nullptr, 1);
+        return true;
+    }
     // Where a walk past the end leaves the table.
     if (walked) {
         ClearData();

@@ -235,6 +235,46 @@ bool MnSplitTable::ForEachLive(const std::function<bool(unsigned long)>& visit)
     return agreed;
 }
 
+bool MnSplitTable::ForEachLiveRanges(const std::vector<DataRange>& ranges,
+                                     const std::function<bool(unsigned long, const unsigned char* const*)>& visit)
+{
+    if (!m_pFirst)
+        return true;
+    // Each range's part and place in that part's record, found once.
+    struct Place {
+        std::size_t part;
+        std::size_t at;
+    };
+    std::vector<Place> places;
+    places.reserve(ranges.size());
+    for (const DataRange& range : ranges) {
+        std::size_t part = 0;
+        while (part < m_slices.size()
+               && !(range.at >= m_slices[part].offset && range.width >= 0
+                    && range.at + range.width <= m_slices[part].offset + m_slices[part].width))
+            ++part;
+        if (part == m_slices.size())
+            return false;
+        places.push_back({part, static_cast<std::size_t>(1 + m_description.commonLength + range.at
+                                                         - m_slices[part].offset)});
+    }
+    std::vector<const unsigned char*> bytes(places.size());
+    std::vector<const unsigned char*> records(m_parts.size());
+    return ForEachLive([&](unsigned long recNo) {
+        // Part 0 stands on the record; the others are moved to it as
+        // ReadRecord moves them, without its copy and memo reads.
+        for (std::size_t i = 0; i < m_parts.size(); ++i) {
+            if ((i > 0 && !m_parts[i]->GotoRecord(recNo)) || !(records[i] = m_parts[i]->GetCurrentRecord(0))) {
+                visit(recNo, nullptr);
+                return false;
+            }
+        }
+        for (std::size_t i = 0; i < places.size(); ++i)
+            bytes[i] = records[places[i].part] + places[i].at;
+        return visit(recNo, bytes.data());
+    });
+}
+
 bool MnSplitTable::GotoRecord(long recNo)
 {
     if (!m_bOpen || recNo <= 0)

@@ -73,6 +73,20 @@ public:
     // decides), reading in large windows; stops and gives false as soon as
     // visit does. Move before using the current record again.
     bool ForEachLive(const std::function<bool(unsigned long)>& visit);
+    // The same walk for a reader of a few bytes of each record (its key):
+    // each range is a span of the record's data as ReadRecord lays it out,
+    // and visit gets, for each, a pointer to those bytes where the table
+    // holds them, valid until visit returns; no memo is read and nothing
+    // copied. Every part is put on the record as ReadRecord puts it. At a
+    // record a part does not hold, visit gets null pointers and the walk
+    // stops there and gives false; a range outside one part's data (a part
+    // holds whole fields) gives false at once, nothing visited or moved.
+    struct DataRange {
+        long at;
+        long width;
+    };
+    bool ForEachLiveRanges(const std::vector<DataRange>& ranges,
+                           const std::function<bool(unsigned long, const unsigned char* const*)>& visit);
 
     void ClearMemoFields();
     // Field indexes count over all parts' fields as GetFields lists them.

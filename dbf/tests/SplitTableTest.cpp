@@ -147,6 +147,79 @@ TEST(SplitTableTest, RecordsComeBackAcrossParts)
     EXPECT_EQ(seen, (std::vector<long>{1, 2, 3, 5}));
 }
 
+// The key walk's bytes of ranges in each of three parts are those of the
+// whole record's read, over the live records in order; a range across two
+// parts is refused before anything moves, and a record that a later part
+// has lost ends the walk on it, as the whole read fails there.
+TEST(SplitTableTest, RangeWalkGivesTheRecordsBytesFromEveryPart)
+{
+    DfMemoryStorage storage;
+    {
+        MnSplitTable table(storage);
+        auto data = Fields(450);
+        ASSERT_TRUE(table.Create("db", "T1", nullptr, 0, data.data(), 450));
+        for (int n = 1; n <= 300; ++n) {
+            std::string record = DataRecord(900, n);
+            long rec = 0;
+            ASSERT_TRUE(table.AddRecord(&rec, reinterpret_cast<const unsigned char*>(record.data()), nullptr));
+        }
+        for (int n = 1; n <= 300; n += 13)
+            ASSERT_TRUE(table.Delete(n));
+        ASSERT_TRUE(table.Flush());
+    }
+    MnSplitTable table(storage);
+    ASSERT_TRUE(table.Open("db", "T1"));
+    ASSERT_EQ(table.GetPartCount(), 3);
+    // Part 0 holds data bytes 0 to 403, part 1 404 to 807, part 2 the rest.
+    const std::vector<MnSplitTable::DataRange> ranges = {{0, 6}, {402, 2}, {404, 2}, {806, 2}, {808, 4}, {896, 4}};
+    std::vector<long> walked;
+    std::string whole(900, '\0');
+    auto* out = reinterpret_cast<unsigned char*>(whole.data());
+    EXPECT_TRUE(table.ForEachLiveRanges(ranges, [&](unsigned long recNo, const unsigned char* const* bytes) {
+        walked.push_back(static_cast<long>(recNo));
+        EXPECT_NE(bytes, nullptr);
+        if (!bytes || !table.ReadRecord(static_cast<long>(recNo), out, nullptr, 1))
+            return false;
+        for (std::size_t i = 0; i < ranges.size(); ++i)
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes[i]), static_cast<std::size_t>(ranges[i].width)),
+                      whole.substr(static_cast<std::size_t>(ranges[i].at), static_cast<std::size_t>(ranges[i].width)))
+                << recNo << " " << i;
+        return true;
+    }));
+    std::vector<long> live;
+    for (bool on = table.MoveFirst(); on; on = table.MoveNext())
+        live.push_back(table.GetRecNum());
+    EXPECT_EQ(walked, live);
+    EXPECT_EQ(walked.size(), 300u - 24u);
+
+    bool visited = false;
+    EXPECT_FALSE(table.ForEachLiveRanges({{402, 4}}, [&](unsigned long, const unsigned char* const*) {
+        visited = true;
+        return true;
+    }));
+    EXPECT_FALSE(visited);
+    table.Close();
+
+    // Record 100 deleted in part 2 alone.
+    {
+        DfDbaseFile part(storage);
+        ASSERT_EQ(part.OpenDBF("db/T1_2.dbf"), 1);
+        ASSERT_EQ(part.GotoRecord(100), 1);
+        ASSERT_EQ(part.Delete(), 1);
+        part.CloseDBF();
+    }
+    ASSERT_TRUE(table.Open("db", "T1"));
+    EXPECT_FALSE(table.ReadRecord(100, out, nullptr, 1));
+    std::vector<long> until;
+    EXPECT_FALSE(table.ForEachLiveRanges(ranges, [&](unsigned long recNo, const unsigned char* const* bytes) {
+        until.push_back(bytes ? static_cast<long>(recNo) : -static_cast<long>(recNo));
+        return true;
+    }));
+    ASSERT_FALSE(until.empty());
+    EXPECT_EQ(until.back(), -100);
+    EXPECT_EQ(until.size(), 100u - 8u);
+}
+
 TEST(SplitTableTest, AppendRefusedByTheThirdPartLeavesEveryPartAsItWas)
 {
     FailingStorage storage;
