@@ -290,32 +290,40 @@ bool MnDatabase::ForEachKey(const std::function<void(const std::string&)>& visit
     // no copy of the record, no memo, no unit field. The key's bytes are
     // those KeyTextBytes gives; a key of ASCII bytes (the usual unit code)
     // reads the same in UTF-8 and needs no converter.
+#ifndef DBF_CLIENT_LINE
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(std::max(m_nKeyLength, 0)));
+#endif
     const bool walked = m_store->ForEachLiveRanges(ranges, [&](unsigned long recNo, const unsigned char* const* at) {
         m_nCurRecord = static_cast<long>(recNo);
         if (!at)
             return false;
-        bytes.clear();
+#ifdef DBF_CLIENT_LINE
+        std::string& key = m_strKey;
+#else
+        std::string& key = bytes;
+#endif
+        key.clear();
         unsigned char high = 0;
         for (std::size_t i = 0; i < parts.size(); ++i) {
             const auto* text = reinterpret_cast<const char*>(at[i]);
-            std::size_t end = parts[i].width;
+            std::size_t end = 0;
             if (parts[i].trimmed) {
-                end = ::strnlen(text, end);
-                // The white space std::isspace knows in the C locale.
+                // Up to a zero byte, then without the white space
+                // std::isspace knows in the C locale.
+                while (end < parts[i].width && text[end] != '\0')
+                    ++end;
                 while (end > 0 && (text[end - 1] == ' ' || (text[end - 1] >= '\t' && text[end - 1] <= '\r')))
                     --end;
+            } else {
+                end = parts[i].width;
             }
             for (std::size_t k = 0; k < end; ++k)
                 high |= static_cast<unsigned char>(text[k]);
-            bytes.append(text, end);
+            key.append(text, end);
         }
 #ifdef DBF_CLIENT_LINE
-        if (high < 0x80)
-            m_strKey.assign(bytes);
-        else
-            m_strKey = DatabaseText::Utf8(bytes);
+        if (high >= 0x80)
+            m_strKey = DatabaseText::Utf8(m_strKey);
 #else
         // 0x01, the fill of the full form, is ASCII too.
         if (high < 0x80)
