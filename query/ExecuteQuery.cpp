@@ -92,7 +92,7 @@ std::vector<CTable*> CExecuteQuery::Execute(const std::vector<CTable*>& template
         source = std::make_unique<ScriptFloatReportDataSource>(m_pEngine, m_pDataSource, &unitList, &floatTables,
             &floatRows);
     else {
-        auto units = std::make_unique<ScriptReportDataSource>(m_pDataSource, &unitList);
+        auto units = std::make_unique<ScriptReportDataSource>(m_pDataSource, std::move(unitList));
         // Compiled formulas only read; a "Script" table's own JavaScript may
         // do anything between two reads, so every script then runs.
         const bool formulasOnly = std::none_of(templates.begin(), templates.end(), [](const CTable* table) {

@@ -1,5 +1,7 @@
 #include "query/ScriptReportDataSource.h"
 
+#include <utility>
+
 #include "query/DirectField.h"
 #include "report/factory/ScriptDataSource.h"
 
@@ -9,6 +11,11 @@ ScriptReportDataSource::ScriptReportDataSource(CScriptDataSource* dataSource,
 {
     if (units)
         m_units = *units;
+}
+
+ScriptReportDataSource::ScriptReportDataSource(CScriptDataSource* dataSource, std::vector<std::string>&& units)
+    : m_pDataSource(dataSource), m_units(std::move(units))
+{
 }
 
 ScriptReportDataSource::~ScriptReportDataSource() = default;

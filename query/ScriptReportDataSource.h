@@ -20,6 +20,8 @@ class QUERY_API ScriptReportDataSource : public ReportDataSource {
 public:
     // The data source is not owned; the units are copied (null: none).
     ScriptReportDataSource(CScriptDataSource* dataSource, const std::vector<std::string>* units);
+    // The same over a list handed over whole, for a run of many units.
+    ScriptReportDataSource(CScriptDataSource* dataSource, std::vector<std::string>&& units);
     ~ScriptReportDataSource() override;
 
     // The number of units.
