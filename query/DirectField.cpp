@@ -1,5 +1,6 @@
 #include "query/DirectField.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <typeinfo>
@@ -213,22 +214,24 @@ bool KeepsText(std::string_view text)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
+    constexpr std::uint64_t kLow = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
     while (p < end) {
         const unsigned char c = *p;
         if (c < 0x80) {
+            // ASCII eight bytes at a time (no high bit, no zero byte), a
+            // rest of fewer as one word filled up with 0x01 bytes; the byte
+            // alone where a word holds something else.
+            std::uint64_t word = kLow;
+            const std::size_t take = std::min<std::size_t>(sizeof word, static_cast<std::size_t>(end - p));
+            std::memcpy(&word, p, take);
+            if ((word & kHigh) == 0 && ((word - kLow) & ~word & kHigh) == 0) {
+                p += take;
+                continue;
+            }
             if (c == 0)
                 return false;
             ++p;
-            // A run of ASCII eight bytes at a time: no high bit, no zero byte.
-            constexpr std::uint64_t kLow = 0x0101010101010101ULL;
-            constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-            while (end - p >= 8) {
-                std::uint64_t word = 0;
-                std::memcpy(&word, p, sizeof word);
-                if ((word & kHigh) != 0 || ((word - kLow) & ~word & kHigh) != 0)
-                    break;
-                p += 8;
-            }
             continue;
         }
         // Three bytes, what Chinese text is made of: not overlong (below
