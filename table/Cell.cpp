@@ -164,7 +164,7 @@ void CellAssignText(std::string& target, const std::string& source)
 
 }  // namespace
 
-CCell::CCell(const CCell& other, std::string text)
+CCell::CCell(const CCell& other, std::string&& text)
     : m_nRunAttributes(0),
       m_nNumberState(NUMBER_UNREAD),
       m_nAttributes(other.m_nAttributes),

@@ -155,22 +155,6 @@ bool CTable::NewCellWriter::Reach(int row, int col)
     return true;
 }
 
-CCell* CTable::NewCellWriter::Write(int row, int col, const CCell& source)
-{
-    if (!Reach(row, col))
-        return nullptr;
-    CCell& cell = m_table.m_cells.emplace_back(source);
-    return &cell;
-}
-
-CCell* CTable::NewCellWriter::Write(int row, int col, const CCell& source, std::string text)
-{
-    if (!Reach(row, col))
-        return nullptr;
-    CCell& cell = m_table.m_cells.emplace_back(source, std::move(text));
-    return &cell;
-}
-
 void CTable::NewCellWriter::Finish()
 {
     if (m_bFinished)

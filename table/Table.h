@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/types/Geometry.h"
@@ -167,8 +168,14 @@ public:
         // the source's text. Positions passed over in row order are made as
         // OnNewTable makes them. Null, and nothing made, for a position
         // outside the grid or already made.
-        CCell* Write(int row, int col, const CCell& source);
-        CCell* Write(int row, int col, const CCell& source, std::string text);
+        CCell* Write(int row, int col, const CCell& source)
+        {
+            return Reach(row, col) ? &m_table.m_cells.emplace_back(source) : nullptr;
+        }
+        CCell* Write(int row, int col, const CCell& source, std::string&& text)
+        {
+            return Reach(row, col) ? &m_table.m_cells.emplace_back(source, std::move(text)) : nullptr;
+        }
         void Finish();
 
     private:
