@@ -95,8 +95,8 @@ void RecordCells::Reset(const CTable* record, CRect area)
     m_bOwnTexts = RecordShowsOwnTexts(record);
     // A plain table keeps its cells row by row in one run: the cell at
     // (row, col) is col + row * columns from the first.
-    m_pCellRun = m_bOwnTexts && typeid(*record) == typeid(CTable) ? record->GetCellPtr(0, 0) : nullptr;
-    m_nRunRows = m_pCellRun ? record->GetRowCount() : 0;
+    m_pCellRun = m_bOwnTexts && typeid(*record) == typeid(CTable) ? record->GetCellStore() : nullptr;
+    m_nRunRows = m_pCellRun ? record->GetInnerRowCount() : 0;
     m_nRunCols = m_pCellRun ? record->GetColumnCount() : 0;
 }
 

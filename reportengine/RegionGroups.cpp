@@ -30,9 +30,32 @@ RegionGroups::Group& RegionGroups::GroupBlock::Emplace(std::string_view key, Flo
 RegionGroups::RegionGroups() = default;
 RegionGroups::~RegionGroups() = default;
 
+namespace {
+
+// Whether `last` sorts before `key` in the GBK order of GbkKeyLess. Keys
+// that first differ in an ASCII byte of both, or where one ends (nearly
+// every unit code), are decided here, by the bytes: an ASCII character is
+// its own GBK byte, and a common prefix that ends before an ASCII byte ends
+// on a character. Anything else goes to the converting comparison.
+bool GroupKeyBefore(std::string_view last, std::string_view key)
+{
+    const auto [at, keyAt] = std::mismatch(last.begin(), last.end(), key.begin(), key.end());
+    if (keyAt == key.end())
+        return false;
+    if (at == last.end())
+        return true;
+    const auto a = static_cast<unsigned char>(*at);
+    const auto b = static_cast<unsigned char>(*keyAt);
+    if (a < 0x80 && b < 0x80)
+        return a < b;
+    return GbkKeyLess::Compare(last, key) < 0;
+}
+
+}  // namespace
+
 bool RegionGroups::IsPastLast(std::string_view key) const
 {
-    return !m_pLast || GbkKeyLess::Compare(m_pLast->key, key) < 0;
+    return !m_pLast || GroupKeyBefore(m_pLast->key, key);
 }
 
 RegionValue* RegionGroups::Find(std::string_view key) const

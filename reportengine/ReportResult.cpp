@@ -1,6 +1,7 @@
 #include "reportengine/ReportResult.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -73,6 +74,9 @@ struct ResultLineMarks {
     // ResultTableCells of both tables, found once.
     const CCell* srcCells = nullptr;
     CCell* destCells = nullptr;
+    // Where the result's cells are made as they are written, in row order
+    // (null when they are made beforehand and overwritten).
+    CTable::NewCellWriter* writer = nullptr;
 };
 
 // Gives result line `to` (a column when `columns`) the size and hidden mark
@@ -131,7 +135,7 @@ const CCell* ResultTableCells(const CTable* table)
 {
     if (typeid(*table) != typeid(CTable) || (table->GetTableModel() && !table->IsDesignMode()))
         return nullptr;
-    return table->GetCellPtr(0, 0);
+    return table->GetCellStore();
 }
 
 // The text a stored cell of the result takes from its value, as
@@ -151,9 +155,11 @@ thread_local ResultLineMarks* t_pResultMarks = nullptr;
 
 class ResultMarksScope {
 public:
-    ResultMarksScope(const CTable* src, const CTable* dest, bool byColumns, int lines, int across)
+    ResultMarksScope(const CTable* src, const CTable* dest, bool byColumns, int lines, int across,
+                     CTable::NewCellWriter* writer = nullptr)
         : m_previous(t_pResultMarks)
     {
+        m_marks.writer = writer;
         m_marks.src = src;
         m_marks.dest = dest;
         m_marks.lineFrom.assign(static_cast<std::size_t>(std::max(lines, 0)), -1);
@@ -163,7 +169,8 @@ public:
         m_marks.lineMarks.assign(static_cast<std::size_t>(std::max(byColumns ? srcCols : srcRows, 0)), {-1, false});
         m_marks.acrossMarks.assign(static_cast<std::size_t>(std::max(byColumns ? srcRows : srcCols, 0)), {-1, false});
         m_marks.srcCells = src ? ResultTableCells(src) : nullptr;
-        m_marks.destCells = dest ? const_cast<CCell*>(ResultTableCells(dest)) : nullptr;
+        // The writer's table has no cells to find yet.
+        m_marks.destCells = dest && !writer ? const_cast<CCell*>(ResultTableCells(dest)) : nullptr;
         t_pResultMarks = &m_marks;
     }
     ResultMarksScope(const ResultMarksScope&) = delete;
@@ -243,6 +250,18 @@ std::vector<CRect> ResultWholeParts(const CTable* design, const std::vector<std:
     if (design)
         ResultWalkLines(design, regions, fillType, [&](CRect rect, FloatRegion*) { parts.push_back(rect); });
     return parts;
+}
+
+// Whether CreateResultTable writes every line of the result once, in
+// order, and each line whole from its first cell: rows (fill type 2) of
+// bands that start at the first column (nothing of a band row lies before
+// its key, to be stretched over its groups) and whose groups hold no nested
+// groups (each group copies its band as it is).
+bool ResultWritesInRowOrder(const std::vector<std::unique_ptr<FloatRegion>>& regions, int fillType)
+{
+    return fillType == 2 && std::all_of(regions.begin(), regions.end(), [](const auto& region) {
+               return region->GetRegionRect().left == 0 && !region->HasChildGroups();
+           });
 }
 
 }  // namespace
@@ -326,7 +345,14 @@ CTable* ReportResult::CreateResultTable()
     const int totalCols = m_pDesign->GetColumnCount() + (m_nFillType == 1 ? appended : 0);
     const int headRows = std::clamp(area.top, 0, totalRows);
     const int headCols = std::clamp(area.left, 0, totalCols);
-    table->OnNewTable(totalRows - headRows, totalCols - headCols, headRows, headCols);
+    // A list whose bands start at the first column and hold no nested
+    // groups is written row after row, each cell once: its cells are made
+    // as they are written rather than made new and then overwritten.
+    std::optional<CTable::NewCellWriter> writer;
+    if (ResultWritesInRowOrder(m_regions, m_nFillType) && FillStoresInPlace(table.get()))
+        writer.emplace(*table, totalRows - headRows, totalCols - headCols, headRows, headCols);
+    else
+        table->OnNewTable(totalRows - headRows, totalCols - headCols, headRows, headCols);
     if (m_pDesign->IsHeadFreezed()) {
         table->m_FocusCell = m_pDesign->m_ScrollOrigin;
         table->FreezeTableHead();
@@ -338,7 +364,7 @@ CTable* ReportResult::CreateResultTable()
         table->GetTablePrinter()->GetPageSetup() = m_pDesign->GetTablePrinter()->GetPageSetup();
 
     const ResultMarksScope marks(m_pDesign, table.get(), m_nFillType == 1, m_nFillType == 1 ? totalCols : totalRows,
-                                 m_nFillType == 1 ? totalRows : totalCols);
+                                 m_nFillType == 1 ? totalRows : totalCols, writer ? &*writer : nullptr);
     int dest = 0;
     ResultWalkLines(m_pDesign, m_regions, m_nFillType, [&](CRect rect, FloatRegion* region) {
         if (!region) {
@@ -350,6 +376,8 @@ CTable* ReportResult::CreateResultTable()
                        m_nFillType);
         m_trees[region]->FillTable(table.get(), &dest);
     });
+    if (writer)
+        writer->Finish();
     return table.release();
 }
 
@@ -392,6 +420,7 @@ public:
         m_inPlace = FillStoresInPlace(dest);
         m_marks = t_pResultMarks && t_pResultMarks->src == src && t_pResultMarks->dest == dest ? t_pResultMarks
                                                                                                : nullptr;
+        m_writer = m_marks && m_inPlace ? m_marks->writer : nullptr;
         m_srcCells = m_marks ? m_marks->srcCells : ResultTableCells(src);
         m_destCells = m_marks ? m_marks->destCells : const_cast<CCell*>(ResultTableCells(dest));
         m_srcCols = static_cast<std::size_t>(src->GetColumnCount());
@@ -431,6 +460,12 @@ public:
                 // Both positions lie inside their tables.
                 const CCell& cell =
                     m_srcCells ? m_srcCells[static_cast<std::size_t>(r) * m_srcCols + c] : *m_src->GetCellPtr(r, c);
+                if (m_writer) {
+                    // Made once with what the writes below leave in it (a
+                    // line written in order is never stretched).
+                    WriteNew(cell, value, r, c, dr, dc);
+                    continue;
+                }
                 CCell& target = m_destCells ? m_destCells[static_cast<std::size_t>(dr) * m_destCols + dc]
                                             : m_dest->GetCell(dr, dc);
                 target = cell;
@@ -488,8 +523,25 @@ public:
     }
 
 private:
+    // The result cell at (dr, dc) made from the design cell at (r, c) as
+    // the assignment and the value's write leave it.
+    void WriteNew(const CCell& cell, RegionValue* value, int r, int c, int dr, int dc) const
+    {
+        if (!cell.IsEffective()) {
+            m_writer->Write(dr, dc, cell);
+        } else if (cell.IsStore()) {
+            m_writer->Write(dr, dc, cell, ResultStoredText(value ? value->GetCellValue(r, c) : nullptr));
+        } else {
+            // SetCellValue's text: up to its first NUL, trimmed.
+            std::string text = m_src->GetCellValue(r, c).c_str();
+            FillTrimRight(text);
+            m_writer->Write(dr, dc, cell, std::move(text));
+        }
+    }
+
     const CTable* m_src;
     CTable* m_dest;
+    CTable::NewCellWriter* m_writer = nullptr;
     bool m_bCopies = false;
     bool m_byColumns = false;
     int m_destLines = 0;

@@ -52,6 +52,9 @@ public:
 
     CCell();
     CCell(const CCell& other);
+    // A copy holding `text` in place of the other's text (a result cell
+    // written from its design cell): the other's text is not copied.
+    CCell(const CCell& other, std::string&& text);
     CCell& operator=(const CCell& other);
     CCell(CCell&& other) noexcept;
     CCell& operator=(CCell&& other) noexcept;

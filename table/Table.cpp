@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "table/AxisOffsets.h"
 #include "table/CellRenderer.h"
@@ -74,7 +76,7 @@ const CCell& CTable::PhyCell(int row, int col) const
 
 // --- Sizing -------------------------------------------------------------------
 
-int CTable::OnNewTable(int rows, int cols, int headRows, int headCols)
+const CellStyle* CTable::MakeNewGrid(int& rows, int& cols, int& headRows, int& headCols)
 {
     rows = std::max(rows, 0);
     cols = std::max(cols, 0);
@@ -93,25 +95,73 @@ int CTable::OnNewTable(int rows, int cols, int headRows, int headCols)
     m_pRows->Init(m_nRowCount, headRows);
     m_pCols->Init(m_nColCount, headCols);
 
-    // The cells in one pass, row by row: the heads' plain cells and the
-    // data area's stored ones, each made new with the style of a new cell
-    // (what a copy of NewCell() holds, without copying its empty texts: a
-    // result table makes tens of thousands).
-    const CCell head = NewCell();
-    const ZelkorTable::CellStyle* style = head.GetStyle();
-    const std::size_t total = static_cast<std::size_t>(m_nRowCount) * static_cast<std::size_t>(m_nColCount);
     m_cells.clear();
-    m_cells.reserve(total);
-    const int dataCol = std::min(headCols, m_nColCount);
-    for (int row = 0; row < m_nRowCount; ++row) {
-        for (int col = 0; col < m_nColCount; ++col) {
-            CCell& cell = m_cells.emplace_back();
-            cell.SetStyle(style);
-            if (row >= headRows && col >= dataCol)
-                cell.SetAttribute(CCell::ATTR_STORE, true);
+    m_cells.reserve(static_cast<std::size_t>(m_nRowCount) * static_cast<std::size_t>(m_nColCount));
+    // What NewCell() holds, without copying its empty texts: a result table
+    // makes tens of thousands.
+    return NewCell().GetStyle();
+}
+
+void CTable::AppendNewCells(std::size_t count, int headRows, int headCols, const CellStyle* style)
+{
+    // The heads' plain cells and the data area's stored ones, row by row.
+    const std::size_t cols = static_cast<std::size_t>(m_nColCount);
+    if (cols == 0)
+        return;
+    const std::size_t dataCol = std::min(static_cast<std::size_t>(headCols), cols);
+    std::size_t row = m_cells.size() / cols;
+    std::size_t col = m_cells.size() % cols;
+    while (m_cells.size() < count) {
+        CCell& cell = m_cells.emplace_back();
+        cell.m_pStyle = style;
+        if (row >= static_cast<std::size_t>(headRows) && col >= dataCol)
+            cell.m_nAttributes |= CCell::ATTR_STORE;
+        if (++col == cols) {
+            col = 0;
+            ++row;
         }
     }
+}
+
+int CTable::OnNewTable(int rows, int cols, int headRows, int headCols)
+{
+    const CellStyle* style = MakeNewGrid(rows, cols, headRows, headCols);
+    AppendNewCells(static_cast<std::size_t>(m_nRowCount) * static_cast<std::size_t>(m_nColCount), headRows, headCols,
+                   style);
     return 1;
+}
+
+CTable::NewCellWriter::NewCellWriter(CTable& table, int rows, int cols, int headRows, int headCols)
+    : m_table(table), m_pStyle(table.MakeNewGrid(rows, cols, headRows, headCols))
+{
+    m_nHeadRows = headRows;
+    m_nHeadCols = headCols;
+}
+
+CTable::NewCellWriter::~NewCellWriter()
+{
+    Finish();
+}
+
+bool CTable::NewCellWriter::Reach(int row, int col)
+{
+    if (m_bFinished || row < 0 || col < 0 || row >= m_table.m_nRowCount || col >= m_table.m_nColCount)
+        return false;
+    const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(m_table.m_nColCount) + col;
+    if (index < m_table.m_cells.size())
+        return false;
+    if (index > m_table.m_cells.size())
+        m_table.AppendNewCells(index, m_nHeadRows, m_nHeadCols, m_pStyle);
+    return true;
+}
+
+void CTable::NewCellWriter::Finish()
+{
+    if (m_bFinished)
+        return;
+    m_table.AppendNewCells(static_cast<std::size_t>(m_table.m_nRowCount) * static_cast<std::size_t>(m_table.m_nColCount),
+                           m_nHeadRows, m_nHeadCols, m_pStyle);
+    m_bFinished = true;
 }
 
 int CTable::OnNewTable(int rows, int cols, bool withHeads)

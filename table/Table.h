@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/types/Geometry.h"
@@ -52,6 +53,7 @@ class ZmRCArray;
 namespace ZelkorTable {
 class AxisOffsets;
 class CellRendererFactory;
+class CellStyle;
 class Command;
 class CommandQueue;
 class DictionFactory;
@@ -143,10 +145,58 @@ public:
     int OnNewTable(int rows, int cols, int headRows, int headCols);
     // Two head rows and one head column when withHeads, none otherwise.
     int OnNewTable(int rows, int cols, bool withHeads);
+
+    // A new grid whose cells are made as they are first written, in row
+    // order, for a table written whole (a query's result): each cell is
+    // made once, while its memory is at hand, instead of being made new and
+    // then overwritten. The writer sizes and marks the grid as
+    // OnNewTable(rows, cols, headRows, headCols) does, with no cell made
+    // yet; until Finish (or the writer's end) the table's cells must be
+    // neither read nor changed but through the writer (its line sizes and
+    // marks may be). Finish makes the cells not written as OnNewTable makes
+    // them, so the table is then as OnNewTable and the same writes of its
+    // cells would leave it.
+    class GRIVANE_API NewCellWriter {
+    public:
+        NewCellWriter(CTable& table, int rows, int cols, int headRows, int headCols);
+        NewCellWriter(const NewCellWriter&) = delete;
+        NewCellWriter& operator=(const NewCellWriter&) = delete;
+        ~NewCellWriter();
+
+        // Makes the cell at the position a copy of `source` (as a cell
+        // assignment copies it), the second form holding `text` in place of
+        // the source's text. Positions passed over in row order are made as
+        // OnNewTable makes them. Null, and nothing made, for a position
+        // outside the grid or already made.
+        CCell* Write(int row, int col, const CCell& source)
+        {
+            return Reach(row, col) ? &m_table.m_cells.emplace_back(source) : nullptr;
+        }
+        CCell* Write(int row, int col, const CCell& source, std::string&& text)
+        {
+            return Reach(row, col) ? &m_table.m_cells.emplace_back(source, std::move(text)) : nullptr;
+        }
+        void Finish();
+
+    private:
+        // Whether the cell at the position is the next to make, after making
+        // the ones before it.
+        bool Reach(int row, int col);
+
+        CTable& m_table;
+        int m_nHeadRows;
+        int m_nHeadCols;
+        const ZelkorTable::CellStyle* m_pStyle;
+        bool m_bFinished = false;
+    };
     // Displayed rows: the model's when bound, else the grid's.
     int GetRowCount() const;
     int GetInnerRowCount() const { return m_nRowCount; }
     int GetColumnCount() const { return m_nColCount; }
+    // The store's cells, physical row by row, GetInnerRowCount() rows of
+    // GetColumnCount() cells (null when it holds none): what a plain CTable's
+    // GetCellPtr finds when unbound, without its call.
+    const CCell* GetCellStore() const { return m_cells.empty() ? nullptr : m_cells.data(); }
 
     // --- Identity and attributes ---------------------------------------------
 
@@ -430,6 +480,11 @@ protected:
 
 private:
     CCell NewCell() const;
+    // Sizes and marks a new grid as OnNewTable does (the counts made at
+    // least 0), without making its cells; the style of its new cells.
+    const ZelkorTable::CellStyle* MakeNewGrid(int& rows, int& cols, int& headRows, int& headCols);
+    // Makes new cells, as OnNewTable makes them, up to the first `count`.
+    void AppendNewCells(std::size_t count, int headRows, int headCols, const ZelkorTable::CellStyle* style);
     // The page-line steps of the row and column operations.
     void ShiftPageLinesForInsertRow(int row);
     void ShiftPageLinesForDeleteRow(int row);

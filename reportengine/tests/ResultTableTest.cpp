@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ReportEngineTestSupport.h"
 #include "reportengine/ReportEngine.h"
+#include "reportengine/RegionValue.h"
 #include "reportengine/ReportResult.h"
 #include "table/Properties.h"
 #include "table/Table.h"
@@ -255,6 +257,176 @@ TEST(ResultTableTest, ResultPrintsAsItsDesign)
     EXPECT_FLOAT_EQ(table->GetPrintSetup()->HoriScale, 0.5f);
     EXPECT_EQ(table->GetTablePrinter()->GetPageSetup().m_nOrientation, 1);
     EXPECT_EQ(table->GetTablePrinter()->GetPageSetup().m_nPaperSize, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// Every part of two tables' cells and lines that a result table carries.
+void ExpectSameResult(const CTable& expected, const CTable& table, const std::string& label)
+{
+    ASSERT_EQ(expected.GetRowCount(), table.GetRowCount()) << label;
+    ASSERT_EQ(expected.GetColumnCount(), table.GetColumnCount()) << label;
+    for (int row = 0; row < table.GetRowCount(); ++row) {
+        EXPECT_EQ(expected.GetRowHeight(row, 1), table.GetRowHeight(row, 1)) << label << " row " << row;
+        EXPECT_EQ(expected.IsRowHidden(row), table.IsRowHidden(row)) << label << " row " << row;
+        for (int col = 0; col < table.GetColumnCount(); ++col) {
+            const CCell& a = *expected.GetCellPtr(row, col);
+            const CCell& b = *table.GetCellPtr(row, col);
+            const std::string at = label + " at " + std::to_string(row) + "," + std::to_string(col);
+            EXPECT_EQ(a.GetText(), b.GetText()) << at;
+            EXPECT_EQ(a.GetTextNumber(), b.GetTextNumber()) << at;
+            EXPECT_EQ(a.GetName(), b.GetName()) << at;
+            EXPECT_EQ(a.GetDescription(), b.GetDescription()) << at;
+            EXPECT_EQ(a.GetRemark(), b.GetRemark()) << at;
+            EXPECT_EQ(a.GetDictName(), b.GetDictName()) << at;
+            EXPECT_EQ(a.GetAttributes(), b.GetAttributes()) << at;
+            EXPECT_EQ(a.GetStyle(), b.GetStyle()) << at;
+            EXPECT_EQ(a.GetCoveredScale(), b.GetCoveredScale()) << at;
+            EXPECT_EQ(a.GetMappingBox(), b.GetMappingBox()) << at;
+            EXPECT_EQ(a.GetKeyOrder(), b.GetKeyOrder()) << at;
+            EXPECT_EQ(a.GetDisplayType(), b.GetDisplayType()) << at;
+            EXPECT_EQ(a.GetRunAttribute(0xFFFF), b.GetRunAttribute(0xFFFF)) << at;
+        }
+    }
+    for (int col = 0; col < table.GetColumnCount(); ++col) {
+        EXPECT_EQ(expected.GetColWidth(col, 1), table.GetColWidth(col, 1)) << label << " column " << col;
+        EXPECT_EQ(expected.IsColHidden(col), table.IsColHidden(col)) << label << " column " << col;
+    }
+}
+
+// A list whose band starts at the first column makes its result's cells as
+// it writes them, row after row; the result is the one that copying the
+// design's lines onto a new table of the same size gives, cell for cell:
+// labels (trimmed, a merged caption), stored cells (their design texts
+// replaced, names and descriptions kept), a band of two rows under a merged
+// key, a total row, with or without a head row, with and without records.
+TEST(ResultTableTest, RowOrderedListMatchesLineByLineCopy)
+{
+    struct Case {
+        const char* name;
+        bool heads;
+        std::vector<std::vector<const char*>> records;  // key, amount, text
+    };
+    const std::vector<Case> cases = {
+        {"records", false, {{"b", "2", "x  "}, {"a", "1.5", "y"}, {"b", "4", "z"}, {"c ", "x", ""}, {"", "8", "w"}}},
+        {"heads", true, {{"k2", "1", "p"}, {"k1", "2", "q "}}},
+        {"no records", false, {}},
+    };
+    for (const Case& test : cases) {
+        auto design = MakeDesign(4, 3, "R1");
+        design->SetRowHeight(1, 31);
+        design->SetRowHeight(2, 32);
+        design->SetRowHidden(3, true);
+        design->SetColWidth(2, 70);
+        for (int col = 0; col < 3; ++col)
+            design->GetCell(0, col).SetAttribute(CCell::ATTR_STORE, false);
+        design->SetCellValue(0, 0, "名称  ");
+        design->CreateMergedArea(CRect(1, 0, 2, 0));
+        design->SetCellValue(0, 1, "金额");
+        MakeTextCell(*design, 1, 0);
+        ReportEngine::SetCellFill(&design->GetCell(1, 0), 2);
+        design->CreateMergedArea(CRect(0, 1, 0, 2));
+        design->GetCell(1, 1).SetText("t01[4,2]");
+        design->GetCell(1, 1).SetName("JE");
+        design->GetCell(1, 1).SetDescription("金额");
+        MakeTextCell(*design, 1, 2);
+        design->GetCell(1, 2).SetText("fm[dwmc]");
+        design->GetCell(2, 1).SetAttribute(CCell::ATTR_STORE, false);
+        design->GetCell(2, 1).SetText("小计 ");
+        design->GetCell(3, 0).SetAttribute(CCell::ATTR_STORE, false);
+        design->SetCellValue(3, 0, "合计");
+        if (test.heads) {
+            design->InsertRow(0);
+            design->SetEmptyRow(0);
+        }
+        const int shift = test.heads ? 1 : 0;
+        ReportResult result(design.get(), 2);
+        std::vector<std::unique_ptr<CTable>> records;
+        for (const auto& values : test.records) {
+            auto record = MakeRecord(*design);
+            record->SetCellValue(1 + shift, 0, values[0]);
+            record->SetCellValue(1 + shift, 1, values[1]);
+            record->SetCellValue(1 + shift, 2, values[2]);
+            record->SetCellValue(2 + shift, 2, values[1]);
+            record->SetCellValue(3 + shift, 1, values[1]);
+            record->SetCellValue(3 + shift, 2, values[2]);
+            result.AppendValue(record.get());
+            records.push_back(std::move(record));
+        }
+        std::unique_ptr<CTable> table(result.CreateResultTable());
+        ASSERT_NE(table, nullptr);
+
+        // The same lines copied one by one onto a table made new.
+        const int cols = design->GetColumnCount();
+        const CRect band(0, 1 + shift, cols - 1, 2 + shift);
+        std::map<std::string, std::unique_ptr<RegionValue>> groups;
+        std::vector<CRect> outside;
+        for (int row = 0; row < design->GetRowCount(); ++row)
+            if (row < band.top || row > band.bottom)
+                outside.emplace_back(0, row, cols - 1, row);
+        RegionValue whole(design.get(), CRect(0, 0, cols - 1, design->GetRowCount() - 1), outside);
+        for (const auto& record : records) {
+            whole.AppendValue(record.get());
+            const std::string key = record->GetCellValue(band.top, 0);
+            if (key.empty())
+                continue;
+            auto& group = groups[key];
+            if (!group)
+                group = std::make_unique<RegionValue>(design.get(), band);
+            group->AppendValue(record.get());
+        }
+        auto expected = std::make_unique<CTable>(design->GetStyleManager(), "R1", "");
+        const CRect area = design->GetDataAreaRect();
+        const int rows = table->GetRowCount();
+        expected->OnNewTable(rows - area.top, cols - area.left, area.top, area.left);
+        int line = 0;
+        for (int row = 0; row < design->GetRowCount(); ++row) {
+            if (row < band.top || row > band.bottom) {
+                ReportResult::CopyCellRegion(design.get(), CRect(0, row, cols - 1, row), &whole, expected.get(),
+                                             line++, 0, 2);
+            } else if (row == band.top) {
+                if (groups.empty()) {
+                    ReportResult::CopyCellRegion(design.get(), band, nullptr, expected.get(), line, 0, 2);
+                    line += 2;
+                }
+                for (const auto& [key, group] : groups) {
+                    ReportResult::CopyCellRegion(design.get(), band, group.get(), expected.get(), line, 0, 2);
+                    line += 2;
+                }
+            }
+        }
+        ASSERT_EQ(rows, line) << test.name;
+        ExpectSameResult(*expected, *table, test.name);
+    }
+}
+
+// The writer makes each cell once: positions it passes over in row order,
+// and those never written, as OnNewTable makes them; a position made
+// already or outside the grid gets nothing.
+TEST(ResultTableTest, NewCellWriterMakesSkippedCellsNew)
+{
+    auto design = MakeDesign(1, 1);
+    CCell source = design->GetCell(0, 0);
+    source.SetText("design");
+    source.SetName("N");
+    auto expected = std::make_unique<CTable>(design->GetStyleManager(), "W", "");
+    expected->OnNewTable(2, 2, 1, 1);
+    auto table = std::make_unique<CTable>(design->GetStyleManager(), "W", "");
+    {
+        CTable::NewCellWriter writer(*table, 2, 2, 1, 1);
+        ASSERT_NE(writer.Write(1, 0, source, "kept"), nullptr);
+        EXPECT_EQ(writer.Write(0, 2, source), nullptr);
+        EXPECT_EQ(writer.Write(1, 0, source), nullptr);
+        EXPECT_EQ(writer.Write(3, 0, source), nullptr);
+        EXPECT_EQ(writer.Write(1, 3, source), nullptr);
+        ASSERT_NE(writer.Write(1, 2, source), nullptr);
+    }
+    expected->GetCell(1, 0) = source;
+    expected->GetCell(1, 0).SetText("kept");
+    expected->GetCell(1, 2) = source;
+    ExpectSameResult(*expected, *table, "writer");
 }
 
 }  // namespace
