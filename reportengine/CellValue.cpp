@@ -57,14 +57,33 @@ void CellValue::AppendValue(const char* text)
         m_strText = text ? text : "";
 }
 
+namespace {
+
+// The size of the text up to its first NUL (what its c_str() reads).
+std::size_t CellTextSize(const std::string& text)
+{
+    const void* nul = std::memchr(text.data(), '\0', text.size());
+    return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()) : text.size();
+}
+
+}  // namespace
+
+CellValue::CellValue(int numeric, int aggregate, const std::string& first)
+    : m_bNumeric(numeric),
+      m_nAggregate(aggregate),
+      m_strText(numeric ? std::string() : std::string(first.data(), CellTextSize(first)))
+{
+    if (m_bNumeric)
+        AppendValue(first.c_str());
+}
+
 void CellValue::AppendValue(const std::string& text)
 {
     if (m_bNumeric) {
         AppendValue(text.c_str());
         return;
     }
-    const void* nul = std::memchr(text.data(), '\0', text.size());
-    m_strText.assign(text.data(), nul ? static_cast<const char*>(nul) - text.data() : text.size());
+    m_strText.assign(text.data(), CellTextSize(text));
 }
 
 double CellValue::GetCombined() const

@@ -15,6 +15,13 @@
 class ONDRASSE_API CellValue {
 public:
     CellValue(int numeric, int aggregate) : m_bNumeric(numeric), m_nAggregate(aggregate) {}
+    // The value made and given its first value at once, as AppendValue
+    // would (a new group takes its first record's values this way).
+    CellValue(int numeric, int aggregate, double first) : m_bNumeric(numeric), m_nAggregate(aggregate)
+    {
+        AppendValue(first);
+    }
+    CellValue(int numeric, int aggregate, const std::string& first);
 
     void AppendValue(double value);
     // A null text reads as the empty text.

@@ -111,15 +111,18 @@ void FloatRegion::AppendValue(const CTable* record, RegionValue* value)
     AppendCells(*m_pCells, value);
 }
 
-void FloatRegion::AppendCells(RecordCells& cells, RegionValue* value) const
+void FloatRegion::AppendCells(RecordCells& cells, RegionValue* value, bool filled) const
 {
-    value->AppendCells(cells);
+    if (!filled)
+        value->AppendCells(cells);
     for (const auto& child : m_children) {
         const std::string& key = cells.Get(child->m_nTop, child->m_nLeft);
         if (key.empty())
             continue;
-        // The group is found before the child reads further cells.
-        RegionValue* group = value->GetChildRegion(child.get(), key.c_str());
-        child->AppendCells(cells, group);
+        // The key up to its first NUL, as its c_str() names the group.
+        const std::string_view text(key.c_str());
+        bool made = false;
+        RegionValue* group = value->GetChildRegion(child.get(), text, cells, &made);
+        child->AppendCells(cells, group, made);
     }
 }

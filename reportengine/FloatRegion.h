@@ -76,7 +76,9 @@ private:
 
     FloatRegion(const CTable* design, int row, int col, int fillType, int depth);
     void FindChildRegions(int depth);
-    void AppendCells(RecordCells& cells, RegionValue* value) const;
+    // Adds the record to the group and its nested groups; `filled` when the
+    // group was made with the record's values of its own cells.
+    void AppendCells(RecordCells& cells, RegionValue* value, bool filled = false) const;
 
     const CTable* m_pDesign;
     int m_nLeft;

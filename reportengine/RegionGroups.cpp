@@ -5,6 +5,7 @@
 
 #include "reportengine/CellValue.h"
 #include "reportengine/FloatRegion.h"
+#include "reportengine/RecordCells.h"
 #include "table/GbkKeyLess.h"
 
 RegionGroups::GroupBlock::GroupBlock(std::size_t capacity)
@@ -74,6 +75,18 @@ RegionValue* RegionGroups::Find(std::string_view key) const
 
 RegionValue* RegionGroups::Add(std::string_view key, FloatRegion* region)
 {
+    return AddGroup(key, region, nullptr, nullptr);
+}
+
+RegionValue* RegionGroups::Add(std::string_view key, FloatRegion* region, RecordCells& first, bool* filled)
+{
+    return AddGroup(key, region, &first, filled);
+}
+
+RegionValue* RegionGroups::AddGroup(std::string_view key, FloatRegion* region, RecordCells* first, bool* filled)
+{
+    if (filled)
+        *filled = false;
     const bool pastLast = IsPastLast(key);
     if (!pastLast) {
         // Not past the last key: it may be held already.
@@ -84,7 +97,12 @@ RegionValue* RegionGroups::Add(std::string_view key, FloatRegion* region)
     // them, a small list keeps little storage.
     if (m_groupBlocks.empty() || m_groupBlocks.back()->IsFull())
         m_groupBlocks.push_back(std::make_unique<GroupBlock>(m_groupBlocks.empty() ? 64 : 1024));
-    Group& group = m_groupBlocks.back()->Emplace(key, region, TakeCellValues(region));
+    // The group copies its key before the record's cells are read: a read
+    // may reuse the storage the key lies in.
+    Group& group = m_groupBlocks.back()->Emplace(key, region, NextCellValues(region));
+    MakeCellValues(region, first);
+    if (filled)
+        *filled = first != nullptr;
     ++m_nGroups;
     m_order.push_back(&group);
     if (pastLast)
@@ -118,7 +136,7 @@ RegionGroups::const_iterator RegionGroups::end() const
     return const_iterator(m_order.cend());
 }
 
-CellValue* RegionGroups::TakeCellValues(const FloatRegion* region)
+CellValue* RegionGroups::NextCellValues(const FloatRegion* region)
 {
     if (!region)
         return nullptr;
@@ -131,9 +149,27 @@ CellValue* RegionGroups::TakeCellValues(const FloatRegion* region)
         m_valueBlocks.emplace_back();
         m_valueBlocks.back().reserve(slots.size() * kGroupsPerBlock);
     }
+    // Within the reserved storage: the values made there stay in place.
+    return m_valueBlocks.back().data() + m_valueBlocks.back().size();
+}
+
+void RegionGroups::MakeCellValues(const FloatRegion* region, RecordCells* first)
+{
+    if (!region || region->GetCellSlots().empty())
+        return;
     std::vector<CellValue>& block = m_valueBlocks.back();
-    const std::size_t first = block.size();
-    for (const RegionCellSlot& slot : slots)
-        block.emplace_back(slot.numeric, slot.aggregate);
-    return block.data() + first;
+    const std::vector<RegionCellSlot>& slots = region->GetCellSlots();
+    if (!first) {
+        for (const RegionCellSlot& slot : slots)
+            block.emplace_back(slot.numeric, slot.aggregate);
+        return;
+    }
+    // As RegionValue::AppendCells adds a record: a numeric cell takes the
+    // record's number, read once for all the groups that hold the cell.
+    for (const RegionCellSlot& slot : slots) {
+        if (slot.numeric)
+            block.emplace_back(slot.numeric, slot.aggregate, first->GetNumber(slot.row, slot.col));
+        else
+            block.emplace_back(slot.numeric, slot.aggregate, first->Get(slot.row, slot.col));
+    }
 }

@@ -28,6 +28,7 @@
 class FloatRegion;
 
 class CellValue;
+class RecordCells;
 
 class ONDRASSE_API RegionGroups {
     struct Group {
@@ -92,6 +93,11 @@ public:
     // The group of the key, made empty (a group of the region) when the key
     // has none yet.
     RegionValue* Add(std::string_view key, FloatRegion* region);
+    // The same; a group made for the key takes the record's values of its
+    // cells as it is made (the region's cells only, not those of nested
+    // regions), and *filled says whether it did. The key may lie in the
+    // record's texts.
+    RegionValue* Add(std::string_view key, FloatRegion* region, RecordCells& first, bool* filled);
 
     bool IsEmpty() const { return m_nGroups == 0; }
     std::size_t GetCount() const { return m_nGroups; }
@@ -103,9 +109,12 @@ private:
     // True when the key sorts after every key held (or none is held).
     bool IsPastLast(std::string_view key) const;
     void SortOrder() const;
-    // The new cell values of a group of the region, one per slot of its
-    // layout, side by side in the current block.
-    CellValue* TakeCellValues(const FloatRegion* region);
+    RegionValue* AddGroup(std::string_view key, FloatRegion* region, RecordCells* first, bool* filled);
+    // Where the next group's cell values go, one per slot of the region's
+    // layout, side by side in the current block (null for none); made by
+    // MakeCellValues, empty or with the first record's values.
+    CellValue* NextCellValues(const FloatRegion* region);
+    void MakeCellValues(const FloatRegion* region, RecordCells* first);
 
     // The groups' cell values, in blocks that never grow past what they
     // reserved (the groups point into them); declared before the groups, so

@@ -135,15 +135,27 @@ RegionValue* RegionValue::GetChildRegion(FloatRegion* region, const char* key)
 {
     if (!region)
         return nullptr;
+    return ChildGroupsOf(region).Add(key ? key : "", region);
+}
+
+RegionValue* RegionValue::GetChildRegion(FloatRegion* region, std::string_view key, RecordCells& first, bool* filled)
+{
+    *filled = false;
+    if (!region)
+        return nullptr;
+    return ChildGroupsOf(region).Add(key, region, first, filled);
+}
+
+RegionGroups& RegionValue::ChildGroupsOf(FloatRegion* region)
+{
     if (m_pRegion)
         m_pRegion->NoteChildGroups();
-    const std::string_view text = key ? key : "";
     if (!m_pChildren)
         m_pChildren = std::make_unique<ChildGroups>();
     auto& groups = (*m_pChildren)[region];
     if (!groups)
         groups = std::make_unique<RegionGroups>();
-    return groups->Add(text, region);
+    return *groups;
 }
 
 const RegionGroups* RegionValue::GetChildGroups(const FloatRegion* region) const

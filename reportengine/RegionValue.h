@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/types/Geometry.h"
@@ -112,6 +113,11 @@ private:
     friend class ReportResult;
 
     void MakeCellValues(const std::vector<CRect>* parts = nullptr);
+    // GetChildRegion for a record being added: a group made for the key
+    // takes the record's values of the nested region's cells as it is made
+    // (*filled then), the key may lie in the record's texts.
+    RegionValue* GetChildRegion(FloatRegion* region, std::string_view key, RecordCells& first, bool* filled);
+    RegionGroups& ChildGroupsOf(FloatRegion* region);
     // AppendValue over texts a float region has read.
     void AppendCells(RecordCells& cells);
     int GetSlotIndex(int row, int col) const

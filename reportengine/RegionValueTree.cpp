@@ -18,6 +18,11 @@ RegionValue* RegionValueTree::GetRegion(const char* key)
     return m_values->Add(text, m_pRegion);
 }
 
+RegionValue* RegionValueTree::GetRegion(std::string_view key, RecordCells& first, bool* filled)
+{
+    return m_values->Add(key, m_pRegion, first, filled);
+}
+
 int RegionValueTree::GetRegionRowsOrCols() const
 {
     const int extent = m_pRegion ? m_pRegion->GetExtent() : 0;

@@ -5,6 +5,7 @@
 // region, which must outlive it. Not copyable.
 
 #include <memory>
+#include <string_view>
 
 #include "reportengine/OndrasseExport.h"
 
@@ -12,6 +13,7 @@ class FloatRegion;
 class RegionGroups;
 class CTable;
 class RegionValue;
+class RecordCells;
 
 class ONDRASSE_API RegionValueTree {
 public:
@@ -23,6 +25,9 @@ public:
     // The group of the key, made empty on first use (a null key reads as
     // the empty text).
     RegionValue* GetRegion(const char* key);
+    // The same for a record being added: a group made for the key takes the
+    // record's values as it is made (RegionGroups::Add).
+    RegionValue* GetRegion(std::string_view key, RecordCells& first, bool* filled);
     const RegionGroups& GetValues() const { return *m_values; }
     FloatRegion* GetFloatRegion() const { return m_pRegion; }
 

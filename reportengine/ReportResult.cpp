@@ -296,9 +296,10 @@ void ReportResult::AppendValue(const CTable* record)
         const std::string& key = m_pCells->Get(rect.top, rect.left);
         if (key.empty())
             continue;
-        // The group is found before the region reads further cells.
-        RegionValue* group = m_regionTrees[i]->GetRegion(key.c_str());
-        region->AppendCells(*m_pCells, group);
+        // The key up to its first NUL, as its c_str() names the group.
+        bool made = false;
+        RegionValue* group = m_regionTrees[i]->GetRegion(std::string_view(key.c_str()), *m_pCells, &made);
+        region->AppendCells(*m_pCells, group, made);
     }
 }
 
