@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -151,6 +152,43 @@ TEST(CellValueTest, AggregatesAndTexts)
                 value.AppendValue(step.number);
         }
         EXPECT_STREQ(c.expected, value.GetValue()) << c.numeric << " " << c.aggregate;
+    }
+}
+
+// A value made with its first value (a new group with its first record's)
+// is the value made empty and then given it, for every aggregate, and goes
+// on the same way: the sign of a zero, a NUL inside a text, a text that is
+// no number.
+TEST(CellValueTest, MadeWithItsFirstValueAsAppended)
+{
+    const std::string texts[] = {"2.5", "-0", "", "abc", std::string("ab\0cd", 5), "1e3", " 7", "北京"};
+    const double numbers[] = {2.5, -0.0, 0.0, -7.25, std::numeric_limits<double>::infinity()};
+    auto expectSame = [](CellValue& made, CellValue& appended, const std::string& what) {
+        EXPECT_EQ(appended.GetText(), made.GetText()) << what;
+        EXPECT_EQ(appended.GetCount(), made.GetCount()) << what;
+        const double a = appended.GetAccumulator();
+        const double b = made.GetAccumulator();
+        EXPECT_TRUE(a == b && std::signbit(a) == std::signbit(b)) << what << ": " << a << " " << b;
+        made.AppendValue("-1.5");
+        appended.AppendValue("-1.5");
+        EXPECT_STREQ(appended.GetValue(), made.GetValue()) << what << ", then -1.5";
+    };
+    for (int numeric : {0, 1}) {
+        for (int aggregate : {0, 1, 2, 3, 4, 5, 9}) {
+            const std::string kind = std::to_string(numeric) + " " + std::to_string(aggregate) + " ";
+            for (const std::string& text : texts) {
+                CellValue made(numeric, aggregate, text);
+                CellValue appended(numeric, aggregate);
+                appended.AppendValue(text);
+                expectSame(made, appended, kind + "'" + text + "'");
+            }
+            for (double number : numbers) {
+                CellValue made(numeric, aggregate, number);
+                CellValue appended(numeric, aggregate);
+                appended.AppendValue(number);
+                expectSame(made, appended, kind + std::to_string(number));
+            }
+        }
     }
 }
 

@@ -235,6 +235,34 @@ TEST_F(RegionGroupingTest, ManyGroupsKeepTheirValuesAndOrder)
     EXPECT_EQ(1002, tree.GetRegionRowsOrCols() / outer->GetExtent());
 }
 
+// A group made for a record takes the record's values as it is made; a key
+// read from the record stays the group's key although the reads of the
+// group's cells reuse the storage it lay in (here every cell lies outside
+// the cached area).
+TEST_F(RegionGroupingTest, GroupMadeWithItsFirstRecord)
+{
+    RegionGroups groups;
+    RecordCells cells;
+    const char* keys[] = {"k1", "k2", "k1"};
+    for (int i = 0; i < 3; ++i) {
+        record->SetCellValue(1, 0, keys[i]);
+        record->SetCellValue(1, 2, std::to_string(i + 1).c_str());
+        record->SetCellValue(1, 3, "t");
+        cells.Reset(record.get(), CRect(0, 0, 0, 0));
+        bool filled = false;
+        RegionValue* group = groups.Add(cells.Get(1, 0), outer.get(), cells, &filled);
+        ASSERT_NE(nullptr, group);
+        EXPECT_EQ(i < 2, filled) << i;
+        EXPECT_EQ(group, groups.Find(keys[i])) << i;
+    }
+    EXPECT_EQ((std::vector<std::string>{"k1", "k2"}), Keys(groups));
+    // Made with 1; the third record is the caller's to add.
+    EXPECT_STREQ("1.000000", groups.Find("k1")->GetValue(1, 2));
+    EXPECT_STREQ("2.000000", groups.Find("k2")->GetValue(1, 2));
+    EXPECT_STREQ("k2", groups.Find("k2")->GetValue(1, 0));
+    EXPECT_STREQ("0.000000", groups.Find("k2")->GetValue(2, 2));
+}
+
 TEST_F(RegionGroupingTest, EmptyKeyAddsToTheOuterGroupOnly)
 {
     RegionValueTree tree(outer.get());
