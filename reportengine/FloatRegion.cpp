@@ -87,17 +87,10 @@ void FloatRegion::FindChildRegions(int depth)
     }
 }
 
-const std::vector<RegionCellSlot>& FloatRegion::GetCellSlots() const
+const RegionCellLayout& FloatRegion::FindCellLayout() const
 {
-    return GetCellLayout().slots;
-}
-
-const RegionCellLayout& FloatRegion::GetCellLayout() const
-{
-    if (!m_bCellSlots) {
-        m_cellLayout = RegionValue::CellLayoutOf(m_pDesign, GetRegionRect());
-        m_bCellSlots = true;
-    }
+    m_cellLayout = RegionValue::CellLayoutOf(m_pDesign, GetRegionRect());
+    m_bCellSlots = true;
     return m_cellLayout;
 }
 

@@ -63,9 +63,10 @@ public:
     void AppendValue(const CTable* record, RegionValue* value);
     // The cells of the band that hold values (RegionValue::CellSlotsOf),
     // shared by all groups of the region: found once, from the design.
-    const std::vector<RegionCellSlot>& GetCellSlots() const;
-    // Those cells with their places in the band (RegionValue::CellLayoutOf).
-    const RegionCellLayout& GetCellLayout() const;
+    const std::vector<RegionCellSlot>& GetCellSlots() const { return GetCellLayout().slots; }
+    // Those cells with their places in the band (RegionValue::CellLayoutOf);
+    // every new group asks for them.
+    const RegionCellLayout& GetCellLayout() const { return m_bCellSlots ? m_cellLayout : FindCellLayout(); }
     // Whether any group of the region has had groups of a nested region
     // made in it: until then every group occupies the region's extent.
     bool HasChildGroups() const { return m_bChildGroups; }
@@ -76,6 +77,7 @@ private:
 
     FloatRegion(const CTable* design, int row, int col, int fillType, int depth);
     void FindChildRegions(int depth);
+    const RegionCellLayout& FindCellLayout() const;
     // Adds the record to the group and its nested groups; `filled` when the
     // group was made with the record's values of its own cells.
     void AppendCells(RecordCells& cells, RegionValue* value, bool filled = false) const;
