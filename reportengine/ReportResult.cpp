@@ -1,6 +1,8 @@
 #include "reportengine/ReportResult.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <typeinfo>
@@ -117,13 +119,25 @@ void ResultWriteLineMarks(const CTable* src, CTable* dest, bool columns, int fro
         *given = from;
 }
 
-// The check that most lines pass (their marks are given already), before
-// the call that gives them.
+// The checks that most lines pass, before the call that gives the marks:
+// the line has them already, or it has none yet and the design line's
+// (read before) are the new table's, so that it keeps what it has.
 inline void ResultCopyLineMarks(const CTable* src, CTable* dest, bool columns, int from, int to,
                                 std::vector<int>* marks, std::vector<std::pair<int, bool>>* known = nullptr)
 {
-    if (marks && to >= 0 && static_cast<std::size_t>(to) < marks->size() && (*marks)[static_cast<std::size_t>(to)] == from)
-        return;
+    if (marks && to >= 0 && static_cast<std::size_t>(to) < marks->size()) {
+        int& given = (*marks)[static_cast<std::size_t>(to)];
+        if (given == from)
+            return;
+        if (given < 0 && known && from >= 0 && static_cast<std::size_t>(from) < known->size()) {
+            const std::pair<int, bool> line = (*known)[static_cast<std::size_t>(from)];
+            const int newSize = static_cast<int>(columns ? ZelkorTable::NEW_COLUMN_WIDTH : ZelkorTable::NEW_ROW_HEIGHT);
+            if (line.first == newSize && !line.second) {
+                given = from;
+                return;
+            }
+        }
+    }
     ResultWriteLineMarks(src, dest, columns, from, to, marks, known);
 }
 
@@ -139,16 +153,20 @@ const CCell* ResultTableCells(const CTable* table)
 }
 
 // The text a stored cell of the result takes from its value, as
-// SetCellValue would store it: trimmed on the right. A number's "%f" text
-// has no blanks to trim.
-std::string ResultStoredText(const CellValue* held)
+// SetCellValue would store its GetValue(): up to the first NUL, trimmed on
+// the right. A number's "%f" text has no blanks to trim; a text is trimmed
+// where it lies, and only what is kept is copied.
+std::string ResultStoredText(CellValue* held)
 {
     if (!held)
         return std::string();
-    std::string text = held->GetText();
-    if (!held->IsNumeric())
-        FillTrimRight(text);
-    return text;
+    if (held->IsNumeric())
+        return held->GetText();
+    const char* text = held->GetValue();
+    std::size_t end = std::strlen(text);
+    while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return std::string(text, end);
 }
 
 thread_local ResultLineMarks* t_pResultMarks = nullptr;
@@ -438,7 +456,7 @@ public:
         int line = destLine;
         // The lines across take the same marks on every line written: given
         // them on the first.
-        bool acrossMarked = false;
+        bool acrossMarked = m_acrossMarked;
         for (int s = m_first; s <= m_last && line < m_destLines; ++s) {
             if (line < 0) {
                 line += s == m_first ? appended + 1 : 1;
@@ -447,10 +465,7 @@ public:
             ResultCopyLineMarks(m_src, m_dest, m_byColumns, s, line, m_marks ? &m_marks->lineFrom : nullptr,
                                 m_marks ? &m_marks->lineMarks : nullptr);
             if (!acrossMarked) {
-                for (int a = m_acrossFirst; a <= m_acrossLast && a < m_destAcross; ++a)
-                    ResultCopyLineMarks(m_src, m_dest, !m_byColumns, a, a,
-                                        m_marks ? &m_marks->acrossFrom : nullptr,
-                                        m_marks ? &m_marks->acrossMarks : nullptr);
+                MarkAcross();
                 acrossMarked = true;
             }
             for (int a = m_acrossFirst; a <= m_acrossLast && a < m_destAcross; ++a) {
@@ -524,6 +539,17 @@ public:
     }
 
 private:
+    // Gives the lines across the marks of their design lines, once for all
+    // writes where the marks record that they have them (the marks are the
+    // same for every line written).
+    void MarkAcross() const
+    {
+        for (int a = m_acrossFirst; a <= m_acrossLast && a < m_destAcross; ++a)
+            ResultCopyLineMarks(m_src, m_dest, !m_byColumns, a, a, m_marks ? &m_marks->acrossFrom : nullptr,
+                                m_marks ? &m_marks->acrossMarks : nullptr);
+        m_acrossMarked = m_marks != nullptr;
+    }
+
     // The result cell at (dr, dc) made from the design cell at (r, c) as
     // the assignment and the value's write leave it.
     void WriteNew(const CCell& cell, RegionValue* value, int r, int c, int dr, int dc) const
@@ -552,6 +578,7 @@ private:
     int m_acrossFirst = 0;
     int m_acrossLast = -1;
     bool m_inPlace = false;
+    mutable bool m_acrossMarked = false;
     ResultLineMarks* m_marks = nullptr;
     const CCell* m_srcCells = nullptr;
     CCell* m_destCells = nullptr;

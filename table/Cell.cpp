@@ -164,24 +164,6 @@ void CellAssignText(std::string& target, const std::string& source)
 
 }  // namespace
 
-CCell::CCell(const CCell& other, std::string&& text)
-    : m_nRunAttributes(0),
-      m_nNumberState(NUMBER_UNREAD),
-      m_nAttributes(other.m_nAttributes),
-      m_dNumber(other.m_dNumber),
-      m_pStyle(other.m_pStyle),
-      m_MergeExtent(other.m_MergeExtent),
-      m_strText(std::move(text)),
-      m_nKeyOrder(other.m_nKeyOrder),
-      m_nDisplayType(other.m_nDisplayType)
-{
-    // The other texts start empty, as most of the other's are.
-    CellAssignText(m_strName, other.m_strName);
-    CellAssignText(m_strDescription, other.m_strDescription);
-    CellAssignText(m_strRemark, other.m_strRemark);
-    CellAssignText(m_strDictName, other.m_strDictName);
-}
-
 CCell& CCell::operator=(const CCell& other)
 {
     if (this != &other) {

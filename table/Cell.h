@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/types/Color.h"
@@ -226,6 +227,29 @@ private:
     std::uint16_t m_nKeyOrder = NO_KEY_ORDER;
     int m_nDisplayType = 1;
 };
+
+// Inline, for a result table makes each of its cells this way by the ten
+// thousand: the other texts start empty, as most of the other's are.
+inline CCell::CCell(const CCell& other, std::string&& text)
+    : m_nRunAttributes(0),
+      m_nNumberState(NUMBER_UNREAD),
+      m_nAttributes(other.m_nAttributes),
+      m_dNumber(other.m_dNumber),
+      m_pStyle(other.m_pStyle),
+      m_MergeExtent(other.m_MergeExtent),
+      m_strText(std::move(text)),
+      m_nKeyOrder(other.m_nKeyOrder),
+      m_nDisplayType(other.m_nDisplayType)
+{
+    if (!other.m_strName.empty())
+        m_strName = other.m_strName;
+    if (!other.m_strDescription.empty())
+        m_strDescription = other.m_strDescription;
+    if (!other.m_strRemark.empty())
+        m_strRemark = other.m_strRemark;
+    if (!other.m_strDictName.empty())
+        m_strDictName = other.m_strDictName;
+}
 
 // Assigns the source to the target; across managers the target gets its own
 // manager's style equal to the source's, or that manager's default style.

@@ -143,7 +143,7 @@ CTable::NewCellWriter::~NewCellWriter()
     Finish();
 }
 
-bool CTable::NewCellWriter::Reach(int row, int col)
+bool CTable::NewCellWriter::ReachAfter(int row, int col)
 {
     if (m_bFinished || row < 0 || col < 0 || row >= m_table.m_nRowCount || col >= m_table.m_nColCount)
         return false;

@@ -180,8 +180,18 @@ public:
 
     private:
         // Whether the cell at the position is the next to make, after making
-        // the ones before it.
-        bool Reach(int row, int col);
+        // the ones before it. A list's cells come one after the other: the
+        // next position is told without a call.
+        bool Reach(int row, int col)
+        {
+            if (!m_bFinished && row >= 0 && col >= 0 && row < m_table.m_nRowCount && col < m_table.m_nColCount
+                && static_cast<std::size_t>(row) * static_cast<std::size_t>(m_table.m_nColCount)
+                        + static_cast<std::size_t>(col)
+                    == m_table.m_cells.size())
+                return true;
+            return ReachAfter(row, col);
+        }
+        bool ReachAfter(int row, int col);
 
         CTable& m_table;
         int m_nHeadRows;

@@ -402,6 +402,39 @@ TEST(ResultTableTest, RowOrderedListMatchesLineByLineCopy)
     }
 }
 
+// A stored text cell of a list shows its value as SetCellValue stores it:
+// up to its first NUL, without trailing blanks, leading blanks and a
+// trailing ideographic space kept. The record's cells hold the texts
+// untrimmed, as a fill that stores in place leaves them.
+TEST(ResultTableTest, ListTextsAreCutAtNulAndTrimmedOnTheRight)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"x  ", "x"},
+        {"y\t\r\n\v\f", "y"},
+        {"  lead", "  lead"},
+        {std::string("ab\0 cd", 6), "ab"},
+        {"全角\xE3\x80\x80", "全角\xE3\x80\x80"},
+        {"   ", ""},
+    };
+    auto design = MakeDesign(1, 2, "S1");
+    MakeTextCell(*design, 0, 0);
+    ReportEngine::SetCellFill(&design->GetCell(0, 0), 2);
+    MakeTextCell(*design, 0, 1);
+    ReportResult result(design.get(), 2);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        auto record = MakeRecord(*design);
+        record->GetCell(0, 0).SetText("k" + std::to_string(i));
+        record->GetCell(0, 1).SetText(cases[i].first);
+        result.AppendValue(record.get());
+    }
+    std::unique_ptr<CTable> table(result.CreateResultTable());
+    ASSERT_EQ(static_cast<int>(cases.size()), table->GetRowCount());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ("k" + std::to_string(i), table->GetCellValue(static_cast<int>(i), 0)) << i;
+        EXPECT_EQ(cases[i].second, table->GetCellValue(static_cast<int>(i), 1)) << i;
+    }
+}
+
 // The writer makes each cell once: positions it passes over in row order,
 // and those never written, as OnNewTable makes them; a position made
 // already or outside the grid gets nothing.
