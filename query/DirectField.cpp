@@ -83,16 +83,10 @@ public:
     bool Read(std::string& text) override
     {
         CTable* table = m_pTable;
+        int row = 0;
+        int col = 0;
         // Out of range: the script reports the error.
-        if (m_nRow > table->GetMaxDataRow() || m_nCol > table->GetMaxDataCol())
-            return false;
-        const std::vector<int>& rows = table->GetRowArray().GetLogicIndexes();
-        const std::vector<int>& cols = table->GetColArray().GetLogicIndexes();
-        if (static_cast<std::size_t>(m_nRow) > rows.size() || static_cast<std::size_t>(m_nCol) > cols.size())
-            return false;
-        int row = rows[static_cast<std::size_t>(m_nRow) - 1];
-        const int col = cols[static_cast<std::size_t>(m_nCol) - 1];
-        if (row < 0 || col < 0)
+        if (!Place(*table, row, col))
             return false;
         // The unit model of a query run gives a stored cell's value without
         // making it the cell's text first (its rows are the table's own).
@@ -132,6 +126,28 @@ public:
     }
 
 private:
+    // The physical row and column of the logical ones, found again only
+    // when the table's row or column descriptors have changed (a revision
+    // differs between any two arrays and with every edit of one).
+    bool Place(const CTable& table, int& row, int& col)
+    {
+        const ZmRCArray& rowArray = table.GetRowArray();
+        const ZmRCArray& colArray = table.GetColArray();
+        if (rowArray.GetRevision() != m_nRowRevision || colArray.GetRevision() != m_nColRevision) {
+            const std::vector<int>& rows = rowArray.GetLogicIndexes();
+            const std::vector<int>& cols = colArray.GetLogicIndexes();
+            const bool inRange =
+                static_cast<std::size_t>(m_nRow) <= rows.size() && static_cast<std::size_t>(m_nCol) <= cols.size();
+            m_nPhyRow = inRange ? rows[static_cast<std::size_t>(m_nRow) - 1] : -1;
+            m_nPhyCol = inRange ? cols[static_cast<std::size_t>(m_nCol) - 1] : -1;
+            m_nRowRevision = rowArray.GetRevision();
+            m_nColRevision = colArray.GetRevision();
+        }
+        row = m_nPhyRow;
+        col = m_nPhyCol;
+        return row >= 0 && col >= 0;
+    }
+
     // The fixed model the table reads its values through, when the script
     // object's read goes to it (CTable::GetCellValue of a bound table).
     static const DBFTableModel* UnitModel(const CTable* table)
@@ -146,6 +162,12 @@ private:
     CTable* m_pTable;
     int m_nRow;
     int m_nCol;
+    // Place's last finding, for the descriptors of these revisions (0: none
+    // yet; arrays count theirs from 1).
+    std::uint64_t m_nRowRevision = 0;
+    std::uint64_t m_nColRevision = 0;
+    int m_nPhyRow = -1;
+    int m_nPhyCol = -1;
 };
 
 // "<cover>.unitid": the unit the data source holds.
