@@ -1,6 +1,6 @@
 #include "query/DirectField.h"
 
-#include <algorithm>
+#include <utility>
 #include <cstdint>
 #include <cstring>
 #include <typeinfo>
@@ -254,14 +254,28 @@ bool KeepsText(std::string_view text)
         const unsigned char c = *p;
         if (c < 0x80) {
             // ASCII eight bytes at a time (no high bit, no zero byte), a
-            // rest of fewer as one word filled up with 0x01 bytes; the byte
+            // rest of four to seven as two words that overlap; the byte
             // alone where a word holds something else.
-            std::uint64_t word = kLow;
-            const std::size_t take = std::min<std::size_t>(sizeof word, static_cast<std::size_t>(end - p));
-            std::memcpy(&word, p, take);
-            if ((word & kHigh) == 0 && ((word - kLow) & ~word & kHigh) == 0) {
-                p += take;
-                continue;
+            const std::size_t left = static_cast<std::size_t>(end - p);
+            if (left >= 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, p, sizeof word);
+                if ((word & kHigh) == 0 && ((word - kLow) & ~word & kHigh) == 0) {
+                    p += sizeof word;
+                    continue;
+                }
+            } else if (left >= 4) {
+                std::uint32_t head = 0;
+                std::uint32_t tail = 0;
+                std::memcpy(&head, p, sizeof head);
+                std::memcpy(&tail, end - sizeof tail, sizeof tail);
+                constexpr auto kLow4 = static_cast<std::uint32_t>(kLow);
+                constexpr auto kHigh4 = static_cast<std::uint32_t>(kHigh);
+                if (((head | tail) & kHigh4) == 0 && ((head - kLow4) & ~head & kHigh4) == 0
+                    && ((tail - kLow4) & ~tail & kHigh4) == 0) {
+                    p = end;
+                    continue;
+                }
             }
             if (c == 0)
                 return false;
