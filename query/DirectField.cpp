@@ -1,9 +1,9 @@
 #include "query/DirectField.h"
 
-#include <utility>
 #include <cstdint>
 #include <cstring>
 #include <typeinfo>
+#include <utility>
 
 #include "report/factory/DBFScriptDataSource.h"
 #include "report/factory/ScriptDataSource.h"

@@ -318,7 +318,8 @@ DBFTableModel::CellRead DBFTableModel::ReadCellValue(int row, int col, double& n
     if ((bound && bound != this && !m_pTable->IsDesignMode()) || !store || row < 0 || col < 0 || row >= rows
         || col >= cols)
         return CellRead::Unread;
-    const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col);
+    const std::size_t index =
+        static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col);
     const CCell* cell = store + index;
     if (!cell->IsStore() || !cell->IsEffective() || index >= m_cellsRead.size() || m_cellsRead[index])
         return CellRead::Unread;
