@@ -1,10 +1,11 @@
 #include "query/DirectField.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <typeinfo>
+#include <utility>
 
+#include "report/factory/DBFScriptDataSource.h"
 #include "report/factory/ScriptDataSource.h"
 #include "report/model/DBFTableModel.h"
 #include "reportengine/JsReportEngine.h"
@@ -83,16 +84,10 @@ public:
     bool Read(std::string& text) override
     {
         CTable* table = m_pTable;
+        int row = 0;
+        int col = 0;
         // Out of range: the script reports the error.
-        if (m_nRow > table->GetMaxDataRow() || m_nCol > table->GetMaxDataCol())
-            return false;
-        const std::vector<int>& rows = table->GetRowArray().GetLogicIndexes();
-        const std::vector<int>& cols = table->GetColArray().GetLogicIndexes();
-        if (static_cast<std::size_t>(m_nRow) > rows.size() || static_cast<std::size_t>(m_nCol) > cols.size())
-            return false;
-        int row = rows[static_cast<std::size_t>(m_nRow) - 1];
-        const int col = cols[static_cast<std::size_t>(m_nCol) - 1];
-        if (row < 0 || col < 0)
+        if (!Place(*table, row, col))
             return false;
         // The unit model of a query run gives a stored cell's value without
         // making it the cell's text first (its rows are the table's own).
@@ -132,6 +127,28 @@ public:
     }
 
 private:
+    // The physical row and column of the logical ones, found again only
+    // when the table's row or column descriptors have changed (a revision
+    // differs between any two arrays and with every edit of one).
+    bool Place(const CTable& table, int& row, int& col)
+    {
+        const ZmRCArray& rowArray = table.GetRowArray();
+        const ZmRCArray& colArray = table.GetColArray();
+        if (rowArray.GetRevision() != m_nRowRevision || colArray.GetRevision() != m_nColRevision) {
+            const std::vector<int>& rows = rowArray.GetLogicIndexes();
+            const std::vector<int>& cols = colArray.GetLogicIndexes();
+            const bool inRange =
+                static_cast<std::size_t>(m_nRow) <= rows.size() && static_cast<std::size_t>(m_nCol) <= cols.size();
+            m_nPhyRow = inRange ? rows[static_cast<std::size_t>(m_nRow) - 1] : -1;
+            m_nPhyCol = inRange ? cols[static_cast<std::size_t>(m_nCol) - 1] : -1;
+            m_nRowRevision = rowArray.GetRevision();
+            m_nColRevision = colArray.GetRevision();
+        }
+        row = m_nPhyRow;
+        col = m_nPhyCol;
+        return row >= 0 && col >= 0;
+    }
+
     // The fixed model the table reads its values through, when the script
     // object's read goes to it (CTable::GetCellValue of a bound table).
     static const DBFTableModel* UnitModel(const CTable* table)
@@ -146,21 +163,38 @@ private:
     CTable* m_pTable;
     int m_nRow;
     int m_nCol;
+    // Place's last finding, for the descriptors of these revisions (0: none
+    // yet; arrays count theirs from 1).
+    std::uint64_t m_nRowRevision = 0;
+    std::uint64_t m_nColRevision = 0;
+    int m_nPhyRow = -1;
+    int m_nPhyCol = -1;
 };
 
 // "<cover>.unitid": the unit the data source holds.
 class UnitField : public ReportDirectField {
 public:
-    explicit UnitField(CScriptDataSource* dataSource) : m_pDataSource(dataSource) {}
+    explicit UnitField(CScriptDataSource* dataSource)
+        : m_pDataSource(dataSource),
+          m_pDBFSource(typeid(*dataSource) == typeid(CDBFScriptDataSource)
+                  ? static_cast<CDBFScriptDataSource*>(dataSource)
+                  : nullptr)
+    {
+    }
 
     bool Read(std::string& text) override
     {
-        text = m_pDataSource->GetUnit();
+        if (m_pDBFSource)
+            text = m_pDBFSource->Unit();
+        else
+            text = m_pDataSource->GetUnit();
         return QueryDirect::KeepsText(text);
     }
 
 private:
     CScriptDataSource* m_pDataSource;
+    // The task's data source, whose unit is read without a copy.
+    const CDBFScriptDataSource* m_pDBFSource;
 };
 
 } // namespace
@@ -220,14 +254,28 @@ bool KeepsText(std::string_view text)
         const unsigned char c = *p;
         if (c < 0x80) {
             // ASCII eight bytes at a time (no high bit, no zero byte), a
-            // rest of fewer as one word filled up with 0x01 bytes; the byte
+            // rest of four to seven as two words that overlap; the byte
             // alone where a word holds something else.
-            std::uint64_t word = kLow;
-            const std::size_t take = std::min<std::size_t>(sizeof word, static_cast<std::size_t>(end - p));
-            std::memcpy(&word, p, take);
-            if ((word & kHigh) == 0 && ((word - kLow) & ~word & kHigh) == 0) {
-                p += take;
-                continue;
+            const std::size_t left = static_cast<std::size_t>(end - p);
+            if (left >= 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, p, sizeof word);
+                if ((word & kHigh) == 0 && ((word - kLow) & ~word & kHigh) == 0) {
+                    p += sizeof word;
+                    continue;
+                }
+            } else if (left >= 4) {
+                std::uint32_t head = 0;
+                std::uint32_t tail = 0;
+                std::memcpy(&head, p, sizeof head);
+                std::memcpy(&tail, end - sizeof tail, sizeof tail);
+                constexpr auto kLow4 = static_cast<std::uint32_t>(kLow);
+                constexpr auto kHigh4 = static_cast<std::uint32_t>(kHigh);
+                if (((head | tail) & kHigh4) == 0 && ((head - kLow4) & ~head & kHigh4) == 0
+                    && ((tail - kLow4) & ~tail & kHigh4) == 0) {
+                    p = end;
+                    continue;
+                }
             }
             if (c == 0)
                 return false;

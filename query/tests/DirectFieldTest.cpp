@@ -245,6 +245,38 @@ TEST_F(DirectFieldTest, OnlyPlainReadsOfBoundTablesAreRecognised)
     EXPECT_EQ(Field("t1.cells[1][1]"), nullptr);
 }
 
+// A field is made once for a whole run: it reads the cell the logical row
+// and column name after rows and columns are inserted, deleted or taken
+// out of the numbering, and leaves the read to the script once they name
+// no cell.
+TEST_F(DirectFieldTest, AFieldFollowsTheTablesRowsAndColumns)
+{
+    auto field = Field("t1.cells[2][2]");
+    ASSERT_NE(field, nullptr);
+    auto readsAsScript = [&](const char* what, const char* expected) {
+        for (int row = 0; row < t1->GetInnerRowCount(); ++row)
+            for (int col = 0; col < t1->GetColumnCount(); ++col)
+                t1->GetCell(row, col).SetText(std::to_string(row * 10 + col));
+        std::string direct;
+        ASSERT_TRUE(field->Read(direct)) << what;
+        EXPECT_EQ(direct, expected) << what;
+        EXPECT_EQ(direct, ByScript("t1.cells[2][2]")) << what;
+    };
+    readsAsScript("as made", "11");
+    t1->GetRowArray().SetEmpty(0);
+    readsAsScript("the first row out of the numbering", "21");
+    t1->InsertCol(0);
+    t1->GetColArray().SetEmpty(0);
+    readsAsScript("a column inserted before, out of the numbering", "22");
+    t1->InsertRow(3);
+    readsAsScript("a row inserted below", "22");
+    t1->DeleteRow(1);
+    readsAsScript("a row deleted above", "22");
+    t1->DeleteRow(1);
+    std::string direct;
+    EXPECT_FALSE(field->Read(direct)) << "no second row is left";
+}
+
 TEST_F(DirectFieldTest, TheCoverTablesUnitIsTheDataSourcesUnit)
 {
     auto fm = TableTest::MakeTable(2, 2);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
@@ -87,6 +88,7 @@ void DBFFloatTableModel::FreeFloatRows()
 {
     m_floatRows.clear();
     m_lastNumbers.clear();
+    m_bRowsHeld = false;
 }
 
 void DBFFloatTableModel::ResetProperties(const IProperties* properties)
@@ -98,7 +100,10 @@ void DBFFloatTableModel::ResetProperties(const IProperties* properties)
 
 bool DBFFloatTableModel::Load(const char* unit)
 {
-    Clear();
+    // A plain model that holds no rows has nothing to empty: the key is
+    // written over the old one, as Clear's emptying and the new key leave it.
+    if (m_bRowsHeld || typeid(*this) != typeid(DBFFloatTableModel))
+        Clear();
     ModelAssignKey(m_strKey, unit);
     m_bLoaded = false;
     return true;
@@ -108,9 +113,12 @@ void DBFFloatTableModel::Clear()
 {
     m_strKey.clear();
     m_bLoaded = true;
+    if (!m_bRowsHeld)
+        return;
     for (auto& [g, keys] : m_floatRows)
         keys.clear();
     m_lastNumbers.clear();
+    m_bRowsHeld = false;
 }
 
 bool DBFFloatTableModel::IsReadOnly() const
@@ -346,6 +354,7 @@ int DBFFloatTableModel::InsertFloatRow(int row, int count, int after)
     auto region = m_floatRows.find(phyRow);
     if (region == m_floatRows.end())
         return -1;
+    m_bRowsHeld = true;
     int& last = m_lastNumbers[phyRow];
     if (static_cast<long long>(last) + count > kFloatMaxRowNumber)
         return -1;
@@ -396,6 +405,7 @@ void DBFFloatTableModel::CheckUnitLoaded() const
     m_bLoaded = true;
     if (!m_pTableDatabase || !m_pTable)
         return;
+    m_bRowsHeld = true;
     auto* self = const_cast<DBFFloatTableModel*>(this);
     for (const auto& [g, database] : m_pTableDatabase->GetAllDatabases()) {
         if (g == -1)

@@ -68,7 +68,10 @@ protected:
     std::vector<std::string>* GetFloatRowKeys(int phyRow) const
     {
         auto it = m_floatRows.find(phyRow);
-        return it == m_floatRows.end() ? nullptr : &it->second;
+        if (it == m_floatRows.end())
+            return nullptr;
+        m_bRowsHeld = true;
+        return &it->second;
     }
 
 private:
@@ -85,6 +88,10 @@ private:
     mutable bool m_bLoaded = true;
     mutable std::map<int, std::vector<std::string>> m_floatRows;
     mutable std::map<int, int> m_lastNumbers;
+    // Whether a region's keys or last numbers may be held since the last
+    // Clear: a unit switch of a reader that never asked for the rows has
+    // nothing to empty.
+    mutable bool m_bRowsHeld = false;
     bool m_bReadOnly = false;
     // Field indexes by physical row and kind of row, then column (-2 not
     // looked up yet): names and tables do not change until the next Init.

@@ -9,6 +9,7 @@
 #include "report/model/ModelText.h"
 #include "report/ui/TableUtil.h"
 #include "table/Cell.h"
+#include "table/CellStyle.h"
 #include "table/Table.h"
 
 namespace {
@@ -109,11 +110,26 @@ void DBFTableModel::MoneyUnits(double& base, double& display) const
 
 bool DBFTableModel::Load(const char* unit)
 {
+    // A reader of a few cells of many units: only the cells it read hold
+    // the last unit's values, and only they are emptied (none when it read
+    // every value without filling its cell).
+    if (!m_bCellsOnRead || !m_bOnlyReadCells || m_bLoaded || !m_readCells.empty()
+        || m_cellsRead.size()
+            != static_cast<std::size_t>(m_pTable->GetInnerRowCount())
+                * static_cast<std::size_t>(m_pTable->GetColumnCount()))
+        EmptyLoadedCells();
+    m_bOnlyReadCells = m_bCellsOnRead && m_pTable;
+    ModelAssignKey(m_strKey, unit);
+    m_bLoaded = false;
+    m_nUnitFound = -1;
+    return true;
+}
+
+void DBFTableModel::EmptyLoadedCells()
+{
     const std::size_t cells = m_pTable ? static_cast<std::size_t>(m_pTable->GetInnerRowCount())
             * static_cast<std::size_t>(m_pTable->GetColumnCount())
                                        : 0;
-    // A reader of a few cells of many units: only the cells it read hold
-    // the last unit's values, and only they are emptied.
     if (m_bCellsOnRead && m_bOnlyReadCells && !m_bLoaded && m_cellsRead.size() == cells) {
         const std::size_t cols = static_cast<std::size_t>(m_pTable->GetColumnCount());
         for (const std::size_t index : m_readCells) {
@@ -128,11 +144,6 @@ bool DBFTableModel::Load(const char* unit)
             m_cellsRead.assign(cells, 0);
     }
     m_readCells.clear();
-    m_bOnlyReadCells = m_bCellsOnRead && m_pTable;
-    ModelAssignKey(m_strKey, unit);
-    m_bLoaded = false;
-    m_nUnitFound = -1;
-    return true;
 }
 
 void DBFTableModel::Clear()
@@ -296,17 +307,28 @@ DBFTableModel::CellRead DBFTableModel::ReadCellValue(int row, int col, double& n
 {
     if (!m_bCellsOnRead || m_bLoaded || m_strKey.empty() || !m_pTable || !m_pDatabase)
         return CellRead::Unread;
-    // An effective cell is its own owner; a covered one is left to
+    // The cell GetCellPtr finds while the table is bound to this model (it
+    // has no float rows) or to none: the store's at the position. An
+    // effective cell is its own owner; a covered one is left to
     // GetCellValue, which reads its owner.
-    const CCell* cell = m_pTable->GetCellPtr(row, col);
-    if (!cell || !cell->IsStore() || !cell->IsEffective() || row >= m_pTable->GetInnerRowCount())
+    const ZelkorTable::TableModel* bound = m_pTable->GetTableModel();
+    const int rows = m_pTable->GetInnerRowCount();
+    const int cols = m_pTable->GetColumnCount();
+    const CCell* store = m_pTable->GetCellStore();
+    if ((bound && bound != this && !m_pTable->IsDesignMode()) || !store || row < 0 || col < 0 || row >= rows
+        || col >= cols)
         return CellRead::Unread;
     const std::size_t index =
-        static_cast<std::size_t>(row) * static_cast<std::size_t>(m_pTable->GetColumnCount()) + static_cast<std::size_t>(col);
-    if (index >= m_cellsRead.size() || m_cellsRead[index])
+        static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col);
+    const CCell* cell = store + index;
+    if (!cell->IsStore() || !cell->IsEffective() || index >= m_cellsRead.size() || m_cellsRead[index])
         return CellRead::Unread;
-    const bool numeric = cell->IsNumeric();
-    if (!numeric && !cell->IsText())
+    // The style's type and decimals without a call each (CCell reads them
+    // from its style, or the defaults when it has none).
+    const ZelkorTable::CellStyle* style = cell->GetStyle();
+    const int type = style ? static_cast<int>(style->GetDataType()) : cell->GetDataType();
+    const bool numeric = type == 1;
+    if (!numeric && type != 0)
         return CellRead::Unread;
     // No record: the cell reads empty.
     if (!AtUnitRecord()) {
@@ -334,7 +356,7 @@ DBFTableModel::CellRead DBFTableModel::ReadCellValue(int row, int col, double& n
         MoneyUnits(base, display);
         if (base != display && cell->IsPrecision() && display != 0)
             value = base * value / display;
-        number = ModelNumberRead(value, cell->GetDecimal());
+        number = ModelNumberRead(value, style ? static_cast<int>(style->GetDecimal()) : cell->GetDecimal());
         return CellRead::Number;
     }
     if (known.type != 'C' && known.type != 'D' && known.type != 'M')

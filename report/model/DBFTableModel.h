@@ -103,6 +103,8 @@ private:
     void LoadCell(int row, int col, CCell& cell, double base, double display) const;
     // GetCellValue of the cell alone (SetLoadCellsOnRead).
     std::string ReadCellOnly(int row, int col) const;
+    // Load's emptying of the cells the last unit filled.
+    void EmptyLoadedCells();
     // Whether the database stands on the unit's record, found again when
     // something else moved it.
     bool AtUnitRecord() const;

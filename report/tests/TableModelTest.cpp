@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <utility>
 
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
@@ -270,6 +273,42 @@ TEST(TableModelTest, ShortUnitCodesKeepTheirRowNumbersApart)
     task.t1->SetTableModel(nullptr);
 }
 
+// A unit switch leaves only the new unit's rows, whether the last unit's
+// rows were listed, inserted or never asked for; no unit, none.
+TEST(TableModelTest, FloatModelSwitchesToTheNextUnitsRows)
+{
+    OpenTask task;
+    DBFFloatTableModel model;
+    model.Init(task.t1.get(), task.set, nullptr, Properties());
+    task.t1->SetTableModel(&model);
+    for (const auto& [unit, rows] : {std::pair{"000001", 2}, std::pair{"000002", 1}}) {
+        model.Load(unit);
+        for (int k = 0; k < rows; ++k) {
+            ASSERT_EQ(model.InsertFloatRow(6, 1, 0), 7);
+            model.SetCellValue(7, 0, unit);
+        }
+    }
+    const std::function<void()> lastUnitReads[] = {
+        [] {},
+        [&] { EXPECT_EQ(model.GetFloatRowCount(6), 2); },
+        [&] { EXPECT_EQ(model.InsertFloatRow(6, 1, 0), 7); },
+    };
+    for (std::size_t i = 0; i < std::size(lastUnitReads); ++i) {
+        model.Load("000001");
+        lastUnitReads[i]();
+        model.Load("");
+        EXPECT_EQ(model.GetFloatRowCount(6), 0) << i;
+        model.Load("000001");
+        lastUnitReads[i]();
+        model.Load("000002");
+        EXPECT_EQ(model.GetFloatRowCount(6), 1) << i;
+        EXPECT_EQ(model.GetCellValue(7, 0), "000002") << i;
+        model.Load("000003");
+        EXPECT_EQ(model.GetFloatRowCount(6), 0) << i;
+    }
+    task.t1->SetTableModel(nullptr);
+}
+
 // The model finds each cell's field once for all units; a cell given
 // another name reads that name's field from the next unit on.
 TEST(TableModelTest, FixedModelFollowsARenamedCell)
@@ -454,6 +493,17 @@ TEST(TableModelTest, CellValuesReadAsTheirFilledTexts)
         model.SetLoadCellsOnRead(false);
         model.Load("000001");
         EXPECT_EQ(model.ReadCellValue(0, 2, number, text), DBFTableModel::CellRead::Unread);
+        // The cells of a table bound to another model are that model's, in
+        // design mode the table's own.
+        model.SetLoadCellsOnRead(true);
+        model.Load("000001");
+        DBFTableModel other;
+        other.Init(&t1, data, currency, Properties());
+        t1.SetTableModel(&other);
+        EXPECT_EQ(model.ReadCellValue(0, 2, number, text), DBFTableModel::CellRead::Unread);
+        t1.SetDesignMode(true);
+        EXPECT_EQ(model.ReadCellValue(0, 2, number, text), DBFTableModel::CellRead::Number);
+        t1.SetDesignMode(false);
         t1.SetTableModel(nullptr);
     }
 }
