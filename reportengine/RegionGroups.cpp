@@ -170,6 +170,6 @@ void RegionGroups::MakeCellValues(const FloatRegion* region, RecordCells* first)
         if (slot.numeric)
             block.emplace_back(slot.numeric, slot.aggregate, first->GetNumber(slot.row, slot.col));
         else
-            block.emplace_back(slot.numeric, slot.aggregate, first->Get(slot.row, slot.col));
+            block.emplace_back(slot.numeric, slot.aggregate, first->Get(slot.row, slot.col), m_texts);
     }
 }

@@ -22,12 +22,11 @@
 #include <utility>
 #include <vector>
 
+#include "reportengine/CellValue.h"
 #include "reportengine/OndrasseExport.h"
 #include "reportengine/RegionValue.h"
 
 class FloatRegion;
-
-class CellValue;
 class RecordCells;
 
 class ONDRASSE_API RegionGroups {
@@ -116,6 +115,9 @@ private:
     CellValue* NextCellValues(const FloatRegion* region);
     void MakeCellValues(const FloatRegion* region, RecordCells* first);
 
+    // The first texts of the groups' cell values; declared first, so that
+    // it outlives the values.
+    CellTexts m_texts;
     // The groups' cell values, in blocks that never grow past what they
     // reserved (the groups point into them); declared before the groups, so
     // that they outlive them.
