@@ -74,7 +74,7 @@ CellValue::CellValue(int numeric, int aggregate, const std::string& first) : Cel
     AppendValue(first);
 }
 
-CellValue::CellValue(int numeric, int aggregate, const std::string& first, CellTexts& texts)
+CellValue::CellValue(int numeric, int aggregate, const std::string& first, CellTexts& texts, const std::string* same)
     : CellValue(numeric, aggregate)
 {
     const std::size_t size = m_bNumeric ? 0 : CellTextSize(first);
@@ -84,7 +84,10 @@ CellValue::CellValue(int numeric, int aggregate, const std::string& first, CellT
     }
     if (size == 0)
         return;
-    m_pKept = texts.Keep(std::string_view(first.data(), size));
+    if (same && same->size() == size && std::memcmp(same->data(), first.data(), size) == 0)
+        m_pKept = same->c_str();
+    else
+        m_pKept = texts.Keep(std::string_view(first.data(), size));
     m_nKeptSize = static_cast<std::uint32_t>(size);
 }
 

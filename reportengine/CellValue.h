@@ -47,8 +47,11 @@ public:
     CellValue(int numeric, int aggregate, double first) : CellValue(numeric, aggregate) { AppendValue(first); }
     CellValue(int numeric, int aggregate, const std::string& first);
     // The same, a text cell's text kept in `texts`, which must outlive the
-    // value.
-    CellValue(int numeric, int aggregate, const std::string& first, CellTexts& texts);
+    // value. When the text is that of `same`, which must outlive the value
+    // too and stay in place, the value refers to that instead (a group's key
+    // cell to the group's key).
+    CellValue(int numeric, int aggregate, const std::string& first, CellTexts& texts,
+              const std::string* same = nullptr);
     CellValue(CellValue&& other) noexcept;
     CellValue(const CellValue&) = delete;
     CellValue& operator=(const CellValue&) = delete;
