@@ -1,5 +1,6 @@
 #include "reportengine/CellValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +20,7 @@ enum CellAggregate { kSum = 0, kAverage = 1, kCount = 2, kMaximum = 3, kMinimum 
 void CellValue::AppendValue(double value)
 {
     if (!m_bNumeric) {
-        m_strText = CellFixedText(value);
+        OwnText() = CellFixedText(value);
         return;
     }
     switch (m_nAggregate) {
@@ -54,7 +55,7 @@ void CellValue::AppendValue(const char* text)
     if (m_bNumeric)
         AppendValue(std::atof(text ? text : ""));
     else
-        m_strText = text ? text : "";
+        OwnText() = text ? text : "";
 }
 
 namespace {
@@ -68,13 +69,58 @@ std::size_t CellTextSize(const std::string& text)
 
 }  // namespace
 
-CellValue::CellValue(int numeric, int aggregate, const std::string& first)
-    : m_bNumeric(numeric),
-      m_nAggregate(aggregate),
-      m_strText(numeric ? std::string() : std::string(first.data(), CellTextSize(first)))
+CellValue::CellValue(int numeric, int aggregate, const std::string& first) : CellValue(numeric, aggregate)
 {
-    if (m_bNumeric)
-        AppendValue(first.c_str());
+    AppendValue(first);
+}
+
+CellValue::CellValue(int numeric, int aggregate, const std::string& first, CellTexts& texts, const std::string* same)
+    : CellValue(numeric, aggregate)
+{
+    const std::size_t size = m_bNumeric ? 0 : CellTextSize(first);
+    if (m_bNumeric || size > UINT32_MAX) {
+        AppendValue(first);
+        return;
+    }
+    if (size == 0)
+        return;
+    if (same && same->size() == size && std::memcmp(same->data(), first.data(), size) == 0)
+        m_pKept = same->c_str();
+    else
+        m_pKept = texts.Keep(std::string_view(first.data(), size));
+    m_nKeptSize = static_cast<std::uint32_t>(size);
+}
+
+CellValue::CellValue(CellValue&& other) noexcept
+    : m_dValue(other.m_dValue),
+      m_nKeptSize(other.m_nKeptSize),
+      m_nCount(other.m_nCount),
+      m_nAggregate(other.m_nAggregate),
+      m_bNumeric(other.m_bNumeric),
+      m_bOwnsText(other.m_bOwnsText)
+{
+    if (m_bOwnsText)
+        m_pOwned = other.m_pOwned;
+    else
+        m_pKept = other.m_pKept;
+    other.m_bOwnsText = false;
+    other.m_pKept = nullptr;
+    other.m_nKeptSize = 0;
+}
+
+CellValue::~CellValue()
+{
+    if (m_bOwnsText)
+        delete m_pOwned;
+}
+
+std::string& CellValue::OwnText()
+{
+    if (!m_bOwnsText) {
+        m_pOwned = new std::string();
+        m_bOwnsText = true;
+    }
+    return *m_pOwned;
 }
 
 void CellValue::AppendValue(const std::string& text)
@@ -83,7 +129,7 @@ void CellValue::AppendValue(const std::string& text)
         AppendValue(text.c_str());
         return;
     }
-    m_strText.assign(text.data(), CellTextSize(text));
+    OwnText().assign(text.data(), CellTextSize(text));
 }
 
 double CellValue::GetCombined() const
@@ -97,13 +143,37 @@ double CellValue::GetCombined() const
 
 const char* CellValue::GetValue()
 {
-    if (!m_bNumeric)
-        return m_strText.c_str();
-    m_strText = CellFixedText(GetCombined());
-    return m_strText.c_str();
+    if (m_bNumeric) {
+        std::string& text = OwnText();
+        text = CellFixedText(GetCombined());
+        return text.c_str();
+    }
+    if (m_bOwnsText)
+        return m_pOwned->c_str();
+    return m_pKept ? m_pKept : "";
 }
 
 std::string CellValue::GetText() const
 {
-    return m_bNumeric ? CellFixedText(GetCombined()) : m_strText;
+    return m_bNumeric ? CellFixedText(GetCombined()) : std::string(Text());
+}
+
+const char* CellTexts::Keep(std::string_view text)
+{
+    const std::size_t size = text.size() + 1;
+    if (size > m_nFree) {
+        // Blocks of 16 KB: a list of many units makes few of them. A longer
+        // text takes a block of its own.
+        constexpr std::size_t kBlockSize = 16384;
+        const std::size_t block = std::max(size, kBlockSize);
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(block));
+        m_pFree = m_blocks.back().get();
+        m_nFree = block;
+    }
+    char* kept = m_pFree;
+    std::memcpy(kept, text.data(), text.size());
+    kept[text.size()] = '\0';
+    m_pFree += size;
+    m_nFree -= size;
+    return kept;
 }

@@ -7,21 +7,55 @@
 // decimals: the result table's format decides what is shown); a text cell
 // keeps the last text appended, and a number appended to it becomes its
 // "%f" text.
+//
+// A list of many units makes a value for every cell of every unit, so a
+// value is kept small: a numeric one holds no text until its text is asked
+// for, and a text cell's first text may lie in a CellTexts store of the
+// caller's, shared by many values (a later text is the value's own).
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "reportengine/OndrasseExport.h"
 
+// Texts kept side by side in blocks, each with a NUL after it, until the
+// store goes: the first texts of many cell values made at once.
+class ONDRASSE_API CellTexts {
+public:
+    CellTexts() = default;
+    CellTexts(const CellTexts&) = delete;
+    CellTexts& operator=(const CellTexts&) = delete;
+
+    // A copy of the text, NUL-terminated, that stays in place.
+    const char* Keep(std::string_view text);
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_pFree = nullptr;
+    std::size_t m_nFree = 0;
+};
+
 class ONDRASSE_API CellValue {
 public:
-    CellValue(int numeric, int aggregate) : m_bNumeric(numeric), m_nAggregate(aggregate) {}
+    CellValue(int numeric, int aggregate) : m_nAggregate(aggregate), m_bNumeric(numeric != 0) {}
     // The value made and given its first value at once, as AppendValue
     // would (a new group takes its first record's values this way).
-    CellValue(int numeric, int aggregate, double first) : m_bNumeric(numeric), m_nAggregate(aggregate)
-    {
-        AppendValue(first);
-    }
+    CellValue(int numeric, int aggregate, double first) : CellValue(numeric, aggregate) { AppendValue(first); }
     CellValue(int numeric, int aggregate, const std::string& first);
+    // The same, a text cell's text kept in `texts`, which must outlive the
+    // value. When the text is that of `same`, which must outlive the value
+    // too and stay in place, the value refers to that instead (a group's key
+    // cell to the group's key).
+    CellValue(int numeric, int aggregate, const std::string& first, CellTexts& texts,
+              const std::string* same = nullptr);
+    CellValue(CellValue&& other) noexcept;
+    CellValue(const CellValue&) = delete;
+    CellValue& operator=(const CellValue&) = delete;
+    ~CellValue();
 
     void AppendValue(double value);
     // A null text reads as the empty text.
@@ -44,10 +78,26 @@ public:
 private:
     // The number a numeric cell shows.
     double GetCombined() const;
+    // The text held: a text cell's, or a numeric cell's last written.
+    std::string_view Text() const
+    {
+        if (m_bOwnsText)
+            return *m_pOwned;
+        return m_pKept ? std::string_view(m_pKept, m_nKeptSize) : std::string_view();
+    }
+    // The value's own text, made empty when it had none.
+    std::string& OwnText();
 
-    int m_bNumeric;
-    int m_nAggregate;
-    std::string m_strText;
     double m_dValue = 0.0;
+    // The text: one of a CellTexts store (NUL-terminated, m_nKeptSize
+    // bytes), or the value's own; none (empty) until one is set.
+    union {
+        const char* m_pKept = nullptr;
+        std::string* m_pOwned;
+    };
+    std::uint32_t m_nKeptSize = 0;
     int m_nCount = 0;
+    int m_nAggregate;
+    bool m_bNumeric;
+    bool m_bOwnsText = false;
 };

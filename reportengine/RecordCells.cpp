@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr unsigned char kTextRead = 1;
-constexpr unsigned char kNumberRead = 2;
-
 // atof of the text. Plain decimals ("-12.5", "7", ".5"), which is what the
 // fill writes for numbers, are read by from_chars, which rounds as the C
 // library does at a fraction of the cost; anything else (blanks, a "+",
@@ -84,8 +81,8 @@ void RecordCells::Reset(const CTable* record, CRect area)
     m_pRecord = record;
     m_area = area;
     m_nWidth = std::max(0, area.right - area.left + 1);
-    const int height = std::max(0, area.bottom - area.top + 1);
-    const std::size_t count = static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(height);
+    m_nHeight = std::max(0, area.bottom - area.top + 1);
+    const std::size_t count = static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(m_nHeight);
     if (m_texts.size() < count) {
         m_text.resize(count);
         m_texts.resize(count);
@@ -107,16 +104,11 @@ const CCell* RecordCells::CellOf(int row, int col) const
     return m_pRecord->GetCellPtr(row, col);
 }
 
-const std::string& RecordCells::Get(int row, int col)
+const std::string& RecordCells::ReadInside(int row, int col, std::size_t index)
 {
-    if (row < m_area.top || row > m_area.bottom || col < m_area.left || col > m_area.right)
-        return ReadOutside(row, col);
-    const std::size_t index = static_cast<std::size_t>(row - m_area.top) * m_nWidth + (col - m_area.left);
-    if (!(m_read[index] & kTextRead)) {
-        const CCell* cell = m_bOwnTexts ? CellOf(row, col) : nullptr;
-        m_text[index] = cell && cell->IsEffective() ? &cell->GetTextRef() : &ReadCopy(row, col, index);
-        m_read[index] |= kTextRead;
-    }
+    const CCell* cell = m_bOwnTexts ? CellOf(row, col) : nullptr;
+    m_text[index] = cell && cell->IsEffective() ? &cell->GetTextRef() : &ReadCopy(row, col, index);
+    m_read[index] |= kTextRead;
     return *m_text[index];
 }
 
@@ -132,14 +124,12 @@ const std::string& RecordCells::ReadCopy(int row, int col, std::size_t index)
     return m_texts[index];
 }
 
-double RecordCells::GetNumber(int row, int col)
+double RecordCells::ReadNumber(int row, int col, std::size_t index)
 {
-    if (row < m_area.top || row > m_area.bottom || col < m_area.left || col > m_area.right)
-        return RecordAtof(Get(row, col));
-    const std::size_t index = static_cast<std::size_t>(row - m_area.top) * m_nWidth + (col - m_area.left);
-    if (!(m_read[index] & kNumberRead)) {
-        m_numbers[index] = RecordAtof(Get(row, col));
+    const double number = RecordAtof(Get(row, col));
+    if (index != kOutside) {
+        m_numbers[index] = number;
         m_read[index] |= kNumberRead;
     }
-    return m_numbers[index];
+    return number;
 }

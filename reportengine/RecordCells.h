@@ -24,14 +24,44 @@ public:
     void Reset(const CTable* record, CRect area);
     // The raw text of the record's cell; valid until the next Get or Reset
     // and while the record is not changed.
-    const std::string& Get(int row, int col);
+    const std::string& Get(int row, int col)
+    {
+        const std::size_t index = IndexOf(row, col);
+        if (index == kOutside)
+            return ReadOutside(row, col);
+        return m_read[index] & kTextRead ? *m_text[index] : ReadInside(row, col, index);
+    }
     // The text read as a C atof number.
-    double GetNumber(int row, int col);
+    double GetNumber(int row, int col)
+    {
+        const std::size_t index = IndexOf(row, col);
+        if (index == kOutside || !(m_read[index] & kNumberRead))
+            return ReadNumber(row, col, index);
+        return m_numbers[index];
+    }
     const CTable* GetRecord() const { return m_pRecord; }
 
 private:
+    static constexpr unsigned char kTextRead = 1;
+    static constexpr unsigned char kNumberRead = 2;
+    static constexpr std::size_t kOutside = static_cast<std::size_t>(-1);
+
+    // The cell's place in the area, row by row, or kOutside. Every group
+    // of every record asks: the reads already made stay in line.
+    std::size_t IndexOf(int row, int col) const
+    {
+        const long long r = static_cast<long long>(row) - m_area.top;
+        const long long c = static_cast<long long>(col) - m_area.left;
+        if (r < 0 || r >= m_nHeight || c < 0 || c >= m_nWidth)
+            return kOutside;
+        return static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nWidth) + static_cast<std::size_t>(c);
+    }
     // The record's cell, found in its run of cells where it has one.
     const CCell* CellOf(int row, int col) const;
+    // The first read of a cell in the area (kept at `index`), of a number
+    // (at `index`, or kOutside), of a cell outside the area.
+    const std::string& ReadInside(int row, int col, std::size_t index);
+    double ReadNumber(int row, int col, std::size_t index);
     // GetCellValue of a cell outside the area, or of one in it (kept at
     // `index`): out of line, the reads in place stay short.
     [[gnu::noinline]] const std::string& ReadOutside(int row, int col);
@@ -46,6 +76,7 @@ private:
     int m_nRunCols = 0;
     CRect m_area;
     int m_nWidth = 0;
+    int m_nHeight = 0;
     // Per cell of the area, once read: the text, either the record cell's
     // own (an unmerged cell of a plain table shows its text) or a copy
     // kept in m_texts.

@@ -64,6 +64,7 @@ RegionValue* RegionGroups::Find(std::string_view key) const
     if (IsPastLast(key))
         return nullptr;
     if (!m_bIndexed) {
+        CatchUpOrder();
         m_index.reserve(m_order.size());
         for (Group* group : m_order)
             m_index.emplace(std::string_view(group->key), &group->value);
@@ -100,11 +101,10 @@ RegionValue* RegionGroups::AddGroup(std::string_view key, FloatRegion* region, R
     // The group copies its key before the record's cells are read: a read
     // may reuse the storage the key lies in.
     Group& group = m_groupBlocks.back()->Emplace(key, region, NextCellValues(region));
-    MakeCellValues(region, first);
+    MakeCellValues(region, first, group.key);
     if (filled)
         *filled = first != nullptr;
     ++m_nGroups;
-    m_order.push_back(&group);
     if (pastLast)
         m_pLast = &group;
     else
@@ -114,8 +114,29 @@ RegionValue* RegionGroups::AddGroup(std::string_view key, FloatRegion* region, R
     return &group.value;
 }
 
+void RegionGroups::CatchUpOrder() const
+{
+    if (m_order.size() == m_nGroups)
+        return;
+    // The groups in the order first holds are the first made, and the
+    // blocks hold them in the order they were made.
+    m_order.reserve(m_nGroups);
+    std::size_t skip = m_order.size();
+    for (const auto& block : m_groupBlocks) {
+        const std::size_t used = block->GetUsed();
+        if (skip >= used) {
+            skip -= used;
+            continue;
+        }
+        for (std::size_t i = skip; i < used; ++i)
+            m_order.push_back(&block->At(i));
+        skip = 0;
+    }
+}
+
 void RegionGroups::SortOrder() const
 {
+    CatchUpOrder();
     if (m_bSorted)
         return;
     // The keys are distinct: their order is total.
@@ -153,7 +174,7 @@ CellValue* RegionGroups::NextCellValues(const FloatRegion* region)
     return m_valueBlocks.back().data() + m_valueBlocks.back().size();
 }
 
-void RegionGroups::MakeCellValues(const FloatRegion* region, RecordCells* first)
+void RegionGroups::MakeCellValues(const FloatRegion* region, RecordCells* first, const std::string& key)
 {
     if (!region || region->GetCellSlots().empty())
         return;
@@ -165,11 +186,14 @@ void RegionGroups::MakeCellValues(const FloatRegion* region, RecordCells* first)
         return;
     }
     // As RegionValue::AppendCells adds a record: a numeric cell takes the
-    // record's number, read once for all the groups that hold the cell.
+    // record's number, read once for all the groups that hold the cell. The
+    // key cell's text is mostly the key itself.
+    const CRect rect = region->GetRegionRect();
     for (const RegionCellSlot& slot : slots) {
         if (slot.numeric)
             block.emplace_back(slot.numeric, slot.aggregate, first->GetNumber(slot.row, slot.col));
         else
-            block.emplace_back(slot.numeric, slot.aggregate, first->Get(slot.row, slot.col));
+            block.emplace_back(slot.numeric, slot.aggregate, first->Get(slot.row, slot.col), m_texts,
+                               slot.row == rect.top && slot.col == rect.left ? &key : nullptr);
     }
 }

@@ -22,12 +22,11 @@
 #include <utility>
 #include <vector>
 
+#include "reportengine/CellValue.h"
 #include "reportengine/OndrasseExport.h"
 #include "reportengine/RegionValue.h"
 
 class FloatRegion;
-
-class CellValue;
 class RecordCells;
 
 class ONDRASSE_API RegionGroups {
@@ -45,6 +44,8 @@ class ONDRASSE_API RegionGroups {
         GroupBlock& operator=(const GroupBlock&) = delete;
         ~GroupBlock();
         bool IsFull() const { return m_nUsed == m_nCapacity; }
+        std::size_t GetUsed() const { return m_nUsed; }
+        Group& At(std::size_t i) const { return m_pGroups[i]; }
         Group& Emplace(std::string_view key, FloatRegion* region, CellValue* values);
 
     private:
@@ -108,21 +109,29 @@ public:
 private:
     // True when the key sorts after every key held (or none is held).
     bool IsPastLast(std::string_view key) const;
+    // Puts the groups made since the order was last asked for at its end.
+    void CatchUpOrder() const;
     void SortOrder() const;
     RegionValue* AddGroup(std::string_view key, FloatRegion* region, RecordCells* first, bool* filled);
     // Where the next group's cell values go, one per slot of the region's
     // layout, side by side in the current block (null for none); made by
     // MakeCellValues, empty or with the first record's values.
     CellValue* NextCellValues(const FloatRegion* region);
-    void MakeCellValues(const FloatRegion* region, RecordCells* first);
+    void MakeCellValues(const FloatRegion* region, RecordCells* first, const std::string& key);
 
+    // The first texts of the groups' cell values; declared first, so that
+    // it outlives the values.
+    CellTexts m_texts;
     // The groups' cell values, in blocks that never grow past what they
     // reserved (the groups point into them); declared before the groups, so
     // that they outlive them.
     std::vector<std::vector<CellValue>> m_valueBlocks;
     std::vector<std::unique_ptr<GroupBlock>> m_groupBlocks;
     std::size_t m_nGroups = 0;
-    // The groups in key order once sorted; arrival order until then.
+    // The groups in key order once sorted; arrival order until then. Made
+    // when first asked for, and caught up as asked for since: a list of
+    // many units adds its groups in order and walks them only when its
+    // records are read, and its records' reads need the cache.
     mutable Order m_order;
     mutable bool m_bSorted = true;
     // The greatest key held.

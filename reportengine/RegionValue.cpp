@@ -39,7 +39,6 @@ RegionValue::RegionValue(FloatRegion* region, CellValue* values)
         return;
     m_pLayout = &m_pRegion->GetCellLayout();
     m_pValues = values;
-    m_nValues = m_pLayout->slots.size();
 }
 
 RegionValue::~RegionValue() = default;
@@ -88,26 +87,26 @@ void RegionValue::MakeCellValues(const std::vector<CRect>* parts)
 {
     if (m_rect.right < m_rect.left || m_rect.bottom < m_rect.top || !m_pTable)
         return;
-    m_pOwn = std::make_unique<OwnCells>();
+    m_pHeld = std::make_unique<Held>();
     if (m_pRegion) {
         m_pLayout = &m_pRegion->GetCellLayout();
     } else {
-        m_pOwn->layout = CellLayoutOf(m_pTable, m_rect, parts);
-        m_pLayout = &m_pOwn->layout;
+        m_pHeld->layout = CellLayoutOf(m_pTable, m_rect, parts);
+        m_pLayout = &m_pHeld->layout;
     }
-    m_pOwn->values.reserve(m_pLayout->slots.size());
+    m_pHeld->values.reserve(m_pLayout->slots.size());
     for (const RegionCellSlot& slot : m_pLayout->slots)
-        m_pOwn->values.emplace_back(slot.numeric, slot.aggregate);
-    m_pValues = m_pOwn->values.data();
-    m_nValues = m_pOwn->values.size();
+        m_pHeld->values.emplace_back(slot.numeric, slot.aggregate);
+    m_pValues = m_pHeld->values.data();
 }
 
 void RegionValue::AppendValue(const CTable* record)
 {
     if (!record)
         return;
-    for (std::size_t i = 0; i < m_nValues; ++i) {
-        const RegionCellSlot& slot = m_pLayout->slots[i];
+    const std::vector<RegionCellSlot>& slots = m_pLayout->slots;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const RegionCellSlot& slot = slots[i];
         m_pValues[i].AppendValue(record->GetCellValue(slot.row, slot.col).c_str());
     }
 }
@@ -116,8 +115,9 @@ void RegionValue::AppendCells(RecordCells& cells)
 {
     // A numeric cell value takes its text as an atof number: the number is
     // read once for every group that holds the cell.
-    for (std::size_t i = 0; i < m_nValues; ++i) {
-        const RegionCellSlot& slot = m_pLayout->slots[i];
+    const std::vector<RegionCellSlot>& slots = m_pLayout->slots;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const RegionCellSlot& slot = slots[i];
         if (slot.numeric)
             m_pValues[i].AppendValue(cells.GetNumber(slot.row, slot.col));
         else
@@ -150,9 +150,9 @@ RegionGroups& RegionValue::ChildGroupsOf(FloatRegion* region)
 {
     if (m_pRegion)
         m_pRegion->NoteChildGroups();
-    if (!m_pChildren)
-        m_pChildren = std::make_unique<ChildGroups>();
-    auto& groups = (*m_pChildren)[region];
+    if (!m_pHeld)
+        m_pHeld = std::make_unique<Held>();
+    auto& groups = m_pHeld->children[region];
     if (!groups)
         groups = std::make_unique<RegionGroups>();
     return *groups;
@@ -160,18 +160,18 @@ RegionGroups& RegionValue::ChildGroupsOf(FloatRegion* region)
 
 const RegionGroups* RegionValue::GetChildGroups(const FloatRegion* region) const
 {
-    if (!m_pChildren)
+    if (!m_pHeld)
         return nullptr;
-    auto it = m_pChildren->find(const_cast<FloatRegion*>(region));
-    return it == m_pChildren->end() || it->second->IsEmpty() ? nullptr : it->second.get();
+    auto it = m_pHeld->children.find(const_cast<FloatRegion*>(region));
+    return it == m_pHeld->children.end() || it->second->IsEmpty() ? nullptr : it->second.get();
 }
 
 int RegionValue::GetRegionRowsOrCols() const
 {
     int lines = m_pRegion ? m_pRegion->GetExtent() : 0;
-    if (!m_pChildren)
+    if (!m_pHeld)
         return lines;
-    for (const auto& [region, groups] : *m_pChildren)
+    for (const auto& [region, groups] : m_pHeld->children)
         if (!groups->IsEmpty())
             lines += GetRegionAppendedRowsOrCols(region);
     return lines;
@@ -184,10 +184,10 @@ int RegionValue::GetAppendedRowsOrCols() const
 
 int RegionValue::GetRegionAppendedRowsOrCols(FloatRegion* region) const
 {
-    if (!m_pChildren)
+    if (!m_pHeld)
         return 0;
-    auto it = m_pChildren->find(region);
-    if (it == m_pChildren->end() || it->second->IsEmpty())
+    auto it = m_pHeld->children.find(region);
+    if (it == m_pHeld->children.end() || it->second->IsEmpty())
         return 0;
     int lines = 0;
     for (const auto& [key, group] : *it->second)

@@ -81,8 +81,9 @@ public:
         if (index < 0 || static_cast<std::size_t>(index) >= m_pLayout->slotOf.size())
             return nullptr;
         const int slot = m_pLayout->slotOf[static_cast<std::size_t>(index)];
-        return slot < 0 || static_cast<std::size_t>(slot) >= m_nValues ? nullptr
-                                                                       : &m_pValues[static_cast<std::size_t>(slot)];
+        return slot < 0 || static_cast<std::size_t>(slot) >= m_pLayout->slots.size()
+                   ? nullptr
+                   : &m_pValues[static_cast<std::size_t>(slot)];
     }
     // The group of the nested region for the key in this group, made empty on
     // first use. Null for a null region.
@@ -127,14 +128,16 @@ private:
         return (row - m_rect.top) * (m_rect.right - m_rect.left + 1) + (col - m_rect.left);
     }
 
-    // The layout and the cell values of a value that holds its own (the
-    // whole-table value, a group made alone); the groups of a list hold
-    // theirs side by side, and each of them is kept small.
-    struct OwnCells {
+    using ChildGroups = std::map<FloatRegion*, std::unique_ptr<RegionGroups>>;
+    // What few values hold, made when first needed: the layout and the cell
+    // values of a value that holds its own (the whole-table value, a group
+    // made alone), and the groups of nested regions. The groups of a list
+    // hold their cell values side by side, and each of them is kept small.
+    struct Held {
         RegionCellLayout layout;
         std::vector<CellValue> values;
+        ChildGroups children;
     };
-    using ChildGroups = std::map<FloatRegion*, std::unique_ptr<RegionGroups>>;
     static const RegionCellLayout s_noCells;
 
     CRect m_rect;
@@ -143,11 +146,8 @@ private:
     // The cells that hold values: a group of a region shares its region's
     // layout (the same for every group), the whole-table value has its own.
     const RegionCellLayout* m_pLayout = &s_noCells;
-    // The cell values, side by side in the order of the slots: each record
+    // The cell values, one per slot of the layout in its order: each record
     // visits them all. Held here, or by the groups the value belongs to.
     CellValue* m_pValues = nullptr;
-    std::size_t m_nValues = 0;
-    std::unique_ptr<OwnCells> m_pOwn;
-    // The groups of nested regions, made with the first of them.
-    std::unique_ptr<ChildGroups> m_pChildren;
+    std::unique_ptr<Held> m_pHeld;
 };

@@ -181,6 +181,11 @@ TEST(CellValueTest, MadeWithItsFirstValueAsAppended)
                 CellValue appended(numeric, aggregate);
                 appended.AppendValue(text);
                 expectSame(made, appended, kind + "'" + text + "'");
+                CellTexts store;
+                CellValue kept(numeric, aggregate, text, store);
+                CellValue alsoAppended(numeric, aggregate);
+                alsoAppended.AppendValue(text);
+                expectSame(kept, alsoAppended, kind + "'" + text + "' kept in a store");
             }
             for (double number : numbers) {
                 CellValue made(numeric, aggregate, number);
@@ -190,6 +195,26 @@ TEST(CellValueTest, MadeWithItsFirstValueAsAppended)
             }
         }
     }
+}
+
+// Texts kept in a store stay in place and whole as the store fills its
+// blocks, a text longer than a block included, and a value moved keeps its
+// text.
+TEST(CellValueTest, TextsKeptInAStoreStayWhole)
+{
+    CellTexts store;
+    std::vector<CellValue> values;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i)
+        texts.push_back(i == 1500 ? std::string(40000, 'x') : "单位" + std::to_string(i));
+    values.reserve(1);  // grows as they are made: every value is moved
+    for (const std::string& text : texts)
+        values.emplace_back(0, 5, text, store);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        ASSERT_EQ(texts[i], values[i].GetText()) << i;
+    values[7].AppendValue("later");
+    EXPECT_STREQ("later", values[7].GetValue());
+    EXPECT_EQ(texts[8], values[8].GetValue());
 }
 
 // Numbers are written as printf's "%f" writes them, whatever the value.
