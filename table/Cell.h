@@ -95,6 +95,8 @@ public:
     // number too large for a double reads as an infinity.
     static double TextToNumber(std::string_view text);
     std::string GetName() const { return m_strName; }
+    // The name without a copy, valid until the name changes.
+    const std::string& GetNameRef() const { return m_strName; }
     void SetName(std::string name) { m_strName = std::move(name); }
     std::string GetDescription() const { return m_strDescription; }
     void SetDescription(std::string text) { m_strDescription = std::move(text); }

@@ -92,12 +92,13 @@ const DBFTableModel::CellField& DBFTableModel::FieldEntry(int row, int col, cons
         m_nFieldCols = cols;
     }
     CellField& known = m_cellFields[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + col];
-    std::string name = cell.GetName();
+    // Read for every value: the name is compared where it lies.
+    const std::string& name = cell.GetNameRef();
     if (known.field == -2 || name != known.name) {
         known.field = m_pDatabase->GetFieldOrderFromName(m_pTable->GetCellDBFieldName(row, col));
         DBASE_FIELD info;
         known.type = known.field >= 0 && m_pDatabase->GetFieldInfo(known.field, info) ? info.type : 0;
-        known.name = std::move(name);
+        known.name = name;
     }
     return known;
 }
