@@ -5,7 +5,6 @@
 #include <typeinfo>
 #include <utility>
 
-#include "report/factory/DBFScriptDataSource.h"
 #include "report/factory/ScriptDataSource.h"
 #include "report/model/DBFTableModel.h"
 #include "reportengine/JsReportEngine.h"
@@ -174,27 +173,16 @@ private:
 // "<cover>.unitid": the unit the data source holds.
 class UnitField : public ReportDirectField {
 public:
-    explicit UnitField(CScriptDataSource* dataSource)
-        : m_pDataSource(dataSource),
-          m_pDBFSource(typeid(*dataSource) == typeid(CDBFScriptDataSource)
-                  ? static_cast<CDBFScriptDataSource*>(dataSource)
-                  : nullptr)
-    {
-    }
+    explicit UnitField(CScriptDataSource* dataSource) : m_pDataSource(dataSource) {}
 
     bool Read(std::string& text) override
     {
-        if (m_pDBFSource)
-            text = m_pDBFSource->Unit();
-        else
-            text = m_pDataSource->GetUnit();
+        text = m_pDataSource->GetUnit();
         return QueryDirect::KeepsText(text);
     }
 
 private:
     CScriptDataSource* m_pDataSource;
-    // The task's data source, whose unit is read without a copy.
-    const CDBFScriptDataSource* m_pDBFSource;
 };
 
 } // namespace

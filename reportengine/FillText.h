@@ -6,18 +6,24 @@
 
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 #include "table/Cell.h"
 #include "table/Table.h"
 
 // The text without trailing blanks, as SetCellValue stores it.
-inline void FillTrimRight(std::string& text)
+inline std::string_view FillTrimmedRight(std::string_view text)
 {
     std::size_t end = text.size();
     while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
         --end;
-    text.resize(end);
+    return text.substr(0, end);
+}
+
+inline void FillTrimRight(std::string& text)
+{
+    text.resize(FillTrimmedRight(text).size());
 }
 
 // Whether SetCellValue of the table stores the trimmed text into the cell

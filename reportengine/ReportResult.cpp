@@ -1,8 +1,6 @@
 #include "reportengine/ReportResult.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <typeinfo>
@@ -162,11 +160,7 @@ std::string ResultStoredText(CellValue* held)
         return std::string();
     if (held->IsNumeric())
         return held->GetText();
-    const char* text = held->GetValue();
-    std::size_t end = std::strlen(text);
-    while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return std::string(text, end);
+    return std::string(FillTrimmedRight(held->GetValue()));
 }
 
 thread_local ResultLineMarks* t_pResultMarks = nullptr;

@@ -69,7 +69,7 @@ public:
         const Properties&, const CTaskTime*) override
     {
     }
-    std::string GetUnit() const override { return unit; }
+    const std::string& GetUnit() const override { return unit; }
     CTaskTime* GetTaskTime() const override { return nullptr; }
     void SetUnit(const char* code) override { unit = code; }
     int LoadUnit(const char* code) override

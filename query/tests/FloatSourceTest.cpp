@@ -31,7 +31,7 @@ public:
         const Properties&, const CTaskTime*) override
     {
     }
-    std::string GetUnit() const override { return m_unit; }
+    const std::string& GetUnit() const override { return m_unit; }
     CTaskTime* GetTaskTime() const override { return nullptr; }
     void SetUnit(const char* unit) override { m_unit = unit; }
     int LoadUnit(const char* unit) override

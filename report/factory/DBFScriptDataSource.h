@@ -28,9 +28,7 @@ public:
 
     void Init(const std::vector<CTable*>& tables, CBusinessFactory* factory, CFhDatabase* database,
               CurrencyConfiguration* currency, const Properties& properties, const CTaskTime* time) override;
-    std::string GetUnit() const override { return m_strUnit; }
-    // The same without a copy, for a reader of it per unit.
-    const std::string& Unit() const { return m_strUnit; }
+    const std::string& GetUnit() const override { return m_strUnit; }
     CTaskTime* GetTaskTime() const override { return m_pTime.get(); }
     void SetUnit(const char* unit) override;
     // Returns 1.

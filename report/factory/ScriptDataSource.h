@@ -25,7 +25,9 @@ public:
     // settings and a copy of the period.
     virtual void Init(const std::vector<CTable*>& tables, CBusinessFactory* factory, CFhDatabase* database,
                       CurrencyConfiguration* currency, const Properties& properties, const CTaskTime* time) = 0;
-    virtual std::string GetUnit() const = 0;
+    // The current unit's code, valid until the unit changes: read per unit
+    // by a query's fill.
+    virtual const std::string& GetUnit() const = 0;
     // The data source's own copy; null before Init.
     virtual CTaskTime* GetTaskTime() const = 0;
     // Records the unit; nothing is loaded.
