@@ -48,10 +48,13 @@ void RemoveTranslators()
 std::vector<QString> ButtonsOf(unsigned type, const QString& press, int& answer)
 {
     std::vector<QString> texts;
-    QTimer::singleShot(0, [&] {
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
+        if (!box || !box->isVisible())
             return;
+        poll.stop();
         QAbstractButton* pressed = nullptr;
         for (QAbstractButton* button : box->findChild<QDialogButtonBox*>()->buttons()) {
             texts.push_back(button->text());
@@ -63,6 +66,7 @@ std::vector<QString> ButtonsOf(unsigned type, const QString& press, int& answer)
         else
             box->reject();
     });
+    poll.start();
     QtMessageSink sink("测试");
     answer = sink.Show("是否保存?", {}, type);
     return texts;
