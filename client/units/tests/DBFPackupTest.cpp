@@ -128,6 +128,18 @@ std::map<std::string, std::map<std::string, PackRecords>> PackTables(const OpenD
     return tables;
 }
 
+// The bytes of every file of the database folder and its period folder, by
+// the task table the file belongs to ("T03_Float2.tdx" to T03).
+std::map<std::string, std::map<std::string, std::string>> PackFiles(const OpenDemo& demo, const char* name)
+{
+    std::map<std::string, std::map<std::string, std::string>> tables;
+    for (const fs::path& folder : {demo.Root(name), demo.PeriodFolder(name)}) {
+        for (const auto& [file, bytes] : FolderBytes(folder))
+            tables[file.substr(0, file.find_first_of("._"))][file] = bytes;
+    }
+    return tables;
+}
+
 // What a pack leaves in a folder that it should not.
 std::vector<std::string> PackLeftovers(const fs::path& folder)
 {
@@ -146,6 +158,20 @@ TEST(DatabasePack, AKillAtEveryStepLeavesEachTableWholeAndTheNextOpenShowsIt)
 {
     OpenDemo demo;
     ASSERT_TRUE(DeleteRecord(demo.Root(), "FM", "130000"));
+    // Records of the unit that is gone in a table and in its float-row
+    // table: the pack takes them out of both, so the two of different
+    // generations would show.
+    for (const std::string& set : {std::string("T03"), FloatSetName(demo.Table("T03"))}) {
+        const std::string key = set == "T03" ? "130000" : "130000000000001";
+        MnDatabase table;
+        ASSERT_TRUE(table.Open(demo.PeriodFolder().string().c_str(), set.c_str())) << set;
+        if (!table.Find(key.c_str())) {
+            ASSERT_TRUE(table.AddRecord("", "130000")) << set;
+            table.SetKeyFields(key);
+            ASSERT_TRUE(table.Update()) << set;
+        }
+        ASSERT_TRUE(table.Close()) << set;
+    }
     demo.CopyDatabase("原样");
     demo.CopyDatabase("打包后");
     const std::vector<CTable*> tables = demo.doc.GetTables();
@@ -156,6 +182,8 @@ TEST(DatabasePack, AKillAtEveryStepLeavesEachTableWholeAndTheNextOpenShowsIt)
     }
     const auto before = PackTables(demo, "原样");
     const auto after = PackTables(demo, "打包后");
+    const auto filesBefore = PackFiles(demo, "原样");
+    const auto filesAfter = PackFiles(demo, "打包后");
     ASSERT_EQ(before.size(), after.size());
     ASSERT_NE(before, after);
 
@@ -197,6 +225,12 @@ TEST(DatabasePack, AKillAtEveryStepLeavesEachTableWholeAndTheNextOpenShowsIt)
         for (const auto& [id, sets] : before) {
             const bool whole = now.count(id) && (now.at(id) == sets || now.at(id) == after.at(id));
             EXPECT_TRUE(whole) << id << " after a kill at step " << step;
+        }
+        // Each table's files are of one generation.
+        const auto files = PackFiles(demo, "演示数据");
+        for (const auto& [id, bytes] : filesBefore) {
+            const bool one = files.count(id) && (files.at(id) == bytes || files.at(id) == filesAfter.at(id));
+            EXPECT_TRUE(one) << id << "'s files after a kill at step " << step;
         }
         if (reachedTheEnd) {
             EXPECT_EQ(now, after);
