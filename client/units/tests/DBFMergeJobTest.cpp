@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -281,11 +282,21 @@ TEST(DatabaseMerge, AnAttachmentThatCannotBeCopiedWholeFailsTheMergeAndLeavesNoP
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure was not reported with its file";
     // No part of the file, and nothing that a later merge would take for it.
-    EXPECT_TRUE(fs::is_empty(into));
+    const auto names = [](const fs::path& folder) {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    for (const std::string& name : names(into))
+        EXPECT_TRUE(name != "大.bin" && name[0] != '.') << name;
 
+    // What a copy killed before its rename leaves goes with the next copy.
+    std::ofstream(into / ".大.bin.Ab12Cd") << "part";
     RecordingMessageSink sink;
     ASSERT_TRUE(f.Merge("演示数据", "目标"));
     EXPECT_TRUE(sink.Texts().empty());
     std::ifstream copied(into / "大.bin", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), big);
+    EXPECT_EQ(names(into), names(from));
 }
