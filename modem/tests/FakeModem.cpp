@@ -85,6 +85,13 @@ void FakeModem::Inject(int peer, const QByteArray& bytes)
     Send(peer, bytes);
 }
 
+void FakeModem::ReleaseRing()
+{
+    if (m_nHeldRing >= 0)
+        Send(m_nHeldRing, "\r\nRING\r\n");
+    m_nHeldRing = -1;
+}
+
 void FakeModem::DropCall()
 {
     m_bOnline = false;
@@ -128,7 +135,11 @@ void FakeModem::Command(int peer, const QByteArray& line)
 {
     if (line.startsWith("ATDT")) {
         const int other = 1 - peer;
-        for (int ring = 0; ring < 2; ++ring)
+        const int rings = m_bHoldRing ? 1 : 2;
+        if (m_bHoldRing)
+            m_nHeldRing = other;
+        m_bHoldRing = false;
+        for (int ring = 0; ring < rings; ++ring)
             QTimer::singleShot(m_nRingInterval * (ring + 1), m_peers[other].reader.get(),
                                [this, other] { Send(other, "\r\nRING\r\n"); });
         return;

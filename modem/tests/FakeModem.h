@@ -41,6 +41,9 @@ public:
     // Carrier lost: CD off at both ends and "NO CARRIER" to both.
     void DropCall();
     void SetRingInterval(int ms) { m_nRingInterval = ms; }
+    // The second ring of the next call waits for ReleaseRing.
+    void HoldSecondRing() { m_bHoldRing = true; }
+    void ReleaseRing();
 
 private:
     class PeerStatus;
@@ -64,4 +67,6 @@ private:
     Peer m_peers[2];
     bool m_bOnline = false;
     int m_nRingInterval = 1;
+    bool m_bHoldRing = false;
+    int m_nHeldRing = -1;  // the peer whose second ring waits
 };

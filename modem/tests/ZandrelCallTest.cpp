@@ -153,12 +153,14 @@ protected:
 TEST_F(ZandrelCall, DialAnswerSendHangUpAndCallBack)
 {
     EXPECT_EQ(Status(A()), "就绪");
-    m_modem.SetRingInterval(40);
+    m_modem.HoldSecondRing();
     A().findChild<QLineEdit*>("1000")->setText("5551234");
     Button(A(), "1001")->click();
     EXPECT_EQ(Status(A()), "正在连接远程主机:5551234");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Status(B()) == "收到远程连接请求"; }, 5000));
+    QTest::qWait(5);
     EXPECT_FALSE(m_modem.Written(1).contains("ATA"));
+    m_modem.ReleaseRing();
     ASSERT_TRUE(QTest::qWaitFor([&] { return A().IsConnected() && B().IsConnected(); }, 5000));
     EXPECT_TRUE(m_modem.Written(0).startsWith("ATSO=3E1Q0M0\r\nATDT5551234\r\n"));
     EXPECT_EQ(m_modem.Written(1), QByteArray("ATA\r\n"));
@@ -192,7 +194,6 @@ TEST_F(ZandrelCall, DialAnswerSendHangUpAndCallBack)
     EXPECT_FALSE(Button(B(), "1006")->isEnabled());
 
     // The second call of the run goes the other way.
-    m_modem.SetRingInterval(1);
     Call(1, "42");
     const QByteArray back = Pattern(1500);
     Send(1, Source("back.dat", back));
