@@ -123,6 +123,21 @@ TEST_F(UnitTreeTest, SelectsByCodeOpeningTheLevelsAbove)
     }
 }
 
+TEST_F(UnitTreeTest, AnEmptyCodeSelectsTheInventoryWhenItIsShown)
+{
+    CUnitTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(&parent, 0, false));
+    tree.BuildTree(&units, true);
+    ASSERT_EQ(tree.SelectOneItem("0201000000"), 1);
+    EXPECT_EQ(tree.SelectOneItem(""), 1);
+    const char* selected = tree.GetSelCode();
+    EXPECT_STREQ(selected ? selected : "", "0000000000");
+    EXPECT_EQ(tree.SelectOneItem(""), 1) << "already selected";
+    // Zeros named as a code are still not walked to.
+    ASSERT_EQ(tree.SelectOneItem("0201000000"), 1);
+    EXPECT_EQ(tree.SelectOneItem("0000000000"), 0);
+}
+
 TEST_F(UnitTreeTest, ImageOfANatureOrOfAParent)
 {
     EXPECT_EQ(CUnitTreeCtrl::GetImageIndex(1, "3"), 6);
