@@ -344,6 +344,9 @@ struct UnitSumBenchTask {
     }
 };
 
+// Apart, so that a profiler can collect it alone.
+__attribute__((noinline)) void RunSum(UnitSumBenchTask& task) { task.Sum(); }
+
 enum SumKind { kIntoEmpty, kAfterChange, kNoChange, kKinds };
 const char* const kKindNames[kKinds] = {"(a) into an empty unit", "(b) after every unit changed",
                                         "(c) nothing changed"};
@@ -388,15 +391,31 @@ SumBenchResult RunSize(int units)
 int main(int argc, char** argv)
 {
     std::vector<int> sizes = {1000, 10000};
+    int profileKind = -1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--large") == 0) {
+        if (std::strncmp(argv[i], "--profile=", 10) == 0 && argv[i][10] >= 'a' && argv[i][10] <= 'c') {
+            profileKind = argv[i][10] - 'a';
+        } else if (std::strcmp(argv[i], "--large") == 0) {
             sizes.push_back(50000);
         } else if (std::strncmp(argv[i], "--units=", 8) == 0) {
             sizes = {std::atoi(argv[i] + 8)};
         } else {
-            std::fprintf(stderr, "usage: unit_sum_bench [--large] [--units=N]\n");
+            std::fprintf(stderr, "usage: unit_sum_bench [--large] [--units=N] [--profile=a|b|c]\n");
             return 2;
         }
+    }
+    // One sum of the kind on the first size, untimed, for a profiler
+    // (callgrind's --toggle-collect=*RunSum*).
+    if (profileKind >= 0) {
+        UnitSumBenchTask task(sizes.front());
+        if (profileKind == kIntoEmpty)
+            task.Restore();
+        else
+            task.Sum();
+        if (profileKind == kAfterChange)
+            task.SetValues(1);
+        RunSum(task);
+        return 0;
     }
     std::map<int, SumBenchResult> results;
     for (int units : sizes) {

@@ -1,7 +1,7 @@
 // A report fill from MariaDB: 100,000 rows of a text key (1,000 distinct
 // keys, fill 2) and 20 DOUBLE columns of numbers of two decimals (as stored
 // money is), run, stored and read through the record source exactly as the
-// asset query fills its designs (MysqlQueryFill), and filled into a list
+// asset query fills its designs (MysqlQueryRows), and filled into a list
 // design whose cells read the columns as globals, against the MariaDB C API
 // storing the same rows, fetching them and converting every number with
 // strtod. Each cell only names its column, so after the first row the
@@ -31,7 +31,7 @@
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportTemplate.h"
 #include "reportengine/mysql/CScriptMysqlppEngine.h"
-#include "reportengine/mysql/MysqlStoredResult.h"
+#include "reportengine/mysql/MysqlQueryRows.h"
 #include "reportengine/mysql/MysqlppReportDatasource.h"
 #include "script/JSScriptRuntime.h"
 #include "script/ScriptEngine.h"
@@ -140,16 +140,12 @@ struct MysqlFillResult {
     double sum = 0;  // of its numbers
 };
 
-// As the asset query fills a design: the statement stored through mysql++
-// and read by the record source.
+// As the asset query fills a design (MysqlQueryRows).
 MysqlFillResult MysqlFillOurs()
 {
     MysqlFillSetup& setup = MysqlFill();
-    mysqlpp::Query statement = setup.connection.query(kMysqlFillSelect);
-    mysqlpp::StoreQueryResult result = statement.store();
-    if (!result)
-        return {};
-    MysqlppReportDatasource source(&result);
+    MysqlQueryRows rows(setup.connection, kMysqlFillSelect);
+    MysqlppReportDatasource& source = rows.Source();
     CScriptMysqlppEngine engine;
     if (!engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), &source))
         return {};
@@ -167,12 +163,9 @@ MysqlFillResult MysqlFillOurs()
 MysqlFillResult MysqlFillChecked()
 {
     MysqlFillSetup& setup = MysqlFill();
-    mysqlpp::Query statement = setup.connection.query(kMysqlFillSelect);
-    mysqlpp::StoreQueryResult result = statement.store();
+    MysqlQueryRows rows(setup.connection, kMysqlFillSelect);
+    MysqlppReportDatasource& source = rows.Source();
     MysqlFillResult filled;
-    if (!result)
-        return filled;
-    MysqlppReportDatasource source(&result);
     CScriptMysqlppEngine engine;
     if (!engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), &source))
         return filled;
