@@ -8,6 +8,7 @@
 
 #include "client/app/doc/TaskDataReloader.h"
 #include "client/app/doc/TaskDocumentHost.h"
+#include "client/app/doc/UnitDataGuard.h"
 #include "platform/ui/MessageSink.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/unit/ITreeNodeBuilder.h"
@@ -15,7 +16,9 @@
 
 void CQuorbinDoc::OnUploadData()
 {
-    if (!SaveModifiedUnit())
+    // Saved or dropped by the user's word: the database closes below.
+    CUnitDataGuard guard(this);
+    if (!guard.IsAllowed())
         return;
     if (!EnterDataMode(m_nMode))
         return;
@@ -39,6 +42,8 @@ void CQuorbinDoc::OnUploadData()
     ClearAllTables();
     (void)SendToUnitPanes(1129, 0, 1);
     CTaskDataReloader reloader(this);
+    if (!reloader.IsAllowed())
+        return;
     std::list<std::string> keys;
     if (IUnitTreeBuilder* builder = GetUnitTreeBuilder()) {
         std::vector<ITreeNodeBuilder::Node*> nodes;

@@ -37,19 +37,23 @@ namespace {
 
 using UnitSaveFiles = std::map<std::string, std::string>;
 
-// Every file of the current database that holds records (tables, memos,
-// indexes), whole; what the batch audit writes beside them is no record.
+// Every file of the current database that holds records or attachments,
+// whole. Indexes (".tdx") reach the disk when the database closes and the
+// display order (".tcx") is written then; neither holds a unit's figures,
+// and what the batch audit writes beside the tables is no record either.
 UnitSaveFiles StoredRecords(CQuorbinDoc& doc)
 {
     UnitSaveFiles files;
     const fs::path root = doc.GetCurrentDatabase()->GetDBRootPath();
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file() || entry.path().filename() == "AuditError.txt")
+        const fs::path& path = entry.path();
+        if (!entry.is_regular_file() || path.filename() == "AuditError.txt" || path.extension() == ".tdx" ||
+            path.extension() == ".tcx")
             continue;
-        std::ifstream in(entry.path(), std::ios::binary);
+        std::ifstream in(path, std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
-        files[fs::relative(entry.path(), root).string()] = bytes.str();
+        files[fs::relative(path, root).string()] = bytes.str();
     }
     return files;
 }
@@ -264,6 +268,7 @@ TEST(TaskUnitSave, EverySavePathChecksTheCoverKeys)
         {"closing question",
          [](UnitSaveTask& t) {
              t.sink.Answer(IDYES);
+             t.sink.Answer(IDOK);  // the refusal's own message
              t.sink.Answer(IDNO);  // "数据存盘失败,还要退出吗?"
              return t.doc.SaveModified();
          }},
@@ -280,6 +285,12 @@ TEST(TaskUnitSave, EverySavePathChecksTheCoverKeys)
              return ScriptedDialog<CSheetDataBaseCombine>::Calls() == 1;
          }},
         {"CloseDatabase", [](UnitSaveTask& t) { return t.doc.CloseDatabase() == 1; }},
+        {"money unit",
+         [](UnitSaveTask& t) {
+             t.host.moneyIndex = 1;  // 千元
+             t.doc.OnCurrencyUnitExecute();
+             return !t.doc.GetCoverTable()->GetTableDataModified();
+         }},
     };
     for (const Path& path : paths) {
         SCOPED_TRACE(path.name);
