@@ -77,7 +77,8 @@ public:
     void OnSelectUnits();
     // The displayed units set inside the unit data guard: the current
     // unit's edits are saved or dropped by the user's word first, and the
-    // unit is current again afterwards. 0 when the user stays.
+    // unit is current again afterwards when it is still shown. 0 when the
+    // user stays.
     int SetSelUnits(std::set<std::string>& units) override;
 
     // --- units: adding, deleting and saving (QuorbinDocUnits.cpp) --------

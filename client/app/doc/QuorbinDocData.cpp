@@ -307,9 +307,19 @@ void CQuorbinDoc::OnSelectUnits()
 
 int CQuorbinDoc::SetSelUnits(std::set<std::string>& units)
 {
-    // The panes drop the current unit while they are built again.
-    CUnitDataGuard guard(this);
-    if (!guard.IsAllowed())
-        return 0;
-    return CFhBaseDoc::SetSelUnits(units);
+    {
+        // The panes drop the current unit while they are built again.
+        CUnitDataGuard guard(this);
+        if (!guard.IsAllowed())
+            return 0;
+        (void)CFhBaseDoc::SetSelUnits(units);
+    }
+    // A unit the panes no longer show is current no more (its edits were
+    // saved or dropped above).
+    if (!m_selUnits.empty() && !m_strCurUnitKey.empty() && !m_selUnits.count(m_strCurUnitKey)) {
+        SetCurrentUnitKey("");
+        ClearAllTables();
+        UpdateAllViews(nullptr, 3);
+    }
+    return 1;
 }

@@ -1,8 +1,8 @@
 // Command 33647 "上报数据(&D)...": the upload wizard over the current
 // database. The database is opened again without the class-item display
 // while the wizard reads it, and with the task's setting afterwards; the
-// edits of the current unit are saved, or the user stays, before anything
-// is closed.
+// edits of the current unit are saved or dropped by the user's word (or the
+// user stays) before anything is closed.
 
 #include "client/app/doc/QuorbinDoc.h"
 

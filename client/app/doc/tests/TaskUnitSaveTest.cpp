@@ -285,6 +285,13 @@ TEST(TaskUnitSave, EverySavePathChecksTheCoverKeys)
              return ScriptedDialog<CSheetDataBaseCombine>::Calls() == 1;
          }},
         {"CloseDatabase", [](UnitSaveTask& t) { return t.doc.CloseDatabase() == 1; }},
+        // The main frame closes the database before a query window opens.
+        {"query window", [](UnitSaveTask& t) { return t.doc.GetFrameDocument().CloseDatabase(); }},
+        {"class items",
+         [](UnitSaveTask& t) {
+             t.doc.OnDisplayLkx();
+             return !t.doc.GetCoverTable()->GetTableDataModified();
+         }},
         {"money unit",
          [](UnitSaveTask& t) {
              t.host.moneyIndex = 1;  // 千元
