@@ -368,8 +368,7 @@ TEST(TaskUnitSave, AFailedSaveKeepsTheEditsAndIsReported)
     task.sink.Answer(IDYES);
     task.sink.Answer(IDNO);
     EXPECT_FALSE(task.doc.SaveModified());
-    EXPECT_EQ(task.sink.Texts(),
-              (std::vector<std::string>{"数据已经改变,需要存盘吗?", "数据存盘失败,还要退出吗?"}));
+    EXPECT_EQ(task.sink.Texts(), (std::vector<std::string>{"数据已经改变,需要存盘吗?", "数据存盘失败,还要退出吗?"}));
     EXPECT_EQ(task.Cell(), 555);
 
     // The unit panes ask before the figures would go.
@@ -404,7 +403,9 @@ TEST(TaskUnitSave, DisplayedUnitsAndTheMergeAskFirstAndBringTheUnitBack)
              EXPECT_TRUE(t.Run(1156));
              CDlgUnitSel::s_pRunner = nullptr;
          },
-         [](UnitSaveTask& t) { return t.doc.GetSelUnits() == std::set<std::string>{"110000", "120000"}; }},
+         [](UnitSaveTask& t) {
+             return t.doc.GetSelUnits() == std::set<std::string>{"110000", "120000"};
+         }},
         {"40530",
          [](UnitSaveTask& t) {
              t.doc.GetSelUnits() = {"120000"};

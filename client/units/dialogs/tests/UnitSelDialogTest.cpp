@@ -370,8 +370,9 @@ TEST(UnitSelDialog, ClearingTheCurrentUnitEmptiesItsTables)
     s.dialog.m_setSelUnits = {"110000"};
     s.demo.sink.Answer(IDYES);
     s.dialog.OnBtnClearData();
-    EXPECT_EQ(s.demo.sink.Texts(), (std::vector<std::string>{
-                                       "数据清除后将不能恢复!!\n\n你确实要清除选择的1个单位的数据吗?", "数据清除成功!"}));
+    const std::vector<std::string> asked = {"数据清除后将不能恢复!!\n\n你确实要清除选择的1个单位的数据吗?",
+                                            "数据清除成功!"};
+    EXPECT_EQ(s.demo.sink.Texts(), asked);
     EXPECT_EQ(Figure(balance->GetCellValue(1, 2)), 0);
     EXPECT_FALSE(balance->GetTableDataModified());
 
