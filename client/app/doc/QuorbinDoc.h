@@ -75,6 +75,11 @@ public:
     void OnSetTaskTime();
     void OnDisplayLkx();
     void OnSelectUnits();
+    // The displayed units set inside the unit data guard: the current
+    // unit's edits are saved or dropped by the user's word first, and the
+    // unit is current again afterwards when it is still shown. 0 when the
+    // user stays.
+    int SetSelUnits(std::set<std::string>& units) override;
 
     // --- units: adding, deleting and saving (QuorbinDocUnits.cpp) --------
     void OnAddUnit();
@@ -94,8 +99,11 @@ public:
     bool CanSwitchInput() const { return m_nMode == 1 || m_nMode == 3; }
     int HasReportTypeField() const { return m_codeDef.GetReportTypeFieldName().empty() ? 0 : 1; }
     int GetFloatRows() const { return m_options.nFloatRows; }
-    // Lets every table with a model save the current unit.
-    int SaveUnitData();
+    // The save of command 40709 without its message: the unit being added
+    // is created from its cover, the current unit saves its modified tables
+    // after the cover's key checks. Every path that saves the current unit
+    // takes it.
+    int SaveUnitData() override;
 
     TaskOptions& GetOptions() { return m_options; }
     int GetMode() const { return m_nMode; }

@@ -5,6 +5,7 @@
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/TaskDataReloader.h"
 #include "client/app/doc/TaskDocumentHost.h"
+#include "client/app/doc/UnitDataGuard.h"
 #include "client/units/UnitTreeBuilerFactory.h"
 #include "client/units/dbmaint/DBSelectDlg.h"
 #include "client/units/dbmaint/DBSplitSheet.h"
@@ -96,6 +97,8 @@ int CQuorbinDoc::PrepareDatabase()
 void CQuorbinDoc::ReopenDatabaseForPeriod()
 {
     CTaskDataReloader reloader(this);
+    if (!reloader.IsAllowed())
+        return;
     (void)SendToUnitPanes(1129, 0, 1);
     (void)CloseDatabase();
     if (!m_pCurDatabase) {
@@ -178,6 +181,8 @@ void CQuorbinDoc::OnInputState()
 void CQuorbinDoc::OnDatabaseManage()
 {
     CTaskDataReloader reloader(this);
+    if (!reloader.IsAllowed())
+        return;
     SetCurrentUnitKey("");
     UpdateAllViews(nullptr, 1);
     (void)SendToUnitPanes(1129, 0, 1);
@@ -245,8 +250,12 @@ void CQuorbinDoc::OnSetTaskTime()
     std::unique_ptr<CTaskTime> chosen = m_pTaskTimeManager->getTaskTime(dialog.m_selTaskTime->toString().c_str());
     if (!chosen)
         return;
-    // The edits of the period left are its own: saved before it goes.
-    (void)SaveAllTables();
+    // The edits of the period left are its own: saved before it goes, or
+    // the period stays.
+    if (!SaveUnitData()) {
+        (void)MessageBox("保存数据失败!", {}, MB_OK | MB_ICONERROR);
+        return;
+    }
     SetCurrentTaskTime(std::move(chosen));
     (void)SaveTaskInfo();
     if (m_nMode == 1 || m_nMode == 3)
@@ -259,6 +268,12 @@ void CQuorbinDoc::OnDisplayLkx()
 {
     if (!m_pConfig)
         return;
+    // The database opens again: the edits are saved first, or nothing
+    // changes.
+    if (!SaveUnitData()) {
+        (void)MessageBox("保存数据失败!", {}, MB_OK | MB_ICONERROR);
+        return;
+    }
     const bool lkx = !m_pConfig->GetBool("display.lkx", false);
     m_pConfig->SetString("display.lkx", lkx ? "true" : "false");
     if (!m_pConfig->Save())
@@ -288,4 +303,23 @@ void CQuorbinDoc::OnSelectUnits()
     }
     if (dialog.DoModal() == IDOK)
         SetSelUnits(dialog.selUnits);
+}
+
+int CQuorbinDoc::SetSelUnits(std::set<std::string>& units)
+{
+    {
+        // The panes drop the current unit while they are built again.
+        CUnitDataGuard guard(this);
+        if (!guard.IsAllowed())
+            return 0;
+        (void)CFhBaseDoc::SetSelUnits(units);
+    }
+    // A unit the panes no longer show is current no more (its edits were
+    // saved or dropped above).
+    if (!m_selUnits.empty() && !m_strCurUnitKey.empty() && !m_selUnits.count(m_strCurUnitKey)) {
+        SetCurrentUnitKey("");
+        ClearAllTables();
+        UpdateAllViews(nullptr, 3);
+    }
+    return 1;
 }

@@ -13,6 +13,7 @@
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/TaskDataReloader.h"
 #include "client/app/doc/TaskDocumentHost.h"
+#include "client/app/doc/UnitDataGuard.h"
 #include "client/units/dbmaint/DlgExtractFM.h"
 #include "client/units/dbmaint/PackupSheet.h"
 #include "client/units/dbmaint/SheetDataBaseCombine.h"
@@ -126,6 +127,8 @@ void CQuorbinDoc::OnExtractLastPeriod()
     if (MessageBox("提取上期数据会覆盖本期数据，请问继续吗？", {}, MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
     CTaskDataReloader reloader(this);
+    if (!reloader.IsAllowed())
+        return;
     (void)SendToUnitPanes(1129, 0, 1);
     (void)CloseDatabase();
     SetCurrentUnitKey("");
@@ -153,6 +156,12 @@ std::string CQuorbinDoc::GetCurrentDatabaseText()
 
 void CQuorbinDoc::OnMergeDatabases()
 {
+    // The merge reads other units through the tables: the current unit's
+    // edits are saved or dropped first, and the unit is current again
+    // afterwards.
+    CUnitDataGuard guard(this);
+    if (!guard.IsAllowed())
+        return;
     SetCurrentUnitKey("");
     UpdateAllViews(nullptr, 1);
     (void)SendToUnitPanes(1129, 0, 1);
@@ -208,6 +217,10 @@ void CQuorbinDoc::OnReceiveData()
     }
     {
         CTaskDataReloader reloader(this);
+        if (!reloader.IsAllowed()) {
+            (void)progress.DestroyWindow();
+            return;
+        }
         SetCurrentUnitKey("");
         UpdateAllViews(nullptr, 1);
         (void)SendToUnitPanes(1129, 0, 1);
@@ -227,6 +240,8 @@ void CQuorbinDoc::OnReorganiseDatabase()
         return;
     }
     CTaskDataReloader reloader(this);
+    if (!reloader.IsAllowed())
+        return;
     (void)SendToUnitPanes(1129, 0, 1);
     (void)CloseDatabase();
     SetCurrentUnitKey("");

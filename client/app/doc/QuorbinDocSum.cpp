@@ -143,6 +143,10 @@ void CQuorbinDoc::OnCompleteSum()
     dialog.m_nCodeLength = m_pUnitManager->GetKeyLen() - 1;
     if (dialog.DoModal() == IDOK) {
         CTaskDataReloader reloader(this);
+        if (!reloader.IsAllowed()) {
+            RestoreSumReadOnly();
+            return;
+        }
         const std::string code = dialog.m_strCode + "7";
         bool present = true;
         if (m_pUnitManager->IsUnitExisted(code.c_str()))
@@ -189,6 +193,10 @@ void CQuorbinDoc::OnSelectSum()
         const bool toSuperior = dialog.m_bToSuperior != 0;
         const std::string code = dialog.m_strCode + (toSuperior ? "9" : "H");
         CTaskDataReloader reloader(this);
+        if (!reloader.IsAllowed()) {
+            RestoreSumReadOnly();
+            return;
+        }
         bool present = true;
         if (m_pUnitManager->IsUnitExisted(code.c_str()))
             (void)m_pUnitManager->SetUnitName(code.c_str(), dialog.m_strName.c_str());
@@ -235,6 +243,10 @@ void CQuorbinDoc::OnNodeSum()
         return;
     }
     CTaskDataReloader reloader(this);
+    if (!reloader.IsAllowed()) {
+        RestoreSumReadOnly();
+        return;
+    }
     MnNodeSumDlg dialog;
     dialog.m_pDocument = this;
     dialog.m_pUnitTreeBuilder = GetUnitTreeBuilder();
