@@ -161,12 +161,11 @@ int CZipArchive::GetCount(bool onlyFiles) const
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (!onlyFiles)
         return static_cast<int>(count);
+    // Decided on the decoded name: a GBK name may end in the trail byte 0x5C.
     int files = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* raw = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        if (raw && !ZipEndsWithSeparator(raw))
+    for (zip_int64_t i = 0; i < count; ++i)
+        if (!ZipEndsWithSeparator(ZipDecodedName(archive, static_cast<zip_uint64_t>(i))))
             ++files;
-    }
     return files;
 }
 

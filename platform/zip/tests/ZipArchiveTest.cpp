@@ -109,6 +109,40 @@ TEST(ZipArchive, WritesGbkNamesThatPeersAndReadersAgreeOn)
     EXPECT_EQ(ZipTestNames(other), std::vector<std::string>{"涓b"});
 }
 
+// A file is no folder for its GBK bytes: "淺" ends in the byte 0x5C, which
+// is "\" only in a name read byte by byte. Folder entries end in "/" or, from
+// a peer, in "\".
+TEST(ZipArchive, CountsFilesByTheirDecodedNames)
+{
+    TempDir dir;
+    fs::create_directories(dir.path / "演示数据");
+    const std::string archive = dir / "count.zip";
+    {
+        CZipArchive zip;
+        zip.Open(archive);
+        CZipMemFile bytes;
+        bytes.Write("x", 1);
+        zip.AddNewFile(dir / "演示数据", "演示数据");
+        zip.AddNewFile(bytes, "演示数据/淺");
+        zip.AddNewFile(bytes, "淺");
+        zip.Close();
+    }
+    CZipArchive read;
+    read.Open(archive, CZipArchive::zipOpenReadOnly);
+    EXPECT_EQ(read.GetCount(), 3);
+    EXPECT_EQ(read.GetCount(true), 2);
+    read.Close();
+
+    const std::string peer = dir / "peer.zip";
+    int error = 0;
+    zip_t* z = zip_open(peer.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_file_add(z, "folder\\", zip_source_buffer(z, "", 0, 0), ZIP_FL_ENC_RAW);
+    zip_file_add(z, "淺", zip_source_buffer(z, "b", 1, 0), ZIP_FL_ENC_UTF_8);
+    ASSERT_EQ(zip_close(z), 0);
+    read.Open(peer, CZipArchive::zipOpenReadOnly);
+    EXPECT_EQ(read.GetCount(true), 1);
+}
+
 TEST(ZipArchive, ReportsEachEntryToTheCallbackAndStopsWhenItSaysSo)
 {
     TempDir dir;
