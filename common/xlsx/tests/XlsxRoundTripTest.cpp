@@ -107,21 +107,21 @@ TEST_F(WrittenTable, ReadsBackWithMergesFormatsSizesAndValues)
         const auto found = at.find({row, column});
         return found != at.end() ? found->second : &missing;
     };
-    EXPECT_EQ(At(0, 0)->text, "标题");
+    EXPECT_EQ(book.TextOf(*At(0, 0)), "标题");
     EXPECT_EQ(At(0, 1)->kind, Xlsx::SheetCell::Empty);  // covered: format only
     EXPECT_EQ(At(1, 0)->kind, Xlsx::SheetCell::Number);
     EXPECT_EQ(book.FormatOf(*At(1, 0)).numFormat, "0_ ");
     EXPECT_DOUBLE_EQ(At(1, 1)->number, 3.5);
     EXPECT_EQ(book.FormatOf(*At(1, 1)).numFormat, "0.00_ ");
     EXPECT_EQ(At(1, 2)->kind, Xlsx::SheetCell::String);  // "@" keeps "007"
-    EXPECT_EQ(At(1, 2)->text, "007");
+    EXPECT_EQ(book.TextOf(*At(1, 2)), "007");
     EXPECT_EQ(book.FormatOf(*At(1, 2)).numFormat, "@");
     EXPECT_EQ(At(1, 3)->kind, Xlsx::SheetCell::Number);  // a date value
     EXPECT_DOUBLE_EQ(At(1, 3)->number, 45351);
     EXPECT_EQ(book.FormatOf(*At(1, 3)).numFormat, "yyyy-m-d");
     EXPECT_EQ(book.FormatOf(*At(1, 4)).numFormat, "@");  // not stored
-    EXPECT_EQ(At(1, 4)->text, "8");
-    EXPECT_EQ(At(1, 26)->text, "aa");
+    EXPECT_EQ(book.TextOf(*At(1, 4)), "8");
+    EXPECT_EQ(book.TextOf(*At(1, 26)), "aa");
     EXPECT_DOUBLE_EQ(sheet.RowPoints(0), 20);
     EXPECT_DOUBLE_EQ(sheet.ColumnChars(0), 16);
 
@@ -169,7 +169,7 @@ TEST_F(WrittenTable, RowsAndColumnsLeftOutAsTheCellsOfThemWouldBe)
         EXPECT_TRUE(Xlsx::ReadWorkbook(path, book, error)) << error;
         std::vector<std::tuple<int, int, int, std::string, double>> cells;
         for (const Xlsx::SheetCell& cell : book.sheets.at(0).cells)
-            cells.emplace_back(cell.row, cell.column, cell.kind, cell.text, cell.number);
+            cells.emplace_back(cell.row, cell.column, cell.kind, book.TextOf(cell), cell.number);
         return std::make_tuple(cells, book.sheets.at(0).merges.size(), never.steps);
     };
     Xlsx::ExportOptions byCell = Options(), byLine = Options();
