@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "platform/fs/SaveSteps.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Text.h"
 #include "platform/zip/ZipCallback.h"
@@ -211,6 +213,41 @@ TEST(ZipArchive, FailuresLeaveNoFileAndTheOldOneUnchanged)
     CZipArchive read;
     read.Open(dir / "empty.zip", CZipArchive::zipOpenReadOnly);
     EXPECT_EQ(read.GetCount(), 0);
+}
+
+// Killed before its rename, a write leaves the old archive and its fresh
+// folder beside it (with libzip's file inside); the next good write of the
+// archive removes the folder, and never one that a running write holds.
+TEST(ZipArchive, AWriteAfterAKilledOneLeavesNoTemporaryName)
+{
+    TempDir dir;
+    WriteFile(dir / "a", std::string(100000, 'a'));
+    WriteFile(dir / "p.fdt", "old package");
+    auto write = [&dir](const std::string& entry) {
+        CZipArchive zip;
+        zip.Open(dir / "p.fdt");
+        zip.AddNewFile(dir / "a", entry);
+        zip.Close();
+    };
+    EXPECT_EXIT(
+        {
+            SaveSteps::SetTestHook([](const char* step) {
+                if (std::string(step) == "zip.rename")
+                    ::raise(SIGKILL);
+            });
+            write("killed");
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(ReadFile(dir / "p.fdt"), "old package");
+    const auto left = ZipTestOthers(dir.path, {"a", "p.fdt"});
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind("p.fdt.zip", 0), 0u);
+    EXPECT_EQ(left[0].size(), std::string("p.fdt.zipXXXXXX").size());
+    EXPECT_TRUE(fs::is_regular_file(dir.path / left[0] / "p.fdt"));
+
+    write("good");
+    EXPECT_EQ(ZipTestNames(dir / "p.fdt"), std::vector<std::string>{"good"});
+    EXPECT_EQ(ZipTestOthers(dir.path, {"a", "p.fdt"}), std::vector<std::string>{});
 }
 
 TEST(ZipPlatform, RemovesFilesOnlyAndNeverSpans)
