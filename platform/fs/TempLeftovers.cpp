@@ -79,13 +79,20 @@ bool LeftoverBeforeStart(const struct stat& st)
            (st.st_mtim.tv_sec == start.tv_sec && st.st_mtim.tv_nsec < start.tv_nsec);
 }
 
-void LeftoverRemoveIn(int dirFd, const std::string& prefix, bool staleOnly)
+// Names of a prefix and six characters, or of a template.
+struct LeftoverNames {
+    std::string text;
+    bool isTemplate;
+    bool Match(const std::string& name) const { return isTemplate ? MatchesTemplate(name, text) : IsTempName(name, text); }
+};
+
+void LeftoverRemoveIn(int dirFd, const LeftoverNames& names, bool staleOnly)
 {
     std::vector<std::string> candidates;
     if (const int copy = ::dup(dirFd); copy >= 0) {
         if (DIR* dir = ::fdopendir(copy)) {
             while (const dirent* entry = ::readdir(dir))
-                if (IsTempName(entry->d_name, prefix))
+                if (names.Match(entry->d_name))
                     candidates.push_back(entry->d_name);
             ::closedir(dir);
         } else {
@@ -115,12 +122,12 @@ void LeftoverRemoveIn(int dirFd, const std::string& prefix, bool staleOnly)
     }
 }
 
-void LeftoverRemoveFolder(const std::string& folder, const std::string& prefix, bool staleOnly)
+void LeftoverRemoveFolder(const std::string& folder, const LeftoverNames& names, bool staleOnly)
 {
     const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return;
-    LeftoverRemoveIn(dirFd, prefix, staleOnly);
+    LeftoverRemoveIn(dirFd, names, staleOnly);
     ::close(dirFd);
 }
 
@@ -165,19 +172,39 @@ bool Hold(int fd, const std::string& path)
            && held.st_ino == named.st_ino;
 }
 
+bool MatchesTemplate(const std::string& name, const std::string& pattern)
+{
+    static const std::string kRun = "XXXXXX";
+    if (name.size() != pattern.size())
+        return false;
+    for (std::size_t i = 0; i < pattern.size();) {
+        if (pattern.compare(i, kRun.size(), kRun) == 0) {
+            for (std::size_t j = i; j < i + kRun.size(); ++j)
+                if (!LeftoverIsAlnum(name[j]))
+                    return false;
+            i += kRun.size();
+        } else if (name[i] != pattern[i]) {
+            return false;
+        } else {
+            ++i;
+        }
+    }
+    return true;
+}
+
 void Remove(const std::string& folder, const std::string& prefix)
 {
-    LeftoverRemoveFolder(folder, prefix, false);
+    LeftoverRemoveFolder(folder, {prefix, false}, false);
 }
 
 void RemoveAt(int dirFd, const std::string& prefix)
 {
-    LeftoverRemoveIn(dirFd, prefix, false);
+    LeftoverRemoveIn(dirFd, {prefix, false}, false);
 }
 
-void RemoveStale(const std::string& folder, const std::string& prefix)
+void RemoveStale(const std::string& folder, const std::string& pattern)
 {
-    LeftoverRemoveFolder(folder, prefix, true);
+    LeftoverRemoveFolder(folder, {pattern, true}, true);
 }
 
 int CreateFile(const std::string& folder, const std::string& prefix, std::string& path)

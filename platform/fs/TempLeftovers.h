@@ -26,9 +26,14 @@ PLATFORM_API bool IsTempName(const std::string& name, const std::string& prefix)
 PLATFORM_API void Remove(const std::string& folder, const std::string& prefix);
 // The same in the folder open as dirFd (which stays open).
 PLATFORM_API void RemoveAt(int dirFd, const std::string& prefix);
-// As Remove, and only entries last modified before this process started
-// (or was forked).
-PLATFORM_API void RemoveStale(const std::string& folder, const std::string& prefix);
+// Whether the name is what mkstemp makes of the template: each "XXXXXX" of
+// it six letters or digits, the rest as it is.
+PLATFORM_API bool MatchesTemplate(const std::string& name, const std::string& pattern);
+// As Remove, for names of the template ("xmlXXXXXX", and
+// "xmlXXXXXX.zipXXXXXX" for the work folder of an archive written to such
+// a file), and only entries last modified before this process started (or
+// was forked).
+PLATFORM_API void RemoveStale(const std::string& folder, const std::string& pattern);
 
 // Takes the lock a save holds on its temporary file or folder (an open
 // descriptor of it), and checks that the path still names that descriptor:

@@ -144,19 +144,24 @@ TEST(TempLeftovers, StaleNamesOfASharedFolderAreThoseOlderThanTheProcess)
     ZkTest::WriteFile(path("xmlNew004"), "made by another program just now");
     ZkTest::WriteFile(path("xmlOld0055"), "not of the pattern");
     age(path("xmlOld0055"));
+    fs::create_directories(dir.path / "xmlOld006.zipOld007");
+    age(path("xmlOld006.zipOld007"));
+    ZkTest::WriteFile(path("xmlOld0-8"), "not of the pattern");
+    age(path("xmlOld0-8"));
 
-    TempLeftovers::RemoveStale(dir.path.string(), "xml");
-    TempLeftovers::RemoveStale(dir.path.string(), "fdt");
+    TempLeftovers::RemoveStale(dir.path.string(), "xmlXXXXXX");
+    TempLeftovers::RemoveStale(dir.path.string(), "fdtXXXXXX");
+    TempLeftovers::RemoveStale(dir.path.string(), "xmlXXXXXX.zipXXXXXX");
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir.path))
         names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"xmlHeld03", "xmlNew004", "xmlOld0055"}));
+    EXPECT_EQ(names, (std::set<std::string>{"xmlHeld03", "xmlNew004", "xmlOld0055", "xmlOld0-8"}));
 
     // Made before a fork, it is older than the child.
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        TempLeftovers::RemoveStale(dir.path.string(), "xml");
+        TempLeftovers::RemoveStale(dir.path.string(), "xmlXXXXXX");
         _exit(fs::exists(dir.path / "xmlNew004") || !fs::exists(dir.path / "xmlHeld03") ? 1 : 0);
     }
     int status = 0;
