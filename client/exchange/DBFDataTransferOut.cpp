@@ -1,7 +1,7 @@
 // The ".fdt" package: a copy of the current database reduced to the chosen
-// units and tables, built in a fresh folder of the temporary folder (mkdtemp,
-// mode 0700, so no other writer or link shares it) and removed with it after
-// the archive was written or failed.
+// units and tables, built in a fresh folder "fdtXXXXXX" of the temporary
+// folder (mode 0700, so no other writer or link shares it), held while it is
+// used and removed with it after the archive was written or failed.
 
 #include "client/exchange/DataTransferOut.h"
 
@@ -16,6 +16,7 @@
 #include "common/config/Config.h"
 #include "common/fileutil/FileUtil.h"
 #include "dbf/Database.h"
+#include "platform/fs/TempLeftovers.h"
 #include "platform/text/Format.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/task/DfFhTaskInfo.h"
@@ -26,12 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string FdtTempFolder()
-{
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp && *tmp ? tmp : "/tmp";
-}
 
 // A field's text by its name; empty for a field the table lacks.
 std::string FdtFieldText(MnDatabase& table, const char* name)
@@ -47,12 +42,11 @@ std::string FdtFieldText(MnDatabase& table, const char* name)
 // the writer is done, whatever happened.
 struct FdtWorkFolder {
     std::string path;
+    int fd = -1;  // holds the folder's lock
     ~FdtWorkFolder()
     {
-        if (!path.empty()) {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
+        if (fd >= 0)
+            TempLeftovers::Discard(fd, path);
     }
 };
 
@@ -68,16 +62,19 @@ bool CDBFDataTransferOut::Transfer(const char* packagePath)
         return Fail(name);
 
     FdtWorkFolder work;
-    std::string pattern = FdtTempFolder() + "/fdtXXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        return Fail(Format("%s: %s", pattern.c_str(), std::strerror(errno)));
-    work.path = pattern;
+    work.fd = TempLeftovers::CreateFolder(TempFolder(), "fdt", work.path);
+    if (work.fd < 0)
+        return Fail(Format("%s/fdtXXXXXX: %s", TempFolder().c_str(), std::strerror(errno)));
     if (!WriteDatabase(work.path, name))
         return false;
 
     CZipUtil zip;
     zip.m_strTitle = "正在压缩文件...";
-    return zip.CompressFiles(packagePath, {"", work.path + "/" + name + "/"}, m_pProgressBar, m_pStatusText);
+    if (!zip.CompressFiles(packagePath, {"", work.path + "/" + name + "/"}, m_pProgressBar, m_pStatusText))
+        return false;
+    // The work folders that killed writes left.
+    TempLeftovers::RemoveStale(TempFolder(), "fdtXXXXXX");
+    return true;
 }
 
 bool CDBFDataTransferOut::WriteDatabase(const std::string& workFolder, const std::string& name)

@@ -1,6 +1,7 @@
 #include "client/exchange/DataTransferOut.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "client/app/doc/FhBaseDoc.h"
 #include "platform/text/Format.h"
@@ -23,4 +24,10 @@ bool CDataTransferOut::Fail(const std::string& what)
 {
     MessageBox(Format("生成上报数据失败：%s", Text::GbkTruncate(what, 1024).c_str()), {}, MB_OK | MB_ICONERROR);
     return false;
+}
+
+std::string CDataTransferOut::TempFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
 }

@@ -6,7 +6,8 @@
 // lives for one Transfer. A package is complete or absent: Transfer is true
 // only when the package is at its path; on false no new file is there, an
 // old one is as it was, and the reason has been shown. Work files go on
-// every path.
+// every path, and are held while in use (TempLeftovers), so that the next
+// good write removes those a killed one left.
 
 #include <list>
 #include <string>
@@ -40,6 +41,10 @@ protected:
     std::vector<CTable*> SelectedTables() const;
     // Shows "生成上报数据失败：%s" with what failed and returns false.
     static bool Fail(const std::string& what);
+    // The system's temporary folder ($TMPDIR, else /tmp), where the work
+    // files go; a good write removes there what killed writes of its kind
+    // left (TempLeftovers::RemoveStale).
+    static std::string TempFolder();
 };
 
 class CDBFDataTransferOut : public CDataTransferOut {

@@ -1,5 +1,6 @@
 // The ".fap" package: the unit-data XML, written into a temporary file of
-// its own (mode 0600) that goes on every path, then zipped on this thread.
+// its own (mode 0600) that is held while in use and goes on every path,
+// then zipped on this thread.
 
 #include "client/exchange/DataTransferOut.h"
 
@@ -16,6 +17,7 @@
 #include "client/exchange/ZipUtil.h"
 #include "common/config/Config.h"
 #include "common/fileutil/TempFileName.h"
+#include "platform/fs/TempLeftovers.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -35,10 +37,13 @@ namespace {
 
 struct FapTempFile {
     std::string path;
+    int fd = -1;  // holds the file's lock
     ~FapTempFile()
     {
         if (!path.empty())
             ::unlink(path.c_str());
+        if (fd >= 0)
+            ::close(fd);
     }
 };
 
@@ -121,6 +126,9 @@ bool CXMLDataTransferOut::Transfer(const char* packagePath)
     temp.path = CreateTempFileName("xml");
     if (temp.path.empty())
         return false;
+    temp.fd = ::open(temp.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (temp.fd < 0 || !TempLeftovers::Hold(temp.fd, temp.path))
+        return Fail(temp.path);
     {
         FapFileBuffer file(temp.path);
         if (!file.IsOpen()) {
@@ -143,7 +151,13 @@ bool CXMLDataTransferOut::Transfer(const char* packagePath)
     }
     if (auto* label = qobject_cast<QLabel*>(m_pStatusText))
         label->setText(QStringLiteral("压缩文件..."));
-    return WriteArchive(packagePath, temp.path);
+    if (!WriteArchive(packagePath, temp.path))
+        return false;
+    // What killed writes left: XML files, the archives of attachments
+    // ("xmlXXXXXX" too) and the work folders of those archives.
+    TempLeftovers::RemoveStale(TempFolder(), "xmlXXXXXX");
+    TempLeftovers::RemoveStale(TempFolder(), "xmlXXXXXX.zipXXXXXX");
+    return true;
 }
 
 bool CXMLDataTransferOut::WriteArchive(const char* packagePath, const std::string& xmlFile)

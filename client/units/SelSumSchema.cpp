@@ -2,14 +2,24 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "client/units/ContentHandlerSelSumSchemaImpl.h"
 #include "platform/xml/SaxReader.h"
 
 CSelSumSchema::SelSumNode::~SelSumNode()
 {
-    for (SelSumNode* child : children)
-        delete child;
+    // Freed node by node: one call per level would run out of stack on a
+    // deep tree.
+    std::vector<SelSumNode*> pending(children.begin(), children.end());
+    children.clear();
+    while (!pending.empty()) {
+        SelSumNode* node = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), node->children.begin(), node->children.end());
+        node->children.clear();
+        delete node;
+    }
 }
 
 CSelSumSchema::~CSelSumSchema()

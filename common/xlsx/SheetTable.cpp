@@ -207,7 +207,7 @@ bool TableFromSheet(CTable& table, const Workbook& workbook, const Sheet& sheet,
                 cell.SetStyle(style->second);
             }
             if (isString) {
-                (void)table.SetCellValue(row, column, source.text.c_str());
+                (void)table.SetCellValue(row, column, workbook.TextOf(source).c_str());
             } else if (source.kind == SheetCell::Number && cell.GetDataType() == 3) {
                 (void)table.SetCellValue(row, column, DateText(source.number, date1904).c_str());
             } else if (source.kind == SheetCell::Number && plainNumbers) {

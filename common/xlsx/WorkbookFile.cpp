@@ -9,8 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "common/fileutil/FileUtil.h"
 #include "platform/fs/Path.h"
+#include "platform/fs/SaveSteps.h"
 #include "platform/fs/TempLeftovers.h"
 
 namespace Xlsx {
@@ -56,22 +59,10 @@ bool WorkbookFile::Begin(std::string& error)
 {
     // The temporary file stays locked while it is written, so that another
     // save never takes it for the leftover of a killed one.
-    for (int attempt = 0; attempt < 8 && m_fd < 0; ++attempt) {
-        std::string name = Path::Join(FolderOf(m_target), TempPrefix(m_target) + "XXXXXX");
-        m_fd = ::mkstemp(name.data());
-        if (m_fd < 0) {
-            error = m_target + ": " + std::strerror(errno);
-            return false;
-        }
-        if (!TempLeftovers::Hold(m_fd, name)) {
-            ::close(m_fd);
-            m_fd = -1;
-            continue;
-        }
-        m_temp = name;
-    }
+    m_fd = TempLeftovers::CreateFile(FolderOf(m_target), TempPrefix(m_target), m_temp);
     if (m_fd < 0) {
-        error = m_target + ": cannot write";
+        error = m_target + ": " + std::strerror(errno);
+        m_temp.clear();
         return false;
     }
     struct stat old {};
@@ -91,6 +82,12 @@ bool WorkbookFile::Commit(std::string& error)
         Discard();
         return false;
     }
+    // The old file keeps a second name in a held folder beside it, taken
+    // before the new file is renamed over it: a kill at any moment leaves
+    // the old or the new workbook at the path (and the folder for the next
+    // save to remove), never nothing.
+    std::string kept, keptFolder;
+    int keptFd = -1;
     struct stat old {};
     if (::stat(m_target.c_str(), &old) == 0) {
         // A folder in the way is never replaced.
@@ -99,15 +96,29 @@ bool WorkbookFile::Commit(std::string& error)
             Discard();
             return false;
         }
-        // The old file goes to the trash only now, when its successor is
-        // complete; if it cannot, it is replaced by the rename alone.
-        (void)DeleteFileSafely(m_target.c_str());
+        keptFd = TempLeftovers::CreateFolder(FolderOf(m_target), TempPrefix(m_target), keptFolder);
+        if (keptFd >= 0) {
+            kept = keptFolder + "/" + Path::FileName(m_target);
+            std::error_code ec;
+            // Where the file system has no hard links, a copy.
+            if (::link(m_target.c_str(), kept.c_str()) != 0 &&
+                !std::filesystem::copy_file(m_target, kept, ec))
+                kept.clear();
+        }
     }
+    SaveSteps::Reached("xlsx.linked");
     if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
         error = m_target + ": " + std::strerror(errno);
+        TempLeftovers::Discard(keptFd, keptFolder);
         Discard();
         return false;
     }
+    SaveSteps::Reached("xlsx.renamed");
+    // The old workbook goes to the trash now that its successor is in
+    // place; if it cannot, it is gone with the folder.
+    if (!kept.empty())
+        (void)DeleteFileSafely(kept.c_str());
+    TempLeftovers::Discard(keptFd, keptFolder);
     ::close(m_fd);
     m_fd = -1;
     m_temp.clear();

@@ -2,9 +2,11 @@
 
 // The file an export writes: first a temporary file in the target's folder,
 // which becomes the target only once the workbook in it is complete. Then
-// the old target goes to the trash and the new file is renamed into place;
-// a failure or a cancel removes the temporary file and leaves the old target
-// as it was.
+// the new file is renamed over the old target, whose content goes to the
+// trash through a second name taken before; a failure or a cancel removes
+// the temporary file and leaves the old target as it was. A kill at any
+// step leaves the old or the new workbook at the path, and the temporary
+// names that the next save of the target removes.
 
 #include <string>
 
@@ -24,7 +26,7 @@ public:
     // Makes the temporary file; false with the reason when it cannot.
     bool Begin(std::string& error);
     const std::string& TempPath() const { return m_temp; }
-    // Trashes the old target and renames the temporary file into its place.
+    // Renames the temporary file over the target and trashes the old one.
     bool Commit(std::string& error);
     void Discard();
 

@@ -29,18 +29,18 @@ std::string ResolveTarget(const std::string& base, const std::string& target)
 }
 
 // The relationships of a part: id -> (type, resolved target).
-bool ReadRelationships(const Package& package, const std::string& part,
+bool ReadRelationships(Package& package, const std::string& part,
                        std::map<std::string, std::pair<std::string, std::string>>& relations, std::string& error)
 {
     const std::size_t slash = part.rfind('/');
     const std::string name = (slash == std::string::npos ? std::string() : part.substr(0, slash + 1)) + "_rels/" +
                              part.substr(slash == std::string::npos ? 0 : slash + 1) + ".rels";
-    std::string bytes;
     if (!package.Has(name))
         return true;
-    if (!package.Read(name, bytes, error))
+    PartStream stream;
+    if (!package.OpenPart(name, stream, error))
         return false;
-    XmlPart xml(bytes, name);
+    XmlPart xml(stream, name);
     while (xml.Next()) {
         if (xml.IsStart() && xml.Name() == "Relationship") {
             const std::string type = xml.Attribute("Type");
@@ -52,9 +52,8 @@ bool ReadRelationships(const Package& package, const std::string& part,
     return error.empty();
 }
 
-bool ReadSharedStrings(const std::string& bytes, std::vector<std::string>& strings, std::string& error)
+bool ReadSharedStrings(XmlPart& xml, std::vector<std::string>& strings, std::string& error)
 {
-    XmlPart xml(bytes, "sharedStrings.xml");
     bool inItem = false, inText = false, inPhonetic = false;
     while (xml.Next()) {
         if (xml.IsText()) {
@@ -87,11 +86,17 @@ const CellFormat& Workbook::FormatOf(const SheetCell& cell) const
     return index < formats.size() ? formats[index] : formats.front();
 }
 
-bool ReadWorkbook(const std::string& path, Workbook& workbook, std::string& error)
+const std::string& Workbook::TextOf(const SheetCell& cell) const
+{
+    const auto index = static_cast<std::size_t>(cell.sharedString);
+    return cell.sharedString >= 0 && index < strings.size() ? strings[index] : cell.text;
+}
+
+bool ReadWorkbook(const std::string& path, Workbook& workbook, std::string& error, const ReadLimits& limits)
 {
     workbook = Workbook{};
     workbook.formats.emplace_back();
-    Package package;
+    Package package(limits.maxUnpackedBytes);
     if (!package.Open(path, error))
         return false;
 
@@ -103,9 +108,6 @@ bool ReadWorkbook(const std::string& path, Workbook& workbook, std::string& erro
         if (relation.first == "officeDocument")
             workbookPart = relation.second;
 
-    std::string bytes;
-    if (!package.Read(workbookPart, bytes, error))
-        return false;
     std::map<std::string, std::pair<std::string, std::string>> relations;
     if (!ReadRelationships(package, workbookPart, relations, error))
         return false;
@@ -115,7 +117,10 @@ bool ReadWorkbook(const std::string& path, Workbook& workbook, std::string& erro
     };
     std::vector<SheetEntry> entries;
     {
-        XmlPart xml(bytes, workbookPart);
+        PartStream stream;
+        if (!package.OpenPart(workbookPart, stream, error))
+            return false;
+        XmlPart xml(stream, workbookPart);
         while (xml.Next()) {
             if (!xml.IsStart())
                 continue;
@@ -142,12 +147,19 @@ bool ReadWorkbook(const std::string& path, Workbook& workbook, std::string& erro
             stringsPart = relation.second;
     }
     if (package.Has(stylesPart)) {
-        if (!package.Read(stylesPart, bytes, error) || !ReadStyles(bytes, workbook.formats, error))
+        PartStream stream;
+        if (!package.OpenPart(stylesPart, stream, error))
+            return false;
+        XmlPart xml(stream, "styles.xml");
+        if (!ReadStyles(xml, workbook.formats, error))
             return false;
     }
-    std::vector<std::string> strings;
     if (package.Has(stringsPart)) {
-        if (!package.Read(stringsPart, bytes, error) || !ReadSharedStrings(bytes, strings, error))
+        PartStream stream;
+        if (!package.OpenPart(stringsPart, stream, error))
+            return false;
+        XmlPart xml(stream, "sharedStrings.xml");
+        if (!ReadSharedStrings(xml, workbook.strings, error))
             return false;
     }
 
@@ -155,10 +167,13 @@ bool ReadWorkbook(const std::string& path, Workbook& workbook, std::string& erro
         Sheet sheet;
         sheet.name = entry.name;
         std::string reason;
-        if (entry.part.empty() || !package.Read(entry.part, bytes, reason))
+        PartStream stream;
+        if (entry.part.empty() || !package.OpenPart(entry.part, stream, reason)) {
             sheet.error = reason.empty() ? "缺少工作表" + entry.name : reason;
-        else
-            (void)ReadSheet(bytes, strings, workbook.formats.size(), sheet);
+        } else {
+            XmlPart xml(stream, "worksheet");
+            (void)ReadSheet(xml, workbook.strings, workbook.formats.size(), sheet);
+        }
         workbook.sheets.push_back(std::move(sheet));
     }
     return true;

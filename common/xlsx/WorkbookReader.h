@@ -4,10 +4,14 @@
 // values and styles, merged areas, row heights and column widths, as the
 // spreadsheet program reported them. The workbook is a zip package of XML
 // parts; the reader refuses anything it cannot trust (not a zip, a damaged
-// entry, a missing part, an index or a reference out of range, a used range
-// past the bounds of a table) with the reason, and never allocates more than
-// the package itself holds.
+// entry, a missing part, an index or a reference out of range, cells out of
+// order, a text longer than a cell holds, a used range past the bounds of a
+// table, more unpacked bytes than its limit) with the reason. Parts are
+// parsed as they are unpacked, never held whole, and a text cell refers to
+// its shared string instead of copying it, so what a small file can make
+// the reader allocate stays within the limit.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,9 +46,10 @@ struct SheetCell {
     enum Kind { Empty, String, Number, Boolean, Error };
     int row = 0, column = 0;  // in the sheet, 0-based
     Kind kind = Empty;
-    std::string text;
+    std::string text;  // of a string cell without sharedString, or an error
     double number = 0;
     int style = 0;
+    int sharedString = -1;  // a string cell's entry of Workbook::strings
 };
 
 struct SheetMerge {
@@ -79,15 +84,24 @@ struct Sheet {
 struct Workbook {
     std::vector<Sheet> sheets;
     std::vector<CellFormat> formats;  // by style index; never empty
+    std::vector<std::string> strings;  // the shared strings
     bool date1904 = false;
 
     const CellFormat& FormatOf(const SheetCell& cell) const;
+    // A cell's text: its shared string or its own text.
+    const std::string& TextOf(const SheetCell& cell) const;
+};
+
+struct ReadLimits {
+    // The bytes all parts read may unpack to; a part whose declared size
+    // goes past it is refused before it is unpacked.
+    std::uint64_t maxUnpackedBytes = std::uint64_t{256} << 20;
 };
 
 // Reads the workbook; false with the reason when the package or its shared
 // parts cannot be read. A sheet that cannot be read keeps its reason in its
 // error and the others are still read.
-bool ReadWorkbook(const std::string& path, Workbook& workbook, std::string& error);
+bool ReadWorkbook(const std::string& path, Workbook& workbook, std::string& error, const ReadLimits& limits = {});
 
 // The characters a file column width shows (the program's rounding).
 double ColumnWidthChars(double fileWidth);

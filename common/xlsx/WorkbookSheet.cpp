@@ -35,6 +35,21 @@ bool IsOn(std::string_view flag)
     return flag == "1" || flag == "true";
 }
 
+bool RangeFitsATable(long long rows, long long columns)
+{
+    return rows <= kMaxTableRows && columns <= kMaxTableColumns && rows * columns <= kMaxTableCells;
+}
+
+std::string RangeBeyondATable(long long rows, long long columns)
+{
+    return "工作表的范围(" + std::to_string(rows) + "行" + std::to_string(columns) + "列)超出表格的限度";
+}
+
+std::string TooLongText(const SheetCell& cell)
+{
+    return "单元格" + ColumnLetters(cell.column) + std::to_string(cell.row + 1) + "的文本超过32767个字符";
+}
+
 }  // namespace
 
 double ColumnWidthChars(double fileWidth)
@@ -64,10 +79,8 @@ double Sheet::ColumnChars(int column) const
     return defaultColumnChars;
 }
 
-bool ReadSheet(const std::string& bytes, const std::vector<std::string>& sharedStrings, std::size_t formatCount,
-               Sheet& sheet)
+bool ReadSheet(XmlPart& part, const std::vector<std::string>& sharedStrings, std::size_t formatCount, Sheet& sheet)
 {
-    XmlPart part(bytes, "worksheet");
     auto fail = [&](const std::string& reason) {
         sheet.cells.clear();
         sheet.merges.clear();
@@ -75,6 +88,9 @@ bool ReadSheet(const std::string& bytes, const std::vector<std::string>& sharedS
         return false;
     };
     int row = -1, column = -1;
+    // The cells' bounding box so far: the sheet is refused at the first cell
+    // that takes it past what a table holds, not after reading them all.
+    int cellsLeft = 1 << 30, cellsRight = -1;
     SheetCell* cell = nullptr;
     std::string cellType;
     std::string value;
@@ -104,9 +120,23 @@ bool ReadSheet(const std::string& bytes, const std::vector<std::string>& sharedS
                     return fail("单元格引用" + std::string(ref) + "无效");
                 if (r < 0 || c > 16383)
                     return fail("单元格位置无效");
+                // The program writes a sheet's cells row by row, left to
+                // right, each once; a cell at or before the one read last is
+                // the mark of a damaged part (or of one made to be read
+                // forever).
+                if (!sheet.cells.empty() && (r < sheet.cells.back().row ||
+                                             (r == sheet.cells.back().row && c <= sheet.cells.back().column)))
+                    return fail("单元格" + ColumnLetters(c) + std::to_string(r + 1) + "的位置在前一单元格之前");
+                cellsLeft = std::min(cellsLeft, c);
+                cellsRight = std::max(cellsRight, c);
+                const int cellsTop = sheet.cells.empty() ? r : sheet.cells.front().row;
+                const long long cellsRows = static_cast<long long>(r) - cellsTop + 1;
+                const long long cellsColumns = static_cast<long long>(cellsRight) - cellsLeft + 1;
+                if (!RangeFitsATable(cellsRows, cellsColumns))
+                    return fail(RangeBeyondATable(cellsRows, cellsColumns));
                 row = r;
                 column = c;
-                sheet.cells.push_back(SheetCell{r, c, SheetCell::Empty, {}, 0, 0});
+                sheet.cells.push_back(SheetCell{r, c, SheetCell::Empty, {}, 0, 0, -1});
                 cell = &sheet.cells.back();
                 long long style = 0;
                 if (!s.empty() && (!ReadInt(s, style) || style < 0 || static_cast<std::size_t>(style) >= formatCount))
@@ -162,11 +192,15 @@ bool ReadSheet(const std::string& bytes, const std::vector<std::string>& sharedS
                 // Room for the cells the sheet says it uses, as far as its
                 // part can hold them; only before the first cell, which
                 // moving the cells would leave behind.
+                // The part's declared size is not yet borne out by its bytes,
+                // so the room is kept small; the cells grow it as they come.
                 SheetMerge used{};
                 if (sheet.cells.empty() && ReadRange(part.AttributeView("ref", scratch), used)) {
+                    constexpr std::size_t kMostReserved = 1 << 16;
                     const auto area = static_cast<std::size_t>(used.bottom - used.top + 1) *
                                       static_cast<std::size_t>(used.right - used.left + 1);
-                    sheet.cells.reserve(std::min(area, bytes.size() / sizeof(SheetCell)));
+                    const auto cellsHeld = static_cast<std::size_t>(part.PartSize() / sizeof(SheetCell));
+                    sheet.cells.reserve(std::min({area, cellsHeld, kMostReserved}));
                 }
             }
             if (!part.IsEmptyElement())
@@ -179,9 +213,14 @@ bool ReadSheet(const std::string& bytes, const std::vector<std::string>& sharedS
                 long long index = -1;
                 if (!ReadInt(value, index) || index < 0 || static_cast<std::size_t>(index) >= sharedStrings.size())
                     return fail("共享字符串索引" + value + "超出范围");
+                const auto at = static_cast<std::size_t>(index);
+                if (!FitsInACell(sharedStrings[at]))
+                    return fail(TooLongText(*cell));
                 cell->kind = SheetCell::String;
-                cell->text = sharedStrings[static_cast<std::size_t>(index)];
+                cell->sharedString = static_cast<int>(at);
             } else if (cellType == "inlineStr" || cellType == "str") {
+                if (!FitsInACell(value))
+                    return fail(TooLongText(*cell));
                 cell->kind = SheetCell::String;
                 cell->text = value;
             } else if (cellType == "e") {
@@ -229,8 +268,8 @@ bool ReadSheet(const std::string& bytes, const std::vector<std::string>& sharedS
     }
     const long long rows = static_cast<long long>(bottom) - top + 1;
     const long long columns = static_cast<long long>(right) - left + 1;
-    if (rows > kMaxTableRows || columns > kMaxTableColumns || rows * columns > kMaxTableCells)
-        return fail("工作表的范围(" + std::to_string(rows) + "行" + std::to_string(columns) + "列)超出表格的限度");
+    if (!RangeFitsATable(rows, columns))
+        return fail(RangeBeyondATable(rows, columns));
     sheet.top = top;
     sheet.left = left;
     sheet.rows = static_cast<int>(rows);

@@ -72,9 +72,8 @@ struct Xf {
 
 }  // namespace
 
-bool ReadStyles(const std::string& bytes, std::vector<CellFormat>& formats, std::string& error)
+bool ReadStyles(XmlPart& part, std::vector<CellFormat>& formats, std::string& error)
 {
-    XmlPart part(bytes, "styles.xml");
     std::map<long long, std::string> numFmts;
     std::vector<FontPart> fonts;
     std::vector<COLORREF> fills;

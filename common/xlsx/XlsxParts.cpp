@@ -14,10 +14,6 @@ namespace Xlsx {
 
 namespace {
 
-// No part of a workbook we accept is larger; a bigger entry is refused
-// before anything is allocated for it.
-constexpr zip_uint64_t kMaxPartBytes = 256u << 20;
-
 void OnXmlError(void* arg, const char* message, xmlParserSeverities severity, xmlTextReaderLocatorPtr locator)
 {
     if (severity != XML_PARSER_SEVERITY_ERROR && severity != XML_PARSER_SEVERITY_VALIDITY_ERROR)
@@ -29,7 +25,49 @@ void OnXmlError(void* arg, const char* message, xmlParserSeverities severity, xm
     part->SetError("line " + std::to_string(xmlTextReaderLocatorLineNumber(locator)) + ": " + text);
 }
 
+int ReadPartBytes(void* context, char* buffer, int size)
+{
+    return static_cast<PartStream*>(context)->Read(buffer, size);
+}
+
 }  // namespace
+
+PartStream::~PartStream()
+{
+    if (m_file)
+        zip_fclose(m_file);
+}
+
+int PartStream::Read(char* buffer, int size)
+{
+    if (!m_file || !m_error.empty())
+        return -1;
+    if (m_atEnd || size <= 0)
+        return 0;
+    const zip_int64_t n = zip_fread(m_file, buffer, static_cast<zip_uint64_t>(size));
+    if (n < 0) {
+        m_error = m_name + ": " + zip_file_strerror(m_file);
+        return -1;
+    }
+    m_done += static_cast<std::uint64_t>(n);
+    // More bytes than the entry declared show a damaged entry; so does a
+    // short one, and libzip checks the CRC once the whole entry was read.
+    if (m_done > m_declared || (n == 0 && m_done != m_declared)) {
+        m_error = m_name + ": 数据与声明的大小不符";
+        return -1;
+    }
+    m_atEnd = n == 0;
+    return static_cast<int>(n);
+}
+
+bool PartStream::Finish()
+{
+    char rest[4096];
+    int n = 0;
+    while ((n = Read(rest, sizeof rest)) > 0) {
+    }
+    return n == 0;
+}
 
 Package::~Package()
 {
@@ -66,7 +104,7 @@ bool Package::Has(const std::string& name) const
     return zip_name_locate(m_zip, name.c_str(), 0) >= 0;
 }
 
-bool Package::Read(const std::string& name, std::string& bytes, std::string& error) const
+bool Package::OpenPart(const std::string& name, PartStream& stream, std::string& error)
 {
     zip_stat_t info;
     zip_stat_init(&info);
@@ -74,8 +112,8 @@ bool Package::Read(const std::string& name, std::string& bytes, std::string& err
         error = "缺少" + name;
         return false;
     }
-    if (info.size > kMaxPartBytes) {
-        error = name + "过大";
+    if (info.size > m_budget) {
+        error = name + "过大(工作簿解压后超过" + std::to_string(m_limit) + "字节的限度)";
         return false;
     }
     zip_file_t* file = zip_fopen(m_zip, name.c_str(), 0);
@@ -83,28 +121,16 @@ bool Package::Read(const std::string& name, std::string& bytes, std::string& err
         error = name + ": " + zip_strerror(m_zip);
         return false;
     }
-    bytes.assign(static_cast<std::size_t>(info.size), '\0');
-    zip_uint64_t done = 0;
-    while (done < info.size) {
-        const zip_int64_t n = zip_fread(file, bytes.data() + done, info.size - done);
-        if (n <= 0)
-            break;
-        done += static_cast<zip_uint64_t>(n);
-    }
-    // Reading past the declared size shows a damaged entry; so does a short
-    // read, and libzip checks the CRC once the whole entry was read.
-    char extra = 0;
-    const bool ok = done == info.size && zip_fread(file, &extra, 1) == 0;
-    if (!ok)
-        error = name + ": " + zip_file_strerror(file);
-    zip_fclose(file);
-    return ok;
+    m_budget -= info.size;
+    stream.m_file = file;
+    stream.m_name = name;
+    stream.m_declared = info.size;
+    return true;
 }
 
-XmlPart::XmlPart(const std::string& bytes, const std::string& name) : m_name(name)
+XmlPart::XmlPart(PartStream& stream, const std::string& name) : m_stream(stream), m_name(name)
 {
-    m_reader = xmlReaderForMemory(bytes.data(), static_cast<int>(bytes.size()), name.c_str(), nullptr,
-                                  XML_PARSE_NONET);
+    m_reader = xmlReaderForIO(ReadPartBytes, nullptr, &stream, name.c_str(), nullptr, XML_PARSE_NONET);
     if (m_reader == nullptr)
         m_error = name + ": cannot parse";
     else
@@ -130,8 +156,14 @@ bool XmlPart::Next()
     if (m_reader == nullptr || !m_error.empty())
         return false;
     const int result = xmlTextReaderRead(m_reader);
+    // A damaged entry is told as such, not as the parse error it causes.
+    if (!m_stream.Error().empty())
+        m_error = m_stream.Error();
     if (result < 0)
         SetError("is not well-formed");
+    // The part has ended: the entry must end there too, whole.
+    if (result == 0 && m_error.empty() && !m_stream.Finish())
+        m_error = m_stream.Error();
     if (result != 1 || !m_error.empty())
         return false;
     // Every kind of text is one to the parts (the reader's own type of a
@@ -296,6 +328,21 @@ bool ReadDouble(std::string_view text, double& value)
     char* end = nullptr;
     value = std::strtod(copy.c_str(), &end);
     return end && *end == '\0' && std::isfinite(value);
+}
+
+bool FitsInACell(std::string_view text)
+{
+    constexpr std::size_t kMaxCellUnits = 32767;
+    // Never more UTF-16 units than UTF-8 bytes.
+    if (text.size() <= kMaxCellUnits)
+        return true;
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1;  // a 4-byte sequence is a surrogate pair
+    }
+    return units <= kMaxCellUnits;
 }
 
 bool DecimalPointIsDot()

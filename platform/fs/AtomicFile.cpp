@@ -28,23 +28,11 @@ bool Save(const std::string& path, const std::function<bool(std::ostream&)>& wri
     const std::string folder = Path::Folder(path);
     const std::string prefix = "." + Path::FileName(path) + ".";
     std::string tmpl;
-    int fd = -1;
     // The temporary file is held locked while it is written, so that another
     // save of the target never takes it for a leftover of a killed one.
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        tmpl = Path::Join(folder.empty() ? "." : folder, prefix + "XXXXXX");
-        fd = ::mkstemp(tmpl.data());
-        if (fd < 0) {
-            SetError(error, path + ": " + std::strerror(errno));
-            return false;
-        }
-        if (!TempLeftovers::Hold(fd, tmpl)) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
+    const int fd = TempLeftovers::CreateFile(folder.empty() ? "." : folder, prefix, tmpl);
     if (fd < 0) {
-        SetError(error, path + ": cannot write");
+        SetError(error, path + ": " + std::strerror(errno));
         return false;
     }
     // Keep the permissions of the file being replaced, else the usual ones.

@@ -8,6 +8,11 @@
 // A pack in place stages each new file of a table as the file's own name
 // with an ending (PackEnding), which the next open of the folder removes
 // unless the pack had committed.
+//
+// In a folder that other programs share (the temporary folder), a name of
+// ours may also be one of theirs, made without our lock: there only entries
+// last changed before this process started are taken (RemoveStale), so a
+// file that another running program has just made is never removed.
 
 #include <string>
 
@@ -22,6 +27,16 @@ PLATFORM_API bool IsTempName(const std::string& name, const std::string& prefix)
 // prefix that no running save holds locked. Links and other kinds of entry
 // are left alone.
 PLATFORM_API void Remove(const std::string& folder, const std::string& prefix);
+// The same in the folder open as dirFd (which stays open).
+PLATFORM_API void RemoveAt(int dirFd, const std::string& prefix);
+// Whether the name is what mkstemp makes of the template: each "XXXXXX" of
+// it six letters or digits, the rest as it is.
+PLATFORM_API bool MatchesTemplate(const std::string& name, const std::string& pattern);
+// As Remove, for names of the template ("xmlXXXXXX", and
+// "xmlXXXXXX.zipXXXXXX" for the work folder of an archive written to such
+// a file), and only entries last modified before this process started (or
+// was forked).
+PLATFORM_API void RemoveStale(const std::string& folder, const std::string& pattern);
 
 // Takes the lock a save holds on its temporary file or folder (an open
 // descriptor of it), and checks that the path still names that descriptor:
@@ -39,5 +54,18 @@ PLATFORM_API bool HasTempEnding(const std::string& name, const std::string& endi
 // no running save holds locked; links, folders and other kinds of entry are
 // left alone.
 PLATFORM_API void RemoveEnding(const std::string& folder, const std::string& ending);
+
+// Makes a new file (mode 0600) or folder (mode 0700) named by the prefix and
+// six characters in the folder, held (Hold): the open descriptor, whose
+// closing gives up the lock, and the path; -1 with errno set when it cannot.
+PLATFORM_API int CreateFile(const std::string& folder, const std::string& prefix, std::string& path);
+PLATFORM_API int CreateFolder(const std::string& folder, const std::string& prefix, std::string& path);
+// The same for a file in the folder open as dirFd, made without following a
+// link; name is the file's name there.
+PLATFORM_API int CreateFileAt(int dirFd, const std::string& prefix, std::string& name);
+
+// Removes a held file or folder (a folder with everything in it, links as
+// links) and closes its descriptor.
+PLATFORM_API void Discard(int fd, const std::string& path);
 
 }  // namespace TempLeftovers

@@ -1,10 +1,13 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/FileLock.h"
 #include "platform/fs/Path.h"
+#include "platform/fs/TempLeftovers.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <fcntl.h>
 #include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -116,6 +119,88 @@ TEST(AtomicFile, ASaveAfterAKilledOneLeavesNoTemporaryFile)
     std::string bytes;
     ASSERT_TRUE(AtomicFile::ReadBytes(file, bytes));
     EXPECT_EQ(bytes, "new");
+}
+
+// In a shared folder only what was last changed before the process
+// started goes: not a name another program has just made, nor one a
+// running save holds. A forked child is a process of its own.
+TEST(TempLeftovers, StaleNamesOfASharedFolderAreThoseOlderThanTheProcess)
+{
+    TempDir dir;
+    auto path = [&dir](const char* name) { return (dir.path / name).string(); };
+    auto age = [](const std::string& file) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
+    };
+    ZkTest::WriteFile(path("xmlOld001"), "left by a killed write");
+    age(path("xmlOld001"));
+    fs::create_directories(dir.path / "fdtOld002/演示数据");
+    ZkTest::WriteFile(path("fdtOld002/演示数据/T01_0.dbf"), "unit data");
+    age(path("fdtOld002"));
+    ZkTest::WriteFile(path("xmlHeld03"), "a running write's");
+    age(path("xmlHeld03"));
+    const int held = ::open(path("xmlHeld03").c_str(), O_RDONLY);
+    ASSERT_TRUE(TempLeftovers::Hold(held, path("xmlHeld03")));
+    ZkTest::WriteFile(path("xmlNew004"), "made by another program just now");
+    ZkTest::WriteFile(path("xmlOld0055"), "not of the pattern");
+    age(path("xmlOld0055"));
+    fs::create_directories(dir.path / "xmlOld006.zipOld007");
+    age(path("xmlOld006.zipOld007"));
+    ZkTest::WriteFile(path("xmlOld0-8"), "not of the pattern");
+    age(path("xmlOld0-8"));
+
+    TempLeftovers::RemoveStale(dir.path.string(), "xmlXXXXXX");
+    TempLeftovers::RemoveStale(dir.path.string(), "fdtXXXXXX");
+    TempLeftovers::RemoveStale(dir.path.string(), "xmlXXXXXX.zipXXXXXX");
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"xmlHeld03", "xmlNew004", "xmlOld0055", "xmlOld0-8"}));
+
+    // Made before a fork, it is older than the child.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TempLeftovers::RemoveStale(dir.path.string(), "xmlXXXXXX");
+        _exit(fs::exists(dir.path / "xmlNew004") || !fs::exists(dir.path / "xmlHeld03") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(held);
+}
+
+TEST(TempLeftovers, MadeNamesAreHeldAndDiscardedWhole)
+{
+    TempDir dir;
+    std::string file, folder, inFolder;
+    const int fileFd = TempLeftovers::CreateFile(dir.path.string(), ".a.txt.", file);
+    const int folderFd = TempLeftovers::CreateFolder(dir.path.string(), "p.zip", folder);
+    ASSERT_GE(fileFd, 0);
+    ASSERT_GE(folderFd, 0);
+    const int dirFd = ::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);
+    const int atFd = TempLeftovers::CreateFileAt(dirFd, ".b.txt.", inFolder);
+    ASSERT_GE(atFd, 0);
+    EXPECT_TRUE(TempLeftovers::IsTempName(Path::FileName(file), ".a.txt."));
+    EXPECT_TRUE(TempLeftovers::IsTempName(Path::FileName(folder), "p.zip"));
+    EXPECT_TRUE(TempLeftovers::IsTempName(inFolder, ".b.txt."));
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::fstat(atFd, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Held: the removers of the next saves pass them by.
+    TempLeftovers::Remove(dir.path.string(), ".a.txt.");
+    TempLeftovers::Remove(dir.path.string(), "p.zip");
+    TempLeftovers::RemoveAt(dirFd, ".b.txt.");
+    EXPECT_TRUE(fs::exists(file) && fs::exists(folder) && fs::exists(dir.path / inFolder));
+    ZkTest::WriteFile(folder + "/inner", "x");
+    TempLeftovers::Discard(folderFd, folder);
+    TempLeftovers::Discard(fileFd, file);
+    ::close(atFd);
+    ::close(dirFd);
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_FALSE(fs::exists(file));
 }
 
 TEST(FileLock, SecondOpenerFails)

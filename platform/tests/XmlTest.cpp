@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -106,6 +107,49 @@ TEST(XmlReader, BadDocumentsFailWithPositionedMessage)
         EXPECT_EQ(log.find("EXPANDED"), std::string::npos) << c.what;
         EXPECT_EQ(log.find("root:"), std::string::npos) << c.what;
     }
+}
+
+// A well-formed document nested deeper than the reader's limit fails with a
+// positioned message, and the sink never sees an element below the limit;
+// a document at the limit reads.
+TEST(XmlReader, RefusesDocumentsNestedDeeperThanItsLimit)
+{
+    auto nested = [](int depth) {
+        std::string s;
+        for (int i = 0; i < depth; ++i)
+            s += "<u>";
+        for (int i = 0; i < depth; ++i)
+            s += "</u>";
+        return s;
+    };
+    struct DepthSink : Xml::SaxSink {
+        int depth = 0, deepest = 0;
+        void StartElement(std::string_view, std::span<const Xml::SaxAttribute>) override
+        {
+            deepest = std::max(deepest, ++depth);
+        }
+        void EndElement(std::string_view) override { --depth; }
+        void Characters(std::string_view) override {}
+    };
+    for (int depth : {Xml::SaxReader::kDefaultMaxDepth + 1, 50000}) {
+        DepthSink sink;
+        std::string error;
+        EXPECT_FALSE(Xml::SaxReader::ParseBytes(nested(depth), sink, &error)) << depth;
+        EXPECT_EQ(error.rfind("第1行第", 0), 0u) << error;
+        EXPECT_NE(error.find("256"), std::string::npos) << error;
+        EXPECT_LE(sink.deepest, Xml::SaxReader::kDefaultMaxDepth) << depth;
+    }
+    DepthSink atLimit;
+    EXPECT_TRUE(Xml::SaxReader::ParseBytes(nested(Xml::SaxReader::kDefaultMaxDepth), atLimit));
+    EXPECT_EQ(atLimit.deepest, Xml::SaxReader::kDefaultMaxDepth);
+
+    // The limit is the reader's own: set lower, three levels of four fail.
+    DepthSink sink;
+    Xml::SaxReader reader(sink);
+    reader.SetMaxDepth(3);
+    const std::string four = nested(4);
+    EXPECT_FALSE(reader.Feed(four.data(), four.size()) && reader.Finish());
+    EXPECT_EQ(sink.deepest, 3);
 }
 
 TEST(XmlReader, ByteByByteFeedingMatchesWholeAndStopFails)

@@ -31,6 +31,8 @@ struct SaxReader::Impl {
     xmlParserCtxtPtr ctxt = nullptr;
     bool failed = false;
     bool finished = false;
+    int depth = 0;
+    int maxDepth = kDefaultMaxDepth;
     std::string error;
     std::string qname;
     std::vector<SaxAttribute> attributes;
@@ -88,6 +90,13 @@ void SaxReaderStartElement(void* data, const xmlChar* localName, const xmlChar* 
     auto* impl = static_cast<SaxReader::Impl*>(data);
     if (impl->failed)
         return;
+    // libxml2's push parser keeps no depth limit of its own without a tree.
+    if (++impl->depth > impl->maxDepth) {
+        impl->Fail(Format("第%d行第%d列: 元素嵌套超过%d层", xmlSAX2GetLineNumber(impl->ctxt),
+                          xmlSAX2GetColumnNumber(impl->ctxt), impl->maxDepth));
+        xmlStopParser(impl->ctxt);
+        return;
+    }
     if (impl->attributes.size() < static_cast<std::size_t>(count))
         impl->attributes.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -104,8 +113,10 @@ void SaxReaderStartElement(void* data, const xmlChar* localName, const xmlChar* 
 void SaxReaderEndElement(void* data, const xmlChar* localName, const xmlChar* prefix, const xmlChar*)
 {
     auto* impl = static_cast<SaxReader::Impl*>(data);
-    if (!impl->failed)
-        impl->sink.EndElement(impl->QualifiedName(localName, prefix));
+    if (impl->failed)
+        return;
+    --impl->depth;
+    impl->sink.EndElement(impl->QualifiedName(localName, prefix));
 }
 
 void SaxReaderCharacters(void* data, const xmlChar* text, int length)
@@ -201,6 +212,11 @@ bool SaxReader::Finish()
                                 xmlSAX2GetColumnNumber(m_impl->ctxt)));
     }
     return !m_impl->failed;
+}
+
+void SaxReader::SetMaxDepth(int depth)
+{
+    m_impl->maxDepth = depth;
 }
 
 void SaxReader::Stop(const std::string& message)

@@ -7,9 +7,11 @@
 // is a parse error, so nothing is expanded or fetched.
 //
 // Errors: a document that is not well-formed, bytes that its encoding cannot
-// decode, and a stop requested by the sink make Feed/Finish give false and
-// leave the message in Error() as "第%d行第%d列: %s" (the sink's own text for
-// a stop it requested).
+// decode, elements nested deeper than the reader's limit, and a stop
+// requested by the sink make Feed/Finish give false and leave the message in
+// Error() as "第%d行第%d列: %s" (the sink's own text for a stop it
+// requested). The depth limit keeps the trees that sinks build shallow
+// enough to walk and free; no file of the system nests half as deep.
 
 #include <cstddef>
 #include <memory>
@@ -42,6 +44,10 @@ public:
 
 class PLATFORM_API SaxReader {
 public:
+    // Elements nested deeper than this are refused unless SetMaxDepth says
+    // otherwise.
+    static constexpr int kDefaultMaxDepth = 256;
+
     explicit SaxReader(SaxSink& sink);
     ~SaxReader();
     SaxReader(const SaxReader&) = delete;
@@ -52,6 +58,9 @@ public:
     [[nodiscard]] bool Feed(const char* data, std::size_t size);
     // Ends the document; false when it is incomplete or the parse failed.
     [[nodiscard]] bool Finish();
+    // The deepest nesting of elements accepted (the root element is depth
+    // 1); set before the first Feed.
+    void SetMaxDepth(int depth);
     // Called by the sink during a callback: the parse ends with this error.
     void Stop(const std::string& message);
     bool Failed() const;

@@ -2,8 +2,9 @@
 // the entries are kept as a list and handed to libzip at Close through a
 // source of our own, which tells the action callback about each entry and
 // lets it stop the write. libzip writes into the temporary file made at
-// Open (its own temporary beside it, renamed onto it); only a complete file
-// is renamed over the target.
+// Open in a fresh folder beside the target (its own temporary beside that
+// file, renamed onto it); only a complete file is renamed over the target,
+// and the folder goes whatever happened.
 
 #include "platform/zip/ZipArchive.h"
 
@@ -14,6 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/fs/Path.h"
+#include "platform/fs/SaveSteps.h"
+#include "platform/fs/TempLeftovers.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/zip/ZipArchiveImpl.h"
@@ -30,6 +34,13 @@ constexpr unsigned char kEmptyZip[22] = {0x50, 0x4B, 0x05, 0x06};
 std::string ZipSystemText(const std::string& path, int error)
 {
     return Format("%s: %s", path.c_str(), std::strerror(error));
+}
+
+// The name of the fresh folders of writes of the archive, before their six
+// characters: "pkg.fdt.zip" for "pkg.fdt".
+std::string ZipTempPrefix(const std::string& target)
+{
+    return Path::FileName(target) + ".zip";
 }
 
 // The libzip source of one entry: a file opened at its turn, or memory.
@@ -158,6 +169,22 @@ std::string ZipArchiveErrorText(zip_t* archive)
     return text ? text : "";
 }
 
+// The mode a new file gets from the process's umask (mkstemp made 0600).
+// Read from /proc: setting the umask to learn it races with other threads.
+mode_t ZipNewFileMode()
+{
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[128];
+        unsigned value = 0;
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "Umask: %o", &value) == 1)
+                mask = static_cast<mode_t>(value);
+        std::fclose(status);
+    }
+    return 0666 & ~mask;
+}
+
 CZipArchive::CZipArchive() : m_pImpl(std::make_unique<Impl>()) {}
 
 CZipArchive::~CZipArchive()
@@ -190,14 +217,23 @@ void CZipArchive::Open(const std::string& path, int mode, int /*volumeSize*/)
             throw CZipException(CZipException::ioError, ZipSystemText(path, EISDIR), path);
         m_pImpl->mode = static_cast<int>(st.st_mode & 07777);
     }
-    std::string pattern = path + ".zipXXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
+    std::string folder;
+    const int folderFd = TempLeftovers::CreateFolder(Path::Folder(path), ZipTempPrefix(path), folder);
+    if (folderFd < 0)
         throw CZipException(CZipException::ioError, ZipSystemText(path, errno), path);
+    const std::string temp = folder + "/" + Path::FileName(path);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        TempLeftovers::Discard(folderFd, folder);
+        throw CZipException(CZipException::ioError, ZipSystemText(path, error), path);
+    }
     ::close(fd);
     m_pImpl->writing = true;
     m_pImpl->target = path;
-    m_pImpl->temp = pattern;
+    m_pImpl->tempFolder = folder;
+    m_pImpl->tempFolderFd = folderFd;
+    m_pImpl->temp = temp;
     m_pImpl->entries.clear();
 }
 
@@ -309,22 +345,6 @@ void ZipWriteTemp(CZipArchive::Impl& impl)
         throw CZipException(CZipException::ioError, ZipSystemText(impl.temp, errno ? errno : EIO), impl.target);
 }
 
-// The mode a new file gets from the process's umask (mkstemp made 0600).
-// Read from /proc: setting the umask to learn it races with other threads.
-mode_t ZipNewFileMode()
-{
-    mode_t mask = 022;
-    if (FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[128];
-        unsigned value = 0;
-        while (std::fgets(line, sizeof line, status))
-            if (std::sscanf(line, "Umask: %o", &value) == 1)
-                mask = static_cast<mode_t>(value);
-        std::fclose(status);
-    }
-    return 0666 & ~mask;
-}
-
 } // namespace
 
 void CZipArchive::Close(int afterException, bool)
@@ -339,20 +359,29 @@ void CZipArchive::Close(int afterException, bool)
         return;
     impl.writing = false;
     const std::string temp = impl.temp;
+    // The fresh folder goes on every path, with whatever libzip left in it.
+    auto dropFolder = [&impl] {
+        TempLeftovers::Discard(impl.tempFolderFd, impl.tempFolder);
+        impl.tempFolderFd = -1;
+        impl.tempFolder.clear();
+        impl.entries.clear();
+    };
     try {
         if (afterException)
             throw CZipException(CZipException::cancelled, "", impl.target);
         ZipWriteTemp(impl);
         // A file replaced keeps its mode (a private one stays private).
         ::chmod(temp.c_str(), impl.mode >= 0 ? static_cast<mode_t>(impl.mode) : ZipNewFileMode());
+        SaveSteps::Reached("zip.rename");
         if (::rename(temp.c_str(), impl.target.c_str()) != 0)
             throw CZipException(CZipException::ioError, ZipSystemText(impl.target, errno), impl.target);
     } catch (const CZipException&) {
-        ::unlink(temp.c_str());
-        impl.entries.clear();
+        dropFolder();
         if (afterException)
             return;
         throw;
     }
-    impl.entries.clear();
+    dropFolder();
+    // What earlier writes of this archive left when they were killed.
+    TempLeftovers::Remove(Path::Folder(impl.target), ZipTempPrefix(impl.target));
 }

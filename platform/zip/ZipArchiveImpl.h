@@ -2,6 +2,7 @@
 
 // The state of a CZipArchive, shared by its writing and reading halves.
 
+#include <sys/types.h>
 #include <zip.h>
 
 #include <cstdint>
@@ -26,7 +27,12 @@ struct CZipArchive::Impl {
     zip_t* reader = nullptr;
     bool writing = false;
     std::string target;
-    std::string temp;  // the file beside the target that Close fills
+    // A fresh folder beside the target, held while the archive is written
+    // (TempLeftovers), and the file in it that Close fills: libzip's own
+    // temporary file goes beside that, so a killed write leaves one name.
+    std::string tempFolder;
+    int tempFolderFd = -1;
+    std::string temp;
     int mode = -1;     // the mode of a file already at the target, else -1
     std::vector<Pending> entries;
     CZipActionCallback* callback = nullptr;
@@ -41,5 +47,7 @@ std::string ZipCodeText(int code);
 // Clears the UTF-8 flag that libzip set on names in the archive at path;
 // false when the file could not be read or written as expected.
 bool ZipClearUtf8Flags(const std::string& path);
+// The mode a new file gets from the process's umask.
+mode_t ZipNewFileMode();
 // The text of the archive's last error.
 std::string ZipArchiveErrorText(zip_t* archive);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/fs/TempLeftovers.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/zip/ZipArchiveImpl.h"
@@ -106,18 +107,16 @@ int ZipEnterFolder(int dir, const std::string& part, const std::string& shown)
 bool ZipWriteEntryFile(zip_file_t* entry, int dir, const std::string& name, unsigned long bufferSize,
                        CZipActionCallback* callback, std::string& text, bool& cancelled)
 {
+    // Held while it is written (TempLeftovers), so that another extraction
+    // of the name never takes it for what a killed one left.
+    const std::string prefix = "." + name + ".";
     std::string temp;
-    int fd = -1;
-    for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = Format(".%s.%d.%u.part", name.c_str(), static_cast<int>(::getpid()), attempt);
-        fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    const int fd = TempLeftovers::CreateFileAt(dir, prefix, temp);
     if (fd < 0) {
         text = std::strerror(errno);
         return false;
     }
+    ::fchmod(fd, ZipNewFileMode() & 0644);
     std::vector<char> buffer(bufferSize ? bufferSize : 65536);
     bool ok = true;
     for (;;) {
@@ -140,6 +139,9 @@ bool ZipWriteEntryFile(zip_file_t* entry, int dir, const std::string& name, unsi
             break;
         }
     }
+    // Closing reports what the file system could not write; a second
+    // descriptor keeps the lock until the name is final.
+    const int held = ::dup(fd);
     if (::close(fd) != 0 && ok) {
         text = std::strerror(errno);
         ok = false;
@@ -150,6 +152,11 @@ bool ZipWriteEntryFile(zip_file_t* entry, int dir, const std::string& name, unsi
     }
     if (!ok)
         ::unlinkat(dir, temp.c_str(), 0);
+    if (held >= 0)
+        ::close(held);
+    // What earlier extractions of the name left when they were killed.
+    if (ok)
+        TempLeftovers::RemoveAt(dir, prefix);
     return ok;
 }
 
@@ -161,12 +168,11 @@ int CZipArchive::GetCount(bool onlyFiles) const
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (!onlyFiles)
         return static_cast<int>(count);
+    // Decided on the decoded name: a GBK name may end in the trail byte 0x5C.
     int files = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* raw = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        if (raw && !ZipEndsWithSeparator(raw))
+    for (zip_int64_t i = 0; i < count; ++i)
+        if (!ZipEndsWithSeparator(ZipDecodedName(archive, static_cast<zip_uint64_t>(i))))
             ++files;
-    }
     return files;
 }
 

@@ -180,6 +180,29 @@ std::unique_ptr<Catalog> CustomCatalog()
                        "<Item Name=\"B\"/><Item Name=\"C\"/></Item><Item Name=\"D\"/></Catalog></C>");
 }
 
+// A catalogue nested far deeper than any file may nest (the reader refuses
+// those) is freed item by item, not by one call per level.
+TEST(CatalogFile, ADeepCatalogueIsFreedWithoutRecursion)
+{
+    std::string deep = "<C>";
+    for (int i = 0; i < 50000; ++i)
+        deep += "<Catalog Name=\"d\">";
+    for (int i = 0; i < 50000; ++i)
+        deep += "</Catalog>";
+    deep += "</C>";
+    bool parsed = true;
+    EXPECT_TRUE(ReadCatalog(deep, &parsed)->items.empty());
+    EXPECT_FALSE(parsed);
+
+    auto root = std::make_unique<Catalog>();
+    Catalog* last = root.get();
+    for (int i = 0; i < 300000; ++i) {
+        last->items.push_back(std::make_unique<Catalog>());
+        last = last->items.back().get();
+    }
+    root.reset();
+}
+
 TEST(CustomTree, ItemsNumberedDepthFirst)
 {
     const auto root = CustomCatalog();

@@ -268,7 +268,7 @@ TEST_F(TableSaving, TheWorkbookHoldsMergesFormatsAndLeavesHiddenRowsAndColumnsEm
                                 sheet.merges[0].right}),
               (std::vector<int>{4, 1, 6, 2}));  // B5:C7
     ASSERT_NE(at(4, 1), nullptr);
-    EXPECT_EQ(at(4, 1)->text, "合并");
+    EXPECT_EQ(book.TextOf(*at(4, 1)), "合并");
     ASSERT_NE(at(0, 0), nullptr);
     EXPECT_EQ(book.FormatOf(*at(0, 0)).numFormat, "0.000_ ");
     EXPECT_DOUBLE_EQ(at(0, 0)->number, 1.5);
@@ -276,7 +276,7 @@ TEST_F(TableSaving, TheWorkbookHoldsMergesFormatsAndLeavesHiddenRowsAndColumnsEm
     EXPECT_EQ(at(1, 0), nullptr);
     EXPECT_EQ(at(0, 3), nullptr);
     ASSERT_NE(at(7, 4), nullptr);
-    EXPECT_EQ(at(7, 4)->text, "末");
+    EXPECT_EQ(book.TextOf(*at(7, 4)), "末");
     // (200 / 5) x 1.023 x 72 / 96 and (1000 / 5) x 0.162 x 72 / 96, cut.
     EXPECT_DOUBLE_EQ(sheet.RowPoints(0), 30);
     EXPECT_NEAR(sheet.ColumnChars(0), 24, 0.01);

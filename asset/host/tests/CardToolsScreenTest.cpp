@@ -88,7 +88,7 @@ protected:
             return {"<unreadable> " + error};
         for (const Xlsx::SheetCell& cell : book.sheets[0].cells)
             texts.push_back(cell.kind == Xlsx::SheetCell::Number ? std::to_string(static_cast<long long>(cell.number))
-                                                                 : cell.text);
+                                                                 : book.TextOf(cell));
         return texts;
     }
 

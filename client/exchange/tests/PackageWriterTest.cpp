@@ -5,12 +5,14 @@
 
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "client/exchange/tests/PackageFixture.h"
+#include "platform/fs/SaveSteps.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/zip/ZipArchive.h"
@@ -231,4 +233,65 @@ TEST(PackageFailures, AFapWhoseXmlCannotBeWrittenSaysSoOnceNamingTheFile)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not one message naming the file";
     EXPECT_FALSE(fs::exists(task.out / "new.fap"));
     EXPECT_TRUE(task.tmp.Empty());
+}
+
+// A write killed at any of its archives' renames (an .fap writes one archive
+// per unit with attachments, then the package) leaves the old package and
+// temporary names of ours beside it or in TMPDIR; after one good write, in a
+// process started later, none of them is left.
+namespace {
+
+int g_packageKillAt = 0;
+
+void PackageKillAtRename(const char* step)
+{
+    if (std::string(step) == "zip.rename" && --g_packageKillAt == 0)
+        ::raise(SIGKILL);
+}
+
+} // namespace
+
+TEST(PackageLeftovers, OneGoodWriteAfterAKilledOneLeavesNoTemporaryName)
+{
+    PackageTask task;
+    const struct {
+        const char* name;
+        int killAt;  // the rename of that number
+    } cases[] = {{"pkg.fdt", 1}, {"pkg.fap", 1}, {"pkg.fap", 2}};
+    for (const auto& c : cases) {
+        const std::string path = task.out / c.name;
+        const std::string what = std::string(c.name) + " at rename " + std::to_string(c.killAt);
+        WriteFile(path, "old package");
+        const pid_t killed = fork();
+        ASSERT_GE(killed, 0);
+        if (killed == 0) {
+            g_packageKillAt = c.killAt;
+            SaveSteps::SetTestHook(PackageKillAtRename);
+            RecordingMessageSink quiet;
+            (void)PackageWrite(task, {"110000", "120000"}, path);
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(killed, &status, 0), killed);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << what << ": " << status;
+        EXPECT_EQ(ReadFile(path), "old package") << what;
+        auto count = [](const fs::path& folder) {
+            return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+        };
+        EXPECT_GT(count(task.out.path) + count(task.tmp.dir.path), 1) << what << ": nothing left to remove";
+
+        const pid_t good = fork();
+        ASSERT_GE(good, 0);
+        if (good == 0) {
+            RecordingMessageSink quiet;
+            _exit(PackageWrite(task, {"110000", "120000"}, path) == 1 && quiet.Messages().empty() ? 0 : 1);
+        }
+        ASSERT_EQ(waitpid(good, &status, 0), good);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what;
+        EXPECT_NE(ReadFile(path), "old package") << what;
+        for (const auto& entry : fs::directory_iterator(task.out.path))
+            EXPECT_EQ(entry.path().filename(), c.name) << what;
+        fs::remove(path);
+        EXPECT_TRUE(task.tmp.Empty()) << what;
+    }
 }

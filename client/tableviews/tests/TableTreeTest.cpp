@@ -1,5 +1,6 @@
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <QTreeWidget>
 
@@ -10,6 +11,7 @@
 #include "client/tableviews/TableTreeCtrl.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MessageSink.h"
+#include "platform/xml/SaxReader.h"
 
 namespace {
 
@@ -80,23 +82,27 @@ TEST(TableTree, DamagedOrMissingFilesKeepWhatWasReadAndNoTaskGivesNothing)
     demo.tree.BuildTree(nullptr);
     EXPECT_EQ(0, demo.tree.topLevelItemCount());
 
-    // Deep nesting and a long ID read without trouble.
-    std::string deep = "<TableDir>";
-    for (int i = 0; i < 10000; ++i)
-        deep += "<Catalog Name=\"c\">";
-    deep += "<Table ID=\"" + std::string(1000, 'X') + "\" Name=\"n\"/>";
-    for (int i = 0; i < 10000; ++i)
-        deep += "</Catalog>";
-    demo.Write(deep + "</TableDir>");
-    demo.tree.BuildTree(&demo.doc);
-    const QTreeWidgetItem* item = demo.tree.topLevelItem(0);
-    int depth = 0;
-    while (item && item->childCount()) {
-        item = item->child(0);
-        ++depth;
-    }
-    EXPECT_EQ(10000, depth);
-    EXPECT_EQ(std::string(1000, 'X'), CTableTreeCtrl::GetItemTableID(item));
+    // Deep nesting and a long ID read without trouble; nesting deeper than
+    // the reader allows stops the read there, keeping what was read.
+    auto nested = [&demo](int levels) {
+        std::string deep = "<TableDir>";
+        for (int i = 0; i < levels; ++i)
+            deep += "<Catalog Name=\"c\">";
+        deep += "<Table ID=\"" + std::string(1000, 'X') + "\" Name=\"n\"/>";
+        for (int i = 0; i < levels; ++i)
+            deep += "</Catalog>";
+        demo.Write(deep + "</TableDir>");
+        demo.tree.BuildTree(&demo.doc);
+        const QTreeWidgetItem* item = demo.tree.topLevelItem(0);
+        int depth = 0;
+        while (item && item->childCount()) {
+            item = item->child(0);
+            ++depth;
+        }
+        return std::make_pair(depth, item ? CTableTreeCtrl::GetItemTableID(item) : std::string());
+    };
+    EXPECT_EQ(nested(200), std::make_pair(200, std::string(1000, 'X')));
+    EXPECT_EQ(nested(10000).first, Xml::SaxReader::kDefaultMaxDepth - 2);
 }
 
 }  // namespace

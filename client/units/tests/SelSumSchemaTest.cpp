@@ -50,6 +50,29 @@ TEST(SelSumSchemaTest, ScriptWithChildElementKeepsTheTextAfterIt)
     EXPECT_EQ("after", schema.GetScript());
 }
 
+// A schema nested far deeper than any file may nest (the reader refuses
+// those) is freed node by node, not by one call per level.
+TEST(SelSumSchemaTest, ADeepSchemaIsFreedWithoutRecursion)
+{
+    std::string deep = "<selsum name=\"S\">";
+    for (int i = 0; i < 40000; ++i)
+        deep += "<node id=\"X\">";
+    for (int i = 0; i < 40000; ++i)
+        deep += "</node>";
+    deep += "</selsum>";
+    CSelSumSchema schema;
+    EXPECT_FALSE(schema.LoadBytes(deep));
+    EXPECT_TRUE(schema.GetNodes().empty());
+
+    auto* root = new CSelSumSchema::SelSumNode;
+    CSelSumSchema::SelSumNode* last = root;
+    for (int i = 0; i < 300000; ++i) {
+        last->children.push_back(new CSelSumSchema::SelSumNode);
+        last = last->children.back();
+    }
+    delete root;
+}
+
 // A damaged file yields nothing: no nodes read before the damage.
 TEST(SelSumSchemaTest, DamagedFilesGiveNothingAndNeverCrash)
 {

@@ -48,8 +48,8 @@ TEST(XlsxReader, ReadsCellsStylesAndTheUsedRange)
     EXPECT_EQ(sheet.rows, 4);
     EXPECT_EQ(sheet.columns, 5);
     ASSERT_EQ(sheet.cells.size(), 4u);
-    EXPECT_EQ(sheet.cells[0].text, "一二");
-    EXPECT_EQ(sheet.cells[1].text, "abc");
+    EXPECT_EQ(book.TextOf(sheet.cells[0]), "一二");
+    EXPECT_EQ(book.TextOf(sheet.cells[1]), "abc");
     EXPECT_EQ(sheet.cells[1].column, 2);
     EXPECT_EQ(sheet.cells[2].kind, Xlsx::SheetCell::Number);
     EXPECT_EQ(sheet.cells[2].row, 2);
@@ -115,6 +115,13 @@ TEST(XlsxReader, RefusesDamagedWorkbooks)
         {"not well-formed sheet", XlsxTest::OneSheet("<sheetData><row><c r=\"A1\"><v>1</v></row></sheetData>"), true},
         {"entity", XlsxTest::OneSheet("<sheetData><row><c r=\"A1\" t=\"inlineStr\"><is><t>&xxe;</t></is></c></row></sheetData>"), true},
         {"number", XlsxTest::OneSheet("<sheetData><row><c r=\"A1\"><v>1x</v></c></row></sheetData>"), true},
+        {"cell twice", XlsxTest::OneSheet("<sheetData><row r=\"1\"><c r=\"B1\"/><c r=\"B1\"/></row></sheetData>"), true},
+        {"cell before the one before", XlsxTest::OneSheet("<sheetData><row r=\"1\"><c r=\"B1\"/><c r=\"A1\"/></row></sheetData>"), true},
+        {"row before the one before", XlsxTest::OneSheet("<sheetData><row r=\"2\"><c/></row><row r=\"1\"><c/></row></sheetData>"), true},
+        {"shared string too long", XlsxTest::OneSheet("<sheetData><row><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>",
+                                                      "<si><t>" + std::string(32768, 'x') + "</t></si>"), true},
+        {"inline string too long", XlsxTest::OneSheet("<sheetData><row><c r=\"A1\" t=\"inlineStr\"><is><t>" +
+                                                      std::string(32768, 'x') + "</t></is></c></row></sheetData>"), true},
     };
     for (const Case& c : cases) {
         const std::string path = dir / "bad.xlsx";
@@ -174,7 +181,7 @@ TEST(XlsxReader, ReadsAttributesAndValuesHoweverTheXmlSpellsThem)
         EXPECT_EQ(cell.column, expected[i].column) << i;
         EXPECT_EQ(cell.style, expected[i].style) << i;
         EXPECT_EQ(cell.kind, expected[i].kind) << i;
-        EXPECT_EQ(cell.text, expected[i].text) << i;
+        EXPECT_EQ(book.TextOf(cell), expected[i].text) << i;
         EXPECT_EQ(cell.number, expected[i].number) << i;
     }
 }

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <tuple>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "common/xlsx/XlsxProgress.h"
 #include "common/xlsx/tests/XlsxTestSupport.h"
 #include "platform/fs/Path.h"
+#include "platform/fs/SaveSteps.h"
 #include "platform/testsupport/TestSupport.h"
 #include "table/Cell.h"
 #include "table/CommandCellsProperty.h"
@@ -107,21 +110,21 @@ TEST_F(WrittenTable, ReadsBackWithMergesFormatsSizesAndValues)
         const auto found = at.find({row, column});
         return found != at.end() ? found->second : &missing;
     };
-    EXPECT_EQ(At(0, 0)->text, "标题");
+    EXPECT_EQ(book.TextOf(*At(0, 0)), "标题");
     EXPECT_EQ(At(0, 1)->kind, Xlsx::SheetCell::Empty);  // covered: format only
     EXPECT_EQ(At(1, 0)->kind, Xlsx::SheetCell::Number);
     EXPECT_EQ(book.FormatOf(*At(1, 0)).numFormat, "0_ ");
     EXPECT_DOUBLE_EQ(At(1, 1)->number, 3.5);
     EXPECT_EQ(book.FormatOf(*At(1, 1)).numFormat, "0.00_ ");
     EXPECT_EQ(At(1, 2)->kind, Xlsx::SheetCell::String);  // "@" keeps "007"
-    EXPECT_EQ(At(1, 2)->text, "007");
+    EXPECT_EQ(book.TextOf(*At(1, 2)), "007");
     EXPECT_EQ(book.FormatOf(*At(1, 2)).numFormat, "@");
     EXPECT_EQ(At(1, 3)->kind, Xlsx::SheetCell::Number);  // a date value
     EXPECT_DOUBLE_EQ(At(1, 3)->number, 45351);
     EXPECT_EQ(book.FormatOf(*At(1, 3)).numFormat, "yyyy-m-d");
     EXPECT_EQ(book.FormatOf(*At(1, 4)).numFormat, "@");  // not stored
-    EXPECT_EQ(At(1, 4)->text, "8");
-    EXPECT_EQ(At(1, 26)->text, "aa");
+    EXPECT_EQ(book.TextOf(*At(1, 4)), "8");
+    EXPECT_EQ(book.TextOf(*At(1, 26)), "aa");
     EXPECT_DOUBLE_EQ(sheet.RowPoints(0), 20);
     EXPECT_DOUBLE_EQ(sheet.ColumnChars(0), 16);
 
@@ -169,7 +172,7 @@ TEST_F(WrittenTable, RowsAndColumnsLeftOutAsTheCellsOfThemWouldBe)
         EXPECT_TRUE(Xlsx::ReadWorkbook(path, book, error)) << error;
         std::vector<std::tuple<int, int, int, std::string, double>> cells;
         for (const Xlsx::SheetCell& cell : book.sheets.at(0).cells)
-            cells.emplace_back(cell.row, cell.column, cell.kind, cell.text, cell.number);
+            cells.emplace_back(cell.row, cell.column, cell.kind, book.TextOf(cell), cell.number);
         return std::make_tuple(cells, book.sheets.at(0).merges.size(), never.steps);
     };
     Xlsx::ExportOptions byCell = Options(), byLine = Options();
@@ -280,6 +283,66 @@ TEST_F(WrittenTable, TheTargetIsReplacedOnlyWhenCommitted)
     EXPECT_FALSE(blocked.Commit(error));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 2);
+}
+
+// A kill at each step of a commit leaves the old or the new workbook whole
+// at the path; the next commit leaves nothing but the workbook there, and
+// the workbook it replaced in the trash.
+TEST(WorkbookCommit, AKillAtAnyStepLeavesAWholeWorkbookAndTheNextCommitNoTemporaryName)
+{
+    ZkTest::TempDir dir, data;
+    const char* oldData = std::getenv("XDG_DATA_HOME");
+    const std::string previous = oldData ? oldData : "";
+    ::setenv("XDG_DATA_HOME", data.path.c_str(), 1);
+    const std::string target = dir / "book.xlsx";
+    auto commit = [&target](const std::string& bytes) {
+        Xlsx::WorkbookFile file(target);
+        std::string error;
+        if (!file.Begin(error))
+            return false;
+        ZkTest::WriteFile(file.TempPath(), bytes);
+        return file.Commit(error);
+    };
+    auto inTrash = [&data](const std::string& bytes) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(data.path / "Trash/files", ec))
+            if (ZkTest::ReadFile(entry.path().string()) == bytes)
+                return true;
+        return false;
+    };
+    ZkTest::WriteFile(target, "old workbook");
+    const struct {
+        const char* step;
+        bool replaced;
+    } steps[] = {{"xlsx.linked", false}, {"xlsx.renamed", true}};
+    std::string before = "old workbook";
+    for (const auto& step : steps) {
+        static const char* killAt = nullptr;
+        killAt = step.step;
+        EXPECT_EXIT(
+            {
+                SaveSteps::SetTestHook([](const char* reached) {
+                    if (std::string(reached) == killAt)
+                        ::raise(SIGKILL);
+                });
+                (void)commit("killed at " + std::string(killAt));
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        EXPECT_EQ(ZkTest::ReadFile(target), step.replaced ? "killed at " + std::string(step.step) : before);
+        EXPECT_GT(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1) << step.step;
+
+        before = ZkTest::ReadFile(target);
+        const std::string next = "after " + std::string(step.step);
+        ASSERT_TRUE(commit(next)) << step.step;
+        EXPECT_EQ(ZkTest::ReadFile(target), next);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1) << step.step;
+        EXPECT_TRUE(inTrash(before)) << step.step;
+        before = next;
+    }
+    if (oldData)
+        ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

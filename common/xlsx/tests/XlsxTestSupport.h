@@ -1,11 +1,17 @@
 #pragma once
 
-// Packages made by the tests: a workbook from its parts, written with libzip.
+// Packages made by the tests: a workbook from its parts, written with libzip,
+// and damaged packages written byte by byte: entries that declare any size,
+// and entries that unpack to hundreds of megabytes from a few kilobytes.
 
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <zip.h>
+#include <zlib.h>
 
 namespace XlsxTest {
 
@@ -52,6 +58,133 @@ inline std::map<std::string, std::string> OneSheet(const std::string& sheetData,
     parts["xl/_rels/workbook.xml.rels"] = rels + "</Relationships>";
     parts["xl/worksheets/sheet1.xml"] = "<?xml version=\"1.0\"?><worksheet xmlns=\"" + ns + "\">" + sheetData + "</worksheet>";
     return parts;
+}
+
+// One entry of a package written byte by byte: its bytes as stored and
+// what its headers declare.
+struct RawEntry {
+    std::string name;
+    std::string stored;  // deflated bytes
+    std::uint32_t crc = 0;
+    std::uint32_t size = 0;  // the unpacked size declared
+};
+
+// Deflates head, then body repeated the given number of times, then tail.
+// The body is compressed once after a full flush, which leaves nothing for
+// later bytes to refer back to, so its compressed bytes can be repeated:
+// hundreds of megabytes cost a few milliseconds and kilobytes.
+inline RawEntry RepeatedEntry(const std::string& name, const std::string& head, const std::string& body,
+                              std::uint32_t repeats, const std::string& tail)
+{
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    auto deflated = [&z](const std::string& in, int flush) {
+        std::string out;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        z.avail_in = static_cast<uInt>(in.size());
+        char buffer[65536];
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            out.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0);
+        return out;
+    };
+    RawEntry entry;
+    entry.name = name;
+    entry.stored = deflated(head, Z_FULL_FLUSH);
+    const std::string once = deflated(body, Z_FULL_FLUSH);
+    for (std::uint32_t i = 0; i < repeats; ++i)
+        entry.stored += once;
+    entry.stored += deflated(tail, Z_FINISH);
+    deflateEnd(&z);
+    auto crcOf = [](const std::string& bytes) {
+        return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
+                                                static_cast<uInt>(bytes.size())));
+    };
+    uLong crc = crcOf(head);
+    const uLong bodyCrc = crcOf(body);
+    for (std::uint32_t i = 0; i < repeats; ++i)
+        crc = crc32_combine(crc, bodyCrc, static_cast<z_off_t>(body.size()));
+    crc = crc32_combine(crc, crcOf(tail), static_cast<z_off_t>(tail.size()));
+    entry.crc = static_cast<std::uint32_t>(crc);
+    entry.size = static_cast<std::uint32_t>(head.size() + body.size() * repeats + tail.size());
+    return entry;
+}
+
+inline RawEntry PlainEntry(const std::string& name, const std::string& bytes)
+{
+    return RepeatedEntry(name, bytes, {}, 0, {});
+}
+
+// Writes the entries as a zip file, local and central headers agreeing.
+inline bool WriteRawZip(const std::string& path, const std::vector<RawEntry>& entries)
+{
+    auto le = [](std::string& out, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    std::string file, central;
+    for (const RawEntry& entry : entries) {
+        const auto offset = static_cast<std::uint32_t>(file.size());
+        auto common = [&](std::string& out) {
+            le(out, 20, 2);  // version needed
+            le(out, 0, 2);   // flags
+            le(out, 8, 2);   // deflated
+            le(out, 0, 4);   // time and date
+            le(out, entry.crc, 4);
+            le(out, static_cast<std::uint32_t>(entry.stored.size()), 4);
+            le(out, entry.size, 4);
+            le(out, static_cast<std::uint32_t>(entry.name.size()), 2);
+            le(out, 0, 2);  // extra field
+        };
+        le(file, 0x04034b50, 4);
+        common(file);
+        file += entry.name;
+        file += entry.stored;
+        le(central, 0x02014b50, 4);
+        le(central, 20, 2);  // made by
+        common(central);
+        le(central, 0, 2);  // comment
+        le(central, 0, 2);  // disk
+        le(central, 0, 2);  // internal attributes
+        le(central, 0, 4);  // external attributes
+        le(central, offset, 4);
+        central += entry.name;
+    }
+    const auto centralAt = static_cast<std::uint32_t>(file.size());
+    file += central;
+    le(file, 0x06054b50, 4);
+    le(file, 0, 4);
+    le(file, static_cast<std::uint32_t>(entries.size()), 2);
+    le(file, static_cast<std::uint32_t>(entries.size()), 2);
+    le(file, static_cast<std::uint32_t>(central.size()), 4);
+    le(file, centralAt, 4);
+    le(file, 0, 2);
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return false;
+    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    return std::fclose(out) == 0 && written;
+}
+
+// The parts as raw entries, those named in special replaced by theirs.
+inline std::vector<RawEntry> RawParts(const std::map<std::string, std::string>& parts,
+                                      const std::vector<RawEntry>& special = {})
+{
+    std::vector<RawEntry> entries;
+    for (const auto& [name, bytes] : parts) {
+        bool replaced = false;
+        for (const RawEntry& entry : special)
+            if (entry.name == name) {
+                entries.push_back(entry);
+                replaced = true;
+            }
+        if (!replaced)
+            entries.push_back(PlainEntry(name, bytes));
+    }
+    return entries;
 }
 
 }  // namespace XlsxTest

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "platform/fs/SaveSteps.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Text.h"
 #include "platform/zip/ZipCallback.h"
@@ -109,6 +111,40 @@ TEST(ZipArchive, WritesGbkNamesThatPeersAndReadersAgreeOn)
     EXPECT_EQ(ZipTestNames(other), std::vector<std::string>{"涓b"});
 }
 
+// A file is no folder for its GBK bytes: "淺" ends in the byte 0x5C, which
+// is "\" only in a name read byte by byte. Folder entries end in "/" or, from
+// a peer, in "\".
+TEST(ZipArchive, CountsFilesByTheirDecodedNames)
+{
+    TempDir dir;
+    fs::create_directories(dir.path / "演示数据");
+    const std::string archive = dir / "count.zip";
+    {
+        CZipArchive zip;
+        zip.Open(archive);
+        CZipMemFile bytes;
+        bytes.Write("x", 1);
+        zip.AddNewFile(dir / "演示数据", "演示数据");
+        zip.AddNewFile(bytes, "演示数据/淺");
+        zip.AddNewFile(bytes, "淺");
+        zip.Close();
+    }
+    CZipArchive read;
+    read.Open(archive, CZipArchive::zipOpenReadOnly);
+    EXPECT_EQ(read.GetCount(), 3);
+    EXPECT_EQ(read.GetCount(true), 2);
+    read.Close();
+
+    const std::string peer = dir / "peer.zip";
+    int error = 0;
+    zip_t* z = zip_open(peer.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_file_add(z, "folder\\", zip_source_buffer(z, "", 0, 0), ZIP_FL_ENC_RAW);
+    zip_file_add(z, "淺", zip_source_buffer(z, "b", 1, 0), ZIP_FL_ENC_UTF_8);
+    ASSERT_EQ(zip_close(z), 0);
+    read.Open(peer, CZipArchive::zipOpenReadOnly);
+    EXPECT_EQ(read.GetCount(true), 1);
+}
+
 TEST(ZipArchive, ReportsEachEntryToTheCallbackAndStopsWhenItSaysSo)
 {
     TempDir dir;
@@ -177,6 +213,41 @@ TEST(ZipArchive, FailuresLeaveNoFileAndTheOldOneUnchanged)
     CZipArchive read;
     read.Open(dir / "empty.zip", CZipArchive::zipOpenReadOnly);
     EXPECT_EQ(read.GetCount(), 0);
+}
+
+// Killed before its rename, a write leaves the old archive and its fresh
+// folder beside it (with libzip's file inside); the next good write of the
+// archive removes the folder, and never one that a running write holds.
+TEST(ZipArchive, AWriteAfterAKilledOneLeavesNoTemporaryName)
+{
+    TempDir dir;
+    WriteFile(dir / "a", std::string(100000, 'a'));
+    WriteFile(dir / "p.fdt", "old package");
+    auto write = [&dir](const std::string& entry) {
+        CZipArchive zip;
+        zip.Open(dir / "p.fdt");
+        zip.AddNewFile(dir / "a", entry);
+        zip.Close();
+    };
+    EXPECT_EXIT(
+        {
+            SaveSteps::SetTestHook([](const char* step) {
+                if (std::string(step) == "zip.rename")
+                    ::raise(SIGKILL);
+            });
+            write("killed");
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(ReadFile(dir / "p.fdt"), "old package");
+    const auto left = ZipTestOthers(dir.path, {"a", "p.fdt"});
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind("p.fdt.zip", 0), 0u);
+    EXPECT_EQ(left[0].size(), std::string("p.fdt.zipXXXXXX").size());
+    EXPECT_TRUE(fs::is_regular_file(dir.path / left[0] / "p.fdt"));
+
+    write("good");
+    EXPECT_EQ(ZipTestNames(dir / "p.fdt"), std::vector<std::string>{"good"});
+    EXPECT_EQ(ZipTestOthers(dir.path, {"a", "p.fdt"}), std::vector<std::string>{});
 }
 
 TEST(ZipPlatform, RemovesFilesOnlyAndNeverSpans)

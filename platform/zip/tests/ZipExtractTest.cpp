@@ -89,6 +89,13 @@ TEST(ZipExtract, WritesEntriesUnderTheirPathsAndNeverThroughALink)
     zip.ExtractFile(3, dir / "flat", false, "renamed.txt");
     EXPECT_EQ(ReadFile(dir / "flat/a.txt"), "A");
     EXPECT_EQ(ReadFile(dir / "flat/renamed.txt"), "C");
+    // What a killed extraction of a name left goes with the next one of
+    // that name, and nothing else.
+    WriteFile(dir / "flat/.a.txt.Killed", "half");
+    WriteFile(dir / "flat/.renamed.txt.Killed", "half");
+    zip.ExtractFile(1, dir / "flat", false);
+    EXPECT_FALSE(fs::exists(dir.path / "flat/.a.txt.Killed"));
+    EXPECT_TRUE(fs::exists(dir.path / "flat/.renamed.txt.Killed"));
 
     // A link in the target where a folder of the entry goes.
     fs::create_directories(dir.path / "elsewhere");
