@@ -362,6 +362,9 @@ void CDbfFormulaEngine::ResolveFields()
         DBASE_FIELD info = MakeEmptyField();
         if (ref->field >= 0 && ref->table->GetFieldInfo(ref->field, info)) {
             char type = info.type;
+            ref->fieldType = type;
+            ref->fieldOffset = info.displacement;
+            ref->fieldLength = info.length;
             if (type == 'C' || type == 'D' || type == 'L' || type == 'T')
                 ref->kind = KIND_TEXT;
         }

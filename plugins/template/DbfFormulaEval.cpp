@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/idc/IdcCheck.h"
 #include "platform/text/Format.h"
@@ -158,6 +159,47 @@ std::string EvalIdc(const std::string& s)
 
 }  // namespace
 
+// The stored bytes of a field of the current record (GBK), without the
+// trailing blanks.
+bool EvalReadBytes(MnDatabase& table, const Ref& r, std::string& bytes)
+{
+    const unsigned char* record = table.GetRecordBuffer();
+    if (!record || r.fieldOffset + r.fieldLength > table.Fixed().size())
+        return false;
+    const char* p = reinterpret_cast<const char*>(record) + r.fieldOffset;
+    std::size_t n = ::strnlen(p, r.fieldLength);
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t' || p[n - 1] == '\r' || p[n - 1] == '\n'))
+        --n;
+    bytes.assign(p, n);
+    return true;
+}
+
+// Binary doubles as stored; other fields as the decimal number their text
+// holds (blank is 0).
+bool EvalReadNumber(MnDatabase& table, const Ref& r, double& value)
+{
+    if (r.fieldType == 'B')
+        return table.GetFieldValue(r.field, value);
+    std::string text;
+    if (!EvalReadBytes(table, r, text))
+        return false;
+    value = std::strtod(text.c_str(), nullptr);
+    return true;
+}
+
+// Memo texts through the table; every other field's bytes as stored.
+bool EvalReadText(MnDatabase& table, const Ref& r, std::string& text)
+{
+    if (r.fieldType == 'M') {
+        std::string value;
+        if (!table.GetFieldValue(r.field, value))
+            return false;
+        text = Text::Utf8ToGbk(value);
+        return true;
+    }
+    return EvalReadBytes(table, r, text);
+}
+
 struct CDbfFormulaEngine::Evaluator {
     CDbfFormulaEngine& e;
 
@@ -221,13 +263,11 @@ struct CDbfFormulaEngine::Evaluator {
         if (!r.table || r.field < 0 || r.table->IsEOF())
             return false;
         if (r.kind == kText) {
-            std::string value;
-            if (!r.table->GetFieldValue(r.field, value))
+            if (!EvalReadText(*r.table, r, r.text))
                 return false;
-            r.text = Text::Utf8ToGbk(value);
             r.number = 0;
         } else {
-            if (!r.table->GetFieldValue(r.field, r.number))
+            if (!EvalReadNumber(*r.table, r, r.number))
                 return false;
             EvalNumberText(r.number, r.text);
         }
@@ -301,7 +341,7 @@ struct CDbfFormulaEngine::Evaluator {
                 if (r.hasFix) {
                     bool ok = ForEachUnitRow(r.table, true, [&] {
                         double v = 0;
-                        if (!r.table->GetFieldValue(r.field, v))
+                        if (!EvalReadNumber(*r.table, r, v))
                             return false;
                         take(v);
                         return true;

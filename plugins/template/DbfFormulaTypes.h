@@ -51,6 +51,9 @@ struct CDbfFormulaEngine::Ref {
     MnDatabase* table = nullptr;
     int field = -1;
     bool hasFix = false;
+    char fieldType = 0;
+    unsigned fieldOffset = 0;
+    unsigned fieldLength = 0;
     // value (text in GBK)
     double number = 0;
     std::string text;
