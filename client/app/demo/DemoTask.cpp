@@ -346,7 +346,8 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
         if (!written)
             return Fail(error, "cannot write the formula set " + set);
     }
-    if (!MakeDemoQueryTemplates(folder, error) || !MakeDemoConditions(folder, error))
+    if (!MakeDemoQueryTemplates(folder, error) || !MakeDemoConditions(folder, error) ||
+        !MakeDemoConversionFiles(folder, error))
         return false;
     return MakeDemoDatabase(folder, error) && MakeDemoProfitListTemplate(folder, error);
 }

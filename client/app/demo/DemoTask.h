@@ -46,6 +46,12 @@ bool MakeDemoQueryTemplates(const std::string& folder, std::string* error = null
 // pane, in "<folder>/Conditon.dat" when it is missing.
 bool MakeDemoConditions(const std::string& folder, std::string* error = nullptr);
 
+// The conversion files of a demo task folder that are missing:
+// "ZVDataConvert.properties" with the conversions "上年期末数转入" and
+// "导入利润表DBF", their mapping files "demozh.dbf" and "drlr.dbf", and the
+// translation dictionary "单位名称" of demozh ("demozh.dic"/"demozh.dat").
+bool MakeDemoConversionFiles(const std::string& folder, std::string* error = nullptr);
+
 // The demo task in "<settings folder>/demo/", and File1 of the profile's
 // recent-file list naming its demo.kvt when the list is empty. The path of
 // the task file in taskPath.

@@ -1,0 +1,79 @@
+#pragma once
+
+// The plug-ins' expression language over DBF records. A formula is compiled
+// once into a tree, bound to a set of open keyed tables (alias -> table, not
+// owned) and evaluated against their current records, giving a number or a
+// text. Tables with the field P_FIX hold several rows per unit: the
+// aggregates SUM, MAX, MIN and AVG run over all rows of the current unit.
+//
+// Texts cross this interface in UTF-8; inside, every text is held in its GBK
+// form, so that lengths, slices, LIKE's "?" and comparisons count bytes as
+// the language defines them. A slice never splits a character.
+//
+// Every scan and parse state lives in the engine: engines compile and
+// evaluate in any interleaving. The limits (10240 bytes of text, 200 tokens,
+// 50 before and 50 inside a brace condition, names of 19 bytes, LIKE operands
+// of 103 bytes) are checked while scanning, before anything is allocated;
+// they also bound the nesting depth, so no walk recurses deeper than about
+// 200 levels.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbf/Database.h"
+
+namespace ZvTemplate {
+
+class CDbfFormulaEngine {
+public:
+    enum Kind { KIND_NUMBER = 1, KIND_TEXT = 2 };
+    using TableMap = std::map<std::string, MnDatabase*>;
+
+    CDbfFormulaEngine();
+    ~CDbfFormulaEngine();
+    CDbfFormulaEngine(const CDbfFormulaEngine&) = delete;
+    CDbfFormulaEngine& operator=(const CDbfFormulaEngine&) = delete;
+
+    // 0 when the formula compiled, 1 otherwise (reasons in GetError).
+    int Compile(const std::string& formula);
+    // The default table is the entry of defaultKey; an empty key takes the
+    // entry with the smallest key.
+    void BindTables(TableMap* tables, const std::string& defaultKey);
+    void ResolveFields();
+    // Appends the alias of every reference to a named table.
+    void CollectTableNames(std::vector<std::string>& names) const;
+    // 0 with the result, 1 when the current records cannot be evaluated.
+    int Evaluate(std::string& text, double& number, int& kind);
+
+    bool IsCompiled() const { return m_tree != nullptr; }
+    const std::string& GetError() const { return m_error; }
+    // The host's current period number, read by MONTH and DAY (0 when none).
+    void SetPeriodNumber(const int* period) { m_period = period; }
+
+    struct Ref;
+    struct Node;
+    struct Token;
+
+private:
+    struct Scanner;
+    struct Parser;
+    struct Evaluator;
+
+    void AddError(const std::string& message);
+    void Clear();
+
+    std::string m_error;
+    std::string m_text;  // GBK, ended by "|"
+    std::vector<Token> m_tokens;
+    std::vector<std::unique_ptr<Ref>> m_refs;
+    std::vector<std::unique_ptr<Node>> m_nodes;
+    Node* m_tree = nullptr;
+    TableMap* m_tables = nullptr;
+    MnDatabase* m_default = nullptr;
+    int m_ifDefault = 1;
+    const int* m_period = nullptr;
+};
+
+}  // namespace ZvTemplate

@@ -1,0 +1,292 @@
+#include "plugins/template/DbfFormulaEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "dbf/DbfFieldArray.h"
+#include "platform/testsupport/TestSupport.h"
+
+using ZvTemplate::CDbfFormulaEngine;
+
+namespace {
+
+// A keyed table in the client line's layout: P_DATE, P_MAINCODE, then the
+// given fields; keyed by the unit code (and P_FIX when present).
+class KeyedTable {
+public:
+    KeyedTable(const std::string& folder, const std::string& name, std::vector<DBASE_FIELD> extra, bool fix)
+    {
+        std::vector<DBASE_FIELD> fields{CDbfFieldArray::MakeField("P_DATE", 'C', 8, 0),
+                                        CDbfFieldArray::MakeField("P_MAINCODE", 'C', 6, 0)};
+        std::vector<std::string> keys{"P_MAINCODE"};
+        if (fix) {
+            fields.push_back(CDbfFieldArray::MakeField("P_FIX", 'C', 12, 0));
+            keys.push_back("P_FIX");
+        }
+        fields.insert(fields.end(), extra.begin(), extra.end());
+        ok = db.Create(folder.c_str(), name.c_str(), fields.data(), static_cast<long>(fields.size()), keys, 1);
+    }
+    // Values by field name; the key fields too.
+    void Add(const std::string& unit, const std::vector<std::pair<std::string, std::string>>& values,
+             const std::string& fixKey = "")
+    {
+        ASSERT_TRUE(db.AddRecord("20240131", unit));
+        db.SetKeyFields(unit + fixKey);
+        for (const auto& [name, value] : values) {
+            int field = db.GetFieldOrderFromName(name);
+            ASSERT_GE(field, 0) << name;
+            DBASE_FIELD info = MakeEmptyField();
+            db.GetFieldInfo(field, info);
+            if (info.type == 'N' || info.type == 'F' || info.type == 'B')
+                db.SetFieldValue(field, std::strtod(value.c_str(), nullptr));
+            else
+                db.SetFieldValue(field, value);
+        }
+        ASSERT_TRUE(db.Update()) << db.GetLastError();
+    }
+    MnDatabase db;
+    bool ok = false;
+};
+
+struct Result {
+    int compiled = 1;
+    int evaluated = 1;
+    std::string text;
+    double number = 0;
+    int kind = 0;
+    std::string error;
+};
+
+Result RunFormula(CDbfFormulaEngine& engine, CDbfFormulaEngine::TableMap& tables, const std::string& formula)
+{
+    Result r;
+    r.compiled = engine.Compile(formula);
+    r.error = engine.GetError();
+    if (r.compiled != 0)
+        return r;
+    engine.BindTables(&tables, "");
+    engine.ResolveFields();
+    r.evaluated = engine.Evaluate(r.text, r.number, r.kind);
+    r.error = engine.GetError();
+    return r;
+}
+
+class FormulaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(plain.ok);
+        plain.Add("110000", {{"A", "1.0005"}, {"B", "1"}, {"C", "0"}, {"S", "04"}, {"D1", "20050101"},
+                             {"D2", "2005/1/31"}, {"D3", "2005/13/1"}, {"N", "演示集团"}});
+        ASSERT_TRUE(plain.db.MoveFirst());
+        tables["T"] = &plain.db;
+    }
+    Result Eval(const std::string& formula) { return RunFormula(engine, tables, formula); }
+
+    ZkTest::TempDir dir;
+    KeyedTable plain{dir.path.string(), "T",
+                     {CDbfFieldArray::MakeField("A", 'B', 8, 0), CDbfFieldArray::MakeField("B", 'B', 8, 0),
+                      CDbfFieldArray::MakeField("C", 'B', 8, 0), CDbfFieldArray::MakeField("S", 'C', 10, 0),
+                      CDbfFieldArray::MakeField("D1", 'C', 10, 0), CDbfFieldArray::MakeField("D2", 'C', 10, 0),
+                      CDbfFieldArray::MakeField("D3", 'C', 10, 0), CDbfFieldArray::MakeField("N", 'C', 20, 0)},
+                     false};
+    CDbfFormulaEngine::TableMap tables;
+    CDbfFormulaEngine engine;
+};
+
+struct NumberCase {
+    const char* formula;
+    double number;
+};
+
+TEST_F(FormulaTest, NumberResults)
+{
+    const NumberCase cases[] = {
+        {"A=B", 1}, {"A>B", 1}, {"A<>B", 0}, {"A-0.0016<B", 1}, {"A+0.0006<>B", 1},
+        {"IF A>B THEN A+1 ELSE 0", 2.0005}, {"IF(A>B, A+1, 0)", 2.0005},
+        {"S IN ('01','03'-'05')", 1}, {"LEFT(S,1) IN ('01','03'-'05')", 0},
+        {"01-2-003: A+1 // x", 2.0005}, {"Z: A+1", 2.0005}, {"H: Z: A+1", 2.0005},
+        {"IF(C, A)", 1}, {"A+2 {C}", 1}, {"{B} A+2", 3.0005}, {"A+2 {B}", 3.0005},
+        {"a0+a", 2.001}, {"-A*2", -2.001}, {"NOT(C)", 1}, {"ABS(0-A)", 1.0005}, {"INT(A*10)", 10},
+        {"LEN(N)", 8}, {"VAL('12ab')", 12}, {"'abc' LIKE 'a*'", 1}, {"'abc' LIKE 'a?c'", 1},
+        {"'abc' LIKE 'b*'", 0}, {"MIDDLE(N,1,8) LIKE '演??集团'", 1}, {"DAYS(D1, D2)", 30}, {"DAYS(D2, D1)", 30},
+        {"DAYS(D1, D3)", 0}, {"MONTH+DAY+YEAR", 0}, {"A>B AND C<B", 1}, {"SUM(A, B, 2)", 4.0005},
+        {"MAX(A, 2, B)", 2}, {"MIN(A, 2, B)", 1}, {"VSUM(A:B)", 1.0005}, {"VOR(A:B = 1.0005)", 1},
+    };
+    for (const NumberCase& c : cases) {
+        Result r = Eval(c.formula);
+        ASSERT_EQ(r.compiled, 0) << c.formula << r.error;
+        ASSERT_EQ(r.evaluated, 0) << c.formula << r.error;
+        EXPECT_EQ(r.kind, CDbfFormulaEngine::KIND_NUMBER) << c.formula;
+        EXPECT_NEAR(r.number, c.number, 1e-9) << c.formula;
+    }
+}
+
+struct TextCase {
+    const char* formula;
+    const char* text;
+};
+
+TEST_F(FormulaTest, TextResults)
+{
+    const TextCase cases[] = {
+        {"STR(12.5)", "12.5"}, {"STR(3)", "3"}, {"STR(0.000001)", "0"}, {"MIDDLE('abcdef',2,3)", "bcd"},
+        {"LEFT('abc',5)", ""}, {"RIGHT('abc',0)", ""}, {"LEFT('演示集团',3)", "演"}, {"RIGHT('演示集团',3)", "团"},
+        {"MIDDLE('演示集团',2,4)", "示"}, {"LEFT(N,4)", "演示"}, {"LEFT(S,1)+'x'", "0x"}, {"IDC('12345678')", "8"},
+        {"IDC('1234567')", "Y"}, {"IDC('1234567!')", "Z"}, {"IF(B, S, 'n')", "04"}, {"STR(A)", "1.0005"},
+    };
+    for (const TextCase& c : cases) {
+        Result r = Eval(c.formula);
+        ASSERT_EQ(r.compiled, 0) << c.formula << r.error;
+        ASSERT_EQ(r.evaluated, 0) << c.formula << r.error;
+        EXPECT_EQ(r.kind, CDbfFormulaEngine::KIND_TEXT) << c.formula;
+        EXPECT_EQ(r.text, c.text) << c.formula;
+    }
+}
+
+struct RefusedCase {
+    std::string formula;
+    const char* message;  // a part of the error text
+};
+
+TEST_F(FormulaTest, RefusedFormulas)
+{
+    const RefusedCase cases[] = {
+        {"S='04'", "类型不匹配"},
+        {"A = 'X'", "公式未能通过第二阶段的语法检查"},
+        {std::string(10241, '1'), "公式超长"},
+        {"'abc", "字符串缺少一个双引号\"或单引号'"},
+        {"IF(A)", "IF语法错误"},
+        {"LEFT(A)", "LEFT语法错误"},
+        {"MIDDLE('a',1)", "MIDDLE语法错误"},
+        {"SUM('a')", "函数与其中的参数类型不匹配"},
+        {"A=B=C", "公式未能通过语法检查"},
+        {"A+", "公式未能通过语法检查"},
+        {"(A", "公式未能通过语法检查"},
+        {"A)", "公式未能通过语法检查"},
+        {"A ~ B", "输入字符~非法"},
+        {"T(abc)", "表名T后应跟!"},
+        {"T(abcdefghijk)", "表T中的科目名ABCDEFGHIJK超长"},
+        {"CELL(A,WHAT=1)", "CELL函数出错"},
+        {"CELL A", "CELL函数格式错误"},
+        {"$0", "$d中的范围出错"},
+        {"&0", "&d的范围出错"},
+        {"#1:2", "应有#"},
+        {"[1,2", "特殊行公式格式后面少一符号]"},
+        {"[abc", "别名缺少]"},
+        {"ABCDEFGHIJKLMNOPQRST+1", "公式未能通过词法检查"},
+        {"'" + std::string(104, 'a') + "' LIKE 'a*'", "公式未能通过词法检查"},
+        {"", "公式未能通过词法检查"},
+    };
+    for (const RefusedCase& c : cases) {
+        Result r = Eval(c.formula);
+        EXPECT_EQ(r.compiled, 1) << c.formula;
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << c.formula << " gave " << r.error;
+        EXPECT_FALSE(engine.IsCompiled());
+    }
+}
+
+TEST_F(FormulaTest, TokenAndNestingLimits)
+{
+    std::string tokens199 = "1";
+    for (int i = 0; i < 99; ++i)
+        tokens199 += "+1";  // 199 tokens and the end marker
+    EXPECT_EQ(Eval(tokens199).number, 100);
+    EXPECT_EQ(Eval(tokens199 + "+1").compiled, 1);
+
+    std::string deep = std::string(100, '(') + "1" + std::string(100, ')');
+    Result r = Eval(deep);
+    EXPECT_EQ(r.compiled, 1);
+    EXPECT_NE(r.error.find("公式未能通过词法检查"), std::string::npos);
+    std::string nested = std::string(98, '(') + "1" + std::string(98, ')');
+    EXPECT_EQ(Eval(nested).number, 1);
+
+    std::string before = "1";
+    for (int i = 0; i < 25; ++i)
+        before += "+1";  // 51 tokens before the brace
+    EXPECT_EQ(Eval(before + " {B}").compiled, 1);
+    EXPECT_EQ(Eval("1+1 {B}").number, 2);
+}
+
+TEST_F(FormulaTest, EvaluationFailures)
+{
+    Result r = Eval("A/C");
+    EXPECT_EQ(r.compiled, 0);
+    EXPECT_EQ(r.evaluated, 1);
+    EXPECT_EQ(Eval("NOSUCH+1").evaluated, 1);
+    EXPECT_EQ(Eval("X!A+1").evaluated, 1);
+    EXPECT_EQ(Eval("LEN(A)").evaluated, 1);
+    r = Eval("IF(C, S)");
+    EXPECT_EQ(r.evaluated, 1);
+    EXPECT_NE(r.error.find("IF函数出错"), std::string::npos);
+    // A guarded division: only the branch taken is computed.
+    EXPECT_EQ(Eval("IF(C<>0, A/C, 0)").evaluated, 0);
+    // Past the last record every reference fails.
+    plain.db.MoveLast();
+    plain.db.MoveNext();
+    EXPECT_EQ(Eval("A+1").evaluated, 1);
+}
+
+TEST_F(FormulaTest, EnginesAreIndependent)
+{
+    CDbfFormulaEngine second;
+    ASSERT_EQ(engine.Compile("A+1"), 0);
+    EXPECT_EQ(second.Compile("'abc"), 1);
+    engine.BindTables(&tables, "T");
+    engine.ResolveFields();
+    std::string text;
+    double number = 0;
+    int kind = 0;
+    ASSERT_EQ(engine.Evaluate(text, number, kind), 0);
+    EXPECT_DOUBLE_EQ(number, 2.0005);
+    EXPECT_EQ(engine.GetError(), "");
+    std::vector<std::string> names;
+    ASSERT_EQ(second.Compile("X!A+Y.B+A"), 0);
+    second.CollectTableNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"X", "Y"}));
+}
+
+TEST_F(FormulaTest, DamagedFormulasNeverCrash)
+{
+    const std::string formulas[] = {"IF A>B THEN LEFT(S,2)+'x' ELSE STR(A) {C<>0}",
+                                    "SUM(IF(A>0, 1), T!B) + CELL(A, YEAR=1, FLOAT=1-3) - #1:#3",
+                                    "[1,2:3] + _n_ + $Z1 + &2 + 'a' LIKE '*b?' + S IN ('1'-'2')"};
+    std::mt19937 rng(102);
+    for (const std::string& good : formulas) {
+        for (std::size_t cut = 0; cut <= good.size(); ++cut)
+            Eval(good.substr(0, cut));
+        for (int i = 0; i < 400; ++i) {
+            std::string bytes = good;
+            bytes[rng() % bytes.size()] ^= static_cast<char>(1u << (rng() % 8));
+            Eval(bytes);
+        }
+    }
+}
+
+TEST(FormulaAggregateTest, RowsOfTheCurrentUnit)
+{
+    ZkTest::TempDir dir;
+    KeyedTable rows(dir.path.string(), "P", {CDbfFieldArray::MakeField("YGZ", 'B', 8, 0)}, true);
+    ASSERT_TRUE(rows.ok);
+    rows.Add("110000", {{"YGZ", "5000"}}, "001000000001");
+    rows.Add("110000", {{"YGZ", "4800"}}, "001000000002");
+    rows.Add("120000", {{"YGZ", "9999"}}, "001000000001");
+    ASSERT_TRUE(rows.db.Find("110000001000000001"));
+    CDbfFormulaEngine::TableMap tables{{"P", &rows.db}};
+    CDbfFormulaEngine engine;
+    auto eval = [&](const char* formula) -> Result {
+        EXPECT_TRUE(rows.db.Find("110000001000000001"));
+        return RunFormula(engine, tables, formula);
+    };
+    Result r;
+    EXPECT_DOUBLE_EQ((r = eval("SUM(YGZ)")).number, 9800) << r.error;
+    EXPECT_NEAR(eval("AVG(YGZ,200)").number, 3333.33, 0.005);
+    EXPECT_DOUBLE_EQ(eval("SUM(IF(YGZ>4900, 1))").number, 1);
+    EXPECT_DOUBLE_EQ(eval("MAX(YGZ)").number, 5000);
+    EXPECT_DOUBLE_EQ(eval("MIN(YGZ)").number, 4800);
+    EXPECT_DOUBLE_EQ(eval("SUM(IF(YGZ>9000, 1))").number, 0);
+}
+
+}  // namespace
