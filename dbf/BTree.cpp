@@ -303,22 +303,38 @@ bool CBTree::Insert(const std::uint8_t* key, std::uint32_t rec)
         SetRootPointer(leaf);
     } else {
         BTreeNode* node = m_root;
-        while (!node->IsLeaf()) {
-            auto* internal = static_cast<BTreeInternal*>(node);
-            int i = InternalSearch(*internal, key, rec, compareRec);
-            if (i < internal->Count() &&
-                Compare(internal->Entry(i, m_keyLength), internal->Rec(i, m_keyLength), key, rec, compareRec) == 0)
+        BTreeLeaf::Hit hit{0, false};
+        if (!compareRec && RecallLookUp(key)) {
+            // The walk of the look-up just made, unchanged since.
+            if (m_lookUp.equal)
                 return false;
-            node = internal->child[std::min(i, internal->Count() - 1)];
+            node = m_lookUp.leaf;
+            hit.position = m_lookUp.position;
+        } else {
+            while (!node->IsLeaf()) {
+                auto* internal = static_cast<BTreeInternal*>(node);
+                int i = InternalSearch(*internal, key, rec, compareRec);
+                if (i < internal->Count() &&
+                    Compare(internal->Entry(i, m_keyLength), internal->Rec(i, m_keyLength), key, rec, compareRec) == 0)
+                    return false;
+                node = internal->child[std::min(i, internal->Count() - 1)];
+            }
+            hit = BTreeLeaf::Search(*node, m_keyLength, key, rec, compareRec);
+            if (hit.equal)
+                return false;
         }
-        if (BTreeLeaf::Search(*node, m_keyLength, key, rec, compareRec).equal)
-            return false;
         // A leaf with less than K + 4 free bytes is split first. One split
         // can leave both halves that short when their keys were highly
-        // compressed, so the half chosen is split again until the entry fits.
-        while (BTreeLeaf::FreeBytes(*node) < m_keyLength + 4 && node->Count() >= 2)
+        // compressed, so the half chosen is split again until the entry fits;
+        // the entry's place is then found again in the half.
+        bool split = false;
+        while (BTreeLeaf::FreeBytes(*node) < m_keyLength + 4 && node->Count() >= 2) {
             node = SplitLeaf(node, key, rec);
-        LeafInsert(node, BTreeLeaf::Search(*node, m_keyLength, key, rec, compareRec).position, key, rec);
+            split = true;
+        }
+        if (split)
+            hit = BTreeLeaf::Search(*node, m_keyLength, key, rec, compareRec);
+        LeafInsert(node, hit.position, key, rec);
     }
     ++m_keyCount;
     ++m_version;
@@ -435,21 +451,42 @@ int CBTree::LookUp(std::string_view key, int& recNo)
     std::uint8_t buffer[kMaxKeyLength];
     const std::uint8_t* k = Canonical(key, buffer);
     const std::size_t K = static_cast<std::size_t>(m_keyLength);
-    BTreeNode* node = m_root;
-    while (!node->IsLeaf()) {
-        auto* internal = static_cast<BTreeInternal*>(node);
-        int i = InternalSearch(*internal, k, 0, false);
-        if (i < internal->Count() && std::memcmp(internal->Entry(i, m_keyLength), k, K) == 0) {
-            recNo = static_cast<int>(internal->Rec(i, m_keyLength));
-            return 1;
+    if (!RecallLookUp(k)) {
+        m_lookUp.version = ~std::uint64_t{0};
+        m_lookUp.key.assign(k, k + K);
+        m_lookUp.leaf = nullptr;
+        m_lookUp.equal = false;
+        BTreeNode* node = m_root;
+        while (!node->IsLeaf()) {
+            auto* internal = static_cast<BTreeInternal*>(node);
+            int i = InternalSearch(*internal, k, 0, false);
+            if (i < internal->Count() && std::memcmp(internal->Entry(i, m_keyLength), k, K) == 0) {
+                m_lookUp.equal = true;
+                m_lookUp.rec = internal->Rec(i, m_keyLength);
+                break;
+            }
+            node = internal->child[std::min(i, internal->Count() - 1)];
         }
-        node = internal->child[std::min(i, internal->Count() - 1)];
+        if (!m_lookUp.equal) {
+            BTreeLeaf::Hit hit = BTreeLeaf::Search(*node, m_keyLength, k, 0, false);
+            m_lookUp.leaf = node;
+            m_lookUp.position = hit.position;
+            m_lookUp.equal = hit.equal;
+            if (hit.equal)
+                m_lookUp.rec = Get32(node->image + kLeafEntries + 4 * hit.position) & kMaxRecNo;
+        }
+        m_lookUp.version = m_version;
     }
-    BTreeLeaf::Hit hit = BTreeLeaf::Search(*node, m_keyLength, k, 0, false);
-    if (!hit.equal)
+    if (!m_lookUp.equal)
         return 0;
-    recNo = static_cast<int>(Get32(node->image + kLeafEntries + 4 * hit.position) & kMaxRecNo);
+    recNo = static_cast<int>(m_lookUp.rec);
     return 1;
+}
+
+bool CBTree::RecallLookUp(const std::uint8_t* key) const
+{
+    return m_lookUp.version == m_version && m_lookUp.key.size() == static_cast<std::size_t>(m_keyLength) &&
+           std::memcmp(m_lookUp.key.data(), key, m_lookUp.key.size()) == 0;
 }
 
 bool CBTree::Matches(const Iteration& it) const

@@ -130,6 +130,7 @@ private:
     void RemoveEntry(BTreeInternal* node, int position);
     bool RemoveFirst(const std::uint8_t* key, std::uint32_t* rec);
     bool Insert(const std::uint8_t* key, std::uint32_t rec);
+    bool RecallLookUp(const std::uint8_t* key) const;
 
     bool StartScan(Iteration& it, std::string_view prefix) const;
     bool Land(Iteration& it, BTreeNode* leaf, int index) const;
@@ -157,6 +158,19 @@ private:
     bool m_deleted = false;
     std::uint64_t m_version = 0;  // counts changes, so an iteration can find its place again
     Iteration m_iteration;
+    // The last key looked up and where it was found or would go, while the
+    // tree has not changed since: a look-up that is followed by the same
+    // look-up or by inserting that key (a record added after its key was
+    // found missing) walks the tree once.
+    struct LookUpMemo {
+        std::uint64_t version = ~std::uint64_t{0};
+        std::vector<std::uint8_t> key;
+        BTreeNode* leaf = nullptr;  // null when an internal entry matched
+        int position = 0;           // the leaf's hit
+        bool equal = false;
+        std::uint32_t rec = 0;
+    };
+    LookUpMemo m_lookUp;
     // Scratch space for decoded leaves (two leaves and one entry more).
     std::vector<std::uint8_t> m_keys;
     std::vector<std::uint32_t> m_recs;

@@ -62,15 +62,19 @@ bool Append(BTreeNode& leaf, int keyLength, const std::uint8_t* key, std::uint32
     const int n = leaf.Count();
     if (!leaf.encoded || n < 1)
         return false;
-    // The last key, built in one buffer: each entry keeps the prefix of the
-    // one before it.
-    const std::uint8_t* entry = leaf.image + kLeafEntries;
-    int top = kNodeSize;
-    for (int i = 0; i < n; ++i, entry += 4) {
-        const int prefix = static_cast<int>(Get32(entry) >> 24);
-        const int stored = keyLength - prefix;
-        top -= stored;
-        std::memcpy(last + prefix, leaf.image + top, static_cast<std::size_t>(stored));
+    // The last key, built from the last entry backward: each entry holds
+    // the bytes from its prefix on, so only the entries whose prefix is
+    // shorter than what is still missing are read. The free bytes end where
+    // the last entry's stored bytes begin.
+    int top = kLeafEntries + 4 * n + FreeBytes(leaf);
+    int missing = keyLength;
+    for (int i = n - 1, at = top; i >= 0 && missing > 0; --i) {
+        const int shared = i == 0 ? 0 : static_cast<int>(Get32(leaf.image + kLeafEntries + 4 * i) >> 24);
+        if (shared < missing) {
+            std::memcpy(last + shared, leaf.image + at, static_cast<std::size_t>(missing - shared));
+            missing = shared;
+        }
+        at += keyLength - shared;
     }
     const int prefix = CommonPrefix(last, key, keyLength);
     const int stored = keyLength - prefix;

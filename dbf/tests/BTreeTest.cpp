@@ -1,4 +1,5 @@
 #include "dbf/BTree.h"
+#include "dbf/BTreeNode.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,12 @@ void RunAgainstSet(bool permitRepeat)
         int rec = permitRepeat ? std::uniform_int_distribution<int>(1, 3)(rng) : 1 + static_cast<int>(key.size());
         auto first = model.lower_bound({key, 0});
         bool present = first != model.end() && first->first == key;
+        // A look-up before most changes, as a record's key is looked up
+        // before it is added: the change after it must not trust its walk.
+        int found = 0;
+        if (step % 3 != 0) {
+            ASSERT_EQ(tree.LookUp(key, found), present ? 1 : 0) << "step " << step;
+        }
         if (add) {
             bool expected = permitRepeat ? !model.count({key, rec}) : !present;
             ASSERT_EQ(tree.AddKey(key, rec), expected ? 1 : 0) << "step " << step;
@@ -219,6 +226,96 @@ void RunAgainstSet(bool permitRepeat)
 
 TEST(BTreeRandomTest, AddsAndDeletesAgreeWithSet) { RunAgainstSet(false); }
 TEST(BTreeRandomTest, DuplicateKeysAgreeWithSet) { RunAgainstSet(true); }
+
+// Every leaf of the tree's image is what a full encoding of its entries
+// writes (zero header past the kind and count, the mark, every prefix the
+// longest shared with the key before, the free bytes exact): keys added in
+// order, written in place at the end of their leaf, must leave those bytes.
+void ExpectLeavesAsEncoded(CBTree& tree, int keyLength)
+{
+    using namespace BTreeLayout;
+    const std::string bytes = Image(tree);
+    int leaves = 0;
+    for (std::size_t at = kInfo; at + kNode <= bytes.size(); at += kNode) {
+        const std::string image = bytes.substr(at, kNode);
+        if (static_cast<unsigned char>(image[0]) < kLeaf)
+            continue;
+        ++leaves;
+        const int n = static_cast<int>(Get16(image, 2));
+        std::vector<std::string> keys;
+        std::vector<std::uint32_t> recs;
+        std::size_t top = kNode;
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t word = Get32(image, kLeafEntries + 4 * static_cast<std::size_t>(i));
+            const std::size_t prefix = word >> 24;
+            top -= static_cast<std::size_t>(keyLength) - prefix;
+            keys.push_back((i ? keys.back().substr(0, prefix) : std::string()) +
+                           image.substr(top, static_cast<std::size_t>(keyLength) - prefix));
+            recs.push_back(word & kMaxRecNo);
+        }
+        std::string encoded(kNode, '\0');
+        encoded[0] = image[0];
+        encoded[2] = image[2];
+        encoded[3] = image[3];
+        encoded[kLeafMark] = 4;
+        top = kNode;
+        for (int i = 0; i < n; ++i) {
+            std::size_t prefix = 0;
+            while (i && prefix < static_cast<std::size_t>(keyLength) && keys[i][prefix] == keys[i - 1][prefix])
+                ++prefix;
+            top -= static_cast<std::size_t>(keyLength) - prefix;
+            encoded.replace(top, keyLength - prefix, keys[i], prefix, keyLength - prefix);
+            const std::uint32_t word = recs[i] | static_cast<std::uint32_t>(prefix) << 24;
+            for (int b = 0; b < 4; ++b)
+                encoded[kLeafEntries + 4 * i + b] = static_cast<char>(word >> (8 * b));
+        }
+        const std::size_t free = top - kLeafEntries - 4 * static_cast<std::size_t>(n);
+        encoded[kLeafFreeWord] = static_cast<char>(free);
+        encoded[kLeafFreeWord + 1] = static_cast<char>(free >> 8);
+        ASSERT_EQ(image, encoded) << "the leaf at " << at;
+    }
+    EXPECT_GT(leaves, 1);
+}
+
+TEST(BTreeLayoutTest, KeysAddedInOrderGiveTheLeavesAFullEncodingWrites)
+{
+    struct Case {
+        const char* what;
+        int keyLength;
+        bool permitRepeat;
+        std::string (*key)(int);
+        int (*rec)(int);
+    };
+    const Case cases[] = {
+        {"rows of units", 16, false, [](int i) { return "U" + std::to_string(100000 + i / 20) + std::to_string(100000000 + i % 20); },
+         [](int i) { return i + 1; }},
+        {"keys shorter than the key length", 14, false, [](int i) { return std::string(static_cast<std::size_t>(1 + i / 500), 'k') + std::to_string(i % 500 + 1000); },
+         [](int i) { return 0xFFFFFF - i; }},
+        {"repeated keys", 8, true, [](int i) { return "D" + std::to_string(i / 7 + 100); },
+         [](int i) { return i % 7 + 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBTree tree;
+        ASSERT_EQ(tree.SetInfo(c.keyLength, {}, c.permitRepeat), 1);
+        int count = 0;
+        for (; count < 3000; ++count)
+            ASSERT_EQ(tree.AddKey(c.key(count), c.rec(count)), 1) << count;
+        ExpectSound(tree);
+        ExpectLeavesAsEncoded(tree, c.keyLength);
+        // After a load (the leaves as another writer may have left them) and
+        // after deletes, the keys added in order still give those bytes.
+        std::vector<std::uint32_t> values;
+        int repeat = 0;
+        ASSERT_EQ(tree.ReadImage(Image(tree), values, &repeat), 1);
+        for (int i = 0; i < 3000; i += 11)
+            ASSERT_EQ(tree.DeleteKey(c.key(i)), 1) << i;
+        for (; count < 4500; ++count)
+            ASSERT_EQ(tree.AddKey(c.key(count), c.rec(count)), 1) << count;
+        ExpectSound(tree);
+        ExpectLeavesAsEncoded(tree, c.keyLength);
+    }
+}
 
 TEST(BTreeRandomTest, CompressedTreeKeepsItsKeysAndShrinks)
 {

@@ -39,13 +39,21 @@ std::string UnitSumCode(MnDatabase* file)
     return code;
 }
 
+// Whether the current record's unit (its code without trailing blanks) is
+// one of the units, without a copy of the code.
+bool UnitSumIsOneOf(MnDatabase* file, const CDBFUnitSum::UnitSet& units)
+{
+    const std::string& code = file->Unit();
+    return units.find(std::string_view(code).substr(0, code.find_last_not_of(' ') + 1)) != units.end();
+}
+
 // Visits the records of the units in file order, each as the current
 // record, in one walk: a record is read once, not found again afterwards.
 template <typename Visit>
-void UnitSumEachRecord(MnDatabase* file, const std::set<std::string>& units, Visit&& visit)
+void UnitSumEachRecord(MnDatabase* file, const CDBFUnitSum::UnitSet& units, Visit&& visit)
 {
     for (bool on = file->MoveFirst(); on && !file->IsEOF(); on = file->MoveNext())
-        if (units.count(UnitSumCode(file)))
+        if (UnitSumIsOneOf(file, units))
             visit();
 }
 
@@ -197,7 +205,7 @@ int CDBFUnitSum::SelSum(const char* target, std::list<std::string> units, Progre
         progress->SetMessage("正在进行汇总...");
         progress->SetRange(static_cast<int>(units.size() * tables.size()));
     }
-    const std::set<std::string> unitSet(units.begin(), units.end());
+    const UnitSet unitSet(units.begin(), units.end());
     bool written = true;
     for (const auto& [table, set] : tables) {
         MnDatabase* main = set->GetMainDatabase();
@@ -379,7 +387,7 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
 }
 
 bool CDBFUnitSum::SumFloatTableTempl(CTable* table, MnDatabase* database, const std::string& target,
-                                     const std::set<std::string>& units)
+                                     const UnitSet& units)
 {
     database->CancelUpdate();
     std::vector<int> fields;
@@ -434,7 +442,7 @@ bool CDBFUnitSum::SumFloatTemplToOneRow(MnDatabase* database, MnDatabase* region
 }
 
 bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region, const std::string& target,
-                                        const std::set<std::string>& units)
+                                        const UnitSet& units)
 {
     const int row = table->OriPhyRowToFloatRow(table->LogicRowToPhyRow(n) - 1);
     const std::vector<std::pair<int, int>> fields = UnitSumRowFields(table, row, region, false);
@@ -442,7 +450,7 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
     // one pass in file order takes the values of the summed units' rows.
     std::vector<std::vector<Variant>> rows;
     for (bool on = region->MoveFirst(); on && !region->IsEOF(); on = region->MoveNext()) {
-        if (!units.count(UnitSumCode(region)))
+        if (!UnitSumIsOneOf(region, units))
             continue;
         std::vector<Variant>& values = rows.emplace_back(fields.size());
         for (std::size_t i = 0; i < fields.size(); ++i)
@@ -498,7 +506,7 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
 
 bool CDBFUnitSum::SumFloatTemplByFields(CTable* table, int n, const std::vector<int>& cols,
                                         const std::vector<int>& widths, MnDatabase* region,
-                                        const std::string& target, const std::set<std::string>& units)
+                                        const std::string& target, const UnitSet& units)
 {
     const int row = table->OriPhyRowToFloatRow(table->LogicRowToPhyRow(n) - 1);
     const std::vector<std::pair<int, int>> sumFields = UnitSumRowFields(table, row, region, true);

@@ -28,7 +28,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "dbf/Database.h"
@@ -68,6 +70,14 @@ public:
     // "0" to "4" are summable; any other text is not.
     static int IsSummableReportType(const std::string& type);
 
+    // The units of a sum, tested once for every record a walk meets; found
+    // by a view of a record's code as well.
+    struct UnitSetHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view code) const { return std::hash<std::string_view>()(code); }
+    };
+    using UnitSet = std::unordered_set<std::string, UnitSetHash, std::equal_to<>>;
+
 protected:
     void GetAllSummableUnits(std::list<std::string>& units);
     void GetNodeDirectChildren(const char* node, std::list<std::string>& children);
@@ -85,12 +95,12 @@ protected:
     [[nodiscard]] bool SumTable(CTable* table, MnDatabase* database, const std::string& target,
                                 const std::list<std::string>& units, ProgressCallback* progress, int noSave);
     [[nodiscard]] bool SumFloatTableTempl(CTable* table, MnDatabase* database, const std::string& target,
-                                          const std::set<std::string>& units);
+                                          const UnitSet& units);
     [[nodiscard]] bool SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region, const std::string& target,
-                                             const std::set<std::string>& units);
+                                             const UnitSet& units);
     [[nodiscard]] bool SumFloatTemplByFields(CTable* table, int n, const std::vector<int>& cols,
                                              const std::vector<int>& widths, MnDatabase* region,
-                                             const std::string& target, const std::set<std::string>& units);
+                                             const std::string& target, const UnitSet& units);
     [[nodiscard]] bool SumFloatTemplToOneRow(MnDatabase* database, MnDatabase* region, const std::string& target);
 
 private:
