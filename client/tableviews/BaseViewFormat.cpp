@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 #include "client/app/doc/FhBaseDoc.h"
-#include "client/app/ui/FrameResources.h"
+#include "client/tableviews/FrameResources.h"
 #include "client/app/ui/MainFrame.h"
 #include "client/tableviews/ChildFrame.h"
 #include "client/tableviews/FloatTableDialogs.h"

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "client/app/doc/FhBaseDoc.h"
-#include "client/app/ui/FrameResources.h"
+#include "client/tableviews/FrameResources.h"
 #include "client/app/ui/MainFrame.h"
 #include "client/tableviews/BaseView.h"
 

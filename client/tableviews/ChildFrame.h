@@ -13,7 +13,7 @@
 
 #include <QWidget>
 
-#include "client/app/ui/FrameTaskDocument.h"
+#include "client/app/doc/FrameTaskDocument.h"
 #include "platform/ui/qt/CommandTarget.h"
 
 class CMainFrame;

@@ -1,4 +1,4 @@
-#include "client/app/ui/CommandBarTables.h"
+#include "client/tableviews/CommandBarTables.h"
 
 #include <map>
 

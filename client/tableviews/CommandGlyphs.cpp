@@ -1,7 +1,7 @@
 // Our own pictures for the toolbar commands that no icon theme names, drawn
 // at 24 × 24 in dark ink on transparency, so that the greyed form of a
 // disabled button still shows its shape.
-#include "client/app/ui/CommandIcons.h"
+#include "client/tableviews/CommandIcons.h"
 
 #include <QColor>
 #include <QIcon>

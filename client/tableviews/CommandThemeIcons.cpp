@@ -1,7 +1,7 @@
 // Freedesktop icon names of the toolbar commands. Where a name has
 // alternatives, the first the theme has wins ("application-exit" is newer
 // than Tango, which has "system-log-out").
-#include "client/app/ui/CommandIcons.h"
+#include "client/tableviews/CommandIcons.h"
 
 #include <QIcon>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "client/app/ui/FrameResources.h"
+#include "client/tableviews/FrameResources.h"
 
 #include <QBitmap>
 #include <QColor>
@@ -13,7 +13,7 @@
 #include <iterator>
 #include <utility>
 
-#include "client/app/ui/CommandIcons.h"
+#include "client/tableviews/CommandIcons.h"
 
 namespace {
 

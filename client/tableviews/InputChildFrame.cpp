@@ -23,7 +23,7 @@
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/QuorbinApp.h"
-#include "client/app/ui/TabControls.h"
+#include "client/tableviews/TabControls.h"
 #include "client/tableviews/DlgInputModes.h"
 #include "client/tableviews/InputTableView.h"
 #include "client/tableviews/KsTableListDialogBar.h"

@@ -1,4 +1,4 @@
-#include "client/app/doc/InputOptionDlg.h"
+#include "client/tableviews/InputOptionDlg.h"
 
 #include <climits>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Dialog 294 "选项": the task's data-entry options, pure data exchange. The
-// task document fills the members from its task options before DoModal and
-// takes them back after IDOK. Tests answer through s_pRunner in place of
+// Dialog 294 "选项": the task's data-entry options, pure data exchange. Its
+// command (TableViewCommands.cpp) fills the members from the task options
+// before DoModal and gives them to the task document after IDOK. Tests answer through s_pRunner in place of
 // the window.
 
 #include "client/app/doc/TaskOptions.h"

@@ -1,4 +1,4 @@
-#include "client/app/ui/TabControls.h"
+#include "client/tableviews/TabControls.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <QTabBar>
 
-#include "client/app/ui/CommandBarTables.h"
+#include "client/tableviews/CommandBarTables.h"
 
 #include "platform/ui/MessageSink.h"
 

@@ -1,4 +1,4 @@
-#include "client/tableviews/AuditCellRegistry.h"
+#include "client/app/doc/AuditCellRegistry.h"
 
 #include "table/Table.h"
 

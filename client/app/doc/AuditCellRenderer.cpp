@@ -1,6 +1,6 @@
-#include "client/tableviews/AuditCellRenderer.h"
+#include "client/app/doc/AuditCellRenderer.h"
 
-#include "client/tableviews/AuditCellRegistry.h"
+#include "client/app/doc/AuditCellRegistry.h"
 
 COLORREF AuditCellRenderer::GetBackgroundColor(const CTable* table, int row, int col, CDC* dc, const CCell* cell,
                                                bool printing)

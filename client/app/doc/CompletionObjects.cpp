@@ -1,4 +1,4 @@
-#include "client/tableviews/CompletionObjects.h"
+#include "client/app/doc/CompletionObjects.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "client/units/ContentHandlerSelSumSchemaImpl.h"
+#include "client/app/doc/ContentHandlerSelSumSchemaImpl.h"
 
 #include <map>
 

@@ -9,7 +9,7 @@
 #include <deque>
 #include <string>
 
-#include "client/units/SelSumSchema.h"
+#include "client/app/doc/SelSumSchema.h"
 #include "table/xml/ContentHandlerImplBase.h"
 
 class ContentHandlerSelSumSchemaImpl : public ContentHandlerImplBase {

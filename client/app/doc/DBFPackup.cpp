@@ -1,4 +1,4 @@
-#include "client/units/DBFPackup.h"
+#include "client/app/doc/DBFPackup.h"
 
 #include <string>
 

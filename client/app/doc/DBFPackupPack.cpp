@@ -1,7 +1,7 @@
 // Packing: each table's set is rebuilt in a work folder and then put in
 // place of the old set as a whole.
 
-#include "client/units/DBFPackup.h"
+#include "client/app/doc/DBFPackup.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -182,6 +182,9 @@ public:
     // --- displayed units and the unit tree ---------------------------------
     IUnitTreeBuilder* GetUnitTreeBuilder();
     void ResetUnitTree();
+    // The message to the unit panes (the tree 217, then the list 216)
+    // through the host; the list's answer, 0 without a host.
+    long SendToUnitPanes(unsigned message, unsigned long wParam, long lParam);
     void SetSelUnits(std::set<std::string>& units);
     int GetUnitTreeType() const { return m_nUnitTreeType; }
     // The kind of the next builder (ResetUnitTree drops the current one).
@@ -278,7 +281,6 @@ protected:
     static void ReportSaveFailure(const std::string& path);
     // The cover table's main DBF of the open database; null when closed.
     MnDatabase* GetCoverDBF() const;
-    long SendToUnitPanes(unsigned message, unsigned long wParam, long lParam);
     void RemoveFromUnitOrder(const std::string& key);
     // The sort behind SortUnitOrder; 0 when the walk cannot start.
     int SortUnits(int kind, std::vector<int>& order);

@@ -195,15 +195,8 @@ void CQuorbinDoc::OnBatchCalculation()
     UpdateAllViews(nullptr, 1);
 }
 
-void CQuorbinDoc::OnBalanceCalculation()
+void CQuorbinDoc::RunBalanceCalculation(const std::set<std::string>& units)
 {
-    if (!EnterDataMode(m_nMode) || !SaveModifiedUnit())
-        return;
-    CTaskDataReloader reloader(this);
-    CDlgUnitSel dialog;
-    dialog.builder = GetUnitTreeBuilder();
-    if (dialog.DoModal() != IDOK || dialog.selUnits.empty())
-        return;
     const bool lkx = m_pConfig && m_pConfig->GetBool("display.lkx", false);
     // Reopened without the category-level float models while it runs.
     if (lkx) {
@@ -222,7 +215,7 @@ void CQuorbinDoc::OnBalanceCalculation()
         (void)progress.Create(nullptr);
         progress.SetWindowText("平衡运算");
         progress.SetRange(0, (static_cast<int>(sequence.size()) + 1) *
-                                 (static_cast<int>(dialog.selUnits.size()) + 1));
+                                 (static_cast<int>(units.size()) + 1));
         (void)progress.SetStep(1);
         // Compiled once as they stand, then run for every unit.
         std::vector<CompiledScript*> scripts;
@@ -251,7 +244,7 @@ void CQuorbinDoc::OnBalanceCalculation()
         scripts.push_back(cross.empty() ? nullptr : engine->Compile(cross.c_str(), "表间运算公式", 0));
         (void)progress.StepIt();
 
-        for (const std::string& key : dialog.selUnits) {
+        for (const std::string& key : units) {
             if (m_pScriptDataSource)
                 (void)m_pScriptDataSource->LoadUnit(key.c_str());
             for (CompiledScript* script : scripts) {

@@ -1,4 +1,4 @@
-#include "client/units/SchemaCondition.h"
+#include "client/app/doc/SchemaCondition.h"
 
 #include <cmath>
 

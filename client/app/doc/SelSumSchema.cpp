@@ -1,9 +1,9 @@
-#include "client/units/SelSumSchema.h"
+#include "client/app/doc/SelSumSchema.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "client/units/ContentHandlerSelSumSchemaImpl.h"
+#include "client/app/doc/ContentHandlerSelSumSchemaImpl.h"
 #include "platform/xml/SaxReader.h"
 
 CSelSumSchema::SelSumNode::~SelSumNode()

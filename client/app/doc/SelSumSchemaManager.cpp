@@ -1,10 +1,10 @@
-#include "client/units/SelSumSchemaManager.h"
+#include "client/app/doc/SelSumSchemaManager.h"
 
 #include <filesystem>
 #include <memory>
 #include <set>
 
-#include "client/units/SelSumSchema.h"
+#include "client/app/doc/SelSumSchema.h"
 #include "platform/ui/MessageSink.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "client/units/SelSumSchemaSum.h"
+#include "client/app/doc/SelSumSchemaSum.h"
 
 #include <list>
 #include <set>
 #include <vector>
 
-#include "client/units/SchemaCondition.h"
-#include "client/units/SelSumSchema.h"
+#include "client/app/doc/SchemaCondition.h"
+#include "client/app/doc/SelSumSchema.h"
 #include "platform/ui/MessageSink.h"
 #include "report/factory/ScriptDataSource.h"
 #include "report/ui/ProgressCallbackDialog.h"

@@ -1,4 +1,4 @@
-#include "client/units/UnitNodeMap.h"
+#include "client/app/doc/UnitNodeMap.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "client/units/UnitTreeBuilderByDict.h"
+#include "client/app/doc/UnitTreeBuilderByDict.h"
 
 #include <optional>
 

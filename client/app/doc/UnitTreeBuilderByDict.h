@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "client/units/UnitNodeMap.h"
+#include "client/app/doc/UnitNodeMap.h"
 
 class CFhBaseDoc;
 

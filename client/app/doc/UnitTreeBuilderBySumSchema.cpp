@@ -1,12 +1,12 @@
-#include "client/units/UnitTreeBuilderBySumSchema.h"
+#include "client/app/doc/UnitTreeBuilderBySumSchema.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/UnitDataGuard.h"
-#include "client/units/SchemaCondition.h"
-#include "client/units/SelSumSchema.h"
+#include "client/app/doc/SchemaCondition.h"
+#include "client/app/doc/SelSumSchema.h"
 #include "platform/ui/MessageSink.h"
 #include "report/factory/DBFScriptDataSource.h"
 #include "report/script/ScriptFhEngine.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/units/UnitNodeMap.h"
+#include "client/app/doc/UnitNodeMap.h"
 
 class CFhBaseDoc;
 class CompiledScript;

@@ -1,10 +1,10 @@
-#include "client/units/UnitTreeBuilerFactory.h"
+#include "client/app/doc/UnitTreeBuilerFactory.h"
 
 #include <charconv>
 
 #include "client/app/doc/FhBaseDoc.h"
-#include "client/units/UnitTreeBuilderByDict.h"
-#include "client/units/UnitTreeBuilderBySumSchema.h"
+#include "client/app/doc/UnitTreeBuilderByDict.h"
+#include "client/app/doc/UnitTreeBuilderBySumSchema.h"
 #include "report/ui/DefaultUnitTreeBuilder.h"
 #include "table/Table.h"
 

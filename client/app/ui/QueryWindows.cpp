@@ -1,4 +1,4 @@
-#include "client/analysis/QueryWindows.h"
+#include "client/app/ui/QueryWindows.h"
 
 #include "client/analysis/ConditionWnd.h"
 #include "client/analysis/QueryChildFrame.h"

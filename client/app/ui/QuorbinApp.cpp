@@ -27,7 +27,7 @@
 #include "client/app/ui/DlgAddUser.h"
 #include "client/app/ui/DlgLogin.h"
 #include "client/app/ui/DlgUserManage.h"
-#include "client/app/ui/FrameTaskDocument.h"
+#include "client/app/doc/FrameTaskDocument.h"
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/RecentFileList.h"
 #include "client/app/ui/SplashWnd.h"

@@ -1,4 +1,4 @@
-#include "client/app/ui/TableHelper.h"
+#include "client/units/dbmaint/TableHelper.h"
 
 #include "table/DictionFactoryImpl.h"
 #include "table/StyleManager.h"

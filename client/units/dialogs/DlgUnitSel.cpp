@@ -13,6 +13,7 @@
 #include "client/app/doc/TaskDocumentHost.h"
 #include "client/units/FhCallBackUnitSorter.h"
 #include "client/units/dialogs/DocUnitQuery.h"
+#include "client/units/dialogs/UnitCommands.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "report/ui/UnitSelectCore.h"
@@ -182,6 +183,6 @@ void CDlgUnitSel::OnChangeParentcode()
     document->SetCurrentUnitKey(node->code);
     // Command 40382 of the document: it asks for the code, refuses cycles
     // and stores it.
-    document->OnChangeParentUnit();
+    UnitCommands::OnChangeParentUnit(*document);
     Rebuild();
 }

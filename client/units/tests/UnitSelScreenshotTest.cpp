@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "client/units/dialogs/DlgUnitSel.h"
-#include "client/units/tests/UnitBuilderFixture.h"
+#include "client/app/doc/tests/UnitBuilderFixture.h"
 #include "client/units/views/SelUnitListView.h"
 #include "client/units/views/SortUnitList.h"
 #include "report/ui/NodeTreeCtrl.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/units/DBFPackup.h"
-#include "client/units/tests/UnitsTestSupport.h"
+#include "client/app/doc/DBFPackup.h"
+#include "client/app/doc/tests/UnitsTestSupport.h"
 #include "platform/fs/AtomicFile.h"
 #include "table/Cell.h"
 

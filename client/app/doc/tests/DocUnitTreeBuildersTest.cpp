@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/units/SelSumSchemaManager.h"
-#include "client/units/UnitTreeBuilderByDict.h"
-#include "client/units/UnitTreeBuilerFactory.h"
-#include "client/units/tests/UnitBuilderFixture.h"
+#include "client/app/doc/SelSumSchemaManager.h"
+#include "client/app/doc/UnitTreeBuilderByDict.h"
+#include "client/app/doc/UnitTreeBuilerFactory.h"
+#include "client/app/doc/tests/UnitBuilderFixture.h"
 #include "platform/gdi/tests/FontLeakSuppression.h"
 #include "table/Cell.h"
 #include "table/CellStyle.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/units/SelSumSchemaSum.h"
-#include "client/units/tests/UnitBuilderFixture.h"
+#include "client/app/doc/SelSumSchemaSum.h"
+#include "client/app/doc/tests/UnitBuilderFixture.h"
 #include "report/factory/DBFScriptDataSource.h"
 #include "report/script/ScriptFhEngine.h"
 #include "report/unit/IUnitSum.h"

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/units/SelSumSchema.h"
-#include "client/units/SelSumSchemaManager.h"
+#include "client/app/doc/SelSumSchema.h"
+#include "client/app/doc/SelSumSchemaManager.h"
 #include "platform/ui/MessageSink.h"
 
 namespace {

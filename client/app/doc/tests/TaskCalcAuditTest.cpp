@@ -10,8 +10,8 @@
 
 #include "client/app/doc/RunScriptStandIns.h"
 #include "client/app/doc/tests/TaskDocumentSupport.h"
-#include "client/tableviews/AuditCellRegistry.h"
-#include "client/tableviews/AuditCellRenderer.h"
+#include "client/app/doc/AuditCellRegistry.h"
+#include "client/app/doc/AuditCellRenderer.h"
 #include "platform/ui/MessageSink.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/formulaset/FormulaSetManager.h"

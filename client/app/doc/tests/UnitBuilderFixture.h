@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "client/app/doc/tests/TaskDocumentSupport.h"
-#include "client/units/SelSumSchema.h"
+#include "client/app/doc/SelSumSchema.h"
 #include "platform/ui/MessageSink.h"
 #include "report/factory/DBFScriptDataSource.h"
 #include "report/script/ScriptFhEngine.h"

@@ -18,7 +18,7 @@
 #include "client/tableviews/DirectPrintPreviewView.h"
 #include "client/tableviews/ToolFindDlg.h"
 #include "client/tableviews/tests/TableViewsTestSupport.h"
-#include "client/tableviews/tests/BaseViewTestSupport.h"
+#include "client/app/ui/tests/BaseViewTestSupport.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Properties.h"
 #include "table/ZmRC.h"

@@ -15,7 +15,7 @@
 #include <QTimer>
 
 #include "client/app/doc/BaseDoc.h"
-#include "client/app/ui/FrameTaskDocument.h"
+#include "client/app/doc/FrameTaskDocument.h"
 #include "client/app/ui/MainFrame.h"
 #include "client/tableviews/BaseView.h"
 #include "client/tableviews/ChildFrame.h"

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "client/analysis/ConditionWnd.h"
-#include "client/analysis/tests/WindowTestSupport.h"
+#include "client/app/ui/tests/WindowTestSupport.h"
 #include "client/tableviews/DlgFormulaEditor.h"
 #include "client/units/dialogs/DlgSetParent.h"
 #include "platform/fs/AtomicFile.h"

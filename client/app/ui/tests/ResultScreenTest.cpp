@@ -12,7 +12,7 @@
 
 #include "client/analysis/QueryResultDoc.h"
 #include "client/analysis/QueryView.h"
-#include "client/analysis/tests/WindowTestSupport.h"
+#include "client/app/ui/tests/WindowTestSupport.h"
 #include "platform/ui/FileDialog.h"
 #include "table/Cell.h"
 #include "table/Table.h"

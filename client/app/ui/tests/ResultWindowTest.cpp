@@ -13,7 +13,7 @@
 #include "client/analysis/QueryResultDoc.h"
 #include "client/analysis/QueryView.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
-#include "client/analysis/tests/WindowTestSupport.h"
+#include "client/app/ui/tests/WindowTestSupport.h"
 #include "platform/ui/FileDialog.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/ui/DlgSortOption.h"

@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "client/analysis/QueryChildFrame.h"
-#include "client/analysis/QueryWindows.h"
+#include "client/app/ui/QueryWindows.h"
 #include "client/analysis/ResultsTree.h"
 #include "client/app/UserList.h"
 #include "client/app/demo/DemoTask.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "client/units/dbmaint/tests/DbMaintTestSupport.h"
-#include "client/units/DlgUnitSel.h"
+#include "client/units/dialogs/DlgUnitSel.h"
 #include "client/units/dialogs/DlgBatchSetParent.h"
 #include "client/units/dialogs/DlgSetParent.h"
 #include "platform/ui/MessageSink.h"
