@@ -13,6 +13,7 @@
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/TaskDataReloader.h"
 #include "client/app/doc/TaskDocumentHost.h"
+#include "client/app/doc/SelSumSchema.h"
 #include "client/app/doc/SelSumSchemaSum.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"

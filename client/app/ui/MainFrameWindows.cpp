@@ -9,6 +9,7 @@
 
 #include "client/app/ui/FrameObjectName.h"
 #include "client/app/doc/FrameTaskDocument.h"
+#include "platform/ui/qt/CommandRouter.h"
 #include "query/QueryParam.h"
 
 bool CMainFrame::CreateInputFrame()

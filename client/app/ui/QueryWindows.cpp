@@ -1,5 +1,8 @@
 #include "client/app/ui/QueryWindows.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include "client/analysis/ConditionWnd.h"
 #include "client/analysis/QueryChildFrame.h"
 #include "client/analysis/ResultsTree.h"
@@ -7,6 +10,12 @@
 #include "platform/ui/qt/CommandRouter.h"
 
 namespace Quarne {
+
+CQueryChildFrame* ActiveQueryFrame(CMainFrame* frame)
+{
+    QMdiSubWindow* child = frame != nullptr ? frame->GetMdiArea()->activeSubWindow() : nullptr;
+    return child != nullptr ? dynamic_cast<CQueryChildFrame*>(child->widget()) : nullptr;
+}
 
 void CFrameDesignQueryHost::SendCommand(unsigned id)
 {

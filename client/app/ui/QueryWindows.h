@@ -14,7 +14,12 @@ class CQuorbinDoc;
 
 namespace Quarne {
 
+class CQueryChildFrame;
+
 void InstallQueryResultWindow(CMainFrame& frame, std::function<CQuorbinDoc*()> task);
+
+// The result window of the main frame's active document window, or null.
+CQueryChildFrame* ActiveQueryFrame(CMainFrame* frame);
 
 // The main frame as a template document sees it: commands go through the
 // frame's router, messages to the active result window.

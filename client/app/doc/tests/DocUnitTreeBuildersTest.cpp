@@ -7,7 +7,6 @@
 #include "client/app/doc/UnitTreeBuilderByDict.h"
 #include "client/app/doc/UnitTreeBuilerFactory.h"
 #include "client/app/doc/tests/UnitBuilderFixture.h"
-#include "platform/gdi/tests/FontLeakSuppression.h"
 #include "table/Cell.h"
 #include "table/CellStyle.h"
 #include "table/Diction.h"

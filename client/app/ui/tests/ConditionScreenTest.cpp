@@ -22,7 +22,7 @@
 
 namespace {
 
-int InkIn(const QImage& shot, const QRect& rect)
+int ConditionInkIn(const QImage& shot, const QRect& rect)
 {
     int n = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y)
@@ -71,7 +71,7 @@ TEST(ConditionScreen, TheDemosConditionsAndOneAddedBesideTheDesignWindow)
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->isVisible()) << action->objectName().toStdString();
         const QRect rect(button->mapTo(client.frame, QPoint(0, 0)), button->size());
-        EXPECT_GT(InkIn(shot, rect.adjusted(2, 2, -2, -2)), 5) << "the button's image";
+        EXPECT_GT(ConditionInkIn(shot, rect.adjusted(2, 2, -2, -2)), 5) << "the button's image";
     }
     Quarne::CConditionListCtrl* list = pane->GetList();
     ASSERT_EQ(list->count(), 3);
@@ -81,7 +81,7 @@ TEST(ConditionScreen, TheDemosConditionsAndOneAddedBesideTheDesignWindow)
         EXPECT_EQ(item->text().toStdString(), names[i]);
         const QRect row = list->visualItemRect(item);
         const QRect onShot(list->viewport()->mapTo(client.frame, row.topLeft()), row.size());
-        EXPECT_GT(InkIn(shot, onShot.adjusted(20, 1, 0, -1)), 20) << "the text of " << names[i];
+        EXPECT_GT(ConditionInkIn(shot, onShot.adjusted(20, 1, 0, -1)), 20) << "the text of " << names[i];
     }
     EXPECT_TRUE(list->item(2)->isSelected());
 

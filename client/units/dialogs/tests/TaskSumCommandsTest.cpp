@@ -8,6 +8,7 @@
 #include "client/units/dialogs/DlgNodeCheck.h"
 #include "client/units/dialogs/DlgSelectSumSchema.h"
 #include "client/units/dialogs/DlgSum.h"
+#include "client/units/dialogs/DlgUnitSel.h"
 #include "client/units/dialogs/MnNodeSumDlg.h"
 #include "report/unit/IUnitSum.h"
 #include "report/unit/NodeCheckError.h"
