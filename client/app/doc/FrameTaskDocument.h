@@ -1,8 +1,8 @@
 #pragma once
 
 // What the main frame needs of the open task document and of the document
-// windows inside it. The task document itself lives in the task package;
-// the frame reaches it only through these calls.
+// windows inside it. The document owns this view of itself; the frame, a
+// later room, reaches the document only through these calls.
 
 #include <string>
 
