@@ -277,6 +277,13 @@ void CBTree::LeafInsert(BTreeNode* leaf, int position, const std::uint8_t* key, 
     const std::size_t K = static_cast<std::size_t>(m_keyLength);
     std::uint8_t* keys = m_keys.data();
     std::uint32_t* recs = m_recs.data();
+    // Keys that come in order (the rows of a unit) go to the end of a leaf:
+    // written in place, without decoding and encoding the whole leaf.
+    if (position == leaf->Count() && BTreeLeaf::Append(*leaf, m_keyLength, key, rec, keys)) {
+        if (leaf->parent)
+            SetSeparator(leaf, key, rec);
+        return;
+    }
     const int n = BTreeLeaf::Decode(*leaf, m_keyLength, keys, recs);
     std::memmove(keys + (position + 1) * K, keys + position * K, (n - position) * K);
     std::memmove(recs + position + 1, recs + position, (n - position) * sizeof *recs);

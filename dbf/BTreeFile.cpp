@@ -267,6 +267,7 @@ bool CBTree::ParseSubtree(BTreeImageSource& source, BTreeInternal* parent, int p
     BTreeNode* node = kind >= kLeaf ? m_pool->NewLeaf() : static_cast<BTreeNode*>(m_pool->NewInternal());
     std::memcpy(node->image, image, kNodeSize);
     std::memset(node->image + 4, 0, 8);
+    node->encoded = false;  // another writer's bytes may differ from what Encode makes
 
     node->parent = parent;
     node->position = position;

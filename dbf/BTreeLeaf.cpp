@@ -54,6 +54,34 @@ void Encode(BTreeNode& leaf, int keyLength, const std::uint8_t* keys, const std:
         Put32(entry, (recs[i] & kMaxRecNo) | static_cast<std::uint32_t>(prefix) << 24);
     }
     Put16(leaf.image + kLeafFreeWord, static_cast<unsigned>(top - kLeafEntries - 4 * n));
+    leaf.encoded = true;
+}
+
+bool Append(BTreeNode& leaf, int keyLength, const std::uint8_t* key, std::uint32_t rec, std::uint8_t* last)
+{
+    const int n = leaf.Count();
+    if (!leaf.encoded || n < 1)
+        return false;
+    // The last key, built in one buffer: each entry keeps the prefix of the
+    // one before it.
+    const std::uint8_t* entry = leaf.image + kLeafEntries;
+    int top = kNodeSize;
+    for (int i = 0; i < n; ++i, entry += 4) {
+        const int prefix = static_cast<int>(Get32(entry) >> 24);
+        const int stored = keyLength - prefix;
+        top -= stored;
+        std::memcpy(last + prefix, leaf.image + top, static_cast<std::size_t>(stored));
+    }
+    const int prefix = CommonPrefix(last, key, keyLength);
+    const int stored = keyLength - prefix;
+    if (FreeBytes(leaf) < 4 + stored)
+        return false;
+    top -= stored;
+    std::memcpy(leaf.image + top, key + prefix, static_cast<std::size_t>(stored));
+    Put32(leaf.image + kLeafEntries + 4 * n, (rec & kMaxRecNo) | static_cast<std::uint32_t>(prefix) << 24);
+    leaf.SetCount(n + 1);
+    Put16(leaf.image + kLeafFreeWord, static_cast<unsigned>(top - kLeafEntries - 4 * (n + 1)));
+    return true;
 }
 
 // The scan keeps m, the length of the prefix that the last entry passed over

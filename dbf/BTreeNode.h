@@ -74,6 +74,10 @@ struct BTreeNode {
     int position;           // index of this node's entry in its parent
     BTreeNode* prev;        // neighbours on the same level
     BTreeNode* next;
+    // A leaf whose image is exactly what BTreeLeaf::Encode makes of its
+    // entries (zero header and free bytes, every prefix the longest): an
+    // entry added at its end may then be written in place.
+    bool encoded = false;
 
     bool IsLeaf() const { return image[0] >= BTreeLayout::kLeaf; }
     int Count() const { return BTreeLayout::Get16(image + 2); }
@@ -110,6 +114,10 @@ int EncodedSize(const std::uint8_t* keys, int n, int keyLength);
 
 // Writes n sorted keys into the image (the kind byte is kept); they must fit.
 void Encode(BTreeNode& leaf, int keyLength, const std::uint8_t* keys, const std::uint32_t* recs, int n);
+// Adds an entry after the last one of an encoded leaf, as Encode would
+// write it, when it fits; false (the leaf unchanged) otherwise. The key must
+// follow every key of the leaf; last is a buffer of keyLength bytes.
+bool Append(BTreeNode& leaf, int keyLength, const std::uint8_t* key, std::uint32_t rec, std::uint8_t* last);
 
 inline int FreeBytes(const BTreeNode& leaf) { return BTreeLayout::Get16(leaf.image + BTreeLayout::kLeafFreeWord); }
 

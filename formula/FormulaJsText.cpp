@@ -101,4 +101,37 @@ std::string FormulaJsCommentText(std::string_view text)
     return out;
 }
 
+std::string FormulaJsIfHead(std::string_view js)
+{
+    constexpr std::string_view kBlank = " \t\r\n";
+    std::size_t start = js.find_first_not_of(kBlank);
+    while (start != std::string_view::npos && js.substr(start, 2) == "//") {
+        const std::size_t end = js.find('\n', start);
+        start = end == std::string_view::npos ? end : js.find_first_not_of(kBlank, end);
+    }
+    if (start == std::string_view::npos)
+        return "";
+    std::size_t i = start;
+    char quote = 0;
+    for (; i < js.size(); ++i) {
+        const char c = js[i];
+        if (quote) {
+            if (c == '\\')
+                ++i;
+            else if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '/' && i + 1 < js.size() && js[i + 1] == '/') {
+            i = std::min(js.find('\n', i), js.size()) - 1;
+        } else if (c == '/' && i + 1 < js.size() && js[i + 1] == '*') {
+            const std::size_t end = js.find("*/", i + 2);
+            i = end == std::string_view::npos ? js.size() - 1 : end + 1;
+        } else if (c == '{') {
+            break;
+        }
+    }
+    return std::string(js.substr(start, std::min(i, js.size()) - start));
+}
+
 } // namespace Mirelda

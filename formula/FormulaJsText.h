@@ -29,4 +29,13 @@ MIRELDA_API std::string FormulaJsTableRef(std::string_view name);
 // a blank, so that nothing of it can end the comment.
 MIRELDA_API std::string FormulaJsCommentText(std::string_view text);
 
+// The head of the IF statement compiled from "IF <condition> then ...": the
+// code up to, not including, the "{" that opens its block ("if(" + the
+// condition's JavaScript + ")"), or all of it when there is none. The
+// comment lines the compiler writes before a statement are left out, and a
+// "{" inside a string constant or a comment opens no block: a condition's
+// text constant may hold one. Every condition made of a formula is cut
+// here, so that each evaluates the condition as written.
+MIRELDA_API std::string FormulaJsIfHead(std::string_view js);
+
 } // namespace Mirelda

@@ -10,6 +10,7 @@
 #include "formula/FormulaCompiler.h"
 #include "formula/FormulaEngine.h"
 #include "formula/FormulaError.h"
+#include "formula/FormulaJsText.h"
 #include "report/script/ScriptFhHelper.h"
 #include "table/Cell.h"
 #include "table/StyleManager.h"
@@ -304,36 +305,7 @@ bool CCompileTemplate::CompileLogicExpr(std::string& condition)
     const std::string firstID = m_tables.empty() ? std::string(kTmpTableID) : m_tables.front()->GetTableID();
     std::set<std::string> ignoredKeys;  // keys read by a condition are not passed on
     const std::string statement = "IF " + condition + " then " + firstID + "[a1] = 10";
-    std::string js = ProcessFormula(statement.c_str(), ignoredKeys);
-
-    // Keep "if(" and its condition up to the closing parenthesis: a "{"
-    // inside a string constant of the condition is no block.
-    std::size_t cut = std::string::npos;
-    const std::size_t start = js.find("if(");
-    if (start != std::string::npos) {
-        int depth = 0;
-        char quote = 0;
-        for (std::size_t i = start + 2; i < js.size(); ++i) {
-            const char c = js[i];
-            if (quote) {
-                if (c == '\\')
-                    ++i;
-                else if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '(') {
-                ++depth;
-            } else if (c == ')' && --depth == 0) {
-                cut = js.find('{', i + 1);
-                break;
-            }
-        }
-    } else {
-        cut = js.find('{');
-    }
-    if (cut != std::string::npos)
-        js.erase(cut);
-    condition = "bFlag = false;\n" + js + "{bFlag = true;} bFlag;\n";
+    const std::string js = ProcessFormula(statement.c_str(), ignoredKeys);
+    condition = "bFlag = false;\n" + Mirelda::FormulaJsIfHead(js) + "{bFlag = true;} bFlag;\n";
     return true;
 }

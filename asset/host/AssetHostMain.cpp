@@ -11,10 +11,11 @@
 #include <string>
 
 #include "asset/common/CommonApp.h"
-#include "asset/host/CardCommands.h"
+#include "asset/host/CardMenus.h"
 #include "asset/host/CardWindow.h"
 #include "asset/host/QueryMainWindow.h"
-#include "asset/host/UnitCommands.h"
+#include "platform/ui/qt/ProgramStartUp.h"
+#include "platform/ui/qt/QtFileDialog.h"
 #include "platform/ui/qt/QtMessageSink.h"
 
 int main(int argc, char** argv)
@@ -24,8 +25,12 @@ int main(int argc, char** argv)
     // the C formatting functions must keep "." as the decimal point.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("AssetHost"));
+    StartProgramLook(ProgramKind::AssetHost);
     QtMessageSink sink;
     SetMessageSink(&sink);
+    // File dialogs open over the window the user works in.
+    QtFileDialog files;
+    FileDialogSink* const noFiles = SetFileDialogSink(&files);
 
     std::string form = "设备卡片";
     std::string queryType;
@@ -40,8 +45,12 @@ int main(int argc, char** argv)
     }
 
     CCommonApp app;
-    if (!app.InitInstance()) {
+    const auto finish = [noFiles] {
+        SetFileDialogSink(noFiles);
         SetMessageSink(nullptr);
+    };
+    if (!app.InitInstance()) {
+        finish();
         return 1;
     }
     int code = 1;
@@ -54,15 +63,13 @@ int main(int argc, char** argv)
     } else {
         CCardWindow window;
         if (window.Open(form)) {
-            AssetHost::InstallUnitCommands(&window);
-            new CCardCommands(window);  // owned by the window
-            AssetHost::InstallQueryCommands(&window);
-            window.resize(1024, 768);
+            AssetHost::InstallCardMenus(window);
+                window.resize(1024, 768);
             window.show();
             code = application.exec();
         }
     }
     app.ExitInstance();
-    SetMessageSink(nullptr);
+    finish();
     return code;
 }

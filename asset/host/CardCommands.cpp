@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -17,6 +16,7 @@
 #include "asset/commonlib/grid/WindowThemeManager.h"
 #include "asset/host/CardWindow.h"
 #include "asset/host/ChooserWindow.h"
+#include "asset/host/HostMenuBar.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Cell.h"
@@ -55,10 +55,7 @@ std::string ColumnCaption(const CTable& table, int col)
 CCardCommands::CCardCommands(CCardWindow& card)
     : QObject(&card), m_card(card), m_pPaint(std::make_unique<Tessilon::CThemePaintManager>())
 {
-    m_pMenuBar = new QMenuBar(&card);
-    m_pMenuBar->setObjectName(QStringLiteral("menubar"));
-    if (card.layout())
-        card.layout()->setMenuBar(m_pMenuBar);
+    m_pMenuBar = AssetHost::WindowMenuBar(&card);
 
     QMenu* edit = m_pMenuBar->addMenu(QString::fromUtf8("编辑"));
     QAction* find = AddCardAction(card, edit, "查找");

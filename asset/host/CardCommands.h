@@ -1,7 +1,7 @@
 #pragma once
 
-// The table tools of the asset host over a card window: a menu bar on the
-// card with "查找" (Ctrl+F) over the card's table, unit cells found by
+// The table tools of the asset host over a card window: menus on the
+// card's menu bar (HostMenuBar.h) with "查找" (Ctrl+F) over the card's table, unit cells found by
 // their unit's name; "选择显示列", the columns shown kept in "show.config";
 // "另存为...", the card's tables saved as a workbook, text or an XML book;
 // "窗口风格", the theme kept in "windowtheme.ini"; and "对照表...", the
@@ -23,8 +23,8 @@ class FindInTable;
 
 class CCardCommands : public QObject {
 public:
-    // Puts the menu bar over the card (which keeps owning it) and applies
-    // the stored theme.
+    // Adds the menus to the card's menu bar (which the card owns) and
+    // applies the stored theme.
     explicit CCardCommands(CCardWindow& card);
     ~CCardCommands() override;
 

@@ -57,7 +57,10 @@ CCardWindow::CCardWindow(QWidget* parent) : QWidget(parent)
 
 CCardWindow::~CCardWindow()
 {
-    // The grid leaves the table's listeners before anything else goes.
+    // The grid and the card leave the table's listeners before anything
+    // else goes.
+    if (CTable* table = GetTable())
+        table->RemoveEventListener(this);
     m_pGrid.reset();
     m_pHelper.reset();
     m_pSource.reset();
@@ -90,6 +93,7 @@ bool CCardWindow::Open(const std::string& form)
     setWindowTitle(QString::fromStdString(form));
     m_pGrid->SetTable(m_tables.front());
     m_pGrid->Init();
+    m_tables.front()->AddEventListener(this);
     Refresh();
     return true;
 }
@@ -128,11 +132,20 @@ void CCardWindow::MoveLast()
 
 void CCardWindow::Refresh()
 {
-    if (m_pHelper && m_pSource && m_pSource->GetCount() > 0)
+    if (m_pHelper && m_pSource && m_pSource->GetCount() > 0 && !m_bCalculating) {
+        m_bCalculating = true;
         m_pHelper->RunAllCalcScripts();
+        m_bCalculating = false;
+    }
     m_pPosition->setText(QString::fromStdString(GetPosition()));
     if (QWidget* window = m_pGrid->GetWindow())
         window->update();
+}
+
+void CCardWindow::OnEventCellValueChanged(ZelkorTable::EventCellValueChanged* /*event*/)
+{
+    if (!m_bCalculating)
+        Refresh();
 }
 
 std::string CCardWindow::GetPosition() const

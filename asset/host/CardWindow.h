@@ -3,8 +3,9 @@
 // The card window of the asset host: one table form of factory 0 shown in
 // an editing grid over its records (MysqlQuerySource), calculated by the
 // form's scripts after each move, with the buttons 首条, 上一条, 下一条, 末条,
-// 审核 and the position "n/count". The grid marks the cells of an audit's
-// entries and shows the focus cell's message in a tooltip.
+// 审核 and the position "n/count". A value the user changes is calculated
+// at once (净值 follows 累计折旧 as it is typed). The grid marks the cells of
+// an audit's entries and shows the focus cell's message in a tooltip.
 
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 #include "table/Properties.h"
+#include "table/TableEventListener.h"
 #include "table/xml/TaskScript.h"
 
 class CTable;
@@ -24,7 +26,7 @@ namespace Tessilon {
 class CToolTipTableWnd;
 }
 
-class CCardWindow : public QWidget {
+class CCardWindow : public QWidget, private ZelkorTable::TableEventListener {
 public:
     explicit CCardWindow(QWidget* parent = nullptr);
     ~CCardWindow() override;
@@ -51,6 +53,9 @@ public:
 private:
     // Calculates the shown record and shows its position.
     void Refresh();
+    // Calculates the record again and repaints it: a typed value (or one
+    // undone) changes what the form computes from it.
+    void OnEventCellValueChanged(ZelkorTable::EventCellValueChanged* event) override;
     template <typename Move>
     void Moved(Move&& move);
 
@@ -61,4 +66,5 @@ private:
     std::unique_ptr<ScriptEngineHelper> m_pHelper;
     std::unique_ptr<Tessilon::CToolTipTableWnd> m_pGrid;
     QLabel* m_pPosition = nullptr;
+    bool m_bCalculating = false;  // the calculation's own writes are no edits
 };

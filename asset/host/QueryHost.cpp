@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include "asset/common/EquipCoreEngine.h"
+#include "asset/commonlib/database/AuthorityGuard.h"
 #include "asset/commonlib/database/IUnit.h"
 #include "asset/commonlib/database/MySqlQueryTableFactory.h"
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
@@ -37,9 +38,13 @@ void CAssetQueryParam::GetContextProperties(IProperties* properties)
     std::string units;
     if (IUnit* manager = GetUnitManager()) {
         std::vector<int> ids;
-        manager->GetAllUnits(ids);
-        for (int id : ids)
-            units += (units.empty() ? "" : ",") + std::to_string(id);
+        // The module calls this from its commands: a unit table that cannot
+        // be read shows its error here and gives no unit, never a part of
+        // the list.
+        if (Authority::Guarded([manager, &ids] { manager->GetAllUnits(ids); })) {
+            for (int id : ids)
+                units += (units.empty() ? "" : ",") + std::to_string(id);
+        }
     }
     properties->SetString("Units", units.c_str());
 }

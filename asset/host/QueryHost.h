@@ -8,7 +8,8 @@
 // The parameter carries the shared connection of MysqlppConnectionManager,
 // the core engine's dictionaries and units, a query-template factory over
 // QUERY_TEMPLATE, and the context values "query" (true), "querytype" (the
-// type asked for) and "Units" (the ids of every unit the user may see).
+// type asked for) and "Units" (the ids of every unit the user may see; none,
+// after the error is shown, when the unit table cannot be read).
 
 #include <memory>
 #include <string>

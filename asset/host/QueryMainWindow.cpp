@@ -3,11 +3,11 @@
 #include <functional>
 
 #include <QLabel>
-#include <QLayout>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include "asset/host/HostMenuBar.h"
 #include "asset/host/QueryHost.h"
 #include "platform/ui/qt/WindowMessageEvent.h"
 
@@ -80,13 +80,7 @@ void InstallQueryCommands(QWidget* window)
 {
     if (!window)
         return;
-    auto* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!bar) {
-        bar = new QMenuBar(window);
-        if (QLayout* layout = window->layout())
-            layout->setMenuBar(bar);
-    }
-    AddQueryMenu(bar, window, [window] {
+    AddQueryMenu(WindowMenuBar(window), window, [window] {
         auto* queries = new CQueryMainWindow();
         queries->setAttribute(Qt::WA_DeleteOnClose);
         queries->resize(window->size());

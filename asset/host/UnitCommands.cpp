@@ -1,14 +1,13 @@
 #include "asset/host/UnitCommands.h"
 
 #include <QAction>
-#include <QLayout>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 
 #include "asset/common/EquipCoreEngine.h"
 #include "asset/commonlib/database/UnitManagerForTrans.h"
 #include "asset/commonlib/database/ui/DlgSelectUnit.h"
+#include "asset/host/HostMenuBar.h"
 #include "asset/host/InventoryWindow.h"
 
 namespace AssetHost {
@@ -21,18 +20,6 @@ public:
     explicit UnitCommandState(QWidget* window) : QObject(window) { setObjectName(QStringLiteral("unitCommands")); }
     std::set<std::string> units;
 };
-
-QMenuBar* UnitCommandsMenuBar(QWidget* window)
-{
-    if (auto* main = qobject_cast<QMainWindow*>(window))
-        return main->menuBar();
-    if (auto* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
-        return bar;
-    auto* bar = new QMenuBar(window);
-    if (QLayout* layout = window->layout())
-        layout->setMenuBar(bar);
-    return bar;
-}
 
 QAction* UnitCommandsAction(QWidget* menu, const char* text)
 {
@@ -71,7 +58,7 @@ void InstallUnitCommands(QWidget* window)
     if (!window || SelectedUnits(window))
         return;
     auto* state = new UnitCommandState(window);
-    QMenuBar* bar = UnitCommandsMenuBar(window);
+    QMenuBar* bar = WindowMenuBar(window);
     QMenu* units = bar->addMenu(QStringLiteral("单位"));
     units->setObjectName(QStringLiteral("单位"));
     QObject::connect(UnitCommandsAction(units, "设置使用单位..."), &QAction::triggered, window,

@@ -17,6 +17,7 @@
 #include "reportengine/ReportTemplate.h"
 #include "reportengine/ReportUtil.h"
 #include "reportengine/mysql/CScriptMysqlppEngine.h"
+#include "reportengine/mysql/MysqlQueryRows.h"
 #include "reportengine/mysql/MysqlppReportDatasource.h"
 #include "script/JSScriptRuntime.h"
 #include "script/ScriptEngine.h"
@@ -274,9 +275,8 @@ bool CQueryDoc::RunTable(int index)
     if (!m_pHost || !m_pHost->m_pConnection)
         return true;
     try {
-        mysqlpp::Query statement = m_pHost->m_pConnection->query(sql);
-        mysqlpp::StoreQueryResult result = statement.store();
-        MysqlppReportDatasource source(&result);
+        MysqlQueryRows rows(*m_pHost->m_pConnection, sql);
+        MysqlppReportDatasource& source = rows.Source();
         std::vector<CTable*> tables;
         {
             QuietScriptErrors quiet;

@@ -16,7 +16,6 @@
 #include "table/xml/SAXHelper.h"
 #include "table/xml/SAXRegisterZelkorBook.h"
 #include "table/xml/SAXZelkorBook.h"
-#include "table/xml/XMLZelkorBook.h"
 
 namespace Kestrune {
 
@@ -75,16 +74,16 @@ void CQueryDoc::OnFileOpenXml()
 void CQueryDoc::OnFileSaveXml()
 {
     // Slots not run hold no table; the book gets the tables there are.
-    const std::vector<CTable*> tables = FilledResults();
+    std::vector<CTable*> tables = FilledResults();
     if (tables.empty())
         return;
     std::string path;
     if (!GetFileName(QueryBookDialog(false, m_strCondTable), path))
         return;
-    nsXMLZelkorBook::XMLZelkorBook writer;
-    writer.Init(tables, nullptr, nullptr, &m_script);
-    // A file that cannot be written keeps what it held.
-    static_cast<void>(writer.WriteXML(path.c_str()));
+    // Written whole beside the target and renamed over it: a file that
+    // cannot be written keeps what it held, and the user is told so.
+    Tessilon::TableToSave saver;
+    static_cast<void>(saver.SaveXMLFile(path, tables, nullptr, nullptr, &m_script));
 }
 
 void CQueryDoc::OnFileSaveAs()

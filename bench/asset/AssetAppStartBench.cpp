@@ -90,7 +90,6 @@ void Direct(benchmark::State& state)
     for (auto _ : state) {
         mysqlpp::Connection connection(true);
         connection.set_option(new mysqlpp::SetCharsetNameOption("utf8mb4"));
-        connection.set_option(new mysqlpp::MultiStatementsOption(true));
         connection.connect(s.names.database.c_str(), s.admin.host.c_str(), s.names.account.c_str(),
                            s.accountPassword.c_str(), static_cast<unsigned>(s.admin.port));
         const mysqlpp::StoreQueryResult groups = connection.query("select id, name from user_group").store();

@@ -50,7 +50,6 @@ mysqlpp::Connection* DirectConnect(const char* database)
     auto* connection = new mysqlpp::Connection(true);
     connection->set_option(new mysqlpp::SetCharsetNameOption("utf8mb4"));
     connection->set_option(new mysqlpp::ConnectTimeoutOption(60));
-    connection->set_option(new mysqlpp::MultiStatementsOption(true));
     connection->connect(database, server.host.c_str(), server.user.c_str(), server.password.c_str(), server.port);
     return connection;
 }

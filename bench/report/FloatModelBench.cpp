@@ -1,13 +1,14 @@
-// One unit's 5,000 float rows of 20 numeric cells, read in one run three
-// ways: every cell through the bound table (CTable::GetCellValue, the float
-// model, its number text); every value by MnDatabase::Find of the row's key
-// and a typed read of the double, which is the lookup a cell read makes; and,
-// for comparison, one Find per row followed by the 20 typed reads. Each
-// iteration times the passes in rotating order, and the program prints the
-// median ratios of CPU time with their lowest and highest values, and those
-// of wall time.
+// One unit's 10,000 float rows of 20 numeric cells, read in one run three
+// ways: every cell through the bound table (the model's Load, then
+// CTable::GetCellValue of every cell, its number text); one keyed
+// MnDatabase::Find per row followed by a typed read of each of its 20
+// doubles (the reference); and, for comparison, a Find of the row's key for
+// every value. Each iteration times the passes in rotating order, and the
+// program prints the median ratios of CPU time with their lowest and highest
+// values, and those of wall time. The sum of the cells' texts read as numbers
+// must equal the sums of both references; the program stops when it does not.
 //
-// Target: the bound table at most 3x the typed reads.
+// Target: the bound table at most 3x one Find a row and its typed reads.
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr int kRows = 5000;
+constexpr int kRows = 10000;
 constexpr int kFields = 20;
 const char* const kUnit = "000001";
 
@@ -107,7 +108,7 @@ struct FloatBenchTask {
         const int rows = table->GetRowCount();
         for (int r = 2; r < rows; ++r)
             for (int c = 0; c < kFields; ++c)
-                sum += static_cast<double>(table->GetCellValue(r, c).size());
+                sum += std::strtod(table->GetCellValue(r, c).c_str(), nullptr);
         return sum;
     }
 
@@ -155,12 +156,17 @@ void FloatRowsBoundAgainstFind(benchmark::State& state)
     int first = 0;
     for (auto _ : state) {
         BenchStats::Times times[3];
+        double sums[3] = {};
         for (int turn = 0; turn < 3; ++turn) {
             const int pass = (first + turn) % 3;
             const BenchStats::Times start = BenchStats::Now();
-            benchmark::DoNotOptimize(pass == 0 ? task.ReadBound()
-                                               : (pass == 1 ? task.ReadDirect() : task.ReadDirectPerRow()));
+            sums[pass] = pass == 0 ? task.ReadBound() : (pass == 1 ? task.ReadDirect() : task.ReadDirectPerRow());
             times[pass] = BenchStats::Now() - start;
+        }
+        if (sums[0] != sums[1] || sums[0] != sums[2] || sums[0] == 0) {
+            std::fprintf(stderr, "report_bench: the bound table reads %.2f, Find per value %.2f, Find per row %.2f\n",
+                         sums[0], sums[1], sums[2]);
+            std::exit(1);
         }
         first = (first + 1) % 3;
         g_valuePairs.Add(times[0], times[1]);
@@ -169,7 +175,7 @@ void FloatRowsBoundAgainstFind(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows * kFields * 3);
 }
 
-BENCHMARK(FloatRowsBoundAgainstFind)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(2.0);
+BENCHMARK(FloatRowsBoundAgainstFind)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(9);
 
 }  // namespace
 
@@ -179,7 +185,7 @@ int main(int argc, char** argv)
     Task();  // built once, outside every timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    g_valuePairs.Print("bound table / Find per value", "at most 3");
-    g_rowPairs.Print("bound table / Find per row");
+    g_rowPairs.Print("bound table / Find per row", "at most 3");
+    g_valuePairs.Print("bound table / Find per value");
     return 0;
 }

@@ -1,21 +1,29 @@
-// Unit sums of 1,000 and 10,000 units into a summary unit: a fixed table of
-// 200 summable cells (10 rows of 20) and a float table whose region of five
-// numeric columns holds 20 rows per unit, summed in detail mode. The
-// reference is a typed scan of the same DBF files: every record of both
-// files read in file order, the unit code compared with the summed set and
-// the summed fields read as doubles, field numbers resolved once. Each round
-// times both in alternating order on process CPU time (wall time beside it);
-// the program prints the median ratio with its lowest and highest.
+// Unit sums of 1,000 and 10,000 units (50,000 with --large) into a summary
+// unit: a fixed table of 200 summable cells (10 rows of 20) and a float
+// table whose region of five numeric columns holds 20 rows per unit, summed
+// in detail mode. Three sums are timed, each as a user meets it:
+//   (a) into an empty summary unit (the files as they were before any sum),
+//   (b) again after every unit's rows changed, so that every row is written,
+//   (c) again with nothing changed.
+// The reference is a bare typed scan of the same DBF files with DfDbaseFile
+// while the task's tables are closed: every field of every record of every
+// part read as its type (numbers as doubles, the rest as texts), the totals
+// of the units' numeric fields kept apart from the summary unit's. After
+// each sum the summary unit's values are read back and must equal the
+// scan's totals, and its region must hold every unit's rows; the program
+// stops with a message when they do not. Each round times the scan and the
+// sum of every kind on process CPU time (wall time beside); the program
+// prints the median ratio with its lowest and highest over the rounds and
+// the sum's CPU time per unit.
 //
-// Target: the sum at most 3x the scan.
-
-#include <benchmark/benchmark.h>
+// Targets: (a) and (b) at most 3x the scan, (c) at most 2x; the cost per
+// unit grows at most 5 % from 10,000 to 50,000 units.
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <cstring>
 #include <filesystem>
 #include <list>
 #include <map>
@@ -27,6 +35,7 @@
 
 #include "bench/BenchStats.h"
 
+#include "dbf/DbaseFile.h"
 #include "platform/text/Format.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/model/DBFTableModel.h"
@@ -40,10 +49,13 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int kFixedRows = 10;
 constexpr int kFixedCols = 20;
 constexpr int kRegionCols = 5;
 constexpr int kRowsPerUnit = 20;
+constexpr int kRounds = 7;
 const char* const kTarget = "999999";
 
 void SumBenchStyle(CTable& table, int row, int col, std::initializer_list<std::pair<const char*, const char*>> props)
@@ -55,16 +67,93 @@ void SumBenchStyle(CTable& table, int row, int col, std::initializer_list<std::p
     cell.SetStyle(table.GetStyleManager()->NewStyle(cell.GetStyle(), bag, nullptr));
 }
 
-void SumBenchCheck(bool ok, const char* what)
+void SumBenchCheck(bool ok, const std::string& what)
 {
     if (!ok) {
-        std::fprintf(stderr, "unit sum bench: %s failed\n", what);
+        std::fprintf(stderr, "unit_sum_bench: %s\n", what.c_str());
         std::exit(1);
     }
 }
 
+// What a scan of one table's files found: the totals of every numeric field
+// by its name over the units' records and over the summary unit's, and the
+// records of each.
+struct SumBenchTotals {
+    std::map<std::string, double, std::less<>> units;
+    std::map<std::string, double, std::less<>> target;
+    long unitRecords = 0;
+    long targetRecords = 0;
+    std::size_t textBytes = 0;
+};
+
+// Every record of every part of a table (<base>_<n>.dbf), every field read
+// as its type. The unit code is field P_MAINCODE of part 0.
+void SumBenchScanTable(const std::string& base, SumBenchTotals& totals)
+{
+    for (int part = 0;; ++part) {
+        const std::string path = base + "_" + std::to_string(part) + ".dbf";
+        if (!fs::exists(path))
+            break;
+        DfDbaseFile file;
+        SumBenchCheck(file.OpenDBF(path) == 1, "cannot open " + path);
+        const CDbfFieldArray& fields = file.GetFields();
+        const int count = file.GetFieldCount();
+        std::vector<char> types(static_cast<std::size_t>(count));
+        std::vector<std::string> names(static_cast<std::size_t>(count));
+        std::vector<double> units(static_cast<std::size_t>(count), 0.0);
+        std::vector<double> target(static_cast<std::size_t>(count), 0.0);
+        int codeField = -1;
+        for (int f = 0; f < count; ++f) {
+            types[static_cast<std::size_t>(f)] = fields[f].type;
+            names[static_cast<std::size_t>(f)] = std::string(fields[f].Name());
+            if (names[static_cast<std::size_t>(f)] == "P_MAINCODE")
+                codeField = f;
+        }
+        std::vector<unsigned char> isTarget;  // part 0 says, for the other parts
+        std::vector<double> row(static_cast<std::size_t>(count));
+        std::string text;
+        std::size_t record = 0;
+        for (int on = file.MoveFirst(); on && !file.IsEOF(); on = file.MoveNext(), ++record) {
+            bool summary = false;
+            for (int f = 0; f < count; ++f) {
+                const char type = types[static_cast<std::size_t>(f)];
+                if (type == 'B' || type == 'N' || type == 'F') {
+                    double value = 0;
+                    file.GetFieldValue(f, &value);
+                    row[static_cast<std::size_t>(f)] = value;
+                } else {
+                    file.GetFieldValue(f, text);
+                    totals.textBytes += text.size();
+                    if (f == codeField)
+                        summary = text == kTarget;
+                }
+            }
+            if (part == 0)
+                isTarget.push_back(summary ? 1 : 0);
+            else
+                summary = record < isTarget.size() && isTarget[record];
+            std::vector<double>& into = summary ? target : units;
+            for (int f = 0; f < count; ++f)
+                into[static_cast<std::size_t>(f)] += row[static_cast<std::size_t>(f)];
+            if (part == 0)
+                ++(summary ? totals.targetRecords : totals.unitRecords);
+        }
+        for (int f = 0; f < count; ++f) {
+            const char type = types[static_cast<std::size_t>(f)];
+            if (type == 'B' || type == 'N' || type == 'F') {
+                totals.units[names[static_cast<std::size_t>(f)]] += units[static_cast<std::size_t>(f)];
+                totals.target[names[static_cast<std::size_t>(f)]] += target[static_cast<std::size_t>(f)];
+            }
+        }
+    }
+}
+
+bool SumBenchSame(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)); }
+
 struct UnitSumBenchTask {
+    int unitCount;
     std::string root;
+    std::string pristine;  // the files before any sum
     std::unique_ptr<CTable> cover = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "FM", "封面");
     std::unique_ptr<CTable> fixed = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "T1", "表一");
     std::unique_ptr<CTable> floating = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "T2", "表二");
@@ -75,18 +164,19 @@ struct UnitSumBenchTask {
     DBFTableModel model;
     std::list<std::string> units;
     MnDatabase* fixedFile = nullptr;
+    MnDatabase* floatMain = nullptr;
     MnDatabase* region = nullptr;
     std::vector<int> fixedFields;
     std::vector<int> regionFields;
-    std::set<std::string> unitSet;
-    std::vector<double> values;
+    std::string fixedBase;
+    std::string regionBase;
+    int changes = 0;
 
-    explicit UnitSumBenchTask(int unitCount)
+    explicit UnitSumBenchTask(int count) : unitCount(count)
     {
-        root = (std::filesystem::temp_directory_path()
-                / Format("unit_sum_bench_%d_%d", static_cast<int>(::getpid()), unitCount))
-                   .string();
-        std::filesystem::create_directories(root);
+        root = (fs::temp_directory_path() / Format("unit_sum_bench_%d_%d", static_cast<int>(::getpid()), count)).string();
+        pristine = root + "_pristine";
+        fs::create_directories(root);
         cover->OnNewTable(1, 2, 0, 0);
         cover->SetAttribute(0x1, true);
         SumBenchStyle(*cover, 0, 0, {{"a", "text"}, {"b", "6"}});
@@ -108,141 +198,246 @@ struct UnitSumBenchTask {
 
         tables = {cover.get(), fixed.get(), floating.get()};
         db = std::make_unique<CFhDBFDatabase>(root.c_str(), "DB");
-        SumBenchCheck(db->Create(tables, &period) == 1, "Create");
-        SumBenchCheck(db->OpenDatabase(Properties(), tables, &period) == 1, "OpenDatabase");
+        SumBenchCheck(db->Create(tables, &period) == 1, "Create failed");
+        Open();
         codeDef.SetMainNameDesc("NAME");
         CDBFUnitManager manager(cover.get(), db.get(), &codeDef);
-
-        fixedFile = db->GetTableDatabase(fixed.get(), &period)->GetMainDatabase();
-        for (int r = 0; r < kFixedRows; ++r)
-            for (int c = 0; c < kFixedCols; ++c)
-                fixedFields.push_back(fixedFile->GetFieldOrderFromName(fixed->GetCellDBFieldName(r, c)));
-        TableDBFDatabase* floatSet = db->GetTableDatabase(floating.get(), &period);
-        MnDatabase* floatMain = floatSet->GetMainDatabase();
-        region = floatSet->GetDatabase(1);
-        for (int c = 0; c < kRegionCols; ++c)
-            regionFields.push_back(region->GetFieldOrderFromName(floating->GetCellDBFieldName(1, c)));
-
         for (int u = 1; u <= unitCount; ++u) {
             const std::string unit = Format("%06d", u);
-            SumBenchCheck(manager.AddUnit(unit.c_str()) == 1, "AddUnit");
+            SumBenchCheck(manager.AddUnit(unit.c_str()) == 1, "AddUnit failed");
             units.push_back(unit);
-            unitSet.insert(unit);
-            SumBenchCheck(fixedFile->AddRecord("", unit), "AddRecord");
+            SumBenchCheck(fixedFile->AddRecord("", unit), "AddRecord failed");
             fixedFile->SetKeyFields(unit);
-            for (std::size_t i = 0; i < fixedFields.size(); ++i)
-                fixedFile->SetFieldValue(fixedFields[i], u * 0.25 + static_cast<double>(i));
-            SumBenchCheck(fixedFile->Update(), "Update");
-            SumBenchCheck(floatMain->AddRecord("", unit), "AddRecord");
+            SumBenchCheck(fixedFile->Update(), "Update failed");
+            SumBenchCheck(floatMain->AddRecord("", unit), "AddRecord failed");
             floatMain->SetKeyFields(unit);
-            SumBenchCheck(floatMain->Update(), "Update");
+            SumBenchCheck(floatMain->Update(), "Update failed");
             for (int n = 1; n <= kRowsPerUnit; ++n) {
-                SumBenchCheck(region->AddRecord("", unit), "AddRecord");
+                SumBenchCheck(region->AddRecord("", unit), "AddRecord failed");
                 region->SetKeyFields(unit + Format("%09d", n));
-                for (int field : regionFields)
-                    region->SetFieldValue(field, n * 1.5);
-                SumBenchCheck(region->Update(), "Update");
+                SumBenchCheck(region->Update(), "Update failed");
             }
         }
-        SumBenchCheck(manager.AddUnit(kTarget) == 1, "AddUnit");
-        model.Init(fixed.get(), fixedFile, nullptr, Properties());
-        fixed->SetTableModel(&model);
-        values.resize(fixedFields.size() + regionFields.size());
-        Sum();  // the summary unit's rows exist from here on, as after any first sum
+        SumBenchCheck(manager.AddUnit(kTarget) == 1, "AddUnit failed");
+        SetValues(0);
+        fixedBase = fs::path(fixedFile->GetDBFileName()).replace_extension().string();
+        regionBase = fs::path(region->GetDBFileName()).replace_extension().string();
+        Close();
+        fs::remove_all(pristine);
+        fs::copy(root, pristine, fs::copy_options::recursive);
+        Open();
     }
 
     ~UnitSumBenchTask()
     {
+        Close();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        fs::remove_all(pristine, ec);
+    }
+
+    void Open()
+    {
+        SumBenchCheck(db->OpenDatabase(Properties(), tables, &period) == 1, "OpenDatabase failed");
+        fixedFile = db->GetTableDatabase(fixed.get(), &period)->GetMainDatabase();
+        TableDBFDatabase* floatSet = db->GetTableDatabase(floating.get(), &period);
+        floatMain = floatSet->GetMainDatabase();
+        region = floatSet->GetDatabase(1);
+        fixedFields.clear();
+        for (int r = 0; r < kFixedRows; ++r)
+            for (int c = 0; c < kFixedCols; ++c)
+                fixedFields.push_back(fixedFile->GetFieldOrderFromName(fixed->GetCellDBFieldName(r, c)));
+        regionFields.clear();
+        for (int c = 0; c < kRegionCols; ++c)
+            regionFields.push_back(region->GetFieldOrderFromName(floating->GetCellDBFieldName(1, c)));
+        model.Init(fixed.get(), fixedFile, nullptr, Properties());
+        fixed->SetTableModel(&model);
+    }
+
+    void Close()
+    {
         fixed->SetTableModel(nullptr);
         db->CloseDatabase();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
+    }
+
+    // Every unit's values, different for every shift.
+    void SetValues(int shift)
+    {
+        int u = 0;
+        for (const std::string& unit : units) {
+            ++u;
+            SumBenchCheck(fixedFile->Find(unit.c_str()), "no fixed record of " + unit);
+            for (std::size_t i = 0; i < fixedFields.size(); ++i)
+                fixedFile->SetFieldValue(fixedFields[i], u * 0.25 + static_cast<double>(i) + shift * 0.5);
+            SumBenchCheck(fixedFile->Update(), "Update failed");
+            for (int n = 1; n <= kRowsPerUnit; ++n) {
+                SumBenchCheck(region->Find((unit + Format("%09d", n)).c_str()), "no row of " + unit);
+                for (int field : regionFields)
+                    region->SetFieldValue(field, n * 1.5 + u * 0.01 + shift * 0.5);
+                SumBenchCheck(region->Update(), "Update failed");
+            }
+        }
+    }
+
+    // The files as before any sum.
+    void Restore()
+    {
+        Close();
+        fs::remove_all(root);
+        fs::copy(pristine, root, fs::copy_options::recursive);
+        Open();
+        changes = 0;
     }
 
     void Sum()
     {
         CDBFUnitSum sum(tables, &period, db.get(), nullptr, Properties());
-        SumBenchCheck(sum.SelSum(kTarget, units, nullptr) == 1, "SelSum");
+        SumBenchCheck(sum.SelSum(kTarget, units, nullptr) == 1, "SelSum failed");
     }
 
-    // Every record of a file in file order; the summed fields of the records
-    // of the summed units are added up.
-    double Scan(MnDatabase* file, const std::vector<int>& fields)
+    // With the tables closed.
+    void Scan(SumBenchTotals& fixedTotals, SumBenchTotals& regionTotals)
     {
-        double total = 0;
-        for (bool on = file->MoveFirst(); on && !file->IsEOF(); on = file->MoveNext()) {
-            std::string code = file->Unit();
+        SumBenchScanTable(fixedBase, fixedTotals);
+        SumBenchScanTable(regionBase, regionTotals);
+    }
+
+    // The summary unit holds what the scan found for the units.
+    void Verify(const SumBenchTotals& fixedTotals, const SumBenchTotals& regionTotals, const char* kind)
+    {
+        SumBenchCheck(fixedTotals.unitRecords == unitCount && regionTotals.unitRecords == unitCount * kRowsPerUnit,
+                      std::string(kind) + ": the scan found another number of records");
+        SumBenchCheck(fixedFile->Find(kTarget), std::string(kind) + ": no summary record");
+        for (int field : fixedFields) {
+            DBASE_FIELD info;
+            double value = 0;
+            SumBenchCheck(fixedFile->GetFieldInfo(field, info) && fixedFile->GetFieldValue(field, value),
+                          std::string(kind) + ": a summary value cannot be read");
+            auto total = fixedTotals.units.find(info.Name());
+            SumBenchCheck(total != fixedTotals.units.end() && SumBenchSame(value, total->second),
+                          Format("%s: the sum of %s is %.6f, the scan's %.6f", kind, std::string(info.Name()).c_str(), value,
+                                 total == fixedTotals.units.end() ? 0.0 : total->second));
+        }
+        std::vector<double> sums(regionFields.size(), 0.0);
+        long rows = 0;
+        for (bool on = region->MoveFirst(); on && !region->IsEOF(); on = region->MoveNext()) {
+            std::string code = region->Unit();
             code.erase(code.find_last_not_of(' ') + 1);
-            if (!unitSet.count(code))
+            if (code != kTarget)
                 continue;
-            for (std::size_t i = 0; i < fields.size(); ++i)
-                if (file->GetFieldValue(fields[i], values[i]))
-                    total += values[i];
+            ++rows;
+            for (std::size_t i = 0; i < regionFields.size(); ++i) {
+                double value = 0;
+                region->GetFieldValue(regionFields[i], value);
+                sums[i] += value;
+            }
         }
-        return total;
+        SumBenchCheck(rows == unitCount * kRowsPerUnit,
+                      Format("%s: the summary unit has %ld rows, not %d", kind, rows, unitCount * kRowsPerUnit));
+        for (std::size_t i = 0; i < regionFields.size(); ++i) {
+            DBASE_FIELD info;
+            SumBenchCheck(region->GetFieldInfo(regionFields[i], info), "no field info");
+            auto total = regionTotals.units.find(info.Name());
+            SumBenchCheck(total != regionTotals.units.end() && SumBenchSame(sums[i], total->second),
+                          Format("%s: the rows' sum of %s differs from the scan's", kind, std::string(info.Name()).c_str()));
+        }
     }
-
-    double Read() { return Scan(fixedFile, fixedFields) + Scan(region, regionFields); }
 };
 
-UnitSumBenchTask& SumBenchTask(int units)
-{
-    static std::map<int, std::unique_ptr<UnitSumBenchTask>> tasks;
-    std::unique_ptr<UnitSumBenchTask>& task = tasks[units];
-    if (!task)
-        task = std::make_unique<UnitSumBenchTask>(units);
-    return *task;
-}
+// Apart, so that a profiler can collect it alone.
+__attribute__((noinline)) void RunSum(UnitSumBenchTask& task) { task.Sum(); }
 
-struct SumBenchRatios {
-    std::vector<double> cpu;
-    std::vector<double> wall;
+enum SumKind { kIntoEmpty, kAfterChange, kNoChange, kKinds };
+const char* const kKindNames[kKinds] = {"(a) into an empty unit", "(b) after every unit changed",
+                                        "(c) nothing changed"};
+const char* const kKindTargets[kKinds] = {"at most 3", "at most 3", "at most 2"};
+
+struct SumBenchResult {
+    BenchStats::Pairs pairs[kKinds];
+    std::vector<double> perUnit[kKinds];  // CPU seconds of the sum per unit
 };
-std::map<int, SumBenchRatios> g_sumRatios;
 
-void SelSumAgainstTypedScan(benchmark::State& state)
+SumBenchResult RunSize(int units)
 {
-    const int units = static_cast<int>(state.range(0));
-    UnitSumBenchTask& task = SumBenchTask(units);
-    using Clock = std::chrono::steady_clock;
-    bool sumFirst = true;
-    for (auto _ : state) {
-        double cpu[2] = {};
-        double wall[2] = {};
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool sum = (turn == 0) == sumFirst;
-            const double cpuStart = BenchStats::CpuSeconds();
-            const auto start = Clock::now();
-            if (sum)
-                task.Sum();
-            else
-                benchmark::DoNotOptimize(task.Read());
-            wall[sum ? 0 : 1] = std::chrono::duration<double>(Clock::now() - start).count();
-            cpu[sum ? 0 : 1] = BenchStats::CpuSeconds() - cpuStart;
+    UnitSumBenchTask task(units);
+    SumBenchResult result;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int k = 0; k < kKinds; ++k) {
+            const SumKind kind = static_cast<SumKind>(k);
+            if (kind == kIntoEmpty)
+                task.Restore();
+            else if (kind == kAfterChange)
+                task.SetValues(++task.changes);
+            SumBenchTotals fixedTotals;
+            SumBenchTotals regionTotals;
+            task.Close();
+            const BenchStats::Times scanStart = BenchStats::Now();
+            task.Scan(fixedTotals, regionTotals);
+            const BenchStats::Times scan = BenchStats::Now() - scanStart;
+            task.Open();
+            const BenchStats::Times sumStart = BenchStats::Now();
+            task.Sum();
+            const BenchStats::Times sum = BenchStats::Now() - sumStart;
+            task.Verify(fixedTotals, regionTotals, kKindNames[k]);
+            result.pairs[k].Add(sum, scan);
+            result.perUnit[k].push_back(sum.cpu / units);
         }
-        sumFirst = !sumFirst;
-        if (cpu[1] > 0)
-            g_sumRatios[units].cpu.push_back(cpu[0] / cpu[1]);
-        if (wall[1] > 0)
-            g_sumRatios[units].wall.push_back(wall[0] / wall[1]);
     }
+    return result;
 }
-
-BENCHMARK(SelSumAgainstTypedScan)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const auto& [units, ratios] : g_sumRatios) {
-        const BenchStats::Spread cpu = BenchStats::Of(ratios.cpu);
-        const BenchStats::Spread wall = BenchStats::Of(ratios.wall);
-        std::printf("SelSum of %d units / typed scan, CPU time: median %.2f (lowest %.2f, highest %.2f, %zu rounds; "
-                    "target: at most 3); wall time: median %.2f (%.2f-%.2f)\n",
-                    units, cpu.median, cpu.low, cpu.high, cpu.count, wall.median, wall.low, wall.high);
+    std::vector<int> sizes = {1000, 10000};
+    int profileKind = -1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--profile=", 10) == 0 && argv[i][10] >= 'a' && argv[i][10] <= 'c') {
+            profileKind = argv[i][10] - 'a';
+        } else if (std::strcmp(argv[i], "--large") == 0) {
+            sizes.push_back(50000);
+        } else if (std::strncmp(argv[i], "--units=", 8) == 0) {
+            sizes = {std::atoi(argv[i] + 8)};
+        } else {
+            std::fprintf(stderr, "usage: unit_sum_bench [--large] [--units=N] [--profile=a|b|c]\n");
+            return 2;
+        }
+    }
+    // One sum of the kind on the first size, untimed, for a profiler
+    // (callgrind's --toggle-collect=*RunSum*).
+    if (profileKind >= 0) {
+        UnitSumBenchTask task(sizes.front());
+        if (profileKind == kIntoEmpty)
+            task.Restore();
+        else
+            task.Sum();
+        if (profileKind == kAfterChange)
+            task.SetValues(1);
+        RunSum(task);
+        return 0;
+    }
+    std::map<int, SumBenchResult> results;
+    for (int units : sizes) {
+        results[units] = RunSize(units);
+        for (int k = 0; k < kKinds; ++k) {
+            const std::string label = Format("%d units %s", units, kKindNames[k]);
+            results[units].pairs[k].Print(label.c_str(), kKindTargets[k]);
+        }
+        std::fflush(stdout);
+    }
+    for (int k = 0; k < kKinds; ++k) {
+        for (const auto& [units, result] : results) {
+            std::printf("%-40s sum CPU per unit median %.2f us\n", Format("%d units %s", units, kKindNames[k]).c_str(),
+                        BenchStats::Of(result.perUnit[k]).median * 1e6);
+        }
+        if (results.count(10000) && results.count(50000)) {
+            const double growth = BenchStats::Of(results[50000].perUnit[k]).median /
+                                      BenchStats::Of(results[10000].perUnit[k]).median -
+                                  1;
+            std::printf("%-40s per-unit cost 10,000 -> 50,000 units: %+.1f %% (target: at most +5 %%)\n",
+                        kKindNames[k], growth * 100);
+        }
     }
     return 0;
 }

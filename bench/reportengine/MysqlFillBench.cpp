@@ -1,18 +1,21 @@
 // A report fill from MariaDB: 100,000 rows of a text key (1,000 distinct
-// keys, fill 2) and 20 DOUBLE columns, stored through the client library
-// (MysqlStoredResult, run through mysql++'s connection) and filled
-// into a list design whose cells read the columns as globals, against the
-// MariaDB C API storing the same rows, fetching them and converting every
-// number with strtod. Each cell only names its column, so after the first
-// row the record source reads the values without the cells' scripts
-// (MysqlDirectField). Both run in turn in every repetition; the summary
-// gives the median ratio of their CPU time (target: at most 3) with the
-// wall time beside. The server's own time is in neither: it runs in another
+// keys, fill 2) and 20 DOUBLE columns of numbers of two decimals (as stored
+// money is), run, stored and read through the record source exactly as the
+// asset query fills its designs (MysqlQueryRows), and filled into a list
+// design whose cells read the columns as globals, against the MariaDB C API
+// storing the same rows, fetching them and converting every number with
+// strtod. Each cell only names its column, so after the first row the
+// record source reads the values without the cells' scripts
+// (MysqlDirectField). The filled table must hold one row a key and, summed,
+// the numbers the reference summed; the program stops when it does not.
+// Both run in turn in every repetition; the summary gives the median ratio
+// of their CPU time (target: at most 3) with the wall time beside. The server's own time is in neither: it runs in another
 // process. The server is the test fixture's: start it with
 //   scripts/mariadb-fixture start /tmp/fixture.env
 // and run with ZK_MARIADB_FIXTURE=/tmp/fixture.env build/bin/mysqlfill_bench
 // (stop it with scripts/mariadb-fixture stop /tmp/fixture.env).
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -28,7 +31,7 @@
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportTemplate.h"
 #include "reportengine/mysql/CScriptMysqlppEngine.h"
-#include "reportengine/mysql/MysqlStoredResult.h"
+#include "reportengine/mysql/MysqlQueryRows.h"
 #include "reportengine/mysql/MysqlppReportDatasource.h"
 #include "script/JSScriptRuntime.h"
 #include "script/ScriptEngine.h"
@@ -100,7 +103,7 @@ bool MysqlFillPrepare()
             std::snprintf(text, sizeof text, "%s('K%04d'", i == first ? "" : ",", (i * 7919) % kMysqlFillKeys);
             insert += text;
             for (int c = 0; c < kMysqlFillNumbers; ++c) {
-                std::snprintf(text, sizeof text, ",%.17g", (i % 97) * 0.25 + c + 1.0 / (i % 7 + 3));
+                std::snprintf(text, sizeof text, ",%.2f", (i % 97) * 0.25 + c + (i % 89) * 0.01);
                 insert += text;
             }
             insert += ')';
@@ -132,27 +135,56 @@ bool MysqlFillPrepare()
     return true;
 }
 
-// The rows of the result table, or -1 when the query failed.
-int MysqlFillOurs()
+struct MysqlFillResult {
+    int rows = -1;  // of the result table; -1 when the query failed
+    double sum = 0;  // of its numbers
+};
+
+// As the asset query fills a design (MysqlQueryRows).
+MysqlFillResult MysqlFillOurs()
 {
     MysqlFillSetup& setup = MysqlFill();
-    std::string error;
-    std::unique_ptr<MysqlStoredResult> result = MysqlStoredResult::Store(setup.connection, kMysqlFillSelect, error);
-    if (!result)
-        return -1;
-    MysqlppReportDatasource source(result.get());
+    MysqlQueryRows rows(setup.connection, kMysqlFillSelect);
+    MysqlppReportDatasource& source = rows.Source();
     CScriptMysqlppEngine engine;
     if (!engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), &source))
-        return -1;
+        return {};
     JsReportEngine fill(&engine);
     std::vector<CTable*> tables = fill.FillReport(&setup.reportTemplate, &source);
-    const int rows = tables.size() == 1 ? tables[0]->GetRowCount() : -1;
+    MysqlFillResult filled;
+    if (tables.size() == 1 && tables[0])
+        filled.rows = tables[0]->GetRowCount();
     for (CTable* table : tables)
         delete table;
-    return rows;
+    return filled;
 }
 
-// The sum of the numbers and the key bytes, or -1 when the query failed.
+// The filled table's numbers summed, outside the timing.
+MysqlFillResult MysqlFillChecked()
+{
+    MysqlFillSetup& setup = MysqlFill();
+    MysqlQueryRows rows(setup.connection, kMysqlFillSelect);
+    MysqlppReportDatasource& source = rows.Source();
+    MysqlFillResult filled;
+    CScriptMysqlppEngine engine;
+    if (!engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), &source))
+        return filled;
+    JsReportEngine fill(&engine);
+    std::vector<CTable*> tables = fill.FillReport(&setup.reportTemplate, &source);
+    if (tables.size() == 1 && tables[0]) {
+        CTable* table = tables[0];
+        filled.rows = table->GetRowCount();
+        for (int r = 0; r < table->GetRowCount(); ++r) {
+            for (int c = 1; c <= kMysqlFillNumbers; ++c)
+                filled.sum += std::strtod(table->GetCellValue(r, c).c_str(), nullptr);
+        }
+    }
+    for (CTable* table : tables)
+        delete table;
+    return filled;
+}
+
+// The sum of the numbers (the keys are read too), or -1 when the query failed.
 double MysqlFillReference()
 {
     MYSQL* direct = MysqlFill().direct;
@@ -171,13 +203,14 @@ double MysqlFillReference()
                 sum += std::strtod(row[c], nullptr);
     }
     mysql_free_result(result);
-    return sum + static_cast<double>(keyBytes);
+    benchmark::DoNotOptimize(keyBytes);
+    return sum;
 }
 
 void FillFromMysql(benchmark::State& state)
 {
     for (auto _ : state) {
-        const int rows = MysqlFillOurs();
+        const int rows = MysqlFillOurs().rows;
         if (rows != kMysqlFillKeys) {
             state.SkipWithError("the fill failed or gave another number of rows");
             MysqlFill().failed = true;
@@ -221,9 +254,17 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     if (!MysqlFillPrepare())
         return 1;
-    // Once outside the timing, so that neither pays for the first touch.
-    if (MysqlFillOurs() != kMysqlFillKeys || MysqlFillReference() < 0) {
+    // Once outside the timing, so that neither pays for the first touch,
+    // and the results compared.
+    const MysqlFillResult filled = MysqlFillChecked();
+    const double reference = MysqlFillReference();
+    if (filled.rows != kMysqlFillKeys || reference < 0) {
         std::fprintf(stderr, "mysqlfill_bench: the warm-up fill failed\n");
+        return 1;
+    }
+    if (std::fabs(filled.sum - reference) > 1e-6 * reference) {
+        std::fprintf(stderr, "mysqlfill_bench: the filled table sums to %.2f, the reference to %.2f\n", filled.sum,
+                     reference);
         return 1;
     }
     MysqlFillReporter reporter;

@@ -1,10 +1,15 @@
 // Cell access from a script over a 1000 x 100 table of numeric cells, one
 // access kind per benchmark, against the C++ loop over CTable that does the
-// same to the same cells (target: 50 ns of process CPU time per access):
+// same to the same cells (target: 50 ns of process CPU time per access;
+// the write at most 2x its loop):
 //
 //   RowRead    s += row[c], with row = t.cells[r] taken once per row;
-//   RowWrite   row[c] = r + c / 4 (the value the cell already holds);
+//   RowWrite   row[c] = r + c / 4 + k, k new every run, so that every write
+//              changes the cell (the loop formats and writes new values too);
 //   CellsRead  s += t.cells[r][c].
+//
+// Every benchmark checks that the cells hold what the script and the loop
+// computed, and fails when they do not.
 //
 // Counters: cpu_ns (with cpu_min_ns, cpu_max_ns) is the script's process
 // CPU time per access, ref_ns the reference's, ratio the median of the
@@ -95,23 +100,41 @@ void BM_RowWrite(benchmark::State& state)
 {
     auto table = MakeAccessTable();
     ScriptBench::Engine engine(*table);
+    // Runs count k up from 1; the loop writes k + 0.5 for its own count, so
+    // that neither side finds the value it writes already in a cell.
     CompiledScript* script = engine.Compile(
+        "k = (typeof k === 'number' ? k : 0) + 1;\n"
         "for (var r = 1; r <= 1000; r++) {\n"
         "  var row = t.cells[r];\n"
         "  for (var c = 1; c <= 100; c++)\n"
-        "    row[c] = r + c / 4;\n"
+        "    row[c] = r + c / 4 + k;\n"
         "}\n");
-    const double before = ReferenceSum(*table);
-    ScriptBench::Interleave(
-        state, [&] { engine.Run(script); },
-        [&] {
-            for (int r = 0; r < kAccessRows; ++r)
-                for (int c = 0; c < kAccessCols; ++c)
-                    ScriptBench::WriteNumber(*table, r, c, (r + 1) + (c + 1) / 4.0);
-        },
-        kAccesses);
-    if (std::fabs(ReferenceSum(*table) - before) > 1e-6)
-        state.SkipWithError("the script wrote other values than the reference");
+    CompiledScript* count = engine.Compile("k;\n");
+    int loopRuns = 0;
+    const auto loop = [&] {
+        const double k = ++loopRuns + 0.5;
+        for (int r = 0; r < kAccessRows; ++r)
+            for (int c = 0; c < kAccessCols; ++c)
+                ScriptBench::WriteNumber(*table, r, c, (r + 1) + (c + 1) / 4.0 + k);
+    };
+    ScriptBench::Interleave(state, [&] { engine.Run(script); }, loop, kAccesses);
+    // What each side wrote, checked on the cells it leaves.
+    const auto expected = [](double k) {
+        double sum = 0;
+        for (int r = 1; r <= kAccessRows; ++r)
+            for (int c = 1; c <= kAccessCols; ++c)
+                sum += r + c / 4.0 + k;
+        return sum;
+    };
+    engine.Run(script);
+    CScriptValue k;
+    if (!engine.engine.Execute(count, &k) || std::fabs(ReferenceSum(*table) - expected(k.GetNumber())) > 1e-3) {
+        state.SkipWithError("the script wrote other values than its loop computes");
+        return;
+    }
+    loop();
+    if (std::fabs(ReferenceSum(*table) - expected(loopRuns + 0.5)) > 1e-3)
+        state.SkipWithError("the loop wrote other values than it computes");
 }
 BENCHMARK(BM_RowWrite)->Unit(benchmark::kMillisecond)->Iterations(9);
 

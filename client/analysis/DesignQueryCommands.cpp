@@ -18,6 +18,7 @@
 #include "client/app/doc/SelSumSchemaManager.h"
 #include "formula/DefaultFormulaFunctionFactory.h"
 #include "formula/FormulaCompiler.h"
+#include "formula/FormulaJsText.h"
 #include "platform/text/Format.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
@@ -159,12 +160,8 @@ void CDesignQueryDoc::OnSetCondition()
         Mirelda::FormulaCompiler compiler(true, tables, &functions, &none);
         std::string declarations, statement;
         compiler.toJavaScript(source, declarations, statement);
-        std::string head = statement.substr(0, statement.find('{'));
-        // The compiler heads its statement with the source as a comment
-        // line: the condition keeps the statement alone.
-        while (head.rfind("//", 0) == 0 && head.find('\n') != std::string::npos)
-            head.erase(0, head.find('\n') + 1);
-        SetTableCondition("__bFlag = false;\n" + head + "{__bFlag = true;} \n__bFlag;\n");
+        SetTableCondition("__bFlag = false;\n" + Mirelda::FormulaJsIfHead(statement) +
+                          "{__bFlag = true;} \n__bFlag;\n");
         SetModifiedFlag(true);
     }
     for (CTable* table : tables)

@@ -240,8 +240,9 @@ bool CQueryResultDoc::OpenBook(const std::string& path)
 
 void CQueryResultDoc::OnFileOpen()
 {
-    if (IsTableDataModified() || IsModified())
-        OnFileSave();
+    // A result that could not be saved is not replaced.
+    if ((IsTableDataModified() || IsModified()) && !OnFileSave())
+        return;
     FileDialogRequest request;
     request.open = true;
     request.defaultExt = "table";
@@ -253,16 +254,13 @@ void CQueryResultDoc::OnFileOpen()
     (void)OpenBook(path);
 }
 
-void CQueryResultDoc::OnFileSave()
+bool CQueryResultDoc::OnFileSave()
 {
     if (m_tables.empty())
-        return;
-    if (m_strFilePath.empty()) {
-        (void)OnFileSaveAs();
-        return;
-    }
-    if (IsTableDataModified())
-        (void)SaveTo(m_strFilePath);
+        return true;
+    if (m_strFilePath.empty())
+        return OnFileSaveAs();
+    return !IsTableDataModified() || SaveTo(m_strFilePath);
 }
 
 std::string CQueryResultDoc::GetResultsRoot() const
@@ -307,26 +305,30 @@ bool CQueryResultDoc::OnFileSaveAs()
 
 bool CQueryResultDoc::SaveTo(const std::string& path)
 {
+    // The folders come first, so that a book can be saved into folders
+    // that are not there yet; the file item follows the written file.
+    QTreeWidgetItem* folder = nullptr;
+    const bool inTree = MakeResultFolders(path, folder);
     if (!WriteBookFile(path)) {
         MessageBox(Format("保存文件%s失败!", path.c_str()), "", MB_ICONSTOP);
         return false;
     }
     m_strFilePath = path;
-    AddToResultsTree(path);
+    if (inTree)
+        AddResultFile(path, folder);
     return true;
 }
 
-void CQueryResultDoc::AddToResultsTree(const std::string& path)
+bool CQueryResultDoc::MakeResultFolders(const std::string& path, QTreeWidgetItem*& folder)
 {
+    folder = nullptr;
     const std::string root = GetResultsRoot();
     CFoldTreeCtrl* tree = m_resultsTree ? m_resultsTree() : nullptr;
-    if (root.empty() || tree == nullptr || path.compare(0, root.size(), root) != 0)
-        return;
+    if (root.empty() || path.compare(0, root.size(), root) != 0)
+        return false;
     const std::string rest = path.substr(root.size());
     const std::size_t slash = rest.rfind('/');
     const std::string folders = slash == std::string::npos ? std::string() : rest.substr(0, slash);
-    const std::string file = slash == std::string::npos ? rest : rest.substr(slash + 1);
-    QTreeWidgetItem* current = nullptr;
     std::string walked = root;
     if (!folders.empty()) {
         std::size_t start = 0;
@@ -336,24 +338,33 @@ void CQueryResultDoc::AddToResultsTree(const std::string& path)
                 Text::Trim(folders.substr(start, next == std::string::npos ? std::string::npos : next - start)));
             if (!name.empty()) {
                 walked += name + "/";
-                QTreeWidgetItem* found = tree->FindFold(name.c_str(), current);
-                if (found == nullptr) {
-                    std::error_code ec;
-                    fs::create_directories(walked, ec);
-                    found = tree->InsertFold(name.c_str(), current);
+                // A folder that cannot be made fails the write, which says
+                // so.
+                std::error_code ec;
+                fs::create_directories(walked, ec);
+                if (tree != nullptr) {
+                    QTreeWidgetItem* found = tree->FindFold(name.c_str(), folder);
+                    folder = found != nullptr ? found : tree->InsertFold(name.c_str(), folder);
                 }
-                current = found;
             }
             if (next == std::string::npos)
                 break;
             start = next + 1;
         }
     }
-    const std::string title = fs::path(file).stem().string();
-    if (tree->FindFile(title.c_str(), current) == nullptr)
-        tree->InsertFile(title.c_str(), path.c_str(), current);
-    if (current != nullptr)
-        current->setExpanded(true);
+    return tree != nullptr;
+}
+
+void CQueryResultDoc::AddResultFile(const std::string& path, QTreeWidgetItem* folder)
+{
+    CFoldTreeCtrl* tree = m_resultsTree ? m_resultsTree() : nullptr;
+    if (tree == nullptr)
+        return;
+    const std::string title = fs::path(path.substr(path.rfind('/') + 1)).stem().string();
+    if (tree->FindFile(title.c_str(), folder) == nullptr)
+        tree->InsertFile(title.c_str(), path.c_str(), folder);
+    if (folder != nullptr)
+        folder->setExpanded(true);
 }
 
 void CQueryResultDoc::OnImportExcelAsk()
@@ -362,8 +373,8 @@ void CQueryResultDoc::OnImportExcelAsk()
         const int answer = MessageBox("文件已经改变，要保存吗？", "", MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL)
             return;
-        if (answer == IDYES)
-            OnFileSave();
+        if (answer == IDYES && !OnFileSave())
+            return;
     }
     OnImportExcel();
 }

@@ -19,6 +19,7 @@
 #include "client/analysis/QueryDoc.h"
 
 class CFoldTreeCtrl;
+class QTreeWidgetItem;
 class CQuorbinDoc;
 class CTaskScript;
 class IProperties;
@@ -43,9 +44,12 @@ public:
     virtual int RunQuery(const std::vector<CTable*>& templates, CTaskScript* script, IProperties* properties,
                          const std::vector<std::string>* units);
 
-    // 40375, 40353, 40485 and the Excel import's question (40487).
+    // 40375, 40353, 40485 and the Excel import's question (40487). The save
+    // is true when nothing needed saving or the book was written; false when
+    // the write failed (said) or the save dialog was cancelled, and then the
+    // open and the import end with the result as it was.
     void OnFileOpen();
-    void OnFileSave();
+    bool OnFileSave();
     bool OnFileSaveAs();
     void OnImportExcelAsk();
     // A read with the command's failure message; true when it read.
@@ -65,7 +69,13 @@ public:
 private:
     // The book written, shown in the tree when it lies under the root.
     bool SaveTo(const std::string& path);
-    void AddToResultsTree(const std::string& path);
+    // For a path under the root: makes the path's folders on disk and, when
+    // the results tree is shown, in the tree, giving the item of the last
+    // (null for the root) and true; false when there is no tree to show the
+    // file in.
+    bool MakeResultFolders(const std::string& path, QTreeWidgetItem*& folder);
+    // The file's item in the folder's item, once; the folder opened.
+    void AddResultFile(const std::string& path, QTreeWidgetItem* folder);
 
     CQuorbinDoc* m_pTask;
     std::function<CFoldTreeCtrl*()> m_resultsTree;

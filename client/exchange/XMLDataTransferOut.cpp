@@ -3,8 +3,13 @@
 
 #include "client/exchange/DataTransferOut.h"
 
-#include <fstream>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <streambuf>
 
 #include "client/app/doc/FhBaseDoc.h"
 #include "client/app/doc/TaskDocumentHost.h"
@@ -37,6 +42,74 @@ struct FapTempFile {
     }
 };
 
+// The XML's bytes into the temporary file, keeping the system's reason of the
+// first write that failed (a full disk, a file-size limit), which a file
+// stream would lose.
+class FapFileBuffer : public std::streambuf {
+public:
+    explicit FapFileBuffer(const std::string& path) : m_fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC))
+    {
+        if (m_fd < 0)
+            m_error = errno;
+        setp(m_buffer, m_buffer + sizeof m_buffer);
+    }
+    ~FapFileBuffer() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FapFileBuffer(const FapFileBuffer&) = delete;
+    FapFileBuffer& operator=(const FapFileBuffer&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    // Writes what is buffered and closes the file; false on failure.
+    bool Finish()
+    {
+        const bool flushed = sync() == 0;
+        const int fd = m_fd;
+        m_fd = -1;
+        if (fd >= 0 && ::close(fd) != 0 && m_error == 0)
+            m_error = errno;
+        return flushed && m_error == 0;
+    }
+    // The reason of the first failure; 0 when there was none.
+    int Error() const { return m_error; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (sync() != 0)
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override
+    {
+        if (m_error != 0 || m_fd < 0)
+            return -1;
+        for (char* from = pbase(); from < pptr();) {
+            const ssize_t put = ::write(m_fd, from, static_cast<std::size_t>(pptr() - from));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                m_error = put < 0 ? errno : EIO;
+                return -1;
+            }
+            from += put;
+        }
+        setp(m_buffer, m_buffer + sizeof m_buffer);
+        return 0;
+    }
+
+private:
+    int m_fd;
+    int m_error = 0;
+    char m_buffer[64 * 1024];
+};
+
 } // namespace
 
 bool CXMLDataTransferOut::Transfer(const char* packagePath)
@@ -49,20 +122,24 @@ bool CXMLDataTransferOut::Transfer(const char* packagePath)
     if (temp.path.empty())
         return false;
     {
-        std::ofstream out(temp.path, std::ios::binary | std::ios::trunc);
-        if (!out) {
+        FapFileBuffer file(temp.path);
+        if (!file.IsOpen()) {
             MessageBox("生成临时文件失败。", {}, MB_OK | MB_ICONERROR);
             return false;
         }
+        std::ostream out(&file);
         Report::ProgressCallbackSimpleImpl progress(m_pStatusText, m_pProgressBar);
         UnitDataXMLWriter writer;
-        if (writer.OutputXML(m_pDoc->GetTaskInfo().getTaskID().c_str(), SelectedTables(), m_pDoc->GetCurTaskTime(),
-                             m_pDoc->GetCurrentDatabase(), m_pDoc->GetUnitManager(), m_units, out, &progress)
-            != 1)
-            return false;
-        out.close();
-        if (!out)
+        const int written =
+            writer.OutputXML(m_pDoc->GetTaskInfo().getTaskID().c_str(), SelectedTables(), m_pDoc->GetCurTaskTime(),
+                             m_pDoc->GetCurrentDatabase(), m_pDoc->GetUnitManager(), m_units, out, &progress);
+        const bool finished = file.Finish();
+        if (written != 1 || !finished) {
+            // The file that could not be written, and why when the system said.
+            if (file.Error() != 0)
+                return Fail(Format("%s: %s", temp.path.c_str(), std::strerror(file.Error())));
             return Fail(temp.path);
+        }
     }
     if (auto* label = qobject_cast<QLabel*>(m_pStatusText))
         label->setText(QStringLiteral("压缩文件..."));

@@ -48,23 +48,43 @@ bool CompleteIdentChar(char c)
     return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// The part of a line the expressions need to look at: a long line is cut
-// where a character that can start no name comes before the cut, so that
-// matching costs the same on a line of any length and finds the same name.
-// Empty when no such place lies near the end.
-bool CompleteTail(std::string& text)
+bool CompleteBlank(char c)
 {
-    constexpr std::size_t kTail = 4096;
-    if (text.size() <= kTail)
-        return true;
-    std::size_t cut = text.size() - kTail;
-    const std::size_t limit = cut > kTail ? cut - kTail : 0;
-    while (cut > limit && CompleteIdentChar(text[cut - 1]))
-        --cut;
-    if (cut > 0 && CompleteIdentChar(text[cut - 1]))
-        return false;
-    text.erase(0, cut);
-    return true;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Where the part of a line that the mode's expression can match starts: the
+// name before the "(" or "." typed last (in member mode also the name and
+// "." before it, for a two-part name) and one character before them, or the
+// start of the line. What the expression gives lies in that part, so it is
+// matched alone: a line of any length is read whole at the cost of that
+// part. npos when the line does not end in the character of the mode.
+std::size_t CompleteTailStart(const std::string& text, bool member)
+{
+    if (text.empty() || text.back() != (member ? '.' : '('))
+        return std::string::npos;
+    std::size_t i = text.size() - 1;
+    while (i > 0 && CompleteBlank(text[i - 1]))
+        --i;
+    while (i > 0 && CompleteIdentChar(text[i - 1]))
+        --i;
+    if (member) {
+        // "name1 [blanks] . [blanks or |] name2"
+        std::size_t j = i;
+        while (j > 0 && (CompleteBlank(text[j - 1]) || text[j - 1] == '|'))
+            --j;
+        if (j > 0 && text[j - 1] == '.') {
+            --j;
+            while (j > 0 && CompleteBlank(text[j - 1]))
+                --j;
+            std::size_t k = j;
+            while (k > 0 && CompleteIdentChar(text[k - 1]))
+                --k;
+            if (k < j)
+                i = k;
+        }
+    }
+    return i > 0 ? i - 1 : 0;
 }
 
 }  // namespace
@@ -179,8 +199,10 @@ std::string CAutoCompleteImpl::GetWordBeforeCaret(WordMode mode)
     const long start = editor->SendEditor(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     std::string text = editor->GetLineText(static_cast<int>(line));
     text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(0L, position - start))));
-    if (!CompleteTail(text))
+    const std::size_t tail = CompleteTailStart(text, mode == MemberMode);
+    if (tail == std::string::npos)
         return {};
+    text.erase(0, tail);
     static const boost::regex member(
         "((^[_a-zA-Z][_a-zA-Z0-9]*|^[_a-zA-Z][_a-zA-Z0-9]*[\\s\\t]*\\.[\\s|\\t]*[_a-zA-Z][_a-zA-Z0-9]*)|"
         "(([^_a-zA-Z0-9]+)([_a-zA-Z][_a-zA-Z0-9]*|[_a-zA-Z][_a-zA-Z0-9]*[\\s\\t]*\\.[\\s|\\t]*[_a-zA-Z][_a-zA-Z0-9]*)))"

@@ -52,32 +52,60 @@ std::size_t FormulaCheckTokenBytes(const std::string& line, int units)
     return pos;
 }
 
-// The GBK length of the 1-based line of the text, without its line end; -1
-// when the text has no such line.
-int FormulaCheckLineLength(const std::string& text, int line)
+// The syntax error of the formula compiler, the one error it reports at the
+// end of a line; every other error lies at the node it is about.
+constexpr char kFormulaSyntaxError[] = "语法错误";
+
+// One line of a text: its GBK length without the line end, the GBK length
+// without trailing blanks, and the width of its line end (0 for a last line
+// without one).
+struct FormulaCheckLine {
+    int length = 0;
+    int trimmed = 0;
+    int breakWidth = 0;
+};
+
+// The 1-based line of the text; false when the text has no such line.
+bool FormulaCheckLineAt(const std::string& text, int line, FormulaCheckLine& out)
 {
     std::size_t begin = 0;
     for (int i = 1; i < line; ++i) {
         const std::size_t end = text.find_first_of("\r\n", begin);
         if (end == std::string::npos)
-            return -1;
+            return false;
         begin = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
+    if (begin > text.size())
+        return false;
     const std::size_t end = std::min(text.find_first_of("\r\n", begin), text.size());
-    return static_cast<int>(Text::GbkLength(std::string_view(text).substr(begin, end - begin)));
+    const std::string_view body = std::string_view(text).substr(begin, end - begin);
+    out.length = static_cast<int>(Text::GbkLength(body));
+    const std::size_t last = body.find_last_not_of(" \t");
+    out.trimmed = last == std::string_view::npos ? 0 : static_cast<int>(Text::GbkLength(body.substr(0, last + 1)));
+    out.breakWidth = 0;
+    if (end < text.size())
+        out.breakWidth = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
+    return true;
 }
 
-// The line an error of the formula compiler belongs to. The compiler gives
-// an error found at a line break the number of the next line with the
-// columns of the end of its own line; such an error is shown on the line the
-// break ends, where the user has to look.
-int FormulaCheckErrorLine(const std::string& text, const Mirelda::TokenPosition& at)
+// The line an error of the formula compiler belongs to. A syntax error is
+// reported at the line break that ends its line: with the number of the
+// next line and the columns of the break, just past the end of its own
+// line. Only such an error is shown on the line the break ends, where the
+// user has to look; an empty line never holds one. At the end of a text
+// without a last line break the error keeps the position of the last token,
+// on its own line.
+int FormulaCheckErrorLine(const std::string& text, const Mirelda::FormulaError& error)
 {
+    const Mirelda::TokenPosition& at = error.getPosition();
     const int line = std::max(at.line, 1);
-    if (line > 1 && at.lastColumn - at.firstColumn <= 1 &&
-        FormulaCheckLineLength(text, line - 1) + 1 == at.firstColumn)
-        return line - 1;
-    return line;
+    FormulaCheckLine above, own;
+    if (line < 2 || error.getMessage() != kFormulaSyntaxError || !FormulaCheckLineAt(text, line - 1, above))
+        return line;
+    const bool atBreak = above.length > 0 && above.length + 1 == at.firstColumn &&
+        above.breakWidth == at.lastColumn - at.firstColumn + 1;
+    const bool atLastToken = FormulaCheckLineAt(text, line, own) && own.breakWidth == 0 && own.trimmed == at.lastColumn;
+    return atBreak && !atLastToken ? line - 1 : line;
 }
 
 }  // namespace
@@ -180,9 +208,8 @@ void CFormulaView::CompileThroughFormulaCompiler(CTable* table, int kind, const 
         std::vector<Mirelda::FormulaError*> errors;
         formulas->detachErrors(errors);
         for (Mirelda::FormulaError* error : errors) {
-            const Mirelda::TokenPosition& at = error->getPosition();
-            ReportError(name, partLine + FormulaCheckErrorLine(source, at) - 1, std::max(at.firstColumn, 1),
-                        error->getMessage());
+            ReportError(name, partLine + FormulaCheckErrorLine(source, *error) - 1,
+                        std::max(error->getPosition().firstColumn, 1), error->getMessage());
             delete error;
         }
         if (declarations.str().find_first_not_of(" \t\r\n") != std::string::npos) {

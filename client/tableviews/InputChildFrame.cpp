@@ -254,22 +254,32 @@ int CInputChildFrame::RebuildTableTabs()
     if (tabs == nullptr)
         return 0;
     const int remembered = tabs->currentIndex();
+    const bool known = remembered >= 0 && remembered < tabs->count();
+    const bool onAttachments = known && tabs->GetTable(remembered) == nullptr;
     while (tabs->count() > 0)
         tabs->removeTab(0);
     std::list<CTable*> tables;
     m_document.GetInputModeTables(tables);
     const int mode = m_document.GetOptions().nDisplayTag;
-    int position = 0;
-    for (CTable* table : tables) {
+    for (CTable* table : tables)
         (void)tabs->AddTable(QString::fromStdString(TabCaption(table, mode)), table);
-        // The table of the remembered place becomes current; the view
-        // stays as it is.
-        if (position++ == remembered)
-            m_document.SetCurrentTable(table);
-    }
-    if (TaskFlag(m_document, "attachment.display", true))
+    const bool attachments = TaskFlag(m_document, "attachment.display", true);
+    if (attachments)
         (void)tabs->AddTable(QString::fromUtf8(kAttachmentTab), nullptr);
-    tabs->setCurrentIndex(remembered >= 0 && remembered < tabs->count() ? remembered : 0);
+    // The tab selected before stays selected where it is still shown: the
+    // attachment tab wherever it now lies; a table tab by its place, or the
+    // first tab when its place holds no table now.
+    int selected = remembered >= 0 && remembered < tabs->count() ? remembered : 0;
+    if (onAttachments && attachments)
+        selected = tabs->count() - 1;
+    else if (known && !onAttachments && tabs->GetTable(selected) == nullptr)
+        selected = 0;
+    tabs->setCurrentIndex(selected);
+    // The table of the selected tab becomes current (the view stays as it
+    // is; callers that show the unit anew take it), so that a table the mode
+    // no longer shows is not the one shown.
+    if (CTable* table = tabs->GetTable(selected))
+        m_document.SetCurrentTable(table);
     m_pBar->updateGeometry();
     FillTableList();
     return 1;

@@ -1,5 +1,12 @@
 #include "client/units/DBFMergeJob.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -9,6 +16,8 @@
 #include "client/units/UnitMergeChoices.h"
 #include "dbf/Database.h"
 #include "platform/fs/FileException.h"
+#include "platform/fs/TempLeftovers.h"
+#include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"
 #include "report/database/FhDBFDatabase.h"
@@ -67,26 +76,129 @@ int HighestFloatRow(MnDatabase& target, const std::string& unit)
     return highest;
 }
 
+// Copies one file through a temporary file beside the target and a rename,
+// so that the target is whole or absent whatever stops the copy; the
+// temporary file is held locked (TempLeftovers), and the next copy of the
+// same name removes those that killed copies left. A target that appears
+// meanwhile is kept. False with the system's reason.
+bool MergeCopyWhole(const fs::path& from, const fs::path& to, std::string& reason)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (in < 0 || ::fstat(in, &st) != 0) {
+        reason = std::strerror(errno);
+        if (in >= 0)
+            ::close(in);
+        return false;
+    }
+    const std::string folder = to.parent_path().string();
+    const std::string prefix = "." + to.filename().string() + ".";
+    std::string temp;
+    int out = -1;
+    for (int attempt = 0; attempt < 8 && out < 0; ++attempt) {
+        temp = folder + "/" + prefix + "XXXXXX";
+        out = ::mkstemp(temp.data());
+        if (out < 0)
+            break;
+        if (!TempLeftovers::Hold(out, temp)) {
+            ::close(out);
+            out = -1;
+        }
+    }
+    if (out < 0) {
+        reason = std::strerror(errno != 0 ? errno : EAGAIN);
+        ::close(in);
+        return false;
+    }
+    int failure = 0;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            failure = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; failure == 0 && done < got;) {
+            const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                failure = put < 0 ? errno : EIO;
+            else
+                done += put;
+        }
+        if (failure != 0)
+            break;
+    }
+    ::close(in);
+    if (failure == 0 && ::fchmod(out, st.st_mode & 0777) != 0)
+        failure = errno;
+    if (failure == 0) {
+        // The copy keeps its source's modification time.
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        (void)::futimens(out, times);
+        if (::fsync(out) != 0)
+            failure = errno;
+    }
+    if (::close(out) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno == EINVAL || errno == ENOSYS) {
+            if (::rename(temp.c_str(), to.c_str()) != 0)
+                failure = errno;
+        } else if (errno != EEXIST) {
+            failure = errno;
+        }
+    }
+    ::unlink(temp.c_str());  // gone after the rename; a failed copy leaves no part
+    if (failure != 0) {
+        reason = std::strerror(failure);
+        return false;
+    }
+    TempLeftovers::Remove(folder, prefix);
+    return true;
+}
+
 // Copies the files of the source folder below the target that the target
 // does not have yet; a file already there stays as it is. Links are not
-// followed.
-void CopyMissingFiles(const fs::path& source, const fs::path& target)
+// followed. False at the first file or folder that could not be copied or
+// made, naming it in failed with the system's reason.
+bool CopyMissingFiles(const fs::path& source, const fs::path& target, std::string& failed, std::string& reason)
 {
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(source, fs::directory_options::none, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const fs::path to = target / fs::relative(it->path(), source, ec);
+    fs::recursive_directory_iterator it(source, fs::directory_options::none, ec);
+    for (fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const fs::path to = target / it->path().lexically_relative(source);
+        const fs::file_status status = it->symlink_status(ec);
         if (ec)
-            return;
-        const fs::file_status status = it->symlink_status();
+            break;
         if (fs::is_directory(status)) {
-            fs::create_directories(to, ec);
-        } else if (fs::is_regular_file(status) && !fs::exists(fs::symlink_status(to))) {
-            fs::create_directories(to.parent_path(), ec);
-            fs::copy_file(it->path(), to, fs::copy_options::skip_existing, ec);
+            if (!fs::create_directories(to, ec) && ec) {
+                failed = to.string();
+                reason = ec.message();
+                return false;
+            }
+        } else if (fs::is_regular_file(status) && !fs::exists(fs::symlink_status(to, ec))) {
+            if (!fs::create_directories(to.parent_path(), ec) && ec) {
+                failed = to.parent_path().string();
+                reason = ec.message();
+                return false;
+            }
+            if (!MergeCopyWhole(it->path(), to, reason)) {
+                failed = to.string();
+                return false;
+            }
         }
         ec.clear();
     }
+    if (ec) {
+        failed = source.string();
+        reason = ec.message();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -165,7 +277,8 @@ bool DBFMergeJob::CombineDatabases(ProgressCallback* progress)
             (void)made.Create(tables, m_pTaskTime);
         }
     }
-    MergeAttachments(period);
+    if (!MergeAttachments(period))
+        return false;
     StepMerge(progress);
     for (std::size_t i = 1; i < tables.size(); ++i) {
         if (!IsListed(tables[i]->GetTableID()))
@@ -176,7 +289,7 @@ bool DBFMergeJob::CombineDatabases(ProgressCallback* progress)
     return true;
 }
 
-void DBFMergeJob::MergeAttachments(const std::string& period)
+bool DBFMergeJob::MergeAttachments(const std::string& period)
 {
     // Per unit as it is decided: under its own key, under its temporary key,
     // or not at all.
@@ -184,7 +297,7 @@ void DBFMergeJob::MergeAttachments(const std::string& period)
     const fs::path target = fs::path(m_strTargetRoot) / period / "附件";
     std::error_code ec;
     if (!fs::is_directory(fs::symlink_status(source, ec)))
-        return;
+        return true;
     for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
         if (!fs::is_directory(it->symlink_status()))
             continue;
@@ -198,8 +311,18 @@ void DBFMergeJob::MergeAttachments(const std::string& period)
         }
         if (!CFhDBFDatabase::IsPlainUnitKey(unit) || !CFhDBFDatabase::IsPlainUnitKey(into))
             continue;
-        CopyMissingFiles(it->path(), target / into);
+        std::string failed, reason;
+        if (!CopyMissingFiles(it->path(), target / into, failed, reason)) {
+            (void)MessageBox(Format("拷贝附件%s失败!\n%s", failed.c_str(), reason.c_str()), {}, MB_OK | MB_ICONERROR);
+            return false;
+        }
     }
+    if (ec) {
+        (void)MessageBox(Format("拷贝附件%s失败!\n%s", source.string().c_str(), ec.message().c_str()), {},
+                         MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
 }
 
 void DBFMergeJob::MergePeriodTable(CTable* table, const std::string& sourceFolder, const std::string& targetFolder)

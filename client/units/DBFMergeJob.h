@@ -37,8 +37,9 @@ public:
     // attachments and once per listed table (null: no progress). True when
     // the merge ran to its end, a database merged into itself included (it
     // only steps the progress); false when the source cover table does not
-    // open, the document has no tables, or the target cannot be made
-    // ("合并数据出错").
+    // open, the document has no tables, the target cannot be made
+    // ("合并数据出错"), or an attachment cannot be copied whole (the message
+    // names it; the tables of the period are then not merged).
     bool CombineDatabases(ProgressCallback* progress);
 
     // One source table into the matching target table, record by record.
@@ -55,7 +56,9 @@ public:
 private:
     bool IsListed(const std::string& id) const;
     bool OpenTarget(MnDatabase& cover, const std::vector<CTable*>& tables);
-    void MergeAttachments(const std::string& period);
+    // False, with "拷贝附件%s失败!" naming the file and the system's reason,
+    // when an attachment could not be copied whole.
+    bool MergeAttachments(const std::string& period);
     void MergePeriodTable(CTable* table, const std::string& sourceFolder, const std::string& targetFolder);
 };
 

@@ -256,6 +256,37 @@ TEST_F(FormulaGeneration, AuditLinesCallTheAuditObjectWithTheirCells)
     }
 }
 
+TEST_F(FormulaGeneration, TheHeadOfAnIfEndsAtTheBraceOfItsBlock)
+{
+    // The source comment line and the text constant both hold a "{".
+    const std::string compiled = Body("IF T01[1,1] = \"{a\" then T01[1,2] = 10");
+    ASSERT_NE(compiled.find("{a"), std::string::npos) << compiled;
+    const std::string head = FormulaJsIfHead(compiled);
+    EXPECT_EQ(head.rfind("if(", 0), 0u) << head;
+    EXPECT_NE(head.find("\"{a\""), std::string::npos) << head;
+    EXPECT_EQ(head.back(), ')') << head;
+
+    const struct {
+        const char* js;
+        const char* head;
+    } cases[] = {
+        {"if(a){b=1;}", "if(a)"},
+        {"//IF a = \"{\"\n\nif(a == \"{\"){b=1;}", "if(a == \"{\")"},
+        {"if(a == '\\'{'){", "if(a == '\\'{')"},
+        {"if(a /* { */ || b // {\n){", "if(a /* { */ || b // {\n)"},
+        {"x = 1;\n", "x = 1;\n"},
+        {"//公式错误\n", ""},
+        {"", ""},
+        // Cut short: an open string, comment or block comment runs to the end.
+        {"if(a == \"{", "if(a == \"{"},
+        {"if(a == \"\\", "if(a == \"\\"},
+        {"if(a /* {", "if(a /* {"},
+        {"if(a // {", "if(a // {"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormulaJsIfHead(c.js), c.head) << c.js;
+}
+
 TEST_F(FormulaGeneration, TextsAreEscapedLiteralsAndCommentsStayComments)
 {
     // An apostrophe, quotes, a backslash and line separators: the literal

@@ -138,9 +138,9 @@ void CIniFile::SetString(std::string_view section, std::string_view key, std::st
         Line& line = m_lines[i];
         if (line.kind != Kind::Key || !Text::EqualsNoCase(line.name, wantedKey))
             continue;
-        // The key keeps its spelling; the value is replaced.
-        std::string ending = line.ending.empty() ? "\r\n" : line.ending;
-        line = Parse(Text::Utf8ToGbk(line.name + "=" + std::string(value)), std::move(ending));
+        // The key keeps its spelling; the value is replaced, and the line
+        // written ends in CR LF as every line written does.
+        line = Parse(Text::Utf8ToGbk(line.name + "=" + std::string(value)), "\r\n");
         return;
     }
     // After the section's last line that is not blank.

@@ -10,8 +10,8 @@
 // Writing keeps the file as it was around the keys written: a key's line is
 // replaced in place, a missing key goes at the end of its section, a missing
 // section at the end of the file, and every other line (other sections,
-// comments, blank lines, keys nobody reads) keeps its bytes. New lines end
-// in CR LF. Save replaces the file through a temporary file.
+// comments, blank lines, keys nobody reads) keeps its bytes. Lines written
+// (new and replaced ones) end in CR LF. Save replaces the file through a temporary file.
 
 #include <cstddef>
 #include <string>

@@ -114,4 +114,42 @@ void Remove(const std::string& folder, const std::string& prefix)
     ::close(dirFd);
 }
 
+bool HasTempEnding(const std::string& name, const std::string& ending)
+{
+    return !ending.empty() && name.size() > ending.size()
+           && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+void RemoveEnding(const std::string& folder, const std::string& ending)
+{
+    const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    std::vector<std::string> candidates;
+    if (const int copy = ::dup(dirFd); copy >= 0) {
+        if (DIR* dir = ::fdopendir(copy)) {
+            while (const dirent* entry = ::readdir(dir))
+                if (HasTempEnding(entry->d_name, ending))
+                    candidates.push_back(entry->d_name);
+            ::closedir(dir);
+        } else {
+            ::close(copy);
+        }
+    }
+    for (const std::string& name : candidates) {
+        const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        struct stat named {};
+        // A running pack holds its staged files locked.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev
+            && named.st_ino == st.st_ino)
+            ::unlinkat(dirFd, name.c_str(), 0);
+        ::close(fd);
+    }
+    ::close(dirFd);
+}
+
 }  // namespace TempLeftovers

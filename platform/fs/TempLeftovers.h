@@ -5,6 +5,9 @@
 // characters of mkstemp's alphabet, and holds an exclusive flock on it while
 // it writes; a killed save leaves the name behind and its lock goes with the
 // process. The next successful save of the same target removes such names.
+// A pack in place stages each new file of a table as the file's own name
+// with an ending (PackEnding), which the next open of the folder removes
+// unless the pack had committed.
 
 #include <string>
 
@@ -25,5 +28,16 @@ PLATFORM_API void Remove(const std::string& folder, const std::string& prefix);
 // false when another remover took the name away meanwhile, and the caller
 // makes a new one.
 PLATFORM_API bool Hold(int fd, const std::string& path);
+
+// The ending of the files a pack in place stages: "T01_0.dbf.packnew".
+inline constexpr const char* PackEnding = ".packnew";
+
+// Whether the name is a file's name (not empty) followed by the ending.
+PLATFORM_API bool HasTempEnding(const std::string& name, const std::string& ending);
+
+// Removes from the folder every file named HasTempEnding of the ending that
+// no running save holds locked; links, folders and other kinds of entry are
+// left alone.
+PLATFORM_API void RemoveEnding(const std::string& folder, const std::string& ending);
 
 }  // namespace TempLeftovers

@@ -62,6 +62,17 @@ TEST(IniFile, WritingKeepsEveryOtherLineByteForByte)
     EXPECT_EQ(fresh.GetBytes(), "[CloseOption]\r\nClosed=1\r\nOther=\r\n");
 }
 
+TEST(IniFile, AKeyRewrittenInAnLfFileEndsInCrLfLikeTheLinesAdded)
+{
+    CIniFile ini;
+    ini.LoadBytes(Gbk("[task_option]\nbAutoCalc=1\nnFloatRows=9\n[单位排列指标]\nA=1"));
+    ini.SetString("task_option", "bAutoCalc", "0");
+    ini.SetString("task_option", "bHzReadOnly", "1");
+    ini.SetString("单位排列指标", "A", "2");
+    EXPECT_EQ(ini.GetBytes(),
+              Gbk("[task_option]\nbAutoCalc=0\r\nnFloatRows=9\nbHzReadOnly=1\r\n[单位排列指标]\nA=2\r\n"));
+}
+
 TEST(IniFile, SectionNamesWithGbkTrailBytesThatLookLikeBrackets)
 {
     // 娴 is 0xE4 0x5D in GBK: its trail byte is ']'.

@@ -10,6 +10,8 @@
 
 #include "common/fileutil/FileUtil.h"
 #include "platform/fs/FileException.h"
+#include "platform/fs/FileSetSwap.h"
+#include "platform/fs/FolderSwap.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -93,6 +95,23 @@ std::string CFhDBFDatabase::GetDBRootPath() const
 std::string CFhDBFDatabase::GetDBPathWithTime(const CTaskTime* time) const
 {
     return GetDBRootPath() + "/" + (time ? time->toString() : std::string());
+}
+
+std::string CFhDBFDatabase::GetPeriodAsideFolder(const CTaskTime* time) const
+{
+    return GetDBPathWithTime(time) + ".old";
+}
+
+void CFhDBFDatabase::RecoverInterruptedReplacements(const CTaskTime* time)
+{
+    if (!IsInsideTaskFolder(time))
+        return;
+    FileSetSwap::Recover(GetDBRootPath());
+    if (!time)
+        return;
+    const std::string period = GetDBPathWithTime(time);
+    FolderSwap::Recover(period, GetPeriodAsideFolder(time));
+    FileSetSwap::Recover(period);
 }
 
 bool CFhDBFDatabase::IsPlainUnitKey(const std::string& unit)
@@ -480,6 +499,7 @@ int CFhDBFDatabase::MakeSureDBCreated(std::vector<CTable*>& tables, CTaskTime* t
         return 1;
     if (!time || !IsInsideTaskFolder(time))
         return 0;
+    RecoverInterruptedReplacements(time);
     if (FhIsFile(GetDBPathWithTime(time) + "/" + tables[1]->GetTableID() + "_0.dbf"))
         return 1;
     return Create(tables, time);
@@ -507,6 +527,7 @@ int CFhDBFDatabase::OpenDatabase(const Properties&, std::vector<CTable*>& tables
 {
     if (!time || !IsInsideTaskFolder(time))
         return 0;
+    RecoverInterruptedReplacements(time);
     auto& period = m_periods[time->toString()];
     const std::string root = GetDBRootPath();
     const std::string periodFolder = GetDBPathWithTime(time);

@@ -53,6 +53,14 @@ public:
 
     std::string GetDBRootPath() const;
     std::string GetDBPathWithTime(const CTaskTime* time) const override;
+    // Where a period's folder waits while a copy takes its place (the
+    // previous period's data taken over): the folder's path with ".old".
+    std::string GetPeriodAsideFolder(const CTaskTime* time) const;
+    // What a replacement cut short by a kill left: a period folder waiting
+    // aside with none in its place is put back, and a table set half
+    // replaced by a pack is completed or rolled back (FileSetSwap), in the
+    // database folder and in the period's. Every open runs it first.
+    void RecoverInterruptedReplacements(const CTaskTime* time);
     // Ends with '/'; "" for an empty unit or one that is no plain folder name
     // ("." or holding "..", '/', '\' or a control character).
     std::string GetAttachmentFolder(const char* unit, const CTaskTime* time) const;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include <QLocale>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -48,7 +49,12 @@ TEST(ShellControls, SizesTimesAndThePartsOfAPath)
              {3'000'000'000LL, "3000000KB"}})  // past 2 GB still a size
         EXPECT_EQ(CFolderList::FormatFileSize(bytes), text) << bytes;
     const CTime time(2006, 3, 15, 9, 5, 0);
-    EXPECT_EQ(CFolderList::FormatLastWriteTime(&time), "03/15/2006 09:05");
+    // In the program's locale, Chinese unless the system has another.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    EXPECT_EQ(CFolderList::FormatLastWriteTime(&time), "2006-03-15 09:05");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(CFolderList::FormatLastWriteTime(&time), "3/15/2006 09:05");
+    QLocale::setDefault(QLocale::c());
     EXPECT_EQ(CFolderList::FormatLastWriteTime(nullptr), "");
 
     CCJShell shell("/data/查询/report.old.txt");

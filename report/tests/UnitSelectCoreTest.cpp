@@ -271,6 +271,7 @@ struct QueryFixture : Report::IUnitQuerySource {
     CTable t02{new ZelkorTable::StyleManager(), "T02", "损益表"};
     CScriptEngine engine;
     std::map<std::string, std::string> b4{{"a", "1"}, {"b", "0"}, {"c", "5"}};
+    std::map<std::string, std::string> names{{"a", "{a"}, {"b", "b"}, {"c", "{a}"}};
 
     QueryFixture()
     {
@@ -282,6 +283,14 @@ struct QueryFixture : Report::IUnitQuerySource {
         cell.SetStyle(t02.GetStyleManager()->NewStyle(cell.GetStyle(), numeric, nullptr));
         cell.SetAttribute(CCell::ATTR_STORE, true);
         fm.GetCell(0, 0).SetAttribute(CCell::ATTR_STORE, true);
+        Properties text;
+        text.SetString("a", "text");
+        text.SetString("b", "40");
+        CCell& name = fm.GetCell(0, 1);
+        name.SetStyle(fm.GetStyleManager()->NewStyle(name.GetStyle(), text, nullptr));
+        name.SetName("DWMC");
+        name.SetAttribute(CCell::ATTR_STORE, true);
+        fm.CreateRefTable();
         Bind();
     }
     // A fresh global object with the two tables in it, as a task's engine
@@ -298,7 +307,11 @@ struct QueryFixture : Report::IUnitQuerySource {
         }
     }
     std::vector<std::string> GetUnits() override { return {"a", "b", "c"}; }
-    void LoadUnit(const std::string& key) override { t02.SetCellValue(3, 1, b4[key].c_str()); }
+    void LoadUnit(const std::string& key) override
+    {
+        t02.SetCellValue(3, 1, b4[key].c_str());
+        fm.SetCellValue(0, 1, names[key].c_str());
+    }
     CUnitSelectCore::QueryResult Run(CUnitSelectCore& core, const std::string& condition,
                                      std::vector<CTable*> tables = {})
     {
@@ -351,3 +364,19 @@ TEST(UnitSelectQuery, ARepeatedQueryFollowsTheDataAndEveryChangeOfWhatItWasCompi
     }
 }
 
+TEST(UnitSelectQuery, ABraceInATextConstantOfTheConditionOpensNoBlock)
+{
+    QueryFixture f;
+    Keys selection;
+    CUnitSelectCore core(selection);
+    const std::pair<const char*, Keys> cases[] = {
+        {"FM[DWMC] = \"{a\"", {"a"}},
+        {"FM[DWMC] = \"{a}\"", {"c"}},
+        {"FM[DWMC] <> \"{a\"", {"b", "c"}},
+    };
+    for (const auto& [condition, selected] : cases) {
+        ASSERT_EQ(f.Run(core, condition), CUnitSelectCore::QueryResult::Done)
+            << ::testing::PrintToString(f.sink.Texts());
+        EXPECT_EQ(selection, selected) << condition;
+    }
+}

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QDateTime>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
@@ -15,6 +16,7 @@
 #include "common/fileutil/ui/DirectoryDialog.h"
 #include "platform/text/Format.h"
 #include "platform/types/Time.h"
+#include "platform/ui/qt/ProgramStartUp.h"
 #include "report/ui/DesktopOpen.h"
 
 CCJShell::CCJShell(const char* path) : m_strPath(path ? path : "")
@@ -124,8 +126,9 @@ std::string CCJShell::FormatLastWriteTime(const CTime* time)
 {
     if (time == nullptr)
         return {};
-    return Format("%.2d/%.2d/%d %.2d:%.2d", time->GetMonth(), time->GetDay(), time->GetYear(), time->GetHour(),
-                  time->GetMinute());
+    const QDateTime local(QDate(time->GetYear(), time->GetMonth(), time->GetDay()),
+                          QTime(time->GetHour(), time->GetMinute()));
+    return ListDateTimeText(local).toStdString();
 }
 
 int CCJShell::ShellExec(const char* file, int)

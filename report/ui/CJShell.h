@@ -55,8 +55,9 @@ public:
 
     // Sizes: 0 bytes "0KB", 1 to 999 "1KB", else the thousands, truncated.
     static std::string FormatFileSize(long long bytes);
-    // "%.2d/%.2d/%d %.2d:%.2d" of month, day, year, hour and minute in
-    // local time; empty for null.
+    // The local time as the program's lists show dates (ListDateTimeText:
+    // the locale's short date with the whole year, then hours and minutes,
+    // "2006-03-15 09:05" in Chinese); empty for null.
     static std::string FormatLastWriteTime(const CTime* time);
 
     int m_nImageIndex = 0;

@@ -11,6 +11,7 @@
 #include "formula/FormulaCompiler.h"
 #include "formula/FormulaEngine.h"
 #include "formula/FormulaError.h"
+#include "formula/FormulaJsText.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -248,16 +249,11 @@ bool CUnitSelectCore::BuildQueryScript(const std::string& condition, const std::
     compiler.getFormulaEngine()->detachErrors(errors);
     for (Mirelda::FormulaError* error : errors)
         delete error;
-    const std::size_t brace = body.find('{');
-    std::string head = body.substr(0, brace);
+    std::string head = Mirelda::FormulaJsIfHead(body);
     // Only the boolean true selects: a condition of a number or a text ("1",
     // "x") would pass JavaScript's if, so the test is made strict.
-    const std::size_t test = head.rfind("if(");
-    const std::size_t close = head.find_last_not_of(" \t\r\n");
-    if (test != std::string::npos && close != std::string::npos && close > test + 3 && head[close] == ')' &&
-        head.find('\n', test) == std::string::npos)
-        head = head.substr(0, test) + "if((" + head.substr(test + 3, close - test - 3) + ") === true)" +
-               head.substr(close + 1);
+    if (head.size() > 4 && head.rfind("if(", 0) == 0 && head.back() == ')')
+        head = "if((" + head.substr(3, head.size() - 4) + ") === true)";
     script = "bFlag = false;\n" + head + "{bFlag = true;} bFlag;\n";
     return errors.empty();
 }

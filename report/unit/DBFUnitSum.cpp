@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <strings.h>
 #include <utility>
@@ -71,11 +72,24 @@ bool UnitSumDropRows(MnDatabase* region, const std::string& target)
     return !HasUnitRows(*region, target) || DeleteUnitRows(*region, target);
 }
 
+// The key of the unit's row number: the unit and "%09d" of the number,
+// without printf's cost per row.
+std::string UnitSumRowKey(const std::string& target, int number)
+{
+    if (number < 0 || number > 999999999)
+        return target + Format("%09d", number);
+    std::string key(target.size() + 9, '0');
+    std::memcpy(key.data(), target.data(), target.size());
+    for (std::size_t at = key.size(); number > 0; number /= 10)
+        key[--at] = static_cast<char>('0' + number % 10);
+    return key;
+}
+
 bool UnitSumAddRow(MnDatabase* region, const std::string& target, int number)
 {
     if (!region->AddRecord("", target))
         return false;
-    region->SetKeyFields(target + Format("%09d", number));
+    region->SetKeyFields(UnitSumRowKey(target, number));
     return true;
 }
 
@@ -458,7 +472,7 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
     UnitSumAppends appends(region);
     int number = 0;
     for (const std::vector<Variant>& values : rows) {
-        const std::string key = target + Format("%09d", ++number);
+        const std::string key = UnitSumRowKey(target, ++number);
         const long record = number <= count ? records[static_cast<std::size_t>(number)] : 0;
         const bool existing = record ? region->Move(record) || region->Find(key.c_str()) : region->Find(key.c_str());
         if (existing) {

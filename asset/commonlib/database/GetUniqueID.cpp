@@ -12,10 +12,26 @@ namespace {
 
 // ER_DUP_ENTRY: another program inserted the counter first.
 constexpr int kUniqueIdDuplicateKey = 1062;
+// What a counter row without a value holds: the first number of a series.
+constexpr long long kUniqueIdStart = 1;
 
 bool UniqueIdFits(long long value)
 {
     return value >= INT_MIN && value <= INT_MAX;
+}
+
+// A block of count numbers from `first` whose numbers, and the counter
+// left after it, are all ints.
+bool UniqueIdBlockFits(long long first, int count)
+{
+    return UniqueIdFits(first) && first <= static_cast<long long>(INT_MAX) - count;
+}
+
+// A counter whose value an int cannot hold hands out nothing.
+int RefuseUniqueId()
+{
+    MessageBox("设置的起始流水号不正确，请重新设置。", {}, MB_OK | MB_ICONWARNING);
+    return 0;
 }
 
 }  // namespace
@@ -55,28 +71,45 @@ std::string CGetUniqueID::KeyCondition(const std::string& type, const std::strin
            " and `subKey` = " + Tessilon::SqlTextLiteral(m_pConnection, subKey);
 }
 
-bool CGetUniqueID::Lookup(const std::string& type, const std::string& subKey, long long& value)
+bool CGetUniqueID::Lookup(const std::string& type, const std::string& subKey, long long& value, bool locking)
 {
-    const mysqlpp::StoreQueryResult rows =
-        Tessilon::SqlStore(m_pConnection, "select `ID` from `db_count`" + KeyCondition(type, subKey));
+    const mysqlpp::StoreQueryResult rows = Tessilon::SqlStore(
+        m_pConnection, "select `ID` from `db_count`" + KeyCondition(type, subKey) + (locking ? " for update" : ""));
     if (rows.num_rows() == 0 || rows[0].size() == 0)
         return false;
-    value = rows[0][0].is_null() ? 0 : static_cast<long long>(rows[0][0]);
+    value = rows[0][0].is_null() ? kUniqueIdStart : static_cast<long long>(rows[0][0]);
     return true;
 }
 
-bool CGetUniqueID::Allocate(const std::string& type, const std::string& subKey, int count, long long& value)
+CGetUniqueID::Allocation CGetUniqueID::Allocate(const std::string& type, const std::string& subKey, int count,
+                                                long long& value)
 {
-    // LAST_INSERT_ID(expr) keeps the new value for this session, and the
-    // client library hands it back with the update's result.
-    mysqlpp::Query query = m_pConnection->query();
-    query.enable_exceptions();
-    query.exec("update `db_count` set `ID` = LAST_INSERT_ID(`ID` + " + std::to_string(count) + ")" +
-               KeyCondition(type, subKey));
-    if (query.affected_rows() == 0)
-        return false;
-    value = static_cast<long long>(query.insert_id());
-    return true;
+    // One statement moves the counter, so no other program comes between
+    // the read and the write; LAST_INSERT_ID(expr) keeps the new value for
+    // this session, and the client library hands it back with the result.
+    // A counter whose block would leave the int range is not matched.
+    const std::string update = "update `db_count` set `ID` = LAST_INSERT_ID(coalesce(`ID`, " +
+        std::to_string(kUniqueIdStart) + ") + " + std::to_string(count) + ")" + KeyCondition(type, subKey) +
+        " and coalesce(`ID`, " + std::to_string(kUniqueIdStart) + ") between " + std::to_string(INT_MIN) + " and " +
+        std::to_string(static_cast<long long>(INT_MAX) - count);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        mysqlpp::Query query = m_pConnection->query();
+        query.enable_exceptions();
+        query.exec(update);
+        if (query.affected_rows() != 0) {
+            value = static_cast<long long>(query.insert_id());
+            return Allocation::Done;
+        }
+        // Changed rows are counted, not matched ones: whether the row is
+        // there is read apart, under the lock the update would have taken.
+        long long found = 0;
+        if (!Lookup(type, subKey, found, true))
+            return Allocation::Missing;
+        if (!UniqueIdBlockFits(found, count))
+            return Allocation::OutOfRange;
+        // Another program brought the counter into range meanwhile.
+    }
+    return Allocation::OutOfRange;
 }
 
 bool CGetUniqueID::InsertData(const std::string& type, const std::string& subKey, long long value, bool* duplicate)
@@ -133,9 +166,14 @@ int CGetUniqueID::GetUniqueIDs(const std::string& type, const std::string& subKe
     bool exists = false;
     try {
         if (count > 0) {
-            if (Allocate(type, subKey, count, value)) {
+            switch (Allocate(type, subKey, count, value)) {
+            case Allocation::Done:
                 number = static_cast<int>(value - count);
                 return 1;
+            case Allocation::OutOfRange:
+                return RefuseUniqueId();
+            case Allocation::Missing:
+                break;
             }
         } else {
             exists = Lookup(type, subKey, value);
@@ -150,14 +188,22 @@ int CGetUniqueID::GetUniqueIDs(const std::string& type, const std::string& subKe
 
     switch (count) {
     case 0:
-        number = exists ? static_cast<int>(value) : 1;
-        return UniqueIdFits(value) ? 1 : 0;
+        if (!exists) {
+            number = static_cast<int>(kUniqueIdStart);
+            return 1;
+        }
+        if (!UniqueIdFits(value))
+            return RefuseUniqueId();
+        number = static_cast<int>(value);
+        return 1;
     case -1:
         if (exists)
             return UpdateData(type, subKey, number) ? 1 : 0;
         return SetData(type, subKey, number) ? 1 : 0;
     case -2:
         if (exists) {
+            if (!UniqueIdFits(value))
+                return RefuseUniqueId();
             number = static_cast<int>(value);
             return 1;
         }
@@ -165,17 +211,16 @@ int CGetUniqueID::GetUniqueIDs(const std::string& type, const std::string& subKe
     default: break;
     }
 
-    // A missing counter that is to hand out numbers: the user's start
-    // number, asked with no statement open.
+    // No counter row at all (a row without a value counts as the start): the
+    // user's start number, asked with no statement open.
     unsigned start = 0;
     if (!AskStartNumber(start))
         return 0;
     const long long first = start;
-    const long long next = count > 0 ? first + count : first;
-    if (!UniqueIdFits(next))
-        return 0;
+    if (count > 0 ? !UniqueIdBlockFits(first, count) : !UniqueIdFits(first))
+        return RefuseUniqueId();
     bool duplicate = false;
-    if (InsertData(type, subKey, next, &duplicate)) {
+    if (InsertData(type, subKey, count > 0 ? first + count : first, &duplicate)) {
         number = static_cast<int>(first);
         return 1;
     }
@@ -185,13 +230,21 @@ int CGetUniqueID::GetUniqueIDs(const std::string& type, const std::string& subKe
     // number is dropped.
     try {
         if (count > 0) {
-            if (!Allocate(type, subKey, count, value))
+            switch (Allocate(type, subKey, count, value)) {
+            case Allocation::Done:
+                number = static_cast<int>(value - count);
+                return 1;
+            case Allocation::OutOfRange:
+                return RefuseUniqueId();
+            case Allocation::Missing:
                 return 0;
-            number = static_cast<int>(value - count);
-            return 1;
+            }
+            return 0;
         }
         if (!Lookup(type, subKey, value))
             return 0;
+        if (!UniqueIdFits(value))
+            return RefuseUniqueId();
         number = static_cast<int>(value);
         return 1;
     } catch (const mysqlpp::BadQuery& e) {

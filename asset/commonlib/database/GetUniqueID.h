@@ -43,9 +43,12 @@ public:
     // count > 0: a block of count numbers, the first in `number`; 0: the
     // next number (1 for a missing counter, which stays missing); -1: sets
     // the counter to `number`; -2: the next number, a missing counter first
-    // made from the user's start number; below -2: nothing. 1 on success,
-    // 0 on failure (no connection, the user cancelled, a database error:
-    // those of reading and allocating are shown, those of writing not).
+    // made from the user's start number; below -2: nothing. A counter row
+    // whose ID is NULL stands at 1, the start of a series; the user is asked
+    // only when there is no row. 1 on success, 0 on failure (no connection,
+    // the user cancelled, a database error: those of reading and allocating
+    // are shown, those of writing not; a counter, or a block, that leaves
+    // the int range: "设置的起始流水号不正确，请重新设置。", nothing moved).
     int GetUniqueIDs(const std::string& type, const std::string& subKey, int& number, int count);
 
     // The dialog "设置起始编号" unless replaced; an empty function restores it.
@@ -54,12 +57,16 @@ public:
 private:
     CGetUniqueID();
 
-    // The counter's value; false when it is missing. Throws on a database
-    // error.
-    bool Lookup(const std::string& type, const std::string& subKey, long long& value);
-    // Moves the counter on by count and gives its new value; false when it
-    // is missing. Throws on a database error.
-    bool Allocate(const std::string& type, const std::string& subKey, int count, long long& value);
+    enum class Allocation { Done, Missing, OutOfRange };
+
+    // The counter's value (the start value for a row without one); false
+    // when there is no row. `locking` reads as the update does, under its
+    // lock. Throws on a database error.
+    bool Lookup(const std::string& type, const std::string& subKey, long long& value, bool locking = false);
+    // Moves the counter on by count and gives its new value; Missing when
+    // there is no row, OutOfRange (nothing moved) when the block or the
+    // counter after it would not be an int. Throws on a database error.
+    Allocation Allocate(const std::string& type, const std::string& subKey, int count, long long& value);
     // false on a database error (none shown); `duplicate` tells a counter
     // that another program made meanwhile.
     bool InsertData(const std::string& type, const std::string& subKey, long long value, bool* duplicate = nullptr);

@@ -9,6 +9,32 @@ namespace {
 constexpr const char* kUnitTable = "danwei";
 constexpr const char* kInventoryName = "库存";
 constexpr std::size_t kUnitCodeLength = 10;
+// The server measures the significant part in characters as this file does:
+// codes come from a GBK column through a UTF-8 connection, so bytes would
+// count differently on either side.
+constexpr std::string_view kUnitSignificantLength = "char_length(trim(TRAILING '0' from bm))";
+
+// Codes are measured and cut in characters, never in bytes: a cut inside a
+// Chinese character would send a broken text to the server.
+std::size_t UnitCharCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
+// The first n characters of the text (all of it when shorter).
+std::string_view UnitFirstChars(std::string_view text, std::size_t n)
+{
+    std::size_t at = 0;
+    for (std::size_t seen = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && seen++ == n)
+            break;
+    }
+    return text.substr(0, at);
+}
 
 // The code without its trailing '0' characters.
 std::string_view UnitSignificantPart(std::string_view code)
@@ -17,10 +43,11 @@ std::string_view UnitSignificantPart(std::string_view code)
     return last == std::string_view::npos ? std::string_view() : code.substr(0, last + 1);
 }
 
-// The significant part's length raised to the next even number.
+// The significant part's length in characters, raised to the next even
+// number.
 std::size_t UnitLevelLength(std::string_view code)
 {
-    const std::size_t length = UnitSignificantPart(code).size();
+    const std::size_t length = UnitCharCount(UnitSignificantPart(code));
     return length % 2 ? length + 1 : length;
 }
 
@@ -50,9 +77,10 @@ std::vector<std::string> MysqlUnitManager::GetParentItems(const std::string& cod
         return {code};
     std::vector<std::string> list;
     for (std::size_t n = level; n >= 2; n -= 2) {
-        std::string entry = code.substr(0, n);
-        if (entry.size() < kUnitCodeLength)
-            entry.append(kUnitCodeLength - entry.size(), '0');
+        std::string entry(UnitFirstChars(code, n));
+        const std::size_t length = UnitCharCount(entry);
+        if (length < kUnitCodeLength)
+            entry.append(kUnitCodeLength - length, '0');
         list.push_back(std::move(entry));
     }
     return list;
@@ -95,9 +123,10 @@ void MysqlUnitManager::LoadRootCodes()
 {
     if (!m_pConnection)
         return;
-    const mysqlpp::StoreQueryResult rows = Tessilon::SqlStore(
-        m_pConnection,
-        "Select * from " + Tessilon::SqlIdentifier(kUnitTable) + " where length(trim(TRAILING '0' from bm)) <= 2");
+    const mysqlpp::StoreQueryResult rows =
+        Tessilon::SqlStore(m_pConnection,
+                           "Select * from " + Tessilon::SqlIdentifier(kUnitTable) + " where " +
+                               std::string(kUnitSignificantLength) + " <= 2");
     for (const mysqlpp::Row& row : rows) {
         const std::string code = UnitFieldText(row, "bm");
         m_setRoots.insert(code);
@@ -116,26 +145,25 @@ const MysqlUnitManager::CodeSet& MysqlUnitManager::ChildrenOf(const std::string&
 {
     // The set stays where it is while rows are added to the maps.
     const CodeSet& children = m_mapChildren[code];
-    if (!children.empty() || UnitSignificantPart(code).size() > 8 || !m_pConnection)
+    if (!children.empty() || UnitCharCount(UnitSignificantPart(code)) > 8 || !m_pConnection)
         return children;
     const std::size_t level = UnitLevelLength(code);
-    const std::string_view prefix = std::string_view(code).substr(0, level);
+    const std::string_view prefix = UnitFirstChars(code, level);
     static const std::string head = "Select * from " + Tessilon::SqlIdentifier(kUnitTable) + " where left(bm, ";
-    constexpr std::string_view significant = "length(trim(TRAILING '0' from bm))";
     // Every unit opened costs one statement, most of them finding no rows:
     // it is built in one buffer, and an empty result is not described.
     std::string sql;
-    sql.reserve(head.size() + 2 * significant.size() + prefix.size() + 64);
+    sql.reserve(head.size() + 2 * kUnitSignificantLength.size() + prefix.size() + 64);
     sql += head;
-    sql += std::to_string(prefix.size());
+    sql += std::to_string(UnitCharCount(prefix));
     sql += ") = ";
     sql += Tessilon::SqlTextLiteral(m_pConnection, prefix);
     sql += " and ";
-    sql += significant;
+    sql += kUnitSignificantLength;
     sql += " > ";
     sql += std::to_string(level);
     sql += " and ";
-    sql += significant;
+    sql += kUnitSignificantLength;
     sql += " <= ";
     sql += std::to_string(level + 2);
     InsertChildItem(Tessilon::SqlStoreRows(m_pConnection, sql));

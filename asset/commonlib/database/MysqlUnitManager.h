@@ -4,7 +4,8 @@
 // at a time: the top level on the first request, the children of a unit
 // when it is opened, single units by id on demand. A code's significant
 // part is the code without trailing '0' characters; its level length is
-// that part's length raised to the next even number. Nothing expires:
+// that part's length raised to the next even number. Lengths and cuts of
+// codes count characters, not bytes, here and on the server. Nothing expires:
 // AddUnit, DeleteUnit and UpdateUnit keep the cache in step with edits made
 // through the program; Clear forgets everything after edits made
 // elsewhere.

@@ -75,7 +75,9 @@ mysqlpp::Connection* MysqlppConnectionManager::NewConnection(Properties* setting
         // The system's texts are UTF-8; the server converts each column.
         connection->set_option(new mysqlpp::SetCharsetNameOption("utf8mb4"));
         connection->set_option(new mysqlpp::ConnectTimeoutOption(60));
-        connection->set_option(new mysqlpp::MultiStatementsOption(true));
+        // One statement per query: a slip in escaping a value can then never
+        // stack a second statement behind it. SQL files go through the
+        // mariadb client, not through this connection.
         connection->connect(database.c_str(), host.c_str(), user.c_str(), password.c_str(),
                             static_cast<unsigned>(port));
     } catch (const mysqlpp::BadQuery&) {

@@ -6,8 +6,9 @@
 //
 // Settings (defaults when absent): host "localhost", port 3306, user
 // "mysql", password (scrambled; empty or "password" in any letter case
-// means none), database "viredo". The connection speaks utf8mb4, allows
-// several statements in one query text and is never pinged or re-made.
+// means none), database "viredo". The connection speaks utf8mb4, runs one
+// statement per query text (a second one behind it is refused by the
+// server) and is never pinged or re-made.
 
 #include <memory>
 

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
+#include "asset/commonlib/grid/ConditionCellEditorFactory.h"
 #include "asset/commonlib/grid/DefaultConditionEditor.h"
 #include "asset/commonlib/grid/ProduceFormulaManager.h"
 #include "asset/commonlib/grid/QuellixCellEditorFactory.h"
@@ -227,7 +228,7 @@ bool CProduceFormula::OnInitDialog()
     if (m_bInit)
         return true;
     auto grid = std::make_unique<CTableEditWnd>();
-    auto* factory = new QuellixCellEditorFactory();
+    auto* factory = new ConditionCellEditorFactory();
     grid->SetCellEditorFactory(factory);
     if (!grid->Create(w.frame, 1026))
         return false;

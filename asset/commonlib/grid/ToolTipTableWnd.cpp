@@ -151,8 +151,10 @@ void CToolTipTableWnd::OnEditCount()
 
 void CToolTipTableWnd::SetAuitResult(CAuditResult* result)
 {
-    m_auditCells.clear();
-    m_pAuditResult.reset(result);
+    std::unique_ptr<CAuditResult> next(result == m_pAuditResult.get() ? m_pAuditResult.release() : result);
+    // The marks of the result before leave their cells first.
+    ClearAuitResult();
+    m_pAuditResult = std::move(next);
     if (!result)
         return;
     for (const auto* list : {&result->getErrors(), &result->getWarnings()})
@@ -172,6 +174,9 @@ void CToolTipTableWnd::SetAuitResult(CAuditResult* result)
         SetFocusCellColor(GetTable()->m_FocusCell, 1);
         ShowAuditMessage(GetTable()->m_FocusCell);
     }
+    // The marks show at once, not at the next click.
+    if (QWidget* window = GetWindow())
+        window->update();
 }
 
 void CToolTipTableWnd::ClearAuitResult()
@@ -179,9 +184,12 @@ void CToolTipTableWnd::ClearAuitResult()
     for (const auto& [cell, entry] : m_auditCells)
         if (CCell* marked = AuditCellAt(GetTable(), cell.first, cell.second))
             marked->SetAuditErrorFlag(0);
+    const bool marked = !m_auditCells.empty();
     m_auditCells.clear();
     m_pAuditResult.reset();
     HideAuditMessage();
+    if (QWidget* window = GetWindow(); window && marked)
+        window->update();
 }
 
 bool CToolTipTableWnd::IsAuditCell(CPoint cell) const

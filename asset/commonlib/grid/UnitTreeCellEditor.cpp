@@ -172,8 +172,12 @@ QWidget* UnitTreeCellEditor::ActiveEditor(CTable* table, int row, int col, CRect
     if (!BeginActivation(table, row, col))
         return nullptr;
     m_tree.BuildTree(m_pUnits, true);
-    const std::string code = m_pUnits ? m_pUnits->GetCodeByID(UnitValueId(m_strValue)) : std::string();
-    m_tree.SelectOneItem(code.c_str());
+    const int id = UnitValueId(m_strValue);
+    const std::string code = m_pUnits ? m_pUnits->GetCodeByID(id) : std::string();
+    // Id 0 is the inventory, the tree's first item, which an empty code
+    // selects; an id the units do not know selects nothing.
+    if (id == 0 || !code.empty())
+        m_tree.SelectOneItem(code.c_str());
     return ShowCombo(rect);
 }
 

@@ -80,14 +80,21 @@ TEST_F(CatalogHelperDbTest, InitValueCodesWithTheirAncestors)
     }
 }
 
-TEST_F(CatalogHelperDbTest, InitValueOfManyStatementsKeepsInStep)
+TEST_F(CatalogHelperDbTest, InitValueRunsOneStatementAndKeepsInStep)
 {
-    const auto root = InitValueCatalog("select '01'; select '02'; select '03'");
+    // A procedure's rows are followed by its status result.
+    Run("create procedure kinds() select '01' union select '02'");
+    const auto root = InitValueCatalog("call kinds()");
     FilterProbe helper(root->items[0].get(), nullptr, nullptr, nullptr, Connection());
     Tessilon::CatalogHelper::FilterCodes filter;
     helper.GetFilterCodes(root->items[0].get(), filter, {2, 4});
-    EXPECT_EQ(filter["类别"], (CodeSet{"01"}));
+    EXPECT_EQ(filter["类别"], (CodeSet{"01", "02"}));
     EXPECT_EQ(Scalar("select 7"), "7");  // no "Commands out of sync"
+
+    const auto stacked = InitValueCatalog("select '01'; select '02'");
+    FilterProbe stackedHelper(stacked->items[0].get(), nullptr, nullptr, nullptr, Connection());
+    EXPECT_THROW(stackedHelper.GetFilterCodes(stacked->items[0].get(), filter, {2, 4}), mysqlpp::BadQuery);
+    EXPECT_EQ(Scalar("select 9"), "9");
 
     const auto failing = InitValueCatalog("select no_such_column from no_such_table");
     FilterProbe failingHelper(failing->items[0].get(), nullptr, nullptr, nullptr, Connection());

@@ -1,4 +1,5 @@
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -519,6 +520,67 @@ TEST(CatalogConditions, AncestorsAndCustomNodes)
     helper.GetDictionCondition("a'b", dictionary);
     EXPECT_EQ(dictionary.GetString("Include", "?"), "c = 'a\\'b'");
     EXPECT_EQ(dictionary.GetString("Equip", "?"), "e = 'a\\'b'");
+}
+
+TEST(CatalogConditions, ParentsInACircleEndTheWalk)
+{
+    const auto root =
+        ReadCatalog("<C><Catalog Type=\"-4\"><Item Name=\"top\"><Parameters><Parameter><Key>InheritInclude</Key>"
+                    "<Value>ti</Value></Parameter></Parameters><Item Name=\"mid\"><Parameters><Parameter>"
+                    "<Key>InheritEqual</Key><Value>me</Value></Parameter></Parameters><Item Name=\"own\"/>"
+                    "<Item Name=\"bare\"/></Item></Item></Catalog></C>");
+    // A walk in circles fails the test instead of hanging it.
+    struct Bounded : Tessilon::CustomTreeBuilder {
+        int calls = 0;
+        Node* GetNode(const char* id) override
+        {
+            if (++calls > 1000)
+                throw std::runtime_error("the walk goes round");
+            return CustomTreeBuilder::GetNode(id);
+        }
+    } builder;
+    Tessilon::CatalogHelper helper(root->items[0].get(), &builder, nullptr, nullptr, nullptr);
+    helper.Build();
+    const struct {
+        const char* node;
+        const char* parent;  // the node's new parent
+        const char* from;    // where the conditions are asked
+        const char* include;
+        const char* equal;
+    } cases[] = {
+        {"_3", "_3", "_3", "", ""},    // its own parent: no ancestor
+        {"_0", "_3", "_3", "ti", ""},  // _3, _1, _0 and back to _3
+        {"_0", "_1", "_3", "ti", ""},  // a circle above the node
+        {"_0", "_1", "_1", "ti", ""},  // and through it
+    };
+    for (const auto& c : cases) {
+        builder.Build();
+        builder.calls = 0;
+        ASSERT_NE(builder.GetNode(c.node), nullptr);
+        builder.GetNode(c.node)->parentId = c.parent;
+        Properties out;
+        ASSERT_NO_THROW(helper.GetConditions(c.from, out)) << c.node << " under " << c.parent;
+        EXPECT_EQ(out.GetString("Include", "?"), c.include) << c.node << " under " << c.parent;
+        EXPECT_EQ(out.GetString("Equal", "?"), c.equal) << c.node << " under " << c.parent;
+    }
+
+    // A unit listed below its own descendant is counted once.
+    struct CircularUnits : FakeUnits {
+        void GetChildren(int id, std::vector<int>& out) override
+        {
+            if (childrenCalls > 1000)
+                throw std::runtime_error("the walk goes round");
+            FakeUnits::GetChildren(id, out);
+        }
+    } units;
+    units.children[4] = {1};
+    const auto unitRoot = UnitCatalog();
+    Tessilon::UnitTreeBuilder unitBuilder;
+    Tessilon::CatalogHelper(unitRoot->items[0].get(), &unitBuilder, nullptr, &units, nullptr).Build();
+    Properties out;
+    ASSERT_NO_THROW(Tessilon::CatalogHelper(unitRoot->items[0].get(), &unitBuilder, nullptr, &units, nullptr)
+                        .GetConditions("1", out));
+    EXPECT_EQ(out.GetString("Include", "?"), "dwid in (1,2,3,4)");
 }
 
 TEST(CatalogConditions, BuilderTypeChoosesTheFilling)

@@ -25,16 +25,17 @@ TEST_F(ConnectionManagerTest, KeepsOneConnectionUntilInit)
     EXPECT_EQ(Scalar("select database()"), "information_schema");
 }
 
-TEST_F(ConnectionManagerTest, RunsSeveralStatementsAndKeepsChineseText)
+TEST_F(ConnectionManagerTest, RunsOneStatementAQueryAndKeepsChineseText)
 {
-    mysqlpp::Query query = Manager()->GetConnection()->query("select 1; select 2");
-    mysqlpp::StoreQueryResult first = query.store();
-    ASSERT_EQ(first.num_rows(), 1u);
-    EXPECT_EQ(std::string(first[0][0].data()), "1");
-    ASSERT_TRUE(query.more_results());
-    mysqlpp::StoreQueryResult second = query.store_next();
-    ASSERT_EQ(second.num_rows(), 1u);
-    EXPECT_EQ(std::string(second[0][0].data()), "2");
+    // A second statement behind the first is refused whole: nothing runs.
+    Run("create table marks (n int)");
+    for (const char* sql : {"select 1; select 2", "insert into marks values (1); insert into marks values (2)",
+                            "select 1; drop table marks"}) {
+        mysqlpp::Query query = Manager()->GetConnection()->query(sql);
+        EXPECT_THROW(query.store(), mysqlpp::BadQuery) << sql;
+        EXPECT_EQ(Scalar("select count(*) from marks"), "0") << sql;
+    }
+    EXPECT_EQ(Scalar("select 3"), "3");
 
     Run("create table names (name varchar(20) character set gbk)");
     mysqlpp::Query insert = Manager()->GetConnection()->query("insert into names values (%0q)");

@@ -76,6 +76,16 @@ TEST(ToolTipTableWnd, AuditCellsAreMarkedHighlightedWithTheFocusAndCleared)
 
     w.window.ClearAuitResult();
     EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), w.Flags(cells));
+
+    // A later audit's result takes the earlier one's marks away: the cells
+    // it no longer names are plain again.
+    w.Audit();
+    auto* left = new CAuditResult::AuditInfo("原值过高");
+    left->AddCell(&w.table, 3, 2);
+    w.window.SetAuitResult(new CAuditResult("SB", {left}, {}));
+    EXPECT_EQ((std::vector<int>{2, 0, 0, 0}), w.Flags(cells));
+    w.window.SetFocusCell(CPoint(3, 5));
+    EXPECT_EQ("", w.window.GetShownTip()) << "no message of the earlier audit";
 }
 
 TEST(ToolTipTableWnd, TheEditMenuFollowsTheTableAndTheSelection)

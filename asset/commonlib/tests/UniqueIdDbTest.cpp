@@ -149,6 +149,70 @@ TEST_F(UniqueIdTest, OddKeysRoundTripAndErrorsFail)
     EXPECT_EQ(ids()->GetUniqueIDs("T", "S", number, 0), 0) << "no connection";
 }
 
+TEST_F(UniqueIdTest, ABigintCounterPastTheIntRangeIsRefused)
+{
+    Run("alter table db_count modify ID bigint");
+    Run("insert into db_count values ('T', 'past', 2147483648), ('T', 'edge', 2147483645), "
+        "('T', 'low', -2147483649), ('T', 'top', 2147483647), ('T', 'fits', 2147483640)");
+    const char* const refused = "设置的起始流水号不正确，请重新设置。";
+    RecordingMessageSink sink;
+    const struct {
+        const char* subKey;
+        int count;
+        const char* counter;  // the row afterwards
+    } cases[] = {
+        {"past", 1, "2147483648"}, {"past", 0, "2147483648"}, {"past", -2, "2147483648"},
+        {"edge", 5, "2147483645"},  // the block would run past the int range
+        {"edge", 3, "2147483645"},  // the counter after it would
+        {"low", 3, "-2147483649"}, {"low", 0, "-2147483649"}, {"top", 1, "2147483647"},
+    };
+    for (const auto& c : cases) {
+        sink.Clear();
+        int number = 42;
+        EXPECT_EQ(ids()->GetUniqueIDs("T", c.subKey, number, c.count), 0) << c.subKey << " " << c.count;
+        EXPECT_EQ(number, 42) << c.subKey << " " << c.count;
+        EXPECT_EQ(sink.Texts(), std::vector<std::string>{refused}) << c.subKey << " " << c.count;
+        EXPECT_EQ(Counter("T", c.subKey), c.counter) << c.subKey << " " << c.count;
+    }
+    sink.Clear();
+    int number = 0;
+    EXPECT_EQ(ids()->GetUniqueIDs("T", "edge", number, 1), 1);
+    EXPECT_EQ(number, 2147483645);
+    EXPECT_EQ(ids()->GetUniqueIDs("T", "top", number, 0), 1);
+    EXPECT_EQ(number, 2147483647);
+    EXPECT_EQ(ids()->GetUniqueIDs("T", "fits", number, 7), 1);
+    EXPECT_EQ(number, 2147483640);
+    EXPECT_EQ(Counter("T", "fits"), "2147483647");
+    EXPECT_TRUE(sink.Texts().empty());
+
+    // A start number whose block would leave the range.
+    start.answers = {2147483647u};
+    EXPECT_EQ(ids()->GetUniqueIDs("T", "new", number, 3), 0);
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{refused});
+    EXPECT_EQ(Counter("T", "new"), "<none>");
+}
+
+TEST_F(UniqueIdTest, ACounterRowWithoutValueStartsAtOne)
+{
+    Run("insert into db_count values ('T', 'a', null), ('T', 'b', null), ('T', 'c', null), ('T', 'd', null)");
+    int number = 0;
+    EXPECT_EQ(ids()->GetUniqueIDs("T", "a", number, 3), 1);
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(Counter("T", "a"), "4");
+    EXPECT_EQ(ids()->GetUniqueIDs("T", "a", number, 2), 1);
+    EXPECT_EQ(number, 4);
+    EXPECT_EQ(ids()->GetUniqueIDs("T", "b", number, 0), 1);
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(Counter("T", "b"), "<null>");
+    number = 0;
+    EXPECT_EQ(ids()->GetUniqueIDs("T", "c", number, -2), 1);
+    EXPECT_EQ(number, 1);
+    number = 30;
+    EXPECT_EQ(ids()->GetUniqueIDs("T", "d", number, -1), 1);
+    EXPECT_EQ(Counter("T", "d"), "30");
+    EXPECT_EQ(start.asked, 0) << "the row is there: nobody is asked";
+}
+
 TEST_F(UniqueIdTest, AllocatingNeverEndsTheCallersTransaction)
 {
     Run("insert into db_count values ('T', 'S', 100)");

@@ -315,7 +315,7 @@ TEST_F(UnitEditorTest, ThePickTakenWithEnterReachesTheGrid)
     EXPECT_FALSE(combo->isVisible());
 }
 
-TEST_F(UnitEditorTest, AnUnknownUnitSelectsNothingAndEscCancels)
+TEST_F(UnitEditorTest, AnUnknownUnitSelectsNothingZeroTheInventoryAndEscCancels)
 {
     UnitTreeCellEditor editor;
     ASSERT_TRUE(editor.CreateEditor(&grid, 9));
@@ -325,6 +325,13 @@ TEST_F(UnitEditorTest, AnUnknownUnitSelectsNothingAndEscCancels)
     EXPECT_EQ(editor.GetValue(), "99");
     Key(combo, Qt::Key_Escape);
     EXPECT_EQ(listener.events, std::vector<std::string>({"cancel"}));
+
+    // A 0 cell opens on the inventory.
+    listener.events.clear();
+    ASSERT_NE(Start(editor, "0"), nullptr);
+    ASSERT_NE(Tree(editor)->currentItem(), nullptr);
+    EXPECT_EQ(Tree(editor)->currentItem()->text(0).toStdString(), "0000000000 库存");
+    EXPECT_EQ(editor.GetValue(), "0");
 
     editor.SetUnitManager(nullptr);
     table->SetCellValue(1, 1, "3");

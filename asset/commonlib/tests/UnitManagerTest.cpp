@@ -273,6 +273,42 @@ TEST_F(UnitManagerTest, AUnitCodedAllZerosReadsTheTopLevel)
     EXPECT_EQ(Selects() - before, 0);
 }
 
+TEST_F(UnitManagerTest, CodesCountCharactersNotBytes)
+{
+    // "中" is one character of three UTF-8 bytes (two in the GBK column):
+    // "中1" is a top-level code of its own, "中101" its child. Beside the
+    // all-zeros code, whose empty prefix reads every code of one level,
+    // each must be cut at whole characters before it reaches the server.
+    Run("insert into danwei (id, bm, name, xz) values (9, '0000000000', '全部', '0'), "
+        "(10, '中000000000', '中心', '1'), (11, '中100000000', '中一', '2'), (12, '中101000000', '中一组', '3')");
+    EXPECT_EQ(units.GetParentItems("中101000000"), UnitCodeList({"中101000000", "中100000000"}));
+    EXPECT_EQ(units.GetParentItems("中1"), UnitCodeList({"中1"}));
+    EXPECT_EQ(units.GetParentItems("中中中"), UnitCodeList({"中中中0000000", "中中00000000"}));
+
+    UnitIds ids;
+    ASSERT_NO_THROW(units.GetAllUnits(ids));
+    EXPECT_EQ(ids, UnitIds({9, 1, 2, 3, 10, 11, 12}));
+    EXPECT_EQ(units.GetUnitCount(), 7);
+    units.GetRootUnits(ids);
+    EXPECT_EQ(ids, UnitIds({9, 1, 10, 11}));
+    units.GetChildren(11, ids);
+    EXPECT_EQ(ids, UnitIds({12}));
+    units.GetChildren(10, ids);
+    EXPECT_TRUE(ids.empty());
+    EXPECT_EQ(units.GetParentUnit(12), 11);
+    EXPECT_EQ(units.GetParentUnit(11), 0);
+    EXPECT_EQ(units.GetUnitName(12), "中一组");
+
+    // Nine characters of significant part: never asked for children.
+    Run("insert into danwei (id, bm, name, xz) values (13, '中中中中中中中中中0', '深', '0')");
+    ASSERT_EQ(units.IsUnitExisted(13), 1);
+    const long before = Selects();
+    ids = {5};
+    units.GetChildren(13, ids);
+    EXPECT_TRUE(ids.empty());
+    EXPECT_EQ(Selects() - before, 0);
+}
+
 TEST_F(UnitManagerTest, BadRowsAndFailedStatementsReachTheCaller)
 {
     Run("alter table danwei modify id varchar(10)");

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <mysql++/mysql++.h>
 
 #include "UnitPickerSupport.h"
 #include "asset/commonlib/database/tree/UnitTreeBuilder.h"
@@ -120,6 +121,21 @@ TEST_F(UnitTreeTest, SelectsByCodeOpeningTheLevelsAbove)
         const char* selected = tree.GetSelCode();
         EXPECT_STREQ(selected ? selected : "", c.selected) << c.code;
     }
+}
+
+TEST_F(UnitTreeTest, AnEmptyCodeSelectsTheInventoryWhenItIsShown)
+{
+    CUnitTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(&parent, 0, false));
+    tree.BuildTree(&units, true);
+    ASSERT_EQ(tree.SelectOneItem("0201000000"), 1);
+    EXPECT_EQ(tree.SelectOneItem(""), 1);
+    const char* selected = tree.GetSelCode();
+    EXPECT_STREQ(selected ? selected : "", "0000000000");
+    EXPECT_EQ(tree.SelectOneItem(""), 1) << "already selected";
+    // Zeros named as a code are still not walked to.
+    ASSERT_EQ(tree.SelectOneItem("0201000000"), 1);
+    EXPECT_EQ(tree.SelectOneItem("0000000000"), 0);
 }
 
 TEST_F(UnitTreeTest, ImageOfANatureOrOfAParent)
@@ -350,6 +366,74 @@ TEST_F(UnitTreeTest, SelectUnitDialogStartsWithEverythingTicked)
     EXPECT_EQ(chosen, IdSet({"2", "3", "6"}));
     tree->topLevelItem(2)->setCheckState(0, Qt::Checked);  // a click on 分院
     EXPECT_TRUE(chosen.count("4"));
+}
+
+TEST_F(UnitTreeTest, SelectUnitDialogShowsWhatTheUnitTableCannotGive)
+{
+    // A unit table that fails under the dialog: its error is shown and
+    // nothing is ticked, never an exception out of a button's handler.
+    struct FailingUnits : PickerUnits {
+        bool failAll = false;
+        bool failChildren = false;
+        void GetAllUnits(std::vector<int>& out) override
+        {
+            if (failAll)
+                throw mysqlpp::BadQuery("Illegal mix of collations");
+            PickerUnits::GetAllUnits(out);
+        }
+        void GetChildren(int id, std::vector<int>& out) override
+        {
+            if (failChildren)
+                throw mysqlpp::BadQuery("Lost connection");
+            PickerUnits::GetChildren(id, out);
+        }
+    } failing;
+    RecordingMessageSink sink;
+    IdSet chosen;
+    Tessilon::CDlgSelectUnit dialog;
+    dialog.SetSelUnitSet(&chosen);
+    dialog.Init(&failing);
+    failing.failAll = true;
+    ASSERT_TRUE(dialog.OnInitDialog());
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>({"Illegal mix of collations"}));
+    EXPECT_TRUE(chosen.empty());
+    QTreeWidget* tree = dialog.GetSafeHwnd()->findChild<QTreeWidget*>(QStringLiteral("2009"));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->topLevelItem(1)->checkState(0), Qt::Unchecked);
+
+    auto click = [&](const char* id) {
+        auto* button = dialog.GetSafeHwnd()->findChild<QPushButton*>(QString::fromLatin1(id));
+        ASSERT_NE(button, nullptr) << id;
+        button->click();
+    };
+    sink.Clear();
+    click("1027");
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>({"Illegal mix of collations"}));
+    EXPECT_TRUE(chosen.empty());
+
+    failing.failAll = false;
+    click("1027");
+    EXPECT_EQ(chosen, IdSet({"0", "1", "2", "3", "4", "5", "6"}));
+    click("1028");
+    tree->setCurrentItem(tree->topLevelItem(1));
+    failing.failChildren = true;
+    sink.Clear();
+    click("1030");
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>({"Lost connection"}));
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(tree->topLevelItem(1)->checkState(0), Qt::Unchecked);
+
+    // One that cannot give even its top level: the dialog does not open.
+    struct NoUnits : PickerUnits {
+        void GetRootUnits(std::vector<int>&) override { throw mysqlpp::BadQuery("Table 'danwei' doesn't exist"); }
+    } none;
+    sink.Clear();
+    Tessilon::CDlgSelectUnit closed;
+    closed.SetSelUnitSet(&chosen);
+    closed.Init(&none);
+    EXPECT_FALSE(closed.OnInitDialog());
+    EXPECT_EQ(closed.DoModal(), IDCANCEL);
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>({"Table 'danwei' doesn't exist", "Table 'danwei' doesn't exist"}));
 }
 
 }  // namespace

@@ -55,6 +55,10 @@ std::unique_ptr<CTable> MakeCorrespondenceForm()
         CCell& cell = table->GetCell(1, col);
         cell.SetName(kCorrespondenceColumns[col].field);
         cell.SetAttribute(CCell::ATTR_STORE, true);
+        // Codes are texts: "01" keeps its zero and "156" shows no decimals.
+        Properties text;
+        text.SetString("a", "text");
+        cell.SetStyle(table->GetStyleManager()->NewStyle(cell.GetStyle(), text, nullptr));
     }
     for (int row = 0; row < 2; ++row)
         table->SetRowHeight(row, kCorrespondenceRowHeight);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include <mysql++/mysql++.h>
@@ -42,6 +43,10 @@ void SetKind(CTable& table, int row, int col, const char* kind, int decimals)
     Properties keys;
     keys.SetString("a", kind);
     keys.SetInt("d", decimals);
+    // An amount of nothing reads 0.00 (净值 of a written-off asset), not
+    // an empty cell.
+    if (std::string(kind) == "numeric")
+        keys.SetString("f", "true");
     CCell& cell = table.GetCell(row, col);
     cell.SetStyle(table.GetStyleManager()->NewStyle(cell.GetStyle(), keys, nullptr));
 }

@@ -106,6 +106,10 @@ TEST_F(CardScreenTest, TheCardShowsTheFirstRecordCalculatedAndMoves)
         window.MoveLast();
         window.MoveNext();
         EXPECT_EQ(window.GetPosition(), "3/3");
+        // SB0003 is written off: 2800 - 2800 shows as 0.00, not as nothing.
+        EXPECT_EQ(Field(table, "jz"), "0.00");
+        QApplication::processEvents();
+        EXPECT_GT(DarkPixels(window, window.grab().toImage(), "jz"), 20) << "0.00 is drawn";
         window.Audit();
     }
     EXPECT_EQ(sink.Texts(), std::vector<std::string>({"审核通过。"}));

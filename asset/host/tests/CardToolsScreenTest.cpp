@@ -121,11 +121,18 @@ TEST_F(CardToolsScreenTest, AuditMarksStatisticsFindAndSaveOnTheCard)
         QTest::keyClicks(editor, "000");
         QTest::keyClick(editor, Qt::Key_Return);
         EXPECT_EQ(table->GetCellValue(kDepreciationRow, 1), "9000");
+        // 净值 follows at once: 6000 - 9000.
+        EXPECT_EQ(std::stod(table->GetCellValue(kDepreciationRow + 1, 1)), -3000.0);
 
         window.findChild<QPushButton*>(QString::fromUtf8("审核"))->click();
         EXPECT_EQ(sink.Texts(), std::vector<std::string>{"原值不能小于累计折旧\n"});
         EXPECT_EQ(Flag(*table, kValueRow), 2);
         EXPECT_EQ(Flag(*table, kDepreciationRow), 2);
+        // The marks are painted as the audit ends, before any click.
+        QApplication::processEvents();
+        const QImage marked = window.grab().toImage();
+        EXPECT_EQ(QColor(CellColour(window, marked, kValueRow)), QColor(255, 128, 128));
+        EXPECT_EQ(QColor(CellColour(window, marked, kDepreciationRow)), QColor(255, 128, 128));
         // As a click on the cell: the focus and the selection.
         table->m_SelectedRange = CRect(1, kDepreciationRow, 1, kDepreciationRow);
         grid->SetFocusCell(CPoint(1, kDepreciationRow));
@@ -233,6 +240,7 @@ TEST_F(CardToolsScreenTest, ColumnsThemeAndCorrespondenceFromTheMenus)
 
         // "对照表...": the demo's correspondence with its two rows.
         std::vector<std::string> rows;
+        int numericCodeCells = 0;
         WhenModal([&](QWidget* modal) {
             auto* dialog = dynamic_cast<Tessilon::CDlgWsAndGb*>(modal);
             ASSERT_NE(dialog, nullptr);
@@ -240,8 +248,11 @@ TEST_F(CardToolsScreenTest, ColumnsThemeAndCorrespondenceFromTheMenus)
             ASSERT_NE(codes, nullptr);
             for (int row = 0; row < codes->GetRowCount(); ++row) {
                 std::string line;
-                for (int col = 0; col < codes->GetColumnCount(); ++col)
+                for (int col = 0; col < codes->GetColumnCount(); ++col) {
                     line += codes->GetCellValue(row, col) + "|";
+                    const CCell& cell = codes->GetCell(row, col);
+                    numericCodeCells += cell.IsStore() && cell.IsNumeric() ? 1 : 0;
+                }
                 rows.push_back(line);
             }
             dialog->OnCancel();
@@ -250,6 +261,8 @@ TEST_F(CardToolsScreenTest, ColumnsThemeAndCorrespondenceFromTheMenus)
         ASSERT_GE(rows.size(), 2u);
         EXPECT_EQ(std::vector<std::string>(rows.end() - 2, rows.end()),
                   (std::vector<std::string>{"156|中国|01|国产|", "392|日本|02|进口|"}));
+        // The codes are texts, so the grid draws "01", never "1.00".
+        EXPECT_EQ(numericCodeCells, 0);
     }
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{});
     app.ExitInstance();

@@ -19,11 +19,13 @@
 #include "DemoHome.h"
 #include "ScreenSupport.h"
 #include "asset/common/CommonApp.h"
+#include "asset/commonlib/database/IUnit.h"
 #include "asset/host/QueryHost.h"
 #include "asset/host/QueryMainWindow.h"
 #include "asset/query/KestruneHost.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
+#include "table/Properties.h"
 
 namespace {
 
@@ -104,6 +106,36 @@ TEST_F(QueryHostTest, TheModuleOpensThroughItsContractOnly)
         EXPECT_EQ(window.GetMdiArea()->subWindowList().size(), 1);
     }
     EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
+    app.ExitInstance();
+}
+
+TEST_F(QueryHostTest, TheUnitsOfTheContextSurviveWhatTheTableHolds)
+{
+    // A Chinese character in a code beside the all-zeros code.
+    Run("insert into danwei (id, bm, name, xz, istop) values (9, '0000000000', '全部', '0', 0), "
+        "(10, '中000000000', '中心', '1', 0), (11, '中100000000', '中一', '1', 0), "
+        "(12, '中101000000', '中一组', '1', 0)");
+    RecordingMessageSink sink;
+    CCommonApp app;
+    ASSERT_TRUE(app.InitInstance({"AssetHost", "--query=0", Launch()}));
+    {
+        AssetHost::CAssetQueryParam param;
+        ASSERT_NE(param.GetUnitManager(), nullptr);
+        Properties context;
+        ASSERT_NO_THROW(param.GetContextProperties(&context));
+        EXPECT_EQ(context.GetString("Units", "?"), "9,1,2,3,4,5,10,11,12");
+        EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
+
+        // A unit table that cannot be read: its error, and no unit.
+        param.GetUnitManager()->Clear();
+        Run("drop table danwei");
+        Properties broken;
+        ASSERT_NO_THROW(param.GetContextProperties(&broken));
+        EXPECT_EQ(broken.GetString("Units", "?"), "");
+        EXPECT_EQ(broken.GetString("query", "?"), "true");
+        ASSERT_EQ(sink.Texts().size(), 1u);
+        EXPECT_NE(sink.Texts()[0].find("danwei"), std::string::npos) << sink.Texts()[0];
+    }
     app.ExitInstance();
 }
 

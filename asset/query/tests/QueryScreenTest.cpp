@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "asset/common/CommonApp.h"
 #include "asset/commonlib/grid/ProduceFormulaManager.h"
@@ -30,6 +31,8 @@
 #include "asset/query/QueryDocTemplate.h"
 #include "asset/query/QueryWindow.h"
 #include "platform/gdi/Dc.h"
+#include "platform/text/Text.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
 #include "table/CellRenderer.h"
 #include "table/Table.h"
@@ -62,7 +65,8 @@ void OnConditionDialog(std::function<void(QWidget*)> step)
     poll->start();
 }
 
-// The condition form's 原值 set to `value`, then OK (button "1") or Cancel ("2").
+// The condition form's 原值 typed as `value` into its cell, as a user types
+// it, then OK (button "1") or Cancel ("2").
 std::function<void(QWidget*)> Answer(const char* value, const char* button, bool& seen)
 {
     return [value, button, &seen](QWidget* modal) {
@@ -70,7 +74,23 @@ std::function<void(QWidget*)> Answer(const char* value, const char* button, bool
         EXPECT_EQ(modal->windowTitle(), QStringLiteral("公式生成器"));
         CTable* form = CProduceFormulaManager::GetInstance()->GetTable("设备查询");
         ASSERT_NE(form, nullptr);
-        form->SetCellValue(1, 1, value);
+        if (*value) {
+            QWidget* grid = modal->findChild<QWidget*>(QStringLiteral("1026"));
+            ASSERT_NE(grid, nullptr);
+            modal->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+            form->m_FocusCell = CPoint(1, 1);
+            form->m_SelectedRange = CRect(1, 1, 1, 1);
+            QTest::keyClick(grid, value[0]);
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_NE(editor, nullptr);
+            ASSERT_NE(editor, grid) << "the cell is being edited";
+            QTest::keyClicks(editor, QString::fromLatin1(value + 1));
+            QTest::keyClick(editor, Qt::Key_Return);
+            EXPECT_EQ(form->GetCellValue(1, 1), value) << "a numeric condition cell keeps what was typed";
+        } else {
+            form->SetCellValue(1, 1, value);
+        }
         modal->findChild<QPushButton*>(QString::fromUtf8(button))->click();
     };
 }
@@ -187,6 +207,23 @@ TEST_F(QueryScreenTest, TheChosenQueryShowsItsRowsAndTheCondition)
         ASSERT_NE(doc->GetCurrentTable(), nullptr);
         EXPECT_EQ(doc->GetCurrentTable()->GetRowCount(), 3) << "SB0001 and SB0002, not SB0003";
         EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
+
+        // 保存 writes the results as a table book, 另存为 the shown table as
+        // CSV; a folder that is not there is said, and nothing is written.
+        RecordingFileDialog dialogs;
+        const std::string book = home / "查询.xml";
+        const std::string csv = home / "查询.csv";
+        const std::string lost = home / "missing/查询.xml";
+        dialogs.Answer(book);
+        view->GetAction(Kestrune::CQueryDoc::ID_FILE_SAVE)->trigger();
+        dialogs.Answer(csv);
+        view->GetAction(Kestrune::CQueryDoc::ID_FILE_SAVE_AS)->trigger();
+        dialogs.Answer(lost);
+        view->GetAction(Kestrune::CQueryDoc::ID_FILE_SAVE)->trigger();
+        ASSERT_EQ(dialogs.Requests().size(), 3u);
+        EXPECT_NE(ZkTest::ReadFile(book).find("ZelkorBook"), std::string::npos);
+        EXPECT_NE(Text::GbkToUtf8(ZkTest::ReadFile(csv)).find("SB0002,"), std::string::npos);
+        EXPECT_EQ(sink.Texts(), std::vector<std::string>{"不能打开文件:" + lost});
     }
     app.ExitInstance();
 }

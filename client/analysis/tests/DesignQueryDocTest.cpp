@@ -20,6 +20,7 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/Text.h"
 #include "platform/ui/FileDialog.h"
+#include "report/script/ScriptFhEngine.h"
 #include "report/ui/FoldTreeCtrl.h"
 #include "reportengine/ReportEngine.h"
 #include "table/StyleManager.h"
@@ -425,6 +426,27 @@ TEST_F(DesignFixture, TheConditionCompilesTheFormulaInsideTheUnitDataGuard)
     EXPECT_EQ(demo.doc.GetCurrentUnitKey(), "110000");
     EXPECT_FALSE(income->IsDesignMode());
     EXPECT_EQ(AnalysisTest::ShownValue(income->GetCellValue(1, 1)), "777");
+}
+
+TEST_F(DesignFixture, AConditionOnATextWithABraceHoldsForTheUnitOfThatName)
+{
+    AddTable("Q1", "一", 2, 2);
+    doc.generator = [](std::string& formula) {
+        formula = "FM[DWMC] = \"{a\"";
+        return IDOK;
+    };
+    doc.OnSetCondition();
+    const std::string condition = CScriptEngine::PredealScript(doc.GetTableCondition());
+    CTable* cover = demo.doc.GetCoverTable();
+    int row = 0, col = 0;
+    ASSERT_TRUE(cover->GetCellByFieldName("DWMC", row, col));
+    for (const auto& [name, holds] : {std::pair{"{a", "true"}, {"{a}", "false"}, {"演示集团", "false"}}) {
+        (void)cover->SetCellValue(row, col, name);
+        ASSERT_EQ(cover->GetCellValue(row, col), name);
+        std::string value;
+        EXPECT_EQ(demo.doc.GetScriptEngine()->Eval("", condition.c_str(), value), 1) << condition;
+        EXPECT_EQ(value, holds) << name << "\n" << condition;
+    }
 }
 
 TEST_F(DesignFixture, UnitsAreChosenInKeyOrder)

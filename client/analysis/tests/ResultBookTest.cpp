@@ -98,6 +98,62 @@ TEST_F(BookFixture, AFolderInTheWayIsReportedAndTheDocumentStaysModified)
     EXPECT_EQ(TreeItems(), 0) << "no item for a file that is not there";
 }
 
+TEST_F(BookFixture, SaveAsIntoFoldersNotThereYetMakesThemAndTheirItems)
+{
+    const std::string path = result.GetResultsRoot() + "年报/第一季/资产合计.table";
+    RecordingFileDialog dialogs;
+    dialogs.Answer(path);
+    RecordingMessageSink sink;
+    ASSERT_TRUE(result.OnFileSaveAs()) << ::testing::PrintToString(sink.Texts());
+    EXPECT_TRUE(sink.Texts().empty());
+    EXPECT_TRUE(fs::is_regular_file(path));
+    QTreeWidgetItem* year = tree.FindFold("年报", nullptr);
+    ASSERT_NE(year, nullptr);
+    QTreeWidgetItem* quarter = tree.FindFold("第一季", year);
+    ASSERT_NE(quarter, nullptr);
+    EXPECT_NE(tree.FindFile("资产合计", quarter), nullptr);
+    EXPECT_EQ(result.GetFilePath(), path);
+}
+
+// The save that 打开 (40375) and the Excel import's Yes (40487) run first:
+// when it fails, the command ends and the result stays as it was.
+TEST_F(BookFixture, AFailedSaveBeforeOpenOrImportEndsTheCommand)
+{
+    const std::string path = result.GetResultsRoot() + "资产合计.table";
+    {
+        RecordingFileDialog dialogs;
+        dialogs.Answer(path);
+        RecordingMessageSink quiet;
+        ASSERT_TRUE(result.OnFileSaveAs());
+    }
+    fs::remove(path);
+    fs::create_directories(path);  // a folder in the way of the next save
+    CTable* table = result.GetTable(0);
+    const std::vector<std::string> rows = RowTexts(*table);
+    const std::string other = result.GetResultsRoot() + "other.table";
+    for (const bool import : {false, true}) {
+        table->SetTableDataModified(true);
+        RecordingFileDialog dialogs;
+        dialogs.Answer(other);
+        RecordingMessageSink sink;
+        std::vector<std::string> expected{"保存文件" + path + "失败!"};
+        if (import) {
+            sink.Answer(IDYES);
+            expected.insert(expected.begin(), "文件已经改变，要保存吗？");
+            result.OnImportExcelAsk();
+        } else {
+            result.OnFileOpen();
+        }
+        EXPECT_EQ(sink.Texts(), expected) << import;
+        EXPECT_TRUE(dialogs.Requests().empty()) << import;
+        ASSERT_EQ(result.GetTables().size(), 1u);
+        EXPECT_EQ(result.GetTable(0), table);
+        EXPECT_EQ(RowTexts(*table), rows);
+        EXPECT_TRUE(table->GetTableDataModified());
+        EXPECT_EQ(result.GetFilePath(), path);
+    }
+}
+
 TEST_F(BookFixture, ANameWithABackslashIsRefusedWithTheSaveMessage)
 {
     // The file layer reads "\\" as a folder separator, as in a stored path:

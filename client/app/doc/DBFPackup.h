@@ -35,7 +35,9 @@ public:
     // Table by table: the table's set is rebuilt in the work folder (which
     // is emptied first) with the records of the cover table's units, and
     // only when the whole set was written are its files put in place of the
-    // old ones, so a table is never left half old and half new. 1 when every
+    // old ones, as one step (FileSetSwap), so a table is never left half old
+    // and half new, not even by a kill (the next open of the database
+    // completes or rolls back what the kill cut short). 1 when every
     // table was packed; 0 at the first table that could not be, whose ID
     // GetFailedTableID then gives (the tables before it are packed).
     int PackTo(const CTaskTime* time, const std::string& workFolder);

@@ -1,5 +1,5 @@
 // Packing: each table's set is rebuilt in a work folder and then put in
-// place of the old set as a whole.
+// place of the old set as one step.
 
 #include "client/app/doc/DBFPackup.h"
 
@@ -11,6 +11,7 @@
 #include "common/fileutil/FileUtil.h"
 #include "dbf/Database.h"
 #include "platform/fs/FileException.h"
+#include "platform/fs/FileSetSwap.h"
 #include "platform/types/Variant.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/ui/TableUtil.h"
@@ -43,36 +44,22 @@ std::vector<std::string> FloatRowSetNames(CTable* table)
     return names;
 }
 
-// Every file of the work folder into the folder under a temporary name;
-// only when all of them are there are they renamed over the old files.
-// Otherwise the temporary files go and the old files stay.
+// The files of the work folder (one table's set) in place of the folder's
+// files of those names, as one step (FileSetSwap): a kill at any moment
+// leaves the old set or, once the replacement committed, the new one, which
+// the next open completes.
 bool ReplaceFromWorkFolder(const std::string& work, const std::string& folder)
 {
-    std::vector<std::pair<fs::path, fs::path>> placed;
-    bool whole = true;
+    std::vector<std::string> files;
     std::error_code ec;
-    for (fs::directory_iterator it(work, ec), end; !ec && it != end && whole; it.increment(ec)) {
-        if (!fs::is_regular_file(it->symlink_status()))
-            continue;
-        const fs::path final = fs::path(folder) / it->path().filename();
-        const fs::path temporary = fs::path(folder) / (it->path().filename().string() + ".packnew");
-        std::error_code copyError;
-        fs::copy_file(it->path(), temporary, fs::copy_options::overwrite_existing, copyError);
-        whole = !copyError;
-        if (whole)
-            placed.emplace_back(temporary, final);
-        else
-            fs::remove(temporary, copyError);
-    }
-    whole = whole && !ec;
-    for (const auto& [temporary, final] : placed) {
-        std::error_code renameError;
-        if (whole)
-            fs::rename(temporary, final, renameError);
-        else
-            fs::remove(temporary, renameError);
-    }
-    return whole;
+    for (fs::directory_iterator it(work, ec), end; !ec && it != end; it.increment(ec))
+        if (fs::is_regular_file(it->symlink_status()))
+            files.push_back(it->path().string());
+    if (ec || files.empty())
+        return false;
+    std::sort(files.begin(), files.end());
+    std::string error;
+    return FileSetSwap::Replace(folder, files, error);
 }
 
 }  // namespace

@@ -146,9 +146,12 @@ public:
     std::vector<std::unique_ptr<CFhDBFDatabase>>& GetDatabases() { return m_databases; }
     void SetCurrentDatabase(CFhDBFDatabase* database) { m_pCurDatabase = database; }
     // Opens the current database for the current period and binds a model
-    // to every table; 1 on success.
+    // to every table; 1 on success. 0, with the open database as it was,
+    // when the current unit's edits could not be saved first.
     int OpenDatabase(int lkxAllowed);
-    // Saves the modified tables, writes the display order and unbinds.
+    // Saves the current unit's edits (SaveUnitData), writes the display
+    // order and unbinds. When the save is refused nothing is closed and the
+    // result is 0: the unit stays current with its edits.
     int CloseDatabase();
     void SetCurrentTaskTime(std::unique_ptr<CTaskTime> time);
     // Writes the order of the databases into "dborder.config".
@@ -162,9 +165,16 @@ public:
     int LoadUnitData();
     void ClearAllTables();
     // Without a current unit nothing is saved: the tables then hold no
-    // unit's data, or the cover of a unit not yet created.
+    // unit's data, or the cover of a unit not yet created. A table whose
+    // model could not save keeps its modified flag and makes the result 0
+    // (the other tables are saved all the same).
     int SaveTable(int index);
     int SaveAllTables();
+    // The one save of the current unit's edits, which every path that saves
+    // them takes: here every modified table; the client document adds the
+    // checks of the cover's keys and the unit being added. 1 when nothing is
+    // left unsaved; 0 leaves the current unit, the tables and their flags.
+    virtual int SaveUnitData() { return SaveAllTables(); }
     int DeleteTableData(int index, const std::string& unit);
     std::string GetUnitKeyByRecord(int record);
     std::string GetUnitNameByRecord(int record);
@@ -185,7 +195,9 @@ public:
     // The message to the unit panes (the tree 217, then the list 216)
     // through the host; the list's answer, 0 without a host.
     long SendToUnitPanes(unsigned message, unsigned long wParam, long lParam);
-    void SetSelUnits(std::set<std::string>& units);
+    // The units shown in the panes; 1 when they were set (the client
+    // document may refuse: 0).
+    virtual int SetSelUnits(std::set<std::string>& units);
     int GetUnitTreeType() const { return m_nUnitTreeType; }
     // The kind of the next builder (ResetUnitTree drops the current one).
     void SetUnitTreeType(int type) { m_nUnitTreeType = type; }

@@ -192,6 +192,8 @@ int CFhBaseDoc::AuditUnitList(const std::list<std::string>& units, const std::ve
     // The units pass through the tables: the current one comes back at the
     // end, its edits saved first.
     CTaskDataReloader reloader(this);
+    if (!reloader.IsAllowed())
+        return 0;
     Report::CProgressDlg progress;
     (void)progress.Create(nullptr);
     progress.SetWindowText("审核");

@@ -133,13 +133,22 @@ bool CFhBaseDoc::SaveDatabaseOrder()
 
 void CFhBaseDoc::CloseAllDatabases()
 {
-    (void)CloseDatabase();
+    // The task goes (the closing question came first): edits that cannot be
+    // saved now go with it, and the database is closed all the same.
+    if (!CloseDatabase() && m_pUnitManager) {
+        SetTablesModified(false);
+        (void)CloseDatabase();
+    }
     m_pCurDatabase = nullptr;
     m_databases.clear();
 }
 
 int CFhBaseDoc::OpenDatabase(int lkxAllowed)
 {
+    // Reopening must not lose the current unit's edits: a refused save keeps
+    // the open database as it was.
+    if (m_pUnitManager && !SaveUnitData())
+        return 0;
     (void)CloseDatabase();
     if (!m_pCurDatabase) {
         const int index = GetCurrentDatabaseIndex();
@@ -200,7 +209,8 @@ int CFhBaseDoc::OpenDatabase(int lkxAllowed)
 
 int CFhBaseDoc::CloseDatabase()
 {
-    (void)SaveAllTables();
+    if (m_pUnitManager && !SaveUnitData())
+        return 0;
     if (m_pUnitManager)
         (void)SaveUnitSortFile();
     ResetUnitTree();
@@ -234,24 +244,30 @@ int CFhBaseDoc::SaveTable(int index)
     ZelkorTable::TableModel* model = table->GetTableModel();
     if (!model)
         return 0;
-    const bool saved = model->Save(m_strCurUnitKey.c_str());
+    if (!model->Save(m_strCurUnitKey.c_str()))
+        return 0;
     table->SetTableDataModified(false);
-    return saved ? 1 : 0;
+    return 1;
 }
 
 int CFhBaseDoc::SaveAllTables()
 {
     if (m_strCurUnitKey.empty())
         return 1;
+    int saved = 1;
     for (CTable* table : m_tables) {
         if (!table->GetTableDataModified())
             continue;
         if (ZelkorTable::TableModel* model = table->GetTableModel()) {
-            (void)model->Save(m_strCurUnitKey.c_str());
-            table->SetTableDataModified(false);
+            // A table that could not save keeps its flag, so the figures are
+            // not dropped with the next change of unit.
+            if (model->Save(m_strCurUnitKey.c_str()))
+                table->SetTableDataModified(false);
+            else
+                saved = 0;
         }
     }
-    return 1;
+    return saved;
 }
 
 int CFhBaseDoc::DeleteTableData(int index, const std::string& unit)
@@ -369,7 +385,7 @@ void CFhBaseDoc::ResetUnitTree()
         m_pHost->SendToAllPanes(1129, 0, 1);
 }
 
-void CFhBaseDoc::SetSelUnits(std::set<std::string>& units)
+int CFhBaseDoc::SetSelUnits(std::set<std::string>& units)
 {
     std::vector<std::string> all;
     if (m_pUnitManager)
@@ -383,8 +399,9 @@ void CFhBaseDoc::SetSelUnits(std::set<std::string>& units)
     ResetUnitTree();
     (void)SendToUnitPanes(1128, 1, 1);
     if (copy.empty())
-        return;
+        return 1;
     for (const std::string& key : all)
         if (!copy.count(key))
             RemoveFromUnitOrder(key);
+    return 1;
 }

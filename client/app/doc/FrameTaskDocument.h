@@ -45,7 +45,9 @@ public:
     // the query module opens the task files itself.
     virtual std::string GetTaskFilePath() const { return GetTaskFolder() + "/" + GetTitle(); }
     virtual std::string GetDatabaseName() const { return {}; }
-    virtual void CloseDatabase() {}
+    // False, after telling the user, when the database stays open because
+    // the current unit's edits could not be saved.
+    virtual bool CloseDatabase() { return true; }
     // Opens that database again for data entry once the query window that
     // held its files is gone; false after telling the user.
     virtual bool ReopenDatabase() { return true; }

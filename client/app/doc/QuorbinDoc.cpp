@@ -215,21 +215,29 @@ void CQuorbinDoc::OnOpenCompletion()
 
 int CQuorbinDoc::SaveUnitData()
 {
+    if (!IsAnyTableModified())
+        return 1;
+    if (m_bAddingUnit) {
+        if (!SaveNewUnit(m_pCurTable))
+            return 0;
+        m_bAddingUnit = 0;
+        return 1;
+    }
+    // Edits without a unit belong to no record.
     if (m_strCurUnitKey.empty())
-        return 0;
-    int saved = 1;
-    for (CTable* table : m_tables)
-        if (ZelkorTable::TableModel* model = table->GetTableModel())
-            if (!model->Save(m_strCurUnitKey.c_str()))
-                saved = 0;
-    return saved;
+        return 1;
+    return SaveCurrentUnit();
 }
 
 bool CQuorbinDoc::OnSaveDocument(const std::string& path)
 {
     const bool unitShown = (m_nMode == 1 || m_nMode == 3) && !m_strCurUnitKey.empty();
-    if (m_nMode == 1 && !m_strCurUnitKey.empty())
-        (void)SaveUnitData();
+    // A unit whose edits cannot be saved keeps them: nothing is cleared and
+    // the document stays modified.
+    if (m_nMode == 1 && !m_strCurUnitKey.empty() && !SaveUnitData()) {
+        (void)MessageBox("保存数据失败!", {}, MB_OK | MB_ICONERROR);
+        return false;
+    }
     ClearAllTables();
     // Every file is written in full or not at all; the first one that cannot
     // be written ends the save, and the unit's data come back either way.
@@ -250,8 +258,13 @@ bool CQuorbinDoc::SaveModified()
         if (answer == IDCANCEL)
             return false;
         if (answer == IDYES) {
-            if (!SaveUnitData() && MessageBox("数据存盘失败,还要退出吗?", {}, MB_YESNO | MB_ICONQUESTION) != IDYES)
-                return false;
+            if (!SaveUnitData()) {
+                if (MessageBox("数据存盘失败,还要退出吗?", {}, MB_YESNO | MB_ICONQUESTION) != IDYES)
+                    return false;
+                // Left unsaved by the user's word: nothing on the way out
+                // may save them after all.
+                SetTablesModified(false);
+            }
         } else {
             SetTablesModified(false);
         }

@@ -82,6 +82,11 @@ public:
     void AddListedDatabase(const std::string& name);
     void OnSetTaskTime();
     void OnDisplayLkx();
+    // The displayed units set inside the unit data guard: the current
+    // unit's edits are saved or dropped by the user's word first, and the
+    // unit is current again afterwards when it is still shown. 0 when the
+    // user stays.
+    int SetSelUnits(std::set<std::string>& units) override;
 
     // --- units: adding, deleting and saving (QuorbinDocUnits.cpp) --------
     void OnAddUnit();
@@ -101,8 +106,11 @@ public:
     bool CanSwitchInput() const { return m_nMode == 1 || m_nMode == 3; }
     int HasReportTypeField() const { return m_codeDef.GetReportTypeFieldName().empty() ? 0 : 1; }
     int GetFloatRows() const { return m_options.nFloatRows; }
-    // Lets every table with a model save the current unit.
-    int SaveUnitData();
+    // The save of command 40709 without its message: the unit being added
+    // is created from its cover, the current unit saves its modified tables
+    // after the cover's key checks. Every path that saves the current unit
+    // takes it.
+    int SaveUnitData() override;
 
     TaskOptions& GetOptions() { return m_options; }
     int GetMode() const { return m_nMode; }
@@ -235,8 +243,10 @@ public:
     // Into the "…7" unit of the code, made when missing; into the "…H" or
     // "…9" unit over the chosen units (the "…9" unit takes them as its
     // children, under the parent kept by the unit selection).
-    void RunCompleteSum(const std::string& code, const std::string& name);
-    void RunSelectSum(const std::string& code, const std::string& name, bool toSuperior, const std::string& kept,
+    // False when the user stays with the current unit's unsaved edits: the
+    // tables are read-only again and nothing was summed.
+    bool RunCompleteSum(const std::string& code, const std::string& name);
+    bool RunSelectSum(const std::string& code, const std::string& name, bool toSuperior, const std::string& kept,
                       const std::set<std::string>& chosen);
     void RunNodeSum(const std::string& node, int adjust, int allLevels);
     void RunNodeCheck(const std::string& node, int allLevels);

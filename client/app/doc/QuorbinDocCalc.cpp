@@ -1,9 +1,10 @@
 // The batch commands of the task menu: batch audit (40664), batch
-// calculation (40665) and the balance calculation (123), with the unit
-// calculations they share with aggregation. Each asks first whether the
-// current unit's edits are to be saved, and runs inside a reloader, so the
-// current unit is back in the tables afterwards and nothing unsaved is
-// dropped.
+// calculation (40665) and the balance calculation (123, whose units are
+// chosen in client/units/dialogs/UnitCommands.cpp), with the unit
+// calculations they share with aggregation. Each runs inside the unit data
+// guard: the current unit's edits are saved (Yes) or dropped (No) first, so
+// the runs read what is stored, and the unit comes back from disk
+// afterwards; Cancel runs nothing.
 
 #include "client/app/doc/QuorbinDoc.h"
 
@@ -13,6 +14,7 @@
 #include "client/app/doc/RunScriptStandIns.h"
 #include "client/app/doc/TaskDataReloader.h"
 #include "client/app/doc/TaskDocumentHost.h"
+#include "client/app/doc/UnitDataGuard.h"
 #include "common/config/Config.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/Format.h"
@@ -74,7 +76,10 @@ bool CQuorbinDoc::FillRunScriptDialog(CDlgRunScript& dialog, int kind)
 
 void CQuorbinDoc::OnBatchAudit()
 {
-    if (!EnterDataMode(m_nMode) || !SaveModifiedUnit())
+    if (!EnterDataMode(m_nMode))
+        return;
+    CUnitDataGuard guard(this);
+    if (!guard.IsAllowed())
         return;
     CDlgRunScript dialog;
     if (!FillRunScriptDialog(dialog, KIND_AUDIT))
@@ -177,9 +182,14 @@ int CQuorbinDoc::CalculateUnitsWithScripts(std::list<std::string>& units, std::v
 
 void CQuorbinDoc::OnBatchCalculation()
 {
-    if (!EnterDataMode(m_nMode) || !SaveModifiedUnit())
+    if (!EnterDataMode(m_nMode))
+        return;
+    CUnitDataGuard guard(this);
+    if (!guard.IsAllowed())
         return;
     CTaskDataReloader reloader(this);
+    if (!reloader.IsAllowed())
+        return;
     CDlgRunScript dialog;
     if (!FillRunScriptDialog(dialog, KIND_CALC))
         return;

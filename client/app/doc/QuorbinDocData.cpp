@@ -6,6 +6,7 @@
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/TaskDataReloader.h"
 #include "client/app/doc/TaskDocumentHost.h"
+#include "client/app/doc/UnitDataGuard.h"
 #include "common/config/Config.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -94,6 +95,8 @@ int CQuorbinDoc::PrepareDatabase()
 void CQuorbinDoc::ReopenDatabaseForPeriod()
 {
     CTaskDataReloader reloader(this);
+    if (!reloader.IsAllowed())
+        return;
     (void)SendToUnitPanes(1129, 0, 1);
     (void)CloseDatabase();
     if (!m_pCurDatabase) {
@@ -242,8 +245,12 @@ void CQuorbinDoc::OnSetTaskTime()
     std::unique_ptr<CTaskTime> chosen = m_pTaskTimeManager->getTaskTime(dialog.m_selTaskTime->toString().c_str());
     if (!chosen)
         return;
-    // The edits of the period left are its own: saved before it goes.
-    (void)SaveAllTables();
+    // The edits of the period left are its own: saved before it goes, or
+    // the period stays.
+    if (!SaveUnitData()) {
+        (void)MessageBox("保存数据失败!", {}, MB_OK | MB_ICONERROR);
+        return;
+    }
     SetCurrentTaskTime(std::move(chosen));
     (void)SaveTaskInfo();
     if (m_nMode == 1 || m_nMode == 3)
@@ -256,6 +263,12 @@ void CQuorbinDoc::OnDisplayLkx()
 {
     if (!m_pConfig)
         return;
+    // The database opens again: the edits are saved first, or nothing
+    // changes.
+    if (!SaveUnitData()) {
+        (void)MessageBox("保存数据失败!", {}, MB_OK | MB_ICONERROR);
+        return;
+    }
     const bool lkx = !m_pConfig->GetBool("display.lkx", false);
     m_pConfig->SetString("display.lkx", lkx ? "true" : "false");
     if (!m_pConfig->Save())
@@ -264,4 +277,23 @@ void CQuorbinDoc::OnDisplayLkx()
     if (m_pHost)
         m_pHost->SendToAllPanes(1128, 0, 0);
     UpdateAllViews(nullptr, 1);
+}
+
+int CQuorbinDoc::SetSelUnits(std::set<std::string>& units)
+{
+    {
+        // The panes drop the current unit while they are built again.
+        CUnitDataGuard guard(this);
+        if (!guard.IsAllowed())
+            return 0;
+        (void)CFhBaseDoc::SetSelUnits(units);
+    }
+    // A unit the panes no longer show is current no more (its edits were
+    // saved or dropped above).
+    if (!m_selUnits.empty() && !m_strCurUnitKey.empty() && !m_selUnits.count(m_strCurUnitKey)) {
+        SetCurrentUnitKey("");
+        ClearAllTables();
+        UpdateAllViews(nullptr, 3);
+    }
+    return 1;
 }

@@ -17,6 +17,7 @@
 #include "client/app/doc/TaskDocumentHost.h"
 #include "common/config/Config.h"
 #include "common/fileutil/FileUtil.h"
+#include "platform/fs/FolderSwap.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 #include "report/database/FhDBFDatabase.h"
@@ -47,28 +48,16 @@ bool IsFolder(const std::string& path)
     return fs::is_directory(fs::symlink_status(path, ec));
 }
 
-// Puts the copied period in place of the current one; false, with the
-// current folder as it was, when a rename fails.
-bool SwapPeriodFolders(const std::string& current, const std::string& copied)
+// Puts the copied period in place of the current one in one step (the two
+// folders are exchanged), so that a kill leaves one of them whole under the
+// period's name; where the file system cannot exchange, the current folder
+// waits aside until the copy is in place, and the next open puts a lone
+// aside folder back. False, with the current folder as it was, when that
+// fails.
+bool SwapPeriodFolders(const std::string& current, const std::string& copied, const std::string& aside)
 {
-    std::error_code ec;
-    const std::string old = current + ".old";
-    fs::remove_all(old, ec);
-    const bool hadCurrent = fs::exists(fs::symlink_status(current, ec));
-    if (hadCurrent) {
-        fs::rename(current, old, ec);
-        if (ec)
-            return false;
-    }
-    fs::rename(copied, current, ec);
-    if (ec) {
-        std::error_code back;
-        if (hadCurrent)
-            fs::rename(old, current, back);
-        return false;
-    }
-    fs::remove_all(old, ec);
-    return true;
+    std::string error;
+    return FolderSwap::Replace(copied, current, aside, error);
 }
 
 }  // namespace
@@ -114,7 +103,8 @@ bool CQuorbinDoc::CanExtractLastPeriod()
     const std::unique_ptr<CTaskTime> previous = GetPreviousTaskTime();
     if (!previous)
         return true;
-    return m_pCurDatabase && IsFolder(PeriodFolder(*m_pCurDatabase, previous.get()));
+    return m_pCurDatabase && (IsFolder(PeriodFolder(*m_pCurDatabase, previous.get())) ||
+                              IsFolder(m_pCurDatabase->GetPeriodAsideFolder(previous.get())));
 }
 
 void CQuorbinDoc::OnExtractLastPeriod()
@@ -122,6 +112,8 @@ void CQuorbinDoc::OnExtractLastPeriod()
     const std::unique_ptr<CTaskTime> previous = GetPreviousTaskTime();
     if (!previous || !m_pCurDatabase)
         return;
+    // The previous period may itself wait aside after a kill.
+    m_pCurDatabase->RecoverInterruptedReplacements(previous.get());
     const std::string from = PeriodFolder(*m_pCurDatabase, previous.get());
     const std::string current = PeriodFolder(*m_pCurDatabase, m_pCurTaskTime.get());
     if (!IsFolder(from)) {
@@ -131,6 +123,8 @@ void CQuorbinDoc::OnExtractLastPeriod()
     if (MessageBox("提取上期数据会覆盖本期数据，请问继续吗？", {}, MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
     CTaskDataReloader reloader(this);
+    if (!reloader.IsAllowed())
+        return;
     (void)SendToUnitPanes(1129, 0, 1);
     (void)CloseDatabase();
     SetCurrentUnitKey("");
@@ -140,7 +134,8 @@ void CQuorbinDoc::OnExtractLastPeriod()
     std::error_code ec;
     fs::remove_all(copied, ec);
     const int failures = CopyDirectory(copied.c_str(), from.c_str(), "提取上期数据文件", 1);
-    if (failures != 0 || !SwapPeriodFolders(current, copied)) {
+    const std::string aside = m_pCurDatabase->GetPeriodAsideFolder(m_pCurTaskTime.get());
+    if (failures != 0 || !SwapPeriodFolders(current, copied, aside)) {
         fs::remove_all(copied, ec);
         (void)MessageBox("提取上期数据失败，本期数据没有改变。", {}, MB_OK | MB_ICONERROR);
     }

@@ -118,9 +118,14 @@ std::string CQuorbinDocFrame::GetPeriodText() const
 std::string CQuorbinDocFrame::GetTaskFolder() const { return m_document.GetTaskDir(); }
 std::string CQuorbinDocFrame::GetTaskFilePath() const { return m_document.GetPathName(); }
 
-void CQuorbinDocFrame::CloseDatabase()
+bool CQuorbinDocFrame::CloseDatabase()
 {
-    (void)m_document.CloseDatabase();
+    // A refused save of the current unit leaves the database open.
+    if (m_document.CloseDatabase() == 0 && m_document.GetUnitManager()) {
+        (void)MessageBox("保存数据失败!", {}, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
 }
 
 bool CQuorbinDocFrame::ReopenDatabase()

@@ -32,7 +32,7 @@ public:
     std::string GetDatabaseName() const override;
     // The query windows open the DBF files of the database themselves, and
     // a DBF file is opened by one owner at a time.
-    void CloseDatabase() override;
+    bool CloseDatabase() override;
     bool ReopenDatabase() override;
     std::string GetTaskSetting(const std::string& key) const override;
 

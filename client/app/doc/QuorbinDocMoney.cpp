@@ -12,6 +12,7 @@
 #include "client/app/doc/AuditCellRenderer.h"
 #include "common/config/Config.h"
 #include "platform/text/Format.h"
+#include "platform/ui/MessageSink.h"
 #include "table/CommandCellsProperty.h"
 #include "table/Properties.h"
 #include "table/Table.h"
@@ -28,8 +29,13 @@ void CQuorbinDoc::OnCurrencyUnitExecute()
     const int held = m_nShownMoneyUnit ? m_nShownMoneyUnit : base;
     if (held == base && IsAnyTableModified()) {
         SetDisplayUnit(base);
-        (void)SaveAllTables();
-        SetDisplayUnit(chosen);
+        const int saved = SaveUnitData();
+        // A refused save keeps the edits, and the combo shows their unit.
+        SetDisplayUnit(saved ? chosen : held);
+        if (!saved) {
+            (void)MessageBox("保存数据失败!", {}, MB_OK | MB_ICONERROR);
+            return;
+        }
     }
     m_nShownMoneyUnit = chosen;
     for (CTable* table : m_tables)

@@ -139,9 +139,13 @@ bool CQuorbinDoc::BeginSum()
     return true;
 }
 
-void CQuorbinDoc::RunCompleteSum(const std::string& code, const std::string& name)
+bool CQuorbinDoc::RunCompleteSum(const std::string& code, const std::string& name)
 {
     CTaskDataReloader reloader(this);
+    if (!reloader.IsAllowed()) {
+        RestoreSumReadOnly();
+        return false;
+    }
     bool present = true;
     if (m_pUnitManager->IsUnitExisted(code.c_str()))
         (void)m_pUnitManager->SetUnitName(code.c_str(), name.c_str());
@@ -155,12 +159,17 @@ void CQuorbinDoc::RunCompleteSum(const std::string& code, const std::string& nam
         if (sum->CompleteSum(code.c_str()))
             FinishSumUnit(code);
     }
+    return true;
 }
 
-void CQuorbinDoc::RunSelectSum(const std::string& code, const std::string& name, bool toSuperior,
+bool CQuorbinDoc::RunSelectSum(const std::string& code, const std::string& name, bool toSuperior,
                                const std::string& kept, const std::set<std::string>& chosen)
 {
     CTaskDataReloader reloader(this);
+    if (!reloader.IsAllowed()) {
+        RestoreSumReadOnly();
+        return false;
+    }
     bool present = true;
     if (m_pUnitManager->IsUnitExisted(code.c_str()))
         (void)m_pUnitManager->SetUnitName(code.c_str(), name.c_str());
@@ -195,6 +204,7 @@ void CQuorbinDoc::RunSelectSum(const std::string& code, const std::string& name,
         SetCurrentUnitKey(code);
         (void)SendToUnitPanes(1127, 0, 0);
     }
+    return true;
 }
 
 void CQuorbinDoc::RunNodeSum(const std::string& node, int adjust, int allLevels)

@@ -167,13 +167,27 @@ void CQuorbinDoc::ClearUnitsData(const std::list<std::string>& keys)
     progress.SetRange(0, static_cast<int>(keys.size()));
     progress.SetStep(1);
     progress.SetStatus("正在清除单位数据... ");
+    bool currentCleared = false;
     for (const std::string& key : keys) {
         for (std::size_t i = 0; i < m_tables.size(); ++i)
             if (!m_tables[i]->IsFaceTable())
                 (void)DeleteTableData(static_cast<int>(i), key);
+        currentCleared = currentCleared || (!key.empty() && key == m_strCurUnitKey);
         (void)progress.StepIt();
     }
     (void)progress.DestroyWindow();
+    // The tables still held the cleared figures: the next save would bring
+    // them back. They are read again, as the batch clear of a table does.
+    if (!currentCleared)
+        return;
+    for (CTable* table : m_tables) {
+        if (table->IsFaceTable())
+            continue;
+        if (ZelkorTable::TableModel* model = table->GetTableModel())
+            (void)model->Load(m_strCurUnitKey.c_str());
+        table->SetTableDataModified(false);
+    }
+    UpdateAllViews(nullptr, 3);
 }
 
 void CQuorbinDoc::GetSelectedUnitKeys(std::list<std::string>& keys)

@@ -146,12 +146,13 @@ int CQuorbinDoc::CheckCoverKeys()
     }
     const std::string nameBefore = m_pUnitManager->GetUnitName(key.c_str());
     const std::string parentBefore = m_pUnitManager->GetParentUnit(key.c_str());
-    (void)SaveTable(0);
+    // A cover that could not be written stays modified for the next save.
+    const int coverSaved = SaveTable(0);
     const std::string name = m_pUnitManager->GetUnitName(key.c_str());
     const std::string parent = m_pUnitManager->GetParentUnit(key.c_str());
     const bool parentChanged = parent != parentBefore;
     if (!keyChanged && !parentChanged && name == nameBefore)
-        return 1;
+        return coverSaved;
     IUnitTreeBuilder* builder = GetUnitTreeBuilder();
     if (keyChanged || parentChanged) {
         ResetUnitTree();
@@ -161,7 +162,7 @@ int CQuorbinDoc::CheckCoverKeys()
             builder->OnUnitNameChanged(key.c_str(), name.c_str());
         (void)SendToUnitPanes(1125, 0, 0);
     }
-    return 1;
+    return coverSaved;
 }
 
 int CQuorbinDoc::SaveNewUnit(CTable* table)
@@ -187,12 +188,10 @@ void CQuorbinDoc::OnSaveUnitData()
     }
     if (!IsAnyTableModified() || (m_strCurUnitKey.empty() && !m_bAddingUnit))
         return;
-    if (m_bAddingUnit) {
-        if (SaveNewUnit(m_pCurTable))
-            m_bAddingUnit = 0;
-    } else if (!SaveCurrentUnit()) {
+    // A unit being added says itself why its cover was refused.
+    const bool adding = m_bAddingUnit != 0;
+    if (!SaveUnitData() && !adding)
         (void)MessageBox("保存数据失败!", {}, MB_OK | MB_ICONERROR);
-    }
     UpdateAllViews(nullptr, 3);
 }
 

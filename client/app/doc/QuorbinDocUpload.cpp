@@ -1,13 +1,14 @@
 // Command 33647 "上报数据(&D)...": the upload wizard over the current
 // database. The database is opened again without the class-item display
 // while the wizard reads it, and with the task's setting afterwards; the
-// edits of the current unit are saved, or the user stays, before anything
-// is closed.
+// edits of the current unit are saved or dropped by the user's word (or the
+// user stays) before anything is closed.
 
 #include "client/app/doc/QuorbinDoc.h"
 
 #include "client/app/doc/TaskDataReloader.h"
 #include "client/app/doc/TaskDocumentHost.h"
+#include "client/app/doc/UnitDataGuard.h"
 #include "platform/ui/MessageSink.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/unit/ITreeNodeBuilder.h"
@@ -15,7 +16,9 @@
 
 void CQuorbinDoc::OnUploadData()
 {
-    if (!SaveModifiedUnit())
+    // Saved or dropped by the user's word: the database closes below.
+    CUnitDataGuard guard(this);
+    if (!guard.IsAllowed())
         return;
     if (!EnterDataMode(m_nMode))
         return;
@@ -39,6 +42,8 @@ void CQuorbinDoc::OnUploadData()
     ClearAllTables();
     (void)SendToUnitPanes(1129, 0, 1);
     CTaskDataReloader reloader(this);
+    if (!reloader.IsAllowed())
+        return;
     std::list<std::string> keys;
     if (IUnitTreeBuilder* builder = GetUnitTreeBuilder()) {
         std::vector<ITreeNodeBuilder::Node*> nodes;

@@ -70,8 +70,9 @@ void CSelSumSchemaSum::Sum()
     for (const SchemaRunNode& entry : order) {
         const std::string code = entry.node->id + "H";
         nodeCodes.insert(code);
-        // A parent that could not be added is no parent: its child hangs at
-        // the root rather than under a unit that does not exist.
+        // A child of a parent that could not be added keeps the parent code
+        // the schema gives, so that it hangs under the parent once that unit
+        // is made.
         const bool exists = m_pUnitManager->IsUnitExisted(code.c_str()) || m_pUnitManager->AddUnit(code.c_str());
         if (!exists) {
             if (refused.insert(code).second)
@@ -79,8 +80,7 @@ void CSelSumSchemaSum::Sum()
             continue;
         }
         (void)m_pUnitManager->SetUnitName(code.c_str(), entry.node->name.c_str());
-        const std::string parent = refused.count(entry.parentCode) ? std::string() : entry.parentCode;
-        (void)m_pUnitManager->SetParentUnit(code.c_str(), parent.c_str());
+        (void)m_pUnitManager->SetParentUnit(code.c_str(), entry.parentCode.c_str());
     }
     if (!refused.empty())
         (void)MessageBox("下列汇总单位不能增加，不参加汇总:" + refusedText);

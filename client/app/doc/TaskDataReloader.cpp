@@ -1,20 +1,25 @@
 #include "client/app/doc/TaskDataReloader.h"
 
 #include "client/app/doc/FhBaseDoc.h"
+#include "platform/ui/MessageSink.h"
 
 CTaskDataReloader::CTaskDataReloader(CFhBaseDoc* document) : m_pDocument(document)
 {
     if (!m_pDocument)
         return;
     // Emptying the tables would drop the edits not yet saved.
-    (void)m_pDocument->SaveAllTables();
+    if (m_pDocument->GetUnitManager() && !m_pDocument->SaveUnitData()) {
+        (void)MessageBox("保存数据失败!", {}, MB_OK | MB_ICONERROR);
+        m_bAllowed = false;
+        return;
+    }
     m_pDocument->ClearAllTables();
     m_pDocument->UpdateAllViews(nullptr, 3);
 }
 
 CTaskDataReloader::~CTaskDataReloader()
 {
-    if (!m_pDocument || m_pDocument->GetCurrentUnitKey().empty())
+    if (!m_pDocument || !m_bAllowed || m_pDocument->GetCurrentUnitKey().empty())
         return;
     (void)m_pDocument->LoadUnitData();
     m_pDocument->UpdateAllViews(nullptr, 1);

@@ -9,8 +9,15 @@ CUnitDataGuard::CUnitDataGuard(CQuorbinDoc* document) : m_pDocument(document)
     // SaveModifiedUnit asks only when a table of the current unit (or of the
     // unit being added) holds edits; 0 means the user cancelled.
     m_bAllowed = m_pDocument->SaveModifiedUnit() != 0;
-    if (m_bAllowed)
-        m_strUnitKey = m_pDocument->GetCurrentUnitKey();
+    if (!m_bAllowed)
+        return;
+    m_strUnitKey = m_pDocument->GetCurrentUnitKey();
+    // Edits still there were let go (No, or going on after a refused save):
+    // the work sees the stored figures, and nothing on the way saves them.
+    if (m_pDocument->IsAnyTableModified()) {
+        m_pDocument->ClearAllTables();
+        (void)m_pDocument->LoadUnitData();
+    }
 }
 
 CUnitDataGuard::~CUnitDataGuard()

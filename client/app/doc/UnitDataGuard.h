@@ -3,8 +3,9 @@
 // The guard around an operation that clears, rebinds or reloads the
 // document's tables without changing the unit (a float-row sort, a build of
 // the unit tree by dictionary, a condition query over the units). Making it
-// asks the document to save or drop the current unit's edits; when the user
-// cancels, IsAllowed is false and the operation must not run. When it goes,
+// asks the document to save or drop the current unit's edits (dropped ones
+// leave the tables at once); when the user cancels, IsAllowed is false and
+// the operation must not run. When it goes,
 // the unit that was current becomes current again with its data loaded from
 // the database and the views are told (hints 1 and 3); without a current
 // unit it only empties the tables.

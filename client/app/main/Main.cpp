@@ -9,6 +9,7 @@
 #include "client/tableviews/InputChildFrame.h"
 #include "client/exchange/QuarneWebService.h"
 #include "platform/ui/qt/ClipboardQt.h"
+#include "platform/ui/qt/ProgramStartUp.h"
 #include "platform/ui/qt/WaitCursorQt.h"
 
 int main(int argc, char** argv)
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     // Qt takes the user's locale for everything; numbers in files, cells and
     // the C formatting functions must keep "." as the decimal point.
     std::setlocale(LC_NUMERIC, "C");
+    StartProgramLook(ProgramKind::ReportClient);
     QtMessageSink messages("报表录入端");
     SetMessageSink(&messages);
     QtWaitCursorSink waitCursor;

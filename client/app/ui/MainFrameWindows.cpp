@@ -120,7 +120,8 @@ QMdiSubWindow* CMainFrame::OpenQueryWindow(unsigned command, unsigned templateId
     if (doc != nullptr && templateId == 509) {
         request.taskPath = doc->GetTaskFilePath();
         request.database = doc->GetDatabaseName();
-        doc->CloseDatabase();
+        if (!doc->CloseDatabase())
+            return nullptr;
         m_bTaskDatabaseClosed = true;
     }
     QWidget* window = nullptr;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <set>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -201,4 +203,32 @@ TEST(PackageFailures, LeaveNoPackageNoWorkFilesAndTheOldPackage)
         EXPECT_EQ(ReadFile(task.out / name), "old package");
         EXPECT_TRUE(task.tmp.Empty()) << name;
     }
+}
+
+TEST(PackageFailures, AFapWhoseXmlCannotBeWrittenSaysSoOnceNamingTheFile)
+{
+    PackageTask task;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{2000, 2000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        RecordingMessageSink sink;
+        const int written = PackageWrite(task, {"110000", "120000", "130000", "140000"}, task.out / "new.fap", 0,
+                                         {"FM", "T01", "T02", "T03"});
+        // "生成上报数据失败：<TMPDIR>/xmlXXXXXX: <reason>"
+        const std::string start = "生成上报数据失败：" + (task.tmp.dir.path / "xml").string();
+        const std::string end = std::string(": ") + std::strerror(EFBIG);
+        const auto texts = sink.Texts();
+        const bool told = texts.size() == 1 && texts[0].rfind(start, 0) == 0 &&
+                          texts[0].size() == start.size() + 6 + end.size() &&
+                          texts[0].compare(texts[0].size() - end.size(), end.size(), end) == 0;
+        _exit(written == 0 && told ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not one message naming the file";
+    EXPECT_FALSE(fs::exists(task.out / "new.fap"));
+    EXPECT_TRUE(task.tmp.Empty());
 }

@@ -89,6 +89,19 @@ TEST(AutoComplete, CallTipsComeFromTheSignatures)
         f.Type(c.typed);
         EXPECT_EQ(f.completion.tips, c.tip ? std::vector<std::string>{c.tip} : std::vector<std::string>{});
     }
+    // One long name before the name typed: the line is read whole.
+    for (const std::size_t length : {4000u, 9000u, 100000u}) {
+        SCOPED_TRACE(length);
+        f.Reset((std::string(length, 'a') + "+").c_str());
+        f.Type("foo(");
+        EXPECT_EQ(f.completion.tips, std::vector<std::string>{"foo(a, b)"});
+        f.Reset((std::string(length, 'a') + " = x.fm").c_str());
+        f.Type(".");
+        EXPECT_TRUE(f.completion.lists.empty()) << "the name is x.fm";
+        f.Reset((std::string(length, 'a') + " = fm").c_str());
+        f.Type(".");
+        EXPECT_EQ(f.completion.lists.size(), 1u);
+    }
 }
 
 TEST(AutoComplete, MemberListsOfTablesAndTextCells)

@@ -183,6 +183,31 @@ TEST(FormulaBrowser, TheCheckReportsEditorLinesAndTheOutputLeadsBack)
     sink.Answer(IDNO);
 }
 
+// The compiler reports a syntax error at the break that ends its line, with
+// the next line's number; only such an error moves up to its own line. An
+// error at the first character after an empty line (the header's, a blank
+// one) stays on its line, and so does the error at the last token of a text
+// without a last line break.
+TEST(FormulaBrowser, OnlyErrorsAtALineEndAreShownOnTheLineTheyEnd)
+{
+    FormulaTask task;
+    RecordingMessageSink sink;
+    Browser b(task, Quarne::FORMULA_NODE_ALL);
+    b.Select(task.doc.GetTableIndex(task.doc.FindTable("T01")));
+    // Lines: 1 header, 2 the formula, 3 blank, 4 the formula, 5 the audit
+    // header, 6 blank, 7 the formula without a line break.
+    for (const char* formula : {"x", "+", "A1 = B1 +"}) {
+        SCOPED_TRACE(formula);
+        b.Type(kCalc + formula + "\r\n\r\n" + formula + "\r\n" + kAudit + "\r\n" + formula);
+        b.View().CheckSyntax();
+        const std::string output = b.Output().GetText();
+        EXPECT_EQ(b.View().GetErrorCount(), 3) << output;
+        for (const char* place : {"T01:运算公式(第2行,", "T01:运算公式(第4行,", "T01:审核公式(第7行,"})
+            EXPECT_NE(output.find(place), std::string::npos) << place << "\n" << output;
+    }
+    sink.Answer(IDNO);
+}
+
 TEST(FormulaBrowser, AnErrorFarDownALongTextKeepsItsFullLineNumber)
 {
     FormulaTask task;

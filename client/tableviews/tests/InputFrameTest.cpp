@@ -47,6 +47,40 @@ TEST(InputFrame, TabsFollowTheModeTheLabelsAndTheAttachmentSwitch)
     EXPECT_EQ(entry.frame->RebuildTableTabs(), 0);
 }
 
+// With only the filled tables shown, a unit without staff loses the staff
+// tab: the grid follows the tab that is selected, and the attachment tab
+// stays selected wherever it moves.
+TEST(InputFrame, TheFilledTablesModeShowsTheTableOfTheSelectedTab)
+{
+    Entry entry;
+    entry.doc.GetInputModesManager()->SetDefaultMode(CInputModesManager::kFilledTables);
+    entry.Pick("110000");
+    ASSERT_EQ(entry.TabTexts(), (std::vector<std::string>{"封面", "资产负债表", "利润表", "职工明细表", "附件"}));
+    ASSERT_EQ(entry.frame->SelectTable(entry.Table("T03")), 1);
+    CZelkorTabCtrl* tabs = entry.frame->GetTabControl();
+
+    entry.Pick("120000");
+    ASSERT_EQ(entry.TabTexts(), (std::vector<std::string>{"封面", "资产负债表", "利润表", "附件"}));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(entry.doc.GetCurrentTable(), entry.doc.GetCoverTable());
+    EXPECT_EQ(entry.View().GetTable(), entry.doc.GetCoverTable());
+
+    // Without the attachment tab the place of the staff tab lies past the end.
+    entry.doc.GetConfig()->SetString("attachment.display", "false");
+    entry.Pick("110000");
+    ASSERT_EQ(entry.frame->SelectTable(entry.Table("T03")), 1);
+    entry.Pick("120000");
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(entry.View().GetTable(), entry.doc.GetCoverTable());
+
+    entry.doc.GetConfig()->SetString("attachment.display", "true");
+    entry.Pick("120000");
+    ASSERT_EQ(entry.frame->SelectTable(nullptr), 1);
+    entry.Pick("110000");
+    ASSERT_EQ(entry.TabTexts().size(), 5u);
+    EXPECT_EQ(tabs->currentIndex(), 4) << "the attachment tab";
+}
+
 TEST(InputFrame, ANewUnitStaysOnTheCoverUntilTheUserLetsIt)
 {
     Entry entry;

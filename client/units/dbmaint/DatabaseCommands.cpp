@@ -7,6 +7,7 @@
 #include "client/app/doc/TaskDataReloader.h"
 #include "client/app/doc/TaskDocumentHost.h"
 #include "client/app/doc/TaskWindowCommands.h"
+#include "client/app/doc/UnitDataGuard.h"
 #include "client/units/dbmaint/DBSelectDlg.h"
 #include "client/units/dbmaint/DBSplitSheet.h"
 #include "client/units/dbmaint/DlgExtractFM.h"
@@ -33,6 +34,8 @@ bool HasCurrentDatabase(CQuorbinDoc& document)
 void OnDatabaseManage(CQuorbinDoc& document)
 {
     CTaskDataReloader reloader(&document);
+    if (!reloader.IsAllowed())
+        return;
     document.LeaveCurrentDatabase();
     CDBSelectDlg dialog;
     dialog.m_pDocument = &document;
@@ -55,6 +58,12 @@ void OnSplitDatabase(CQuorbinDoc& document)
 
 void OnMergeDatabases(CQuorbinDoc& document)
 {
+    // The merge reads other units through the tables: the current unit's
+    // edits are saved or dropped first, and the unit is current again
+    // afterwards.
+    CUnitDataGuard guard(&document);
+    if (!guard.IsAllowed())
+        return;
     document.LeaveCurrentDatabase();
     CSheetDataBaseCombine wizard("合并数据库", &document, 1);
     // A name from the wizard never reaches a path unchecked.
@@ -87,6 +96,10 @@ void OnReceiveData(CQuorbinDoc& document)
     }
     {
         CTaskDataReloader reloader(&document);
+        if (!reloader.IsAllowed()) {
+            (void)progress.DestroyWindow();
+            return;
+        }
         document.LeaveCurrentDatabase();
         (void)wizard.DoModal();
         if (document.ReopenAfterRewrite() && document.GetMode() == 1)
@@ -102,6 +115,8 @@ void OnReorganiseDatabase(CQuorbinDoc& document)
         return;
     }
     CTaskDataReloader reloader(&document);
+    if (!reloader.IsAllowed())
+        return;
     (void)document.SendToUnitPanes(1129, 0, 1);
     (void)document.CloseDatabase();
     document.SetCurrentUnitKey("");

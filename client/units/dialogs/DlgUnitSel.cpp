@@ -11,6 +11,7 @@
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/TaskDocumentHost.h"
+#include "client/app/doc/UnitDataGuard.h"
 #include "client/units/FhCallBackUnitSorter.h"
 #include "client/units/dialogs/DocUnitQuery.h"
 #include "client/units/dialogs/UnitCommands.h"
@@ -180,9 +181,18 @@ void CDlgUnitSel::OnChangeParentcode()
     CQuorbinDoc* document = Document();
     if (node->code.empty() || !document)
         return;
-    document->SetCurrentUnitKey(node->code);
-    // Command 40382 of the document: it asks for the code, refuses cycles
-    // and stores it.
-    UnitCommands::OnChangeParentUnit(*document);
+    {
+        // The command works on the document's current unit: the tree's unit
+        // is made current for it, and the former unit is current again
+        // afterwards with its own figures (its edits saved or dropped first).
+        CUnitDataGuard guard(document);
+        if (!guard.IsAllowed())
+            return;
+        document->SetCurrentUnitKey(node->code);
+        document->ClearAllTables();
+        // Command 40382 of the document: it asks for the code, refuses
+        // cycles and stores it.
+        UnitCommands::OnChangeParentUnit(*document);
+    }
     Rebuild();
 }

@@ -30,8 +30,8 @@ void OnCompleteSum(CQuorbinDoc& document)
     CDlgSum dialog(1);
     document.GetSumUnits(1, dialog.m_vecCodes, dialog.m_vecNames);
     dialog.m_nCodeLength = document.GetUnitManager()->GetKeyLen() - 1;
-    if (dialog.DoModal() == IDOK)
-        document.RunCompleteSum(dialog.m_strCode + "7", dialog.m_strName);
+    if (dialog.DoModal() == IDOK && !document.RunCompleteSum(dialog.m_strCode + "7", dialog.m_strName))
+        return;
     document.RunSumClosingSteps();
 }
 
@@ -57,8 +57,9 @@ void OnSelectSum(CQuorbinDoc& document)
     dialog.m_nCodeLength = document.GetUnitManager()->GetKeyLen() - 1;
     if (dialog.DoModal() == IDOK) {
         const bool toSuperior = dialog.m_bToSuperior != 0;
-        document.RunSelectSum(dialog.m_strCode + (toSuperior ? "9" : "H"), dialog.m_strName, toSuperior,
-                              selection.m_strParentCode, chosen);
+        if (!document.RunSelectSum(dialog.m_strCode + (toSuperior ? "9" : "H"), dialog.m_strName, toSuperior,
+                                   selection.m_strParentCode, chosen))
+            return;
     }
     document.RunSumClosingSteps();
 }
@@ -68,6 +69,10 @@ void OnNodeSum(CQuorbinDoc& document)
     if (!document.BeginSum())
         return;
     CTaskDataReloader reloader(&document);
+    if (!reloader.IsAllowed()) {
+        document.RestoreSumReadOnly();
+        return;
+    }
     MnNodeSumDlg dialog;
     dialog.m_pDocument = &document;
     dialog.m_pUnitTreeBuilder = document.GetUnitTreeBuilder();

@@ -14,6 +14,7 @@
 #include "client/app/doc/SelSumSchema.h"
 #include "client/app/doc/TaskDataReloader.h"
 #include "client/app/doc/TaskWindowCommands.h"
+#include "client/app/doc/UnitDataGuard.h"
 #include "client/units/dialogs/DlgBatchSetParent.h"
 #include "client/units/dialogs/DlgSelectSumSchema.h"
 #include "client/units/dialogs/DlgSetParent.h"
@@ -124,9 +125,14 @@ void OnSelectUnits(CQuorbinDoc& document)
 
 void OnBalanceCalculation(CQuorbinDoc& document)
 {
-    if (!document.EnterDataMode(document.GetMode()) || !document.SaveModifiedUnit())
+    if (!document.EnterDataMode(document.GetMode()))
+        return;
+    CUnitDataGuard guard(&document);
+    if (!guard.IsAllowed())
         return;
     CTaskDataReloader reloader(&document);
+    if (!reloader.IsAllowed())
+        return;
     CDlgUnitSel dialog;
     dialog.builder = document.GetUnitTreeBuilder();
     if (dialog.DoModal() != IDOK || dialog.selUnits.empty())

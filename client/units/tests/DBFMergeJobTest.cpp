@@ -1,5 +1,13 @@
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <fstream>
+#include <iterator>
+#include <set>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -245,4 +253,50 @@ TEST(DatabaseMerge, FloatRowsContinueOnlyAfterNineDigitNumbersAndNeverPastThem)
                 keys.push_back(key);
         EXPECT_EQ(expected, keys);
     }
+}
+
+TEST(DatabaseMerge, AnAttachmentThatCannotBeCopiedWholeFailsTheMergeAndLeavesNoPart)
+{
+    MergeFixture f;
+    f.demo.CopyDatabase("目标");
+    const fs::path from = f.demo.PeriodFolder() / "附件" / "110000";
+    const fs::path into = f.demo.PeriodFolder("目标") / "附件" / "110000";
+    fs::create_directories(from);
+    fs::remove_all(into);
+    const std::string big(1024 * 1024, 'a');
+    std::ofstream(from / "大.bin", std::ios::binary) << big;
+
+    // The copy runs in a child whose files may not grow past 256 KiB.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{256 * 1024, 256 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        RecordingMessageSink sink;
+        const bool merged = f.Merge("演示数据", "目标");
+        const std::string expected = "拷贝附件" + (into / "大.bin").string() + "失败!\n" + std::strerror(EFBIG);
+        ::_exit(!merged && sink.Texts() == std::vector<std::string>{expected} ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure was not reported with its file";
+    // No part of the file, and nothing that a later merge would take for it.
+    const auto names = [](const fs::path& folder) {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    for (const std::string& name : names(into))
+        EXPECT_TRUE(name != "大.bin" && name[0] != '.') << name;
+
+    // What a copy killed before its rename leaves goes with the next copy.
+    std::ofstream(into / ".大.bin.Ab12Cd") << "part";
+    RecordingMessageSink sink;
+    ASSERT_TRUE(f.Merge("演示数据", "目标"));
+    EXPECT_TRUE(sink.Texts().empty());
+    std::ifstream copied(into / "大.bin", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), big);
+    EXPECT_EQ(names(into), names(from));
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/qt/QtFileDialog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QStringList>
@@ -28,13 +29,18 @@ QString QtFileDialogStart(const FileDialogRequest& request)
 
 }  // namespace
 
+QWidget* QtFileDialog::Owner() const
+{
+    return m_pParent ? m_pParent : QApplication::activeWindow();
+}
+
 bool QtFileDialog::Show(const FileDialogRequest& request, std::string& path)
 {
     const QString title = QString::fromStdString(request.title);
     const QString start = QtFileDialogStart(request);
     const QString filter = QtFileDialogFilter(request);
-    const QString chosen = request.open ? QFileDialog::getOpenFileName(m_pParent, title, start, filter)
-                                        : QFileDialog::getSaveFileName(m_pParent, title, start, filter);
+    const QString chosen = request.open ? QFileDialog::getOpenFileName(Owner(), title, start, filter)
+                                        : QFileDialog::getSaveFileName(Owner(), title, start, filter);
     if (chosen.isEmpty())
         return false;
     path = chosen.toStdString();
@@ -43,7 +49,7 @@ bool QtFileDialog::Show(const FileDialogRequest& request, std::string& path)
 
 bool QtFileDialog::ShowFiles(const FileDialogRequest& request, std::vector<std::string>& paths)
 {
-    const QStringList chosen = QFileDialog::getOpenFileNames(m_pParent, QString::fromStdString(request.title),
+    const QStringList chosen = QFileDialog::getOpenFileNames(Owner(), QString::fromStdString(request.title),
                                                              QtFileDialogStart(request), QtFileDialogFilter(request));
     for (const QString& path : chosen)
         paths.push_back(path.toStdString());

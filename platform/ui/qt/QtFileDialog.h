@@ -2,7 +2,8 @@
 
 // The program's file dialog: QFileDialog with the filter of the request.
 // A dialog without a start folder starts in the user's home folder; the
-// process's current folder is never used or changed.
+// process's current folder is never used or changed. Without a parent of
+// its own the dialog opens over the active window.
 
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/qt/UiQtExport.h"
@@ -17,5 +18,7 @@ public:
     void SetParent(QWidget* parent) { m_pParent = parent; }
 
 private:
+    QWidget* Owner() const;
+
     QWidget* m_pParent;
 };

@@ -1,6 +1,9 @@
 #include "asset/commonlib/database/tree/CatalogHelper.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <mysql++/mysql++.h>
 
@@ -159,9 +162,9 @@ void CatalogHelper::GetFilterCodes(Catalog* catalog, FilterCodes& filter, const 
                 continue;
             AddFilterCode(std::string(row[0].data(), row[0].length()), levels, codes);
         }
-        // A text of several statements leaves a result for each: only the
-        // first gives codes, but every one must be read, or each later
-        // statement on the connection fails out of sync.
+        // A procedure's CALL leaves a status result after its rows: every
+        // result must be read, or each later statement on the connection
+        // fails out of sync.
         while (query.more_results())
             query.store_next();
         filter[catalog->name] = std::move(codes);
@@ -198,8 +201,11 @@ void CatalogHelper::GetConditions(const std::string& id, Properties& out)
     std::string include = node->props.GetString("Include", "");
     std::string equal = node->props.GetString("Equal", "");
     if ((include.empty() || equal.empty()) && !node->parentId.empty()) {
-        // An ancestor the builder does not know ends the walk.
-        for (ITreeNodeBuilder::Node* ancestor = m_pBuilder->GetNode(node->parentId.c_str()); ancestor;
+        // An ancestor the builder does not know ends the walk, and so does
+        // one seen before: parents that run in a circle lead nowhere new.
+        std::set<std::string> seen{node->id};
+        for (ITreeNodeBuilder::Node* ancestor = m_pBuilder->GetNode(node->parentId.c_str());
+             ancestor && seen.insert(ancestor->id).second;
              ancestor = ancestor->parentId.empty() ? nullptr : m_pBuilder->GetNode(ancestor->parentId.c_str())) {
             include = ancestor->props.GetString("InheritInclude", "");
             equal = ancestor->props.GetString("InheritEqual", "");
@@ -230,12 +236,17 @@ void CatalogHelper::GetConditions(const std::string& id, Properties& out)
 
 void CatalogHelper::GetChildIDs(const std::string& id, std::vector<std::string>& ids)
 {
-    // Depth first without recursion: a deep dictionary cannot exhaust the stack.
+    // Depth first without recursion: a deep dictionary cannot exhaust the
+    // stack. A node met again (a unit listed below its own descendant) is
+    // walked once.
     const bool dictionary = m_pBuilder->GetBuilderType() == 1;
     std::vector<std::string> pending{id};
+    std::set<std::string> seen;
     while (!pending.empty()) {
         const std::string current = std::move(pending.back());
         pending.pop_back();
+        if (!seen.insert(current).second)
+            continue;
         ITreeNodeBuilder::NodeList children;
         m_pBuilder->GetChildren(current.c_str(), children);
         if (dictionary) {

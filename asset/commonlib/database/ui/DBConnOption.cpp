@@ -167,7 +167,6 @@ void CDBConnOption::OnCbnDropdown()
             mysqlpp::Connection connection(true);
             connection.set_option(new mysqlpp::SetCharsetNameOption("utf8mb4"));
             connection.set_option(new mysqlpp::ConnectTimeoutOption(60));
-            connection.set_option(new mysqlpp::MultiStatementsOption(true));
             try {
                 connection.connect(nullptr, m_strHost.c_str(), m_strUser.c_str(), m_strPassword.c_str(),
                                    static_cast<unsigned>(port));

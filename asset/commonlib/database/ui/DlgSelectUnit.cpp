@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "asset/commonlib/database/AuthorityGuard.h"
 #include "asset/commonlib/database/IUnit.h"
 #include "asset/commonlib/database/tree/UnitTreeBuilder.h"
 #include "asset/commonlib/database/ui/UnitSelTree.h"
@@ -106,10 +107,16 @@ bool CDlgSelectUnit::OnInitDialog()
         w.placeLayout->addWidget(tree);
     }
     m_pTree->SetSelUnitSet(m_pSelUnits);
-    m_pBuilder->Init(m_pUnits, nullptr, nullptr, true);
-    m_pBuilder->Build();
-    m_pTree->Init(m_pBuilder.get(), nullptr);
-    m_pTree->BuildTree();
+    // A unit table that cannot be read shows its error, and the dialog
+    // does not open.
+    const bool built = Authority::Guarded([this] {
+        m_pBuilder->Init(m_pUnits, nullptr, nullptr, true);
+        m_pBuilder->Build();
+        m_pTree->Init(m_pBuilder.get(), nullptr);
+        m_pTree->BuildTree();
+    });
+    if (!built)
+        return false;
     OnBnClickedSelAll();
     return true;
 }
@@ -146,16 +153,17 @@ void CDlgSelectUnit::OnBnClickedSelAll()
     QTreeWidget* tree = m_pTree->GetWindow();
     if (!tree)
         return;
+    // The units are read before anything is ticked: when the table cannot
+    // be read, its error is shown and nothing changes.
+    std::vector<int> all;
+    if (m_pSelUnits && m_pUnits && !Authority::Guarded([this, &all] { m_pUnits->GetAllUnits(all); }))
+        return;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         SetItemStateImage(tree->topLevelItem(i), 2, true);
     if (!m_pSelUnits)
         return;
-    if (m_pUnits) {
-        std::vector<int> all;
-        m_pUnits->GetAllUnits(all);
-        for (int id : all)
-            m_pSelUnits->insert(std::to_string(id));
-    }
+    for (int id : all)
+        m_pSelUnits->insert(std::to_string(id));
     if (m_pBuilder->GetNode("0"))
         m_pSelUnits->insert("0");
 }
@@ -179,10 +187,15 @@ void CDlgSelectUnit::SelectSubNodes(bool recursive)
         MessageBox("请选择节点.", {}, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    SetItemStateImage(item, 2, recursive);
+    // As for 全选: read first, so that an error changes nothing.
+    std::set<std::string> found;
     const ITreeNodeBuilder::Node* node = CNodeTreeCtrl::ItemNode(item);
-    if (m_pSelUnits && node)
-        GetChildUnits(std::atoi(node->id.c_str()), m_pSelUnits, recursive);
+    if (m_pSelUnits && node &&
+        !Authority::Guarded([&] { GetChildUnits(std::atoi(node->id.c_str()), &found, recursive); }))
+        return;
+    SetItemStateImage(item, 2, recursive);
+    if (m_pSelUnits)
+        m_pSelUnits->insert(found.begin(), found.end());
 }
 
 void CDlgSelectUnit::OnBnClickedSelDirectSubNode()

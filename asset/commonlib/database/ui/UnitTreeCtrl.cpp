@@ -274,13 +274,29 @@ int CUnitTreeCtrl::SelectOneItem(const char* code)
     QTreeWidget* tree = GetWindow();
     if (!tree)
         return 0;
-    std::string target = code ? code : "";
+    auto select = [&](QTreeWidgetItem* item) {
+        EnsureChildItenInserted(item);
+        ++m_nUpdating;
+        tree->setCurrentItem(item);
+        --m_nUpdating;
+        tree->scrollToItem(item);
+        return 1;
+    };
+    const std::string target = code ? code : "";
+    QTreeWidgetItem* current = tree->currentItem();
     if (target.empty()) {
+        // The first top-level item, which is the inventory when it is shown:
+        // its code of zeros is one the walk below never finds.
         if (tree->topLevelItemCount() == 0)
             return 0;
-        target = ItemCode(tree->topLevelItem(0));
+        QTreeWidgetItem* first = tree->topLevelItem(0);
+        if (current == first) {
+            tree->scrollToItem(current);
+            return 1;
+        }
+        return select(first);
     }
-    if (QTreeWidgetItem* current = tree->currentItem(); current && ItemCode(current) == target) {
+    if (current && ItemCode(current) == target) {
         tree->scrollToItem(current);
         return 1;
     }
@@ -301,14 +317,8 @@ int CUnitTreeCtrl::SelectOneItem(const char* code)
             ++index;
             continue;
         }
-        if (UnitTreeStartsWith(text, whole)) {
-            EnsureChildItenInserted(item);
-            ++m_nUpdating;
-            tree->setCurrentItem(item);
-            --m_nUpdating;
-            tree->scrollToItem(item);
-            return 1;
-        }
+        if (UnitTreeStartsWith(text, whole))
+            return select(item);
         ExpandItem(item);
         parent = item;
         n += 2;

@@ -84,7 +84,9 @@ TEST(SelSumSchemaSumTest, CreatesAggregateUnitsAndSumsTheMembers)
     EXPECT_EQ(0, demo.Units().IsUnitExisted("1000H"));
 }
 
-TEST(SelSumSchemaSumTest, ARefusedParentIsNeitherNamedNorSummedNorAParent)
+// The child keeps the parent code the schema gives, so that it hangs under
+// the parent once that unit is made.
+TEST(SelSumSchemaSumTest, ARefusedParentIsNeitherNamedNorSummedButKeepsItsChild)
 {
     DemoDocument demo;
     auto schema = demo.UseSchema(kRunSchema);
@@ -94,7 +96,7 @@ TEST(SelSumSchemaSumTest, ARefusedParentIsNeitherNamedNorSummedNorAParent)
     CSelSumSchemaSum run(schema.get(), &units, &sum, demo.doc.GetScriptDataSource(), demo.doc.GetScriptEngine());
     run.Sum();
     EXPECT_EQ(0, demo.Units().IsUnitExisted("10001H"));
-    EXPECT_EQ("", demo.Units().GetParentUnit("10003H"));
+    EXPECT_EQ("10001H", demo.Units().GetParentUnit("10003H"));
     EXPECT_EQ((std::vector<std::string>{"10002H:130000", "10003H:110000"}), sum.sums);
     EXPECT_EQ((std::vector<std::string>{"下列汇总单位不能增加，不参加汇总:\n10001H\n1000H"}), demo.sink.Texts());
 }

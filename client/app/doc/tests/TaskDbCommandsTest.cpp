@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "client/app/doc/tests/TaskCommandsSupport.h"
+#include "dbf/Database.h"
+#include "platform/fs/FolderSwap.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/tasktime/TaskTimeManager.h"
@@ -226,4 +228,102 @@ TEST(TaskDbCommands, SortCellIsChosenOnACopyOfTheCoverAndKeptInTheSettings)
     reread.Attach(task.doc.GetConfig()->GetFileName().c_str());
     EXPECT_EQ(reread.GetString("sortUnitTreeByDBName", ""), "DWMC");
     EXPECT_EQ(reread.GetString("sortUnitTreeAscend", ""), "false");
+}
+
+namespace {
+
+void DbCommandsKillNow() { ::raise(SIGKILL); }
+
+// Every record of every keyed table of the folder, by table and key, with
+// its fields as text.
+std::map<std::string, std::map<std::string, std::vector<std::string>>> DbCommandsRecords(const fs::path& folder)
+{
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> tables;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string file = entry.path().filename().string();
+        if (file.size() <= 6 || file.compare(file.size() - 6, 6, "_0.dbf") != 0)
+            continue;
+        const std::string name = file.substr(0, file.size() - 6);
+        MnDatabase table;
+        if (!table.Open(folder.string().c_str(), name.c_str())) {
+            ADD_FAILURE() << "cannot open " << folder << "/" << name;
+            continue;
+        }
+        auto& records = tables[name];
+        for (bool more = table.MoveFirst(); more && !table.IsEOF(); more = table.MoveNext()) {
+            auto& fields = records[table.Key()];
+            for (int i = 0; i < table.GetFieldCount(); ++i) {
+                DBASE_FIELD field;
+                (void)table.GetFieldInfo(i, field);
+                std::string text;
+                if (field.type == 'B') {
+                    double number = 0;
+                    (void)table.GetFieldValue(i, number);
+                    text = std::to_string(number);
+                } else {
+                    (void)table.GetFieldValue(i, text);
+                }
+                fields.push_back(text);
+            }
+        }
+        (void)table.Close();
+    }
+    return tables;
+}
+
+}  // namespace
+
+TEST(TaskDbCommands, AKillDuringTheSwapLeavesAWholePeriodThatTheNextOpenShows)
+{
+    struct Case {
+        bool exchange;        // the file system exchanges two folders in one step
+        bool previousShown;   // what the period holds after the kill
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        CommandTask task;
+        task.Show("110000");
+        ASSERT_GE(task.doc.FindTable("T01")->SetCellValue(1, 2, "555"), 0);
+        task.doc.FindTable("T01")->SetTableDataModified(true);
+        ASSERT_EQ(task.doc.SaveAllTables(), 1);
+        const std::string current = Folder(task, task.doc.GetCurTaskTime());
+        const std::string previous = Folder(task, task.doc.GetPreviousTaskTime().get());
+        fs::create_directories(current + "/附件/110000");
+        fs::create_directories(previous + "/附件/110000");
+        std::ofstream(current + "/附件/110000/说明.txt") << "current";
+        std::ofstream(previous + "/附件/110000/说明.txt") << "previous";
+        // The tables are read while no document holds them open.
+        ASSERT_EQ(task.doc.CloseDatabase(), 1);
+        const auto before = DbCommandsRecords(current);
+        const auto after = DbCommandsRecords(previous);
+        ASSERT_FALSE(before.empty());
+        ASSERT_NE(before, after);
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FolderSwap::SetTestHook(DbCommandsKillNow, c.exchange);
+            task.sink.Answer(IDYES);
+            task.doc.OnExtractLastPeriod();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.exchange;
+
+        // The next open of the task shows one whole period.
+        DocTest::RecordingHost host;
+        CQuorbinDoc reopened;
+        reopened.SetHost(&host);
+        ASSERT_TRUE(reopened.OnOpenTask(task.demo.Task()));
+        ASSERT_EQ(reopened.EnterDataMode(reopened.GetMode()), 1);
+        EXPECT_FALSE(fs::exists(current + ".old")) << c.exchange;
+        reopened.SetCurrentUnitKey("110000");
+        reopened.ClearAllTables();
+        ASSERT_EQ(reopened.LoadUnitData(), 1);
+        EXPECT_EQ(std::stod("0" + reopened.FindTable("T01")->GetCellValue(1, 2)), c.previousShown ? 100 : 555)
+            << c.exchange;
+        reopened.OnCloseDocument();
+        EXPECT_EQ(DbCommandsRecords(current), c.previousShown ? after : before) << c.exchange;
+        EXPECT_EQ(DbCommandsFileBytes(current + "/附件/110000/说明.txt"), c.previousShown ? "previous" : "current");
+    }
 }

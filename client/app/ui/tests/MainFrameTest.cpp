@@ -86,7 +86,11 @@ public:
     std::string GetPeriodText() const override { return "2026年"; }
     std::string GetTaskFolder() const override { return folder; }
     std::string GetDatabaseName() const override { return "2026"; }
-    void CloseDatabase() override { log.push_back("CloseDatabase"); }
+    bool CloseDatabase() override
+    {
+        log.push_back("CloseDatabase");
+        return true;
+    }
     bool reopens = true;
     bool ReopenDatabase() override
     {

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "client/units/dialogs/DlgUnitSel.h"
 #include "client/units/dialogs/DlgBatchSetParent.h"
 #include "client/units/dialogs/DlgSetParent.h"
+#include "client/units/dialogs/GbkLineEdit.h"
 #include "platform/ui/MessageSink.h"
 
 using DbMaintTest::Click;
@@ -37,6 +39,33 @@ TEST(SetParentDialog, KeepsTenGbkBytesAndReturnsTheText)
     EXPECT_EQ(preset, "100009");
     EXPECT_EQ(kept, "演示集团单");
     EXPECT_EQ(dialog.m_strText, "演示集团单");
+}
+
+// Typing or pasting into a field whose GBK bytes are used up is refused: the
+// text and the caret stay as they were.
+TEST(GbkLineEdit, AnEditPastTheLimitIsRefusedWhole)
+{
+    QLineEdit edit;
+    LimitGbkLength(&edit, 10);
+    edit.setText(QString::fromUtf8("甲乙丙丁戊"));
+    edit.setCursorPosition(2);
+    QTest::keyClicks(&edit, "A");
+    EXPECT_EQ(edit.text().toStdString(), "甲乙丙丁戊");
+    EXPECT_EQ(edit.cursorPosition(), 2);
+    edit.insert(QStringLiteral("B"));
+    EXPECT_EQ(edit.text().toStdString(), "甲乙丙丁戊") << "a paste";
+
+    // With room for one byte a Chinese character is refused, a letter taken.
+    edit.setText(QString::fromUtf8("甲乙丙丁1"));
+    edit.setCursorPosition(0);
+    edit.insert(QString::fromUtf8("己"));
+    EXPECT_EQ(edit.text().toStdString(), "甲乙丙丁1");
+    EXPECT_EQ(edit.cursorPosition(), 0);
+    QTest::keyClicks(&edit, "x");
+    EXPECT_EQ(edit.text().toStdString(), "x甲乙丙丁1");
+    QTest::keyClicks(&edit, "y");
+    EXPECT_EQ(edit.text().toStdString(), "x甲乙丙丁1");
+    EXPECT_EQ(edit.cursorPosition(), 1);
 }
 
 TEST(SetParentDialog, OtherCaptionsAndCancelLeaveTheText)

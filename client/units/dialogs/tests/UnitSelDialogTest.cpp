@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "client/units/dbmaint/tests/DbMaintTestSupport.h"
+#include "client/units/dialogs/DlgSetParent.h"
 #include "client/units/dialogs/DlgUnitSel.h"
 #include "client/app/doc/tests/UnitBuilderFixture.h"
 #include "platform/ui/qt/FindReplaceDialog.h"
@@ -295,4 +296,92 @@ TEST(UnitSelDialog, TheGeneratorsConditionIsAddedOnceAndTheUnitComesBack)
     EXPECT_FALSE(s.demo.doc.FindTable("T02")->IsDesignMode());
     EXPECT_EQ(s.demo.doc.GetCurrentUnitKey(), "110000");
     EXPECT_EQ(s.Profit(), "50");
+}
+
+namespace {
+
+int MoveUnderThirdUnit(CDlgSetParent& dialog)
+{
+    dialog.m_strText = "130000";
+    return IDOK;
+}
+
+// A figure of the tables; an empty cell is 0.
+double Figure(const std::string& text)
+{
+    return text.empty() ? 0 : std::stod(text);
+}
+
+// 货币资金 期末数 of the unit as stored, read through a fresh load.
+double StoredCash(CQuorbinDoc& doc, const std::string& key)
+{
+    const std::string current = doc.GetCurrentUnitKey();
+    doc.SetCurrentUnitKey(key);
+    doc.ClearAllTables();
+    (void)doc.LoadUnitData();
+    const double value = Figure(doc.FindTable("T01")->GetCellValue(1, 2));
+    doc.SetCurrentUnitKey(current);
+    doc.ClearAllTables();
+    (void)doc.LoadUnitData();
+    return value;
+}
+
+}  // namespace
+
+// The parent code of the tree's unit changes; the unit that was current is
+// current again with its own figures, so the next save writes them there.
+TEST(UnitSelDialog, TheParentCodeButtonLeavesTheFormerUnitCurrent)
+{
+    UnitSelDemo s;
+    CQuorbinDoc& doc = s.demo.doc;
+    CTable* balance = doc.FindTable("T01");
+    ASSERT_EQ(Figure(balance->GetCellValue(1, 2)), 100);
+    CDlgSetParent::s_pRunner = MoveUnderThirdUnit;
+    WhenModal([&](QWidget* w) {
+        Find<QTabBar>(w, "1356")->setCurrentIndex(1);
+        MakeTreeCurrent(w, "120000");
+        Click(w, "1520");
+        Click(w, "1");
+    });
+    EXPECT_EQ(s.dialog.DoModal(), IDOK);
+    CDlgSetParent::s_pRunner = nullptr;
+    EXPECT_TRUE(s.demo.sink.Texts().empty()) << s.demo.sink.Texts().front();
+    EXPECT_EQ(s.demo.Units().GetParentUnit("120000"), "130000");
+    EXPECT_EQ(doc.GetCurrentUnitKey(), "110000");
+    EXPECT_EQ(Figure(balance->GetCellValue(1, 2)), 100);
+
+    ASSERT_GE(balance->SetCellValue(2, 2, "51"), 0);
+    balance->SetTableDataModified(true);
+    doc.OnSaveUnitData();
+    EXPECT_EQ(StoredCash(doc, "120000"), 80);
+    EXPECT_EQ(StoredCash(doc, "110000"), 100);
+    EXPECT_EQ(Figure(doc.FindTable("T01")->GetCellValue(2, 2)), 51);
+}
+
+// Clearing the current unit's data empties its tables: nothing of the
+// cleared figures is saved back with the next edit.
+TEST(UnitSelDialog, ClearingTheCurrentUnitEmptiesItsTables)
+{
+    UnitSelDemo s;
+    CQuorbinDoc& doc = s.demo.doc;
+    CTable* balance = doc.FindTable("T01");
+    ASSERT_EQ(Figure(balance->GetCellValue(1, 2)), 100);
+    ASSERT_EQ(s.Profit(), "50");
+    s.dialog.m_setSelUnits = {"110000"};
+    s.demo.sink.Answer(IDYES);
+    s.dialog.OnBtnClearData();
+    const std::vector<std::string> asked = {"数据清除后将不能恢复!!\n\n你确实要清除选择的1个单位的数据吗?",
+                                            "数据清除成功!"};
+    EXPECT_EQ(s.demo.sink.Texts(), asked);
+    EXPECT_EQ(Figure(balance->GetCellValue(1, 2)), 0);
+    EXPECT_FALSE(balance->GetTableDataModified());
+
+    ASSERT_GE(balance->SetCellValue(2, 2, "51"), 0);
+    balance->SetTableDataModified(true);
+    doc.OnSaveUnitData();
+    EXPECT_EQ(StoredCash(doc, "110000"), 0);
+    EXPECT_EQ(Figure(doc.FindTable("T01")->GetCellValue(2, 2)), 51);
+    EXPECT_EQ(StoredCash(doc, "120000"), 80);
+    // The cover, and with it the unit, stays.
+    EXPECT_EQ(s.demo.Units().GetUnitName("110000"), "第一分公司");
 }

@@ -1,0 +1,17 @@
+#include "asset/host/CardMenus.h"
+
+#include "asset/host/CardCommands.h"
+#include "asset/host/CardWindow.h"
+#include "asset/host/QueryMainWindow.h"
+#include "asset/host/UnitCommands.h"
+
+namespace AssetHost {
+
+void InstallCardMenus(CCardWindow& card)
+{
+    new CCardCommands(card);  // owned by the card
+    InstallUnitCommands(&card);
+    InstallQueryCommands(&card);
+}
+
+}  // namespace AssetHost

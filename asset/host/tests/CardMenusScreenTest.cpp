@@ -1,0 +1,160 @@
+// The card window as scripts/run-asset shows it at 1024 x 768: one menu bar
+// holding the menus of every package (编辑, 窗口风格, 工具, 单位, 设备盘点,
+// 查询(&Q)), from which the user reaches the inventory and the query
+// window; and the card saved through 编辑 → 另存为... as text, CSV and an
+// XML book, with the reason shown when the file cannot be written.
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "DemoHome.h"
+#include "ScreenSupport.h"
+#include "asset/common/CommonApp.h"
+#include "asset/host/CardMenus.h"
+#include "asset/host/CardWindow.h"
+#include "asset/host/InventoryWindow.h"
+#include "asset/host/QueryMainWindow.h"
+#include "platform/testsupport/TestSupport.h"
+#include "platform/text/Text.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageSink.h"
+
+namespace {
+
+using AssetHostTest::DemoTest;
+using AssetHostTest::ScreenApp;
+
+class CardMenusScreenTest : public DemoTest {
+protected:
+    void SetUp() override
+    {
+        ScreenApp();
+        DemoTest::SetUp();
+    }
+
+    static QAction* MenuBarItem(QMenuBar* bar, const QString& title)
+    {
+        for (QAction* action : bar->actions())
+            if (action->text() == title)
+                return action;
+        return nullptr;
+    }
+
+    template <typename Window>
+    static Window* ShownTopLevel()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = dynamic_cast<Window*>(widget); window && window->isVisible())
+                return window;
+        return nullptr;
+    }
+};
+
+TEST_F(CardMenusScreenTest, EveryPackagesMenuStaysAndReachesTheInventoryAndTheQueries)
+{
+    RecordingMessageSink sink;
+    CCommonApp app;
+    ASSERT_TRUE(app.InitInstance({"AssetHost", "--card=设备卡片", Launch()}));
+    {
+        CCardWindow window;
+        ASSERT_TRUE(window.Open("设备卡片"));
+        AssetHost::InstallCardMenus(window);
+        window.resize(1024, 768);
+        window.move(0, 0);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        const QList<QMenuBar*> bars = window.findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(bars.size(), 1) << "a second bar hides the first";
+        QMenuBar* bar = bars.front();
+        EXPECT_EQ(window.layout()->menuBar(), bar);
+        QStringList titles;
+        for (QAction* action : bar->actions())
+            titles << action->text();
+        EXPECT_EQ(titles, (QStringList{QStringLiteral("编辑"), QStringLiteral("窗口风格"), QStringLiteral("工具"),
+                                       QStringLiteral("单位"), QStringLiteral("设备盘点"),
+                                       QStringLiteral("查询(&Q)")}));
+        const QImage shot = window.grab().toImage();
+        ASSERT_EQ(shot.size(), QSize(1024, 768));
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->geometry().top(), 0);
+        for (QAction* action : bar->actions())
+            EXPECT_FALSE(bar->actionGeometry(action).isEmpty()) << action->text().toStdString();
+
+        // 设备盘点 opens the inventory records beside the card.
+        QAction* inventory = MenuBarItem(bar, QStringLiteral("设备盘点"));
+        ASSERT_NE(inventory, nullptr);
+        inventory->trigger();
+        auto* records = ShownTopLevel<CInventoryWindow>();
+        ASSERT_NE(records, nullptr);
+        EXPECT_EQ(records->windowTitle(), QStringLiteral("设备盘点"));
+        EXPECT_NE(records->GetTable(), nullptr);
+        records->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // 查询(&Q) → 统计查询... opens the query window of type "0".
+        QAction* queries = MenuBarItem(bar, QStringLiteral("查询(&Q)"));
+        ASSERT_NE(queries, nullptr);
+        ASSERT_NE(queries->menu(), nullptr);
+        QAction* open = nullptr;
+        for (QAction* item : queries->menu()->actions())
+            if (item->text() == QStringLiteral("统计查询..."))
+                open = item;
+        ASSERT_NE(open, nullptr);
+        open->trigger();
+        auto* host = ShownTopLevel<AssetHost::CQueryMainWindow>();
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(host->GetMdiArea()->subWindowList().size(), 1);
+        host->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{});
+    app.ExitInstance();
+}
+
+TEST_F(CardMenusScreenTest, SaveAsWritesTextCsvAndABookOrSaysWhyNot)
+{
+    RecordingMessageSink sink;
+    RecordingFileDialog dialogs;
+    CCommonApp app;
+    ASSERT_TRUE(app.InitInstance({"AssetHost", "--card=设备卡片", Launch()}));
+    {
+        CCardWindow window;
+        ASSERT_TRUE(window.Open("设备卡片"));
+        AssetHost::InstallCardMenus(window);
+        window.resize(1024, 768);
+        window.show();
+        QAction* saveAs = window.findChild<QAction*>(QString::fromUtf8("另存为..."));
+        ASSERT_NE(saveAs, nullptr);
+
+        const std::string text = home / "card.txt";
+        const std::string csv = home / "card.csv";
+        const std::string book = home / "card.xml";
+        const std::string lost = home / "missing/card.csv";
+        for (const std::string& path : {text, csv, book, lost}) {
+            dialogs.Answer(path);
+            saveAs->trigger();
+        }
+        ASSERT_EQ(dialogs.Requests().size(), 4u);
+        EXPECT_EQ(dialogs.Requests()[0].defaultExt, "xlsx");
+        const std::string lines = Text::GbkToUtf8(ZkTest::ReadFile(text));
+        EXPECT_EQ(lines.substr(0, lines.find("\r\n")), "设备编号\tSB0001");
+        EXPECT_NE(Text::GbkToUtf8(ZkTest::ReadFile(csv)).find("原值,6000"), std::string::npos);
+        const std::string xml = ZkTest::ReadFile(book);
+        EXPECT_NE(xml.find("ZelkorBook"), std::string::npos);
+        EXPECT_NE(Text::GbkToUtf8(xml).find("设备卡片"), std::string::npos);
+        EXPECT_EQ(sink.Texts(), std::vector<std::string>{"不能打开文件:" + lost});
+    }
+    app.ExitInstance();
+}
+
+}  // namespace

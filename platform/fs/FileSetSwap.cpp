@@ -1,0 +1,240 @@
+#include "platform/fs/FileSetSwap.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+#include "platform/fs/TempLeftovers.h"
+
+namespace FileSetSwap {
+namespace {
+
+void (*g_setSwapHook)() = nullptr;
+
+void SetSwapStep()
+{
+    if (g_setSwapHook)
+        g_setSwapHook();
+}
+
+std::string SetSwapError(const std::string& path, int error) { return path + ": " + std::strerror(error); }
+
+std::string SetSwapFileName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folder's entries are on disk, not only in memory.
+void SetSwapSyncFolder(int dirFd) { (void)::fsync(dirFd); }
+
+bool SetSwapIsMarkerThere(int dirFd)
+{
+    struct stat st {};
+    return ::fstatat(dirFd, CommitMarker, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
+// The staged files of the folder, by their names.
+std::vector<std::string> SetSwapStagedNames(int dirFd)
+{
+    std::vector<std::string> names;
+    const int copy = ::dup(dirFd);
+    if (copy < 0)
+        return names;
+    DIR* dir = ::fdopendir(copy);
+    if (!dir) {
+        ::close(copy);
+        return names;
+    }
+    ::rewinddir(dir);
+    while (const dirent* entry = ::readdir(dir))
+        if (TempLeftovers::HasTempEnding(entry->d_name, TempLeftovers::PackEnding))
+            names.push_back(entry->d_name);
+    ::closedir(dir);
+    return names;
+}
+
+// Renames every staged regular file over the file it stands for; false when
+// one could not be renamed.
+bool SetSwapRollForward(int dirFd)
+{
+    bool whole = true;
+    const std::size_t ending = std::strlen(TempLeftovers::PackEnding);
+    for (const std::string& staged : SetSwapStagedNames(dirFd)) {
+        struct stat st {};
+        if (::fstatat(dirFd, staged.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const std::string name = staged.substr(0, staged.size() - ending);
+        if (::renameat(dirFd, staged.c_str(), dirFd, name.c_str()) != 0)
+            whole = false;
+    }
+    return whole;
+}
+
+// Copies the source into a new file of the folder (open as dirFd), flushed,
+// and keeps it open and locked (the descriptor goes to fd).
+bool SetSwapStage(int dirFd, const std::string& folder, const std::string& source, const std::string& staged, int& fd,
+                  std::string& error)
+{
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (in < 0 || ::fstat(in, &st) != 0) {
+        error = SetSwapError(source, errno);
+        if (in >= 0)
+            ::close(in);
+        return false;
+    }
+    fd = ::openat(dirFd, staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777);
+    if (fd < 0) {
+        error = SetSwapError(folder + "/" + staged, errno);
+        ::close(in);
+        return false;
+    }
+    bool ok = ::flock(fd, LOCK_EX) == 0;
+    char buffer[64 * 1024];
+    while (ok) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = SetSwapError(source, errno);
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        for (ssize_t done = 0; ok && done < got;) {
+            const ssize_t put = ::write(fd, buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                error = SetSwapError(folder + "/" + staged, put < 0 ? errno : EIO);
+                ok = false;
+            } else {
+                done += put;
+            }
+        }
+    }
+    if (ok && ::fsync(fd) != 0) {
+        error = SetSwapError(folder + "/" + staged, errno);
+        ok = false;
+    }
+    ::close(in);
+    return ok;
+}
+
+}  // namespace
+
+bool Replace(const std::string& folder, const std::vector<std::string>& files, std::string& error)
+{
+    Recover(folder);
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        error = SetSwapError(folder, errno);
+        return false;
+    }
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (const std::string& file : files) {
+        const std::string name = SetSwapFileName(file);
+        if (name.empty() || name == "." || name == ".." || name == CommitMarker || !seen.insert(name).second) {
+            error = SetSwapError(file, EINVAL);
+            ::close(dirFd);
+            return false;
+        }
+        names.push_back(name);
+    }
+
+    // Staged files stay open, so that their locks keep another open of the
+    // folder from taking them for leftovers.
+    std::vector<int> held;
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < files.size(); ++i) {
+        int fd = -1;
+        const std::string staged = names[i] + TempLeftovers::PackEnding;
+        ok = SetSwapStage(dirFd, folder, files[i], staged, fd, error);
+        if (fd >= 0) {
+            held.push_back(fd);
+            if (!ok)
+                ::unlinkat(dirFd, staged.c_str(), 0);
+        }
+    }
+    auto release = [&held] {
+        for (const int fd : held)
+            ::close(fd);
+    };
+    auto unstage = [&] {
+        for (std::size_t i = 0; i < held.size(); ++i)
+            ::unlinkat(dirFd, (names[i] + TempLeftovers::PackEnding).c_str(), 0);
+    };
+    if (!ok) {
+        unstage();
+        release();
+        ::close(dirFd);
+        return false;
+    }
+    SetSwapSyncFolder(dirFd);
+
+    SetSwapStep();
+    const int marker = ::openat(dirFd, CommitMarker, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (marker < 0 || ::fsync(marker) != 0) {
+        error = SetSwapError(folder + "/" + CommitMarker, errno);
+        if (marker >= 0) {
+            ::close(marker);
+            ::unlinkat(dirFd, CommitMarker, 0);
+        }
+        unstage();
+        release();
+        ::close(dirFd);
+        return false;
+    }
+    ::close(marker);
+    SetSwapSyncFolder(dirFd);
+
+    // Committed: from here on only forward.
+    for (const std::string& name : names) {
+        SetSwapStep();
+        if (::renameat(dirFd, (name + TempLeftovers::PackEnding).c_str(), dirFd, name.c_str()) != 0) {
+            error = SetSwapError(folder + "/" + name, errno);
+            ok = false;
+            break;
+        }
+    }
+    SetSwapSyncFolder(dirFd);
+    if (ok) {
+        SetSwapStep();
+        ::unlinkat(dirFd, CommitMarker, 0);
+        SetSwapSyncFolder(dirFd);
+    }
+    release();
+    ::close(dirFd);
+    return ok;
+}
+
+void Recover(const std::string& folder)
+{
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    if (SetSwapIsMarkerThere(dirFd)) {
+        const bool whole = SetSwapRollForward(dirFd);
+        SetSwapSyncFolder(dirFd);
+        if (whole) {
+            ::unlinkat(dirFd, CommitMarker, 0);
+            SetSwapSyncFolder(dirFd);
+        }
+    } else {
+        TempLeftovers::RemoveEnding(folder, TempLeftovers::PackEnding);
+    }
+    ::close(dirFd);
+}
+
+void SetTestHook(void (*hook)()) { g_setSwapHook = hook; }
+
+}  // namespace FileSetSwap

@@ -1,0 +1,39 @@
+#pragma once
+
+// Replacing several files of one folder that belong together (a table's
+// description, data, memo and index files) as one step. The new files are
+// staged beside the old ones under their own names with the pack's ending
+// (TempLeftovers::PackEnding) and flushed; then a commit marker is made in
+// the folder, and from that moment the new set counts. The staged files are
+// renamed over the old ones and the marker goes. Recover, which every open
+// of the folder runs first, completes a replacement that had committed when
+// it was cut short and removes the staged files of one that had not, so a
+// kill at any moment leaves the whole old set or the whole new set.
+
+#include <string>
+#include <vector>
+
+#include "platform/Export.h"
+
+namespace FileSetSwap {
+
+// The commit marker in the folder: an empty file.
+inline constexpr const char* CommitMarker = "packset.commit";
+
+// Puts copies of the files (paths in any folder) into the folder under
+// their file names, in place of the files of those names. False, with
+// "<file>: <reason>" in error, when a file cannot be staged or the marker
+// cannot be made: nothing was renamed and the old set is whole. A rename
+// that fails after the commit also gives false; the next Recover then
+// completes the replacement.
+PLATFORM_API bool Replace(const std::string& folder, const std::vector<std::string>& files, std::string& error);
+
+// Completes a committed replacement of the folder that was cut short, or
+// removes the staged files of one that had not committed.
+PLATFORM_API void Recover(const std::string& folder);
+
+// For tests: the hook runs before the commit, before each rename and before
+// the marker is removed.
+PLATFORM_API void SetTestHook(void (*hook)());
+
+}  // namespace FileSetSwap
