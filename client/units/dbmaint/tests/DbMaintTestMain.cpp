@@ -1,6 +1,7 @@
 // One application object for the whole program, destroyed at its end so
 // that Qt lets go of its font caches before the leak check; and the task
-// commands of the database tools installed as the program installs them.
+// commands of the units' room (its dialogs and database tools) installed
+// as the program installs them.
 
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "client/units/dbmaint/DatabaseCommands.h"
+#include "client/units/dialogs/UnitCommands.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ public:
         static char* argv[] = {name, nullptr};
         m_pApp = std::make_unique<QApplication>(argc, argv);
         DatabaseCommands::Install();
+        UnitCommands::Install();
     }
     void TearDown() override { m_pApp.reset(); }
 
