@@ -15,7 +15,7 @@
 #include "client/app/demo/DemoTask.h"
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/units/DBFMergeJob.h"
-#include "client/units/DBFPackup.h"
+#include "client/app/doc/DBFPackup.h"
 #include "client/units/UnitMergeChoices.h"
 #include "dbf/Database.h"
 #include "platform/text/Format.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/BenchStats.h"
-#include "client/app/ui/CommandBarTables.h"
+#include "client/tableviews/CommandBarTables.h"
 #include "client/app/ui/MainFrame.h"
 #include "platform/ui/qt/CommandRouter.h"
 

@@ -12,7 +12,7 @@
 #include "client/analysis/DesignQueryDoc.h"
 #include "client/analysis/QueryResultDoc.h"
 #include "client/analysis/QueryView.h"
-#include "client/app/ui/MainFrame.h"
+#include "client/tableviews/ViewFrameHost.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "report/ui/FoldTreeCtrl.h"
@@ -107,7 +107,7 @@ long CQueryChildFrame::RunDesign(CDesignQueryDoc& design)
 
 CFoldTreeCtrl* CQueryChildFrame::GetResultsTree() const
 {
-    CMainFrame* frame = GetMainFrame();
+    CViewFrameHost* frame = GetMainFrame();
     QDockWidget* pane = frame != nullptr ? frame->GetPane(274) : nullptr;
     return pane != nullptr ? dynamic_cast<CFoldTreeCtrl*>(pane->widget()) : nullptr;
 }
@@ -168,7 +168,7 @@ void CQueryChildFrame::DeleteResultFiles(QTreeWidgetItem* item)
 
 void CQueryChildFrame::CloseWindow()
 {
-    CMainFrame* frame = GetMainFrame();
+    CViewFrameHost* frame = GetMainFrame();
     auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (child != nullptr)
         child->close();
@@ -181,7 +181,7 @@ void CQueryChildFrame::CloseWindow()
 void CQueryChildFrame::showEvent(QShowEvent* event)
 {
     CChildFrame::showEvent(event);
-    CMainFrame* frame = GetMainFrame();
+    CViewFrameHost* frame = GetMainFrame();
     const std::string results = m_pDocument->GetResultsRoot();
     if (frame == nullptr || results.empty())
         return;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "client/app/ui/TabControls.h"
+#include "client/tableviews/TabControls.h"
 #include "client/tableviews/ChildFrame.h"
 
 class CFoldTreeCtrl;

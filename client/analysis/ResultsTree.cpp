@@ -1,23 +1,14 @@
 #include "client/analysis/ResultsTree.h"
 
 #include <QKeyEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 #include "client/analysis/DesignQueryDoc.h"
 #include "client/analysis/QueryChildFrame.h"
 #include "client/analysis/QueryResultDoc.h"
-#include "client/app/ui/MainFrame.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 
 namespace Quarne {
-
-CQueryChildFrame* ActiveQueryFrame(CMainFrame* frame)
-{
-    QMdiSubWindow* child = frame != nullptr ? frame->GetMdiArea()->activeSubWindow() : nullptr;
-    return child != nullptr ? dynamic_cast<CQueryChildFrame*>(child->widget()) : nullptr;
-}
 
 CResultsTree::CResultsTree(ActiveFrame active, QWidget* parent) : CFoldTreeCtrl(parent), m_active(std::move(active))
 {

@@ -11,8 +11,6 @@
 
 #include "report/ui/FoldTreeCtrl.h"
 
-class CMainFrame;
-
 namespace Quarne {
 
 class CQueryChildFrame;
@@ -40,8 +38,5 @@ public:
 private:
     CResultsTree::ActiveFrame m_active;
 };
-
-// The result window of the main frame's active document window, or null.
-CQueryChildFrame* ActiveQueryFrame(CMainFrame* frame);
 
 }  // namespace Quarne

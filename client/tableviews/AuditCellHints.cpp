@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "client/tableviews/AuditCellRegistry.h"
+#include "client/app/doc/AuditCellRegistry.h"
 #include "table/Table.h"
 #include "table/grid/TableWnd.h"
 

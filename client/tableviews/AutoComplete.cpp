@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/app/doc/FhBaseDoc.h"
-#include "client/tableviews/CompletionObjects.h"
+#include "client/app/doc/CompletionObjects.h"
 #include "client/tableviews/ScintillaWnd.h"
 #include "common/config/Config.h"
 #include "common/scintilla/ScintillaWndCore.h"

@@ -5,11 +5,12 @@
 #include <algorithm>
 
 #include <QDockWidget>
+#include <QMainWindow>
 #include <QPaintEvent>
 #include <QResizeEvent>
 
 #include "client/app/doc/FhBaseDoc.h"
-#include "client/app/ui/MainFrame.h"
+#include "client/tableviews/ViewFrameHost.h"
 #include "client/tableviews/ChildFrame.h"
 #include "client/tableviews/ToolFindDlg.h"
 #include "report/ui/CellPropertyGrid.h"
@@ -100,7 +101,7 @@ bool CBaseView::IsStructureProtected()
 void CBaseView::UpdatePropertyGrid()
 {
     CFhBaseDoc* doc = GetTaskDocument();
-    CMainFrame* frame = GetMainFrame();
+    CViewFrameHost* frame = GetMainFrame();
     if (doc == nullptr || frame == nullptr)
         return;
     QDockWidget* pane = frame->GetPane(238);
@@ -149,7 +150,7 @@ void CBaseView::RebindTable()
 void CBaseView::ApplyZoom()
 {
     setFocus();
-    CMainFrame* frame = GetMainFrame();
+    CViewFrameHost* frame = GetMainFrame();
     if (frame == nullptr || m_pCurrentTable == nullptr)
         return;
     const double scale = frame->GetZoomScale() * 0.01;
@@ -217,12 +218,13 @@ QWidget* CBaseView::GetParentFrame() const
         if (auto* frame = dynamic_cast<CChildFrame*>(up); frame != nullptr && frame->IsFrameWnd())
             return frame;
     }
-    return GetMainFrame();
+    CViewFrameHost* frame = GetMainFrame();
+    return frame != nullptr ? frame->GetFrameWindow() : nullptr;
 }
 
-CMainFrame* CBaseView::GetMainFrame() const
+CViewFrameHost* CBaseView::GetMainFrame() const
 {
-    return dynamic_cast<CMainFrame*>(window());
+    return dynamic_cast<CViewFrameHost*>(window());
 }
 
 CChildFrame* CBaseView::GetChildFrame() const
@@ -264,7 +266,7 @@ IToolFindView* CBaseView::GetToolFindView()
 
 bool CBaseView::IsPropertyPaneOpen() const
 {
-    CMainFrame* frame = GetMainFrame();
+    CViewFrameHost* frame = GetMainFrame();
     QDockWidget* pane = frame != nullptr ? frame->GetPane(238) : nullptr;
     return pane != nullptr && pane->isVisible();
 }
@@ -291,7 +293,7 @@ long CBaseView::OnChildNotify(const NotifyHeader& header, void* /*record*/)
 void CBaseView::OnCellFocusChanged()
 {
     CTable* table = m_pCurrentTable;
-    CMainFrame* frame = GetMainFrame();
+    CViewFrameHost* frame = GetMainFrame();
     if (table == nullptr || frame == nullptr)
         return;
     const CPoint focus = table->m_FocusCell;

@@ -23,7 +23,7 @@
 
 class CDC;
 class CFhBaseDoc;
-class CMainFrame;
+class CViewFrameHost;
 struct CPrintInfo;
 class CTable;
 class CTableEditWnd;
@@ -110,8 +110,8 @@ public:
     // The child frame around the view while it reports itself as a frame,
     // else the main frame (null outside one).
     QWidget* GetParentFrame() const;
-    // The main frame the view lives in; null when it is not a CMainFrame.
-    CMainFrame* GetMainFrame() const;
+    // The main frame the view lives in; null outside one.
+    CViewFrameHost* GetMainFrame() const;
     void RepaintView();
     // The window closes before its document goes: the view lets go of the
     // document and its tables and shows its empty table.

@@ -12,7 +12,7 @@
 #include <QShortcut>
 
 #include "client/app/doc/FhBaseDoc.h"
-#include "client/app/ui/MainFrame.h"
+#include "client/tableviews/ViewFrameHost.h"
 #include "client/tableviews/DfWidthDlg.h"
 #include "client/tableviews/DlgInputNumber.h"
 #include "platform/ui/MessageSink.h"
@@ -112,7 +112,7 @@ void CBaseView::AddEditCommands()
         s.SetCheck(frozen);
     });
     AddCommand(32788, [this] {
-        CMainFrame* frame = GetMainFrame();
+        CViewFrameHost* frame = GetMainFrame();
         if (frame == nullptr)
             return;
         frame->ShowCellPropertyPane();
@@ -367,7 +367,7 @@ void CBaseView::AddAccelerators()
         const unsigned id = entry.id;
         QObject::connect(action, &QAction::triggered, this, [this, id] {
             // Through the frame's route when there is one, as a menu would.
-            if (CMainFrame* frame = GetMainFrame())
+            if (CViewFrameHost* frame = GetMainFrame())
                 (void)frame->GetRouter().Execute(id, CommandSource::User);
             else
                 (void)OnCommand(id);

@@ -4,6 +4,7 @@
 #include "client/tableviews/BaseView.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QMenu>
@@ -12,8 +13,8 @@
 #include <QToolButton>
 
 #include "client/app/doc/FhBaseDoc.h"
-#include "client/app/ui/FrameResources.h"
-#include "client/app/ui/MainFrame.h"
+#include "client/tableviews/FrameResources.h"
+#include "client/tableviews/ViewFrameHost.h"
 #include "client/tableviews/ChildFrame.h"
 #include "client/tableviews/FloatTableDialogs.h"
 #include "common/config/Config.h"
@@ -80,13 +81,13 @@ void CBaseView::SetBorders(unsigned id)
 
 void CBaseView::SetBorderButton(unsigned id)
 {
-    CMainFrame* frame = GetMainFrame();
+    CViewFrameHost* frame = GetMainFrame();
     if (frame == nullptr)
         return;
     // The split button is the toolbar action that opens the border popup;
     // the popup's own entries carry the same IDs.
     const QString name = QString::number(m_nLastBorderCommand);
-    for (QToolBar* bar : frame->findChildren<QToolBar*>()) {
+    for (QToolBar* bar : frame->GetFrameWindow()->findChildren<QToolBar*>()) {
         for (QAction* button : bar->actions()) {
             if (button->objectName() != name || button->menu() == nullptr)
                 continue;
@@ -178,11 +179,11 @@ void CBaseView::AddFormatCommands()
     // The font combos of the format bar: the selection takes the face or
     // the size chosen (new styles, not undoable commands).
     const auto applyFont = [this](bool face) {
-        CMainFrame* frame = GetMainFrame();
+        CViewFrameHost* frame = GetMainFrame();
         if (frame == nullptr)
             return;
-        auto* faces = frame->findChild<QFontComboBox*>(QStringLiteral("40442"));
-        auto* sizes = frame->findChild<QComboBox*>(QStringLiteral("40443"));
+        auto* faces = frame->GetFrameWindow()->findChild<QFontComboBox*>(QStringLiteral("40442"));
+        auto* sizes = frame->GetFrameWindow()->findChild<QComboBox*>(QStringLiteral("40443"));
         CTable& table = *m_pCurrentTable;
         const CRect sel = Selection();
         const Properties none;
@@ -208,16 +209,16 @@ void CBaseView::AddFormatCommands()
 
 void CBaseView::SyncFormatCombos()
 {
-    CMainFrame* frame = GetMainFrame();
+    CViewFrameHost* frame = GetMainFrame();
     if (frame == nullptr || m_pCurrentTable == nullptr)
         return;
     const CPoint box = FocusBox();
     const LOGFONTA font = m_pCurrentTable->GetCell(box.y, box.x).GetFont();
-    if (auto* faces = frame->findChild<QFontComboBox*>(QStringLiteral("40442"))) {
+    if (auto* faces = frame->GetFrameWindow()->findChild<QFontComboBox*>(QStringLiteral("40442"))) {
         const QSignalBlocker quiet(faces);
         faces->setCurrentFont(QFont(QString::fromStdString(font.lfFaceName)));
     }
-    if (auto* sizes = frame->findChild<QComboBox*>(QStringLiteral("40443"))) {
+    if (auto* sizes = frame->GetFrameWindow()->findChild<QComboBox*>(QStringLiteral("40443"))) {
         const int index = sizes->findText(QString::number(font.lfHeight));
         if (index >= 0) {
             const QSignalBlocker quiet(sizes);

@@ -18,7 +18,7 @@
 #include <QTextEdit>
 
 #include "client/app/doc/BaseDoc.h"
-#include "client/app/ui/FrameTaskDocument.h"
+#include "client/app/doc/FrameTaskDocument.h"
 #include "client/tableviews/AuditCellHints.h"
 #include "platform/ui/qt/CommandTarget.h"
 

@@ -1,6 +1,7 @@
 #include "client/tableviews/ChildFrame.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QMdiSubWindow>
@@ -8,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "client/app/doc/FhBaseDoc.h"
-#include "client/app/ui/FrameResources.h"
-#include "client/app/ui/MainFrame.h"
+#include "client/tableviews/FrameResources.h"
+#include "client/tableviews/ViewFrameHost.h"
 #include "client/tableviews/BaseView.h"
 
 namespace Quarne {
@@ -21,8 +22,8 @@ CChildFrame::CChildFrame(QWidget* parent) : QWidget(parent), m_pLayout(new QVBox
     // Closing a table window closes the active task window of the main
     // window, which asks its questions first.
     AddCommand(40444, [this] {
-        if (CMainFrame* frame = GetMainFrame())
-            frame->close();
+        if (CViewFrameHost* frame = GetMainFrame())
+            frame->GetFrameWindow()->close();
     });
     AddCommand(1238, [this] { CycleEnterDirection(); });
 }
@@ -54,13 +55,13 @@ void CChildFrame::UpdateEnterDirectionButton(int direction)
     SetEnterDirectionIcon(GetMainFrame(), direction);
 }
 
-void CChildFrame::SetEnterDirectionIcon(CMainFrame* frame, int direction)
+void CChildFrame::SetEnterDirectionIcon(CViewFrameHost* frame, int direction)
 {
     static const unsigned icons[] = {40449, 1238, 40448, 40450};
     if (frame == nullptr || direction < 0 || direction > 3)
         return;
     const unsigned icon = icons[direction];
-    for (QToolBar* bar : frame->findChildren<QToolBar*>()) {
+    for (QToolBar* bar : frame->GetFrameWindow()->findChildren<QToolBar*>()) {
         for (QAction* button : bar->actions()) {
             if (button->objectName() != QStringLiteral("1238"))
                 continue;
@@ -87,9 +88,9 @@ bool CChildFrame::GetCellPropertyTable(CTable*& table, ZelkorTable::DictionFacto
     return true;
 }
 
-CMainFrame* CChildFrame::GetMainFrame() const
+CViewFrameHost* CChildFrame::GetMainFrame() const
 {
-    return dynamic_cast<CMainFrame*>(window());
+    return dynamic_cast<CViewFrameHost*>(window());
 }
 
 bool CChildFrame::event(QEvent* event)

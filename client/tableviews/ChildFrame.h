@@ -13,10 +13,10 @@
 
 #include <QWidget>
 
-#include "client/app/ui/FrameTaskDocument.h"
+#include "client/app/doc/FrameTaskDocument.h"
 #include "platform/ui/qt/CommandTarget.h"
 
-class CMainFrame;
+class CViewFrameHost;
 class QMdiSubWindow;
 class QVBoxLayout;
 
@@ -43,7 +43,7 @@ public:
     // The icon of button 1238 for the direction (40449 right, 1238 down,
     // 40448 left, 40450 up); another value leaves it.
     void UpdateEnterDirectionButton(int direction);
-    static void SetEnterDirectionIcon(CMainFrame* frame, int direction);
+    static void SetEnterDirectionIcon(CViewFrameHost* frame, int direction);
 
     CommandTarget* GetActiveViewTarget() override;
     CommandTarget* GetWindowTarget() override { return this; }
@@ -55,7 +55,7 @@ protected:
     // document, which may go before the window is deleted.
     void closeEvent(QCloseEvent* event) override;
     QVBoxLayout* GetLayout() const { return m_pLayout; }
-    CMainFrame* GetMainFrame() const;
+    CViewFrameHost* GetMainFrame() const;
 
 private:
     // The sub-window around the frame loses its system menu and its

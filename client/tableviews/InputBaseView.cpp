@@ -10,7 +10,7 @@
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/UnitDataGuard.h"
-#include "client/app/ui/MainFrame.h"
+#include "client/tableviews/ViewFrameHost.h"
 #include "client/tableviews/AuditCellHints.h"
 #include "client/tableviews/DlgInputNumber.h"
 #include "client/tableviews/InputChildFrame.h"
@@ -288,7 +288,7 @@ QMenu* CInputBaseView::CreateInputMenu(QWidget* parent)
         QAction* action = to->addAction(QString::fromUtf8(text));
         action->setObjectName(QString::number(id));
         QObject::connect(action, &QAction::triggered, this, [this, id] {
-            if (CMainFrame* frame = GetMainFrame())
+            if (CViewFrameHost* frame = GetMainFrame())
                 (void)frame->GetRouter().Execute(id, CommandSource::User);
             else
                 (void)OnCommand(id);
@@ -323,7 +323,7 @@ void CInputBaseView::keyPressEvent(QKeyEvent* event)
 {
     // F6: the audit pane goes to its next message; the key goes on.
     if (event->key() == Qt::Key_F6)
-        if (CMainFrame* frame = GetMainFrame())
+        if (CViewFrameHost* frame = GetMainFrame())
             (void)frame->GetRouter().Execute(40901, CommandSource::Code);
     CBaseView::keyPressEvent(event);
 }

@@ -21,9 +21,8 @@
 
 #include "client/app/doc/InputModesManager.h"
 #include "client/app/doc/QuorbinDoc.h"
-#include "client/app/ui/MainFrame.h"
-#include "client/app/ui/QuorbinApp.h"
-#include "client/app/ui/TabControls.h"
+#include "client/tableviews/ViewFrameHost.h"
+#include "client/tableviews/TabControls.h"
 #include "client/tableviews/DlgInputModes.h"
 #include "client/tableviews/InputTableView.h"
 #include "client/tableviews/KsTableListDialogBar.h"
@@ -401,14 +400,13 @@ int CInputChildFrame::RunInputModesDialog(CInputModesManager& manager)
 
 int CInputChildFrame::ReadPaneThemeSetting()
 {
-    CQuorbinApp* app = CQuorbinApp::GetInstance();
-    if (app == nullptr)
+    if (s_pWindowTheme == nullptr)
         return 2;
     // The application translates the profile's value into the main
     // window's pane theme: 1 gives 5, 2 gives 1, others leave the preset.
     int paint = 0;
     int pane = 0;
-    app->GetWindowTheme(paint, pane);
+    s_pWindowTheme(paint, pane);
     return pane == 5 ? 1 : pane == 1 ? 2 : 0;
 }
 
@@ -534,8 +532,8 @@ void CInputChildFrame::closeEvent(QCloseEvent* event)
 void CInputChildFrame::showEvent(QShowEvent* event)
 {
     CChildFrame::showEvent(event);
-    CMainFrame* frame = GetMainFrame();
-    if (frame != nullptr && frame->findChild<QToolBar*>(QStringLiteral("499")) == nullptr) {
+    CViewFrameHost* frame = GetMainFrame();
+    if (frame != nullptr && frame->GetFrameWindow()->findChild<QToolBar*>(QStringLiteral("499")) == nullptr) {
         (void)frame->AddCommandBar(499, QStringLiteral("格式"));
         UpdateEnterDirectionButton(m_pInputView->GetTabOrder());
     }

@@ -71,6 +71,9 @@ public:
     void ApplyWindowTheme(int paneSetting);
     // The profile's value (default 2); 0 when it names no theme.
     static int ReadPaneThemeSetting();
+    // The application's window theme of the profile (paint, pane), which
+    // the application object sets while it lives; null gives the default.
+    inline static void (*s_pWindowTheme)(int& paintTheme, int& paneTheme) = nullptr;
     int GetDockingTheme() const { return m_nDockingTheme; }
 
     // The lock goes back to the document, which ends the adding of a unit.

@@ -6,7 +6,7 @@
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/UnitDataGuard.h"
-#include "client/app/ui/MainFrame.h"
+#include "client/tableviews/ViewFrameHost.h"
 #include "client/tableviews/DlgReplace.h"
 #include "client/tableviews/FloatTableDialogs.h"
 #include "client/tableviews/InputChildFrame.h"

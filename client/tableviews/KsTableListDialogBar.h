@@ -11,7 +11,7 @@
 
 #include <QWidget>
 
-#include "client/app/ui/TabControls.h"
+#include "client/tableviews/TabControls.h"
 
 namespace Quarne {
 

@@ -8,7 +8,7 @@
 
 #include <list>
 
-#include "client/units/SelSumSchema.h"
+#include "client/app/doc/SelSumSchema.h"
 
 class CTable;
 

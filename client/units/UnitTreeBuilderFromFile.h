@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "client/units/UnitNodeMap.h"
+#include "client/app/doc/UnitNodeMap.h"
 #include "table/Properties.h"
 
 class CUnitTreeBuilderFromFile : public ITreeNodeBuilder {

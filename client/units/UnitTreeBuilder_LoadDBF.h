@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "client/units/UnitNodeMap.h"
+#include "client/app/doc/UnitNodeMap.h"
 #include "dbf/DbfExport.h"
 
 class IProperties;

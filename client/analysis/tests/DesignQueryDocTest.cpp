@@ -16,7 +16,7 @@
 #include "client/analysis/QueryResultDoc.h"
 #include "client/analysis/QueryTableInfo.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
-#include "client/units/DlgUnitSel.h"
+#include "client/units/dialogs/DlgUnitSel.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/Text.h"
 #include "platform/ui/FileDialog.h"

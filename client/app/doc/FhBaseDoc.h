@@ -192,6 +192,9 @@ public:
     // --- displayed units and the unit tree ---------------------------------
     IUnitTreeBuilder* GetUnitTreeBuilder();
     void ResetUnitTree();
+    // The message to the unit panes (the tree 217, then the list 216)
+    // through the host; the list's answer, 0 without a host.
+    long SendToUnitPanes(unsigned message, unsigned long wParam, long lParam);
     // The units shown in the panes; 1 when they were set (the client
     // document may refuse: 0).
     virtual int SetSelUnits(std::set<std::string>& units);
@@ -290,7 +293,6 @@ protected:
     static void ReportSaveFailure(const std::string& path);
     // The cover table's main DBF of the open database; null when closed.
     MnDatabase* GetCoverDBF() const;
-    long SendToUnitPanes(unsigned message, unsigned long wParam, long lParam);
     void RemoveFromUnitOrder(const std::string& key);
     // The sort behind SortUnitOrder; 0 when the walk cannot start.
     int SortUnits(int kind, std::vector<int>& order);

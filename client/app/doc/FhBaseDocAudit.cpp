@@ -8,7 +8,7 @@
 #include "client/app/doc/DocScriptReporter.h"
 #include "client/app/doc/TaskDataReloader.h"
 #include "client/app/doc/TaskDocumentHost.h"
-#include "client/tableviews/AuditCellRegistry.h"
+#include "client/app/doc/AuditCellRegistry.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"

@@ -8,7 +8,7 @@
 
 #include "client/app/doc/DocScriptReporter.h"
 #include "client/app/doc/DocUnitTreeProxy.h"
-#include "client/tableviews/CompletionObjects.h"
+#include "client/app/doc/CompletionObjects.h"
 #include "formula/CellFormulaManager.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"

@@ -4,9 +4,9 @@
 
 #include "client/app/doc/QuorbinDocFrame.h"
 #include "client/app/doc/TaskDocumentHost.h"
-#include "client/tableviews/AuditCellRegistry.h"
-#include "client/tableviews/AuditCellRenderer.h"
-#include "client/tableviews/CompletionObjects.h"
+#include "client/app/doc/AuditCellRegistry.h"
+#include "client/app/doc/AuditCellRenderer.h"
+#include "client/app/doc/CompletionObjects.h"
 #include "common/config/Config.h"
 #include "common/fileutil/FileUtil.h"
 #include "platform/fs/Path.h"

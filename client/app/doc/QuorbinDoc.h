@@ -7,8 +7,10 @@
 // task files and closes with the clean-close flag and the start settings.
 //
 // The main frame reaches the document through its frame side
-// (GetFrameDocument), which also carries the document's commands on the
-// command route.
+// (GetFrameDocument), which also carries the document's command table on
+// the command route. The commands that open a window of a room above the
+// document (a unit dialog, a database wizard, the options dialog) are that
+// room's (TaskWindowCommands.h); what they leave to the document is here.
 
 #include <list>
 #include <memory>
@@ -18,9 +20,7 @@
 
 #include "client/app/doc/DocumentTableEventListener.h"
 #include "client/app/doc/FhBaseDoc.h"
-#include "client/app/doc/InputOptionDlg.h"
 #include "client/app/doc/TaskOptions.h"
-#include "client/units/DlgUnitSel.h"
 #include "report/unit/ITreeNodeBuilder.h"
 
 class CFindReplaceDialog;
@@ -68,13 +68,20 @@ public:
     // 1 when data entry is on afterwards; the mode to leave is the caller's.
     int EnterDataMode(int mode);
     void OnInputState();
-    void OnDatabaseManage();
-    // Command 40531: the split wizard, with the tables' models detached
-    // while it rewrites the files.
-    void OnSplitDatabase();
+    // Before the database dialog of 33653 and the merge wizard: no current
+    // unit, views and unit panes told, the database closed.
+    void LeaveCurrentDatabase();
+    // The database dialog's choice (1 the first database) opened for data
+    // entry; "您未选择数据库." for none.
+    void SelectDatabase(int selection);
+    // Around the split wizard, which rewrites the files: every table's
+    // model taken off, and put back.
+    std::vector<std::pair<CTable*, ZelkorTable::TableModel*>> DetachTableModels();
+    void AttachTableModels(const std::vector<std::pair<CTable*, ZelkorTable::TableModel*>>& models);
+    // A database a wizard made, joining the list unless it is listed.
+    void AddListedDatabase(const std::string& name);
     void OnSetTaskTime();
     void OnDisplayLkx();
-    void OnSelectUnits();
     // The displayed units set inside the unit data guard: the current
     // unit's edits are saved or dropped by the user's word first, and the
     // unit is current again afterwards when it is still shown. 0 when the
@@ -115,8 +122,9 @@ public:
     bool WriteCloseFlag(bool closed);
     void LoadStartMode();
     bool SaveStartSettings();
-    // Command 40791 and what follows a confirmed dialog.
-    void OnTaskOptions();
+    // What follows a confirmed options dialog (command 40791): the options
+    // stored and applied, the data-entry window told.
+    void TakeTaskOptions(const TaskOptions& options, int hzEditable, bool calcWhenTableSelected);
     // Commands 40524 (the input-mode dialog of the data-entry window), 40715
     // and 40726 (the built-in mode becomes the default); each saves the
     // task properties and rebuilds the data-entry window's tabs.
@@ -127,10 +135,11 @@ public:
     void ApplyTaskOptions();
 
     // --- batch runs (QuorbinDocCalc.cpp) ------------------------------------
-    // Commands 40664, 40665 and 123.
+    // Commands 40664 and 40665; the balance formula set over the units
+    // chosen for command 123.
     void OnBatchAudit();
     void OnBatchCalculation();
-    void OnBalanceCalculation();
+    void RunBalanceCalculation(const std::set<std::string>& units);
     // Calculates and saves each unit; 0 when the user stopped the run (the
     // unit then loaded stays unsaved). Without a progress window one is
     // made for the run.
@@ -154,12 +163,19 @@ public:
     static bool s_bAutoCalculate;
 
     // --- task commands on units (QuorbinDocUnitCommands.cpp) ---------------
-    // Commands 40382, 40619, 40437, 40723 and 40544.
-    void OnChangeParentUnit();
-    void OnBatchChangeParentUnit();
-    void OnBatchDeleteUnits();
+    // The parent chosen for the unit (40382) or for chosen units (40619):
+    // refused for the unit itself and for its descendants.
+    void ChangeParentUnit(const std::string& key, const std::string& parent);
+    void BatchChangeParentUnit(const std::string& parent, const std::set<std::string>& units);
+    // Command 40723; the current table's data of chosen units after the
+    // question of 40544 (the whole units when it is the cover table).
     void OnClearTableData();
-    void OnBatchClearTableData();
+    void ClearTableDataOfUnits(const std::set<std::string>& units);
+    // The tree the unit dialogs offer: the document's, or while a display
+    // selection hides units one of every unit, kept in own.
+    IUnitTreeBuilder* GetBuilderOfEveryUnit(std::unique_ptr<IUnitTreeBuilder>& own);
+    // The current unit's cover read again after its parent changed.
+    void ReloadCoverOfParentChange(const std::set<std::string>& changed);
     // Clears those units' data in every table but the cover table.
     void ClearUnitsData(const std::list<std::string>& keys);
     // The units selected in the visible unit pane, else the current unit.
@@ -167,9 +183,12 @@ public:
     // Adds a unit above all top-level units and makes it current; 0 when
     // the unit manager refuses the key.
     int AddRootUnit(const std::string& key, const std::string& name);
-    // Commands 40383 (default), 40384 (by sum schema), 40385 (by code
-    // dictionary).
-    void OnBuildUnitTree(unsigned id);
+    // Command 40383, the default unit tree; and the trees chosen in the
+    // dialogs of 40384 (by the sum schema of the file) and 40385 (by code
+    // dictionary). Each rebuilds only on a change.
+    void OnDefaultUnitTree();
+    void ShowUnitTreeBySchema(const std::string& path);
+    void ShowUnitTreeByDictionary(int number);
     // Command 40734: the organisation-code check dialog.
     void OnUnitCodeTool();
     // Commands 40307 and 40308.
@@ -214,12 +233,25 @@ public:
     void CloseFindDialog();
 
     // --- aggregation (QuorbinDocSum.cpp) -------------------------------------
-    // Commands 40711, 40713, 40712, 215 and 214.
-    void OnCompleteSum();
-    void OnSelectSum();
-    void OnNodeSum();
-    void OnNodeCheck();
-    void OnSumBySchema();
+    // The runs behind commands 40711, 40713, 40712, 215 and 214. A sum
+    // begins (data entry, the bHzReadOnly tables writable; false, read-only
+    // again, when it cannot) and ends with the closing steps or, given up
+    // before it ran, with the tables read-only again.
+    bool BeginSum();
+    void RestoreSumReadOnly();
+    void RunSumClosingSteps();
+    // Into the "…7" unit of the code, made when missing; into the "…H" or
+    // "…9" unit over the chosen units (the "…9" unit takes them as its
+    // children, under the parent kept by the unit selection).
+    // False when the user stays with the current unit's unsaved edits: the
+    // tables are read-only again and nothing was summed.
+    bool RunCompleteSum(const std::string& code, const std::string& name);
+    bool RunSelectSum(const std::string& code, const std::string& name, bool toSuperior, const std::string& kept,
+                      const std::set<std::string>& chosen);
+    void RunNodeSum(const std::string& node, int adjust, int allLevels);
+    void RunNodeCheck(const std::string& node, int allLevels);
+    // The schema is the chooser's; the document keeps its file.
+    void RunSumBySchema(CSelSumSchema* schema);
     // The existing aggregate units of report type "7" (flag set) or "H".
     void GetSumUnits(int flag, std::vector<std::string>& codes, std::vector<std::string>& names);
     int AddSumUnit(const std::string& code, const std::string& name);
@@ -233,12 +265,12 @@ public:
     // The current period one step back (day, month, quarter or year); null
     // for other kinds of period.
     std::unique_ptr<CTaskTime> GetPreviousTaskTime() const;
-    // Commands 40530, 33646, 33652, 40564 and 40569.
-    void OnMergeDatabases();
-    void OnReceiveData();
-    void OnReorganiseDatabase();
-    void OnExtractCoverData();
-    void OnExtractCrossTask();
+    // After the merge wizard: the databases' tree and the current database
+    // opened again.
+    void OpenDatabaseAfterMerge();
+    // Reopens the current database after a wizard rewrote it; false after
+    // "打开数据库失败.".
+    bool ReopenAfterRewrite();
     // Status-bar pane 146: the current database's name in data entry.
     std::string GetCurrentDatabaseText();
     // Command 40428: the sort cell of the unit tree and the list, chosen on
@@ -299,16 +331,10 @@ private:
     std::string m_strTaskName;
     std::unique_ptr<CQuorbinDocFrame> m_pFrameDocument;
 
-    // The current unit's cover read again after its parent changed.
-    void ReloadCoverOfParentChange(const std::set<std::string>& changed);
-    // The bHzReadOnly tables made writable for a sum, and back.
+    // The bHzReadOnly tables made writable for a sum.
     void SetSumTablesWritable();
-    void RestoreSumReadOnly();
-    // Calculation of the shown table, views told and read-only again.
-    void RunSumClosingSteps();
-    // Reopens the current database after a wizard rewrote it; false after
-    // "打开数据库失败.".
-    bool ReopenAfterRewrite();
+    // The tree of the type, the unit panes told and the tree pane shown.
+    void RebuildUnitTree(int type);
     // The unit calculated after a sum, made current.
     void FinishSumUnit(const std::string& code);
 

@@ -1,5 +1,6 @@
 // The batch commands of the task menu: batch audit (40664), batch
-// calculation (40665) and the balance calculation (123), with the unit
+// calculation (40665) and the balance calculation (123, whose units are
+// chosen in client/units/dialogs/UnitCommands.cpp), with the unit
 // calculations they share with aggregation. Each runs inside the unit data
 // guard: the current unit's edits are saved (Yes) or dropped (No) first, so
 // the runs read what is stored, and the unit comes back from disk
@@ -204,20 +205,8 @@ void CQuorbinDoc::OnBatchCalculation()
     UpdateAllViews(nullptr, 1);
 }
 
-void CQuorbinDoc::OnBalanceCalculation()
+void CQuorbinDoc::RunBalanceCalculation(const std::set<std::string>& units)
 {
-    if (!EnterDataMode(m_nMode))
-        return;
-    CUnitDataGuard guard(this);
-    if (!guard.IsAllowed())
-        return;
-    CTaskDataReloader reloader(this);
-    if (!reloader.IsAllowed())
-        return;
-    CDlgUnitSel dialog;
-    dialog.builder = GetUnitTreeBuilder();
-    if (dialog.DoModal() != IDOK || dialog.selUnits.empty())
-        return;
     const bool lkx = m_pConfig && m_pConfig->GetBool("display.lkx", false);
     // Reopened without the category-level float models while it runs.
     if (lkx) {
@@ -236,7 +225,7 @@ void CQuorbinDoc::OnBalanceCalculation()
         (void)progress.Create(nullptr);
         progress.SetWindowText("平衡运算");
         progress.SetRange(0, (static_cast<int>(sequence.size()) + 1) *
-                                 (static_cast<int>(dialog.selUnits.size()) + 1));
+                                 (static_cast<int>(units.size()) + 1));
         (void)progress.SetStep(1);
         // Compiled once as they stand, then run for every unit.
         std::vector<CompiledScript*> scripts;
@@ -265,7 +254,7 @@ void CQuorbinDoc::OnBalanceCalculation()
         scripts.push_back(cross.empty() ? nullptr : engine->Compile(cross.c_str(), "表间运算公式", 0));
         (void)progress.StepIt();
 
-        for (const std::string& key : dialog.selUnits) {
+        for (const std::string& key : units) {
             if (m_pScriptDataSource)
                 (void)m_pScriptDataSource->LoadUnit(key.c_str());
             for (CompiledScript* script : scripts) {

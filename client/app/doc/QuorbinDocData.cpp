@@ -1,14 +1,12 @@
 // The client document's databases, periods and modes: choosing and opening
 // the current database, the period change, entering data entry and leaving
-// or re-entering input.
+// or re-entering input. The database dialog and the split wizard are the
+// database tools' (client/units/dbmaint/DatabaseCommands.cpp).
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/TaskDataReloader.h"
 #include "client/app/doc/TaskDocumentHost.h"
 #include "client/app/doc/UnitDataGuard.h"
-#include "client/units/UnitTreeBuilerFactory.h"
-#include "client/units/dbmaint/DBSelectDlg.h"
-#include "client/units/dbmaint/DBSplitSheet.h"
 #include "common/config/Config.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -178,57 +176,54 @@ void CQuorbinDoc::OnInputState()
         m_pHost->NotifyInputState(m_nMode);
 }
 
-void CQuorbinDoc::OnDatabaseManage()
+void CQuorbinDoc::LeaveCurrentDatabase()
 {
-    CTaskDataReloader reloader(this);
-    if (!reloader.IsAllowed())
-        return;
     SetCurrentUnitKey("");
     UpdateAllViews(nullptr, 1);
     (void)SendToUnitPanes(1129, 0, 1);
     (void)CloseDatabase();
+}
 
-    CDBSelectDlg dialog;
-    dialog.m_pDocument = this;
-    dialog.m_bRequired = m_nMode == 1 ? 1 : 0;
-    dialog.m_nSelection = GetCurrentDatabaseIndex() + 1;
-    if (dialog.DoModal() != IDOK)
-        return;
+void CQuorbinDoc::SelectDatabase(int selection)
+{
     m_selUnits.clear();
     if (m_nMode == 0)
         return;
-    if (dialog.m_nSelection <= 0 || dialog.m_nSelection > static_cast<int>(m_databases.size())) {
+    if (selection <= 0 || selection > static_cast<int>(m_databases.size())) {
         m_pCurDatabase = nullptr;
         ShowDocumentMessage("您未选择数据库.");
         return;
     }
-    m_pCurDatabase = m_databases[dialog.m_nSelection - 1].get();
-    SetCurrentDatabaseIndex(dialog.m_nSelection - 1);
+    m_pCurDatabase = m_databases[selection - 1].get();
+    SetCurrentDatabaseIndex(selection - 1);
     if (!OpenChosenDatabase())
         return;
     (void)SendToUnitPanes(1128, 0, 1);
     ShowCoverWithoutUnits();
 }
 
-void CQuorbinDoc::OnSplitDatabase()
+std::vector<std::pair<CTable*, ZelkorTable::TableModel*>> CQuorbinDoc::DetachTableModels()
 {
-    // The wizard rewrites the DBF files: no model may hold them meanwhile.
     std::vector<std::pair<CTable*, ZelkorTable::TableModel*>> models;
     for (CTable* table : m_tables) {
         models.emplace_back(table, table->GetTableModel());
         table->SetTableModel(nullptr);
     }
-    CDBSplitSheet sheet;
-    sheet.m_pDocument = this;
-    if (sheet.DoModal() == IDOK && !sheet.m_strNewName.empty()) {
-        bool listed = false;
-        for (const auto& database : m_databases)
-            listed = listed || Text::EqualsNoCase(database->GetDBName(), sheet.m_strNewName);
-        if (!listed)
-            m_databases.push_back(std::make_unique<CFhDBFDatabase>(GetTaskDir().c_str(), sheet.m_strNewName.c_str()));
-    }
+    return models;
+}
+
+void CQuorbinDoc::AttachTableModels(const std::vector<std::pair<CTable*, ZelkorTable::TableModel*>>& models)
+{
     for (const auto& [table, model] : models)
         table->SetTableModel(model);
+}
+
+void CQuorbinDoc::AddListedDatabase(const std::string& name)
+{
+    for (const auto& database : m_databases)
+        if (Text::EqualsNoCase(database->GetDBName(), name))
+            return;
+    m_databases.push_back(std::make_unique<CFhDBFDatabase>(GetTaskDir().c_str(), name.c_str()));
 }
 
 void CQuorbinDoc::OnSetTaskTime()
@@ -282,27 +277,6 @@ void CQuorbinDoc::OnDisplayLkx()
     if (m_pHost)
         m_pHost->SendToAllPanes(1128, 0, 0);
     UpdateAllViews(nullptr, 1);
-}
-
-void CQuorbinDoc::OnSelectUnits()
-{
-    CDlgUnitSel dialog;
-    dialog.selUnits = m_selUnits;
-    std::unique_ptr<IUnitTreeBuilder> everyUnit;
-    if (!m_selUnits.empty()) {
-        // A selection hides units: the dialog shows all of them.
-        CUnitTreeBuilerFactory factory(this);
-        everyUnit.reset(factory.CreateBuilder(m_nUnitTreeType));
-        if (!everyUnit)
-            everyUnit.reset(factory.CreateBuilder(0));
-        if (everyUnit)
-            everyUnit->Build();
-        dialog.builder = everyUnit.get();
-    } else {
-        dialog.builder = GetUnitTreeBuilder();
-    }
-    if (dialog.DoModal() == IDOK)
-        SetSelUnits(dialog.selUnits);
 }
 
 int CQuorbinDoc::SetSelUnits(std::set<std::string>& units)

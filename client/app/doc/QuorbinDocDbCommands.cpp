@@ -1,9 +1,11 @@
-// The database commands: merging and receiving data, reorganising the
-// database, copying the previous period over the current one, extracting
-// data from other tasks, and the current-database pane. Around every
-// wizard that rewrites the current database the database is closed and
-// opened again, inside a CTaskDataReloader that brings the unit back. The
-// unit-tree sort cell is kept here too, in the task settings.
+// The database commands: copying the previous period over the current one
+// and the current-database pane; and what the wizards of the database tools
+// (client/units/dbmaint/DatabaseCommands.cpp: merging and receiving data,
+// reorganising the database, extracting data from other tasks) leave to the
+// document: around every wizard that rewrites the current database the
+// database is closed and opened again, inside a CTaskDataReloader that
+// brings the unit back. The unit-tree sort cell is kept here too, in the
+// task settings.
 
 #include <chrono>
 #include <filesystem>
@@ -13,23 +15,17 @@
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/TaskDataReloader.h"
 #include "client/app/doc/TaskDocumentHost.h"
-#include "client/app/doc/UnitDataGuard.h"
-#include "client/units/dbmaint/DlgExtractFM.h"
-#include "client/units/dbmaint/PackupSheet.h"
-#include "client/units/dbmaint/SheetDataBaseCombine.h"
 #include "common/config/Config.h"
 #include "common/fileutil/FileUtil.h"
 #include "platform/fs/FolderSwap.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 #include "report/database/FhDBFDatabase.h"
-#include "report/task/DfFhDB.h"
 #include "report/tasktime/DailyTaskTime.h"
 #include "report/tasktime/MonthTaskTime.h"
 #include "report/tasktime/QuarterTaskTime.h"
 #include "report/tasktime/TaskTimeManager.h"
 #include "report/tasktime/YearTaskTime.h"
-#include "report/ui/ProgressDlg.h"
 #include "report/unit/IUnitManager.h"
 #include "table/Table.h"
 
@@ -154,28 +150,8 @@ std::string CQuorbinDoc::GetCurrentDatabaseText()
     return m_pCurDatabase->GetDBName();
 }
 
-void CQuorbinDoc::OnMergeDatabases()
+void CQuorbinDoc::OpenDatabaseAfterMerge()
 {
-    // The merge reads other units through the tables: the current unit's
-    // edits are saved or dropped first, and the unit is current again
-    // afterwards.
-    CUnitDataGuard guard(this);
-    if (!guard.IsAllowed())
-        return;
-    SetCurrentUnitKey("");
-    UpdateAllViews(nullptr, 1);
-    (void)SendToUnitPanes(1129, 0, 1);
-    (void)CloseDatabase();
-    CSheetDataBaseCombine wizard("合并数据库", this, 1);
-    if (wizard.DoModal() == IDOK && !wizard.m_strTargetDBName.empty()) {
-        const std::string& name = wizard.m_strTargetDBName;
-        bool listed = false;
-        for (const auto& database : m_databases)
-            listed = listed || Text::EqualsNoCase(database->GetDBName(), name);
-        // A name from the wizard never reaches a path unchecked.
-        if (!listed && DfFhDB::IsLegalDBName(name))
-            m_databases.push_back(std::make_unique<CFhDBFDatabase>(GetTaskDir().c_str(), name.c_str()));
-    }
     std::set<std::string> none;
     m_selUnits = none;
     ResetUnitTree();
@@ -191,86 +167,6 @@ void CQuorbinDoc::OnMergeDatabases()
         return;
     (void)SendToUnitPanes(1128, 0, 1);
     ShowCoverWithoutUnits();
-}
-
-void CQuorbinDoc::OnReceiveData()
-{
-    if (!EnterDataMode(m_nMode))
-        return;
-    const int index = GetCurrentDatabaseIndex();
-    if (index < 0 || index >= static_cast<int>(m_databases.size()) || !m_pUnitManager) {
-        (void)MessageBox("没有当前数据库!");
-        return;
-    }
-    CSheetDataBaseCombine wizard("接收下级数据", this);
-    std::vector<std::string> units;
-    m_pUnitManager->GetAllUnits(units);
-    Report::CProgressDlg progress;
-    (void)progress.Create(nullptr);
-    progress.HideCancelBtn();
-    progress.SetStatus("正在检查现存数据...");
-    progress.SetRange(0, static_cast<int>(units.size()) + 1);
-    progress.SetStep(1);
-    for (const std::string& unit : units) {
-        wizard.m_existingUnits[unit] = m_pUnitManager->GetUnitName(unit.c_str());
-        (void)progress.StepIt();
-    }
-    {
-        CTaskDataReloader reloader(this);
-        if (!reloader.IsAllowed()) {
-            (void)progress.DestroyWindow();
-            return;
-        }
-        SetCurrentUnitKey("");
-        UpdateAllViews(nullptr, 1);
-        (void)SendToUnitPanes(1129, 0, 1);
-        (void)CloseDatabase();
-        (void)wizard.DoModal();
-        if (ReopenAfterRewrite() && m_nMode == 1)
-            (void)SendToUnitPanes(1128, 1, 1);
-    }
-    (void)progress.DestroyWindow();
-}
-
-void CQuorbinDoc::OnReorganiseDatabase()
-{
-    const int index = GetCurrentDatabaseIndex();
-    if (index < 0 || index >= static_cast<int>(m_databases.size())) {
-        (void)MessageBox("没有当前数据库!");
-        return;
-    }
-    CTaskDataReloader reloader(this);
-    if (!reloader.IsAllowed())
-        return;
-    (void)SendToUnitPanes(1129, 0, 1);
-    (void)CloseDatabase();
-    SetCurrentUnitKey("");
-    CPackupSheet wizard(this, m_pCurDatabase);
-    (void)wizard.DoModal();
-    if (ReopenAfterRewrite() && m_pHost)
-        m_pHost->SendToAllPanes(1128, 0, 0);
-}
-
-void CQuorbinDoc::OnExtractCoverData()
-{
-    if (!m_pCurDatabase || !GetCoverTable())
-        return;
-    CDlgExtractFM dialog;
-    dialog.SetTargetTask(GetTaskDir() + "/" + m_pCurDatabase->GetDBName(), {GetCoverTable()}, m_pCurTaskTime.get());
-    dialog.SetCodeDef(&m_codeDef);
-    dialog.m_pDocument = this;
-    (void)dialog.DoModal();
-}
-
-void CQuorbinDoc::OnExtractCrossTask()
-{
-    if (!m_pCurDatabase)
-        return;
-    CDlgExtractFM dialog("跨任务提取数据");
-    dialog.SetTargetTask(GetTaskDir() + "/" + m_pCurDatabase->GetDBName(), m_tables, m_pCurTaskTime.get());
-    dialog.SetCodeDef(&m_codeDef);
-    dialog.m_pDocument = this;
-    (void)dialog.DoModal();
 }
 
 void CQuorbinDoc::OnSortUnitTree()

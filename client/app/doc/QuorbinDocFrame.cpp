@@ -4,6 +4,7 @@
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/TaskDocumentHost.h"
 #include "client/app/doc/TaskExcelCommands.h"
+#include "client/app/doc/TaskWindowCommands.h"
 #include "common/config/Config.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
@@ -20,7 +21,7 @@ CQuorbinDocFrame::CQuorbinDocFrame(CQuorbinDoc& document) : m_document(document)
     AddCommand(40525, [this] { m_document.OnCompressStyles(); });
     AddCommand(40389, [this] { OnExportTablesToExcel(m_document); });
     AddCommand(40391, [this] { OnImportExcelToTables(m_document); });
-    AddCommand(40791, [this] { m_document.OnTaskOptions(); });
+    AddWindowCommand(40791);
     AddCommand(40655, [this] { m_document.OnFormulaManager(); });
     AddUpdate(40655, [this](CommandState& s) { s.Enable(m_document.GetUnitManager() != nullptr); });
     AddDataEntryCommands();
@@ -37,16 +38,15 @@ void CQuorbinDocFrame::AddAuditCommands()
     // the data-entry view's.
     AddCommand(40664, [&doc] { doc.OnBatchAudit(); });
     AddCommand(40665, [&doc] { doc.OnBatchCalculation(); });
-    AddCommand(123, [&doc] { doc.OnBalanceCalculation(); });
+    AddWindowCommand(123);
 }
 
 void CQuorbinDocFrame::AddDataEntryCommands()
 {
     CQuorbinDoc& doc = m_document;
-    AddCommand(33653, [&doc] { doc.OnDatabaseManage(); });
-    AddCommand(40531, [&doc] { doc.OnSplitDatabase(); });
-    AddCommand(1156, [&doc] { doc.OnSelectUnits(); });
-    AddUpdate(1156, [&doc](CommandState& s) { s.Enable(doc.GetUnitManager() != nullptr); });
+    AddWindowCommand(33653);
+    AddWindowCommand(40531);
+    AddWindowCommand(1156, [&doc](CommandState& s) { s.Enable(doc.GetUnitManager() != nullptr); });
     AddCommand(40269, [&doc] { doc.OnSetTaskTime(); });
     AddUpdate(40269, [&doc](CommandState& s) { s.Enable(doc.CanSwitchInput()); });
     AddCommand(40539, [&doc] { doc.OnDisplayLkx(); });
@@ -66,6 +66,17 @@ void CQuorbinDocFrame::AddDataEntryCommands()
         s.SetCheck(doc.GetInputModesManager()->GetDefaultMode() == CInputModesManager::kFilledTables);
     });
     AddUpdate(40723, [&doc](CommandState& s) { s.Enable(doc.CanClearTableData()); });
+}
+
+void CQuorbinDocFrame::AddWindowCommand(unsigned id, UpdateHandler rule)
+{
+    AddCommand(id, [this, id] { (void)CTaskWindowCommands::Run(m_document, id); });
+    AddUpdate(id, [id, rule](CommandState& s) {
+        if (rule)
+            rule(s);
+        if (!CTaskWindowCommands::IsAvailable(id))
+            s.Enable(false);
+    });
 }
 
 std::string CQuorbinDocFrame::GetTitle() const { return m_document.GetTitle(); }

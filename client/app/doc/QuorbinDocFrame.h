@@ -1,11 +1,12 @@
 #pragma once
 
 // The task document as the main frame sees it, and the target of the
-// document's commands on the command route. It only forwards to the
+// document's commands on the command route: the command table of the task
+// menus, every command with its update rule. It only forwards to the
 // document, whose money units (int) and the frame's (double) would clash
 // in one class.
 
-#include "client/app/ui/FrameTaskDocument.h"
+#include "client/app/doc/FrameTaskDocument.h"
 
 class CQuorbinDoc;
 
@@ -45,6 +46,10 @@ private:
     void AddUnitCommands();
     void AddSumCommands();
     void AddDatabaseCommands();
+    // A command whose handler the room of its window gives
+    // (TaskWindowCommands.h), with its update rule; greyed while the room
+    // gave none or its window cannot open now.
+    void AddWindowCommand(unsigned id, UpdateHandler rule = {});
 
     CQuorbinDoc& m_document;
 };

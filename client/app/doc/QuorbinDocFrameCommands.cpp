@@ -1,26 +1,17 @@
 // The task document's command map for the task menus: the unit commands,
 // the aggregation and database commands and the update rules of the data
-// entry menu's items. The handlers are the document's; this file only says
-// which command reaches which handler and when an item is enabled, checked,
-// shown or labelled.
+// entry menu's items. This file says which command reaches which handler
+// and when an item is enabled, checked, shown or labelled. The handlers are
+// the document's, or, for the commands that open a dialog first, those of
+// the room that owns the dialog (AddWindowCommand, TaskWindowCommands.h).
 //
-// Commands whose dialogs are still stand-ins (unit selection, sums, nodes,
-// parent codes, schemas, code dictionaries, the merge and reorganisation
+// Commands whose windows are still stand-ins (the merge and reorganisation
 // wizards, the extraction dialog) stay disabled until a runner answers the
-// stand-in, so that the program offers nothing that would do nothing.
+// stand-in, so that the program offers nothing that would do nothing: their
+// rooms say so with the handler.
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/QuorbinDocFrame.h"
-#include "client/units/dialogs/DlgBatchSetParent.h"
-#include "client/units/dialogs/DlgNodeCheck.h"
-#include "client/units/dialogs/DlgSelectSumSchema.h"
-#include "client/units/dialogs/DlgSetParent.h"
-#include "client/units/dialogs/DlgSum.h"
-#include "client/units/dialogs/MnNodeSumDlg.h"
-#include "client/units/SelectCodeDictDlg.h"
-#include "client/units/dbmaint/DlgExtractFM.h"
-#include "client/units/dbmaint/PackupSheet.h"
-#include "client/units/dbmaint/SheetDataBaseCombine.h"
 #include "common/config/Config.h"
 #include "table/Table.h"
 
@@ -55,27 +46,20 @@ void CQuorbinDocFrame::AddUnitCommands()
     AddUpdate(149, [&doc](CommandState& s) { s.Enable(!doc.GetTables().empty()); });
     AddUpdate(209, [](CommandState& s) { s.Enable(true); });
 
-    AddCommand(40382, [&doc] { doc.OnChangeParentUnit(); });
-    AddUpdate(40382, [&doc](CommandState& s) {
-        s.Enable(!doc.GetCurrentUnitKey().empty());
-    });
-    AddCommand(40619, [&doc] { doc.OnBatchChangeParentUnit(); });
-    AddUpdate(40619, [&doc](CommandState& s) { s.Enable(doc.GetUnitManager() != nullptr); });
+    AddWindowCommand(40382, [&doc](CommandState& s) { s.Enable(!doc.GetCurrentUnitKey().empty()); });
+    AddWindowCommand(40619, [&doc](CommandState& s) { s.Enable(doc.GetUnitManager() != nullptr); });
     // Enabled also without units: the command then says "你没有选取单位!".
-    AddCommand(40437, [&doc] { doc.OnBatchDeleteUnits(); });
-    AddUpdate(40437, [&doc](CommandState& s) { s.Enable(doc.GetUnitManager() != nullptr); });
-    AddCommand(40544, [&doc] { doc.OnBatchClearTableData(); });
+    AddWindowCommand(40437, [&doc](CommandState& s) { s.Enable(doc.GetUnitManager() != nullptr); });
+    AddWindowCommand(40544);
     AddCommand(40398, [&doc] { doc.OnFindUnit(); });
     AddCommand(40734, [&doc] { doc.OnUnitCodeTool(); });
     AddCommand(40307, [&doc] { doc.OnEnterDefinition(); });
     AddCommand(40308, [&doc] { doc.OnEnterInput(); });
 
-    AddCommandRange(40383, 40385, [&doc](unsigned id) { doc.OnBuildUnitTree(id); });
+    AddCommand(40383, [&doc] { doc.OnDefaultUnitTree(); });
     AddUpdate(40383, [&doc](CommandState& s) { s.SetCheck((doc.GetUnitTreeType() & 7) == 0); });
-    AddUpdate(40384, [&doc](CommandState& s) {
-        s.SetCheck((doc.GetUnitTreeType() & 7) == 1);
-    });
-    AddUpdate(40385, [&doc](CommandState& s) {
+    AddWindowCommand(40384, [&doc](CommandState& s) { s.SetCheck((doc.GetUnitTreeType() & 7) == 1); });
+    AddWindowCommand(40385, [&doc](CommandState& s) {
         s.Enable(doc.GetUnitManager() != nullptr);
         s.SetCheck((doc.GetUnitTreeType() & 7) == 2);
         Config* config = doc.GetConfig();
@@ -114,43 +98,28 @@ void CQuorbinDocFrame::AddSumCommands()
 {
     CQuorbinDoc& doc = m_document;
     // Disabled in browse status; otherwise as the framework has them.
-    const auto sumRule = [&doc](bool available) {
-        return [&doc, available](CommandState& s) {
-            if (doc.GetOptions().bBrowseStatus || !available)
-                s.Enable(false);
-        };
+    const auto sumRule = [&doc](CommandState& s) {
+        if (doc.GetOptions().bBrowseStatus)
+            s.Enable(false);
     };
-    AddCommand(40711, [&doc] { doc.OnCompleteSum(); });
-    AddUpdate(40711, [sumRule](CommandState& s) { sumRule(true)(s); });
-    AddCommand(40713, [&doc] { doc.OnSelectSum(); });
-    AddUpdate(40713, [sumRule](CommandState& s) { sumRule(true)(s); });
-    AddCommand(40712, [&doc] { doc.OnNodeSum(); });
-    AddUpdate(40712, [sumRule](CommandState& s) { sumRule(true)(s); });
-    AddCommand(215, [&doc] { doc.OnNodeCheck(); });
-    AddUpdate(215, [sumRule](CommandState& s) { sumRule(true)(s); });
-    AddCommand(214, [&doc] { doc.OnSumBySchema(); });
-    AddUpdate(214, [](CommandState& s) { s.Enable(true); });
+    for (unsigned id : {40711u, 40713u, 40712u, 215u})
+        AddWindowCommand(id, sumRule);
+    AddWindowCommand(214, [](CommandState& s) { s.Enable(true); });
 }
 
 void CQuorbinDocFrame::AddDatabaseCommands()
 {
     CQuorbinDoc& doc = m_document;
-    AddCommand(40530, [&doc] { doc.OnMergeDatabases(); });
-    AddUpdate(40530, [](CommandState& s) { s.Enable(CSheetDataBaseCombine::s_pRunner != nullptr); });
-    AddCommand(33646, [&doc] { doc.OnReceiveData(); });
-    AddUpdate(33646, [](CommandState& s) { s.Enable(CSheetDataBaseCombine::s_pRunner != nullptr); });
-    AddCommand(33652, [&doc] { doc.OnReorganiseDatabase(); });
-    AddUpdate(33652, [](CommandState& s) { s.Enable(CPackupSheet::s_pRunner != nullptr); });
+    // The merge and receive wizards and the reorganisation.
+    for (unsigned id : {40530u, 33646u, 33652u})
+        AddWindowCommand(id);
     AddCommand(40547, [&doc] { doc.OnExtractLastPeriod(); });
     AddUpdate(40547, [&doc](CommandState& s) { s.Enable(doc.CanExtractLastPeriod()); });
-    AddCommand(40564, [&doc] { doc.OnExtractCoverData(); });
-    AddUpdate(40564, [&doc](CommandState& s) {
+    AddWindowCommand(40564, [&doc](CommandState& s) {
         Config* config = doc.GetConfig();
         s.Show(!config || config->GetBool("extractlastyeardata.show", true));
-        s.Enable(CDlgExtractFM::s_pRunner != nullptr);
     });
-    AddCommand(40569, [&doc] { doc.OnExtractCrossTask(); });
-    AddUpdate(40569, [](CommandState& s) { s.Enable(CDlgExtractFM::s_pRunner != nullptr); });
+    AddWindowCommand(40569);
     AddUpdate(202, [](CommandState& s) { s.Enable(false); });
     AddCommand(33647, [&doc] { doc.OnUploadData(); });
     AddCommand(40428, [&doc] { doc.OnSortUnitTree(); });

@@ -9,7 +9,7 @@
 #include "client/app/doc/QuorbinDoc.h"
 
 #include "client/app/doc/TaskDocumentHost.h"
-#include "client/tableviews/AuditCellRenderer.h"
+#include "client/app/doc/AuditCellRenderer.h"
 #include "common/config/Config.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"

@@ -61,20 +61,14 @@ bool CQuorbinDoc::SaveStartSettings()
     return false;
 }
 
-void CQuorbinDoc::OnTaskOptions()
+void CQuorbinDoc::TakeTaskOptions(const TaskOptions& options, int hzEditable, bool calcWhenTableSelected)
 {
-    CInputOptionDlg dialog;
-    dialog.options = m_options;
-    dialog.bHzEditable = m_options.bHzReadOnly ? 0 : 1;
-    dialog.bCalcWhenTableSelected = m_pConfig && m_pConfig->GetBool("calculate.auto.whenTableSelected", true);
-    if (dialog.DoModal() != IDOK)
-        return;
     const int browse = m_options.bBrowseStatus;
-    m_options = dialog.options;
+    m_options = options;
     m_options.bBrowseStatus = browse;  // shown, never taken back
-    m_options.bHzReadOnly = dialog.bHzEditable ? 0 : 1;
+    m_options.bHzReadOnly = hzEditable ? 0 : 1;
     if (m_pConfig) {
-        m_pConfig->SetString("calculate.auto.whenTableSelected", dialog.bCalcWhenTableSelected ? "true" : "false");
+        m_pConfig->SetString("calculate.auto.whenTableSelected", calcWhenTableSelected ? "true" : "false");
         if (!m_pConfig->Save())
             ReportSaveFailure(m_pConfig->GetFileName());
     }

@@ -1,8 +1,9 @@
-// The aggregation commands: complete sum into a "…7" unit, selective sum
-// into a "…H" or "…9" unit, node sum and node check over the unit tree, and
-// the sum by a selective-sum schema. The summing is the unit sum's; the
-// commands choose what to sum, create or rename the aggregate unit and bring
-// the tree and the views up to date.
+// The aggregation runs: complete sum into a "…7" unit, selective sum into
+// a "…H" or "…9" unit, node sum and node check over the unit tree, and the
+// sum by a selective-sum schema. The summing is the unit sum's; the runs
+// create or rename the aggregate unit and bring the tree and the views up to
+// date. Their commands, which ask what to sum in the unit dialogs, are the
+// unit room's (client/units/dialogs/SumCommands.cpp).
 //
 // With the task option bHzReadOnly the tables are writable only while a sum
 // runs: every way out of 40711, 40713 and 40712 makes them read-only again.
@@ -12,11 +13,8 @@
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/TaskDataReloader.h"
 #include "client/app/doc/TaskDocumentHost.h"
-#include "client/units/dialogs/DlgNodeCheck.h"
-#include "client/units/dialogs/DlgSelectSumSchema.h"
-#include "client/units/dialogs/DlgSum.h"
-#include "client/units/dialogs/MnNodeSumDlg.h"
-#include "client/units/SelSumSchemaSum.h"
+#include "client/app/doc/SelSumSchema.h"
+#include "client/app/doc/SelSumSchemaSum.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "report/factory/DBFBusinessFactory.h"
@@ -131,136 +129,91 @@ int CQuorbinDoc::AddSumUnit(const std::string& code, const std::string& name)
     return 1;
 }
 
-void CQuorbinDoc::OnCompleteSum()
+bool CQuorbinDoc::BeginSum()
 {
     SetSumTablesWritable();
     if (!EnterDataMode(m_nMode) || !m_pUnitManager) {
         RestoreSumReadOnly();
-        return;
+        return false;
     }
-    CDlgSum dialog(1);
-    GetSumUnits(1, dialog.m_vecCodes, dialog.m_vecNames);
-    dialog.m_nCodeLength = m_pUnitManager->GetKeyLen() - 1;
-    if (dialog.DoModal() == IDOK) {
-        CTaskDataReloader reloader(this);
-        if (!reloader.IsAllowed()) {
-            RestoreSumReadOnly();
-            return;
-        }
-        const std::string code = dialog.m_strCode + "7";
-        bool present = true;
-        if (m_pUnitManager->IsUnitExisted(code.c_str()))
-            (void)m_pUnitManager->SetUnitName(code.c_str(), dialog.m_strName.c_str());
-        else if (!AddRootUnit(code, dialog.m_strName))
-            present = false;
-        if (!present) {
-            ReportRefusedSumUnit(code);
-        } else if (std::unique_ptr<IUnitSum> sum = CreateUnitSum()) {
-            const auto progress = MakeSumProgress(*sum);
-            // A refused sum (display money unit) wrote nothing to calculate.
-            if (sum->CompleteSum(code.c_str()))
-                FinishSumUnit(code);
-        }
-    }
-    RunSumClosingSteps();
+    return true;
 }
 
-void CQuorbinDoc::OnSelectSum()
+bool CQuorbinDoc::RunCompleteSum(const std::string& code, const std::string& name)
 {
-    SetSumTablesWritable();
-    if (!EnterDataMode(m_nMode) || !m_pUnitManager) {
-        RestoreSumReadOnly();
-        return;
-    }
-    CDlgUnitSel selection;
-    selection.m_pDocument = this;
-    selection.m_pUnitTreeBuilder = GetUnitTreeBuilder();
-    if (selection.DoModal() != IDOK) {
-        RestoreSumReadOnly();
-        return;
-    }
-    const std::set<std::string> chosen = selection.m_setSelUnits;
-    if (chosen.empty()) {
-        (void)MessageBox("没有选择汇总单位。", {}, MB_OK | MB_ICONINFORMATION);
-        RestoreSumReadOnly();
-        return;
-    }
-    CDlgSum dialog(0);
-    GetSumUnits(0, dialog.m_vecCodes, dialog.m_vecNames);
-    dialog.m_nCodeLength = m_pUnitManager->GetKeyLen() - 1;
-    const std::string kept = selection.m_strParentCode;
-    if (dialog.DoModal() == IDOK) {
-        const bool toSuperior = dialog.m_bToSuperior != 0;
-        const std::string code = dialog.m_strCode + (toSuperior ? "9" : "H");
-        CTaskDataReloader reloader(this);
-        if (!reloader.IsAllowed()) {
-            RestoreSumReadOnly();
-            return;
-        }
-        bool present = true;
-        if (m_pUnitManager->IsUnitExisted(code.c_str()))
-            (void)m_pUnitManager->SetUnitName(code.c_str(), dialog.m_strName.c_str());
-        else if (!AddSumUnit(code, dialog.m_strName))
-            present = false;
-        std::unique_ptr<IUnitSum> sum = present ? CreateUnitSum() : nullptr;
-        if (!present) {
-            ReportRefusedSumUnit(code);
-        } else if (sum) {
-            if (toSuperior) {
-                // Taken before the chosen units move under the new unit.
-                const std::string parent = SumUnitParent(*m_pUnitManager, kept, chosen);
-                for (const std::string& unit : chosen)
-                    if (unit != code)
-                        (void)m_pUnitManager->SetParentUnit(unit.c_str(), code.c_str());
-                if (!IsParentCycle(*m_pUnitManager, code, parent))
-                    (void)m_pUnitManager->SetParentUnit(code.c_str(), parent.c_str());
-            }
-            const auto progress = MakeSumProgress(*sum);
-            if (sum->SelSum(code.c_str(), {chosen.begin(), chosen.end()}, progress.get())) {
-                std::list<std::string> units{code};
-                std::list<CTable*> tables(m_tables.begin(), m_tables.end());
-                (void)CalculateUnits(units, tables, nullptr);
-            }
-            if (toSuperior) {
-                UpdateAllViews(nullptr, 1);
-                NotifyUnitPanesReset();
-                InitScripts(1);
-                ResetUnitTree();
-                (void)SendToUnitPanes(1128, 1, 1);
-            }
-            SetCurrentUnitKey(code);
-            (void)SendToUnitPanes(1127, 0, 0);
-        }
-    }
-    RunSumClosingSteps();
-}
-
-void CQuorbinDoc::OnNodeSum()
-{
-    SetSumTablesWritable();
-    if (!EnterDataMode(m_nMode) || !m_pUnitManager) {
-        RestoreSumReadOnly();
-        return;
-    }
     CTaskDataReloader reloader(this);
     if (!reloader.IsAllowed()) {
         RestoreSumReadOnly();
-        return;
+        return false;
     }
-    MnNodeSumDlg dialog;
-    dialog.m_pDocument = this;
-    dialog.m_pUnitTreeBuilder = GetUnitTreeBuilder();
-    dialog.m_pUnitManager = m_pUnitManager.get();
-    dialog.SetCurrentUnit(m_strCurUnitKey.c_str());
-    if (dialog.DoModal() == IDOK) {
-        if (std::unique_ptr<IUnitSum> sum = CreateUnitSum()) {
-            const auto progress = MakeSumProgress(*sum);
-            const int adjust = dialog.m_nDirection == 1 ? 1 : 0;
-            sum->NodeSum(dialog.m_strNodeKey.c_str(), adjust, dialog.m_nRange != 0 ? 1 : 0);
-            (void)MessageBox(adjust ? "调整差额表完成。" : "节点汇总完成。");
+    bool present = true;
+    if (m_pUnitManager->IsUnitExisted(code.c_str()))
+        (void)m_pUnitManager->SetUnitName(code.c_str(), name.c_str());
+    else if (!AddRootUnit(code, name))
+        present = false;
+    if (!present) {
+        ReportRefusedSumUnit(code);
+    } else if (std::unique_ptr<IUnitSum> sum = CreateUnitSum()) {
+        const auto progress = MakeSumProgress(*sum);
+        // A refused sum (display money unit) wrote nothing to calculate.
+        if (sum->CompleteSum(code.c_str()))
+            FinishSumUnit(code);
+    }
+    return true;
+}
+
+bool CQuorbinDoc::RunSelectSum(const std::string& code, const std::string& name, bool toSuperior,
+                               const std::string& kept, const std::set<std::string>& chosen)
+{
+    CTaskDataReloader reloader(this);
+    if (!reloader.IsAllowed()) {
+        RestoreSumReadOnly();
+        return false;
+    }
+    bool present = true;
+    if (m_pUnitManager->IsUnitExisted(code.c_str()))
+        (void)m_pUnitManager->SetUnitName(code.c_str(), name.c_str());
+    else if (!AddSumUnit(code, name))
+        present = false;
+    std::unique_ptr<IUnitSum> sum = present ? CreateUnitSum() : nullptr;
+    if (!present) {
+        ReportRefusedSumUnit(code);
+    } else if (sum) {
+        if (toSuperior) {
+            // Taken before the chosen units move under the new unit.
+            const std::string parent = SumUnitParent(*m_pUnitManager, kept, chosen);
+            for (const std::string& unit : chosen)
+                if (unit != code)
+                    (void)m_pUnitManager->SetParentUnit(unit.c_str(), code.c_str());
+            if (!IsParentCycle(*m_pUnitManager, code, parent))
+                (void)m_pUnitManager->SetParentUnit(code.c_str(), parent.c_str());
         }
+        const auto progress = MakeSumProgress(*sum);
+        if (sum->SelSum(code.c_str(), {chosen.begin(), chosen.end()}, progress.get())) {
+            std::list<std::string> units{code};
+            std::list<CTable*> tables(m_tables.begin(), m_tables.end());
+            (void)CalculateUnits(units, tables, nullptr);
+        }
+        if (toSuperior) {
+            UpdateAllViews(nullptr, 1);
+            NotifyUnitPanesReset();
+            InitScripts(1);
+            ResetUnitTree();
+            (void)SendToUnitPanes(1128, 1, 1);
+        }
+        SetCurrentUnitKey(code);
+        (void)SendToUnitPanes(1127, 0, 0);
     }
-    RunSumClosingSteps();
+    return true;
+}
+
+void CQuorbinDoc::RunNodeSum(const std::string& node, int adjust, int allLevels)
+{
+    if (std::unique_ptr<IUnitSum> sum = CreateUnitSum()) {
+        const auto progress = MakeSumProgress(*sum);
+        sum->NodeSum(node.c_str(), adjust, allLevels);
+        (void)MessageBox(adjust ? "调整差额表完成。" : "节点汇总完成。");
+    }
 }
 
 std::string CQuorbinDoc::NodeCheckReport(const std::list<NodeCheckError>& errors)
@@ -291,23 +244,15 @@ std::string CQuorbinDoc::NodeCheckReport(const std::list<NodeCheckError>& errors
     return text;
 }
 
-void CQuorbinDoc::OnNodeCheck()
+void CQuorbinDoc::RunNodeCheck(const std::string& node, int allLevels)
 {
-    if (!EnterDataMode(m_nMode) || !m_pUnitManager)
-        return;
-    CDlgNodeCheck dialog;
-    dialog.m_pDocument = this;
-    dialog.m_pUnitTreeBuilder = GetUnitTreeBuilder();
-    dialog.SetCurrentUnit(m_strCurUnitKey.c_str());
-    if (dialog.DoModal() != IDOK)
-        return;
     std::unique_ptr<IUnitSum> sum = CreateUnitSum();
     if (!sum)
         return;
     std::list<NodeCheckError> errors;
     {
         const auto progress = MakeSumProgress(*sum);
-        sum->NodeCheck(dialog.m_strNodeKey.c_str(), dialog.m_nRange == 1 ? 1 : 0, errors);
+        sum->NodeCheck(node.c_str(), allLevels, errors);
     }
     if (errors.empty())
         (void)MessageBox("节点检查通过。");
@@ -317,23 +262,15 @@ void CQuorbinDoc::OnNodeCheck()
     UpdateAllViews(nullptr, 1);
 }
 
-void CQuorbinDoc::OnSumBySchema()
+void CQuorbinDoc::RunSumBySchema(CSelSumSchema* schema)
 {
-    if (!EnterDataMode(m_nMode) || !m_pUnitManager)
-        return;
-    CDlgSelectSumSchema dialog;
-    dialog.m_strFolder = GetTaskDir();
-    dialog.m_strSelectedPath = m_strSumSchemaPath;
-    if (dialog.DoModal() != IDOK || !dialog.m_pSelSchema)
-        return;
-    m_strSumSchemaPath = dialog.m_pSelSchema->GetFilePath();
+    m_strSumSchemaPath = schema->GetFilePath();
     ClearAllTables();
     std::unique_ptr<IUnitSum> sum = CreateUnitSum();
     if (!sum)
         return;
     {
-        CSelSumSchemaSum run(dialog.m_pSelSchema, m_pUnitManager.get(), sum.get(), GetScriptDataSource(),
-                             GetScriptEngine());
+        CSelSumSchemaSum run(schema, m_pUnitManager.get(), sum.get(), GetScriptDataSource(), GetScriptEngine());
         run.Sum();
     }
     ResetUnitTree();

@@ -1,22 +1,19 @@
-// The task menus' unit commands: a unit's parent changed singly or for
-// chosen units, units deleted, a table's data cleared for the current or
-// chosen units, the way the unit tree is formed, and the switches between
-// task definition and data entry.
+// The task menus' unit commands and the work behind those that ask in a
+// unit dialog first: a unit's parent changed singly or for chosen units,
+// units deleted, a table's data cleared for the current or chosen units, the
+// way the unit tree is formed, and the switches between task definition and
+// data entry. The commands with a dialog are the unit room's
+// (client/units/dialogs/UnitCommands.cpp).
 
 #include <memory>
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/TaskDocumentHost.h"
-#include "client/units/dialogs/DlgBatchSetParent.h"
-#include "client/units/dialogs/DlgSelectSumSchema.h"
-#include "client/units/dialogs/DlgSetParent.h"
-#include "client/units/SelSumSchema.h"
-#include "client/units/SelectCodeDictDlg.h"
-#include "client/units/UnitTreeBuilerFactory.h"
+#include "client/app/doc/SelSumSchema.h"
+#include "client/app/doc/UnitTreeBuilerFactory.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "report/ui/ProgressDlg.h"
-#include "report/ui/TableUtil.h"
 #include "report/unit/IUnitManager.h"
 #include "report/unit/ParentCodeCheck.h"
 #include "table/Table.h"
@@ -51,18 +48,10 @@ void CQuorbinDoc::ReloadCoverOfParentChange(const std::set<std::string>& changed
     }
 }
 
-void CQuorbinDoc::OnChangeParentUnit()
+void CQuorbinDoc::ChangeParentUnit(const std::string& key, const std::string& parent)
 {
-    const std::string key = m_strCurUnitKey;
-    if (key.empty() || !m_pUnitManager)
+    if (!m_pUnitManager)
         return;
-    CDlgSetParent dialog;
-    dialog.m_nMaxLength = CTableUtil::GetKeyWidth(GetCoverTable());
-    const std::string oldParent = m_pUnitManager->GetParentUnit(key.c_str());
-    dialog.m_strText = oldParent;
-    if (dialog.DoModal() != IDOK || dialog.m_strText == oldParent)
-        return;
-    const std::string parent = dialog.m_strText;
     if (parent == key) {
         (void)MessageBox("父单位代码和本单位主码不能相同!", {}, MB_OK | MB_ICONERROR);
         return;
@@ -81,20 +70,14 @@ void CQuorbinDoc::OnChangeParentUnit()
     }
 }
 
-void CQuorbinDoc::OnBatchChangeParentUnit()
+void CQuorbinDoc::BatchChangeParentUnit(const std::string& parent, const std::set<std::string>& units)
 {
     if (!m_pUnitManager)
         return;
-    CDlgBatchSetParent dialog;
-    dialog.m_pDocument = this;
-    dialog.m_pUnitTreeBuilder = GetUnitTreeBuilder();
-    if (dialog.DoModal() != IDOK)
-        return;
-    const std::string parent = dialog.m_strParentCode;
     std::vector<std::string> skipped;
     // Each unit is checked against the parents as already changed, so that
     // two changes together cannot make a cycle either.
-    for (const std::string& key : dialog.m_setSelUnits) {
+    for (const std::string& key : units) {
         if (key == parent)
             continue;
         if (IsParentCycle(*m_pUnitManager, key, parent)) {
@@ -103,7 +86,7 @@ void CQuorbinDoc::OnBatchChangeParentUnit()
         }
         (void)m_pUnitManager->SetParentUnit(key.c_str(), parent.c_str());
     }
-    ReloadCoverOfParentChange(dialog.m_setSelUnits);
+    ReloadCoverOfParentChange(units);
     if (GetUnitTreeBuilder()) {
         (void)SendToUnitPanes(1129, 1, 0);
         ResetUnitTree();
@@ -114,35 +97,18 @@ void CQuorbinDoc::OnBatchChangeParentUnit()
                          MB_OK | MB_ICONERROR);
 }
 
-void CQuorbinDoc::OnBatchDeleteUnits()
+IUnitTreeBuilder* CQuorbinDoc::GetBuilderOfEveryUnit(std::unique_ptr<IUnitTreeBuilder>& own)
 {
-    CDlgUnitSel dialog;
-    dialog.m_setSelUnits = m_selUnits;
-    std::unique_ptr<IUnitTreeBuilder> everyUnit;
-    if (!m_selUnits.empty()) {
-        // A display selection hides units: the dialog offers all of them.
-        CUnitTreeBuilerFactory factory(this);
-        everyUnit.reset(factory.CreateBuilder(m_nUnitTreeType));
-        if (!everyUnit)
-            everyUnit.reset(factory.CreateBuilder(0));
-        if (everyUnit)
-            everyUnit->Build();
-        dialog.m_pUnitTreeBuilder = everyUnit.get();
-    } else {
-        dialog.m_pUnitTreeBuilder = GetUnitTreeBuilder();
-    }
-    if (dialog.DoModal() != IDOK)
-        return;
-    if (dialog.m_setSelUnits.empty()) {
-        (void)MessageBox("你没有选取单位!");
-        return;
-    }
-    if (MessageBox(Format("数据删除后将不能恢复!!\n\n你确实要删除选择的%d个单位的数据吗?",
-                          static_cast<int>(dialog.m_setSelUnits.size())),
-                   {}, MB_YESNO | MB_ICONINFORMATION) != IDYES)
-        return;
-    DeleteUnits({dialog.m_setSelUnits.begin(), dialog.m_setSelUnits.end()});
-    (void)SendToUnitPanes(1124, 0, 1);
+    if (m_selUnits.empty())
+        return GetUnitTreeBuilder();
+    // A display selection hides units: a tree of its own shows all of them.
+    CUnitTreeBuilerFactory factory(this);
+    own.reset(factory.CreateBuilder(m_nUnitTreeType));
+    if (!own)
+        own.reset(factory.CreateBuilder(0));
+    if (own)
+        own->Build();
+    return own.get();
 }
 
 void CQuorbinDoc::OnClearTableData()
@@ -171,21 +137,10 @@ void CQuorbinDoc::OnClearTableData()
     UpdateAllViews(nullptr, 3);
 }
 
-void CQuorbinDoc::OnBatchClearTableData()
+void CQuorbinDoc::ClearTableDataOfUnits(const std::set<std::string>& chosen)
 {
     CTable* table = m_pCurTable;
     if (!table)
-        return;
-    CDlgUnitSel dialog;
-    dialog.m_pUnitTreeBuilder = GetUnitTreeBuilder();
-    if (dialog.DoModal() != IDOK || dialog.m_setSelUnits.empty())
-        return;
-    const std::set<std::string>& chosen = dialog.m_setSelUnits;
-    // Deleted data do not come back: the user confirms first, also when the
-    // cover table takes the whole units with it.
-    if (MessageBox(Format("数据删除后将不能恢复!!\n\n你确实要删除选择的%d个单位的数据吗?",
-                          static_cast<int>(chosen.size())),
-                   {}, MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;
     if (table->IsFaceTable()) {
         DeleteUnits({chosen.begin(), chosen.end()});
@@ -260,37 +215,35 @@ int CQuorbinDoc::AddRootUnit(const std::string& key, const std::string& name)
     return 1;
 }
 
-void CQuorbinDoc::OnBuildUnitTree(unsigned id)
+void CQuorbinDoc::OnDefaultUnitTree()
 {
-    const int kind = m_nUnitTreeType & 7;
-    if (id == 40383) {
-        if (kind == 0)
-            return;
-        m_nUnitTreeType = 0;
-    } else if (id == 40384) {
-        CDlgSelectSumSchema dialog;
-        dialog.m_strFolder = GetTaskDir();
-        dialog.m_strSelectedPath = m_strSumSchemaPath;
-        if (dialog.DoModal() != IDOK || !dialog.m_pSelSchema)
-            return;
-        // The tree keeps a schema of its own, read again from its file.
-        auto schema = std::make_shared<CSelSumSchema>();
-        schema->SetFilePath(dialog.m_pSelSchema->GetFilePath());
-        if (!schema->Load())
-            return;
-        m_strSumSchemaPath = schema->GetFilePath();
-        SetSumSchema(std::move(schema));
-        m_nUnitTreeType = 1;
-    } else if (id == 40385) {
-        CSelectCodeDictDlg dialog(this);
-        if (dialog.DoModal() != IDOK || dialog.m_nDictNumber < 0)
-            return;
-        if (kind == 2 && (m_nUnitTreeType >> 3) == dialog.m_nDictNumber)
-            return;
-        m_nUnitTreeType = dialog.m_nDictNumber * 8 + 2;
-    } else {
+    if ((m_nUnitTreeType & 7) == 0)
         return;
-    }
+    RebuildUnitTree(0);
+}
+
+void CQuorbinDoc::ShowUnitTreeBySchema(const std::string& path)
+{
+    // The tree keeps a schema of its own, read again from its file.
+    auto schema = std::make_shared<CSelSumSchema>();
+    schema->SetFilePath(path);
+    if (!schema->Load())
+        return;
+    m_strSumSchemaPath = schema->GetFilePath();
+    SetSumSchema(std::move(schema));
+    RebuildUnitTree(1);
+}
+
+void CQuorbinDoc::ShowUnitTreeByDictionary(int number)
+{
+    if ((m_nUnitTreeType & 7) == 2 && (m_nUnitTreeType >> 3) == number)
+        return;
+    RebuildUnitTree(number * 8 + 2);
+}
+
+void CQuorbinDoc::RebuildUnitTree(int type)
+{
+    m_nUnitTreeType = type;
     (void)SendToUnitPanes(1129, 1, 0);
     ResetUnitTree();
     (void)SendToUnitPanes(1128, 1, 1);

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "platform/ui/qt/QtMessageSink.h"
-#include "client/analysis/QueryWindows.h"
+#include "client/app/ui/QueryWindows.h"
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/ui/QuorbinApp.h"
 #include "client/tableviews/InputChildFrame.h"

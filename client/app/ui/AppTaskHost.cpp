@@ -5,7 +5,7 @@
 #include <QMdiSubWindow>
 
 #include "client/app/SettingsFile.h"
-#include "client/app/ui/FrameTaskDocument.h"
+#include "client/app/doc/FrameTaskDocument.h"
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/MnCodeCheckDlg.h"
 #include "client/app/ui/QuorbinApp.h"

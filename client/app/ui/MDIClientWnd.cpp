@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "client/app/ui/FrameResources.h"
-#include "client/app/ui/FrameTaskDocument.h"
+#include "client/tableviews/FrameResources.h"
+#include "client/app/doc/FrameTaskDocument.h"
 #include "platform/types/Color.h"
 #include "table/Properties.h"
 

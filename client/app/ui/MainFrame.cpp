@@ -16,7 +16,7 @@
 #include <algorithm>
 
 #include "client/app/ui/DialogFont.h"
-#include "client/app/ui/FrameTaskDocument.h"
+#include "client/app/doc/FrameTaskDocument.h"
 #include "client/app/ui/MDIClientWnd.h"
 #include "platform/ui/qt/CommandRouter.h"
 #include "query/QueryParam.h"

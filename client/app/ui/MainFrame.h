@@ -17,6 +17,7 @@
 #include <QPointer>
 
 #include "platform/ui/qt/CommandTarget.h"
+#include "client/tableviews/ViewFrameHost.h"
 #include "query/QueryHost.h"
 
 class CAuditResult;
@@ -58,12 +59,13 @@ struct CMainFrameServices {
     std::function<QWidget*(const CQueryWindowRequest&)> openQueryWindow;
 };
 
-class CMainFrame : public QMainWindow, public CommandTarget, public Query::IQueryHost {
+class CMainFrame : public QMainWindow, public CommandTarget, public Query::IQueryHost, public CViewFrameHost {
 public:
     explicit CMainFrame(CMainFrameServices services, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    CommandRouter& GetRouter() { return *m_router; }
+    QMainWindow* GetFrameWindow() override { return this; }
+    CommandRouter& GetRouter() override { return *m_router; }
     QMdiArea* GetMdiArea() const { return m_mdiArea; }
 
     // Command bars of the mode (0 main, 1 data entry, 4 query design, 5
@@ -74,11 +76,11 @@ public:
 
     // The zoom of combo 1054 of toolbar 502: 0 fit, 10 to 400, -1 after a
     // refusal, 100 without the toolbar.
-    int GetZoomScale();
+    int GetZoomScale() override;
     void SetMoneyUnit(double unit);
     int GetMoneyUnitIndex() const;
 
-    void SetStatusPaneText(int pane, const std::string& text);
+    void SetStatusPaneText(int pane, const std::string& text) override;
 
     // The window of a pane is made by its factory when the pane is first
     // shown; a factory that gives null leaves the pane empty.
@@ -92,8 +94,8 @@ public:
     void SetQueryResultFactory(std::function<QWidget*()> factory);
     // The pane's dock, created (hidden) on first request; null for an
     // unknown pane.
-    QDockWidget* GetPane(int paneId, bool create = false);
-    void ShowPane(int paneId);
+    QDockWidget* GetPane(int paneId, bool create = false) override;
+    void ShowPane(int paneId) override;
     // The template tree of pane 236 (the folder tree of the query
     // templates), or null while the pane has no such window.
     CFoldTreeCtrl* GetFolderTree();
@@ -107,7 +109,7 @@ public:
     // The view of pane 221 forgets its results (the task's tables go).
     void ClearAuditMessages();
     // Command 32788 of the table views: pane 238 on the right.
-    void ShowCellPropertyPane();
+    void ShowCellPropertyPane() override;
 
     bool CreateInputFrame();
     // Closes the active document window and, when none is left, the panes,
@@ -116,10 +118,10 @@ public:
     // Around a query window: the folders "查询" of the task, the pane layout
     // and the menus of the window the frame returns to.
     bool PrepareForQuery();
-    bool RestoreFromQuery();
+    bool RestoreFromQuery() override;
     // A toolbar of a document window's kind (499 the format bar), built from
     // its table with the frame's own controls.
-    QToolBar* AddCommandBar(unsigned resource, const QString& title);
+    QToolBar* AddCommandBar(unsigned resource, const QString& title) override;
     // The line-type combo of control 33921; null until a bar asks for it.
     CLineTypeSelecter* GetLineTypeSelecter() const;
     bool IsFullScreen() const { return m_bFullScreen != 0; }

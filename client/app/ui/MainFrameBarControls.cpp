@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "client/app/ui/CommandBarTables.h"
+#include "client/tableviews/CommandBarTables.h"
 #include "client/app/ui/FrameObjectName.h"
-#include "client/app/ui/FrameResources.h"
+#include "client/tableviews/FrameResources.h"
 #include "client/app/ui/LineTypeSelecter.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"

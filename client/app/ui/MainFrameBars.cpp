@@ -8,9 +8,9 @@
 #include <QMenuBar>
 #include <QToolBar>
 
-#include "client/app/ui/CommandBarTables.h"
+#include "client/tableviews/CommandBarTables.h"
 #include "client/app/ui/FrameObjectName.h"
-#include "client/app/ui/FrameTaskDocument.h"
+#include "client/app/doc/FrameTaskDocument.h"
 #include "platform/ui/qt/CommandRouter.h"
 
 void CMainFrame::RemoveToolBars()

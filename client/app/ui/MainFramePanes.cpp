@@ -8,8 +8,8 @@
 #include <QMdiSubWindow>
 
 #include "client/app/ui/FrameObjectName.h"
-#include "client/app/ui/FrameResources.h"
-#include "client/app/ui/FrameTaskDocument.h"
+#include "client/tableviews/FrameResources.h"
+#include "client/app/doc/FrameTaskDocument.h"
 #include "report/ui/CellPropertyGrid.h"
 #include "report/ui/FoldTreeCtrl.h"
 

@@ -8,7 +8,8 @@
 #include <QMdiSubWindow>
 
 #include "client/app/ui/FrameObjectName.h"
-#include "client/app/ui/FrameTaskDocument.h"
+#include "client/app/doc/FrameTaskDocument.h"
+#include "platform/ui/qt/CommandRouter.h"
 #include "query/QueryParam.h"
 
 bool CMainFrame::CreateInputFrame()

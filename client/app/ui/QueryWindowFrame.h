@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "client/app/ui/FrameTaskDocument.h"
+#include "client/app/doc/FrameTaskDocument.h"
 
 struct CQueryWindowRequest;
 class QMainWindow;

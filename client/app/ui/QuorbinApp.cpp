@@ -5,6 +5,10 @@
 #include "client/app/ui/RunScriptDialogs.h"
 #include "client/tableviews/CheckMsgView.h"
 #include "client/tableviews/FormulaBrowse.h"
+#include "client/tableviews/InputChildFrame.h"
+#include "client/tableviews/TableViewCommands.h"
+#include "client/units/dbmaint/DatabaseCommands.h"
+#include "client/units/dialogs/UnitCommands.h"
 
 #include <spawn.h>
 #include <filesystem>
@@ -27,7 +31,7 @@
 #include "client/app/ui/DlgAddUser.h"
 #include "client/app/ui/DlgLogin.h"
 #include "client/app/ui/DlgUserManage.h"
-#include "client/app/ui/FrameTaskDocument.h"
+#include "client/app/doc/FrameTaskDocument.h"
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/RecentFileList.h"
 #include "client/app/ui/SplashWnd.h"
@@ -62,6 +66,11 @@ CQuorbinApp::CQuorbinApp()
     // the wizards' unit page sets the application's scope flag.
     CDlgUnitSel::s_pOpenTask = [] { return g_pQuorbinApp ? g_pQuorbinApp->GetTaskDocument() : nullptr; };
     CPageSelUnits::s_pAllUnitData = &m_bNotSecondLevel;
+    // The data-entry window takes the look of its panes from the profile.
+    Quarne::CInputChildFrame::s_pWindowTheme = [](int& paint, int& pane) {
+        if (g_pQuorbinApp)
+            g_pQuorbinApp->GetWindowTheme(paint, pane);
+    };
 }
 
 CQuorbinApp::~CQuorbinApp()
@@ -76,6 +85,7 @@ CQuorbinApp::~CQuorbinApp()
         g_pQuorbinApp = nullptr;
         CDlgUnitSel::s_pOpenTask = nullptr;
         CPageSelUnits::s_pAllUnitData = nullptr;
+        Quarne::CInputChildFrame::s_pWindowTheme = nullptr;
     }
 }
 
@@ -191,6 +201,10 @@ bool CQuorbinApp::InitInstance()
     InstallRunScriptDialogs();
     Quarne::InstallFormulaBrowser();
     InstallUnitTreePrinter();
+    // The task commands that open a window of a room below this one.
+    UnitCommands::Install();
+    DatabaseCommands::Install();
+    Quarne::InstallTableViewCommands();
     (void)Path::CreateSettingsFolder(GetProgramFolder());
     LoadResourceLibrary();
     // No launch of this program is an embedding, automation or print

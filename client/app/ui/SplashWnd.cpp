@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "client/app/ui/FrameResources.h"
+#include "client/tableviews/FrameResources.h"
 
 namespace {
 

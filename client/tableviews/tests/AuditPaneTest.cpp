@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "client/tableviews/AuditCellHints.h"
-#include "client/tableviews/AuditCellRegistry.h"
-#include "client/tableviews/AuditCellRenderer.h"
+#include "client/app/doc/AuditCellRegistry.h"
+#include "client/app/doc/AuditCellRenderer.h"
 #include "client/tableviews/CheckMsgView.h"
 #include "client/tableviews/tests/TableViewsTestSupport.h"
 #include "platform/gdi/Dc.h"

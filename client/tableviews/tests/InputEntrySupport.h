@@ -20,7 +20,7 @@
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/InputModesManager.h"
 #include "client/app/doc/TaskDocumentHost.h"
-#include "client/app/ui/TabControls.h"
+#include "client/tableviews/TabControls.h"
 #include "client/tableviews/InputChildFrame.h"
 #include "client/tableviews/InputTableView.h"
 #include "common/config/Config.h"

@@ -14,6 +14,7 @@
 #include <QWizard>
 
 #include "client/app/doc/QuorbinDoc.h"
+#include "client/units/dialogs/DlgUnitSel.h"
 #include "client/units/DatabaseSplit.h"
 #include "client/units/dbmaint/DBSplitSheet.h"
 #include "client/units/dbmaint/DownLoadPageSelTable.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/app/ui/TableHelper.h"
+#include "client/units/dbmaint/TableHelper.h"
 #include "client/units/TempUnitCodes.h"
 #include "client/units/dbmaint/DlgTableLoadMethod.h"
 #include "client/units/dbmaint/MethodGrid.h"

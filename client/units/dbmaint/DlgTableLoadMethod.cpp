@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/app/ui/TableHelper.h"
+#include "client/units/dbmaint/TableHelper.h"
 #include "client/units/dbmaint/MethodGrid.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Cell.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/units/DlgUnitSel.h"
+#include "client/units/dialogs/DlgUnitSel.h"
 #include "client/units/dialogs/GbkLineEdit.h"
 #include "client/units/dialogs/UnitDialogButton.h"
 #include "platform/ui/MessageSink.h"

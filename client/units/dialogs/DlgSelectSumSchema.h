@@ -8,8 +8,8 @@
 #include <list>
 #include <string>
 
-#include "client/units/SelSumSchema.h"
-#include "client/units/SelSumSchemaManager.h"
+#include "client/app/doc/SelSumSchema.h"
+#include "client/app/doc/SelSumSchemaManager.h"
 
 class QWidget;
 

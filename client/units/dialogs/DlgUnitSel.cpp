@@ -14,6 +14,7 @@
 #include "client/app/doc/UnitDataGuard.h"
 #include "client/units/FhCallBackUnitSorter.h"
 #include "client/units/dialogs/DocUnitQuery.h"
+#include "client/units/dialogs/UnitCommands.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "report/ui/UnitSelectCore.h"
@@ -191,7 +192,7 @@ void CDlgUnitSel::OnChangeParentcode()
         document->ClearAllTables();
         // Command 40382 of the document: it asks for the code, refuses
         // cycles and stores it.
-        document->OnChangeParentUnit();
+        UnitCommands::OnChangeParentUnit(*document);
     }
     Rebuild();
 }

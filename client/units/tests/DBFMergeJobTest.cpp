@@ -13,7 +13,7 @@
 
 #include "client/units/DBFMergeJob.h"
 #include "client/units/UnitMergeChoices.h"
-#include "client/units/tests/UnitsTestSupport.h"
+#include "client/app/doc/tests/UnitsTestSupport.h"
 
 using namespace UnitsTest;
 

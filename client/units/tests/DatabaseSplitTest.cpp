@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client/units/DatabaseSplit.h"
-#include "client/units/tests/UnitsTestSupport.h"
+#include "client/app/doc/tests/UnitsTestSupport.h"
 
 using namespace UnitsTest;
 

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/ui/tests/ModalDriver.h"
+#include "client/units/tests/ModalDriver.h"
 #include "client/units/SortIndicatorHistory.h"
-#include "client/units/tests/UnitBuilderFixture.h"
+#include "client/app/doc/tests/UnitBuilderFixture.h"
 #include "client/units/views/SortDlg.h"
 #include "platform/fs/IniFile.h"
 #include "platform/text/Text.h"

@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "client/units/dialogs/DlgUnitSel.h"
-#include "client/units/tests/UnitBuilderFixture.h"
+#include "client/units/dialogs/UnitCommands.h"
+#include "client/app/doc/tests/UnitBuilderFixture.h"
 #include "client/units/views/SelUnitListView.h"
 #include "client/units/views/SortUnitList.h"
+#include "platform/gdi/tests/FontLeakSuppression.h"
 #include "report/ui/NodeTreeCtrl.h"
 
 namespace {
@@ -103,7 +105,7 @@ TEST(UnitSelScreenshot, TheQueryTicksThreeUnitsAndThePaneShowsThem)
         w->findChild<QPushButton*>(QStringLiteral("1"))->click();
     });
     // Command 1156 "选择显示单位(&U)...": the program's open task.
-    s.doc.OnSelectUnits();
+    UnitCommands::OnSelectUnits(s.doc);
     EXPECT_EQ(count, "已选择3个单位");
     EXPECT_EQ(root, "演示集团");
     EXPECT_EQ(children.size(), 3);

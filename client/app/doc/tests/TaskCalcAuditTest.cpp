@@ -9,9 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "client/app/doc/RunScriptStandIns.h"
+#include "client/app/doc/TaskDataReloader.h"
 #include "client/app/doc/tests/TaskDocumentSupport.h"
-#include "client/tableviews/AuditCellRegistry.h"
-#include "client/tableviews/AuditCellRenderer.h"
+#include "client/app/doc/AuditCellRegistry.h"
+#include "client/app/doc/AuditCellRenderer.h"
 #include "platform/ui/MessageSink.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/formulaset/FormulaSetManager.h"
@@ -298,12 +299,6 @@ TEST(TaskAudit, CompareFormulasRunOnlyAcrossTables)
 
 namespace {
 
-int PickTwoUnits(CDlgUnitSel& dialog)
-{
-    dialog.selUnits = {"110000", "120000"};
-    return IDOK;
-}
-
 TEST(TaskBatchCalculation, TheBalanceSetRunsOverTheChosenUnits)
 {
     CalcEntry entry;
@@ -316,9 +311,11 @@ TEST(TaskBatchCalculation, TheBalanceSetRunsOverTheChosenUnits)
         ASSERT_TRUE(manager->saveFormulaSet("平衡运算公式方案", &balance));
     }
     entry.Load("130000");
-    CDlgUnitSel::s_pRunner = PickTwoUnits;
-    entry.doc.OnBalanceCalculation();
-    CDlgUnitSel::s_pRunner = nullptr;
+    {
+        // As command 123 runs it over the units chosen in its dialog.
+        CTaskDataReloader reloader(&entry.doc);
+        entry.doc.RunBalanceCalculation({"110000", "120000"});
+    }
     EXPECT_TRUE(entry.sink.Texts().empty()) << entry.sink.Texts().front();
     EXPECT_EQ(entry.Value("T01", 1, 2), 60);
     for (const char* key : {"110000", "120000"}) {

@@ -3,25 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "client/app/doc/tests/TaskCommandsSupport.h"
-#include "client/units/dialogs/DlgBatchSetParent.h"
-#include "client/units/dialogs/DlgNodeCheck.h"
-#include "client/units/dialogs/DlgSetParent.h"
-#include "client/units/dialogs/DlgSum.h"
-#include "client/units/dialogs/MnNodeSumDlg.h"
 #include "common/config/Config.h"
 
 using DocTest::CommandTask;
-using DocTest::ScriptedDialog;
 
 TEST(TaskCommandMap, UpdateRulesFollowModeBrowseStatusAddingAndCurrentUnit)
 {
     CommandTask task;
-    // The stand-in dialogs answer, so that their commands are offered.
-    ScriptedDialog<CDlgSum> sum([](CDlgSum&) { return IDCANCEL; });
-    ScriptedDialog<CDlgUnitSel> units([](CDlgUnitSel&) { return IDCANCEL; });
-    ScriptedDialog<MnNodeSumDlg> node([](MnNodeSumDlg&) { return IDCANCEL; });
-    ScriptedDialog<CDlgNodeCheck> check([](CDlgNodeCheck&) { return IDCANCEL; });
-    ScriptedDialog<CDlgSetParent> parent([](CDlgSetParent&) { return IDCANCEL; });
+    // The rooms of the dialogs have given their handlers.
+    DocTest::StubWindowCommands handlers;
 
     const struct {
         unsigned id;
@@ -100,23 +90,24 @@ TEST(TaskCommandMap, ChecksTextsAndVisibility)
     EXPECT_FALSE(task.Update(40564).visible);
 }
 
-TEST(TaskCommandMap, StandInDialogsKeepTheirCommandsDisabled)
+TEST(TaskCommandMap, WindowCommandsAreGreyedUntilTheirRoomGivesAHandlerThatCanRun)
 {
     CommandTask task;
-    task.doc.SetCurrentUnitKey("110000");
-    for (unsigned id : {40530u, 33646u, 33652u, 40569u})
+    task.Show("110000");
+    for (unsigned id : DocTest::StubWindowCommands::kIds)
         EXPECT_FALSE(task.Update(id).enabled) << id;
-    // The unit selection is a real dialog: the batch commands that open it
-    // are offered whenever the task has its units.
-    for (unsigned id : {40437u, 40544u})
-        EXPECT_TRUE(task.Update(id).enabled) << id;
-    // The dictionary dialog needs the task's "codedictsum.properties": without
-    // it the command says so and the tree stays as it was.
-    const unsigned kind = task.doc.GetUnitTreeType();
-    EXPECT_TRUE(task.Run(40385));
-    EXPECT_EQ(task.sink.Texts(), (std::vector<std::string>{
-                                     "当前执行目录下不存文件\"codedictsum.properties\"!，请确认无误后，再运行该功能!"}));
-    EXPECT_EQ(task.doc.GetUnitTreeType(), kind);
+    bool open = false;
+    CTaskWindowCommands::Set(40530, [](CQuorbinDoc& document, unsigned id) {
+        EXPECT_EQ(id, 40530u);
+        document.SetCurrentUnitKey("");
+    }, [&open] { return open; });
+    EXPECT_FALSE(task.Update(40530).enabled);
+    open = true;
+    EXPECT_TRUE(task.Update(40530).enabled);
+    ASSERT_TRUE(task.Run(40530));
+    EXPECT_EQ(task.doc.GetCurrentUnitKey(), "");
+    CTaskWindowCommands::Remove(40530);
+    EXPECT_FALSE(task.Update(40530).enabled);
 }
 
 TEST(TaskCommandMap, EmptyCommandsRunNothing)

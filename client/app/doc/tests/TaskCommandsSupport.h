@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "client/app/doc/QuorbinDocFrame.h"
+#include "client/app/doc/TaskWindowCommands.h"
 #include "client/app/doc/tests/TaskDocumentSupport.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandTarget.h"
@@ -43,6 +44,29 @@ public:
 private:
     inline static std::function<int(Dlg&)> s_answer;
     inline static int s_calls = 0;
+};
+
+// The commands of the table whose handlers the rooms above the document
+// give (TaskWindowCommands.h), each answered for the scope's life by a
+// handler that counts its runs: the table's own rules decide.
+class StubWindowCommands {
+public:
+    StubWindowCommands()
+    {
+        for (unsigned id : kIds)
+            CTaskWindowCommands::Set(id, [this](CQuorbinDoc&, unsigned) { ++runs; });
+    }
+    ~StubWindowCommands()
+    {
+        for (unsigned id : kIds)
+            CTaskWindowCommands::Remove(id);
+    }
+    StubWindowCommands(const StubWindowCommands&) = delete;
+    StubWindowCommands& operator=(const StubWindowCommands&) = delete;
+
+    static constexpr unsigned kIds[] = {40791, 123,   33653, 40531, 1156,  40382, 40619, 40437, 40544, 40384, 40385,
+                                        40711, 40713, 40712, 215,   214,   40530, 33646, 33652, 40564, 40569};
+    int runs = 0;
 };
 
 struct CommandTask {

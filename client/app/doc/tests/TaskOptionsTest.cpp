@@ -58,36 +58,3 @@ TEST(TaskOptionFile, DefaultsDamagedValuesAndTheBytesWritten)
     EXPECT_FALSE(TaskOptionFile::SaveTaskOptions(demo.File("dir.FNI"), options));
 }
 
-TEST(TaskOptionFile, ACancelledOptionsDialogChangesNothing)
-{
-    DemoFolder demo;
-    RecordingMessageSink sink;
-    CQuorbinDoc doc;
-    ASSERT_TRUE(doc.OnOpenTask(demo.Task()));
-    const TaskOptions before = doc.GetOptions();
-    const std::string config = OptionBytes(demo.File("config.properties"));
-    CInputOptionDlg::s_pRunner = [](CInputOptionDlg&) { return IDCANCEL; };
-    ASSERT_TRUE(doc.GetFrameDocument().OnCommand(40791));
-    EXPECT_EQ(std::memcmp(&before, &doc.GetOptions(), sizeof before), 0);
-    EXPECT_FALSE(std::filesystem::exists(demo.File("demo.FNI")));
-    EXPECT_EQ(OptionBytes(demo.File("config.properties")), config);
-
-    // Confirmed: bHzReadOnly is the inverse of its check box, and the file
-    // is written.
-    CInputOptionDlg::s_pRunner = [](CInputOptionDlg& dialog) {
-        dialog.bHzEditable = 0;
-        dialog.options.nFloatRows = 77;
-        dialog.bCalcWhenTableSelected = false;
-        return 1;
-    };
-    ASSERT_TRUE(doc.GetFrameDocument().OnCommand(40791));
-    CInputOptionDlg::s_pRunner = nullptr;
-    EXPECT_EQ(doc.GetOptions().bHzReadOnly, 1);
-    TaskOptions read{};
-    EXPECT_TRUE(TaskOptionFile::LoadTaskOptions(demo.File("demo.FNI"), read));
-    EXPECT_EQ(read.nFloatRows, 77);
-    EXPECT_EQ(read.bHzReadOnly, 1);
-    EXPECT_NE(OptionBytes(demo.File("config.properties")).find("calculate.auto.whenTableSelected=false"),
-              std::string::npos);
-    EXPECT_TRUE(sink.Texts().empty());
-}

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "client/app/doc/tests/TaskDocumentSupport.h"
-#include "client/app/ui/FrameTaskDocument.h"
+#include "client/app/doc/FrameTaskDocument.h"
 #include "client/app/ui/MainFrame.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/PropertyGrid.h"

@@ -8,7 +8,7 @@
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/QuorbinApp.h"
 #include "client/app/ui/tests/DemoScreen.h"
-#include "client/tableviews/tests/InputWindowSupport.h"
+#include "client/app/ui/tests/InputWindowSupport.h"
 #include "client/units/dialogs/DlgSum.h"
 #include "client/units/views/MnEnterpriseTreeView.h"
 #include "platform/ui/MessageSink.h"

@@ -19,7 +19,7 @@
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/QuorbinApp.h"
 #include "client/app/ui/tests/AdminLogin.h"
-#include "client/tableviews/tests/InputWindowSupport.h"
+#include "client/app/ui/tests/InputWindowSupport.h"
 #include "platform/ui/MessageSink.h"
 
 class DemoScreenTest : public ::testing::Test {

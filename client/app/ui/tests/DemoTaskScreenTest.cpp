@@ -26,9 +26,9 @@
 #include "report/ui/UnitList.h"
 #include "report/ui/UnitTree.h"
 #include "client/tableviews/BaseView.h"
-#include "client/app/ui/TabControls.h"
+#include "client/tableviews/TabControls.h"
 #include "client/tableviews/InputChildFrame.h"
-#include "client/tableviews/tests/InputWindowSupport.h"
+#include "client/app/ui/tests/InputWindowSupport.h"
 #include "table/Table.h"
 
 namespace {

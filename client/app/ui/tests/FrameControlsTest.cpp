@@ -16,8 +16,8 @@
 #include "client/app/ui/LineTypeSelecter.h"
 #include "client/app/ui/MySplitterWnd.h"
 #include "client/app/ui/SortedListCtrl.h"
-#include "client/app/ui/TabControls.h"
-#include "client/app/ui/TableHelper.h"
+#include "client/tableviews/TabControls.h"
+#include "client/units/dbmaint/TableHelper.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Table.h"
 

@@ -8,7 +8,7 @@
 #include "client/app/UserList.h"
 #include "client/app/tests/AppHome.h"
 #include "client/app/ui/DlgLogin.h"
-#include "client/app/ui/tests/ModalDriver.h"
+#include "client/units/tests/ModalDriver.h"
 #include "common/config/Config.h"
 #include "platform/ui/MessageSink.h"
 

@@ -30,9 +30,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/ui/CommandBarTables.h"
-#include "client/app/ui/FrameResources.h"
-#include "client/app/ui/FrameTaskDocument.h"
+#include "client/tableviews/CommandBarTables.h"
+#include "client/tableviews/FrameResources.h"
+#include "client/app/doc/FrameTaskDocument.h"
 #include "client/app/ui/LineTypeSelecter.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"

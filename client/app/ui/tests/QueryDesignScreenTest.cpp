@@ -23,7 +23,7 @@
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/QuorbinApp.h"
 #include "client/app/ui/tests/DemoScreen.h"
-#include "client/tableviews/tests/InputWindowSupport.h"
+#include "client/app/ui/tests/InputWindowSupport.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
 #include "query/QueryParam.h"

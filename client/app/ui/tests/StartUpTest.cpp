@@ -17,10 +17,10 @@
 
 #include "client/app/UserList.h"
 #include "client/app/tests/AppHome.h"
-#include "client/app/ui/FrameResources.h"
+#include "client/tableviews/FrameResources.h"
 #include "client/app/ui/QuorbinApp.h"
 #include "client/app/ui/SplashWnd.h"
-#include "client/app/ui/tests/ModalDriver.h"
+#include "client/units/tests/ModalDriver.h"
 #include "common/config/Config.h"
 #include "formula/CellFormulaManager.h"
 #include "platform/ui/MessageSink.h"

@@ -12,7 +12,7 @@
 #include "client/app/ui/DlgAddUser.h"
 #include "client/app/ui/DlgUserManage.h"
 #include "client/app/ui/QuorbinApp.h"
-#include "client/app/ui/tests/ModalDriver.h"
+#include "client/units/tests/ModalDriver.h"
 #include "common/config/Config.h"
 #include "platform/ui/MessageSink.h"
 

@@ -11,6 +11,8 @@
 
 #include "client/app/doc/tests/TaskDocumentSupport.h"
 #include "client/units/dbmaint/DBSelectDlg.h"
+#include "client/units/dbmaint/DatabaseCommands.h"
+#include "client/units/dialogs/DlgUnitSel.h"
 #include "client/units/dbmaint/tests/DbMaintTestSupport.h"
 #include "platform/ui/MessageSink.h"
 #include "report/database/FhDBFDatabase.h"
@@ -80,7 +82,7 @@ SplitRun RunSplit(CQuorbinDoc& doc)
         run.backAfterRun = wizard->button(QWizard::BackButton)->isEnabled();
         wizard->button(QWizard::FinishButton)->click();
     });
-    doc.OnSplitDatabase();
+    DatabaseCommands::OnSplitDatabase(doc);
     return run;
 }
 
@@ -153,7 +155,7 @@ TEST(DatabaseSplitWizard, FirstPageRefusals)
             pageAfter = wizard->currentId();
             wizard->reject();
         });
-        task.doc.OnSplitDatabase();
+        DatabaseCommands::OnSplitDatabase(task.doc);
         EXPECT_EQ(0, pageAfter) << c.name;
         EXPECT_EQ((std::vector<std::string>{c.message}), sink.Texts()) << c.name;
     }
@@ -183,7 +185,7 @@ TEST(DatabaseSplitWizard, Screenshot)
         list->setCurrentItem(list->topLevelItem(1));
         Click(window, "1");
     });
-    task.doc.OnDatabaseManage();
+    DatabaseCommands::OnDatabaseManage(task.doc);
     EXPECT_EQ((QStringList{"0 演示数据", "1 分离库"}), rows);
     ASSERT_NE(nullptr, task.doc.GetCurrentDatabase());
     EXPECT_EQ("分离库", task.doc.GetCurrentDatabase()->GetDBName());

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "client/app/doc/tests/TaskDocumentSupport.h"
-#include "client/app/ui/TableHelper.h"
+#include "client/units/dbmaint/TableHelper.h"
 #include "client/units/dbmaint/DlgTableLoadMethod.h"
 #include "client/units/dbmaint/tests/DbMaintTestSupport.h"
 #include "table/DictionFactoryImpl.h"

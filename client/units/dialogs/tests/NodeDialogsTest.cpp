@@ -8,7 +8,7 @@
 #include "client/units/dbmaint/tests/DbMaintTestSupport.h"
 #include "client/units/dialogs/DlgNodeCheck.h"
 #include "client/units/dialogs/MnNodeSumDlg.h"
-#include "client/units/tests/UnitBuilderFixture.h"
+#include "client/app/doc/tests/UnitBuilderFixture.h"
 #include "report/ui/NodeTreeCtrl.h"
 
 using DbMaintTest::Click;

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "client/units/dbmaint/tests/DbMaintTestSupport.h"
-#include "client/units/DlgUnitSel.h"
+#include "client/units/dialogs/DlgUnitSel.h"
 #include "client/units/dialogs/DlgBatchSetParent.h"
 #include "client/units/dialogs/DlgSetParent.h"
 #include "client/units/dialogs/GbkLineEdit.h"

@@ -1,0 +1,49 @@
+#include "client/app/ui/QueryWindows.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "client/analysis/ConditionWnd.h"
+#include "client/analysis/QueryChildFrame.h"
+#include "client/analysis/ResultsTree.h"
+#include "client/app/ui/MainFrame.h"
+#include "platform/ui/qt/CommandRouter.h"
+
+namespace Quarne {
+
+CQueryChildFrame* ActiveQueryFrame(CMainFrame* frame)
+{
+    QMdiSubWindow* child = frame != nullptr ? frame->GetMdiArea()->activeSubWindow() : nullptr;
+    return child != nullptr ? dynamic_cast<CQueryChildFrame*>(child->widget()) : nullptr;
+}
+
+void CFrameDesignQueryHost::SendCommand(unsigned id)
+{
+    if (m_pFrame != nullptr)
+        (void)m_pFrame->GetRouter().Execute(id, CommandSource::Code);
+}
+
+long CFrameDesignQueryHost::SendToActiveChild(unsigned message, unsigned long wParam, long lParam)
+{
+    CQueryChildFrame* child = ActiveQueryFrame(m_pFrame);
+    return child != nullptr ? child->OnMessage(message, wParam, lParam) : 0;
+}
+
+CFoldTreeCtrl* CFrameDesignQueryHost::GetFolderTree()
+{
+    return m_pFrame != nullptr ? m_pFrame->GetFolderTree() : nullptr;
+}
+
+void InstallQueryResultWindow(CMainFrame& frame, std::function<CQuorbinDoc*()> task)
+{
+    CMainFrame* main = &frame;
+    frame.SetQueryResultFactory([task]() -> QWidget* {
+        CQuorbinDoc* doc = task ? task() : nullptr;
+        return doc != nullptr ? new CQueryChildFrame(doc) : nullptr;
+    });
+    frame.SetPaneFactory(274, [main] { return new CResultsTree([main] { return ActiveQueryFrame(main); }); });
+    frame.SetPaneFactory(236, [main] { return new CTemplateTreeStandIn([main] { return ActiveQueryFrame(main); }); });
+    frame.SetPaneFactory(229, [task]() -> QWidget* { return CConditionWnd::Create(task); });
+}
+
+}  // namespace Quarne

@@ -1,0 +1,3 @@
+#pragma once
+
+// The root room of the folder: below every other room.

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "shop/core/Basket.h"
