@@ -189,3 +189,24 @@ TEST_F(SqlTableTest, FloatTemplateRowsFollowMultiRowFloat)
 }
 
 }  // namespace
+
+#include "asset/common/GetTableByIDHelp.h"
+
+namespace {
+
+TEST(GetTableByIDHelp, FindsTablesWithoutCaseAndOwnsNone)
+{
+    CTable a(new ZelkorTable::StyleManager(), "a", "a");
+    CTable b(new ZelkorTable::StyleManager(), "b", "b");
+    COMMON::CGetTableByIDHelp tables;
+    tables.PutTableByID("t1", &a);
+    EXPECT_EQ(tables.GetTableByID("T1"), &a);
+    tables.PutTableByID("T1", &b);
+    EXPECT_EQ(tables["t1"], &b);
+    tables.RemoveTableByID("t1");
+    EXPECT_EQ(tables.GetTableByID("T1"), nullptr);
+    EXPECT_EQ(tables["t1"], nullptr);
+    EXPECT_EQ(a.GetTableID(), "a");
+}
+
+}  // namespace
