@@ -28,10 +28,7 @@ struct CountingListener : COMMON::ICatalogListener {
 
 TEST(CatalogTreeWidget, OffersTheFilesCatalogsAndKeepsTreesWithoutBuilder)
 {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    ASSERT_NE(QApplication::instance(), nullptr);  // the program's environment made it
     ZkTest::TempDir home;
     ::setenv("QUARNE_HOME", home.path.c_str(), 1);
     std::filesystem::create_directories(home.path / "config");
