@@ -31,7 +31,8 @@ protected:
     void TearDown() override
     {
         guarded.reset();
-        Run("SET GLOBAL general_log = 0");
+        // The log stays on: tests of this suite run side by side on the
+        // fixture's private server, and each reads only its own thread.
         DatabaseTest::TearDown();
     }
 
