@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "asset/commonlib/TessilonExport.h"
+
 struct st_mysql_res;
 
 namespace mysqlpp {
@@ -23,11 +25,11 @@ namespace Tessilon {
 
 // The text as a string literal, quotes included, escaped by the
 // connection.
-std::string SqlTextLiteral(mysqlpp::Connection* connection, std::string_view text);
+TESSILON_API std::string SqlTextLiteral(mysqlpp::Connection* connection, std::string_view text);
 
 // The name in backquotes, a backquote inside doubled: it selects the same
 // table as before and can never end the statement.
-std::string SqlIdentifier(std::string_view name);
+TESSILON_API std::string SqlIdentifier(std::string_view name);
 
 // Runs a statement that returns rows. A failure throws mysqlpp::BadQuery
 // even on a connection whose exceptions are switched off, so a failed

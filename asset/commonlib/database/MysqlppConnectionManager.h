@@ -39,6 +39,8 @@ public:
     mysqlpp::Connection* GetConnection();
     // GetConnection that throws nothing: null when it cannot connect.
     mysqlpp::Connection* TryGetConnection() noexcept;
+    // The connection held now, without connecting: null when none is open.
+    mysqlpp::Connection* HeldConnection() const noexcept { return m_pConnection.get(); }
     // A new connection from `settings` (the manager's own when null),
     // owned by the caller; throws as GetConnection.
     [[nodiscard]] mysqlpp::Connection* NewConnection(Properties* settings);
