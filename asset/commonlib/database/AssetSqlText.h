@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "asset/commonlib/TessilonExport.h"
+
 struct st_mysql_res;
 
 namespace mysqlpp {
@@ -23,24 +25,24 @@ namespace Tessilon {
 
 // The text as a string literal, quotes included, escaped by the
 // connection.
-std::string SqlTextLiteral(mysqlpp::Connection* connection, std::string_view text);
+TESSILON_API std::string SqlTextLiteral(mysqlpp::Connection* connection, std::string_view text);
 
 // The name in backquotes, a backquote inside doubled: it selects the same
 // table as before and can never end the statement.
-std::string SqlIdentifier(std::string_view name);
+TESSILON_API std::string SqlIdentifier(std::string_view name);
 
 // Runs a statement that returns rows. A failure throws mysqlpp::BadQuery
 // even on a connection whose exceptions are switched off, so a failed
 // statement never reads as an empty result.
-mysqlpp::StoreQueryResult SqlStore(mysqlpp::Connection* connection, const std::string& sql);
+TESSILON_API mysqlpp::StoreQueryResult SqlStore(mysqlpp::Connection* connection, const std::string& sql);
 // As SqlStore, for callers that only walk the rows: a result without rows
 // comes back as an empty result that does not describe its fields.
 mysqlpp::StoreQueryResult SqlStoreRows(mysqlpp::Connection* connection, const std::string& sql);
 // Runs a statement that returns no rows; throws as SqlStore.
-void SqlExec(mysqlpp::Connection* connection, const std::string& sql);
+TESSILON_API void SqlExec(mysqlpp::Connection* connection, const std::string& sql);
 
 // A field as text; NULL reads as empty text.
-std::string SqlFieldText(const mysqlpp::String& field);
+TESSILON_API std::string SqlFieldText(const mysqlpp::String& field);
 // The leading decimal integer of a field (blanks and a sign before it
 // allowed), 0 when it has none or is NULL; out-of-range values are clamped.
 int SqlLeadingInt(const mysqlpp::String& field);
