@@ -34,15 +34,15 @@ TESSILON_API std::string SqlIdentifier(std::string_view name);
 // Runs a statement that returns rows. A failure throws mysqlpp::BadQuery
 // even on a connection whose exceptions are switched off, so a failed
 // statement never reads as an empty result.
-mysqlpp::StoreQueryResult SqlStore(mysqlpp::Connection* connection, const std::string& sql);
+TESSILON_API mysqlpp::StoreQueryResult SqlStore(mysqlpp::Connection* connection, const std::string& sql);
 // As SqlStore, for callers that only walk the rows: a result without rows
 // comes back as an empty result that does not describe its fields.
 mysqlpp::StoreQueryResult SqlStoreRows(mysqlpp::Connection* connection, const std::string& sql);
 // Runs a statement that returns no rows; throws as SqlStore.
-void SqlExec(mysqlpp::Connection* connection, const std::string& sql);
+TESSILON_API void SqlExec(mysqlpp::Connection* connection, const std::string& sql);
 
 // A field as text; NULL reads as empty text.
-std::string SqlFieldText(const mysqlpp::String& field);
+TESSILON_API std::string SqlFieldText(const mysqlpp::String& field);
 // The leading decimal integer of a field (blanks and a sign before it
 // allowed), 0 when it has none or is NULL; out-of-range values are clamped.
 int SqlLeadingInt(const mysqlpp::String& field);
