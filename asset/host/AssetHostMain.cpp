@@ -15,6 +15,7 @@
 #include "asset/host/CardWindow.h"
 #include "asset/host/QueryMainWindow.h"
 #include "asset/host/UnitCommands.h"
+#include "platform/printui/QtPrintDialogHost.h"
 #include "platform/ui/qt/QtMessageSink.h"
 
 int main(int argc, char** argv)
@@ -26,6 +27,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("AssetHost"));
     QtMessageSink sink;
     SetMessageSink(&sink);
+    // Qt's print dialogs, whose destinations always hold a PDF file.
+    QtPrintDialogHost printDialogs;
+    SetPrintDialogHost(&printDialogs);
 
     std::string form = "设备卡片";
     std::string queryType;
@@ -41,6 +45,7 @@ int main(int argc, char** argv)
 
     CCommonApp app;
     if (!app.InitInstance()) {
+        SetPrintDialogHost(nullptr);
         SetMessageSink(nullptr);
         return 1;
     }
@@ -63,6 +68,7 @@ int main(int argc, char** argv)
         }
     }
     app.ExitInstance();
+    SetPrintDialogHost(nullptr);
     SetMessageSink(nullptr);
     return code;
 }

@@ -98,7 +98,8 @@ void CQueryView::OnFilePrint()
     if (!dc)
         return;
     CWaitCursor wait;
-    (void)PrintQueryTables(*dc, tables, data.dev.paperSize, data.dev.orientation);
+    if (PrintQueryTables(*dc, tables, data.dev.paperSize, data.dev.orientation) > 0)
+        (void)dc->EndDoc();
     // Each table paged for the job: the grid shows the current one again.
     RebindTable();
 }

@@ -178,9 +178,24 @@ bool CDC::NewPage()
     return m_pImpl->NewPage();
 }
 
+bool CDC::SetPageLayout(int paperCode, int orientation)
+{
+    return m_pImpl->SetPageLayout(paperCode, orientation);
+}
+
+bool CDC::EndDoc()
+{
+    return m_pImpl->EndDoc();
+}
+
+void CDC::AbortDoc()
+{
+    m_pImpl->AbortDoc();
+}
+
 QPainter* CDC::GetPainter() const
 {
-    return m_pImpl->painter;
+    return m_pImpl->Painter();
 }
 
 int CDC::GetDeviceCaps(int index) const
@@ -395,7 +410,7 @@ CPoint CDC::MoveTo(int x, int y)
 
 bool CDC::LineTo(int x, int y)
 {
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     const CPoint from = m_pImpl->state.current;
     m_pImpl->state.current = CPoint(x, y);
     if (!p)
@@ -414,7 +429,7 @@ QRectF ZkGdiRectF(int l, int t, int r, int b)
 
 bool CDC::Rectangle(int l, int t, int r, int b)
 {
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     if (!p)
         return false;
     p->setPen(m_pImpl->MakePen());
@@ -425,7 +440,7 @@ bool CDC::Rectangle(int l, int t, int r, int b)
 
 bool CDC::RoundRect(const CRect& r, CPoint corner)
 {
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     if (!p)
         return false;
     p->setPen(m_pImpl->MakePen());
@@ -437,7 +452,7 @@ bool CDC::RoundRect(const CRect& r, CPoint corner)
 
 bool CDC::Ellipse(const CRect& r)
 {
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     if (!p)
         return false;
     p->setPen(m_pImpl->MakePen());
@@ -448,7 +463,7 @@ bool CDC::Ellipse(const CRect& r)
 
 bool CDC::Polyline(const CPoint* points, int count)
 {
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     if (!p || !points || count < 2)
         return false;
     QPolygonF poly;
@@ -461,7 +476,7 @@ bool CDC::Polyline(const CPoint* points, int count)
 
 bool CDC::Polygon(const CPoint* points, int count)
 {
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     if (!p || !points || count < 3)
         return false;
     QPolygonF poly;
@@ -475,7 +490,7 @@ bool CDC::Polygon(const CPoint* points, int count)
 
 void CDC::FillRect(const CRect& r, const CBrush& brush)
 {
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     if (!p || brush.IsNull())
         return;
     const CBrush old = std::exchange(m_pImpl->state.brush, brush);
@@ -496,12 +511,12 @@ void CDC::FillSolidRect(const CRect& r, COLORREF color)
 bool CDC::PatBlt(int x, int y, int width, int height)
 {
     FillRect(CRect(x, y, x + width, y + height), m_pImpl->state.brush);
-    return m_pImpl->painter != nullptr;
+    return m_pImpl->Painter() != nullptr;
 }
 
 void CDC::InvertRect(const CRect& r)
 {
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     if (!p || !m_pImpl->raster)
         return;
     p->save();
@@ -512,7 +527,7 @@ void CDC::InvertRect(const CRect& r)
 
 bool CDC::TextOut(int x, int y, const std::string& text)
 {
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     if (!p)
         return false;
     const QFont font = m_pImpl->MakeFont();
@@ -569,7 +584,7 @@ int CDC::DrawText(const std::string& text, CRect& rect, unsigned format)
         return rect.bottom - rect.top;
     }
 
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     if (!p)
         return 0;
     p->save();

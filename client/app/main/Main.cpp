@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/printui/QtPrintDialogHost.h"
 #include "platform/ui/qt/QtMessageSink.h"
 #include "client/analysis/QueryWindows.h"
 #include "client/app/doc/QuorbinDoc.h"
@@ -22,6 +23,9 @@ int main(int argc, char** argv)
     QtWaitCursorSink waitCursor;
     SetWaitCursorSink(&waitCursor);
     InstallQtClipboard();
+    // Qt's print dialogs, whose destinations always hold a PDF file.
+    QtPrintDialogHost printDialogs;
+    SetPrintDialogHost(&printDialogs);
     CQuorbinApp app;
     // The data-entry window.
     app.SetInputFrameFactory([](CQuorbinDoc& document) { return new Quarne::CInputChildFrame(document); });
@@ -35,6 +39,7 @@ int main(int argc, char** argv)
     app.ExitInstance();
     // Requests stopped by the user end within one time-out.
     QuarneWebService::JoinAbandonedWorkers();
+    SetPrintDialogHost(nullptr);
     SetWaitCursorSink(nullptr);
     SetMessageSink(nullptr);
     return result;

@@ -182,8 +182,9 @@ void CUnitTreePrintView::OnFilePrint()
     QPainter* painter = dc ? dc->GetPainter() : nullptr;
     if (!painter)
         return;
-    (void)PrintPages(*painter, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES), dc->GetDeviceCaps(LOGPIXELSX),
-                     dc->GetDeviceCaps(LOGPIXELSY), [&dc] { return dc->NewPage(); });
+    if (PrintPages(*painter, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES), dc->GetDeviceCaps(LOGPIXELSX),
+                   dc->GetDeviceCaps(LOGPIXELSY), [&dc] { return dc->NewPage(); }) > 0)
+        (void)dc->EndDoc();
 }
 
 void CUnitTreePrintView::OnFilePrintPreview()
