@@ -94,6 +94,7 @@ void CQueryView::OnFilePrint()
         return;
     PrintDialogData data;
     data.flags = PD_NOSELECTION;
+    data.outputFile = DefaultPdfPath(tables.front()->GetTableName());
     std::unique_ptr<CDC> dc = ChoosePrinterDC(data);
     if (!dc)
         return;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/gdi/DcImpl.h"
+#include "platform/gdi/FontFaces.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/gdi/RgnImpl.h"
 
@@ -27,6 +28,14 @@ void ZkGdiEnsureApplication()
         QFont::insertSubstitutions(QString::fromUtf8(face), {"Noto Serif CJK SC", "WenQuanYi Micro Hei"});
     for (const char* face : {"黑体", "SimHei", "微软雅黑", "Microsoft YaHei"})
         QFont::insertSubstitutions(QString::fromUtf8(face), {"Noto Sans CJK SC", "WenQuanYi Micro Hei"});
+}
+
+std::string PrintFontFace(const std::string& face)
+{
+    ZkGdiEnsureApplication();
+    if (QFont::substitutes(QString::fromStdString(face)).isEmpty())
+        return face;
+    return "WenQuanYi Micro Hei";
 }
 
 QColor ZkGdiColor(COLORREF color)
@@ -96,13 +105,10 @@ void CDC::Impl::ApplyAll()
 QFont CDC::Impl::MakeFont() const
 {
     const LogFont& log = state.font.GetLogFont();
-    QString face = log.lfFaceName.empty() ? QStringLiteral("宋体") : QString::fromStdString(log.lfFaceName);
-    // Qt's PDF writer maps the Noto CJK glyphs that radicals share (一, 页)
-    // back to the radical code points, so a printed file's text would not
-    // read or search as written: printers take the other CJK face first.
-    if (printing && !QFont::substitutes(face).isEmpty())
-        face = QStringLiteral("WenQuanYi Micro Hei");
-    QFont font(face);
+    std::string face = log.lfFaceName.empty() ? std::string("宋体") : log.lfFaceName;
+    if (printing)
+        face = PrintFontFace(face);
+    QFont font(QString::fromStdString(face));
     int height = std::abs(log.lfHeight);
     if (height == 0)
         height = 12;
