@@ -5,12 +5,15 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainterPath>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/gdi/DcImpl.h"
 #include "platform/gdi/FontFaces.h"
+#include "platform/gdi/TableUnits.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/gdi/RgnImpl.h"
 
@@ -531,6 +534,49 @@ void CDC::InvertRect(const CRect& r)
     p->restore();
 }
 
+namespace {
+
+// One line of text laid out for drawing: its characters and natural width.
+struct ZkTextLine {
+    QString text;
+    double width = 0;
+};
+
+// The lines of a text: one per line break (CR LF, LF or a lone CR), each
+// broken further at the width when wrapping (CJK characters break anywhere,
+// other words at their ends). A single line keeps its breaks as blanks.
+std::vector<ZkTextLine> ZkLayoutText(const QString& text, const QFont& font, double width, bool single, bool wrap)
+{
+    const QFontMetricsF metrics(font);
+    std::vector<ZkTextLine> lines;
+    QString flat = text;
+    flat.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (single) {
+        flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        lines.push_back({flat, metrics.horizontalAdvance(flat)});
+        return lines;
+    }
+    for (const QString& paragraph : flat.split(QLatin1Char('\n'))) {
+        if (!wrap || paragraph.isEmpty()) {
+            lines.push_back({paragraph, metrics.horizontalAdvance(paragraph)});
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(width, 1.0));
+            lines.push_back({paragraph.mid(line.textStart(), line.textLength()), line.naturalTextWidth()});
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+}  // namespace
+
 bool CDC::TextOut(int x, int y, const std::string& text)
 {
     QPainter* p = m_pImpl->Painter();
@@ -538,13 +584,13 @@ bool CDC::TextOut(int x, int y, const std::string& text)
         return false;
     const QFont font = m_pImpl->MakeFont();
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const QFontMetricsF metrics(font);
-    const QRectF box(QPointF(x, y), QSizeF(metrics.horizontalAdvance(s), metrics.height()));
+    const double em = font.pixelSize();
+    const QRectF box(QPointF(x, y), QSizeF(QFontMetricsF(font).horizontalAdvance(s), em));
     if (m_pImpl->state.bkMode == OPAQUE)
         p->fillRect(box, ZkGdiColor(m_pImpl->state.bkColor));
     p->setFont(font);
     p->setPen(ZkGdiColor(m_pImpl->state.textColor));
-    p->drawText(QPointF(x, y + metrics.ascent()), s);
+    p->drawText(QPointF(x, y + em * kFontAscentPerEm), s);
     return true;
 }
 
@@ -552,66 +598,56 @@ int CDC::DrawText(const std::string& text, CRect& rect, unsigned format)
 {
     const QFont font = m_pImpl->MakeFont();
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const QFontMetricsF metrics(font);
-
-    int flags = 0;
-    if (format & DT_CENTER)
-        flags |= Qt::AlignHCenter;
-    else if (format & DT_RIGHT)
-        flags |= Qt::AlignRight;
-    else
-        flags |= Qt::AlignLeft;
-    // Vertical alignment counts only for single lines, as in the original.
-    if ((format & DT_SINGLELINE) && (format & DT_VCENTER))
-        flags |= Qt::AlignVCenter;
-    else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM))
-        flags |= Qt::AlignBottom;
-    else
-        flags |= Qt::AlignTop;
-    if (format & DT_SINGLELINE) {
-        flags |= Qt::TextSingleLine;
-    } else if (format & DT_WORDBREAK) {
-        flags |= Qt::TextWordWrap;
-    }
-
+    const double em = font.pixelSize();
+    const bool single = (format & DT_SINGLELINE) != 0;
     const QRectF box = ZkGdiRectF(rect.left, rect.top, rect.right, rect.bottom);
+    const std::vector<ZkTextLine> lines =
+        ZkLayoutText(s, font, box.width(), single, !single && (format & DT_WORDBREAK) != 0);
+    // Lines are one em apart (the metrics of the faces the tables name).
+    const double height = em * static_cast<double>(lines.size());
+
     if (format & DT_CALCRECT) {
-        QRectF measured;
-        if (format & DT_SINGLELINE)
-            measured = QRectF(0, 0, metrics.horizontalAdvance(s), metrics.height());
-        else
-            measured = metrics.boundingRect(QRectF(0, 0, (format & DT_WORDBREAK) ? std::max(box.width(), 1.0) : 1e7, 1e7),
-                                            flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom),
-                                            s);
-        if (s.isEmpty())
-            measured = QRectF(0, 0, 0, metrics.height());
-        rect.right = rect.left + static_cast<int>(std::ceil(measured.width()));
-        rect.bottom = rect.top + static_cast<int>(std::ceil(measured.height()));
+        double widest = 0;
+        for (const ZkTextLine& line : lines)
+            widest = std::max(widest, line.width);
+        rect.right = rect.left + static_cast<int>(std::ceil(widest));
+        rect.bottom = rect.top + static_cast<int>(std::ceil(height));
         return rect.bottom - rect.top;
     }
 
     QPainter* p = m_pImpl->Painter();
     if (!p)
         return 0;
+    // Vertical alignment counts only for single lines, as in the original.
+    double top = box.top();
+    if (single && (format & DT_VCENTER))
+        top += (box.height() - em) / 2;
+    else if (single && (format & DT_BOTTOM))
+        top = box.bottom() - em;
     p->save();
     if (!(format & DT_NOCLIP))
         p->setClipRect(box, Qt::IntersectClip);
     p->setFont(font);
     p->setPen(ZkGdiColor(m_pImpl->state.textColor));
-    QRectF bounding;
-    // The box may be narrower than the text: Qt then still places the text by
+    // The box may be narrower than the text: the text is still placed by
     // the alignment, which is what the original does without clipping.
-    p->drawText(box, flags, s, &bounding);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        double x = box.left();
+        if (format & DT_CENTER)
+            x += (box.width() - lines[i].width) / 2;
+        else if (format & DT_RIGHT)
+            x = box.right() - lines[i].width;
+        p->drawText(QPointF(x, top + em * static_cast<double>(i) + em * kFontAscentPerEm), lines[i].text);
+    }
     p->restore();
-    return static_cast<int>(std::ceil(bounding.height()));
+    return static_cast<int>(std::ceil(height));
 }
 
 CSize CDC::GetTextExtent(const std::string& text) const
 {
-    const QFontMetricsF metrics(m_pImpl->MakeFont());
+    const QFont font = m_pImpl->MakeFont();
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    return CSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(s))),
-                 static_cast<int>(std::ceil(metrics.height())));
+    return CSize(static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(s))), font.pixelSize());
 }
 
 int CDC::GetAverageCharWidth() const
