@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QPainter>
 #include <QScrollBar>
@@ -76,6 +77,9 @@ TEST_F(TextFitScreen, TheLabelsOfTheBalanceSheetAreDrawnWholeInsideTheirCells)
     Quarne::CBaseView* view = window->GetActiveView();
     ASSERT_NE(view, nullptr);
     EXPECT_DOUBLE_EQ(balance->GetWndYScale(), 1.0) << "100 %";
+    auto* sizes = frame->findChild<QComboBox*>(QStringLiteral("40443"));
+    ASSERT_NE(sizes, nullptr);
+    EXPECT_EQ(sizes->currentText().toStdString(), "11") << "the focus cell's font size";
     CTableEditWnd* grid = view->GetEditWnd();
     QWidget* gridWindow = grid->GetWindow();
     const QImage shot = frame->grab().toImage();
