@@ -1,6 +1,7 @@
 #include "table/Cell.h"
 
 #include "platform/gdi/Dc.h"
+#include "platform/gdi/TableUnits.h"
 #include "table/NumericText.h"
 
 const CCell::FixedPen CCell::m_FixedPen{};
@@ -14,7 +15,7 @@ const CPen& CCell::FixedPen::operator[](int index) const
 
 int CCell::FontHeightUnits(double points)
 {
-    const double units = points * 5;
+    const double units = points * kTableUnitsPerPoint;
     if (!(units > -1000000.0))
         return -1000000;
     if (!(units < 1000000.0))

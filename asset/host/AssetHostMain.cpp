@@ -14,6 +14,7 @@
 #include "asset/host/CardMenus.h"
 #include "asset/host/CardWindow.h"
 #include "asset/host/QueryMainWindow.h"
+#include "platform/printui/QtPrintDialogHost.h"
 #include "platform/ui/qt/ProgramStartUp.h"
 #include "platform/ui/qt/QtFileDialog.h"
 #include "platform/ui/qt/QtMessageSink.h"
@@ -31,6 +32,9 @@ int main(int argc, char** argv)
     // File dialogs open over the window the user works in.
     QtFileDialog files;
     FileDialogSink* const noFiles = SetFileDialogSink(&files);
+    // Qt's print dialogs, whose destinations always hold a PDF file.
+    QtPrintDialogHost printDialogs;
+    SetPrintDialogHost(&printDialogs);
 
     std::string form = "设备卡片";
     std::string queryType;
@@ -46,6 +50,7 @@ int main(int argc, char** argv)
 
     CCommonApp app;
     const auto finish = [noFiles] {
+        SetPrintDialogHost(nullptr);
         SetFileDialogSink(noFiles);
         SetMessageSink(nullptr);
     };
@@ -64,7 +69,7 @@ int main(int argc, char** argv)
         CCardWindow window;
         if (window.Open(form)) {
             AssetHost::InstallCardMenus(window);
-                window.resize(1024, 768);
+            window.resize(1024, 768);
             window.show();
             code = application.exec();
         }

@@ -94,11 +94,13 @@ void CQueryView::OnFilePrint()
         return;
     PrintDialogData data;
     data.flags = PD_NOSELECTION;
+    data.outputFile = DefaultPdfPath(tables.front()->GetTableName());
     std::unique_ptr<CDC> dc = ChoosePrinterDC(data);
     if (!dc)
         return;
     CWaitCursor wait;
-    (void)PrintQueryTables(*dc, tables, data.dev.paperSize, data.dev.orientation);
+    if (PrintQueryTables(*dc, tables, data.dev.paperSize, data.dev.orientation) > 0)
+        (void)dc->EndDoc();
     // Each table paged for the job: the grid shows the current one again.
     RebindTable();
 }

@@ -84,6 +84,9 @@ void CBaseView::BindTable()
     if (m_pCurrentTable != nullptr) {
         ApplyZoom();
         m_pEditWnd->Init();
+        // The format bar shows the focus cell's font from the start, not
+        // the first size of its list.
+        SyncFormatCombos();
     }
 }
 

@@ -12,7 +12,6 @@
 #include <QEventLoop>
 #include <QPrintPreviewWidget>
 #include <QPointer>
-#include <QPrinterInfo>
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/UnitDataGuard.h"
@@ -21,15 +20,16 @@
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/PdfDc.h"
 #include "platform/gdi/PrintDialogHost.h"
+#include "platform/gdi/PrinterCatalog.h"
 #include "platform/gdi/PrintInfo.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"
+#include "report/tasktime/TaskTime.h"
 #include "table/Table.h"
 #include "table/print/TablePrinter.h"
 
 namespace Quarne {
 
-std::function<int()> CCorpTableView::s_pPrinterCount;
 std::function<void(CDirectPrintPreviewView&)> CCorpTableView::s_pPreviewRunner;
 
 int CCorpTableView::ItemOfPage(const std::vector<int>& cumulative, int page)
@@ -190,6 +190,16 @@ void CCorpTableView::OnEndPrinting(CDC& dc, CPrintInfo& info)
     RepaintView();
 }
 
+std::string CCorpTableView::PrintJobName()
+{
+    CQuorbinDoc* doc = GetQuorbinDoc();
+    if (doc != nullptr && IsPrintJobOverUnits()) {
+        const CTaskTime* period = doc->GetCurTaskTime();
+        return doc->GetTaskName() + (period != nullptr ? period->toString() : std::string());
+    }
+    return m_pCurrentTable != nullptr ? m_pCurrentTable->GetTableName() : std::string();
+}
+
 void CCorpTableView::OnFilePrint()
 {
     CQuorbinDoc* doc = GetQuorbinDoc();
@@ -205,6 +215,7 @@ void CCorpTableView::OnFilePrint()
     }
     PrintDialogData data;
     data.flags = PD_NOSELECTION;
+    data.outputFile = DefaultPdfPath(PrintJobName());
     std::unique_ptr<CDC> dc = ChoosePrinterDC(data);
     if (!dc)
         return;
@@ -213,13 +224,15 @@ void CCorpTableView::OnFilePrint()
     info.m_pd.flags = data.flags;
     info.m_pd.fromPage = data.fromPage;
     info.m_pd.toPage = data.toPage;
-    (void)PrintJob(*dc, info);
+    if (PrintJob(*dc, info) > 0)
+        (void)dc->EndDoc();
 }
 
 void CCorpTableView::OnFilePrintPreview()
 {
-    const int printers = s_pPrinterCount ? s_pPrinterCount() : static_cast<int>(QPrinterInfo::availablePrinters().size());
-    if (printers <= 0) {
+    // The catalogue holds "PDF文件" on every machine: only an empty one has
+    // no printer.
+    if (GetPrinterCatalog().Printers().empty()) {
         (void)MessageBox("系统没有安装打印机!", {}, MB_OK | MB_ICONEXCLAMATION);
         return;
     }

@@ -42,12 +42,15 @@ public:
     void OnEndPrinting(CDC& dc, CPrintInfo& info) override;
     // 57607: the print dialog, then the job on the chosen printer.
     void OnFilePrint();
-    // 57609: the job in a preview window ("系统没有安装打印机!" without a
-    // printer); the unit is saved first.
+    // 57609: the job in a preview window ("系统没有安装打印机!" only for an
+    // empty printer catalogue); the unit is saved first.
     void OnFilePrintPreview();
     // Whether the next job goes over tables and units rather than the
     // current table alone.
     bool IsPrintJobOverUnits();
+    // The name of the PDF file the print dialog proposes: the task and
+    // period for a job over units, else the table's name.
+    std::string PrintJobName();
     // The item (unit × table count + table) of a page of the job: the first
     // whose cumulative page total reaches the page, the first item for a
     // page beyond every total; -1 without items.
@@ -55,8 +58,6 @@ public:
     const std::vector<CTable*>& GetPrintTables() const { return m_printTables; }
     const std::vector<std::string>& GetPrintUnits() const { return m_printUnits; }
 
-    // The printers installed; tests set it.
-    static std::function<int()> s_pPrinterCount;
     // When set, the preview goes to it rather than waiting for its close.
     static std::function<void(CDirectPrintPreviewView&)> s_pPreviewRunner;
 

@@ -42,9 +42,14 @@ struct CDlgReplace::Window {
         whole->setObjectName(QStringLiteral("1301"));
         auto* group = new QGroupBox(QStringLiteral("从当前光标所在的单元格:"), &dialog);
         auto* grid = new QGridLayout(group);
-        grid->addWidget(new QLabel(QStringLiteral("查找内容(&N)："), group), 0, 0);
+        // The labels' mnemonics lead to their fields, and show underlined.
+        auto* findLabel = new QLabel(QStringLiteral("查找内容(&N)："), group);
+        findLabel->setBuddy(find);
+        auto* replaceLabel = new QLabel(QStringLiteral("替换值(&I)："), group);
+        replaceLabel->setBuddy(replace);
+        grid->addWidget(findLabel, 0, 0);
         grid->addWidget(find, 0, 1);
-        grid->addWidget(new QLabel(QStringLiteral("替换值(&I)："), group), 1, 0);
+        grid->addWidget(replaceLabel, 1, 0);
         grid->addWidget(replace, 1, 1);
         grid->addWidget(whole, 2, 0, 1, 2);
         auto* buttons = new QVBoxLayout;

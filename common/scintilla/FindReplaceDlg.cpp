@@ -36,12 +36,17 @@ CFindReplaceDlg::CFindReplaceDlg(bool replace, const std::string& findWhat, unsi
     auto* grid = new QGridLayout;
     m_pFind = new QLineEdit(QString::fromUtf8(findWhat.data(), static_cast<qsizetype>(findWhat.size())));
     m_pFind->setObjectName("1152");
-    grid->addWidget(new QLabel(FindDlgText("查找内容(&N):")), 0, 0);
+    // The labels' mnemonics lead to their fields, and show underlined.
+    auto* findLabel = new QLabel(FindDlgText("查找内容(&N):"));
+    findLabel->setBuddy(m_pFind);
+    grid->addWidget(findLabel, 0, 0);
     grid->addWidget(m_pFind, 0, 1);
     if (replace) {
         m_pReplace = new QLineEdit;
         m_pReplace->setObjectName("1153");
-        grid->addWidget(new QLabel(FindDlgText("替换为(&P):")), 1, 0);
+        auto* replaceLabel = new QLabel(FindDlgText("替换为(&P):"));
+        replaceLabel->setBuddy(m_pReplace);
+        grid->addWidget(replaceLabel, 1, 0);
         grid->addWidget(m_pReplace, 1, 1);
     }
     fields->addLayout(grid);

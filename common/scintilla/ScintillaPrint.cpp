@@ -201,6 +201,8 @@ void CScintillaWndCore::Print(bool showDialog)
         ++page;
     }
     m_pControl->SendScintilla(Sci::SCI_FORMATRANGE, 0UL, static_cast<void*>(nullptr));
+    // The job is complete only now: a PDF file appears at its path.
+    (void)dc->EndDoc();
 }
 
 }  // namespace ScintillaCore

@@ -5,11 +5,15 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainterPath>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/gdi/DcImpl.h"
+#include "platform/gdi/FontFaces.h"
+#include "platform/gdi/TableUnits.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/gdi/RgnImpl.h"
 
@@ -27,6 +31,14 @@ void ZkGdiEnsureApplication()
         QFont::insertSubstitutions(QString::fromUtf8(face), {"Noto Serif CJK SC", "WenQuanYi Micro Hei"});
     for (const char* face : {"黑体", "SimHei", "微软雅黑", "Microsoft YaHei"})
         QFont::insertSubstitutions(QString::fromUtf8(face), {"Noto Sans CJK SC", "WenQuanYi Micro Hei"});
+}
+
+std::string PrintFontFace(const std::string& face)
+{
+    ZkGdiEnsureApplication();
+    if (QFont::substitutes(QString::fromStdString(face)).isEmpty())
+        return face;
+    return "WenQuanYi Micro Hei";
 }
 
 QColor ZkGdiColor(COLORREF color)
@@ -96,13 +108,10 @@ void CDC::Impl::ApplyAll()
 QFont CDC::Impl::MakeFont() const
 {
     const LogFont& log = state.font.GetLogFont();
-    QString face = log.lfFaceName.empty() ? QStringLiteral("宋体") : QString::fromStdString(log.lfFaceName);
-    // Qt's PDF writer maps the Noto CJK glyphs that radicals share (一, 页)
-    // back to the radical code points, so a printed file's text would not
-    // read or search as written: printers take the other CJK face first.
-    if (printing && !QFont::substitutes(face).isEmpty())
-        face = QStringLiteral("WenQuanYi Micro Hei");
-    QFont font(face);
+    std::string face = log.lfFaceName.empty() ? std::string("宋体") : log.lfFaceName;
+    if (printing)
+        face = PrintFontFace(face);
+    QFont font(QString::fromStdString(face));
     int height = std::abs(log.lfHeight);
     if (height == 0)
         height = 12;
@@ -178,9 +187,24 @@ bool CDC::NewPage()
     return m_pImpl->NewPage();
 }
 
+bool CDC::SetPageLayout(int paperCode, int orientation)
+{
+    return m_pImpl->SetPageLayout(paperCode, orientation);
+}
+
+bool CDC::EndDoc()
+{
+    return m_pImpl->EndDoc();
+}
+
+void CDC::AbortDoc()
+{
+    m_pImpl->AbortDoc();
+}
+
 QPainter* CDC::GetPainter() const
 {
-    return m_pImpl->painter;
+    return m_pImpl->Painter();
 }
 
 int CDC::GetDeviceCaps(int index) const
@@ -395,7 +419,7 @@ CPoint CDC::MoveTo(int x, int y)
 
 bool CDC::LineTo(int x, int y)
 {
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     const CPoint from = m_pImpl->state.current;
     m_pImpl->state.current = CPoint(x, y);
     if (!p)
@@ -414,7 +438,7 @@ QRectF ZkGdiRectF(int l, int t, int r, int b)
 
 bool CDC::Rectangle(int l, int t, int r, int b)
 {
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     if (!p)
         return false;
     p->setPen(m_pImpl->MakePen());
@@ -425,7 +449,7 @@ bool CDC::Rectangle(int l, int t, int r, int b)
 
 bool CDC::RoundRect(const CRect& r, CPoint corner)
 {
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     if (!p)
         return false;
     p->setPen(m_pImpl->MakePen());
@@ -437,7 +461,7 @@ bool CDC::RoundRect(const CRect& r, CPoint corner)
 
 bool CDC::Ellipse(const CRect& r)
 {
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     if (!p)
         return false;
     p->setPen(m_pImpl->MakePen());
@@ -448,7 +472,7 @@ bool CDC::Ellipse(const CRect& r)
 
 bool CDC::Polyline(const CPoint* points, int count)
 {
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     if (!p || !points || count < 2)
         return false;
     QPolygonF poly;
@@ -461,7 +485,7 @@ bool CDC::Polyline(const CPoint* points, int count)
 
 bool CDC::Polygon(const CPoint* points, int count)
 {
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     if (!p || !points || count < 3)
         return false;
     QPolygonF poly;
@@ -475,7 +499,7 @@ bool CDC::Polygon(const CPoint* points, int count)
 
 void CDC::FillRect(const CRect& r, const CBrush& brush)
 {
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     if (!p || brush.IsNull())
         return;
     const CBrush old = std::exchange(m_pImpl->state.brush, brush);
@@ -496,12 +520,12 @@ void CDC::FillSolidRect(const CRect& r, COLORREF color)
 bool CDC::PatBlt(int x, int y, int width, int height)
 {
     FillRect(CRect(x, y, x + width, y + height), m_pImpl->state.brush);
-    return m_pImpl->painter != nullptr;
+    return m_pImpl->Painter() != nullptr;
 }
 
 void CDC::InvertRect(const CRect& r)
 {
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     if (!p || !m_pImpl->raster)
         return;
     p->save();
@@ -510,20 +534,63 @@ void CDC::InvertRect(const CRect& r)
     p->restore();
 }
 
+namespace {
+
+// One line of text laid out for drawing: its characters and natural width.
+struct ZkTextLine {
+    QString text;
+    double width = 0;
+};
+
+// The lines of a text: one per line break (CR LF, LF or a lone CR), each
+// broken further at the width when wrapping (CJK characters break anywhere,
+// other words at their ends). A single line keeps its breaks as blanks.
+std::vector<ZkTextLine> ZkLayoutText(const QString& text, const QFont& font, double width, bool single, bool wrap)
+{
+    const QFontMetricsF metrics(font);
+    std::vector<ZkTextLine> lines;
+    QString flat = text;
+    flat.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (single) {
+        flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        lines.push_back({flat, metrics.horizontalAdvance(flat)});
+        return lines;
+    }
+    for (const QString& paragraph : flat.split(QLatin1Char('\n'))) {
+        if (!wrap || paragraph.isEmpty()) {
+            lines.push_back({paragraph, metrics.horizontalAdvance(paragraph)});
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(width, 1.0));
+            lines.push_back({paragraph.mid(line.textStart(), line.textLength()), line.naturalTextWidth()});
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+}  // namespace
+
 bool CDC::TextOut(int x, int y, const std::string& text)
 {
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     if (!p)
         return false;
     const QFont font = m_pImpl->MakeFont();
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const QFontMetricsF metrics(font);
-    const QRectF box(QPointF(x, y), QSizeF(metrics.horizontalAdvance(s), metrics.height()));
+    const double em = font.pixelSize();
+    const QRectF box(QPointF(x, y), QSizeF(QFontMetricsF(font).horizontalAdvance(s), em));
     if (m_pImpl->state.bkMode == OPAQUE)
         p->fillRect(box, ZkGdiColor(m_pImpl->state.bkColor));
     p->setFont(font);
     p->setPen(ZkGdiColor(m_pImpl->state.textColor));
-    p->drawText(QPointF(x, y + metrics.ascent()), s);
+    p->drawText(QPointF(x, y + em * kFontAscentPerEm), s);
     return true;
 }
 
@@ -531,66 +598,56 @@ int CDC::DrawText(const std::string& text, CRect& rect, unsigned format)
 {
     const QFont font = m_pImpl->MakeFont();
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const QFontMetricsF metrics(font);
-
-    int flags = 0;
-    if (format & DT_CENTER)
-        flags |= Qt::AlignHCenter;
-    else if (format & DT_RIGHT)
-        flags |= Qt::AlignRight;
-    else
-        flags |= Qt::AlignLeft;
-    // Vertical alignment counts only for single lines, as in the original.
-    if ((format & DT_SINGLELINE) && (format & DT_VCENTER))
-        flags |= Qt::AlignVCenter;
-    else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM))
-        flags |= Qt::AlignBottom;
-    else
-        flags |= Qt::AlignTop;
-    if (format & DT_SINGLELINE) {
-        flags |= Qt::TextSingleLine;
-    } else if (format & DT_WORDBREAK) {
-        flags |= Qt::TextWordWrap;
-    }
-
+    const double em = font.pixelSize();
+    const bool single = (format & DT_SINGLELINE) != 0;
     const QRectF box = ZkGdiRectF(rect.left, rect.top, rect.right, rect.bottom);
+    const std::vector<ZkTextLine> lines =
+        ZkLayoutText(s, font, box.width(), single, !single && (format & DT_WORDBREAK) != 0);
+    // Lines are one em apart (the metrics of the faces the tables name).
+    const double height = em * static_cast<double>(lines.size());
+
     if (format & DT_CALCRECT) {
-        QRectF measured;
-        if (format & DT_SINGLELINE)
-            measured = QRectF(0, 0, metrics.horizontalAdvance(s), metrics.height());
-        else
-            measured = metrics.boundingRect(QRectF(0, 0, (format & DT_WORDBREAK) ? std::max(box.width(), 1.0) : 1e7, 1e7),
-                                            flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom),
-                                            s);
-        if (s.isEmpty())
-            measured = QRectF(0, 0, 0, metrics.height());
-        rect.right = rect.left + static_cast<int>(std::ceil(measured.width()));
-        rect.bottom = rect.top + static_cast<int>(std::ceil(measured.height()));
+        double widest = 0;
+        for (const ZkTextLine& line : lines)
+            widest = std::max(widest, line.width);
+        rect.right = rect.left + static_cast<int>(std::ceil(widest));
+        rect.bottom = rect.top + static_cast<int>(std::ceil(height));
         return rect.bottom - rect.top;
     }
 
-    QPainter* p = m_pImpl->painter;
+    QPainter* p = m_pImpl->Painter();
     if (!p)
         return 0;
+    // Vertical alignment counts only for single lines, as in the original.
+    double top = box.top();
+    if (single && (format & DT_VCENTER))
+        top += (box.height() - em) / 2;
+    else if (single && (format & DT_BOTTOM))
+        top = box.bottom() - em;
     p->save();
     if (!(format & DT_NOCLIP))
         p->setClipRect(box, Qt::IntersectClip);
     p->setFont(font);
     p->setPen(ZkGdiColor(m_pImpl->state.textColor));
-    QRectF bounding;
-    // The box may be narrower than the text: Qt then still places the text by
+    // The box may be narrower than the text: the text is still placed by
     // the alignment, which is what the original does without clipping.
-    p->drawText(box, flags, s, &bounding);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        double x = box.left();
+        if (format & DT_CENTER)
+            x += (box.width() - lines[i].width) / 2;
+        else if (format & DT_RIGHT)
+            x = box.right() - lines[i].width;
+        p->drawText(QPointF(x, top + em * static_cast<double>(i) + em * kFontAscentPerEm), lines[i].text);
+    }
     p->restore();
-    return static_cast<int>(std::ceil(bounding.height()));
+    return static_cast<int>(std::ceil(height));
 }
 
 CSize CDC::GetTextExtent(const std::string& text) const
 {
-    const QFontMetricsF metrics(m_pImpl->MakeFont());
+    const QFont font = m_pImpl->MakeFont();
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    return CSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(s))),
-                 static_cast<int>(std::ceil(metrics.height())));
+    return CSize(static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(s))), font.pixelSize());
 }
 
 int CDC::GetAverageCharWidth() const

@@ -38,6 +38,18 @@ public:
     // A printing context ends its page and starts the next one; false for
     // other devices and when the device refused.
     bool NewPage();
+    // The paper of the pages that follow (a paper-size code of PaperSize.h,
+    // orientation 1 portrait, else landscape): on a printing context the
+    // next page, or the first one when nothing is drawn yet, gets it, and
+    // the device's measures follow at once. False (and nothing changes) on
+    // other devices.
+    bool SetPageLayout(int paperCode, int orientation);
+    // A printing context finishes its job (a PDF file is in place only
+    // now); false when the job could not be written. Without it, a
+    // context that goes abandons the job: a PDF file already at the path
+    // stays as it was. True on other devices.
+    bool EndDoc();
+    void AbortDoc();
     // The painter behind the context, for a component that draws pages
     // itself (the source editor); null when the device could not be opened.
     // The caller saves and restores the painter's state around its drawing.

@@ -45,8 +45,15 @@ struct CDC::Impl {
     std::vector<State> saved;
 
     virtual ~Impl() = default;
-    // Printing devices start a new page.
+    // The painter to draw with: printing devices open theirs on the first
+    // drawing, so that a context made only to measure prints nothing.
+    virtual QPainter* Painter() { return painter; }
+    // Printing devices start a new page, take the paper of the next page,
+    // finish or abandon the job.
     virtual bool NewPage() { return false; }
+    virtual bool SetPageLayout(int /*paperCode*/, int /*orientation*/) { return false; }
+    virtual bool EndDoc() { return true; }
+    virtual void AbortDoc() {}
 
     QTransform Transform() const;
     void ApplyTransform();

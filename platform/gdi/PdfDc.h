@@ -1,8 +1,14 @@
 #pragma once
 
-// A printing context that writes its pages into a PDF file (the printer of
-// the tests, and "print to file"). The page is the whole paper: device (0, 0)
-// is the paper's top-left corner, at 1200 pixels per inch.
+// A printing context that writes its pages into a PDF file: the printer
+// "PDF文件" that every machine has, and the printer of the tests. The page is
+// the whole paper: device (0, 0) is the paper's top-left corner, at 1200
+// pixels per inch.
+//
+// The pages go into a temporary file beside the target, which EndDoc
+// renames over it ("保存文件%s失败!" when that fails); a job that fails or is
+// abandoned (the context goes without EndDoc) removes it, so a file already
+// at the path stays as it was and nothing half-written is left.
 
 #include <string>
 
@@ -11,18 +17,15 @@
 class PLATFORM_GDI_API CPdfDC : public CDC {
 public:
     // Paper as a paper-size code (PaperSize.h; an unknown code gives A4),
-    // orientation 1 portrait, anything else landscape.
+    // orientation 1 portrait, anything else landscape. An empty path gives a
+    // scratch context, which only measures: its private file goes with it.
     CPdfDC(const std::string& path, int paperCode, int orientation);
     ~CPdfDC() override;
 
-    // False when the file could not be opened for writing.
+    // False when no file could be made beside the target (a missing or
+    // unwritable folder).
     bool IsOpen() const;
-    // Ends the current page and starts the next one; false when the device
-    // refused.
-    bool NewPage();
-    // Finishes the file; false when it could not be written. Also done by
-    // the destructor.
-    bool EndDoc();
+    const std::string& GetPath() const;
 };
 
 class QPrinter;
@@ -35,5 +38,4 @@ public:
     explicit CPrinterDC(QPrinter* printer);
     ~CPrinterDC() override;
     bool IsOpen() const;
-    bool EndDoc();
 };

@@ -4,7 +4,8 @@
 // the printer-setup dialog and the paper-change options, and the making of
 // a printer's drawing context. The program installs a host that shows real
 // dialogs; tests install one that answers as scripted. Without a host every
-// dialog is cancelled and printer contexts go to the system's printers.
+// dialog is cancelled and printer contexts go to the system's printers
+// (CreateSystemPrinterDC). The programs install QtPrintDialogHost at start.
 
 #include <memory>
 #include <string>
@@ -52,5 +53,13 @@ PLATFORM_GDI_API PrintDialogHost& GetPrintDialogHost();
 // null when the dialog is cancelled or the printer cannot be reached.
 PLATFORM_GDI_API std::unique_ptr<CDC> ChoosePrinterDC(PrintDialogData& data);
 
-// The system printer's drawing context (null when it cannot be opened).
+// The printer's drawing context: for "PDF文件" a CPdfDC on the settings'
+// output file (a scratch one that only measures when there is none yet;
+// "保存文件%s失败!" and null when the file cannot be made), else the print
+// system's printer (null when it cannot be opened).
 PLATFORM_GDI_API std::unique_ptr<CDC> CreateSystemPrinterDC(const DevSettings& settings);
+
+// The PDF file a print dialog proposes for a job named `name` (a table, a
+// task and period, a title): the home folder, "/", the name with every "/",
+// "\", control character and a leading "." made "_", and ".pdf".
+PLATFORM_GDI_API std::string DefaultPdfPath(const std::string& name);

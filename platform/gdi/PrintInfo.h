@@ -18,6 +18,9 @@ struct DevSettings {
     int orientation = 2;  // 1 portrait, 2 landscape
     int paperSize = 12;   // paper-size code (PaperSize.h)
     bool isDefault = false;
+    // The file the printer "PDF文件" writes; empty until one is chosen
+    // (such a printer then only measures pages, on a private scratch file).
+    std::string outputFile;
 };
 
 // What the print dialog offers and what the user chose (the original's
@@ -35,6 +38,9 @@ struct PrintDialogData {
     DevSettings dev;
     // The paper's form name as the dialog chose it.
     std::string formName;
+    // The file the dialog proposes when the user prints to a PDF file
+    // (empty: "打印.pdf" in the home folder).
+    std::string outputFile;
     unsigned minPage = 1;
     unsigned maxPage = 0xFFFF;
     unsigned fromPage = 1;

@@ -4,6 +4,16 @@
 
 #include "platform/gdi/DcImpl.h"
 
+PrinterEntry PdfPrinterEntry()
+{
+    return {"PDF文件", "PDF", "FILE:"};
+}
+
+bool IsPdfPrinter(const std::string& device)
+{
+    return device == PdfPrinterEntry().name;
+}
+
 std::optional<PrinterEntry> PrinterCatalog::Find(const std::string& name) const
 {
     for (const PrinterEntry& entry : Printers()) {
@@ -29,6 +39,7 @@ public:
         std::vector<PrinterEntry> result;
         for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
             result.push_back(Entry(info));
+        result.push_back(PdfPrinterEntry());
         return result;
     }
     std::optional<PrinterEntry> DefaultPrinter() const override
@@ -36,7 +47,7 @@ public:
         ZkGdiEnsureApplication();
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull() || info.printerName().isEmpty())
-            return std::nullopt;
+            return PdfPrinterEntry();
         return Entry(info);
     }
 

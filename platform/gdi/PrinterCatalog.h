@@ -1,9 +1,11 @@
 #pragma once
 
 // The printers of the system and the default one. The program uses the
-// system's list (over the print system, SystemPrinterCatalog); tests install
-// a catalogue of their own. A system without printers is a normal state:
-// the list is empty and there is no default.
+// system's list (over the print system, SystemPrinterCatalog), which always
+// ends with the printer "PDF文件" that writes a PDF file, so that every
+// machine can print; it is the default when the print system names none.
+// Tests install a catalogue of their own; an empty one is the state of a
+// machine that cannot print at all.
 
 #include <optional>
 #include <string>
@@ -18,6 +20,11 @@ struct PrinterEntry {
     bool operator==(const PrinterEntry&) const = default;
 };
 
+// The printer that writes PDF files: name "PDF文件", driver "PDF", port
+// "FILE:".
+PLATFORM_GDI_API PrinterEntry PdfPrinterEntry();
+PLATFORM_GDI_API bool IsPdfPrinter(const std::string& device);
+
 class PLATFORM_GDI_API PrinterCatalog {
 public:
     virtual ~PrinterCatalog() = default;
@@ -27,7 +34,7 @@ public:
     std::optional<PrinterEntry> Find(const std::string& name) const;
 };
 
-// The system's printers.
+// The system's printers, then "PDF文件".
 PLATFORM_GDI_API PrinterCatalog& SystemPrinterCatalog();
 
 // The process-wide catalogue: the installed one (not owned), else the

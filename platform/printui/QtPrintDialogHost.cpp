@@ -1,6 +1,8 @@
 #include "platform/printui/QtPrintDialogHost.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -16,6 +18,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
+#include "platform/gdi/PrinterCatalog.h"
+#include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 
 namespace {
@@ -25,13 +31,21 @@ QString PrintUiText(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A printer set up from the job's settings; the system's default printer
-// when the named one is not known.
+// A printer set up from the job's settings: the named system printer, else
+// the PDF file (the only destination of a machine without printers), with
+// the file the caller proposes.
 std::unique_ptr<QPrinter> PrintUiPrinter(const PrintDialogData& data)
 {
     std::unique_ptr<QPrinter> printer;
-    const QPrinterInfo info = QPrinterInfo::printerInfo(PrintUiText(data.dev.device));
-    if (data.hasDevSettings && !info.isNull())
+    std::string device = data.dev.device;
+    if (!data.hasDevSettings) {
+        const auto def = GetPrinterCatalog().DefaultPrinter();
+        device = def ? def->name : std::string();
+    }
+    const QPrinterInfo info =
+        IsPdfPrinter(device) ? QPrinterInfo() : QPrinterInfo::printerInfo(PrintUiText(device));
+    const bool pdf = info.isNull();
+    if (!pdf)
         printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     else
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -42,22 +56,54 @@ std::unique_ptr<QPrinter> PrintUiPrinter(const PrintDialogData& data)
             printer->setPageSize(QPageSize(id));
         printer->setPageOrientation(data.dev.orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
     }
+    std::string file = !data.dev.outputFile.empty() ? data.dev.outputFile : data.outputFile;
+    if (file.empty())
+        file = QDir::homePath().toStdString() + "/打印.pdf";
+    if (pdf) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(PrintUiText(file));
+    }
     return printer;
 }
 
-void PrintUiTakeChoice(const QPrinter& printer, PrintDialogData& data)
+// The chosen printer into the job's settings; false (after "不能打开文件:%s")
+// when the chosen PDF file cannot be written where it was asked for.
+bool PrintUiTakeChoice(const QPrinter& printer, PrintDialogData& data)
 {
     data.hasDevSettings = true;
-    data.dev.device = printer.printerName().toStdString();
-    const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
-    data.dev.driver = info.makeAndModel().toStdString();
-    data.dev.port = info.location().toStdString();
-    data.dev.isDefault = !info.isNull() && info.isDefault();
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        std::string file = printer.outputFileName().toStdString();
+        std::error_code error;
+        const bool folderChosen = file.empty() || std::filesystem::is_directory(file, error);
+        if (!folderChosen && std::filesystem::path(file).extension().empty())
+            file += ".pdf";
+        const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+        if (folderChosen || std::filesystem::is_directory(file, error) ||
+            (!folder.empty() && !std::filesystem::is_directory(folder, error))) {
+            MessageBox(Format("不能打开文件:%s", file.c_str()), {}, MB_OK | MB_ICONERROR);
+            return false;
+        }
+        const PrinterEntry entry = PdfPrinterEntry();
+        data.dev.device = entry.name;
+        data.dev.driver = entry.driver;
+        data.dev.port = entry.port;
+        data.dev.outputFile = file;
+        const auto def = GetPrinterCatalog().DefaultPrinter();
+        data.dev.isDefault = def && def->name == entry.name;
+    } else {
+        data.dev.device = printer.printerName().toStdString();
+        const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
+        data.dev.driver = info.makeAndModel().toStdString();
+        data.dev.port = info.location().toStdString();
+        data.dev.isDefault = !info.isNull() && info.isDefault();
+        data.dev.outputFile.clear();
+    }
     data.dev.orientation = printer.pageLayout().orientation() == QPageLayout::Portrait ? 1 : 2;
     const int code = printer.pageLayout().pageSize().windowsId();
     if (code > 0)
         data.dev.paperSize = code;
     data.formName = printer.pageLayout().pageSize().name().toStdString();
+    return true;
 }
 
 } // namespace
@@ -67,7 +113,8 @@ int QtPrintDialogHost::RunPrintDialog(PrintDialogData& data, unsigned* error)
     if (error)
         *error = 0;
     auto printer = PrintUiPrinter(data);
-    QPrintDialog dialog(printer.get());
+    QPrintDialog dialog(printer.get(), QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("print"));
     dialog.setMinMax(static_cast<int>(std::min(data.minPage, 0x7FFFFFFFu)), static_cast<int>(std::min(data.maxPage, 0x7FFFFFFFu)));
     dialog.setFromTo(static_cast<int>(std::min(data.fromPage, 0x7FFFFFFFu)), static_cast<int>(std::min(data.toPage, 0x7FFFFFFFu)));
     dialog.setOption(QAbstractPrintDialog::PrintSelection, !(data.flags & PD_NOSELECTION));
@@ -75,7 +122,8 @@ int QtPrintDialogHost::RunPrintDialog(PrintDialogData& data, unsigned* error)
         dialog.setPrintRange(QAbstractPrintDialog::Selection);
     if (dialog.exec() != QDialog::Accepted)
         return IDCANCEL;
-    PrintUiTakeChoice(*printer, data);
+    if (!PrintUiTakeChoice(*printer, data))
+        return IDCANCEL;
     data.flags &= ~(PD_SELECTION | PD_PAGENUMS);
     if (dialog.printRange() == QAbstractPrintDialog::Selection)
         data.flags |= PD_SELECTION;
@@ -86,7 +134,8 @@ int QtPrintDialogHost::RunPrintDialog(PrintDialogData& data, unsigned* error)
         data.toPage = static_cast<unsigned>(dialog.toPage());
     }
     data.dc = CreatePrinterDC(data.dev);
-    return IDOK;
+    // A printer that cannot be reached prints nothing (its message shown).
+    return data.dc ? IDOK : IDCANCEL;
 }
 
 int QtPrintDialogHost::RunPageSetupDialog(PrintDialogData& data, unsigned* error)
@@ -94,11 +143,11 @@ int QtPrintDialogHost::RunPageSetupDialog(PrintDialogData& data, unsigned* error
     if (error)
         *error = 0;
     auto printer = PrintUiPrinter(data);
-    QPageSetupDialog dialog(printer.get());
+    QPageSetupDialog dialog(printer.get(), QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("pagesetup"));
     if (dialog.exec() != QDialog::Accepted)
         return IDCANCEL;
-    PrintUiTakeChoice(*printer, data);
-    return IDOK;
+    return PrintUiTakeChoice(*printer, data) ? IDOK : IDCANCEL;
 }
 
 std::unique_ptr<QDialog> QtPrintDialogHost::MakeScaleOptionDialog(const ScaleOptionData& data)

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -61,6 +62,9 @@ TEST(DlgSortOption, ReturnsTheTickedColumnsInListOrderWithTheirDirections)
     const SortOptionRun run = RunSortOption([](QDialog* d, QTreeWidget* list) {
         EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("B"));
         EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("升序"));
+        // The names' column shows: the list is laid out before its widths.
+        EXPECT_EQ(list->header()->sectionSize(0), list->viewport()->width() - list->header()->sectionSize(1));
+        EXPECT_GE(list->header()->sectionSize(0), 100);
         TickSortRow(list, 2);
         TickSortRow(list, 0);
         SelectSortRow(list, 2);

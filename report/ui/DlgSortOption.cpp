@@ -74,6 +74,7 @@ CDlgSortOption::CDlgSortOption(QWidget* parent) : m_pWindow(std::make_unique<Win
 
     w.list = NewChoiceList(&d, "1002", {QStringLiteral("项目"), QStringLiteral("升降序")});
     w.list->resize(260, 200);
+    w.list->setMinimumSize(260, 160);
     QBoxLayout* buttons = NewChoiceButtonColumn(&d, QStringLiteral("确认"));
     QPushButton* up = AddChoiceButton(&d, buttons, "1027", QStringLiteral("上升(↑)"));
     QPushButton* down = AddChoiceButton(&d, buttons, "1029", QStringLiteral("下降(↓)"));
@@ -108,8 +109,14 @@ bool CDlgSortOption::OnInitDialog()
 {
     QTreeWidget* list = m_pWindow->list;
     list->clear();
-    list->setColumnWidth(0, std::max(0, list->viewport()->width() - 100));
-    list->setColumnWidth(1, 100);
+    // The names take what the direction column leaves, however wide the
+    // list is laid out (before the dialog shows, its viewport has no width
+    // yet, which made the names' column empty).
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::Fixed);
+    header->resizeSection(1, 100);
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         // Captions are the caller's promise; a short list leaves rows blank.
         const std::string caption = i < m_captions.size() ? m_captions[i] : std::string();

@@ -127,7 +127,7 @@ QWidget* ComboboxCellEditor::ActiveEditor(CTable* table, int row, int col, CRect
         const std::string text = showCode ? code + " " + itemName : itemName;
         combo->addItem(QString::fromStdString(text), QString::fromStdString(code));
     }
-    combo->setFont(ZkCellEditorFont(cell));
+    combo->setFont(ZkCellEditorFont(*table, cell, *combo));
 
     m_strValue = table->GetCellValue(row, col);
     combo->setCurrentIndex(-1);

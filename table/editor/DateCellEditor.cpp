@@ -27,7 +27,7 @@ QWidget* DateCellEditor::ActiveEditor(CTable* table, int row, int col, CRect rec
         return nullptr;
     SetCell(table, row, col);
     const CCell& cell = table->GetCell(row, col);
-    SetFont(ZkCellEditorFont(cell));
+    SetFont(ZkCellEditorFont(*table, cell, *window));
     m_strCellValue = table->GetCellValue(row, col);
     SYSTEMTIME date;
     (void)ZkReadDateText(m_strCellValue, &date);

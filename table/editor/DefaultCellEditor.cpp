@@ -216,7 +216,7 @@ QWidget* DefaultCellEditor::ActiveEditor(CTable* table, int row, int col, CRect 
     SetCell(table, row, col);
     const CCell& cell = table->GetCell(row, col);
 
-    const QFont font = ZkCellEditorFont(cell);
+    const QFont font = ZkCellEditorFont(*table, cell, *edit);
     edit->setFont(font);
 
     std::string text = table->GetCellValue(row, col);

@@ -149,7 +149,7 @@ QWidget* TreeComboboxCellEditor::ActiveEditor(CTable* table, int row, int col, C
         return nullptr;
     SetCell(table, row, col);
     const CCell& cell = table->GetCell(row, col);
-    const QFont font = ZkCellEditorFont(cell);
+    const QFont font = ZkCellEditorFont(*table, cell, *combo);
     combo->setFont(font);
     if (QWidget* tree = m_tree.GetWindow())
         tree->setFont(font);

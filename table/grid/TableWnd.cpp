@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/gdi/Dc.h"
+#include "platform/gdi/TableUnits.h"
 #include "table/Cell.h"
 #include "table/Table.h"
 #include "table/ZmRCArray.h"
@@ -125,7 +126,7 @@ void CTableWnd::OnPrepareDC(CDC* dc)
         const double ratio = CTablePager().GetZoomRatio();
         dc->SetWindowOrg(0, 0);
         dc->SetViewportOrg(0, 0);
-        dc->SetWindowExt(72, 72);
+        dc->SetWindowExt(kPointsPerInch, kPointsPerInch);
         dc->SetViewportExt(static_cast<int>(m_Info.ppiX * ratio), static_cast<int>(m_Info.ppiY * ratio));
         return;
     }
@@ -135,7 +136,7 @@ void CTableWnd::OnPrepareDC(CDC* dc)
     const double yScale = m_pTable ? m_pTable->GetWndYScale() : 1.0;
     dc->SetWindowOrg(-(width + m_DrawingOffset.cx), -(height + m_DrawingOffset.cy));
     dc->SetViewportOrg(0, 0);
-    dc->SetWindowExt(360, 360);
+    dc->SetWindowExt(kTableUnitsPerInch, kTableUnitsPerInch);
     dc->SetViewportExt(static_cast<int>(xScale * m_Info.ppiX), static_cast<int>(yScale * m_Info.ppiY));
 }
 

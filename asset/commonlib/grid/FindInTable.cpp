@@ -59,7 +59,10 @@ struct FindInTable::Dialog {
         auto* cancel = new QPushButton(QStringLiteral("取消"), d);
         cancel->setObjectName(QStringLiteral("2"));
         auto* textRow = new QHBoxLayout;
-        textRow->addWidget(new QLabel(QStringLiteral("查找内容(&N):"), d));
+        // The label's mnemonic leads to the field, and shows underlined.
+        auto* label = new QLabel(QStringLiteral("查找内容(&N):"), d);
+        label->setBuddy(text);
+        textRow->addWidget(label);
         textRow->addWidget(text, 1);
         auto* direction = new QGroupBox(QStringLiteral("方向"), d);
         auto* directions = new QHBoxLayout(direction);

@@ -82,8 +82,10 @@ struct DemoBook {
             cover->GetCell(r, 1).SetAttribute(CCell::ATTR_KEY, true);
             cover->GetCell(r, 1).SetKeyOrder(static_cast<std::uint16_t>(r + 1));
         }
-        cover->SetColWidth(0, 120);
-        cover->SetColWidth(1, 240);
+        // Table units (1/360 inch): the labels and a unit's name whole at
+        // 100 %, as the figures tables' 270 units hold theirs.
+        cover->SetColWidth(0, 360);
+        cover->SetColWidth(1, 720);
 
         auto balance = std::make_unique<CTable>(styles, "T01", "资产负债表");
         balance->OnNewTable(5, 3, 0, 0);

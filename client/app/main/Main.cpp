@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/printui/QtPrintDialogHost.h"
 #include "platform/ui/qt/QtMessageSink.h"
 #include "client/app/ui/QueryWindows.h"
 #include "client/app/doc/QuorbinDoc.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv)
     QtWaitCursorSink waitCursor;
     SetWaitCursorSink(&waitCursor);
     InstallQtClipboard();
+    // Qt's print dialogs, whose destinations always hold a PDF file.
+    QtPrintDialogHost printDialogs;
+    SetPrintDialogHost(&printDialogs);
     CQuorbinApp app;
     // The data-entry window.
     app.SetInputFrameFactory([](CQuorbinDoc& document) { return new Quarne::CInputChildFrame(document); });
@@ -37,6 +41,7 @@ int main(int argc, char** argv)
     app.ExitInstance();
     // Requests stopped by the user end within one time-out.
     QuarneWebService::JoinAbandonedWorkers();
+    SetPrintDialogHost(nullptr);
     SetWaitCursorSink(nullptr);
     SetMessageSink(nullptr);
     return result;

@@ -13,6 +13,7 @@
 #include "client/tableviews/tests/InputEntrySupport.h"
 #include "platform/gdi/PdfDc.h"
 #include "platform/gdi/PrintDialogHost.h"
+#include "platform/gdi/PrinterCatalog.h"
 #include "platform/gdi/tests/PdfTextSupport.h"
 
 namespace {
@@ -152,15 +153,18 @@ TEST(InputPrint, TheJobAsksForTheUnitsEditsAndACancelPrintsNothing)
 TEST(InputPrint, ThePreviewNeedsAPrinterAndShowsTheJob)
 {
     PrintEntry entry;
-    Quarne::CCorpTableView::s_pPrinterCount = [] { return 0; };
-    entry.View().OnFilePrintPreview();
-    EXPECT_EQ(entry.sink.Texts(), (std::vector<std::string>{"系统没有安装打印机!"}));
+    {
+        // Only a catalogue without even the PDF file has no printer.
+        FixedPrinterCatalog none;
+        ScopedPrinterCatalog scope(&none);
+        entry.View().OnFilePrintPreview();
+        EXPECT_EQ(entry.sink.Texts(), (std::vector<std::string>{"系统没有安装打印机!"}));
+    }
 
     CQuorbinDoc::PrintOptions& options = entry.doc.GetPrintOptions();
     options.nUnitRange = 1;
     options.nTableRange = 2;
     options.tableIDs = {"T01", "T02"};
-    Quarne::CCorpTableView::s_pPrinterCount = [] { return 1; };
     int pages = -1;
     Quarne::CCorpTableView::s_pPreviewRunner = [&pages](Quarne::CDirectPrintPreviewView& preview) {
         preview.GetPreview()->updatePreview();
@@ -168,7 +172,6 @@ TEST(InputPrint, ThePreviewNeedsAPrinterAndShowsTheJob)
         preview.OnPreviewClose();
     };
     entry.View().OnFilePrintPreview();
-    Quarne::CCorpTableView::s_pPrinterCount = nullptr;
     Quarne::CCorpTableView::s_pPreviewRunner = nullptr;
     EXPECT_EQ(pages, 4);
     EXPECT_EQ(entry.doc.GetCurrentUnitKey(), "110000");

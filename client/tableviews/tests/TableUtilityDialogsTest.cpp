@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -201,6 +202,12 @@ TEST(TableUtilityDialogs, ReplaceFindsAfterTheFocusAndReplaceAllEnds)
     dlg.SetTargetView(&view);
     dlg.Show();
     QDialog* d = dlg.GetSafeHwnd();
+    // The labels' mnemonics ("(&N)", "(&I)") lead to their fields.
+    std::vector<QWidget*> buddies;
+    for (QLabel* label : d->findChildren<QLabel*>())
+        if (label->text().contains(QLatin1Char('&')))
+            buddies.push_back(label->buddy());
+    EXPECT_EQ(buddies, (std::vector<QWidget*>{Child<QComboBox>(d, "1297"), Child<QComboBox>(d, "1005")}));
     Child<QComboBox>(d, "1297")->setEditText(QStringLiteral("a"));
     Child<QComboBox>(d, "1005")->setEditText(QStringLiteral("aa"));
 

@@ -1,8 +1,10 @@
 #include "client/units/views/MnEnterpriseTreeView.h"
 
+#include <algorithm>
 #include <list>
 
 #include <QFrame>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include "client/app/doc/QuorbinDoc.h"
@@ -56,6 +58,29 @@ void MnEnterpriseTreeView::OnInitialUpdate()
     m_pPeriodButton->SetDocument(doc);
     Layout();
     Refresh();
+}
+
+QSize MnEnterpriseTreeView::sizeHint() const
+{
+    // The layout below: both buttons share the width, the count button 20
+    // narrower.
+    const int count = UnitPaneButtonWidth(*m_pCountButton, m_pCountButton->GetCaption());
+    int caption = count + 4;
+    if (UnitPaneShowsPeriod(m_document())) {
+        const int period = UnitPaneButtonWidth(*m_pPeriodButton, m_pPeriodButton->GetCaption());
+        caption = 2 * std::max(count + 10, period - 10) + 5;
+    }
+    QTreeWidget* tree = m_pTree->GetSafeHwnd();
+    // The widest item, each indented by its depth below the decorated root.
+    int widest = 0;
+    for (QTreeWidgetItem* item = tree->topLevelItem(0); item != nullptr; item = tree->itemBelow(item)) {
+        int depth = 1;
+        for (QTreeWidgetItem* up = item->parent(); up != nullptr; up = up->parent())
+            ++depth;
+        widest = std::max(widest, depth * tree->indentation() + tree->sizeHintForIndex(tree->indexFromItem(item)).width());
+    }
+    const int items = 2 * tree->frameWidth() + tree->verticalScrollBar()->sizeHint().width() + widest;
+    return {std::max(caption, items), QWidget::sizeHint().height()};
 }
 
 void MnEnterpriseTreeView::resizeEvent(QResizeEvent* event)

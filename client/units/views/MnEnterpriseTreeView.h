@@ -33,6 +33,10 @@ public:
     CButtonTaskTime& GetPeriodButton() { return *m_pPeriodButton; }
     CButtonTaskTime& GetUnitCountButton() { return *m_pCountButton; }
 
+    // Wide enough for the caption's buttons with their whole texts and for
+    // the tree's items, so that the pane opens readable.
+    QSize sizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

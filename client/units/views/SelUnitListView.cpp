@@ -98,6 +98,30 @@ void CSelUnitListView::OnInitialUpdate()
     Rebuild();
 }
 
+QSize CSelUnitListView::sizeHint() const
+{
+    // The layout below: the period and count buttons share the width less
+    // the three sort buttons (73 pixels), the count button 20 narrower.
+    const int count = UnitPaneButtonWidth(*m_pCountButton, m_pCountButton->GetCaption());
+    int caption = count + 72;
+    if (UnitPaneShowsPeriod(m_document())) {
+        const int period = UnitPaneButtonWidth(*m_pPeriodButton, m_pPeriodButton->GetCaption());
+        caption = 2 * std::max(count + 10, period - 10) + 73;
+    }
+    QTableView* list = m_pList->GetSafeHwnd();
+    int rows = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+    // The key and name columns as the list lays them out, each at least as
+    // wide as its texts.
+    const QAbstractItemModel* model = list->model();
+    for (int c = 0; c < 2 && c < model->columnCount(); ++c) {
+        int column = list->horizontalHeader()->sectionSize(c);
+        for (int r = 0; r < model->rowCount(); ++r)
+            column = std::max(column, list->sizeHintForIndex(model->index(r, c)).width());
+        rows += column;
+    }
+    return {std::max(caption, rows), QWidget::sizeHint().height()};
+}
+
 void CSelUnitListView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

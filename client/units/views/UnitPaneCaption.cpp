@@ -1,6 +1,8 @@
 #include "client/units/views/UnitPaneCaption.h"
 
+#include <QFontMetrics>
 #include <QFrame>
+#include <QWidget>
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "platform/text/Format.h"
@@ -14,6 +16,12 @@ QFrame* MakeUnitPaneCaption(QWidget* pane)
     caption->setFrameShape(QFrame::StyledPanel);
     caption->setAutoFillBackground(true);
     return caption;
+}
+
+int UnitPaneButtonWidth(const QWidget& button, const QString& text)
+{
+    // The flat buttons draw their text with a few pixels either side.
+    return button.fontMetrics().horizontalAdvance(text) + 12;
 }
 
 QString UnitCountText(CQuorbinDoc& document)

@@ -19,6 +19,9 @@ constexpr int kUnitPaneCaptionHeight = 26;
 // The caption bar across the top of a pane (control 0xFFFF).
 QFrame* MakeUnitPaneCaption(QWidget* pane);
 
+// The width a caption button needs to show its whole text in the font.
+int UnitPaneButtonWidth(const QWidget& button, const QString& text);
+
 // "单位(%d/%d)": the displayed units (all when none are chosen) and all.
 QString UnitCountText(CQuorbinDoc& document);
 

@@ -12,6 +12,7 @@
 
 #include "client/tableviews/DirectPrintPreviewView.h"
 #include "platform/gdi/Dc.h"
+#include "platform/gdi/FontFaces.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/PrintDialogHost.h"
 #include "platform/text/Format.h"
@@ -144,8 +145,9 @@ int CUnitTreePrintView::PrintPages(QPainter& painter, int pageWidth, int pageHei
     const int ih = shot.itemHeight;
     const int cw = shot.charWidth;
     QFont treeFont = m_pTree->GetSafeHwnd()->font();
+    treeFont.setFamily(QString::fromStdString(PrintFontFace(treeFont.family().toStdString())));
     treeFont.setPixelSize(std::max(1, ih - 1));
-    QFont titleFont(QStringLiteral("宋体"));
+    QFont titleFont(QString::fromStdString(PrintFontFace("宋体")));
     titleFont.setPixelSize(16);
     titleFont.setWeight(QFont::Normal);
 
@@ -178,12 +180,14 @@ void CUnitTreePrintView::OnFilePrint()
 {
     PrintDialogData data;
     data.flags = PD_NOSELECTION;
+    data.outputFile = DefaultPdfPath(m_strTitle);
     std::unique_ptr<CDC> dc = ChoosePrinterDC(data);
     QPainter* painter = dc ? dc->GetPainter() : nullptr;
     if (!painter)
         return;
-    (void)PrintPages(*painter, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES), dc->GetDeviceCaps(LOGPIXELSX),
-                     dc->GetDeviceCaps(LOGPIXELSY), [&dc] { return dc->NewPage(); });
+    if (PrintPages(*painter, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES), dc->GetDeviceCaps(LOGPIXELSX),
+                   dc->GetDeviceCaps(LOGPIXELSY), [&dc] { return dc->NewPage(); }) > 0)
+        (void)dc->EndDoc();
 }
 
 void CUnitTreePrintView::OnFilePrintPreview()

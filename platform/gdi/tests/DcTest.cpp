@@ -85,6 +85,46 @@ TEST(GdiDc, TextExtentsGrowWithFontAndNarrowWithWidth)
     EXPECT_EQ(empty.Width(), 0);
 }
 
+// A line of text is one em high, as the faces the tables name had it: a
+// label of n points fits a box of n points and is drawn whole inside it.
+TEST(GdiDc, TextLinesAreOneEmHighAndDrawnInsideTheirBox)
+{
+    CImageDC dc(300, 200, 96);
+    LogFont font;
+    font.lfFaceName = "宋体";
+    font.lfHeight = 20;
+    dc.SelectObject(CFont(font));
+    EXPECT_EQ(dc.GetTextExtent("货币资金").cy, 20);
+    const struct {
+        const char* text;
+        unsigned format;
+        int width, lines;
+    } cases[] = {
+        {"货币资金", DT_SINGLELINE, 1000, 1},
+        {"货币\r\n资金", DT_SINGLELINE, 1000, 1},  // breaks read as blanks
+        {"货币\r\n资金\n", 0, 1000, 3},
+        {"货币资金", DT_WORDBREAK, 45, 2},          // CJK breaks between characters
+        {"货币资金", 0, 45, 1},                     // no break without the flag
+    };
+    for (const auto& c : cases) {
+        CRect calc(0, 0, c.width, 0);
+        EXPECT_EQ(dc.DrawText(c.text, calc, c.format | DT_CALCRECT), 20 * c.lines) << c.text;
+        EXPECT_EQ(calc.Height(), 20 * c.lines) << c.text;
+    }
+    // Centred in a box of its own height: every pixel of ink inside it.
+    CRect box(10, 50, 290, 70);
+    dc.SetTextColor(0);
+    dc.SetBkMode(TRANSPARENT);
+    dc.DrawText("货币资金", box, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOCLIP);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (GetRValue(dc.GetPixel(x, y)) < 160)
+                ++(box.PtInRect(CPoint(x, y)) ? inside : outside);
+    EXPECT_GT(inside, 60);
+    EXPECT_EQ(outside, 0);
+}
+
 TEST(GdiDc, LinesAndShapesUseTheSelectedTools)
 {
     CImageDC dc(100, 100);

@@ -13,8 +13,11 @@ CFindReplaceDialog::CFindReplaceDialog(QWidget* parent) : QDialog(parent)
 {
     setModal(false);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("查找内容(&N):"), this), 0, 0);
+    auto* label = new QLabel(QStringLiteral("查找内容(&N):"), this);
+    grid->addWidget(label, 0, 0);
     m_pText = new QLineEdit(this);
+    // The label's mnemonic (Alt+N) leads to the field, and shows underlined.
+    label->setBuddy(m_pText);
     m_pText->setObjectName(QStringLiteral("1152"));
     grid->addWidget(m_pText, 0, 1, 1, 2);
     m_pWholeWord = new QCheckBox(QStringLiteral("全字匹配(&W)"), this);

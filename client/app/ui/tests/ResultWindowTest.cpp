@@ -4,7 +4,11 @@
 
 #include <filesystem>
 
+#include <QDialog>
 #include <QDockWidget>
+#include <QHeaderView>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QProcess>
 #include <QTreeWidgetItem>
 
@@ -110,6 +114,34 @@ TEST_F(ResultWindowFixture, SortsByTheChosenColumnKeepingFormatsAndCancelChanges
     EXPECT_NE(CCell::m_nDrawMode, mode);
     ASSERT_TRUE(client.Run(40396));
     EXPECT_EQ(CCell::m_nDrawMode, mode);
+}
+
+// The sort dialog as it shows over the result: every column's name is
+// readable in its list.
+TEST_F(ResultWindowFixture, TheSortDialogShowsTheColumnNames)
+{
+    ASSERT_TRUE(RunTemplate("各单位资产合计"));
+    int checked = 0;
+    Quarne::CQueryView::s_pSortDialogRunner = [&checked](Report::CDlgSortOption& dialog) {
+        QTimer::singleShot(0, [&dialog, &checked] {
+            auto* list = dialog.GetSafeHwnd()->findChild<QTreeWidget*>(QStringLiteral("1002"));
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* item = list->topLevelItem(i);
+                const QRect text = list->visualItemRect(item);
+                EXPECT_GE(list->header()->sectionSize(0),
+                          list->fontMetrics().horizontalAdvance(item->text(0)) + list->iconSize().width())
+                    << item->text(0).toStdString();
+                EXPECT_GT(text.width(), 0);
+                ++checked;
+            }
+            dialog.GetSafeHwnd()->reject();
+        });
+        return dialog.DoModal();
+    };
+    ASSERT_TRUE(client.Run(40402));
+    Quarne::CQueryView::s_pSortDialogRunner = nullptr;
+    EXPECT_EQ(checked, 3);
 }
 
 TEST_F(ResultWindowFixture, SavesIntoThePeriodFolderThenLoadsAndDeletesFromTheTree)

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -59,4 +60,22 @@ TEST(FindReplaceDialog, TellsItsOwnerOfFindNextAndClosing)
     EXPECT_EQ(notices, (std::vector<std::string>{"next 演示 down case", "next 演示 up", "closing"}));
     EXPECT_FALSE(dialog->isVisible());
     delete dialog;
+}
+
+// "查找内容(&N):" shows its mnemonic as Qt does (the label has its field as
+// buddy), never a raw "&".
+TEST(FindReplaceDialog, ItsLabelShowsTheMnemonicAndLeadsToTheField)
+{
+    FindDialogApplication();
+    CFindReplaceDialog dialog;
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("1152"));
+    ASSERT_NE(field, nullptr);
+    int labels = 0;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->text().contains(QLatin1Char('&')))
+            continue;
+        ++labels;
+        EXPECT_EQ(label->buddy(), field) << label->text().toStdString();
+    }
+    EXPECT_EQ(labels, 1);
 }

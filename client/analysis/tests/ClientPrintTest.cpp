@@ -1,0 +1,161 @@
+// Printing in the client without a printer: the unit-tree print window, the
+// result window and a query's result print through Qt's print dialog into
+// a PDF file; a cancelled dialog prints nothing.
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include "client/analysis/QueryPrint.h"
+#include "client/analysis/QueryView.h"
+#include "client/analysis/tests/WindowTestSupport.h"
+#include "client/tableviews/DirectPrintPreviewView.h"
+#include "client/units/views/UnitTreePrintFrameWnd.h"
+#include "client/units/views/UnitTreePrintView.h"
+#include "platform/gdi/PrinterCatalog.h"
+#include "platform/gdi/tests/PdfTextSupport.h"
+#include "platform/printui/tests/QtPrintDialogScript.h"
+#include "query/QueryResultDoc.h"
+#include "query/design/QueryDesignDoc.h"
+#include "query/ui/QueryWindows.h"
+#include "table/Table.h"
+
+namespace {
+
+bool Holds(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+CUnitTreePrintFrameWnd* OpenTreeWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* frame = dynamic_cast<CUnitTreePrintFrameWnd*>(widget); frame && frame->isVisible())
+            return frame;
+    return nullptr;
+}
+
+TEST(ClientPrint, TheUnitTreeAndAResultPrintToAPdfFileWithoutAPrinter)
+{
+    AnalysisTest::RunningClient client;
+    ASSERT_NE(client.frame, nullptr);
+    FixedPrinterCatalog pdfOnly({PdfPrinterEntry()}, PdfPrinterEntry().name);
+    ScopedPrinterCatalog scope(&pdfOnly);
+    PrintUiTest::QtPrintDialogScript dialogs;
+
+    // 打印单位树: the window prints, and its preview opens.
+    ASSERT_TRUE(client.Run(145));
+    CUnitTreePrintFrameWnd* tree = OpenTreeWindow();
+    ASSERT_NE(tree, nullptr);
+    const std::string treeFile = dialogs.Home() + "/demo演示数据单位树.pdf";
+    dialogs.AnswerNext(false);
+    ASSERT_TRUE(tree->RunCommand(57607));
+    EXPECT_EQ(dialogs.Seen(), 1);
+    EXPECT_FALSE(std::filesystem::exists(treeFile)) << "a cancelled dialog prints nothing";
+    dialogs.AnswerNext();
+    ASSERT_TRUE(tree->RunCommand(57607));
+    EXPECT_EQ(GdiTest::PdfPageCount(treeFile), 1);
+    const std::string treeText = GdiTest::PdfText(treeFile);
+    EXPECT_TRUE(Holds(treeText, "demo演示数据单位树")) << treeText;
+    EXPECT_TRUE(Holds(treeText, "页数 1/1")) << treeText;
+    ASSERT_TRUE(tree->RunCommand(57609));
+    ASSERT_NE(tree->GetView().GetPreview(), nullptr);
+    tree->GetView().GetPreview()->OnPreviewClose();
+    ASSERT_TRUE(tree->RunCommand(57602));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // 各单位资产合计 in 查询结果: 打印, then with 打印全部 on.
+    ASSERT_TRUE(client.Run(40441));
+    Quarne::CQueryChildFrame* window = client.ResultWindow();
+    ASSERT_NE(window, nullptr);
+    auto* templates = client.PaneWindow<Quarne::CTemplateTreeStandIn>(236);
+    ASSERT_NE(templates, nullptr);
+    ASSERT_TRUE(templates->RunTemplate(templates->FindFile("各单位资产合计", nullptr)));
+    QCoreApplication::processEvents();
+    const std::string resultFile = dialogs.Home() + "/资产合计.pdf";
+    dialogs.AnswerNext();
+    ASSERT_TRUE(client.Run(57607));
+    EXPECT_EQ(dialogs.Seen(), 3);
+    ASSERT_GE(GdiTest::PdfPageCount(resultFile), 1);
+    const std::string resultText = GdiTest::PdfText(resultFile);
+    for (const char* part : {"演示集团", "第一分公司", "第三分公司", "390.00", "180.00"})
+        EXPECT_TRUE(Holds(resultText, part)) << part << "\n" << resultText;
+    ASSERT_TRUE(client.Run(40426));
+    EXPECT_TRUE(window->GetQueryView()->IsPrintAll());
+    std::filesystem::remove(resultFile);
+    dialogs.AnswerNext();
+    ASSERT_TRUE(client.Run(57607));
+    EXPECT_TRUE(Holds(GdiTest::PdfText(resultFile), "第三分公司"));
+    EXPECT_TRUE(client.sink.Texts().empty()) << client.sink.Texts().front();
+}
+
+template <class Window>
+Window* ClientPrintWindow(QWidget* frame, const char* name)
+{
+    for (QWidget* widget : frame->findChildren<QWidget*>(QString::fromLatin1(name)))
+        if (auto* window = dynamic_cast<Window*>(widget))
+            return window;
+    return nullptr;
+}
+
+// The demo's 利润清单, run over the three branches in the query design
+// window: its result prints through Qt's print dialog into a PDF file.
+TEST(ClientPrint, TheProfitListRunInTheDesignWindowPrintsToAPdfFile)
+{
+    AnalysisTest::RunningClient client;
+    ASSERT_NE(client.frame, nullptr);
+    CMainFrame* frame = client.frame;
+    FixedPrinterCatalog pdfOnly({PdfPrinterEntry()}, PdfPrinterEntry().name);
+    ScopedPrinterCatalog scope(&pdfOnly);
+    PrintUiTest::QtPrintDialogScript dialogs;
+    ASSERT_TRUE(frame->GetRouter().Execute(40572));
+    QCoreApplication::processEvents();
+    auto* design = ClientPrintWindow<Query::CQueryDesignWindow>(frame, "Query.509");
+    ASSERT_NE(design, nullptr);
+    Query::CQueryDesignDoc* designDoc = design->GetDocument();
+    auto* tree = design->findChild<QTreeWidget*>(QStringLiteral("103"));
+    ASSERT_NE(tree, nullptr);
+    const auto item = [tree](const char* text) {
+        const QList<QTreeWidgetItem*> found =
+            tree->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.front();
+    };
+    ASSERT_NE(item("财务分析"), nullptr);
+    item("财务分析")->setExpanded(true);
+    QCoreApplication::processEvents();
+    QTreeWidgetItem* profit = item("利润清单");
+    ASSERT_NE(profit, nullptr);
+    tree->scrollToItem(profit);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(profit).center());
+    QCoreApplication::processEvents();
+    ASSERT_NE(designDoc->GetCurNode(), nullptr);
+    EXPECT_EQ(designDoc->GetCurNode()->name, "利润清单");
+    designDoc->SetUnits({"110000", "120000", "130000"});
+    ASSERT_TRUE(frame->GetRouter().Execute(40494));
+    QCoreApplication::processEvents();
+    auto* result = ClientPrintWindow<Query::CQueryResultWindow>(frame, "Query.448");
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetDocument()->GetTableCount(), 1);
+    CTable* table = result->GetDocument()->GetTable(0);
+
+    PrintDialogData data;
+    data.flags = PD_NOSELECTION;
+    data.outputFile = DefaultPdfPath(table->GetTableName());
+    dialogs.AnswerNext();
+    std::unique_ptr<CDC> dc = ChoosePrinterDC(data);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(data.dev.device, "PDF文件");
+    ASSERT_EQ(Quarne::PrintQueryTables(*dc, {table}, data.dev.paperSize, data.dev.orientation), 1);
+    ASSERT_TRUE(dc->EndDoc());
+    const std::string file = dialogs.Home() + "/利润清单.pdf";
+    EXPECT_EQ(data.dev.outputFile, file);
+    const std::string text = GdiTest::PdfText(file);
+    for (const char* part : {"第一分公司", "第二分公司", "第三分公司", "200.00", "260.00", "-30.00"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+}
+
+}  // namespace
