@@ -18,7 +18,7 @@
 #include "client/tableviews/BaseView.h"
 #include "client/tableviews/ButtonTaskTime.h"
 #include "client/tableviews/InputChildFrame.h"
-#include "client/tableviews/tests/InputWindowSupport.h"
+#include "client/app/ui/tests/InputWindowSupport.h"
 #include "client/units/views/MnEnterpriseTreeView.h"
 #include "client/units/views/SelUnitListView.h"
 #include "client/units/views/SortUnitList.h"

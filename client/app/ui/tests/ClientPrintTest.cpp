@@ -12,7 +12,7 @@
 
 #include "client/analysis/QueryPrint.h"
 #include "client/analysis/QueryView.h"
-#include "client/analysis/tests/WindowTestSupport.h"
+#include "client/app/ui/tests/WindowTestSupport.h"
 #include "client/tableviews/DirectPrintPreviewView.h"
 #include "client/units/views/UnitTreePrintFrameWnd.h"
 #include "client/units/views/UnitTreePrintView.h"
