@@ -7,6 +7,27 @@
 
 namespace Tessilon {
 
+namespace {
+
+// The client writes an error's number and its text in two pieces, so the
+// last piece alone can lose the number: the run's output is kept whole (its
+// last 64 KB).
+class SqlFileOutput : public OutputFileStream {
+public:
+    void Write(const char* text) override
+    {
+        m_strAll += text;
+        if (m_strAll.size() > 65536)
+            m_strAll.erase(0, m_strAll.size() - 65536);
+        OutputFileStream::Write(m_strAll.c_str());
+    }
+
+private:
+    std::string m_strAll;
+};
+
+}  // namespace
+
 ExecuteSqlFile::~ExecuteSqlFile() = default;
 
 bool ExecuteSqlFile::Execute(const char* file, IProperties* settings, std::string& error)
@@ -38,7 +59,7 @@ bool ExecuteSqlFile::Execute(const char* file, IProperties* settings, std::strin
     }
     std::vector<std::string> arguments = MysqlToolArguments(MysqlClientPath(tool.root), tool, "utf8mb4", options.get());
     arguments.push_back(tool.database);
-    OutputFileStream sink;
+    SqlFileOutput sink;
     CRedirect run(std::move(arguments), &sink);
     run.SetInputFile(file ? file : "");
     run.SetSleepInterval(m_nSleepInterval);
