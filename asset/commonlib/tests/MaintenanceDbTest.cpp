@@ -104,8 +104,15 @@ TEST_F(MaintenanceDbTest, ABackupRestoresIntoAnEmptyDatabase)
     std::string cmdline;
     QTimer::singleShot(0, [&] { cmdline = MaintenanceRead("/proc/" + std::to_string(run->ChildPid()) + "/cmdline"); });
     EXPECT_EQ(run->Run(), 0) << output.toPlainText().toStdString();
-    EXPECT_NE(cmdline.find("--defaults-extra-file=" + optionFile), std::string::npos) << cmdline;
-    EXPECT_EQ(cmdline.find(server.password), std::string::npos);
+    // The child may be gone before the timer runs; the vector it was
+    // started with is the same.
+    for (const std::string& argument : run->Arguments())
+        EXPECT_EQ(argument.find(server.password), std::string::npos) << argument;
+    EXPECT_EQ(run->Arguments().at(1), "--defaults-extra-file=" + optionFile);
+    if (!cmdline.empty()) {
+        EXPECT_NE(cmdline.find("--defaults-extra-file=" + optionFile), std::string::npos) << cmdline;
+        EXPECT_EQ(cmdline.find(server.password), std::string::npos);
+    }
     EXPECT_NE(::access(optionFile.c_str(), F_OK), 0) << "the option file is gone after the run";
     run.reset();
 
