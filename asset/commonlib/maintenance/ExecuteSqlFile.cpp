@@ -17,8 +17,12 @@ public:
     void Write(const char* text) override
     {
         m_strAll += text;
-        if (m_strAll.size() > 65536)
-            m_strAll.erase(0, m_strAll.size() - 65536);
+        if (m_strAll.size() > 65536) {
+            std::size_t cut = m_strAll.size() - 65536;
+            while (cut < m_strAll.size() && (static_cast<unsigned char>(m_strAll[cut]) & 0xC0) == 0x80)
+                ++cut;  // never inside a character
+            m_strAll.erase(0, cut);
+        }
         OutputFileStream::Write(m_strAll.c_str());
     }
 
