@@ -2,6 +2,7 @@
 
 #include "asset/host/CardCommands.h"
 #include "asset/host/CardWindow.h"
+#include "asset/host/MaintenanceCommands.h"
 #include "asset/host/QueryMainWindow.h"
 #include "asset/host/UnitCommands.h"
 
@@ -12,6 +13,7 @@ void InstallCardMenus(CCardWindow& card)
     new CCardCommands(card);  // owned by the card
     InstallUnitCommands(&card);
     InstallQueryCommands(&card);
+    InstallMaintenanceCommands(&card);
 }
 
 }  // namespace AssetHost

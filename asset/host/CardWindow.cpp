@@ -110,6 +110,14 @@ void CCardWindow::Moved(Move&& move)
     }
 }
 
+void CCardWindow::Reload()
+{
+    Moved([](MysqlQuerySource& source) {
+        static_cast<void>(source.Init(Properties()));
+        source.MoveFirst();
+    });
+}
+
 void CCardWindow::MoveFirst()
 {
     Moved([](MysqlQuerySource& source) { source.MoveFirst(); });

@@ -35,6 +35,9 @@ public:
     // when the form or its records cannot be read.
     bool Open(const std::string& form);
 
+    // Reads the records again (after the database was restored or
+    // imported) and shows the first.
+    void Reload();
     void MoveFirst();
     void MovePrev();
     void MoveNext();

@@ -60,6 +60,8 @@ public:
 
     std::size_t Rows() const;
     std::size_t Fields() const;
+    // The client library's result, for readers of the column descriptions.
+    st_mysql_res* Result() const { return m_pResult; }
     // Steps to the next row; false after the last.
     bool Next();
     // A field of the current row; a NULL field is a null pointer.

@@ -45,6 +45,10 @@ public:
     // owned by the caller; throws as GetConnection.
     [[nodiscard]] mysqlpp::Connection* NewConnection(Properties* settings);
 
+    // A copy of the settings Init received (for the command-line tools,
+    // which connect on their own).
+    void CopySettings(Properties& target) const { m_properties.CopyTo(&target); }
+
     // The plain password of a `password` value: "" for an empty value or
     // "password" in any letter case, else the unscrambled value.
     static std::string PlainPassword(const std::string& stored);

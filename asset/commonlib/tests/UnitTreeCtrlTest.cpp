@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>

@@ -11,8 +11,13 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,7 +87,7 @@ TEST_F(CardMenusScreenTest, EveryPackagesMenuStaysAndReachesTheInventoryAndTheQu
             titles << action->text();
         EXPECT_EQ(titles, (QStringList{QStringLiteral("编辑"), QStringLiteral("窗口风格"), QStringLiteral("工具"),
                                        QStringLiteral("单位"), QStringLiteral("设备盘点"),
-                                       QStringLiteral("查询(&Q)")}));
+                                       QStringLiteral("查询(&Q)"), QStringLiteral("数据库维护(&D)")}));
         const QImage shot = window.grab().toImage();
         ASSERT_EQ(shot.size(), QSize(1024, 768));
         EXPECT_TRUE(bar->isVisible());
@@ -116,6 +121,38 @@ TEST_F(CardMenusScreenTest, EveryPackagesMenuStaysAndReachesTheInventoryAndTheQu
         EXPECT_EQ(host->GetMdiArea()->subWindowList().size(), 1);
         host->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // 数据库维护(&D) → 备份数据库...: the run dialog backs the demo up.
+        QAction* maintenance = MenuBarItem(bar, QStringLiteral("数据库维护(&D)"));
+        ASSERT_NE(maintenance, nullptr);
+        ASSERT_NE(maintenance->menu(), nullptr);
+        QStringList items;
+        for (QAction* item : maintenance->menu()->actions())
+            items << item->text();
+        EXPECT_EQ(items, (QStringList{QStringLiteral("备份数据库..."), QStringLiteral("恢复数据库..."),
+                                      QStringLiteral("初始化数据库..."), QStringLiteral("导出数据..."),
+                                      QStringLiteral("导入数据..."), QStringLiteral("上报数据包..."),
+                                      QStringLiteral("接收上报包..."), QStringLiteral("导出表为DBF...")}));
+        ZkTest::TempDir folder;
+        const std::string dump = folder / "demo.gz";
+        QString output;
+        QImage dialogShot;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("备份数据库"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("1022"))->setText(QString::fromStdString(dump));
+            dialog->findChild<QPushButton*>(QStringLiteral("1023"))->click();
+            output = dialog->findChild<QPlainTextEdit*>(QStringLiteral("1026"))->toPlainText();
+            dialog->resize(1024, 768);
+            dialogShot = dialog->grab().toImage();
+            dialog->findChild<QPushButton*>(QStringLiteral("2"))->click();
+        });
+        maintenance->menu()->actions().front()->trigger();
+        EXPECT_TRUE(output.startsWith(QStringLiteral("备份数据库..."))) << output.toStdString();
+        EXPECT_TRUE(output.endsWith(QStringLiteral("完成。"))) << output.toStdString();
+        EXPECT_EQ(dialogShot.size(), QSize(1024, 768));
+        EXPECT_GT(std::filesystem::file_size(dump), 100u);
     }
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{});
     app.ExitInstance();

@@ -27,7 +27,9 @@ public:
         static int argc = 1;
         static char name[] = "progress_tests";
         static char* argv[] = {name, nullptr};
-        m_pApp = std::make_unique<QApplication>(argc, argv);
+        // Another environment of the same program may have made it first.
+        if (!QApplication::instance())
+            m_pApp = std::make_unique<QApplication>(argc, argv);
     }
     void TearDown() override { m_pApp.reset(); }
 

@@ -1,0 +1,188 @@
+#include "asset/commonlib/maintenance/DumpFiles.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/text/Format.h"
+
+namespace Tessilon {
+
+namespace {
+
+std::string DumpFilesTempFolder()
+{
+    const char* folder = ::getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
+}
+
+std::string DumpFilesFolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+GzipDumpFile::GzipDumpFile() : std::ostream(static_cast<std::streambuf*>(this)) {}
+
+GzipDumpFile::~GzipDumpFile()
+{
+    std::string ignored;
+    Finish(false, ignored);
+}
+
+bool GzipDumpFile::Open(const std::string& target, std::string& error)
+{
+    m_strTarget = target;
+    std::string name = DumpFilesFolderOf(target) + "/.zkdump.XXXXXX";
+    const int fd = target.empty() ? -1 : ::mkstemp(name.data());
+    if (fd < 0) {
+        error = Format("文件不能创建：%s", target.c_str());
+        return false;
+    }
+    m_strTemp = name;
+    m_file = ::gzdopen(fd, "wb");
+    if (!m_file) {
+        ::close(fd);
+        ::unlink(m_strTemp.c_str());
+        m_strTemp.clear();
+        error = Format("文件不能创建：%s", target.c_str());
+        return false;
+    }
+    m_bFailed = false;
+    clear();
+    return true;
+}
+
+int GzipDumpFile::overflow(int c)
+{
+    if (c == std::streambuf::traits_type::eof())
+        return std::streambuf::traits_type::not_eof(c);
+    const char byte = static_cast<char>(c);
+    return xsputn(&byte, 1) == 1 ? c : std::streambuf::traits_type::eof();
+}
+
+std::streamsize GzipDumpFile::xsputn(const char* data, std::streamsize size)
+{
+    if (!m_file || m_bFailed)
+        return 0;
+    std::streamsize done = 0;
+    while (done < size) {
+        const auto part = static_cast<unsigned>(std::min<std::streamsize>(size - done, 1 << 20));
+        const int wrote = ::gzwrite(m_file, data + done, part);
+        if (wrote <= 0) {
+            m_bFailed = true;
+            return done;
+        }
+        done += wrote;
+    }
+    return done;
+}
+
+bool GzipDumpFile::Finish(bool keep, std::string& error)
+{
+    if (!m_file && m_strTemp.empty())
+        return false;
+    bool ok = !m_bFailed && !fail();
+    if (m_file)
+        ok = ::gzclose_w(m_file) == Z_OK && ok;
+    m_file = nullptr;
+    if (keep && ok) {
+        // A new file gets the mode a created file would have.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(m_strTemp.c_str(), 0666 & ~mask);
+        ok = ::rename(m_strTemp.c_str(), m_strTarget.c_str()) == 0;
+    }
+    if (!keep || !ok) {
+        ::unlink(m_strTemp.c_str());
+        error = Format("备份文件没有写入：%s", m_strTarget.c_str());
+    }
+    m_strTemp.clear();
+    return keep && ok;
+}
+
+PrivateWorkFolder::~PrivateWorkFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_strPath, ignored);
+}
+
+std::unique_ptr<PrivateWorkFolder> PrivateWorkFolder::Create(const char* prefix)
+{
+    std::string name = DumpFilesTempFolder() + "/" + prefix + ".XXXXXX";
+    if (!::mkdtemp(name.data()))
+        return nullptr;
+    std::unique_ptr<PrivateWorkFolder> folder(new PrivateWorkFolder());
+    folder->m_strPath = name;
+    return folder;
+}
+
+int UnpackGzipFile(const std::string& source, const std::string& target, const std::string& header,
+                   std::string& error)
+{
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    gzFile zip = in >= 0 ? ::gzdopen(in, "rb") : nullptr;
+    if (!zip) {
+        if (in >= 0)
+            ::close(in);
+        error = Format("文件不能打开：%s", source.c_str());
+        return 0;
+    }
+    FILE* out = ::fopen(target.c_str(), "wbx");
+    if (!out) {
+        ::gzclose_r(zip);
+        error = Format("产生临时文件错误，错误代码：%d", errno);
+        return 0;
+    }
+    bool whole = true;
+    if (!header.empty()) {
+        std::string first(header.size(), '\0');
+        int got = ::gzread(zip, first.data(), static_cast<unsigned>(first.size()));
+        if (got > 0 && ::gzdirect(zip))
+            got = -1;
+        if (got != static_cast<int>(header.size()) || ::strncasecmp(first.c_str(), header.c_str(), header.size()) != 0) {
+            error = got >= 0 ? Format("文件不是本系统导出的数据文件：%s", source.c_str())
+                                             : Format("文件不是完整的gzip文件：%s", source.c_str());
+            ::gzclose_r(zip);
+            ::fclose(out);
+            ::unlink(target.c_str());
+            return 0;
+        }
+    }
+    char buffer[65536];
+    for (bool first = true;; first = false) {
+        const int got = ::gzread(zip, buffer, sizeof buffer);
+        // zlib copies a file that is no gzip stream as it stands.
+        if (got < 0 || (first && ::gzdirect(zip))) {
+            whole = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        if (::fwrite(buffer, 1, static_cast<std::size_t>(got), out) != static_cast<std::size_t>(got))
+            whole = false;
+    }
+    // A truncated stream ends in a read of 0; only the close tells.
+    whole = ::gzclose_r(zip) == Z_OK && whole;
+    whole = ::fclose(out) == 0 && whole;
+    if (!whole) {
+        ::unlink(target.c_str());
+        error = Format("文件不是完整的gzip文件：%s", source.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace Tessilon

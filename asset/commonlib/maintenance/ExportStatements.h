@@ -1,0 +1,27 @@
+#pragma once
+
+// The statements that a data file offered to the import may hold: what the
+// dump tool writes for the tables of an export, and nothing else. A file
+// comes from another installation, and the client would otherwise run
+// whatever it holds with the account of this one.
+
+#include <string>
+#include <string_view>
+
+#include "asset/commonlib/TessilonExport.h"
+
+namespace Tessilon {
+
+// True when every statement of the script is allowed: comments, the dump
+// tool's sandbox line, conditional comments holding an allowed statement,
+// SET of variables, DROP TABLE IF EXISTS, CREATE TABLE, LOCK TABLES,
+// UNLOCK TABLES, ALTER TABLE ... DISABLE KEYS / ENABLE KEYS and INSERT
+// INTO, each naming tables without a database part. Otherwise false with
+// the first refused statement's first 60 characters in refused.
+TESSILON_API bool IsExportScript(std::string_view script, std::string& refused);
+
+// IsExportScript over a file of GBK text; false with the message
+// "数据文件含有不允许的语句：%s" (or "文件不能打开：%s") in error.
+TESSILON_API bool CheckExportFile(const std::string& path, bool gbk, std::string& error);
+
+}  // namespace Tessilon

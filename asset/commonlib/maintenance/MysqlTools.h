@@ -1,0 +1,68 @@
+#pragma once
+
+// What every run of the MySQL command-line tools shares: where the tools
+// are, the checks on the connection settings before anything starts, the
+// private option file that carries the password (never the argument
+// vector), and the option elements in their fixed order.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "asset/commonlib/TessilonExport.h"
+
+namespace Tessilon {
+
+struct TESSILON_API MysqlToolSettings {
+    std::string root;      // "mysql.rootpath", trimmed
+    std::string host = "localhost";
+    std::string port = "3306";
+    std::string user = "mysql";
+    std::string password;  // the clear password
+    std::string database;
+};
+
+// The root without its trailing "/" and "\", every "\" read as "/".
+TESSILON_API std::string TrimToolRoot(std::string root);
+
+// The program to start: the bare name (found on PATH) for an empty root,
+// else "<root>/bin/<name>", or "<root>/bin/<fallback>" when only that
+// exists.
+TESSILON_API std::string MysqlToolPath(const std::string& root, const char* name, const char* fallback);
+inline std::string MysqlClientPath(const std::string& root) { return MysqlToolPath(root, "mariadb", "mysql"); }
+inline std::string MysqlDumpPath(const std::string& root) { return MysqlToolPath(root, "mariadb-dump", "mysqldump"); }
+
+// Empty when the settings may reach a tool, else the message: a port that
+// is no number from 1 to 65535, a host or user beginning with "-".
+TESSILON_API std::string CheckToolSettings(const MysqlToolSettings& settings);
+// Empty, or "数据库名称不合法：%s" / "表名不合法：%s" for a name that is
+// empty, begins with "-" or holds a control character.
+TESSILON_API std::string CheckDatabaseName(const std::string& name);
+TESSILON_API std::string CheckTableName(const std::string& name);
+
+// A file of mode 0600 in the temporary folder whose client group holds the
+// password; removed when the object goes.
+class TESSILON_API MysqlOptionFile {
+public:
+    ~MysqlOptionFile();
+    MysqlOptionFile(const MysqlOptionFile&) = delete;
+    MysqlOptionFile& operator=(const MysqlOptionFile&) = delete;
+    // Null with the reason in error when the file cannot be written.
+    static std::unique_ptr<MysqlOptionFile> Create(const std::string& password, std::string& error);
+    const std::string& Path() const { return m_strPath; }
+
+private:
+    MysqlOptionFile() = default;
+    std::string m_strPath;
+};
+
+// The password as the option file's quoted value.
+TESSILON_API std::string MysqlOptionValue(const std::string& password);
+
+// The program followed by the options: "--defaults-extra-file=<file>"
+// first when there is one, "--default-character-set=<charset>", "--host=",
+// "--port=", "--user=".
+TESSILON_API std::vector<std::string> MysqlToolArguments(const std::string& program, const MysqlToolSettings& settings,
+                                                         const char* charset, const MysqlOptionFile* optionFile);
+
+}  // namespace Tessilon
