@@ -116,6 +116,8 @@ void CZandrelDlg::BuildControls()
     m_pProgress->setObjectName("1004");
     m_pProgress->setGeometry(du.Rect(11, 72, 280, 15));
     m_pProgress->setTextVisible(false);
+    // A new bar stands at its start, not in Qt's "reset" state below it.
+    m_pProgress->setValue(0);
     m_pStatus = new QLabel(QStringLiteral("状态"), this);
     m_pStatus->setObjectName("1010");
     m_pStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);

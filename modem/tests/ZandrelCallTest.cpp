@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +19,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 #include "FakeModem.h"
@@ -204,6 +209,55 @@ TEST_F(ZandrelCall, DialAnswerSendHangUpAndCallBack)
     ASSERT_TRUE(Settled());
     EXPECT_EQ(ReadAll(Saved(1, "twice.dat")), Pattern(512 * 3));
     EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+// The darkest pixel of a control's area in a grab of its dialog.
+int DarkestIn(const QImage& shot, const QWidget& control)
+{
+    const QRect rect = control.geometry().adjusted(2, 2, -2, -2);
+    int darkest = 255;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            darkest = std::min(darkest, shot.pixelColor(x, y).lightness());
+    return darkest;
+}
+
+int PixelsOfColourIn(const QImage& shot, const QWidget& control, const QColor& colour)
+{
+    const QRect rect = control.geometry().adjusted(1, 1, -1, -1);
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            n += shot.pixelColor(x, y) == colour;
+    return n;
+}
+
+// The answering side as its user sees it once the modems report the
+// connection.
+TEST_F(ZandrelCall, ScreenOfTheAnsweringSideOnceConnected)
+{
+    Call(0, "5551234");
+    QApplication::processEvents();
+    const QImage shot = B().grab().toImage();
+    std::filesystem::create_directories(ZK_SCREENSHOT_DIR);
+    (void)shot.save(QStringLiteral(ZK_SCREENSHOT_DIR "/zandrel-connected.png"));
+
+    ASSERT_EQ(shot.size(), B().size());
+    ASSERT_EQ(B().size(), B().minimumSize()) << "the dialog keeps its own size";
+    auto* status = B().findChild<QLabel*>("1010");
+    EXPECT_EQ(Status(B()), "已经与远程主机建立连接");
+    EXPECT_LT(DarkestIn(shot, *status), 100) << "the status text is drawn";
+
+    QPushButton* transfer = Button(B(), "1006");
+    QPushButton* connect = Button(B(), "1001");
+    ASSERT_TRUE(transfer->isEnabled());
+    ASSERT_FALSE(connect->isEnabled());
+    EXPECT_LT(DarkestIn(shot, *transfer) + 40, DarkestIn(shot, *connect)) << "传输 drawn enabled, 连接 greyed";
+
+    auto* progress = B().findChild<QProgressBar*>("1004");
+    EXPECT_EQ(progress->value(), progress->minimum());
+    EXPECT_EQ(PixelsOfColourIn(shot, *progress, progress->palette().color(QPalette::Highlight)), 0)
+        << "no part of the bar filled";
 }
 
 TEST_F(ZandrelCall, HeaderSplitAnywhereStillGivesTheContent)

@@ -1,6 +1,7 @@
 // Evaluating a compiled formula against the current records of the bound
 // tables.
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,11 +24,22 @@ using Ref = CDbfFormulaEngine::Ref;
 constexpr int kText = CDbfFormulaEngine::KIND_TEXT;
 constexpr int kNumber = CDbfFormulaEngine::KIND_NUMBER;
 
+// The text "%.5f" writes in the "C" locale, trailing zero decimals cut.
+// Every number node takes it, so it is made in place: no locale lookup, no
+// allocation once the text has grown to its size.
 void EvalNumberText(double value, std::string& text)
 {
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.5f", value);
-    text = TrimZeroDecimals(buffer);
+    const auto [end, failed] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5);
+    const char* last = failed == std::errc() ? end : buffer;
+    const char* dot = static_cast<const char*>(std::memchr(buffer, '.', static_cast<std::size_t>(last - buffer)));
+    if (dot) {
+        while (last > dot + 1 && last[-1] == '0')
+            --last;
+        if (last == dot + 1)
+            --last;
+    }
+    text.assign(buffer, static_cast<std::size_t>(last - buffer));
 }
 
 // Character boundaries of a GBK text, so that a slice never splits one.

@@ -122,6 +122,8 @@ void CQuorbinDocFrame::AddDatabaseCommands()
     AddWindowCommand(40569);
     AddUpdate(202, [](CommandState& s) { s.Enable(false); });
     AddCommand(33647, [&doc] { doc.OnUploadData(); });
+    // The modem transfer program, while it is installed.
+    AddWindowCommand(40591);
     AddCommand(40428, [&doc] { doc.OnSortUnitTree(); });
     AddUpdate(40428, [](CommandState& s) { s.Enable(true); });
     AddUpdate(146, [&doc](CommandState& s) { s.SetText(doc.GetCurrentDatabaseText()); });

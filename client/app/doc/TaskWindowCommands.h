@@ -5,7 +5,8 @@
 // document's command table (QuorbinDocFrameCommands.cpp) lists them with
 // their update rules like every other task command; the room that owns the
 // window gives the handler when the program starts (UnitCommands::Install,
-// DatabaseCommands::Install, Quarne::InstallTableViewCommands, called by
+// DatabaseCommands::Install, Quarne::InstallTableViewCommands,
+// RemoteTransferCommand::Install, called by
 // CQuorbinApp::InitInstance). A command whose room gave no handler, or whose handler says it
 // cannot run now (its window still a stand-in nobody answers), is greyed,
 // so that no enabled item does nothing.

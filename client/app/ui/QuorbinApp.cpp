@@ -1,5 +1,6 @@
 #include "client/exchange/DownLoadSheet.h"
 #include "client/exchange/HttpConfigDlg.h"
+#include "client/exchange/RemoteTransferCommand.h"
 #include "client/app/ui/QuorbinApp.h"
 
 #include "client/app/ui/RunScriptDialogs.h"
@@ -205,6 +206,7 @@ bool CQuorbinApp::InitInstance()
     UnitCommands::Install();
     DatabaseCommands::Install();
     Quarne::InstallTableViewCommands();
+    RemoteTransferCommand::Install();
     (void)Path::CreateSettingsFolder(GetProgramFolder());
     LoadResourceLibrary();
     // No launch of this program is an embedding, automation or print
