@@ -20,6 +20,7 @@ namespace Quarne {
 
 class CDesignQueryDoc;
 class CQueryResultDoc;
+class CRunResultInbox;
 class CQueryView;
 
 class CQueryChildFrame : public CChildFrame, public CTabControlOwner {
@@ -50,6 +51,10 @@ public:
     CFoldTreeCtrl* GetResultsTree() const;
 
     CommandTarget* GetDocumentTarget() override;
+    // The window of a design's run: the run's tables come through an inbox
+    // of the query module's kind (GetQueryDocument) into this document.
+    void AcceptRunResults();
+    Query::CQueryDoc* GetQueryDocument() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,6 +65,7 @@ private:
     void CloseWindow();
 
     std::unique_ptr<CQueryResultDoc> m_pDocument;
+    std::unique_ptr<CRunResultInbox> m_pInbox;
     CQueryView* m_pQueryView;
     QWidget* m_pBar;
     CZelkorTabCtrl* m_pTabs;

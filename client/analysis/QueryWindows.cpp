@@ -32,6 +32,14 @@ void InstallQueryResultWindow(CMainFrame& frame, std::function<CQuorbinDoc*()> t
         CQuorbinDoc* doc = task ? task() : nullptr;
         return doc != nullptr ? new CQueryChildFrame(doc) : nullptr;
     });
+    frame.SetRunResultFactory([task]() -> QWidget* {
+        CQuorbinDoc* doc = task ? task() : nullptr;
+        if (doc == nullptr)
+            return nullptr;
+        auto* window = new CQueryChildFrame(doc);
+        window->AcceptRunResults();
+        return window;
+    });
     frame.SetPaneFactory(274, [main] { return new CResultsTree([main] { return ActiveQueryFrame(main); }); });
     frame.SetPaneFactory(236, [main] { return new CTemplateTreeStandIn([main] { return ActiveQueryFrame(main); }); });
     frame.SetPaneFactory(229, [task]() -> QWidget* { return CConditionWnd::Create(task); });

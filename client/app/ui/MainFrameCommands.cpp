@@ -16,8 +16,11 @@ void CMainFrame::AddFrameCommands()
 {
     auto withTask = [this](CommandState& s) { s.Enable(Task() != nullptr); };
     AddCommand(40438, [this] { OnDataEntry(); });
-    for (unsigned id : {40438u, 40440u, 40572u, 40574u, 40441u, 40511u, 40468u})
+    for (unsigned id : {40438u, 40440u, 40572u, 40574u, 40441u, 40468u})
         AddUpdate(id, withTask);
+    // The quick query's window is not built yet: its empty stand-in is
+    // offered to nobody.
+    AddUpdate(40511, [this](CommandState& s) { s.Enable(Task() != nullptr && m_quickQueryFactory != nullptr); });
     for (unsigned id : {40440u, 40572u, 40574u})
         AddCommand(id, [this, id] { OnQueryWindow(id); });
     AddCommand(40441, [this] { OnQueryWindow(40441); });
