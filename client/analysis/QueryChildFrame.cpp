@@ -1,10 +1,12 @@
 #include "client/analysis/QueryChildFrame.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QHBoxLayout>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
@@ -128,6 +130,17 @@ long CQueryChildFrame::RunDesign(CDesignQueryDoc& design)
     // No units chosen: all units of the task.
     (void)m_pDocument->RunQuery(tables, design.GetScript(), design.GetProperties(), units.empty() ? nullptr : &units);
     return 0;
+}
+
+void CQueryChildFrame::BringToFront()
+{
+    if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (QMdiArea* area = child->mdiArea())
+            area->setActiveSubWindow(child);
+        child->raise();
+    }
+    RefreshViews(std::max(0, m_pDocument->GetCurrentIndex()));
+    m_pQueryView->setFocus();
 }
 
 CFoldTreeCtrl* CQueryChildFrame::GetResultsTree() const

@@ -42,6 +42,9 @@ public:
     // Message 1035 with a design document: the run over its tables.
     long OnMessage(unsigned message, unsigned long wParam, long lParam);
     long RunDesign(CDesignQueryDoc& design);
+    // The window becomes the active document window with its view focused,
+    // showing its current table.
+    void BringToFront();
 
     // The results tree's notifications: the caret item changed (a file
     // item loads); a key went down on it (Delete removes result files).

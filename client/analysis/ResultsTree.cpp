@@ -16,6 +16,12 @@ namespace Quarne {
 CQueryChildFrame* ActiveQueryFrame(CMainFrame* frame)
 {
     QMdiSubWindow* child = frame != nullptr ? frame->GetMdiArea()->activeSubWindow() : nullptr;
+    // While a pane or a dialog has the focus the area has no active window:
+    // its current one is the window the panes serve.
+    if (child == nullptr && frame != nullptr)
+        child = frame->GetMdiArea()->currentSubWindow();
+    if (child != nullptr && child->isHidden())
+        return nullptr;
     return child != nullptr ? dynamic_cast<CQueryChildFrame*>(child->widget()) : nullptr;
 }
 
@@ -60,6 +66,7 @@ bool CTemplateTreeStandIn::RunTemplate(QTreeWidgetItem* item)
         return false;
     }
     (void)frame->OnMessage(CQueryChildFrame::kRunQueryMessage, reinterpret_cast<unsigned long>(&design), 0);
+    frame->BringToFront();
     return true;
 }
 

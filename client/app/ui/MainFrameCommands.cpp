@@ -87,8 +87,8 @@ void CMainFrame::AddFrameCommands()
 bool CMainFrame::FilterCommand(unsigned id)
 {
     CFrameTaskDocument* doc = Task();
-    if (id == 57601 && ActiveChild() != nullptr)
-        return false;
+    // 57601 runs from the data-entry menu as from task mode: its item is
+    // offered there, so it acts (the questions below come first).
     const bool opens = id == 57600 || id == 57601 || (id >= 57616 && id <= 57631);
     if (opens && doc != nullptr) {
         if (id == 57616)
