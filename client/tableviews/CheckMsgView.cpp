@@ -65,10 +65,11 @@ CCheckMsgView::CCheckMsgView(DocumentGetter document, QWidget* parent)
 
 CCheckMsgView::~CCheckMsgView()
 {
+    // The red cells go first: telling the views joins the document again.
+    ClearResults();
     // Only the document open now is reached; one gone is never touched.
     if (CFhBaseDoc* document = m_document ? m_document() : nullptr)
         document->RemoveView(this);
-    ClearResults();
 }
 
 CFhBaseDoc* CCheckMsgView::Document()
@@ -205,10 +206,11 @@ void CCheckMsgView::OnUpdate(CDocView* /*sender*/, long hint, void* object)
     if (hint == 5 && !object && m_pHighlighted)
         SendHint(5, nullptr);
     // Another unit's figures in the tables: no red cell of these results.
-    CFhBaseDoc* document = Document();
-    if ((hint == 1 || hint == 3) && m_pHighlighted && document != nullptr &&
-        document->GetCurrentUnitKey() != m_strResultsUnit)
-        Unmark();
+    if ((hint == 1 || hint == 3) && m_pHighlighted) {
+        CFhBaseDoc* document = Document();
+        if (document != nullptr && document->GetCurrentUnitKey() != m_strResultsUnit)
+            Unmark();
+    }
 }
 
 void CCheckMsgView::Unmark()
