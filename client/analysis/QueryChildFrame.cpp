@@ -1,10 +1,12 @@
 #include "client/analysis/QueryChildFrame.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QHBoxLayout>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
@@ -12,6 +14,8 @@
 #include "client/analysis/DesignQueryDoc.h"
 #include "client/analysis/QueryResultDoc.h"
 #include "client/analysis/QueryView.h"
+#include "client/analysis/RunResultInbox.h"
+#include "client/app/doc/QuorbinDoc.h"
 #include "client/tableviews/ViewFrameHost.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
@@ -55,9 +59,32 @@ CQueryChildFrame::CQueryChildFrame(CQuorbinDoc* task, QWidget* parent)
 
 CQueryChildFrame::~CQueryChildFrame()
 {
+    m_pInbox.reset();
     // The view lets go of the document before the document goes.
     m_pQueryView->ReleaseDocument();
     m_pDocument.reset();
+}
+
+void CQueryChildFrame::AcceptRunResults()
+{
+    m_pInbox = std::make_unique<CRunResultInbox>([this](std::vector<CTable*> tables) {
+        // The run drew with the design's dictionaries, which go with the
+        // design window: the task's serve the result from now on.
+        CQuorbinDoc* task = m_pDocument->GetTaskDocument();
+        for (CTable* table : tables) {
+            table->SetDictionFactory(task != nullptr ? task->GetDictionFactory() : nullptr);
+            table->SetShowHiddenRowCol(false);
+            table->SetDesignMode(true);
+        }
+        m_pDocument->ClearTables();
+        m_pDocument->SetTables(tables);
+        RefreshViews(0);
+    });
+}
+
+Query::CQueryDoc* CQueryChildFrame::GetQueryDocument()
+{
+    return m_pInbox.get();
 }
 
 CommandTarget* CQueryChildFrame::GetDocumentTarget()
@@ -103,6 +130,17 @@ long CQueryChildFrame::RunDesign(CDesignQueryDoc& design)
     // No units chosen: all units of the task.
     (void)m_pDocument->RunQuery(tables, design.GetScript(), design.GetProperties(), units.empty() ? nullptr : &units);
     return 0;
+}
+
+void CQueryChildFrame::BringToFront()
+{
+    if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (QMdiArea* area = child->mdiArea())
+            area->setActiveSubWindow(child);
+        child->raise();
+    }
+    RefreshViews(std::max(0, m_pDocument->GetCurrentIndex()));
+    m_pQueryView->setFocus();
 }
 
 CFoldTreeCtrl* CQueryChildFrame::GetResultsTree() const

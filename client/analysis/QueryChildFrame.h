@@ -20,6 +20,7 @@ namespace Quarne {
 
 class CDesignQueryDoc;
 class CQueryResultDoc;
+class CRunResultInbox;
 class CQueryView;
 
 class CQueryChildFrame : public CChildFrame, public CTabControlOwner {
@@ -41,6 +42,9 @@ public:
     // Message 1035 with a design document: the run over its tables.
     long OnMessage(unsigned message, unsigned long wParam, long lParam);
     long RunDesign(CDesignQueryDoc& design);
+    // The window becomes the active document window with its view focused,
+    // showing its current table.
+    void BringToFront();
 
     // The results tree's notifications: the caret item changed (a file
     // item loads); a key went down on it (Delete removes result files).
@@ -50,6 +54,10 @@ public:
     CFoldTreeCtrl* GetResultsTree() const;
 
     CommandTarget* GetDocumentTarget() override;
+    // The window of a design's run: the run's tables come through an inbox
+    // of the query module's kind (GetQueryDocument) into this document.
+    void AcceptRunResults();
+    Query::CQueryDoc* GetQueryDocument() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,6 +68,7 @@ private:
     void CloseWindow();
 
     std::unique_ptr<CQueryResultDoc> m_pDocument;
+    std::unique_ptr<CRunResultInbox> m_pInbox;
     CQueryView* m_pQueryView;
     QWidget* m_pBar;
     CZelkorTabCtrl* m_pTabs;

@@ -51,6 +51,7 @@ bool CTemplateTreeStandIn::RunTemplate(QTreeWidgetItem* item)
         return false;
     }
     (void)frame->OnMessage(CQueryChildFrame::kRunQueryMessage, reinterpret_cast<unsigned long>(&design), 0);
+    frame->BringToFront();
     return true;
 }
 

@@ -8,7 +8,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/app/doc/QuorbinDoc.h"
+#include "client/app/doc/TaskDocumentHost.h"
+#include "report/unit/IUnitManager.h"
 #include "platform/text/Format.h"
 #include "table/Cell.h"
 #include "table/Table.h"
@@ -63,10 +65,11 @@ CCheckMsgView::CCheckMsgView(DocumentGetter document, QWidget* parent)
 
 CCheckMsgView::~CCheckMsgView()
 {
+    // The red cells go first: telling the views joins the document again.
+    ClearResults();
     // Only the document open now is reached; one gone is never touched.
     if (CFhBaseDoc* document = m_document ? m_document() : nullptr)
         document->RemoveView(this);
-    ClearResults();
 }
 
 CFhBaseDoc* CCheckMsgView::Document()
@@ -84,6 +87,9 @@ CFhBaseDoc* CCheckMsgView::Document()
 
 void CCheckMsgView::ClearResults()
 {
+    // The cells of the message picked last lose their red before it goes.
+    Unmark();
+    m_strResultsUnit.clear();
     for (CAuditResult* result : m_results)
         delete result;
     m_results.clear();
@@ -117,6 +123,7 @@ void CCheckMsgView::ShowAuditResults(std::vector<CAuditResult*> results)
     m_results = std::move(results);
     clear();
     CFhBaseDoc* document = Document();
+    m_strResultsUnit = document != nullptr ? document->GetCurrentUnitKey() : std::string();
     bool anyMessage = false;
     // One cursor and one edit block: a pane of many thousand lines builds
     // without a layout per line.
@@ -172,6 +179,8 @@ void CCheckMsgView::GoToMessageAt(int position)
     });
     if (entry == m_entries.end())
         return;
+    if (!MakeResultsUnitCurrent())
+        return;
     const auto& cells = entry->message->m_cells;
     const AuditCellRef* next = nullptr;
     if (entry->message == m_pHighlighted) {
@@ -196,6 +205,40 @@ void CCheckMsgView::OnUpdate(CDocView* /*sender*/, long hint, void* object)
 {
     if (hint == 5 && !object && m_pHighlighted)
         SendHint(5, nullptr);
+    // Another unit's figures in the tables: no red cell of these results.
+    if ((hint == 1 || hint == 3) && m_pHighlighted) {
+        CFhBaseDoc* document = Document();
+        if (document != nullptr && document->GetCurrentUnitKey() != m_strResultsUnit)
+            Unmark();
+    }
+}
+
+void CCheckMsgView::Unmark()
+{
+    if (m_pHighlighted != nullptr)
+        SendHint(5, nullptr);
+    m_pHighlighted = nullptr;
+    m_pCurrentCell = nullptr;
+}
+
+bool CCheckMsgView::MakeResultsUnitCurrent()
+{
+    auto* document = dynamic_cast<CQuorbinDoc*>(Document());
+    if (document == nullptr || m_strResultsUnit.empty() || document->GetCurrentUnitKey() == m_strResultsUnit)
+        return true;
+    IUnitManager* units = document->GetUnitManager();
+    if (units == nullptr || !units->IsUnitExisted(m_strResultsUnit.c_str()))
+        return false;
+    if (!document->SaveModifiedUnit())
+        return false;
+    document->SetCurrentUnitKey(m_strResultsUnit);
+    document->ClearAllTables();
+    (void)document->LoadUnitData();
+    document->UpdateAllViews(nullptr, 1);
+    document->UpdateAllViews(nullptr, 3);
+    if (CTaskDocumentHost* host = document->GetHost())
+        (void)host->SendToUnitPanes(1127, 0, 0);
+    return true;
 }
 
 long CCheckMsgView::OnPaneMessage(unsigned message, unsigned long /*wParam*/, long /*lParam*/)

@@ -9,6 +9,11 @@
 // The pane is a view of the task document the getter gives; it follows the
 // document as tasks open and close, and never touches a table that is not
 // one of the open document's tables.
+//
+// The results are those of the unit that was current when they were shown.
+// When another unit becomes current the red cells go (the list stays), since
+// the tables now hold that unit's figures; a click on a message then makes
+// the results' unit current again before it marks the cells.
 
 #include <functional>
 #include <string>
@@ -54,6 +59,8 @@ public:
     const std::vector<MessageEntry>& GetEntries() const { return m_entries; }
     const CAuditResult::AuditInfo* GetHighlighted() const { return m_pHighlighted; }
     const AuditCellRef* GetCurrentCell() const { return m_pCurrentCell; }
+    // The unit whose results the pane shows; empty without results.
+    const std::string& GetResultsUnit() const { return m_strResultsUnit; }
 
     // The printing of command 40239 (the text's lines, numbering off) until
     // the print package brings its printer; tests record the lines.
@@ -70,6 +77,11 @@ private:
     void SendHint(long hint, const AuditCellRef* cell);
     CFhBaseDoc* Document();
     void PrintText();
+    // The red cells go; the message list stays.
+    void Unmark();
+    // The results' unit current again (after the save question); false
+    // when it cannot be, and nothing is marked.
+    bool MakeResultsUnitCurrent();
 
     DocumentGetter m_document;
     QTextCharFormat m_link1;
@@ -81,4 +93,5 @@ private:
     std::vector<MessageEntry> m_entries;
     const CAuditResult::AuditInfo* m_pHighlighted = nullptr;
     const AuditCellRef* m_pCurrentCell = nullptr;
+    std::string m_strResultsUnit;
 };

@@ -69,9 +69,12 @@ void CQueryDesignDoc::AddDesignCommands()
     AddCommand(32808, [this] { OnRenameNode(); });
     AddCommand(40494, [this] { OnQuery(); });
     AddUpdate(40494, [this](CommandState& state) { state.Enable(GetTable() != nullptr && IsCurTemplate()); });
-    // Taken here so that they do nothing unless a view handles them first.
-    for (unsigned id : {40486u, 40487u, 32791u, 32794u})
+    // Taken here so that they do nothing unless a view handles them first;
+    // then they are greyed, as a command that does nothing.
+    for (unsigned id : {40486u, 40487u, 32791u, 32794u}) {
         AddCommand(id, [] {});
+        AddUpdate(id, [](CommandState& state) { state.Enable(false); });
+    }
 
     AddCommand(40478, [this] { OnNewTableByWizard(); });
     AddUpdate(40478, onTemplate);

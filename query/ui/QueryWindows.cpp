@@ -60,13 +60,26 @@ void CQueryTablesPane::FillTabs()
     m_bFilling = false;
 }
 
+void CQueryTablesPane::RepaintGrid()
+{
+    if (QWidget* grid = m_pGrid->GetWindow())
+        grid->update();
+}
+
 void CQueryTablesPane::OnUpdate(int hint)
 {
     if (hint == CQueryDoc::HINT_TABLES) {
         m_pGrid->SetTable(nullptr);
+        RepaintGrid();
         FillTabs();
     } else if (hint == CQueryDoc::HINT_SELECTION) {
-        m_pGrid->SetTable(m_pDocument ? m_pDocument->GetTable() : nullptr);
+        CTable* table = m_pDocument ? m_pDocument->GetTable() : nullptr;
+        m_pGrid->SetTable(table);
+        // The grid shows the new table at once, from its first cell, not the
+        // old one until it is next painted.
+        if (table)
+            m_pGrid->Init();
+        RepaintGrid();
         m_bFilling = true;
         if (m_pDocument && m_pDocument->GetSelTable() >= 0 && m_pDocument->GetSelTable() < m_pTabs->count())
             m_pTabs->setCurrentIndex(m_pDocument->GetSelTable());

@@ -43,6 +43,7 @@ public:
 
 private:
     void FillTabs();
+    void RepaintGrid();
 
     CQueryDoc* m_pDocument;
     QTabBar* m_pTabs;

@@ -63,6 +63,9 @@ public:
     virtual CommandTarget* GetActiveViewTarget() { return nullptr; }
     virtual CommandTarget* GetDocumentTarget() { return nullptr; }
     virtual CommandTarget* GetWindowTarget() { return nullptr; }
+    // The target asked before the task document: a window whose own
+    // commands share IDs with the task's (the design's 1156 "单位").
+    virtual CommandTarget* GetTargetAhead() { return nullptr; }
     // True when the active view is a data-entry view.
     virtual bool IsDataEntryView() { return false; }
     // What the cell-property pane shows for this window: its document's

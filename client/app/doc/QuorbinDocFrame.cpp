@@ -141,6 +141,14 @@ bool CQuorbinDocFrame::ReopenDatabase()
     }
     if (CTaskDocumentHost* host = m_document.GetHost())
         host->SendToAllPanes(1128, 0, 0);
+    // The closed database took the tables' models: the current unit's data
+    // are read again, so the tables do not stay empty.
+    if (!m_document.GetCurrentUnitKey().empty()) {
+        m_document.ClearAllTables();
+        (void)m_document.LoadUnitData();
+        m_document.UpdateAllViews(nullptr, 1);
+        m_document.UpdateAllViews(nullptr, 3);
+    }
     return true;
 }
 

@@ -25,6 +25,11 @@ namespace {
 
 const char* const kFrameTitle = "凯岚通用报表管理系统";
 
+bool WindowModeIsDataEntry(const QMdiSubWindow* child)
+{
+    return child->widget() != nullptr && child->widget()->objectName() == QLatin1String("131");
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(CMainFrameServices services, QWidget* parent)
@@ -64,6 +69,7 @@ CMainFrame::CMainFrame(CMainFrameServices services, QWidget* parent)
                 route.view = targets->GetActiveViewTarget();
                 route.viewDocument = targets->GetDocumentTarget();
                 route.window = targets->GetWindowTarget();
+                route.ahead = targets->GetTargetAhead();
             }
         }
         route.frame = this;
@@ -71,6 +77,9 @@ CMainFrame::CMainFrame(CMainFrameServices services, QWidget* parent)
         return route;
     });
     m_router->SetFilter([this](unsigned id) { return FilterCommand(id); });
+    // No enabled command without an action: one that no target handles is
+    // greyed, whatever an update rule says.
+    m_router->SetEnableOnlyHandled(true);
     m_router->SetUpdateFilter([this](CommandState& state) {
         if (std::find(m_hiddenCommands.begin(), m_hiddenCommands.end(), state.id) != m_hiddenCommands.end())
             state.Show(false);
@@ -78,9 +87,18 @@ CMainFrame::CMainFrame(CMainFrameServices services, QWidget* parent)
 
     LoadMenuBar(127);
     CreateMainToolBar();
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) { NotifyFrameMenu(child); });
+    // A null activation also comes while a dialog has the focus: only when
+    // no document window is left does it end the working mode.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
+        if (child != nullptr || DocumentWindows().isEmpty())
+            FollowActiveWindow();
+    });
     if (g_pQueryParam != nullptr)
         g_pQueryParam->SetHost(this);
+    // The toolbar buttons follow their update rules on the idle turn after
+    // the user's input, as the menus do when they open.
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->installEventFilter(this);
 
     int paint = 1;
     int pane = 2;
@@ -94,7 +112,11 @@ CMainFrame::~CMainFrame()
 {
     // The document windows go after this frame's members: they must not
     // reach the router through the activation signal.
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->removeEventFilter(this);
     disconnect(m_mdiArea, nullptr, this, nullptr);
+    for (QMdiSubWindow* child : m_mdiArea->subWindowList())
+        child->removeEventFilter(this);
     if (g_pQueryParam != nullptr && g_pQueryParam->GetHost() == this)
         g_pQueryParam->SetHost(nullptr);
     if (g_pQueryParam != nullptr && g_pQueryParam->GetCommandBars() == this)
@@ -108,10 +130,13 @@ CFrameTaskDocument* CMainFrame::Task() const
 
 QMdiSubWindow* CMainFrame::ActiveChild() const
 {
-    QMdiSubWindow* child = m_mdiArea->activeSubWindow();
-    if (child == nullptr && !m_mdiArea->subWindowList().isEmpty())
-        child = m_mdiArea->currentSubWindow();
-    return child;
+    // A window that closed may still be the area's current one until it is
+    // deleted.
+    for (QMdiSubWindow* child : {m_mdiArea->activeSubWindow(), m_mdiArea->currentSubWindow()})
+        if (child != nullptr && !child->isHidden())
+            return child;
+    const QList<QMdiSubWindow*> open = DocumentWindows();
+    return open.isEmpty() ? nullptr : open.back();
 }
 
 void CMainFrame::SetStatusPaneText(int pane, const std::string& text)
@@ -125,6 +150,29 @@ void CMainFrame::SetStatusPaneText(int pane, const std::string& text)
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::FocusIn:
+        RequestFrameUpdate();
+        break;
+    default:
+        break;
+    }
+    if (auto* child = qobject_cast<QMdiSubWindow*>(watched)) {
+        // A window hides for other reasons too (new window flags): only a
+        // close that went through hands the activation on.
+        if (event->type() == QEvent::Close)
+            child->setProperty("zkClosing", true);
+        else if (event->type() == QEvent::Show)
+            child->setProperty("zkClosing", false);
+        else if (event->type() == QEvent::Hide && child->isHidden() && child->property("zkClosing").toBool()) {
+            for (const auto& [window, from] : m_returnFrames)
+                if (window == child && !from.isNull() && from != child && !from->isHidden())
+                    m_mdiArea->setActiveSubWindow(from);
+            FollowActiveWindow();
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick && watched->objectName() == QStringLiteral("146")) {
         CFrameTaskDocument* doc = Task();
         if (doc != nullptr && (doc->GetMode() == 1 || doc->GetMode() == 3)) {
@@ -139,30 +187,15 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 {
     CFrameTaskDocument* doc = Task();
     QMdiSubWindow* active = ActiveChild();
-    if (active != nullptr && doc != nullptr &&
-        (active == m_pTemplateQueryFrame || active == m_pVertQueryFrame || active == m_pHoriQueryFrame)) {
-        // A query-design window: back to the window it came from. The
-        // window goes at once, since its copy of the task holds the DBF files
-        // that data entry opens again.
-        event->ignore();
-        CloseTaskWindows();
-        delete active;
-        const bool designLeft =
-            !m_pTemplateQueryFrame.isNull() || !m_pVertQueryFrame.isNull() || !m_pHoriQueryFrame.isNull();
-        if (m_bTaskDatabaseClosed && !designLeft) {
-            m_bTaskDatabaseClosed = false;
-            (void)doc->ReopenDatabase();
-        }
-        (void)RestoreFromQuery();
-        return;
-    }
     if (active != nullptr && doc != nullptr) {
+        // Only the active document window closes, after its questions: the
+        // data-entry window asks the document's.
         event->ignore();
-        // The edits are dropped only when the user let the window close.
-        if (doc->CanCloseFrame()) {
+        if (WindowModeIsDataEntry(active) && !doc->CanCloseFrame())
+            return;
+        if (WindowModeIsDataEntry(active))
             doc->SetModifiedFlag(false);
-            CloseTaskWindows();
-        }
+        CloseTaskWindows();
         return;
     }
     QMainWindow::closeEvent(event);
@@ -208,4 +241,6 @@ void CMainFrame::UpdateFrameTitle()
         title += QStringLiteral(" - [") + QString::fromStdString(name.substr(0, name.find('.'))) + ']';
     }
     setWindowTitle(title);
+    // A task opened or closed: the commands' states change with it.
+    RequestFrameUpdate();
 }

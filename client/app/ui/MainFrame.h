@@ -92,6 +92,11 @@ public:
     // (again, it is activated); without a factory the query module's open
     // call stands in.
     void SetQueryResultFactory(std::function<QWidget*()> factory);
+    // The result window of a design's run (message 1725), a new one each
+    // time; without a factory the query module's own result window opens.
+    void SetRunResultFactory(std::function<QWidget*()> factory);
+    // The quick query's window (40511); 40511 stays greyed without it.
+    void SetQuickQueryFactory(std::function<QWidget*()> factory);
     // The pane's dock, created (hidden) on first request; null for an
     // unknown pane.
     QDockWidget* GetPane(int paneId, bool create = false) override;
@@ -138,7 +143,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // A double-click on the database pane opens database management.
+    // A double-click on the database pane opens database management; a
+    // document window that hides as it closes hands the activation back to
+    // the window it came from.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -147,6 +154,11 @@ private:
     void RemoveToolBars();
     QToolBar* AddToolBar(unsigned resource, const QString& title);
     void LoadMenuBar(unsigned resource);
+    // A top-level menu none of whose items is enabled is greyed too: it
+    // would open on nothing to choose.
+    void UpdateMenuTitles();
+    // Every command's state and the menu titles, once on the next idle turn.
+    void RequestFrameUpdate();
     void AdjustExtractionMenu(QMenu* menu);
     void OnDataEntry();
     void OnQueryWindow(unsigned command);
@@ -155,10 +167,24 @@ private:
     // Pane 229 "查询条件" beside the query design windows.
     void ShowConditionPane();
     QMdiSubWindow* OpenQueryWindow(unsigned command, unsigned templateId);
-    // Tells the window that left and the window that became active, which
-    // put their own bars into the frame's.
-    void NotifyFrameMenu(QMdiSubWindow* active);
     QMdiSubWindow* OpenQueryResultFrame(unsigned command);
+    // A document window of the MDI area, shown maximised and made active; it
+    // is deleted when it closes, and closing it activates the window that
+    // was active when it opened, when that one is still open.
+    QMdiSubWindow* AddDocumentWindow(QWidget* window);
+    // The document windows that are open (a closed one may wait for its
+    // deletion).
+    QList<QMdiSubWindow*> DocumentWindows() const;
+    // The bars and panes follow the active document window: those of its
+    // kind's mode, or task mode when no document window is left. The window
+    // that left and the one that became active are told, so that they take
+    // their own bars out and put them in.
+    void FollowActiveWindow();
+    void SwitchMode(int mode);
+    void ReturnToTaskMode();
+    // The task's database, closed while a query design window holds its
+    // files, opens again once no design window is left; true when it did.
+    bool ReopenTaskDatabase();
     void AddCommandBarControl(QToolBar* bar, unsigned resource, const CommandBarEntry& entry);
     void OnFullScreen();
     void OnLeaveFullScreen();
@@ -182,16 +208,21 @@ private:
     std::map<int, PaneFactory> m_paneFactories;
     std::function<QWidget*()> m_inputFrameFactory;
     std::function<QWidget*()> m_queryResultFactory;
+    std::function<QWidget*()> m_runResultFactory;
+    std::function<QWidget*()> m_quickQueryFactory;
     QByteArray m_savedLayout;
     bool m_hasSavedLayout = false;
     QPointer<CLineTypeSelecter> m_wndLineType;
     // Commands of the loaded menus and bars that stay hidden whatever their
     // update handlers answer: the certificates without their template.
     std::vector<unsigned> m_hiddenCommands;
-    std::map<int, QWidget*> m_savedPaneWindows;
-    QByteArray m_queryLayout;
-    bool m_hasQueryLayout = false;
+    // The pane layout each working mode had when the frame left it.
+    std::map<int, QByteArray> m_modePanes;
     QPointer<QMdiSubWindow> m_pReturnFrame;
+    // Each document window with the window that was active when it opened.
+    std::vector<std::pair<QPointer<QMdiSubWindow>, QPointer<QMdiSubWindow>>> m_returnFrames;
+    bool m_bFollowing = false;
+    bool m_bUpdatePending = false;
     // The task's database was closed for a query design window.
     bool m_bTaskDatabaseClosed = false;
     QPointer<QMdiSubWindow> m_pTemplateQueryFrame;

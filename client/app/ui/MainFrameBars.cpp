@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "client/tableviews/CommandBarTables.h"
@@ -79,6 +80,43 @@ void CMainFrame::LoadMenuBar(unsigned resource)
     }
 }
 
+void CMainFrame::UpdateMenuTitles()
+{
+    std::function<bool(QMenu*)> anyEnabled = [this, &anyEnabled](QMenu* menu) {
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            if (action->menu() != nullptr) {
+                if (anyEnabled(action->menu()))
+                    return true;
+                continue;
+            }
+            const unsigned id = CommandIdOf(action);
+            if (id == 0)
+                continue;
+            const CommandState state = m_router->Query(id);
+            if (state.enabled && state.visible)
+                return true;
+        }
+        return false;
+    };
+    for (QAction* top : menuBar()->actions())
+        if (top->menu() != nullptr)
+            top->setEnabled(anyEnabled(top->menu()));
+}
+
+void CMainFrame::RequestFrameUpdate()
+{
+    if (m_bUpdatePending)
+        return;
+    m_bUpdatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_bUpdatePending = false;
+        m_router->UpdateAll();
+        UpdateMenuTitles();
+    });
+}
+
 void CMainFrame::AdjustExtractionMenu(QMenu* menu)
 {
     QMdiSubWindow* child = ActiveChild();
@@ -147,6 +185,7 @@ void CMainFrame::LoadCommandBars(int mode)
             m_router->BindAll(this);
         }
     m_router->UpdateAll();
+    UpdateMenuTitles();
 }
 
 void CMainFrame::CreateMainToolBar()
@@ -162,4 +201,5 @@ void CMainFrame::CreateMainToolBar()
             show();
     }
     m_router->UpdateAll();
+    UpdateMenuTitles();
 }

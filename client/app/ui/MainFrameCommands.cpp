@@ -16,8 +16,11 @@ void CMainFrame::AddFrameCommands()
 {
     auto withTask = [this](CommandState& s) { s.Enable(Task() != nullptr); };
     AddCommand(40438, [this] { OnDataEntry(); });
-    for (unsigned id : {40438u, 40440u, 40572u, 40574u, 40441u, 40511u, 40468u})
+    for (unsigned id : {40438u, 40440u, 40572u, 40574u, 40441u, 40468u})
         AddUpdate(id, withTask);
+    // The quick query's window is not built yet: its empty stand-in is
+    // offered to nobody.
+    AddUpdate(40511, [this](CommandState& s) { s.Enable(Task() != nullptr && m_quickQueryFactory != nullptr); });
     for (unsigned id : {40440u, 40572u, 40574u})
         AddCommand(id, [this, id] { OnQueryWindow(id); });
     AddCommand(40441, [this] { OnQueryWindow(40441); });
@@ -84,8 +87,8 @@ void CMainFrame::AddFrameCommands()
 bool CMainFrame::FilterCommand(unsigned id)
 {
     CFrameTaskDocument* doc = Task();
-    if (id == 57601 && ActiveChild() != nullptr)
-        return false;
+    // 57601 runs from the data-entry menu as from task mode: its item is
+    // offered there, so it acts (the questions below come first).
     const bool opens = id == 57600 || id == 57601 || (id >= 57616 && id <= 57631);
     if (opens && doc != nullptr) {
         if (id == 57616)

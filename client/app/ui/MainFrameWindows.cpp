@@ -1,16 +1,75 @@
 // The document windows of the working modes: the data-entry window and the
-// query windows, with the way back to the window a query came from.
+// query windows. The frame's bars and panes follow the active document
+// window: closing one, by its MDI close button or by its own close
+// command, brings back the bars and panes of the window that becomes
+// active (the one it was opened from, when that is still open), or those
+// of task mode when none is left.
 #include "client/app/ui/MainFrame.h"
 
 #include <QDir>
 #include <QDockWidget>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <algorithm>
 
 #include "client/app/ui/FrameObjectName.h"
 #include "client/app/doc/FrameTaskDocument.h"
 #include "platform/ui/qt/CommandRouter.h"
 #include "query/QueryParam.h"
+
+namespace {
+
+// The working mode a document window's kind loads: 1 data entry, 4 query
+// design, 5 query result (the client's and the query module's), 6 quick
+// query; -1 for a window that keeps the frame's mode. A stand-in window is
+// named by its template alone.
+int WindowMode(const QMdiSubWindow* child)
+{
+    const QWidget* window = child != nullptr ? child->widget() : nullptr;
+    if (window == nullptr)
+        return -1;
+    const QString name = window->objectName();
+    if (name == QLatin1String("131"))
+        return 1;
+    if (name == QLatin1String("Query.509") || name == QLatin1String("509"))
+        return 4;
+    if (name == QLatin1String("448") || name == QLatin1String("Query.448"))
+        return 5;
+    if (name == QLatin1String("513"))
+        return 6;
+    return -1;
+}
+
+}  // namespace
+
+QList<QMdiSubWindow*> CMainFrame::DocumentWindows() const
+{
+    QList<QMdiSubWindow*> open;
+    for (QMdiSubWindow* child : m_mdiArea->subWindowList())
+        if (!child->isHidden())
+            open.push_back(child);
+    return open;
+}
+
+QMdiSubWindow* CMainFrame::AddDocumentWindow(QWidget* window)
+{
+    QMdiSubWindow* previous = ActiveChild();
+    QMdiSubWindow* child = m_mdiArea->addSubWindow(window);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    // After the area's own filter: the activation it hands on when the
+    // window hides is corrected here.
+    child->installEventFilter(this);
+    m_returnFrames.erase(std::remove_if(m_returnFrames.begin(), m_returnFrames.end(),
+                                        [](const auto& entry) { return entry.first.isNull(); }),
+                         m_returnFrames.end());
+    m_returnFrames.emplace_back(child, previous);
+    child->showMaximized();
+    m_mdiArea->setActiveSubWindow(child);
+    FollowActiveWindow();
+    return child;
+}
 
 bool CMainFrame::CreateInputFrame()
 {
@@ -18,9 +77,7 @@ bool CMainFrame::CreateInputFrame()
     if (frame == nullptr)
         return false;
     frame->setObjectName(QStringLiteral("131"));
-    QMdiSubWindow* child = m_mdiArea->addSubWindow(frame);
-    child->showMaximized();
-    m_mdiArea->setActiveSubWindow(child);
+    (void)AddDocumentWindow(frame);
     QDockWidget* list = GetPane(216, true);
     QDockWidget* tree = GetPane(217, true);
     ShowPane(217);
@@ -46,29 +103,105 @@ void CMainFrame::OnDataEntry()
 void CMainFrame::CloseTaskWindows()
 {
     QMdiSubWindow* active = ActiveChild();
-    for (QPointer<QMdiSubWindow>* kept : {&m_pTemplateQueryFrame, &m_pVertQueryFrame, &m_pHoriQueryFrame,
-                                          &m_pQueryResultFrame}) {
-        if (active != nullptr && kept->data() == active)
-            *kept = nullptr;
-    }
     if (active != nullptr)
         active->close();
-    if (ActiveChild() == nullptr) {
-        m_paneWindows.clear();
-        for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            removeDockWidget(dock);
-            delete dock;
-        }
-        CreateMainToolBar();
-        LoadMenuBar(127);
-    }
+    FollowActiveWindow();
     m_bFullScreen = 0;
+    UpdateFrameTitle();
+}
+
+void CMainFrame::FollowActiveWindow()
+{
+    if (m_bFollowing)
+        return;
+    m_bFollowing = true;
+    QMdiSubWindow* child = ActiveChild();
+    if (child == nullptr) {
+        ReturnToTaskMode();
+    } else {
+        if (m_pMenuChild != child && !m_pMenuChild.isNull())
+            if (auto* left = dynamic_cast<CFrameChild*>(m_pMenuChild->widget()))
+                left->OnUpdateFrameMenu(false);
+        const bool told = m_pMenuChild == child;
+        m_pMenuChild = child;
+        const int mode = WindowMode(child);
+        // The last design window went while another window stays active.
+        if (mode != 4)
+            (void)ReopenTaskDatabase();
+        if (mode >= 0 && mode != m_nFrameMode) {
+            // LoadCommandBars tells the window.
+            SwitchMode(mode);
+        } else if (!told) {
+            if (auto* targets = dynamic_cast<CFrameChild*>(child->widget())) {
+                targets->OnUpdateFrameMenu(true);
+                m_router->BindAll(this);
+                m_router->UpdateAll();
+            }
+        }
+        UpdateFrameTitle();
+    }
+    m_bFollowing = false;
+}
+
+void CMainFrame::SwitchMode(int mode)
+{
+    // The panes of the mode that is left, for its return.
+    m_modePanes[m_nFrameMode] = saveState();
+    for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        dock->hide();
+    CFrameTaskDocument* doc = Task();
+    if (mode == 1 && doc != nullptr) {
+        ReopenTaskDatabase();
+        doc->SetMode(1);
+        doc->UpdateAllViews(1);
+    }
+    LoadCommandBars(mode);
+    const auto kept = m_modePanes.find(mode);
+    if (kept != m_modePanes.end()) {
+        bool restore = true;
+        RestorePaneLayout(kept->second, restore);
+        m_modePanes.erase(mode);
+    } else if (mode == 1) {
+        ShowPane(217);
+        ShowPane(216);
+        if (QDockWidget* list = GetPane(216))
+            list->raise();
+    } else if (mode == 4 || mode == 6) {
+        ShowConditionPane();
+    }
+}
+
+void CMainFrame::ReturnToTaskMode()
+{
+    m_paneWindows.clear();
+    m_modePanes.clear();
+    for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        removeDockWidget(dock);
+        delete dock;
+    }
+    m_pMenuChild = nullptr;
+    CreateMainToolBar();
+    LoadMenuBar(127);
     m_nFrameMode = 0;
+    ReopenTaskDatabase();
     if (CFrameTaskDocument* doc = Task()) {
         doc->SetMode(2);
         doc->ClearTableData();
     }
     UpdateFrameTitle();
+}
+
+bool CMainFrame::ReopenTaskDatabase()
+{
+    if (!m_bTaskDatabaseClosed)
+        return false;
+    for (QMdiSubWindow* child : DocumentWindows())
+        if (WindowMode(child) == 4)
+            return false;
+    m_bTaskDatabaseClosed = false;
+    if (CFrameTaskDocument* doc = Task())
+        (void)doc->ReopenDatabase();
+    return true;
 }
 
 bool CMainFrame::PrepareForQuery()
@@ -78,36 +211,17 @@ bool CMainFrame::PrepareForQuery()
         for (const char* sub : {"查询", "查询/模板", "查询/条件", "查询/结果"})
             (void)QDir().mkpath(folder + '/' + QString::fromUtf8(sub));
     }
-    if (!m_pReturnFrame.isNull()) {
-        m_queryLayout = saveState();
-        m_hasQueryLayout = true;
-        for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            dock->hide();
-        m_savedPaneWindows = m_paneWindows;
-    }
+    // The panes of the window it comes from are kept when the query
+    // window's mode is loaded (SwitchMode).
     return true;
 }
 
 bool CMainFrame::RestoreFromQuery()
 {
-    if (m_pReturnFrame.isNull()) {
-        m_nFrameMode = 4;
-        return true;
-    }
-    if (m_pReturnFrame->widget() != nullptr && m_pReturnFrame->widget()->objectName() == QStringLiteral("131")) {
-        LoadCommandBars(1);
-        if (CFrameTaskDocument* doc = Task()) {
-            doc->SetMode(1);
-            doc->UpdateAllViews(1);
-        }
-    } else {
-        LoadCommandBars(4);
-    }
-    RestorePaneLayout(m_queryLayout, m_hasQueryLayout);
-    m_pReturnFrame->hide();
-    m_pReturnFrame->showMaximized();
-    m_mdiArea->setActiveSubWindow(m_pReturnFrame);
-    UpdateFrameTitle();
+    // The window that closed handed the activation back to the one it was
+    // opened from (AddDocumentWindow); the bars and panes follow it, or task
+    // mode when no window is left.
+    FollowActiveWindow();
     return true;
 }
 
@@ -131,13 +245,12 @@ QMdiSubWindow* CMainFrame::OpenQueryWindow(unsigned command, unsigned templateId
         window = new QWidget;
         window->setObjectName(FrameObjectName(templateId));
     }
-    if (window == nullptr)
+    if (window == nullptr) {
+        // No window holds the task's files: data entry keeps its database.
+        ReopenTaskDatabase();
         return nullptr;
-    QMdiSubWindow* child = m_mdiArea->addSubWindow(window);
-    child->hide();
-    child->showMaximized();
-    m_mdiArea->setActiveSubWindow(child);
-    return child;
+    }
+    return AddDocumentWindow(window);
 }
 
 void CMainFrame::SetQueryResultFactory(std::function<QWidget*()> factory)
@@ -145,11 +258,21 @@ void CMainFrame::SetQueryResultFactory(std::function<QWidget*()> factory)
     m_queryResultFactory = std::move(factory);
 }
 
+void CMainFrame::SetRunResultFactory(std::function<QWidget*()> factory)
+{
+    m_runResultFactory = std::move(factory);
+}
+
+void CMainFrame::SetQuickQueryFactory(std::function<QWidget*()> factory)
+{
+    m_quickQueryFactory = std::move(factory);
+}
+
 QMdiSubWindow* CMainFrame::OpenQueryResultFrame(unsigned command)
 {
-    if (!m_pQueryResultFrame.isNull()) {
-        m_pQueryResultFrame->showMaximized();
+    if (!m_pQueryResultFrame.isNull() && !m_pQueryResultFrame->isHidden()) {
         m_mdiArea->setActiveSubWindow(m_pQueryResultFrame);
+        FollowActiveWindow();
         return m_pQueryResultFrame;
     }
     if (!m_queryResultFactory)
@@ -157,32 +280,20 @@ QMdiSubWindow* CMainFrame::OpenQueryResultFrame(unsigned command)
     QWidget* window = m_queryResultFactory();
     if (window == nullptr)
         return nullptr;
-    QMdiSubWindow* child = m_mdiArea->addSubWindow(window);
-    child->setAttribute(Qt::WA_DeleteOnClose);
-    child->hide();
-    child->showMaximized();
-    m_mdiArea->setActiveSubWindow(child);
-    return child;
+    return AddDocumentWindow(window);
 }
 
 void CMainFrame::OnQueryWindow(unsigned command)
 {
     if (Task() == nullptr)
         return;
+    m_pReturnFrame = ActiveChild();
+    (void)PrepareForQuery();
     if (command == 40441) {
-        // The result window's own menus (the query module loads them).
         m_pQueryResultFrame = OpenQueryResultFrame(command);
-        if (!m_pQueryResultFrame.isNull())
-            LoadCommandBars(5);
     } else {
-        m_pReturnFrame = ActiveChild();
-        (void)PrepareForQuery();
         QMdiSubWindow* child = OpenQueryWindow(command, 509);
         (command == 40440 ? m_pTemplateQueryFrame : command == 40572 ? m_pHoriQueryFrame : m_pVertQueryFrame) = child;
-        if (child != nullptr) {
-            LoadCommandBars(4);
-            ShowConditionPane();
-        }
     }
     UpdateFrameTitle();
 }
@@ -200,7 +311,6 @@ void CMainFrame::OnQueryResultWindow()
     (void)PrepareForQuery();
     m_pQueryResultFrame = OpenQueryResultFrame(1124);
     if (!m_pQueryResultFrame.isNull()) {
-        LoadCommandBars(5);
         ShowPane(274);
         UpdateFrameTitle();
     }
@@ -211,39 +321,21 @@ void CMainFrame::OnQuickQuery()
     CFrameTaskDocument* doc = Task();
     if (doc == nullptr || !doc->EnterDataMode())
         return;
-    m_pQuickResultFrame = OpenQueryWindow(40511, 513);
-    if (!m_pQuickResultFrame.isNull()) {
-        LoadCommandBars(6);
-        ShowConditionPane();
-    }
+    m_pReturnFrame = ActiveChild();
+    QWidget* window = m_quickQueryFactory ? m_quickQueryFactory() : nullptr;
+    m_pQuickResultFrame = window != nullptr ? AddDocumentWindow(window) : OpenQueryWindow(40511, 513);
     UpdateFrameTitle();
-}
-
-void CMainFrame::NotifyFrameMenu(QMdiSubWindow* active)
-{
-    if (m_pMenuChild == active)
-        return;
-    if (!m_pMenuChild.isNull())
-        if (auto* left = dynamic_cast<CFrameChild*>(m_pMenuChild->widget()))
-            left->OnUpdateFrameMenu(false);
-    m_pMenuChild = active;
-    if (active != nullptr)
-        if (auto* targets = dynamic_cast<CFrameChild*>(active->widget())) {
-            targets->OnUpdateFrameMenu(true);
-            m_router->BindAll(this);
-        }
 }
 
 long CMainFrame::SendMessage(unsigned message, unsigned long /*wParam*/, long /*lParam*/)
 {
     if (message != Query::IQueryHost::WM_QUERY_RESULT || Task() == nullptr)
         return 0;
-    // The query module's own result window (its run fills it), not the
-    // client's of 40441.
-    QMdiSubWindow* child = OpenQueryWindow(message, 448);
+    // The run's result window; its document takes the run's tables.
+    QWidget* window = m_runResultFactory ? m_runResultFactory() : nullptr;
+    QMdiSubWindow* child = window != nullptr ? AddDocumentWindow(window) : OpenQueryWindow(message, 448);
     if (child == nullptr)
         return 0;
-    LoadCommandBars(5);
     UpdateFrameTitle();
     return 1;
 }

@@ -1,5 +1,7 @@
 #include "client/app/ui/QueryWindowFrame.h"
 
+#include <QCloseEvent>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 #include "client/app/ui/FrameObjectName.h"
@@ -21,6 +23,25 @@ CQueryWindowFrame::CQueryWindowFrame(Query::CQueryDesignWindow* design, Query::C
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(inner);
+    m_commands.AddCommand(40444, [this] {
+        if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            (void)child->close();
+    });
+}
+
+CommandTarget* CQueryWindowFrame::GetTargetAhead()
+{
+    return m_pDesign ? m_pDesign->GetDocument() : nullptr;
+}
+
+void CQueryWindowFrame::closeEvent(QCloseEvent* event)
+{
+    QWidget* inner = m_pDesign ? static_cast<QWidget*>(m_pDesign) : static_cast<QWidget*>(m_pResult);
+    if (!inner->close()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 CommandTarget* CQueryWindowFrame::GetActiveViewTarget()

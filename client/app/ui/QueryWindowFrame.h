@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include "platform/ui/qt/CommandTarget.h"
+
 #include "client/app/doc/FrameTaskDocument.h"
 
 struct CQueryWindowRequest;
@@ -23,6 +25,10 @@ public:
 
     CommandTarget* GetActiveViewTarget() override;
     CommandTarget* GetDocumentTarget() override;
+    // 40444 "关闭": the window closes as by its close button.
+    CommandTarget* GetWindowTarget() override { return &m_commands; }
+    // The design's own 1156 "单位" (its query units) before the task's.
+    CommandTarget* GetTargetAhead() override;
     bool GetCellPropertyTable(CTable*& table, ZelkorTable::DictionFactory*& dictions, int& query) override;
     void OnUpdateFrameMenu(bool activate) override;
     Query::CQueryDoc* GetQueryDocument() override;
@@ -30,9 +36,15 @@ public:
     Query::CQueryDesignWindow* GetDesignWindow() const { return m_pDesign; }
     Query::CQueryResultWindow* GetResultWindow() const { return m_pResult; }
 
+protected:
+    // The design document closes with its window, so that its copy of the
+    // task gives the task's files back before data entry opens them again.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     Query::CQueryDesignWindow* m_pDesign;
     Query::CQueryResultWindow* m_pResult;
+    CommandTarget m_commands;
 };
 
 // The open calls of the query module for the frame's requests: a design

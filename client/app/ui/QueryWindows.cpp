@@ -14,6 +14,12 @@ namespace Quarne {
 CQueryChildFrame* ActiveQueryFrame(CMainFrame* frame)
 {
     QMdiSubWindow* child = frame != nullptr ? frame->GetMdiArea()->activeSubWindow() : nullptr;
+    // While a pane or a dialog has the focus the area has no active window:
+    // its current one is the window the panes serve.
+    if (child == nullptr && frame != nullptr)
+        child = frame->GetMdiArea()->currentSubWindow();
+    if (child != nullptr && child->isHidden())
+        return nullptr;
     return child != nullptr ? dynamic_cast<CQueryChildFrame*>(child->widget()) : nullptr;
 }
 
@@ -40,6 +46,14 @@ void InstallQueryResultWindow(CMainFrame& frame, std::function<CQuorbinDoc*()> t
     frame.SetQueryResultFactory([task]() -> QWidget* {
         CQuorbinDoc* doc = task ? task() : nullptr;
         return doc != nullptr ? new CQueryChildFrame(doc) : nullptr;
+    });
+    frame.SetRunResultFactory([task]() -> QWidget* {
+        CQuorbinDoc* doc = task ? task() : nullptr;
+        if (doc == nullptr)
+            return nullptr;
+        auto* window = new CQueryChildFrame(doc);
+        window->AcceptRunResults();
+        return window;
     });
     frame.SetPaneFactory(274, [main] { return new CResultsTree([main] { return ActiveQueryFrame(main); }); });
     frame.SetPaneFactory(236, [main] { return new CTemplateTreeStandIn([main] { return ActiveQueryFrame(main); }); });

@@ -26,11 +26,13 @@ struct CommandRouter::Tracked {
 // first target on the route that answers it (null: none does). They hold
 // while the route, the commands and every target's tables stay the same.
 struct CommandRouter::RoundCache {
-    std::array<CommandTarget*, 6> targets{};
+    std::array<CommandTarget*, 7> targets{};
     std::size_t targetCount = 0;
     std::uint64_t generation = ~std::uint64_t{0};
     std::vector<unsigned> ids;
     std::vector<const CommandTarget::Entry*> answers;
+    // Whether a target of the route has a command handler, per command.
+    std::vector<char> handled;
 };
 
 unsigned CommandIdOf(const QAction* action)
@@ -77,7 +79,7 @@ CommandRouter::TargetList CommandRouter::Targets() const
     if (!m_provider)
         return targets;
     const CommandRoute route = m_provider();
-    for (CommandTarget* target : {route.taskDocument, route.view, route.viewDocument, route.window,
+    for (CommandTarget* target : {route.ahead, route.taskDocument, route.view, route.viewDocument, route.window,
                                   route.frame, route.application}) {
         if (target != nullptr && std::find(targets.begin(), targets.end(), target) == targets.end())
             targets.items[targets.count++] = target;
@@ -112,12 +114,29 @@ bool CommandRouter::Execute(unsigned id, CommandSource source)
     return false;
 }
 
-void CommandRouter::QueryOn(const TargetList& targets, CommandState& state)
+const CommandTarget* CommandRouter::FirstHandler(const TargetList& targets, unsigned id)
+{
+    for (CommandTarget* target : targets) {
+        const CommandTarget::Entry* entry = target->Find(id);
+        if (entry != nullptr && entry->command)
+            return target;
+    }
+    return nullptr;
+}
+
+const CommandTarget* CommandRouter::FindHandler(unsigned id) const
+{
+    return FirstHandler(Targets(), id);
+}
+
+void CommandRouter::QueryOn(const TargetList& targets, CommandState& state) const
 {
     // OnUpdateCommand is final: the tables are the whole answer.
     for (CommandTarget* target : targets) {
         if (const CommandTarget::Entry* entry = target->FindAnswer(state.id)) {
             CommandTarget::Answer(*entry, state);
+            if (m_bOnlyHandled && state.enabled && FirstHandler(targets, state.id) == nullptr)
+                state.enabled = false;
             return;
         }
     }
@@ -145,11 +164,14 @@ void CommandRouter::QueryAll(const std::vector<unsigned>& ids, std::vector<Comma
         cache.targetCount = targets.count;
         cache.ids = ids;
         cache.answers.assign(ids.size(), nullptr);
+        cache.handled.assign(ids.size(), 1);
         for (std::size_t i = 0; i < ids.size(); ++i) {
             for (CommandTarget* target : targets) {
                 if ((cache.answers[i] = target->FindAnswer(ids[i])) != nullptr)
                     break;
             }
+            if (m_bOnlyHandled)
+                cache.handled[i] = FirstHandler(targets, ids[i]) != nullptr ? 1 : 0;
         }
         cache.generation = generation;
     }
@@ -164,10 +186,13 @@ void CommandRouter::QueryAll(const std::vector<unsigned>& ids, std::vector<Comma
         // of the round to the live look-up.
         if (CommandTarget::TableGeneration() != generation)
             QueryOn(targets, state);
-        else if (const CommandTarget::Entry* entry = cache.answers[i])
+        else if (const CommandTarget::Entry* entry = cache.answers[i]) {
             CommandTarget::Answer(*entry, state);
-        else
+            if (m_bOnlyHandled && cache.handled[i] == 0)
+                state.enabled = false;
+        } else {
             state.enabled = false;
+        }
         Amend(state);
     }
 }

@@ -25,8 +25,10 @@ class QObject;
 class QWidget;
 
 // The targets of one route; null entries are skipped, and a target that
-// appears twice is asked once.
+// appears twice is asked once. A document window whose commands share IDs
+// with the task document's names the target that answers them first.
 struct PLATFORM_UIQT_API CommandRoute {
+    CommandTarget* ahead = nullptr;
     CommandTarget* taskDocument = nullptr;
     CommandTarget* view = nullptr;
     CommandTarget* viewDocument = nullptr;
@@ -55,6 +57,9 @@ public:
     void SetRouteProvider(RouteProvider provider);
     void SetFilter(CommandFilter filter);
     void SetUpdateFilter(UpdateFilter filter);
+    // When on, an update answer enables a command only while a target of the
+    // route has a command handler for it: no enabled command does nothing.
+    void SetEnableOnlyHandled(bool on) { m_bOnlyHandled = on; }
 
     // Routes the command; true when a target handled it. A command from the
     // user while another command runs is dropped (false).
@@ -65,6 +70,10 @@ public:
     // The states of several commands over one route (as an update round
     // asks them): states[i] answers ids[i].
     void QueryAll(const std::vector<unsigned>& ids, std::vector<CommandState>& states) const;
+    // The first target of the route with a command handler for the command
+    // (an update handler alone does not count): what Execute would reach;
+    // null when none.
+    [[nodiscard]] const CommandTarget* FindHandler(unsigned id) const;
     // True while a routed command runs.
     [[nodiscard]] bool IsBusy() const { return m_depth > 0; }
 
@@ -88,19 +97,21 @@ private:
     void Track(QAction* action, unsigned id);
     void Apply(QAction* action, const CommandState& state) const;
     struct TargetList {
-        std::array<CommandTarget*, 6> items{};
+        std::array<CommandTarget*, 7> items{};
         std::size_t count = 0;
         CommandTarget* const* begin() const { return items.data(); }
         CommandTarget* const* end() const { return items.data() + count; }
     };
     TargetList Targets() const;
-    static void QueryOn(const TargetList& targets, CommandState& state);
+    void QueryOn(const TargetList& targets, CommandState& state) const;
+    static const CommandTarget* FirstHandler(const TargetList& targets, unsigned id);
     void Amend(CommandState& state) const;
 
     RouteProvider m_provider;
     CommandFilter m_filter;
     UpdateFilter m_updateFilter;
     int m_depth = 0;
+    bool m_bOnlyHandled = false;
     bool m_idlePending = false;
     std::unique_ptr<QObject> m_context;
     struct Tracked;
