@@ -2,6 +2,7 @@
 
 #include "asset/host/CardCommands.h"
 #include "asset/host/CardWindow.h"
+#include "asset/host/CatalogPane.h"
 #include "asset/host/QueryMainWindow.h"
 #include "asset/host/UnitCommands.h"
 
@@ -10,6 +11,7 @@ namespace AssetHost {
 void InstallCardMenus(CCardWindow& card)
 {
     new CCardCommands(card);  // owned by the card
+    InstallCatalogPane(card);
     InstallUnitCommands(&card);
     InstallQueryCommands(&card);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The menus of the host's card window, as the program shows them, in this
-// order: 编辑, 窗口风格 and 工具 (the table tools, CardCommands.h), 单位 and
+// order: 编辑, 窗口风格 and 工具 (the table tools, CardCommands.h; 设备目录,
+// CatalogPane.h), 单位 and
 // 设备盘点 (UnitCommands.h), 查询(&Q) (QueryMainWindow.h), all on the
 // card's one menu bar.
 

@@ -19,6 +19,7 @@
 
 class CTable;
 class MysqlQuerySource;
+class QHBoxLayout;
 class QLabel;
 class ScriptEngineHelper;
 
@@ -34,6 +35,13 @@ public:
     // Loads the form and shows its first record; false after a message
     // when the form or its records cannot be read.
     bool Open(const std::string& form);
+
+    // Shows the records that meet the condition as well as the form's own
+    // (all of them for an empty one), from the first; false after the
+    // server's message when they cannot be read.
+    bool Narrow(const std::string& condition);
+    // A pane to the left of the grid, owned by the card.
+    void AddLeftPane(QWidget* pane);
 
     void MoveFirst();
     void MovePrev();
@@ -66,5 +74,6 @@ private:
     std::unique_ptr<ScriptEngineHelper> m_pHelper;
     std::unique_ptr<Tessilon::CToolTipTableWnd> m_pGrid;
     QLabel* m_pPosition = nullptr;
+    QHBoxLayout* m_pBody = nullptr;  // the side panes and the grid
     bool m_bCalculating = false;  // the calculation's own writes are no edits
 };
