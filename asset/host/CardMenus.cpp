@@ -3,6 +3,7 @@
 #include "asset/host/CardCommands.h"
 #include "asset/host/CardWindow.h"
 #include "asset/host/CatalogPane.h"
+#include "asset/host/NewEquipmentCommand.h"
 #include "asset/host/QueryMainWindow.h"
 #include "asset/host/UnitCommands.h"
 
@@ -12,6 +13,7 @@ void InstallCardMenus(CCardWindow& card)
 {
     new CCardCommands(card);  // owned by the card
     InstallCatalogPane(card);
+    InstallNewEquipmentCommand(card);
     InstallUnitCommands(&card);
     InstallQueryCommands(&card);
 }

@@ -2,9 +2,9 @@
 
 // The menus of the host's card window, as the program shows them, in this
 // order: 编辑, 窗口风格 and 工具 (the table tools, CardCommands.h; 设备目录,
-// CatalogPane.h), 单位 and
-// 设备盘点 (UnitCommands.h), 查询(&Q) (QueryMainWindow.h), all on the
-// card's one menu bar.
+// CatalogPane.h; 新增设备..., NewEquipmentCommand.h), 单位 and 设备盘点
+// (UnitCommands.h), 查询(&Q) (QueryMainWindow.h), all on the card's one
+// menu bar.
 
 class CCardWindow;
 

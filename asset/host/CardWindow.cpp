@@ -115,6 +115,7 @@ bool CCardWindow::Narrow(const std::string& condition)
     if (!clean)
         return false;
     m_pSource = std::move(source);
+    m_strCondition = condition;
     m_pGrid->ClearAuitResult();
     Refresh();
     return true;

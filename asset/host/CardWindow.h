@@ -40,6 +40,8 @@ public:
     // (all of them for an empty one), from the first; false after the
     // server's message when they cannot be read.
     bool Narrow(const std::string& condition);
+    // Reads the records again under the condition given last.
+    bool Reload() { return Narrow(m_strCondition); }
     // A pane to the left of the grid, owned by the card.
     void AddLeftPane(QWidget* pane);
 
@@ -76,4 +78,5 @@ private:
     QLabel* m_pPosition = nullptr;
     QHBoxLayout* m_pBody = nullptr;  // the side panes and the grid
     bool m_bCalculating = false;  // the calculation's own writes are no edits
+    std::string m_strCondition;   // the records' extra condition
 };

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
 
 #include "asset/common/CatalogTree.h"
@@ -52,16 +51,6 @@ private:
     QPointer<CCatalogTree> m_pPane;
 };
 
-// The card's 工具 menu, made at the end of the bar when no package has made it.
-QMenu* ToolsMenu(QMenuBar* bar)
-{
-    const QString title = QString::fromUtf8("工具");
-    for (QAction* action : bar->actions())
-        if (action->menu() && action->text() == title)
-            return action->menu();
-    return bar->addMenu(title);
-}
-
 }  // namespace
 
 namespace AssetHost {
@@ -69,7 +58,7 @@ namespace AssetHost {
 void InstallCatalogPane(CCardWindow& card)
 {
     auto* catalog = new CCardCatalog(card);
-    QAction* action = ToolsMenu(WindowMenuBar(&card))->addAction(QString::fromUtf8("设备目录"));
+    QAction* action = WindowMenu(&card, "工具")->addAction(QString::fromUtf8("设备目录"));
     action->setObjectName(QString::fromUtf8("设备目录"));
     action->setCheckable(true);
     card.addAction(action);

@@ -28,7 +28,8 @@ struct InputField {
     bool numeric;
 };
 
-// 净值 is computed, never stored.
+// 净值 is computed, never written to the database: its name "jz" names no
+// table. It is a data cell all the same, so that the scripts reach it.
 const InputField kInputFields[] = {
     {"设备编号", "equip_main_sbid", false}, {"设备名称", "equip_main_sbmc", false},
     {"设备类别", "equip_main_sblb", false}, {"使用单位", "equip_main_dwid", false},
@@ -37,7 +38,6 @@ const InputField kInputFields[] = {
     {"使用状况", "equip_main_syzk", false},
 };
 constexpr int kUnitRow = 3;
-constexpr int kWorthRow = 6;
 
 std::unique_ptr<CTable> MakeInputTable()
 {
@@ -53,14 +53,14 @@ std::unique_ptr<CTable> MakeInputTable()
         table->GetCell(row, 0).SetAttribute(CCell::ATTR_STORE, false);
         CCell& cell = table->GetCell(row, 1);
         cell.SetName(field.field);
-        cell.SetAttribute(CCell::ATTR_STORE, row != kWorthRow);
-        if (field.numeric) {
-            Properties keys;
-            keys.SetString("a", "numeric");
-            keys.SetInt("d", 2);
+        cell.SetAttribute(CCell::ATTR_STORE, true);
+        // A text cell keeps what a script writes into it as text.
+        Properties keys;
+        keys.SetString("a", field.numeric ? "numeric" : "text");
+        keys.SetInt("d", field.numeric ? 2 : 0);
+        if (field.numeric)
             keys.SetString("f", "true");
-            cell.SetStyle(table->GetStyleManager()->NewStyle(cell.GetStyle(), keys, nullptr));
-        }
+        cell.SetStyle(table->GetStyleManager()->NewStyle(cell.GetStyle(), keys, nullptr));
     }
     // The using unit is typed as its unit's name (input type 7).
     Properties unitInput;
@@ -77,9 +77,12 @@ CInputScript MakeInputScripts()
 {
     CInputScript set;
     set.setName(kInputForm);
+    // The engine lower-cases every name outside quotes: Date and its
+    // methods are named in quotes.
     set.setDefaultValueScript("T1.equip_main_gzrq",
-                              "var d = new Date(); equip_main_gzrq = d.getFullYear() + '-' + "
-                              "('0' + (d.getMonth() + 1)).slice(-2) + '-' + ('0' + d.getDate()).slice(-2);");
+                              "var d = new (this['Date'])(); var m = d['getMonth']() + 1, day = d['getDate']();"
+                              " equip_main_gzrq = d['getFullYear']() + '-' + (m < 10 ? '0' : '') + m + '-' +"
+                              " (day < 10 ? '0' : '') + day;");
     set.setDefaultValueScript("T1.equip_main_syzk", "equip_main_syzk = '1';");
     for (const char* key : {"T1.equip_main_yz", "T1.equip_main_ljzj"})
         set.setEditValueScript(key, "jz = equip_main_yz - equip_main_ljzj;");
