@@ -34,6 +34,9 @@ CInputForm::CInputForm(QWidget* parent) : QDialog(parent)
         layout->addWidget(m_pGrid->GetWindow(), 1);
     auto* save = new QPushButton(QString::fromUtf8("保存"), this);
     save->setObjectName(QString::fromUtf8("保存"));
+    // Return ends a cell's edit; it never saves the record half typed.
+    save->setAutoDefault(false);
+    save->setFocusPolicy(Qt::NoFocus);
     connect(save, &QPushButton::clicked, this, [this] { static_cast<void>(Save()); });
     layout->addWidget(save, 0, Qt::AlignRight);
 }
@@ -111,6 +114,8 @@ bool CInputForm::Open(const std::string& form)
     m_pRun->RunCalcScript(GetTable()->GetTableID().c_str());
     m_bCalculating = false;
     GetTable()->AddEventListener(this);
+    if (QWidget* window = m_pGrid->GetWindow())
+        window->setFocus();
     return true;
 }
 
