@@ -3,6 +3,8 @@
 #include "asset/host/CardCommands.h"
 #include "asset/host/CardWindow.h"
 #include "asset/host/MaintenanceCommands.h"
+#include "asset/host/CatalogPane.h"
+#include "asset/host/NewEquipmentCommand.h"
 #include "asset/host/QueryMainWindow.h"
 #include "asset/host/UnitCommands.h"
 
@@ -11,6 +13,8 @@ namespace AssetHost {
 void InstallCardMenus(CCardWindow& card)
 {
     new CCardCommands(card);  // owned by the card
+    InstallCatalogPane(card);
+    InstallNewEquipmentCommand(card);
     InstallUnitCommands(&card);
     InstallQueryCommands(&card);
     InstallMaintenanceCommands(&card);

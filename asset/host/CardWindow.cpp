@@ -46,8 +46,10 @@ CCardWindow::CCardWindow(QWidget* parent) : QWidget(parent)
     // lookup editor.
     auto* editors = new Tessilon::QuellixCellEditorFactory();
     m_pGrid->SetCellEditorFactory(editors);
+    m_pBody = new QHBoxLayout();
+    layout->addLayout(m_pBody, 1);
     if (m_pGrid->Create(this, 100)) {
-        layout->addWidget(m_pGrid->GetWindow(), 1);
+        m_pBody->addWidget(m_pGrid->GetWindow(), 1);
         auto lookup = std::make_unique<Tessilon::CAutoCompleteEdit>();
         if (lookup->CreateEditor(m_pGrid->GetWindow(), Tessilon::QuellixCellEditorFactory::EDITOR_AUTOCOMPLETE) &&
             editors->RegisterCellEditor(Tessilon::QuellixCellEditorFactory::EDITOR_AUTOCOMPLETE, lookup.get()))
@@ -98,6 +100,32 @@ bool CCardWindow::Open(const std::string& form)
     return true;
 }
 
+bool CCardWindow::Narrow(const std::string& condition)
+{
+    CTable* table = GetTable();
+    if (!table)
+        return false;
+    std::unique_ptr<MysqlQuerySource> source;
+    const bool clean = Authority::Guarded([&] {
+        source = std::make_unique<MysqlQuerySource>(COMMON::CEquipCoreEngine::GetInstance()->GetConnection(), table,
+                                                    condition.c_str(), "");
+        // False for no record: the source then counts none.
+        static_cast<void>(source->Init(Properties()));
+    });
+    if (!clean)
+        return false;
+    m_pSource = std::move(source);
+    m_strCondition = condition;
+    m_pGrid->ClearAuitResult();
+    Refresh();
+    return true;
+}
+
+void CCardWindow::AddLeftPane(QWidget* pane)
+{
+    m_pBody->insertWidget(0, pane);
+}
+
 template <typename Move>
 void CCardWindow::Moved(Move&& move)
 {
@@ -108,14 +136,6 @@ void CCardWindow::Moved(Move&& move)
         m_pGrid->ClearAuitResult();
         Refresh();
     }
-}
-
-void CCardWindow::Reload()
-{
-    Moved([](MysqlQuerySource& source) {
-        static_cast<void>(source.Init(Properties()));
-        source.MoveFirst();
-    });
 }
 
 void CCardWindow::MoveFirst()
@@ -146,6 +166,11 @@ void CCardWindow::Refresh()
         m_bCalculating = false;
     }
     m_pPosition->setText(QString::fromStdString(GetPosition()));
+    // Nothing to move through without records.
+    const bool any = m_pSource && m_pSource->GetCount() > 0;
+    for (const char* name : {"首条", "上一条", "下一条", "末条"})
+        if (auto* button = findChild<QPushButton*>(QString::fromUtf8(name)))
+            button->setEnabled(any);
     if (QWidget* window = m_pGrid->GetWindow())
         window->update();
 }

@@ -19,6 +19,7 @@
 
 class CTable;
 class MysqlQuerySource;
+class QHBoxLayout;
 class QLabel;
 class ScriptEngineHelper;
 
@@ -35,9 +36,15 @@ public:
     // when the form or its records cannot be read.
     bool Open(const std::string& form);
 
-    // Reads the records again (after the database was restored or
-    // imported) and shows the first.
-    void Reload();
+    // Shows the records that meet the condition as well as the form's own
+    // (all of them for an empty one), from the first; false after the
+    // server's message when they cannot be read.
+    bool Narrow(const std::string& condition);
+    // Reads the records again under the condition given last.
+    bool Reload() { return Narrow(m_strCondition); }
+    // A pane to the left of the grid, owned by the card.
+    void AddLeftPane(QWidget* pane);
+
     void MoveFirst();
     void MovePrev();
     void MoveNext();
@@ -69,5 +76,7 @@ private:
     std::unique_ptr<ScriptEngineHelper> m_pHelper;
     std::unique_ptr<Tessilon::CToolTipTableWnd> m_pGrid;
     QLabel* m_pPosition = nullptr;
+    QHBoxLayout* m_pBody = nullptr;  // the side panes and the grid
     bool m_bCalculating = false;  // the calculation's own writes are no edits
+    std::string m_strCondition;   // the records' extra condition
 };

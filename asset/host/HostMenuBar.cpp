@@ -1,7 +1,9 @@
 #include "asset/host/HostMenuBar.h"
 
 #include <QLayout>
+#include <QAction>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 
 namespace AssetHost {
@@ -24,6 +26,18 @@ QMenuBar* WindowMenuBar(QWidget* window)
     if (layout)
         layout->setMenuBar(bar);
     return bar;
+}
+
+QMenu* WindowMenu(QWidget* window, const char* title)
+{
+    QMenuBar* bar = WindowMenuBar(window);
+    if (!bar)
+        return nullptr;
+    const QString text = QString::fromUtf8(title);
+    for (QAction* action : bar->actions())
+        if (action->menu() && action->text() == text)
+            return action->menu();
+    return bar->addMenu(text);
 }
 
 }  // namespace AssetHost

@@ -5,11 +5,15 @@
 // the window's layout, made by the first package that asks. A second bar
 // would take the first one's place in the layout and hide its menus.
 
+class QMenu;
 class QMenuBar;
 class QWidget;
 
 namespace AssetHost {
 
 QMenuBar* WindowMenuBar(QWidget* window);
+// The menu of that title on the window's bar, added at its end when no
+// package has made it yet.
+QMenu* WindowMenu(QWidget* window, const char* title);
 
 }  // namespace AssetHost

@@ -191,7 +191,7 @@ bool MakeDemoDatabase(const ServerAccount& admin, const DemoNames& names, DemoRe
         if (!MakeDemoUser(connection, folder, result, error))
             return false;
         OpenThisMonth(connection);
-        if (!StoreCardForm(connection, error))
+        if (!StoreCardForm(connection, error) || !StoreInputForm(connection, error))
             return false;
         CreateInventoryTables(connection);
         CreateCorrespondence(connection);
@@ -207,7 +207,7 @@ bool MakeDemoDatabase(const ServerAccount& admin, const DemoNames& names, DemoRe
         error = e.what();
         return false;
     }
-    return WriteCategoryFiles(folder, error) && WriteAutoList(folder, error);
+    return WriteCategoryFiles(folder, error) && WriteAutoList(folder, error) && WriteInputScripts(folder, error);
 }
 
 }  // namespace AssetDemo

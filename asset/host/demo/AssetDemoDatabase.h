@@ -58,6 +58,9 @@ bool MakeDemoDatabase(const ServerAccount& admin, const DemoNames& names, DemoRe
 
 // The names the demo's contents use.
 inline constexpr const char* kCardForm = "设备卡片";
+// The input form of a new record, and its scripts' file in the program folder.
+inline constexpr const char* kInputForm = "设备录入";
+inline constexpr const char* kInputScriptFile = "script/设备录入.xml";
 inline constexpr const char* kInventoryForm = "设备盘点";
 inline constexpr const char* kConditionForm = "设备查询";
 inline constexpr const char* kChooserForm = "设备选择";

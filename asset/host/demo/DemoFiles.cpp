@@ -15,18 +15,29 @@ namespace AssetDemo {
 
 namespace {
 
-// The category's catalogue tree: by unit, by equipment kind, by state.
+// The category's catalogue tree: by unit, by equipment kind, by state. Each
+// catalogue has one item that its nodes hang under, whose templates give the
+// condition of a chosen node: a unit with the units below it, a kind with
+// its subkinds (the codes that start with its code), a state by itself.
+#define ZK_DEMO_TEMPLATES(include, equal)                                                       \
+    "<Parameters><Parameter><Key>InheritInclude</Key><Value>" include "</Value></Parameter>"    \
+    "<Parameter><Key>InheritEqual</Key><Value>" equal "</Value></Parameter></Parameters>"
 const char kCatalog[] =
     "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n"
     "<Catalogs>\r\n"
-    "  <Catalog Name=\"按单位\" Type=\"-2\"/>\r\n"
+    "  <Catalog Name=\"按单位\" Type=\"-2\">\r\n"
+    "    <Item Name=\"全部单位\" Type=\"0\">" ZK_DEMO_TEMPLATES("dwid in (${id})", "dwid = '${id}'") "</Item>\r\n"
+    "  </Catalog>\r\n"
     "  <Catalog Name=\"按设备类别\" Type=\"-3\">\r\n"
     "    <Parameters><Parameter><Key>dictname</Key><Value>设备类别</Value></Parameter></Parameters>\r\n"
+    "    <Item Name=\"设备类别\" Type=\"1\">" ZK_DEMO_TEMPLATES("sblb like '${id}%'", "sblb = '${id}'") "</Item>\r\n"
     "  </Catalog>\r\n"
-    "  <Catalog Name=\"按使用状况\" Type=\"-4\">\r\n"
+    "  <Catalog Name=\"按使用状况\" Type=\"-3\">\r\n"
     "    <Parameters><Parameter><Key>dictname</Key><Value>使用状况</Value></Parameter></Parameters>\r\n"
+    "    <Item Name=\"使用状况\" Type=\"1\">" ZK_DEMO_TEMPLATES("syzk = '${id}'", "syzk = '${id}'") "</Item>\r\n"
     "  </Catalog>\r\n"
     "</Catalogs>\r\n";
+#undef ZK_DEMO_TEMPLATES
 
 }  // namespace
 

@@ -30,6 +30,10 @@ void CreateTables(mysqlpp::Connection* connection);
 void FillRows(mysqlpp::Connection* connection);
 // The card form "设备卡片", stored anew.
 bool StoreCardForm(mysqlpp::Connection* connection, std::string& error);
+// The input form "设备录入", stored anew; its script set, written when
+// missing.
+bool StoreInputForm(mysqlpp::Connection* connection, std::string& error);
+bool WriteInputScripts(const std::string& folder, std::string& error);
 // The offered units of `unit_sel` and the inventory records of `equip_pd`,
 // the rows that are missing; the float form "设备盘点" over them, stored
 // anew.

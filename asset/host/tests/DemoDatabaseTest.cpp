@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "DemoHome.h"
+#include "asset/common/InputScript.h"
 #include "common/config/Config.h"
 
 namespace {
@@ -32,7 +33,7 @@ protected:
 TEST_F(DemoDatabaseTest, MakesTheDemoOnceAndASecondRunAddsNothing)
 {
     const std::vector<std::string> expected = {"danwei 5",       "equip_main 3", "user 1",     "user_group 1",
-                                               "closeaccount 1", "Table_TEMPLATE 4", "dic_sblb 5", "dic_syzk 4",
+                                               "closeaccount 1", "Table_TEMPLATE 5", "dic_sblb 5", "dic_syzk 4",
                                                "allcodedesc 2", "unit_sel 1",   "equip_pd 3",   "weisheng_gb 2",
                                                "jm_sbmc 5",     "producefomula 1", "query_setting 1",
                                                "query_template 2", "QUERY_TEMPLATE 2"};
@@ -81,6 +82,13 @@ TEST_F(DemoDatabaseTest, KeepsPasswordsPrivateAndScrambled)
     EXPECT_EQ(category.GetString("CatalogTree", ""), "catalog.xml");
     EXPECT_EQ(category.GetString("MainTable", ""), "equip_main");
     EXPECT_NE(ZkTest::ReadFile(home / "catalog.xml").find("gb2312"), std::string::npos);
+
+    // The input form's script set reads back whole from the file written.
+    CInputScript scripts;
+    ASSERT_TRUE(scripts.loadXml((home / AssetDemo::kInputScriptFile).c_str()));
+    EXPECT_EQ(scripts.getDefaultValueScript("T1.equip_main_syzk"), "equip_main_syzk = '1';");
+    EXPECT_NE(scripts.getEditValueScript("T1.equip_main_ljzj").find("jz = "), std::string::npos);
+    EXPECT_NE(scripts.getAuditScript("T1.equip_main_ljzj").find("原值不能小于累计折旧"), std::string::npos);
 }
 
 }  // namespace
