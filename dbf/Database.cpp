@@ -59,6 +59,7 @@ void MnDatabase::AttachFields()
     m_record.assign(static_cast<std::size_t>(std::max(0L, m_store->GetDataLength())), ' ');
     m_backup.clear();
     Init(m_record.data(), m_fields.GetData(), m_fields.GetSize());
+    m_nUnitMemoField = -1;
 }
 
 int MnDatabase::FieldWidth(int field) const
@@ -372,10 +373,30 @@ bool MnDatabase::Fetch(long flags)
     GetFieldValue(0, m_strDate);
     GetFieldValue(1, m_strUnit);
 #else
-    m_strUnit.clear();
-    GetFieldValue(m_nFirstKeyField, m_strUnit);
+    FetchUnit(m_nFirstKeyField);
 #endif
     return true;
+}
+
+void MnDatabase::FetchUnit(int field)
+{
+    // Texts and dates read from their bytes alone; a memo field is read anew.
+    const DBASE_FIELD* info = field >= 0 && field < m_fields.GetSize() ? &m_fields[field] : nullptr;
+    if (!info || (info->type != 'C' && info->type != 'D')) {
+        m_strUnit.clear();
+        GetFieldValue(field, m_strUnit);
+        return;
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(m_record.data()) + info->displacement, info->length);
+    if (field == m_nUnitMemoField && bytes == m_unitMemoBytes) {
+        m_strUnit = m_unitMemoText;
+        return;
+    }
+    m_strUnit.clear();
+    GetFieldValue(field, m_strUnit);
+    m_nUnitMemoField = field;
+    m_unitMemoBytes.assign(bytes);
+    m_unitMemoText = m_strUnit;
 }
 
 int MnDatabase::GetUnitCount() { return m_bOpen ? m_index->GetKeyCount() : 0; }

@@ -190,6 +190,9 @@ public:
 protected:
     bool Fetch(long flags) override;
     void GetKeyFromFields();
+    // The unit field's text as GetFieldValue gives it, into m_strUnit; a run
+    // of records of one unit (its rows lie together) decodes it once.
+    void FetchUnit(int field);
     std::string GetMemoFieldValue(int index) override;
     bool SetMemoFieldValue(int index, const std::string& text) override;
     std::string GetFieldsFileName(const char* folder, const char* name) const;
@@ -244,6 +247,11 @@ private:
 #ifndef DBF_CLIENT_LINE
     int m_nFirstKeyField = 1;
 #endif
+    // The last unit field FetchUnit decoded: its index (-1: none), its
+    // stored bytes and its text.
+    int m_nUnitMemoField = -1;
+    std::string m_unitMemoBytes;
+    std::string m_unitMemoText;
     std::string m_strLastError;
 };
 
