@@ -59,7 +59,8 @@ void MnDatabase::AttachFields()
     m_record.assign(static_cast<std::size_t>(std::max(0L, m_store->GetDataLength())), ' ');
     m_backup.clear();
     Init(m_record.data(), m_fields.GetData(), m_fields.GetSize());
-    m_nUnitMemoField = -1;
+    m_unitMemo.field = -1;
+    m_dateMemo.field = -1;
 }
 
 int MnDatabase::FieldWidth(int field) const
@@ -368,35 +369,33 @@ bool MnDatabase::Fetch(long flags)
         return false;
     GetKeyFromFields();
 #ifdef DBF_CLIENT_LINE
-    m_strDate.clear();
-    m_strUnit.clear();
-    GetFieldValue(0, m_strDate);
-    GetFieldValue(1, m_strUnit);
+    FetchText(0, m_strDate, m_dateMemo);
+    FetchText(1, m_strUnit, m_unitMemo);
 #else
-    FetchUnit(m_nFirstKeyField);
+    FetchText(m_nFirstKeyField, m_strUnit, m_unitMemo);
 #endif
     return true;
 }
 
-void MnDatabase::FetchUnit(int field)
+void MnDatabase::FetchText(int field, std::string& value, TextMemo& memo)
 {
     // Texts and dates read from their bytes alone; a memo field is read anew.
     const DBASE_FIELD* info = field >= 0 && field < m_fields.GetSize() ? &m_fields[field] : nullptr;
     if (!info || (info->type != 'C' && info->type != 'D')) {
-        m_strUnit.clear();
-        GetFieldValue(field, m_strUnit);
+        value.clear();
+        GetFieldValue(field, value);
         return;
     }
     const std::string_view bytes(reinterpret_cast<const char*>(m_record.data()) + info->displacement, info->length);
-    if (field == m_nUnitMemoField && bytes == m_unitMemoBytes) {
-        m_strUnit = m_unitMemoText;
+    if (field == memo.field && bytes == memo.bytes) {
+        value = memo.text;
         return;
     }
-    m_strUnit.clear();
-    GetFieldValue(field, m_strUnit);
-    m_nUnitMemoField = field;
-    m_unitMemoBytes.assign(bytes);
-    m_unitMemoText = m_strUnit;
+    value.clear();
+    GetFieldValue(field, value);
+    memo.field = field;
+    memo.bytes.assign(bytes);
+    memo.text = value;
 }
 
 int MnDatabase::GetUnitCount() { return m_bOpen ? m_index->GetKeyCount() : 0; }
