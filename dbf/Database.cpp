@@ -59,6 +59,8 @@ void MnDatabase::AttachFields()
     m_record.assign(static_cast<std::size_t>(std::max(0L, m_store->GetDataLength())), ' ');
     m_backup.clear();
     Init(m_record.data(), m_fields.GetData(), m_fields.GetSize());
+    m_unitMemo.field = -1;
+    m_dateMemo.field = -1;
 }
 
 int MnDatabase::FieldWidth(int field) const
@@ -367,15 +369,33 @@ bool MnDatabase::Fetch(long flags)
         return false;
     GetKeyFromFields();
 #ifdef DBF_CLIENT_LINE
-    m_strDate.clear();
-    m_strUnit.clear();
-    GetFieldValue(0, m_strDate);
-    GetFieldValue(1, m_strUnit);
+    FetchText(0, m_strDate, m_dateMemo);
+    FetchText(1, m_strUnit, m_unitMemo);
 #else
-    m_strUnit.clear();
-    GetFieldValue(m_nFirstKeyField, m_strUnit);
+    FetchText(m_nFirstKeyField, m_strUnit, m_unitMemo);
 #endif
     return true;
+}
+
+void MnDatabase::FetchText(int field, std::string& value, TextMemo& memo)
+{
+    // Texts and dates read from their bytes alone; a memo field is read anew.
+    const DBASE_FIELD* info = field >= 0 && field < m_fields.GetSize() ? &m_fields[field] : nullptr;
+    if (!info || (info->type != 'C' && info->type != 'D')) {
+        value.clear();
+        GetFieldValue(field, value);
+        return;
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(m_record.data()) + info->displacement, info->length);
+    if (field == memo.field && bytes == memo.bytes) {
+        value = memo.text;
+        return;
+    }
+    value.clear();
+    GetFieldValue(field, value);
+    memo.field = field;
+    memo.bytes.assign(bytes);
+    memo.text = value;
 }
 
 int MnDatabase::GetUnitCount() { return m_bOpen ? m_index->GetKeyCount() : 0; }

@@ -190,6 +190,16 @@ public:
 protected:
     bool Fetch(long flags) override;
     void GetKeyFromFields();
+    // The last text FetchText decoded from a field: the field (-1: none), its
+    // stored bytes and its text.
+    struct TextMemo {
+        int field = -1;
+        std::string bytes;
+        std::string text;
+    };
+    // A field's text as GetFieldValue gives it, into value; a run of records
+    // of one unit (its rows lie together) decodes its unit and date once.
+    void FetchText(int field, std::string& value, TextMemo& memo);
     std::string GetMemoFieldValue(int index) override;
     bool SetMemoFieldValue(int index, const std::string& text) override;
     std::string GetFieldsFileName(const char* folder, const char* name) const;
@@ -244,6 +254,8 @@ private:
 #ifndef DBF_CLIENT_LINE
     int m_nFirstKeyField = 1;
 #endif
+    TextMemo m_unitMemo;
+    TextMemo m_dateMemo;
     std::string m_strLastError;
 };
 

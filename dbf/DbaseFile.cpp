@@ -230,6 +230,7 @@ std::uint64_t DfDbaseFile::RecordOffset(unsigned long n) const
 void DfDbaseFile::MakeCache()
 {
     m_cache.assign(static_cast<std::size_t>(m_nCacheCapacity) * static_cast<std::size_t>(m_nRecordLength), ' ');
+    m_nWalkWindow = 0;
     m_nFirstCached = 0;
     m_nCachedCount = 0;
     m_nCurrentSlot = 0;
@@ -259,14 +260,27 @@ void DfDbaseFile::FileToBuffer(unsigned long first, unsigned long most)
     m_nCachedCount = 0;
     if (first < 1 || first > m_nRecordCount)
         return;
-    unsigned long count = std::min<unsigned long>({static_cast<unsigned long>(m_nCacheCapacity),
-                                                   m_nRecordCount - first + 1, std::max(most, 1UL)});
+    const unsigned long slots = static_cast<unsigned long>(m_cache.size() / std::size_t(m_nRecordLength));
+    const unsigned long window = most == ~0UL ? static_cast<unsigned long>(m_nCacheCapacity) : std::max(most, 1UL);
+    unsigned long count = std::min<unsigned long>({slots, m_nRecordCount - first + 1, window});
     std::size_t bytes = std::size_t(count) * std::size_t(m_nRecordLength);
     std::size_t got = m_file->ReadAt(RecordOffset(first), m_cache.data(), bytes);
     // Only a file cut underneath the open table reads short; what is missing
     // reads as blank records.
-    std::fill(m_cache.begin() + static_cast<std::ptrdiff_t>(got), m_cache.end(), ' ');
+    std::fill(m_cache.begin() + static_cast<std::ptrdiff_t>(got), m_cache.begin() + static_cast<std::ptrdiff_t>(bytes),
+              ' ');
     m_nCachedCount = count;
+}
+
+unsigned long DfDbaseFile::NextWalkWindow()
+{
+    const unsigned long capacity = static_cast<unsigned long>(m_nCacheCapacity);
+    const unsigned long most = std::max(capacity, static_cast<unsigned long>(kWalkBytes / std::size_t(m_nRecordLength)));
+    m_nWalkWindow = std::clamp(m_nWalkWindow * 2, capacity, most);
+    const std::size_t bytes = std::size_t(m_nWalkWindow) * std::size_t(m_nRecordLength);
+    if (m_cache.size() < bytes)
+        m_cache.resize(bytes, ' ');
+    return m_nWalkWindow;
 }
 
 void DfDbaseFile::BufferToFile()
@@ -332,8 +346,14 @@ bool DfDbaseFile::ScanForward()
 {
     while (m_nCurrent < m_nRecordCount) {
         ++m_nCurrent;
-        if (IsOutBuffer(m_nCurrent))
-            FileToBuffer(m_nCurrent);
+        if (IsOutBuffer(m_nCurrent)) {
+            if (FollowsWindow(m_nCurrent)) {
+                FileToBuffer(m_nCurrent, NextWalkWindow());
+            } else {
+                m_nWalkWindow = 0;
+                FileToBuffer(m_nCurrent);
+            }
+        }
         if (IsLiveSlot(m_nCurrent))
             return true;
     }
@@ -400,8 +420,12 @@ int DfDbaseFile::GotoRecord(unsigned long n)
         // The record right after the window goes on a walk forward and gets
         // the next window; a jump reads the record alone, so that records
         // visited far apart do not each cost a window.
-        const bool forward = m_nCachedCount > 0 && n == m_nFirstCached + m_nCachedCount;
-        FileToBuffer(n, forward ? static_cast<unsigned long>(m_nCacheCapacity) : 1);
+        if (FollowsWindow(n)) {
+            FileToBuffer(n, NextWalkWindow());
+        } else {
+            m_nWalkWindow = 0;
+            FileToBuffer(n, 1);
+        }
     }
     return IsLiveSlot(n) ? 1 : 0;
 }

@@ -254,8 +254,16 @@ private:
     bool Fail(std::string text, std::string detail = {});
     bool ReadHeader();
     // Reads the window from the record first on: the cache's capacity, or
-    // at most `most` records.
+    // at most `most` records (no more than the cache holds).
     void FileToBuffer(unsigned long first, unsigned long most = ~0UL);
+    // The records to read for the window that follows the current one on a
+    // walk forward: twice the last walk window, from the cache's capacity up
+    // to kWalkBytes of records, the cache grown to hold them. A walk thus
+    // costs one read a large block, while a record visited alone, or a short
+    // run, still reads what the capacity says.
+    unsigned long NextWalkWindow();
+    // Whether record n is the one right after the window (a step forward).
+    bool FollowsWindow(unsigned long n) const { return m_nCachedCount > 0 && n == m_nFirstCached + m_nCachedCount; }
     void BufferToFile();
     void MarkDirty(std::size_t slot);
     void LoadWindowEndingAt(unsigned long n);
@@ -291,6 +299,8 @@ private:
 
     std::vector<unsigned char> m_cache;
     int m_nCacheCapacity = 10;
+    static constexpr std::size_t kWalkBytes = std::size_t{1} << 16;
+    unsigned long m_nWalkWindow = 0;  // records of the last walk window; 0 off a walk
     unsigned long m_nFirstCached = 0;
     unsigned long m_nCachedCount = 0;
     std::size_t m_nCurrentSlot = 0;

@@ -112,6 +112,14 @@ int DfDbaseFile::AddRecord(const unsigned char* record, std::size_t size)
     m_file->WriteAt(RecordOffset(m_nRecordCount + 1), copy.data(), copy.size());
     std::memcpy(m_recordCopy.data(), copy.data(), m_recordCopy.size());
     ++m_nRecordCount;
+    // A record that follows the window joins it while the cache has room, as
+    // the file now holds it, so that going to it reads nothing; the records
+    // already in the window stay where they are.
+    const std::size_t length = static_cast<std::size_t>(m_nRecordLength);
+    if (FollowsWindow(m_nRecordCount) && (std::size_t(m_nCachedCount) + 1) * length <= m_cache.size()) {
+        std::memcpy(m_cache.data() + std::size_t(m_nCachedCount) * length, copy.data(), length);
+        ++m_nCachedCount;
+    }
     // In a run of appends (DeferRecordCount) the header's count is written
     // once, when the run ends or at the next write-back; until then the
     // file's size tells the count, which is how a table whose writer was

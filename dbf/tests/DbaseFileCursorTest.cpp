@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "DbfTestSupport.h"
@@ -310,6 +312,121 @@ TEST_F(CursorTest, WriteFailuresAreReportedNotSwallowed)
     EXPECT_EQ(file.IsOpen(), 0);
     storage.SetWriteFailure(false);
     EXPECT_EQ(file.OpenDBF("T.dbf"), 1) << "the failed close released the file";
+}
+
+// The memory storage, counting the reads of the files it opens.
+class CursorReadCounter : public DfStorage {
+public:
+    std::unique_ptr<DfStream> OpenExclusive(const std::string& path, FileException::Cause& cause) override
+    {
+        std::unique_ptr<DfStream> inner = memory.OpenExclusive(path, cause);
+        return inner ? std::make_unique<Stream>(std::move(inner), reads) : nullptr;
+    }
+    std::string Find(const std::string& path) override { return memory.Find(path); }
+    bool Replace(const std::string& path, std::string_view bytes, std::string& error) override
+    {
+        return memory.Replace(path, bytes, error);
+    }
+    bool ReplaceTogether(const std::vector<Image>& files, std::string& failed, std::string& error) override
+    {
+        return memory.ReplaceTogether(files, failed, error);
+    }
+    int TakeReads() { return std::exchange(reads, 0); }
+
+    DfMemoryStorage memory;
+    int reads = 0;
+
+private:
+    class Stream : public DfStream {
+    public:
+        Stream(std::unique_ptr<DfStream> inner, int& reads) : m_inner(std::move(inner)), m_reads(reads) {}
+        std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override
+        {
+            ++m_reads;
+            return m_inner->ReadAt(offset, buffer, size);
+        }
+        void WriteAt(std::uint64_t offset, const void* data, std::size_t size) override
+        {
+            m_inner->WriteAt(offset, data, size);
+        }
+        std::uint64_t GetLength() override { return m_inner->GetLength(); }
+        void SetLength(std::uint64_t length) override { m_inner->SetLength(length); }
+        void Flush() override { m_inner->Flush(); }
+
+    private:
+        std::unique_ptr<DfStream> m_inner;
+        int& m_reads;
+    };
+};
+
+// A walk reads large blocks however small the cache, a record reached alone
+// still reads alone, and what is read after a write, an append included, is
+// what was written, both through the cache and in the file.
+TEST(CursorReads, WalksReadLargeBlocksAndReadersSeeEveryWrite)
+{
+    constexpr int kRecords = 20000;  // 31 bytes each: some 600 KB
+    CursorReadCounter storage;
+    MakeTable(storage.memory, "T.dbf", kRecords);
+    DfDbaseFile file {storage};
+    file.SetCacheNum(10);
+    ASSERT_EQ(file.OpenDBF("T.dbf"), 1);
+    storage.TakeReads();
+
+    int seen = 0;
+    bool inOrder = true;
+    for (int more = file.MoveFirst(); more; more = file.MoveNext()) {
+        std::string name;
+        file.GetFieldValue(0, name);
+        inOrder = inOrder && name == "R" + std::to_string(++seen);
+    }
+    EXPECT_EQ(seen, kRecords);
+    EXPECT_TRUE(inOrder);
+    EXPECT_LE(storage.TakeReads(), 30) << "a window of 10 records would read 2,000 times";
+
+    // A jump reads one record; walking on from it reads the following block.
+    ASSERT_EQ(file.GotoRecord(500), 1);
+    EXPECT_EQ(storage.TakeReads(), 1);
+    for (unsigned long n = 501; n <= 700; ++n)
+        ASSERT_EQ(file.GotoRecord(n), 1);
+    EXPECT_LE(storage.TakeReads(), 6);
+
+    // A record changed inside a large window reads changed, after the walk
+    // left the window and came back, and in the file; its neighbours keep
+    // their bytes.
+    ASSERT_EQ(file.GotoRecord(650), 1);
+    file.SetFieldValue(0, "CHANGED");
+    ASSERT_EQ(file.Update(), 1);
+    for (int more = file.MoveFirst(); more && file.GetRecNum() < 5000; more = file.MoveNext()) {
+    }
+    ASSERT_EQ(file.GotoRecord(650), 1);
+    std::string name;
+    file.GetFieldValue(0, name);
+    EXPECT_EQ(name, "CHANGED");
+
+    // An append while the window ends at the last record joins the window:
+    // going to the new record reads nothing, and the current record keeps
+    // reading as itself.
+    ASSERT_EQ(file.MoveEnd(), 1);
+    ASSERT_EQ(file.GotoRecord(kRecords - 1), 1);
+    std::vector<unsigned char> record(static_cast<std::size_t>(file.GetRecordLength()), ' ');
+    std::memcpy(record.data() + 1, "APPENDED", 8);
+    storage.TakeReads();
+    ASSERT_EQ(file.AddRecord(record.data(), record.size()), 1);
+    file.GetFieldValue(0, name);
+    EXPECT_EQ(name, "R" + std::to_string(kRecords - 1));
+    ASSERT_EQ(file.GotoRecord(kRecords + 1), 1);
+    EXPECT_EQ(storage.TakeReads(), 0);
+    file.GetFieldValue(0, name);
+    EXPECT_EQ(name, "APPENDED");
+
+    file.CloseDBF();
+    const std::string bytes = storage.memory.GetFile("T.dbf");
+    const std::size_t header = bytes.size() - std::size_t(kRecords + 1) * 31 - 1;
+    EXPECT_EQ(bytes.substr(header + 649 * 31 + 1, 10), "CHANGED   ");
+    EXPECT_EQ(bytes.substr(header + 648 * 31 + 1, 10), "R649      ");
+    EXPECT_EQ(bytes.substr(header + 650 * 31 + 1, 10), "R651      ");
+    EXPECT_EQ(bytes.substr(header + std::size_t(kRecords) * 31 + 1, 10), "APPENDED  ");
+    EXPECT_EQ(bytes.back(), '\x1A');
 }
 
 }  // namespace
