@@ -189,7 +189,7 @@ int TableModel_CheckBox::OriPhyRowToFloatRow(int phyRow) const
     return PhyRowToRecordRow(phyRow, GetRecordCount());
 }
 
-void TableModel_CheckBox::Select()
+void TableModel_CheckBox::SetSelectedTicks(const char* state)
 {
     if (!m_pTable)
         return;
@@ -198,21 +198,18 @@ void TableModel_CheckBox::Select()
         int index = 0;
         FloatRowToPhyRow(row, phyRow, index);
         if (index > 0 && static_cast<std::size_t>(index) <= m_vecCheckStates.size())
-            m_vecCheckStates[static_cast<std::size_t>(index - 1)] = "1";
+            m_vecCheckStates[static_cast<std::size_t>(index - 1)] = state;
     }
+}
+
+void TableModel_CheckBox::Select()
+{
+    SetSelectedTicks("1");
 }
 
 void TableModel_CheckBox::UnSelect()
 {
-    if (!m_pTable)
-        return;
-    for (int row = m_pTable->m_SelectedRange.top; row <= m_pTable->m_SelectedRange.bottom; ++row) {
-        int phyRow = 0;
-        int index = 0;
-        FloatRowToPhyRow(row, phyRow, index);
-        if (index > 0 && static_cast<std::size_t>(index) <= m_vecCheckStates.size())
-            m_vecCheckStates[static_cast<std::size_t>(index - 1)] = "0";
-    }
+    SetSelectedTicks("0");
 }
 
 void TableModel_CheckBox::SelectAll()
