@@ -72,6 +72,42 @@ void ForEachStoredCell(CTable* table, const std::function<void(const CField&, co
     }
 }
 
+// Where the insert and update helpers file one column and its literal.
+using AddCell = std::function<void(const std::string&, const std::string&, const std::string&)>;
+
+// Refills the entries from the table's stored cells.
+void FillFromTable(std::map<std::string, SqlTableEntry>& entries, CTable* table, const AddCell& add)
+{
+    entries.clear();
+    ForEachStoredCell(table, [&add](const CField& field, const std::string& literal) {
+        add(field.TableNameStr(), field.FieldName(), literal);
+    });
+}
+
+// A column pushed by hand: an empty value or a column that names no field
+// adds nothing.
+void AddPushedCell(const char* table, const char* column, const char* value, const AddCell& add)
+{
+    if (!value || !*value)
+        return;
+    const CField field(table, column, '_');
+    if (field.FieldName().empty())
+        return;
+    add(table ? table : "", field.FieldName(), value);
+}
+
+// The table's column list, null when nothing was added for the table.
+const char* ColumnsOf(const std::map<std::string, SqlTableEntry>& entries, const char* table)
+{
+    const SqlTableEntry* entry = Find(entries, table);
+    return entry ? entry->columns.c_str() : nullptr;
+}
+
+std::string TextOrEmpty(const char* text)
+{
+    return text ? text : "";
+}
+
 }  // namespace
 
 // --- Select ------------------------------------------------------------------
@@ -120,14 +156,12 @@ void CSQLSelectHelper::push_back(const char* table, const char* column)
 
 const char* CSQLSelectHelper::GetFieldsStr(const char* table) const
 {
-    const SqlTableEntry* entry = Find(m_entries, table);
-    return entry ? entry->columns.c_str() : nullptr;
+    return ColumnsOf(m_entries, table);
 }
 
 std::string CSQLSelectHelper::GetFieldsString(const char* table) const
 {
-    const char* fields = GetFieldsStr(table);
-    return fields ? fields : "";
+    return TextOrEmpty(GetFieldsStr(table));
 }
 
 const char* CSQLSelectHelper::beginType()
@@ -156,32 +190,26 @@ void CSQLInsertHelper::Add(const std::string& table, const std::string& column, 
 
 void CSQLInsertHelper::CreateSQl(CTable* table)
 {
-    m_entries.clear();
-    ForEachStoredCell(table, [this](const CField& field, const std::string& literal) {
-        Add(field.TableNameStr(), field.FieldName(), literal);
+    FillFromTable(m_entries, table, [this](const std::string& t, const std::string& c, const std::string& v) {
+        Add(t, c, v);
     });
 }
 
 void CSQLInsertHelper::push_back(const char* table, const char* column, const char* value)
 {
-    if (!value || !*value)
-        return;
-    const CField field(table, column, '_');
-    if (field.FieldName().empty())
-        return;
-    Add(table ? table : "", field.FieldName(), value);
+    AddPushedCell(table, column, value, [this](const std::string& t, const std::string& c, const std::string& v) {
+        Add(t, c, v);
+    });
 }
 
 const char* CSQLInsertHelper::GetFieldsStr(const char* table) const
 {
-    const SqlTableEntry* entry = Find(m_entries, table);
-    return entry ? entry->columns.c_str() : nullptr;
+    return ColumnsOf(m_entries, table);
 }
 
 std::string CSQLInsertHelper::GetFieldsString(const char* table) const
 {
-    const char* fields = GetFieldsStr(table);
-    return fields ? fields : "";
+    return TextOrEmpty(GetFieldsStr(table));
 }
 
 const char* CSQLInsertHelper::GetValuesStr(const char* table) const
@@ -192,8 +220,7 @@ const char* CSQLInsertHelper::GetValuesStr(const char* table) const
 
 std::string CSQLInsertHelper::GetValuesString(const char* table) const
 {
-    const char* values = GetValuesStr(table);
-    return values ? values : "";
+    return TextOrEmpty(GetValuesStr(table));
 }
 
 std::string CSQLInsertHelper::GetBatchInsertSQL(const char* table, const char* column, const char* list) const
@@ -234,32 +261,26 @@ void CSQLUpdateHelper::Add(const std::string& table, const std::string& column, 
 
 void CSQLUpdateHelper::CreateSQl(CTable* table)
 {
-    m_entries.clear();
-    ForEachStoredCell(table, [this](const CField& field, const std::string& literal) {
-        Add(field.TableNameStr(), field.FieldName(), literal);
+    FillFromTable(m_entries, table, [this](const std::string& t, const std::string& c, const std::string& v) {
+        Add(t, c, v);
     });
 }
 
 void CSQLUpdateHelper::push_back(const char* table, const char* column, const char* value)
 {
-    if (!value || !*value)
-        return;
-    const CField field(table, column, '_');
-    if (field.FieldName().empty())
-        return;
-    Add(table ? table : "", field.FieldName(), value);
+    AddPushedCell(table, column, value, [this](const std::string& t, const std::string& c, const std::string& v) {
+        Add(t, c, v);
+    });
 }
 
 const char* CSQLUpdateHelper::GetStr(const char* table) const
 {
-    const SqlTableEntry* entry = Find(m_entries, table);
-    return entry ? entry->columns.c_str() : nullptr;
+    return ColumnsOf(m_entries, table);
 }
 
 std::string CSQLUpdateHelper::GetString(const char* table) const
 {
-    const char* text = GetStr(table);
-    return text ? text : "";
+    return TextOrEmpty(GetStr(table));
 }
 
 }  // namespace COMMON

@@ -176,55 +176,40 @@ std::string TableModel_CheckBox::GetCellValue(int row, int col) const
 
 bool TableModel_CheckBox::IsFloatRow(int row) const
 {
-    if (!m_pTable || m_nRowCount == m_pTable->GetInnerRowCount())
-        return false;
-    return m_nFloatTemplRow < row && row <= m_nFloatTemplRow + GetRecordCount();
+    return IsRecordRow(row, GetRecordCount());
 }
 
 void TableModel_CheckBox::FloatRowToPhyRow(int row, int& phyRow, int& floatIndex) const
 {
-    floatIndex = 0;
-    if (IsFloatRow(row)) {
-        phyRow = m_nFloatTemplRow;
-        floatIndex = row - m_nFloatTemplRow;
-    } else if (m_nFloatTemplRow >= 0 && row > m_nFloatTemplRow + GetRecordCount()) {
-        phyRow = row - GetRecordCount();
-    } else {
-        phyRow = row;
-    }
+    RecordRowToPhyRow(row, GetRecordCount(), phyRow, floatIndex);
 }
 
 int TableModel_CheckBox::OriPhyRowToFloatRow(int phyRow) const
 {
-    if (m_nFloatTemplRow < 0 || phyRow <= m_nFloatTemplRow)
-        return phyRow;
-    return phyRow + GetRecordCount();
+    return PhyRowToRecordRow(phyRow, GetRecordCount());
+}
+
+void TableModel_CheckBox::SetSelectedTicks(const char* state)
+{
+    if (!m_pTable)
+        return;
+    for (int row = m_pTable->m_SelectedRange.top; row <= m_pTable->m_SelectedRange.bottom; ++row) {
+        int phyRow = 0;
+        int index = 0;
+        FloatRowToPhyRow(row, phyRow, index);
+        if (index > 0 && static_cast<std::size_t>(index) <= m_vecCheckStates.size())
+            m_vecCheckStates[static_cast<std::size_t>(index - 1)] = state;
+    }
 }
 
 void TableModel_CheckBox::Select()
 {
-    if (!m_pTable)
-        return;
-    for (int row = m_pTable->m_SelectedRange.top; row <= m_pTable->m_SelectedRange.bottom; ++row) {
-        int phyRow = 0;
-        int index = 0;
-        FloatRowToPhyRow(row, phyRow, index);
-        if (index > 0 && static_cast<std::size_t>(index) <= m_vecCheckStates.size())
-            m_vecCheckStates[static_cast<std::size_t>(index - 1)] = "1";
-    }
+    SetSelectedTicks("1");
 }
 
 void TableModel_CheckBox::UnSelect()
 {
-    if (!m_pTable)
-        return;
-    for (int row = m_pTable->m_SelectedRange.top; row <= m_pTable->m_SelectedRange.bottom; ++row) {
-        int phyRow = 0;
-        int index = 0;
-        FloatRowToPhyRow(row, phyRow, index);
-        if (index > 0 && static_cast<std::size_t>(index) <= m_vecCheckStates.size())
-            m_vecCheckStates[static_cast<std::size_t>(index - 1)] = "0";
-    }
+    SetSelectedTicks("0");
 }
 
 void TableModel_CheckBox::SelectAll()

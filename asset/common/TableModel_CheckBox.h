@@ -90,6 +90,8 @@ private:
     // The result's field index of the name, -1 when the result lacks it.
     int FieldIndex(const std::string& name) const;
     std::string FieldText(int record, int field) const;
+    // Sets the tick of every record row in the table's selected range.
+    void SetSelectedTicks(const char* state);
 
     mutable std::unique_ptr<mysqlpp::StoreQueryResult> m_pResult;
     std::vector<std::string> m_vecCheckStates;

@@ -74,29 +74,17 @@ std::string TableModel_Multi::GetCellValue(int row, int col) const
 
 bool TableModel_Multi::IsFloatRow(int row) const
 {
-    if (!m_pTable || m_nRowCount == m_pTable->GetInnerRowCount())
-        return false;
-    return m_nFloatTemplRow < row && row <= m_nFloatTemplRow + GetRecordCount();
+    return IsRecordRow(row, GetRecordCount());
 }
 
 void TableModel_Multi::FloatRowToPhyRow(int row, int& phyRow, int& floatIndex) const
 {
-    floatIndex = 0;
-    if (IsFloatRow(row)) {
-        phyRow = m_nFloatTemplRow;
-        floatIndex = row - m_nFloatTemplRow;
-    } else if (m_nFloatTemplRow >= 0 && row > m_nFloatTemplRow + GetRecordCount()) {
-        phyRow = row - GetRecordCount();
-    } else {
-        phyRow = row;
-    }
+    RecordRowToPhyRow(row, GetRecordCount(), phyRow, floatIndex);
 }
 
 int TableModel_Multi::OriPhyRowToFloatRow(int phyRow) const
 {
-    if (m_nFloatTemplRow < 0 || phyRow <= m_nFloatTemplRow)
-        return phyRow;
-    return phyRow + GetRecordCount();
+    return PhyRowToRecordRow(phyRow, GetRecordCount());
 }
 
 }  // namespace COMMON

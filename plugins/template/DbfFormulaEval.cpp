@@ -326,20 +326,31 @@ struct CDbfFormulaEngine::Evaluator {
         CollectRefs(node->next, refs);
     }
 
+    // The running figures of SUM, AVG, MAX, MIN and their range forms.
+    struct Tally {
+        bool wantMax = false;
+        double sum = 0;
+        double extreme = 0;
+        int count = 0;
+        bool any = false;
+
+        void Take(double v)
+        {
+            sum += v;
+            ++count;
+            if (!any || (wantMax ? v > extreme : v < extreme))
+                extreme = v;
+            any = true;
+        }
+        double Average() const { return count ? sum / count : 0; }
+    };
+
     // SUM, MAX, MIN, AVG.
     bool Aggregate(Node* node)
     {
         FOp op = node->op;
-        double sum = 0, extreme = 0;
-        int count = 0;
-        bool any = false;
-        auto take = [&](double v) {
-            sum += v;
-            ++count;
-            if (!any || (op == FOp::Max ? v > extreme : v < extreme))
-                extreme = v;
-            any = true;
-        };
+        Tally tally;
+        tally.wantMax = op == FOp::Max;
         for (std::size_t i = 0; i < node->args.size(); ++i) {
             Node* arg = node->args[i];
             const char* error = op == FOp::Sum   ? "函数加出错"
@@ -355,7 +366,7 @@ struct CDbfFormulaEngine::Evaluator {
                         double v = 0;
                         if (!EvalReadNumber(*r.table, r, v))
                             return false;
-                        take(v);
+                        tally.Take(v);
                         return true;
                     });
                     if (!ok)
@@ -363,29 +374,29 @@ struct CDbfFormulaEngine::Evaluator {
                 } else {
                     if (r.table->IsEOF())
                         return Fail(error);
-                    take(r.number);
+                    tally.Take(r.number);
                 }
             } else if (op == FOp::Sum && arg->op == FOp::If) {
                 double part = 0;
                 if (!ConditionalSum(arg, part))
                     return false;
-                sum += part;
-                ++count;
-                any = true;
-                extreme = part;
+                tally.sum += part;
+                ++tally.count;
+                tally.any = true;
+                tally.extreme = part;
             } else {
                 if (!Eval(arg))
                     return false;
-                take(arg->number);
+                tally.Take(arg->number);
             }
         }
         node->kind = kNumber;
         if (op == FOp::Sum)
-            node->number = sum;
+            node->number = tally.sum;
         else if (op == FOp::Avg)
-            node->number = count ? sum / count : 0;
+            node->number = tally.Average();
         else
-            node->number = extreme;
+            node->number = tally.extreme;
         EvalNumberText(node->number, node->text);
         return true;
     }
@@ -455,16 +466,8 @@ struct CDbfFormulaEngine::Evaluator {
     bool RangeAggregate(Node* node)
     {
         FOp op = node->op;
-        double sum = 0, extreme = 0;
-        int count = 0;
-        bool any = false;
-        auto take = [&](double v) {
-            sum += v;
-            ++count;
-            if (!any || (op == FOp::Vmax ? v > extreme : v < extreme))
-                extreme = v;
-            any = true;
-        };
+        Tally tally;
+        tally.wantMax = op == FOp::Vmax;
         for (std::size_t i = 0; i < node->args.size(); ++i) {
             Node* arg = node->args[i];
             const char* error = op == FOp::Vsum   ? "函数加出错"
@@ -480,16 +483,16 @@ struct CDbfFormulaEngine::Evaluator {
                 for (int p = 0; p < positions * visits; ++p) {
                     if (!ReadField(r))
                         return Fail(error);
-                    take(r.number);
+                    tally.Take(r.number);
                 }
             } else {
                 if (!Eval(arg))
                     return false;
-                take(arg->number);
+                tally.Take(arg->number);
             }
         }
         node->kind = kNumber;
-        node->number = op == FOp::Vsum ? sum : op == FOp::Vavg ? (count ? sum / count : 0) : extreme;
+        node->number = op == FOp::Vsum ? tally.sum : op == FOp::Vavg ? tally.Average() : tally.extreme;
         EvalNumberText(node->number, node->text);
         return true;
     }

@@ -209,18 +209,8 @@ bool CDbfFormulaEngine::Scanner::ReadRowRef(Ref& ref)
 // reference.
 bool CDbfFormulaEngine::Scanner::ReadBracketRef(Ref& ref)
 {
-    if (!ScanIsDigit(At(m_pos))) {
-        std::size_t close = m_text.find(']', m_pos);
-        std::size_t end = m_text.find('|', m_pos);
-        if (close == std::string::npos || close > end)
-            return Fail("别名缺少]");
-        if (close - m_pos > kMaxNameBytes)
-            return Fail("");
-        ref.source = RefSource::Named;
-        ref.name = Text::GbkToUtf8(m_text.substr(m_pos, close - m_pos));
-        m_pos = close + 1;
-        return true;
-    }
+    if (!ScanIsDigit(At(m_pos)))
+        return ReadDelimitedName(ref, ']', "别名缺少]");
     int row = 0, col = 0, other = 0;
     ReadNumber(row);
     ref.source = RefSource::Field;
@@ -277,15 +267,22 @@ bool CDbfFormulaEngine::Scanner::ReadAliasedRef(Ref& ref)
 
 bool CDbfFormulaEngine::Scanner::ReadUnderscoreRef(Ref& ref)
 {
-    std::size_t close = m_text.find('_', m_pos);
+    return ReadDelimitedName(ref, '_', "扫描单元格出错");
+}
+
+// A named reference up to the closing character, which must come before
+// the next "|"; the unclosed message when it does not.
+bool CDbfFormulaEngine::Scanner::ReadDelimitedName(Ref& ref, char close, const char* unclosed)
+{
+    std::size_t at = m_text.find(close, m_pos);
     std::size_t end = m_text.find('|', m_pos);
-    if (close == std::string::npos || close > end)
-        return Fail("扫描单元格出错");
-    if (close - m_pos > kMaxNameBytes)
+    if (at == std::string::npos || at > end)
+        return Fail(unclosed);
+    if (at - m_pos > kMaxNameBytes)
         return Fail("");
     ref.source = RefSource::Named;
-    ref.name = Text::GbkToUtf8(m_text.substr(m_pos, close - m_pos));
-    m_pos = close + 1;
+    ref.name = Text::GbkToUtf8(m_text.substr(m_pos, at - m_pos));
+    m_pos = at + 1;
     return true;
 }
 

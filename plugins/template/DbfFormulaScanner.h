@@ -24,6 +24,7 @@ private:
     bool ReadBracketRef(Ref& ref);
     bool ReadAliasedRef(Ref& ref);
     bool ReadUnderscoreRef(Ref& ref);
+    bool ReadDelimitedName(Ref& ref, char close, const char* unclosed);
     bool ReadRangeTail(Ref& ref);
     bool ReadNamedRef(Ref& ref, const std::string& name);
     bool ReadInnerRef(Ref& ref);

@@ -93,6 +93,33 @@ int TableModelBase::OriPhyRowToFloatRow(int phyRow) const
     return phyRow;
 }
 
+bool TableModelBase::IsRecordRow(int row, int records) const
+{
+    if (!m_pTable || m_nRowCount == m_pTable->GetInnerRowCount())
+        return false;
+    return m_nFloatTemplRow < row && row <= m_nFloatTemplRow + records;
+}
+
+void TableModelBase::RecordRowToPhyRow(int row, int records, int& phyRow, int& floatIndex) const
+{
+    floatIndex = 0;
+    if (IsFloatRow(row)) {
+        phyRow = m_nFloatTemplRow;
+        floatIndex = row - m_nFloatTemplRow;
+    } else if (m_nFloatTemplRow >= 0 && row > m_nFloatTemplRow + records) {
+        phyRow = row - records;
+    } else {
+        phyRow = row;
+    }
+}
+
+int TableModelBase::PhyRowToRecordRow(int phyRow, int records) const
+{
+    if (m_nFloatTemplRow < 0 || phyRow <= m_nFloatTemplRow)
+        return phyRow;
+    return phyRow + records;
+}
+
 int TableModelBase::InsertFloatRow(int, int, int)
 {
     return 0;

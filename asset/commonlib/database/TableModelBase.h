@@ -58,6 +58,12 @@ public:
     static std::string GetFieldValue(const mysqlpp::Row& row, const char* field);
 
 protected:
+    // The row arithmetic of a model whose records are the float rows right
+    // after the template row, given its record count.
+    bool IsRecordRow(int row, int records) const;
+    void RecordRowToPhyRow(int row, int records, int& phyRow, int& floatIndex) const;
+    int PhyRowToRecordRow(int phyRow, int records) const;
+
     CTable* m_pTable = nullptr;
     int m_nRowCount = 1;
     int m_nFloatTemplRow = -1;
