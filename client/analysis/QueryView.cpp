@@ -27,7 +27,6 @@ CQueryView::CQueryView(CQueryDoc* document, QWidget* parent)
     AddUpdate(40396, [](CommandState& state) { state.SetCheck(CCell::m_nDrawMode != 0); });
     AddCommand(40426, [this] { m_bPrintAll = !m_bPrintAll; });
     AddUpdate(40426, [this](CommandState& state) { state.SetCheck(m_bPrintAll); });
-    AddCommand(57607, [this] { OnFilePrint(); });
 }
 
 CQueryView::~CQueryView()

@@ -35,7 +35,7 @@ public:
     // else the current one.
     std::vector<CTable*> GetPrintTables();
     // The print dialog, then every page of the print tables on its printer.
-    void OnFilePrint();
+    void OnFilePrint() override;
 
     // Shows the sort dialog; tests answer it instead (IDOK or IDCANCEL).
     static std::function<int(Report::CDlgSortOption&)> s_pSortDialogRunner;

@@ -66,6 +66,8 @@ CBaseView::CBaseView(CBaseDoc* document, QWidget* parent)
     AddFormatCommands();
     AddOtherCommands();
     AddChartCommands();
+    AddExportCommands();
+    AddPrintCommands();
     AddAccelerators();
 }
 

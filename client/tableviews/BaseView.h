@@ -11,8 +11,10 @@
 // current table (m_pCurrentTable) and call RebindTable. The view is a
 // document view of its CBaseDoc and removes itself when it goes.
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 #include <QWidget>
 
@@ -33,9 +35,12 @@ namespace ZelkorTable {
 class Command;
 }
 
+class CUnitDataGuard;
+
 namespace Quarne {
 
 class CChildFrame;
+class CDirectPrintPreviewView;
 class IToolFindView;
 struct TextImportOptions;
 
@@ -81,6 +86,25 @@ public:
     // range is prepared and printed on a page of its own, the job ends.
     // The pages printed.
     int PrintJob(CDC& dc, CPrintInfo& info);
+
+    // --- print commands -----------------------------------------------------
+    // 57607: the print dialog (a PDF file is always one of its printers),
+    // preset with the table's printer and paper, then the job on the chosen
+    // printer; the choice becomes the table's. A job of no page writes
+    // nothing ("没有可打印的内容。").
+    virtual void OnFilePrint();
+    // 57609: the job in a preview window ("系统没有安装打印机!" only for an
+    // empty printer catalogue); the task document saves its unit first.
+    virtual void OnFilePrintPreview();
+    // The name of the PDF file the print dialog proposes.
+    virtual std::string PrintJobName();
+    // 32817: the page-setup sheet over the table's print setup, its row and
+    // column counts; nonzero when confirmed. The program installs it (the
+    // sheet lives with the analysis windows); without it 32817 stays
+    // disabled.
+    static std::function<int(CTablePrintSetup& setup, int rows, int cols)> s_pPageSetupSheet;
+    // When set, the preview goes to it rather than waiting for its close.
+    static std::function<void(CDirectPrintPreviewView&)> s_pPreviewRunner;
 
     // --- the framework's view operations ----------------------------------
     // Takes the document's current table (or the empty table) and binds it.
@@ -136,6 +160,12 @@ protected:
     // The number dialog of 32773 and 32774 (rows or columns): how many and
     // whether after the focus line; false when cancelled.
     virtual bool AskLineCount(bool rows, int& count, bool& after);
+    // Before the print dialog or the preview opens: false refuses the
+    // command (after saying why); what `hold` keeps lives until the command
+    // ends.
+    virtual bool PreparePrintCommand(std::unique_ptr<CUnitDataGuard>& hold);
+    // A table other than the view's empty one.
+    bool HasCurrentTable() const;
 
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -156,7 +186,19 @@ private:
     void AddFormatCommands();
     void AddOtherCommands();
     void AddChartCommands();
+    void AddExportCommands();
+    void AddPrintCommands();
     void AddAccelerators();
+
+    void OnExportText();
+    void OnExportHtml();
+    void OnExportRtf();
+    void OnImportExcel();
+    void OnPageSetup();
+    // 33110 and 33112 at the box of the focus cell.
+    void OnPageLine(bool insert);
+    bool CanInsertPageLine();
+    bool CanDeletePageLine();
 
     // "表格被保护，不能修改!" and true when the table may not change; the
     // structure test too when asked, a beep first when asked.

@@ -354,6 +354,7 @@ void CBaseView::AddAccelerators()
     } table519[] = {
         {Qt::CTRL | Qt::Key_A, 32777}, {Qt::CTRL | Qt::Key_C, 57634}, {Qt::CTRL | Qt::Key_V, 57637},
         {Qt::CTRL | Qt::Key_X, 57635}, {Qt::CTRL | Qt::Key_Y, 57644}, {Qt::CTRL | Qt::Key_Z, 57643},
+        {Qt::CTRL | Qt::Key_P, 57607},
     };
     if (QWidget* grid = m_pEditWnd->GetWindow()) {
         for (QShortcut* shortcut : grid->findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly))

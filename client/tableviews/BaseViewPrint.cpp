@@ -11,6 +11,7 @@
 #include "platform/gdi/PrintInfo.h"
 #include "platform/gdi/PrintMapping.h"
 #include "table/Table.h"
+#include "table/print/PageSetup.h"
 #include "table/print/TablePrintSetup.h"
 #include "table/print/TablePrinter.h"
 
@@ -40,6 +41,9 @@ int CBaseView::OnBeginPrinting(CDC& dc, CPrintInfo& info)
         return 0;
     }
     CTablePrintSetup& setup = *table->GetPrintSetup();
+    // The table's orientation on printers (a preview's keeps its paper);
+    // the measures below are then the new paper's.
+    (void)dc.SetPageLayout(0, table->GetTablePrinter()->GetPageSetup().m_nOrientation);
     const int width = BasePrintPixelsToPoints(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(LOGPIXELSX));
     const int height = BasePrintPixelsToPoints(dc.GetDeviceCaps(VERTRES), dc.GetDeviceCaps(LOGPIXELSY));
     m_rcPrintDraw = CRect(BasePrintMmToPoints(setup.Left), BasePrintMmToPoints(setup.Top),

@@ -8,29 +8,19 @@
 #include <algorithm>
 #include <list>
 #include <memory>
-
-#include <QEventLoop>
-#include <QPrintPreviewWidget>
-#include <QPointer>
+#include <string>
+#include <vector>
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/UnitDataGuard.h"
-#include "client/tableviews/ChildFrame.h"
-#include "client/tableviews/DirectPrintPreviewView.h"
 #include "platform/gdi/Dc.h"
-#include "platform/gdi/PdfDc.h"
-#include "platform/gdi/PrintDialogHost.h"
-#include "platform/gdi/PrinterCatalog.h"
 #include "platform/gdi/PrintInfo.h"
 #include "platform/ui/MessageSink.h"
-#include "platform/ui/WaitCursor.h"
 #include "report/tasktime/TaskTime.h"
 #include "table/Table.h"
 #include "table/print/TablePrinter.h"
 
 namespace Quarne {
-
-std::function<void(CDirectPrintPreviewView&)> CCorpTableView::s_pPreviewRunner;
 
 int CCorpTableView::ItemOfPage(const std::vector<int>& cumulative, int page)
 {
@@ -81,25 +71,10 @@ int CCorpTableView::OnBeginPrinting(CDC& dc, CPrintInfo& info)
         return CBaseView::OnBeginPrinting(dc, info);
     m_bJobOverUnits = true;
 
-    m_printTables.clear();
-    if (!m_bMultiTable) {
-        if (m_pCurrentTable != nullptr && !IsEmptyTable(m_pCurrentTable))
-            m_printTables.push_back(m_pCurrentTable);
-    } else {
-        std::list<CTable*> shown;
-        doc->GetInputModeTables(shown);
-        for (CTable* table : shown)
-            if (options.nTableRange != 2 || options.tableIDs.count(table->GetTableID()) != 0)
-                m_printTables.push_back(table);
-    }
+    m_printTables = JobTables(options);
     if (blank)
         doc->ClearAllTables();
-
-    std::list<std::string> keys;
-    doc->SetPrintingSelectedUnits(m_bMultiUnit);
-    doc->GetSelectedUnitKeys(keys);
-    doc->SetPrintingSelectedUnits(0);
-    m_printUnits.assign(keys.begin(), keys.end());
+    m_printUnits = JobUnits(m_bMultiUnit != 0);
 
     // The pages of every item; the units' data are not read for the count.
     m_pagesX.clear();
@@ -200,93 +175,56 @@ std::string CCorpTableView::PrintJobName()
     return m_pCurrentTable != nullptr ? m_pCurrentTable->GetTableName() : std::string();
 }
 
-void CCorpTableView::OnFilePrint()
+std::vector<CTable*> CCorpTableView::JobTables(const CQuorbinDoc::PrintOptions& options)
 {
+    std::vector<CTable*> tables;
     CQuorbinDoc* doc = GetQuorbinDoc();
-    if (doc == nullptr || m_pCurrentTable == nullptr || IsEmptyTable(m_pCurrentTable))
-        return;
-    // The job loads the units it prints: the current unit's edits are saved
-    // or dropped by the user's word first.
-    std::unique_ptr<CUnitDataGuard> guard;
-    if (IsPrintJobOverUnits()) {
-        guard = std::make_unique<CUnitDataGuard>(doc);
-        if (!guard->IsAllowed())
-            return;
+    if (options.nTableRange != 1 && options.nTableRange != 2) {
+        if (HasCurrentTable())
+            tables.push_back(m_pCurrentTable);
+        return tables;
     }
-    PrintDialogData data;
-    data.flags = PD_NOSELECTION;
-    data.outputFile = DefaultPdfPath(PrintJobName());
-    std::unique_ptr<CDC> dc = ChoosePrinterDC(data);
-    if (!dc)
-        return;
-    CWaitCursor wait;
-    CPrintInfo info;
-    info.m_pd.flags = data.flags;
-    info.m_pd.fromPage = data.fromPage;
-    info.m_pd.toPage = data.toPage;
-    if (PrintJob(*dc, info) > 0)
-        (void)dc->EndDoc();
+    std::list<CTable*> shown;
+    if (doc != nullptr)
+        doc->GetInputModeTables(shown);
+    for (CTable* table : shown)
+        if (options.nTableRange != 2 || options.tableIDs.count(table->GetTableID()) != 0)
+            tables.push_back(table);
+    return tables;
 }
 
-void CCorpTableView::OnFilePrintPreview()
+std::vector<std::string> CCorpTableView::JobUnits(bool multiUnit)
 {
-    // The catalogue holds "PDF文件" on every machine: only an empty one has
-    // no printer.
-    if (GetPrinterCatalog().Printers().empty()) {
-        (void)MessageBox("系统没有安装打印机!", {}, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
     CQuorbinDoc* doc = GetQuorbinDoc();
-    if (doc == nullptr || m_pCurrentTable == nullptr || IsEmptyTable(m_pCurrentTable))
-        return;
-    CChildFrame* frame = GetChildFrame();
-    if (frame != nullptr)
-        frame->SetFrameFlag(0);
-    try {
-        if (doc->GetMode() != 0)
-            (void)OnCommand(40709);
-        else
-            m_pCurrentTable->CreateRefTable();
-        // The preview draws the job again on each new layout; while it is
-        // open no unit's edit is left to lose.
-        std::unique_ptr<CUnitDataGuard> guard;
-        if (IsPrintJobOverUnits()) {
-            guard = std::make_unique<CUnitDataGuard>(doc);
-            if (!guard->IsAllowed()) {
-                if (frame != nullptr)
-                    frame->SetFrameFlag(1);
-                return;
-            }
-        }
-        auto preview = std::make_unique<CDirectPrintPreviewView>(this, [this](QPrinter* printer) {
-            CPrinterDC dc(printer);
-            if (!dc.IsOpen())
-                return;
-            CPrintInfo info;
-            info.m_bPreview = true;
-            (void)PrintJob(dc, info);
-        });
-        preview->setObjectName(QStringLiteral("preview"));
-        preview->setWindowTitle(QStringLiteral("打印预览"));
-        preview->setWindowFlag(Qt::Window);
-        preview->setWindowModality(Qt::ApplicationModal);
-        preview->resize(900, 700);
-        preview->show();
-        if (s_pPreviewRunner) {
-            s_pPreviewRunner(*preview);
-        } else {
-            // The preview's close button closes it; the job's guard lives
-            // until then.
-            QPointer<CDirectPrintPreviewView> watched(preview.get());
-            QEventLoop loop;
-            while (watched && watched->isVisible())
-                loop.processEvents(QEventLoop::WaitForMoreEvents);
-        }
-    } catch (...) {
-        // A failing preview is left alone, as the framework's was.
+    std::list<std::string> keys;
+    if (doc == nullptr)
+        return {};
+    doc->SetPrintingSelectedUnits(multiUnit ? 1 : 0);
+    doc->GetSelectedUnitKeys(keys);
+    doc->SetPrintingSelectedUnits(0);
+    return {keys.begin(), keys.end()};
+}
+
+bool CCorpTableView::PreparePrintCommand(std::unique_ptr<CUnitDataGuard>& hold)
+{
+    CQuorbinDoc* doc = GetQuorbinDoc();
+    if (doc == nullptr || !IsPrintJobOverUnits())
+        return true;
+    // A job with nothing to print is refused before any dialog: nothing
+    // printed, unit and table as they were.
+    const CQuorbinDoc::PrintOptions& options = doc->GetPrintOptions();
+    if (options.nUnitRange != 2 && JobUnits(options.nUnitRange == 1).empty()) {
+        (void)MessageBox("没有选择要打印的单位。", {}, MB_OK | MB_ICONINFORMATION);
+        return false;
     }
-    if (frame != nullptr)
-        frame->SetFrameFlag(1);
+    if (JobTables(options).empty()) {
+        (void)MessageBox("没有选择要打印的表。", {}, MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    // The job loads the units it prints: the current unit's edits are saved
+    // or dropped by the user's word first.
+    hold = std::make_unique<CUnitDataGuard>(doc);
+    return hold->IsAllowed();
 }
 
 }  // namespace Quarne

@@ -25,11 +25,9 @@ bool TaskProperty(const CQuorbinDoc* doc, const char* key, bool fallback)
 
 CCorpTableView::CCorpTableView(CBaseDoc* document, QWidget* parent) : CInputBaseView(document, parent)
 {
-    AddCommand(57607, [this] { OnFilePrint(); });
-    AddCommand(57609, [this] { OnFilePrintPreview(); });
     const auto inputOn = [this](CommandState& s) {
         CQuorbinDoc* doc = GetQuorbinDoc();
-        s.Enable(doc != nullptr && doc->GetMode() == 1);
+        s.Enable(doc != nullptr && doc->GetMode() == 1 && HasCurrentTable());
     };
     AddUpdate(57607, inputOn);
     AddUpdate(57609, inputOn);

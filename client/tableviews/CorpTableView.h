@@ -11,15 +11,14 @@
 // the unit that was current; it runs inside the unit data guard, so that no
 // edit is lost to it.
 
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "client/app/doc/QuorbinDoc.h"
 #include "client/tableviews/InputBaseView.h"
 
 namespace Quarne {
-
-class CDirectPrintPreviewView;
 
 class CCorpTableView : public CInputBaseView {
 public:
@@ -40,17 +39,12 @@ public:
     bool OnPrepareDC(CDC& dc, CPrintInfo& info) override;
     void OnPrint(CDC& dc, CPrintInfo& info) override;
     void OnEndPrinting(CDC& dc, CPrintInfo& info) override;
-    // 57607: the print dialog, then the job on the chosen printer.
-    void OnFilePrint();
-    // 57609: the job in a preview window ("系统没有安装打印机!" only for an
-    // empty printer catalogue); the unit is saved first.
-    void OnFilePrintPreview();
     // Whether the next job goes over tables and units rather than the
     // current table alone.
     bool IsPrintJobOverUnits();
     // The name of the PDF file the print dialog proposes: the task and
     // period for a job over units, else the table's name.
-    std::string PrintJobName();
+    std::string PrintJobName() override;
     // The item (unit × table count + table) of a page of the job: the first
     // whose cumulative page total reaches the page, the first item for a
     // page beyond every total; -1 without items.
@@ -58,10 +52,16 @@ public:
     const std::vector<CTable*>& GetPrintTables() const { return m_printTables; }
     const std::vector<std::string>& GetPrintUnits() const { return m_printUnits; }
 
-    // When set, the preview goes to it rather than waiting for its close.
-    static std::function<void(CDirectPrintPreviewView&)> s_pPreviewRunner;
-
 protected:
+    // A job over units: refused without units or tables to print ("没有选择
+    // 要打印的单位。", "没有选择要打印的表。"); else it runs inside the unit
+    // data guard, so that no edit is lost to it.
+    bool PreparePrintCommand(std::unique_ptr<CUnitDataGuard>& hold) override;
+    // The tables a job over units prints: the shown tables of the task (for
+    // "选表打印" those chosen), else the view's table.
+    std::vector<CTable*> JobTables(const CQuorbinDoc::PrintOptions& options);
+    // The units the document gives: every selected one, or one.
+    std::vector<std::string> JobUnits(bool multiUnit);
     // Command 40670 at once, as a message to the view would run it.
     void SendCalculateCommand() { (void)OnCommand(40670); }
     void SetFrameCaption(const std::string& caption);

@@ -39,10 +39,10 @@ public:
     // other devices and when the device refused.
     bool NewPage();
     // The paper of the pages that follow (a paper-size code of PaperSize.h,
-    // orientation 1 portrait, else landscape): on a printing context the
-    // next page, or the first one when nothing is drawn yet, gets it, and
-    // the device's measures follow at once. False (and nothing changes) on
-    // other devices.
+    // 0 for the paper in use; orientation 1 portrait, else landscape): on a
+    // printing context the next page, or the first one when nothing is
+    // drawn yet, gets it, and the device's measures follow at once. False
+    // (and nothing changes) on other devices.
     bool SetPageLayout(int paperCode, int orientation);
     // A printing context finishes its job (a PDF file is in place only
     // now); false when the job could not be written. Without it, a

@@ -113,7 +113,12 @@ struct ZkPrinterDcImpl : CDC::Impl {
             return false;
         // Before the first drawing the layout is the first page's; after
         // it, the PDF engine gives it to the next page.
-        if (!printer->setPageLayout(ZkPageLayoutOf(paperCode, orientation)))
+        QPageLayout layout = printer->pageLayout();
+        if (paperCode != 0)
+            layout = ZkPageLayoutOf(paperCode, orientation);
+        else
+            layout.setOrientation(orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+        if (!printer->setPageLayout(layout))
             return false;
         TakeMeasures();
         ApplyAll();

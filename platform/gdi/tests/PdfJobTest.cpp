@@ -130,8 +130,12 @@ TEST(GdiPdfJob, EachPageTakesThePaperSetBeforeIt)
     ASSERT_TRUE(dc.SetPageLayout(8, 1));  // A3
     ASSERT_TRUE(dc.NewPage());
     dc.TextOut(100, 100, "a3");
+    // Paper 0 keeps the paper and turns it.
+    ASSERT_TRUE(dc.SetPageLayout(0, 2));
+    ASSERT_TRUE(dc.NewPage());
+    dc.TextOut(100, 100, "a3 landscape");
     ASSERT_TRUE(dc.EndDoc());
-    EXPECT_EQ(PageSizes(target, 3), "842 x 595; 595 x 842; 842 x 1191");
+    EXPECT_EQ(PageSizes(target, 4), "842 x 595; 595 x 842; 842 x 1191; 1191 x 842");
 }
 
 TEST(GdiPdfJob, AFileThatCannotBeMadeIsReportedAndWritesNothing)
