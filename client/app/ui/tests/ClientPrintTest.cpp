@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "client/analysis/QueryChildFrame.h"
 #include "client/analysis/QueryPrint.h"
+#include "client/analysis/QueryResultDoc.h"
 #include "client/analysis/QueryView.h"
 #include "client/app/ui/tests/WindowTestSupport.h"
 #include "client/tableviews/DirectPrintPreviewView.h"
@@ -137,7 +139,12 @@ TEST(ClientPrint, TheProfitListRunInTheDesignWindowPrintsToAPdfFile)
     designDoc->SetUnits({"110000", "120000", "130000"});
     ASSERT_TRUE(frame->GetRouter().Execute(40494));
     QCoreApplication::processEvents();
-    auto* result = ClientPrintWindow<Query::CQueryResultWindow>(frame, "Query.448");
+    // The run's result opens in the client's result window.
+    Quarne::CQueryChildFrame* result = nullptr;
+    for (QWidget* widget : frame->findChildren<QWidget*>())
+        if (auto* window = dynamic_cast<Quarne::CQueryChildFrame*>(widget))
+            if (window->GetDocument() != nullptr && window->GetDocument()->GetTableCount() > 0)
+                result = window;
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(result->GetDocument()->GetTableCount(), 1);
     CTable* table = result->GetDocument()->GetTable(0);
