@@ -47,6 +47,7 @@ CTablePrintSetup& CTablePrintSetup::operator=(const CTablePrintSetup& other)
     Right = other.Right;
     Bottom = other.Bottom;
     StartPageNumber = other.StartPageNumber;
+    m_bFillEmptyRows = other.m_bFillEmptyRows;
     m_bUserDefine = other.m_bUserDefine;
     m_nUserPageCount = other.m_nUserPageCount;
     HoriTableHead = other.HoriTableHead;

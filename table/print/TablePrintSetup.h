@@ -98,6 +98,9 @@ public:
     int Right = 19;
     int Bottom = 25;
     int StartPageNumber = 1;
+    // "自动补齐空行": the last page filled with empty rows. Kept while the
+    // program runs; the book does not store it.
+    bool m_bFillEmptyRows = false;
     int m_nUserPageCount = 1;
     // Free layout ("IsShowTable"): the pages hold only the draw objects.
     bool m_bUserDefine = false;

@@ -298,6 +298,11 @@ public:
     // and the title and opens in place of the main window. Without one
     // nothing opens.
     static void (*s_pUnitTreePrinter)(CQuorbinDoc& document, IUnitTreeBuilder* builder, const std::string& title);
+    // Command 40733 in data entry (mode 1): the print-options dialog of the
+    // program, which takes the document's print options and gives them back
+    // on OK (IDOK or IDCANCEL). Without one the command stays disabled.
+    void OnPrintOptions();
+    static int (*s_pPrintOptionsDialog)(CQuorbinDoc& document);
 
 protected:
     // The unit sum of the sum commands over the current database.

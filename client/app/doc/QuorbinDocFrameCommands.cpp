@@ -83,10 +83,16 @@ void CQuorbinDocFrame::AddUnitCommands()
     AddCommand(145, [&doc] { doc.OnPrintUnitTree(); });
     AddUpdate(145, [](CommandState& s) { s.Enable(CQuorbinDoc::s_pUnitTreePrinter != nullptr); });
 
-    // Their dialogs do not exist yet (pivot tables, batch-print options,
-    // print schemes, advanced analysis, the code dictionary window): the
-    // items stay greyed.
-    for (unsigned id : {40533u, 40542u, 40733u, 40587u, 40622u, 40526u})
+    // The print options of the data-entry window's jobs: the dialog
+    // belongs to the analysis windows, which the program installs.
+    AddCommand(40733, [&doc] { doc.OnPrintOptions(); });
+    AddUpdate(40733, [&doc](CommandState& s) {
+        s.Enable(CQuorbinDoc::s_pPrintOptionsDialog != nullptr && doc.GetMode() == 1);
+    });
+
+    // Their dialogs do not exist yet (pivot tables, print schemes, advanced
+    // analysis, the code dictionary window): the items stay greyed.
+    for (unsigned id : {40533u, 40542u, 40587u, 40622u, 40526u})
         AddUpdate(id, [](CommandState& s) { s.Enable(false); });
 
     // Handled elsewhere: 40655 by the formula browser, 40524, 40715 and

@@ -1,6 +1,7 @@
 // Command 145 "打印单位树(&U)": the unit-tree print window over the
-// document's builder. The window itself belongs to the unit views, above
-// the document; the program installs it.
+// document's builder; command 40733 "报表打印选项设置(&B)...": the print
+// options of the data-entry window's jobs. The window and the dialog belong
+// to the views above the document; the program installs them.
 
 #include "client/app/doc/QuorbinDoc.h"
 
@@ -10,6 +11,13 @@
 
 void (*CQuorbinDoc::s_pUnitTreePrinter)(CQuorbinDoc& document, IUnitTreeBuilder* builder,
                                         const std::string& title) = nullptr;
+int (*CQuorbinDoc::s_pPrintOptionsDialog)(CQuorbinDoc& document) = nullptr;
+
+void CQuorbinDoc::OnPrintOptions()
+{
+    if (s_pPrintOptionsDialog && GetMode() == 1)
+        (void)s_pPrintOptionsDialog(*this);
+}
 
 std::string CQuorbinDoc::GetUnitTreePrintTitle() const
 {

@@ -6,6 +6,7 @@
 #include "client/analysis/ConditionWnd.h"
 #include "client/analysis/QueryChildFrame.h"
 #include "client/analysis/ResultsTree.h"
+#include "client/analysis/TablePrintPropertySheet.h"
 #include "client/app/ui/MainFrame.h"
 #include "platform/ui/qt/CommandRouter.h"
 
@@ -58,6 +59,9 @@ void InstallQueryResultWindow(CMainFrame& frame, std::function<CQuorbinDoc*()> t
     frame.SetPaneFactory(274, [main] { return new CResultsTree([main] { return ActiveQueryFrame(main); }); });
     frame.SetPaneFactory(236, [main] { return new CTemplateTreeStandIn([main] { return ActiveQueryFrame(main); }); });
     frame.SetPaneFactory(229, [task]() -> QWidget* { return CConditionWnd::Create(task); });
+    // The table windows' page setup and the data-entry window's print
+    // options live here too.
+    InstallTablePrintDialogs();
 }
 
 }  // namespace Quarne

@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPointer>
+#include <QPalette>
 #include <QProcess>
 #include <QTreeWidget>
+
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -130,5 +133,82 @@ TEST(UnitTreePrint, PrintsTheTitleOnTheFirstPageAndThePageNumbers)
     ASSERT_TRUE(frame->RunCommand(57609));
     ASSERT_NE(frame->GetView().GetPreview(), nullptr);
     frame->GetView().GetPreview()->OnPreviewClose();
+    delete frame;
+}
+
+namespace {
+
+// The lines of `pdfimages -list` after its two lines of heading.
+std::vector<std::string> ImageList(const std::string& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(pdf)});
+    process.waitForFinished(30000);
+    std::vector<std::string> lines;
+    std::istringstream text(process.readAllStandardOutput().toStdString());
+    int index = 0;
+    for (std::string line; std::getline(text, line); ++index)
+        if (index >= 2 && !line.empty())
+            lines.push_back(line);
+    return lines;
+}
+
+// Columns of an image line: page num type width height color comp bpc enc
+// interp object ID x-ppi y-ppi size ratio.
+std::vector<std::string> Columns(const std::string& line)
+{
+    std::vector<std::string> columns;
+    std::istringstream in(line);
+    for (std::string column; in >> column;)
+        columns.push_back(column);
+    return columns;
+}
+
+}  // namespace
+
+TEST(UnitTreePrint, TheTreePrintsSharpWithoutItsSelectionAndWithinThePage)
+{
+    UnitsTest::DemoDocument task;
+    ZkTest::TempDir dir;
+    PdfTreePrinter printer(dir.File("tree.pdf"));
+    auto* frame = OpenUnitTreePrintWindow(task.doc, task.doc.GetUnitTreeBuilder(), task.doc.GetUnitTreePrintTitle());
+    QTreeWidget* tree = frame->GetView().GetTree().GetSafeHwnd();
+    QTreeWidgetItem* chosen = tree->topLevelItem(0)->child(1);
+    tree->setCurrentItem(chosen);
+    chosen->setSelected(true);
+    QPalette palette = tree->palette();
+    palette.setColor(QPalette::Highlight, QColor(255, 0, 255));
+    tree->setPalette(palette);
+    ASSERT_TRUE(frame->RunCommand(57607));
+    const std::vector<std::string> images = ImageList(printer.path);
+    ASSERT_EQ(images.size(), 1u);
+    const std::vector<std::string> columns = Columns(images[0]);
+    ASSERT_GE(columns.size(), 14u);
+    EXPECT_EQ(columns[12], "300") << images[0];
+    EXPECT_EQ(columns[13], "300") << images[0];
+    EXPECT_TRUE(chosen->isSelected()) << "the selection comes back";
+    EXPECT_EQ(tree->currentItem(), chosen);
+
+    // No pixel of the page in the selection's colour.
+    const std::string stem = dir.File("page");
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                                   QString::fromStdString(printer.path), QString::fromStdString(stem)});
+    QImage page(QString::fromStdString(stem + "-1.png"));
+    ASSERT_FALSE(page.isNull());
+    int magenta = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            magenta += c.red() > 200 && c.green() < 80 && c.blue() > 200;
+        }
+    EXPECT_EQ(magenta, 0);
+
+    // A name far wider than the page: the picture shrinks to the page's
+    // width (A4, 8.27 inches).
+    chosen->setText(0, QString(400, QChar(u'宽')));
+    ASSERT_TRUE(frame->RunCommand(57607));
+    const std::vector<std::string> wide = Columns(ImageList(printer.path).at(0));
+    ASSERT_GE(wide.size(), 14u);
+    EXPECT_LT(std::stod(wide[3]) / std::stod(wide[12]), 8.27) << ImageList(printer.path).at(0);
     delete frame;
 }

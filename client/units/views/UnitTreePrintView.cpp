@@ -1,14 +1,18 @@
 #include "client/units/views/UnitTreePrintView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPrinter>
+#include <QPalette>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
 
 #include "client/tableviews/DirectPrintPreviewView.h"
 #include "platform/gdi/Dc.h"
@@ -88,62 +92,130 @@ int CUnitTreePrintView::PageCount(int visibleItems, int rowsPerPage)
     return (visibleItems - 1) / rowsPerPage + 1;
 }
 
+// The tree laid out whole for printing: every shown row at once, no scroll
+// bars, no selection, on white; it gets its size, scroll bars, palette and
+// selection back when this goes.
+class UnitTreePrintLayout {
+public:
+    explicit UnitTreePrintLayout(QTreeWidget* tree)
+        : m_tree(tree), m_placement(tree->geometry()), m_horizontal(tree->horizontalScrollBarPolicy()),
+          m_vertical(tree->verticalScrollBarPolicy()), m_palette(tree->palette()),
+          m_selected(tree->selectedItems()), m_current(tree->currentItem())
+    {
+        // Printed without the highlight of a selection or of the current row.
+        const QSignalBlocker quiet(tree);
+        tree->clearSelection();
+        tree->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+        QPalette white = m_palette;
+        for (QPalette::ColorRole role : {QPalette::Base, QPalette::AlternateBase, QPalette::Window})
+            white.setColor(role, Qt::white);
+        tree->setPalette(white);
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        if (root == nullptr)
+            return;
+        charWidth = std::max(1, tree->fontMetrics().averageCharWidth());
+        const QRect first = tree->visualItemRect(root);
+        itemHeight = first.height() > 0 ? first.height() : std::max(1, tree->fontMetrics().height());
+        for (QTreeWidgetItem* item = root; item; item = tree->itemBelow(item))
+            ++visibleItems;
+        tree->resizeColumnToContents(0);
+        width = std::max(1, std::max(tree->columnWidth(0),
+                                     tree->horizontalScrollBar() ? tree->horizontalScrollBar()->maximum() + 1 : 0));
+        height = itemHeight * visibleItems;
+        tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const int frame = tree->frameWidth();
+        tree->resize(width + 2 * frame, height + 2 * frame);
+        tree->scrollToTop();
+        tree->doItemsLayout();
+    }
+    ~UnitTreePrintLayout()
+    {
+        const QSignalBlocker quiet(m_tree);
+        m_tree->setPalette(m_palette);
+        m_tree->setHorizontalScrollBarPolicy(m_horizontal);
+        m_tree->setVerticalScrollBarPolicy(m_vertical);
+        m_tree->setGeometry(m_placement);
+        if (m_current != nullptr)
+            m_tree->setCurrentItem(m_current, 0, QItemSelectionModel::NoUpdate);
+        for (QTreeWidgetItem* item : m_selected)
+            item->setSelected(true);
+        m_tree->update();
+    }
+    UnitTreePrintLayout(const UnitTreePrintLayout&) = delete;
+    UnitTreePrintLayout& operator=(const UnitTreePrintLayout&) = delete;
+
+    // The rows from `top` down `band` pixels, painted by the tree at `scale`
+    // image pixels a screen pixel, so that glyphs are rasterised at that
+    // resolution.
+    QImage Band(int top, int band, double scale) const
+    {
+        const int w = std::max(1, static_cast<int>(std::ceil(width * scale)));
+        const int h = std::max(1, static_cast<int>(std::ceil(band * scale)));
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        m_tree->viewport()->render(&painter, QPoint(), QRegion(0, top, width, band), QWidget::DrawChildren);
+        return image;
+    }
+
+    int width = 0;
+    int height = 0;
+    int itemHeight = 0;
+    int charWidth = 0;
+    int visibleItems = 0;
+
+private:
+    QTreeWidget* m_tree;
+    QRect m_placement;
+    Qt::ScrollBarPolicy m_horizontal;
+    Qt::ScrollBarPolicy m_vertical;
+    QPalette m_palette;
+    QList<QTreeWidgetItem*> m_selected;
+    QTreeWidgetItem* m_current;
+};
+
 UnitTreePrintImage CUnitTreePrintView::CaptureTree()
 {
     UnitTreePrintImage shot;
-    QTreeWidget* tree = m_pTree->GetSafeHwnd();
-    // Printed without the highlight of a selection.
-    tree->clearSelection();
-    QTreeWidgetItem* root = tree->topLevelItem(0);
-    if (!root)
+    UnitTreePrintLayout layout(m_pTree->GetSafeHwnd());
+    if (layout.visibleItems == 0)
         return shot;
-    shot.charWidth = std::max(1, tree->fontMetrics().averageCharWidth());
-    const QRect first = tree->visualItemRect(root);
-    shot.itemHeight = first.height() > 0 ? first.height() : std::max(1, tree->fontMetrics().height());
-    for (QTreeWidgetItem* item = root; item; item = tree->itemBelow(item))
-        ++shot.visibleItems;
-    tree->resizeColumnToContents(0);
-    const int width = std::max(tree->columnWidth(0), tree->horizontalScrollBar() ? tree->horizontalScrollBar()->maximum() + 1 : 0);
-    const int height = shot.itemHeight * shot.visibleItems;
-
-    // The whole tree laid out at once, without scroll bars, and painted
-    // into the picture; then the tree gets its place back.
-    const QRect placement = tree->geometry();
-    const Qt::ScrollBarPolicy horizontal = tree->horizontalScrollBarPolicy();
-    const Qt::ScrollBarPolicy vertical = tree->verticalScrollBarPolicy();
-    tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int frame = tree->frameWidth();
-    tree->resize(width + 2 * frame, height + 2 * frame);
-    tree->scrollToTop();
-    tree->doItemsLayout();
-    shot.image = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
-    shot.image.fill(Qt::white);
-    tree->viewport()->render(&shot.image, QPoint(), QRegion(0, 0, width, height), QWidget::DrawChildren);
-    tree->setHorizontalScrollBarPolicy(horizontal);
-    tree->setVerticalScrollBarPolicy(vertical);
-    tree->setGeometry(placement);
-    tree->update();
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setImage(shot.image);
+    shot.itemHeight = layout.itemHeight;
+    shot.charWidth = layout.charWidth;
+    shot.visibleItems = layout.visibleItems;
+    shot.image = layout.Band(0, layout.height, 1.0);
+    // The clipboard takes a screen-sized picture its sides allow.
+    if (shot.image.width() <= 32767 && shot.image.height() <= 32767)
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setImage(shot.image);
     return shot;
 }
 
 int CUnitTreePrintView::PrintPages(QPainter& painter, int pageWidth, int pageHeight, int dpiX, int dpiY,
                                    const std::function<bool()>& newPage)
 {
-    const UnitTreePrintImage shot = CaptureTree();
-    if (shot.visibleItems == 0 || dpiX <= 0 || dpiY <= 0)
+    if (dpiX <= 0 || dpiY <= 0)
+        return 0;
+    UnitTreePrintLayout layout(m_pTree->GetSafeHwnd());
+    if (layout.visibleItems == 0)
         return 0;
     const int screenDpiX = std::max(1, logicalDpiX());
     const int screenDpiY = std::max(1, logicalDpiY());
-    const int rows = RowsPerPage(pageHeight, dpiY, screenDpiY, shot.itemHeight);
-    const int pages = PageCount(shot.visibleItems, rows);
     // One logical unit is one screen pixel.
     const int width = static_cast<int>(static_cast<long long>(pageWidth) * screenDpiX / dpiX);
     const int height = static_cast<int>(static_cast<long long>(pageHeight) * screenDpiY / dpiY);
-    const int ih = shot.itemHeight;
-    const int cw = shot.charWidth;
+    const int ih = layout.itemHeight;
+    const int cw = layout.charWidth;
+    // A tree wider than the page between its margins shrinks to fit; its
+    // rows per page grow by as much.
+    const int printable = std::max(1, width - 8 * cw);
+    const double fit = std::min(1.0, static_cast<double>(printable) / layout.width);
+    const int rows = std::max(1, static_cast<int>(RowsPerPage(pageHeight, dpiY, screenDpiY, ih) / fit));
+    const int pages = PageCount(layout.visibleItems, rows);
+    // The picture at 300 pixels an inch, or the printer's lower resolution.
+    const double pictureScale = std::min(300, std::min(dpiX, dpiY)) / static_cast<double>(screenDpiX) * fit;
     QFont treeFont = m_pTree->GetSafeHwnd()->font();
     treeFont.setFamily(QString::fromStdString(PrintFontFace(treeFont.family().toStdString())));
     treeFont.setPixelSize(std::max(1, ih - 1));
@@ -153,6 +225,7 @@ int CUnitTreePrintView::PrintPages(QPainter& painter, int pageWidth, int pageHei
 
     painter.save();
     painter.scale(static_cast<double>(dpiX) / screenDpiX, static_cast<double>(dpiY) / screenDpiY);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     int printed = 0;
     for (int page = 1; page <= pages; ++page) {
         if (page > 1 && !newPage())
@@ -167,9 +240,11 @@ int CUnitTreePrintView::PrintPages(QPainter& painter, int pageWidth, int pageHei
         painter.drawText(line.translated(0, height - 3 * ih), Qt::AlignCenter | Qt::TextSingleLine,
                          QString::fromStdString(Format("页数 %d/%d", page, pages)));
         const int top = (page - 1) * rows * ih;
-        const int band = std::min(rows * ih, shot.image.height() - top);
-        if (band > 0)
-            painter.drawImage(QPoint(4 * cw, 4 * ih), shot.image, QRect(0, top, shot.image.width(), band));
+        const int band = std::min(rows * ih, layout.height - top);
+        if (band > 0) {
+            const QImage picture = layout.Band(top, band, pictureScale);
+            painter.drawImage(QRectF(4 * cw, 4 * ih, layout.width * fit, band * fit), picture);
+        }
         ++printed;
     }
     painter.restore();

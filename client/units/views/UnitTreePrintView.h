@@ -1,10 +1,13 @@
 #pragma once
 
 // The view of the unit-tree print window: the unit tree filling the view,
-// printed as it looks on screen. Printing captures the tree, as it is
-// expanded, as one picture (also put on the clipboard) and cuts it into
-// pages of whole rows, eight rows fewer than fit the page; page 1 carries
-// the title centred above the tree, every page "页数 %d/%d".
+// printed as it looks on screen, without its selection and on white. The
+// tree, as it is expanded, is cut into pages of whole rows, eight rows
+// fewer than fit the page (more when a tree wider than the page shrinks to
+// its width); the tree paints each page's rows itself at 300 pixels an
+// inch (the printer's resolution when lower). Page 1 carries the title
+// centred above the tree, every page "页数 %d/%d". The capture of the whole
+// tree at screen size goes to the clipboard.
 //
 // Commands: 57607 print (through the print-dialog door), 57609 preview
 // (the direct print preview, whose print button prints here), 194 expand
@@ -53,8 +56,8 @@ public:
     void OnFilePrintPreview();
     Quarne::CDirectPrintPreviewView* GetPreview() const;
 
-    // The tree captured for printing, its selection removed; the tree keeps
-    // its place and size.
+    // The tree captured at screen size, without its selection; the tree
+    // keeps its place, size and selection.
     UnitTreePrintImage CaptureTree();
     // Rows of the tree on one page: the page height in screen pixels over
     // the item height, less eight; at least one.

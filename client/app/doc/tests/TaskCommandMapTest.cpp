@@ -130,6 +130,22 @@ TEST(TaskCommandMap, CommandsWithoutTheirDialogsStayGreyed)
         EXPECT_FALSE(task.Update(id).enabled) << id;
 }
 
+TEST(TaskCommandMap, ThePrintOptionsOpenTheProgramsDialogInDataEntryOnly)
+{
+    CommandTask task;
+    task.Show("110000");
+    static int calls = 0;
+    calls = 0;
+    CQuorbinDoc::s_pPrintOptionsDialog = [](CQuorbinDoc&) { return ++calls, IDOK; };
+    task.doc.SetMode(1);
+    EXPECT_TRUE(task.Update(40733).enabled);
+    EXPECT_TRUE(task.Run(40733));
+    EXPECT_EQ(calls, 1);
+    task.doc.SetMode(3);
+    EXPECT_FALSE(task.Update(40733).enabled);
+    CQuorbinDoc::s_pPrintOptionsDialog = nullptr;
+}
+
 namespace {
 
 struct PrintCall {
