@@ -18,7 +18,7 @@
 #include "platform/gdi/tests/PdfTextSupport.h"
 #include "table/print/PageSetup.h"
 #include "table/print/TablePrinter.h"
-#include "client/tableviews/tests/BaseViewTestSupport.h"
+#include "client/app/ui/tests/BaseViewTestSupport.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Text.h"
 #include "platform/ui/FileDialog.h"
