@@ -20,7 +20,9 @@ std::string WrittenFieldName(const CTable& table, int row, int col)
     const CCell* cell = table.GetCellPtr(row, col);
     if (!cell || !cell->IsStore() || !cell->IsEffective())
         return {};
-    const std::string_view own = Text::Trim(cell->GetName());
+    // The name is a copy: the trimmed view must not outlive it.
+    const std::string name = cell->GetName();
+    const std::string_view own = Text::Trim(name);
     return own.empty() ? table.GetCellDBFieldName(row, col) : std::string(own);
 }
 

@@ -41,20 +41,24 @@ public:
     bool Undo() override { return false; }
 };
 
-// The dialogs read the forms through a factory of the test's database.
+// The dialogs read the forms through a factory of the test's database. The
+// factory owns the form's table, so it is a base made before the dialog and
+// freed after it, as the program's factories outlive their dialogs.
+struct FactoryHolder {
+    explicit FactoryHolder(mysqlpp::Connection* connection) : m_factory(connection) {}
+    mutable MySqlTableFactory m_factory;
+};
+
 template <class Dialog>
-class OnFactory : public Dialog {
+class OnFactory : private FactoryHolder, public Dialog {
 public:
     OnFactory(mysqlpp::Connection* connection, ICloseAccountDate* dates)
-        : Dialog(connection, nullptr, nullptr, dates), m_factory(connection)
+        : FactoryHolder(connection), Dialog(connection, nullptr, nullptr, dates)
     {
     }
 
 protected:
     TableFactory* FormFactory() const override { return &m_factory; }
-
-private:
-    mutable MySqlTableFactory m_factory;
 };
 
 void ChooserTestApp()
