@@ -66,13 +66,18 @@ CQueryModuleHost::~CQueryModuleHost()
     delete m_pTemplate;
 }
 
-std::string CQueryModuleHost::DefaultLibraryPath()
+std::string ModuleLibraryPath(const std::string& fileName)
 {
     const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
-    for (const std::filesystem::path& candidate : {folder / "libKestrune.so", folder / ".." / "lib" / "libKestrune.so"})
+    for (const std::filesystem::path& candidate : {folder / fileName, folder / ".." / "lib" / fileName})
         if (std::filesystem::exists(candidate))
             return candidate.lexically_normal().string();
-    return (folder / "libKestrune.so").string();
+    return (folder / fileName).string();
+}
+
+std::string CQueryModuleHost::DefaultLibraryPath()
+{
+    return ModuleLibraryPath("libKestrune.so");
 }
 
 bool CQueryModuleHost::Load(const std::string& path, int version)

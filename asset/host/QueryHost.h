@@ -21,6 +21,10 @@ class QMainWindow;
 
 namespace AssetHost {
 
+// Where the host looks for a module's library: the program's folder, else
+// the library folder beside it.
+std::string ModuleLibraryPath(const std::string& fileName);
+
 class CAssetQueryParam : public MysqlKestruneParam {
 public:
     CAssetQueryParam();
