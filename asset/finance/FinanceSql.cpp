@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include <mysql++/dbdriver.h>
 #include <mysql++/mysql++.h>
 
 #include "asset/commonlib/database/AssetSqlText.h"
@@ -16,8 +15,22 @@ std::string EscapeValue(mysqlpp::Connection* connection, std::string_view value)
     if (connection && connection->connected()) {
         mysqlpp::Query query = connection->query();
         query.escape_string(&escaped, value.data(), value.size());
-    } else {
-        mysqlpp::DBDriver::escape_string_no_conn(&escaped, value.data(), value.size());
+        return escaped;
+    }
+    // The client library's rule for UTF-8 text (its own function without a
+    // connection needs a character set the connector only sets up with one).
+    escaped.reserve(value.size());
+    for (const char c : value) {
+        switch (c) {
+        case '\0': escaped += "\\0"; break;
+        case '\n': escaped += "\\n"; break;
+        case '\r': escaped += "\\r"; break;
+        case '\\': escaped += "\\\\"; break;
+        case '\'': escaped += "\\'"; break;
+        case '"': escaped += "\\\""; break;
+        case '\032': escaped += "\\Z"; break;
+        default: escaped += c;
+        }
     }
     return escaped;
 }
