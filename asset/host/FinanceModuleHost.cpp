@@ -42,23 +42,19 @@ bool CFinanceModuleHost::Load(const std::string& path, int version)
 {
     if (m_pOperations)
         return true;
-    const auto refuse = [this, &path] {
-        if (m_pLibrary)
-            dlclose(m_pLibrary);
+    if (!m_pLibrary)
+        m_pLibrary = OpenModuleLibrary(path, FINANCE_HOST_VERSION_ENTRY, version);
+    if (!m_pLibrary)
+        return false;
+    auto operations = reinterpret_cast<FinanceGetOperationsFn>(dlsym(m_pLibrary, FINANCE_GET_OPERATIONS_ENTRY));
+    m_pOperations = operations ? operations() : nullptr;
+    if (!m_pOperations) {
+        dlclose(m_pLibrary);
         m_pLibrary = nullptr;
         MessageBox(Format("加载%s失败", path.c_str()), {}, MB_OK | MB_ICONERROR);
         return false;
-    };
-    m_pLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!m_pLibrary)
-        return refuse();
-    auto hostVersion = reinterpret_cast<FinanceHostVersionFn>(dlsym(m_pLibrary, FINANCE_HOST_VERSION_ENTRY));
-    auto operations = reinterpret_cast<FinanceGetOperationsFn>(dlsym(m_pLibrary, FINANCE_GET_OPERATIONS_ENTRY));
-    // The version first: a module of another contract gets no call.
-    if (!hostVersion || !operations || hostVersion() != version)
-        return refuse();
-    m_pOperations = operations();
-    return m_pOperations ? true : refuse();
+    }
+    return true;
 }
 
 CFinanceCommands::CFinanceCommands(CCardWindow& card, int catalogue)

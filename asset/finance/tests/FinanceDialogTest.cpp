@@ -225,10 +225,7 @@ TEST_F(WorkloadTest, NamesAreQuotedAndValuesAreLiterals)
         dialog.Init({"2"}, &bag, Connection(), Dictions());
         ASSERT_TRUE(dialog.OnInitDialog());
         CTable* table = dialog.GetTable();
-        int row = -1;
-        for (int r = 0; r < table->GetRowCount(); ++r)
-            if (table->GetCellValue(r, 0) == "SB0002")
-                row = r;
+        const int row = FinanceTest::RowShowing(table, 0, "SB0002");
         ASSERT_GE(row, 0);
         EXPECT_FALSE(dialog.GetModel()->IsCellEditable(row, 4));
         EXPECT_TRUE(dialog.GetModel()->IsCellEditable(row, 5));
@@ -249,10 +246,7 @@ TEST_F(WorkloadTest, AnAuditErrorKeepsTheDialogOpenAndNoStaysToo)
     dialog.Init({"2"}, &bag, Connection(), Dictions());
     ASSERT_TRUE(dialog.OnInitDialog());
     CTable* table = dialog.GetTable();
-    int row = -1;
-    for (int r = 0; r < table->GetRowCount(); ++r)
-        if (table->GetCellValue(r, 0) == "SB0002")
-            row = r;
+    const int row = FinanceTest::RowShowing(table, 0, "SB0002");
     ASSERT_GE(row, 0);
     EXPECT_EQ(table->GetCellValue(row, 1), "彩色超声诊断仪");
     RecordingMessageSink sink;

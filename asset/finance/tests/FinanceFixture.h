@@ -14,7 +14,12 @@
 #include "asset/host/tests/ScreenSupport.h"
 #include "table/Properties.h"
 
+class CTable;
+
 namespace FinanceTest {
+
+// The row of the table whose cell in that column shows the text, -1 for none.
+int RowShowing(CTable* table, int col, const char* text);
 
 class FinanceFixture : public AssetHostTest::DemoTest {
 protected:

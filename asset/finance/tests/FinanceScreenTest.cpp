@@ -48,10 +48,7 @@ TEST_F(FinanceScreenTest, WorkloadDialogAndSheet)
         dialog.resize(1024, 768);
         dialog.show();
         CTable* table = dialog.GetTable();
-        int row = -1;
-        for (int r = 0; r < table->GetRowCount(); ++r)
-            if (table->GetCellValue(r, 1) == "彩色超声诊断仪")
-                row = r;
+        const int row = FinanceTest::RowShowing(table, 1, "彩色超声诊断仪");
         ASSERT_GE(row, 0);
         table->SetCellValue(row, 5, "1500");
         QApplication::processEvents();

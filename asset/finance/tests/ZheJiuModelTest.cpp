@@ -18,6 +18,18 @@
 #include "table/StyleManager.h"
 #include "table/Table.h"
 
+namespace FinanceTest {
+
+int RowShowing(CTable* table, int col, const char* text)
+{
+    for (int row = 0; table && row < table->GetRowCount(); ++row)
+        if (table->GetCellValue(row, col) == text)
+            return row;
+    return -1;
+}
+
+}  // namespace FinanceTest
+
 namespace {
 
 // One record row: je, czl (two decimals), cz (two decimals), ljzj, fdzjfs.

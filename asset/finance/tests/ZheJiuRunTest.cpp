@@ -46,15 +46,6 @@ std::string OnPath(const std::string& name)
     return {};
 }
 
-// The row of the workload table that shows the asset code.
-int WorkloadRow(CTable* table, const char* code)
-{
-    for (int row = 0; row < table->GetRowCount(); ++row)
-        if (table->GetCellValue(row, 0) == code)
-            return row;
-    return -1;
-}
-
 // Types the workload of SB0002 into the next workload dialog and presses
 // 确定; the recording sink answers its question.
 void TypeWorkload(const char* value, bool* shown = nullptr)
@@ -66,7 +57,7 @@ void TypeWorkload(const char* value, bool* shown = nullptr)
                 *shown = true;
             ASSERT_NE(dialog, nullptr);
             ASSERT_NE(dialog->GetTable(), nullptr);
-            const int row = WorkloadRow(dialog->GetTable(), "SB0002");
+            const int row = FinanceTest::RowShowing(dialog->GetTable(), 0, "SB0002");
             ASSERT_GE(row, 0);
             dialog->GetTable()->SetCellValue(row, 5, value);
             dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
