@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "asset/finance/FinanceExport.h"
+
 class IProperties;
 
 namespace mysqlpp {
@@ -18,14 +20,14 @@ namespace Finance {
 
 // The value as string content; without a connection by the client
 // library's escaping, sound for the UTF-8 text the asset line sends.
-std::string EscapeValue(mysqlpp::Connection* connection, std::string_view value);
+FINANCE_API std::string EscapeValue(mysqlpp::Connection* connection, std::string_view value);
 // The decimal number at the start of a text, 0 when there is none.
-double LeadingNumber(const std::string& text);
+FINANCE_API double LeadingNumber(const std::string& text);
 // The statement with its placeholders filled from the bag, every value
 // escaped.
-std::string FillStatement(mysqlpp::Connection* connection, const std::string& statement, IProperties* values);
+FINANCE_API std::string FillStatement(mysqlpp::Connection* connection, const std::string& statement, IProperties* values);
 // The "stmt" of the catalogue's first row of that subtype in statement_zj;
 // a missing row throws mysqlpp::BadQuery, as the server's own errors do.
-std::string ReadStatement(mysqlpp::Connection* connection, int catalogue, int subtype);
+FINANCE_API std::string ReadStatement(mysqlpp::Connection* connection, int catalogue, int subtype);
 
 }  // namespace Finance
