@@ -4,6 +4,7 @@
 #include "asset/host/CardWindow.h"
 #include "asset/host/MaintenanceCommands.h"
 #include "asset/host/CatalogPane.h"
+#include "asset/host/FinanceModuleHost.h"
 #include "asset/host/NewEquipmentCommand.h"
 #include "asset/host/QueryMainWindow.h"
 #include "asset/host/UnitCommands.h"
@@ -18,6 +19,7 @@ void InstallCardMenus(CCardWindow& card)
     InstallUnitCommands(&card);
     InstallQueryCommands(&card);
     InstallMaintenanceCommands(&card);
+    InstallFinanceCommands(card);
 }
 
 }  // namespace AssetHost

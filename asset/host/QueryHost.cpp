@@ -66,42 +66,54 @@ CQueryModuleHost::~CQueryModuleHost()
     delete m_pTemplate;
 }
 
-std::string CQueryModuleHost::DefaultLibraryPath()
+std::string ModuleLibraryPath(const std::string& fileName)
 {
     const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
-    for (const std::filesystem::path& candidate : {folder / "libKestrune.so", folder / ".." / "lib" / "libKestrune.so"})
+    for (const std::filesystem::path& candidate : {folder / fileName, folder / ".." / "lib" / fileName})
         if (std::filesystem::exists(candidate))
             return candidate.lexically_normal().string();
-    return (folder / "libKestrune.so").string();
+    return (folder / fileName).string();
+}
+
+std::string CQueryModuleHost::DefaultLibraryPath()
+{
+    return ModuleLibraryPath("libKestrune.so");
+}
+
+void* OpenModuleLibrary(const std::string& path, const char* versionEntry, int version)
+{
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto hostVersion = library ? reinterpret_cast<int (*)()>(dlsym(library, versionEntry)) : nullptr;
+    // The version first: a module of another contract gets no call.
+    if (hostVersion && hostVersion() == version)
+        return library;
+    // Nothing of a refused library was called: it can go again.
+    if (library)
+        dlclose(library);
+    MessageBox(Format("加载%s失败", path.c_str()), {}, MB_OK | MB_ICONERROR);
+    return nullptr;
 }
 
 bool CQueryModuleHost::Load(const std::string& path, int version)
 {
     if (m_pTemplate)
         return true;
-    const auto refuse = [this, &path] {
-        // Nothing of a refused library was called: it can go again.
-        if (m_pLibrary)
-            dlclose(m_pLibrary);
+    if (!m_pLibrary)
+        m_pLibrary = OpenModuleLibrary(path, KESTRUNE_HOST_VERSION_ENTRY, version);
+    if (!m_pLibrary)
+        return false;
+    auto getTemplate =
+        reinterpret_cast<KestruneGetQueryDocTemplateFn>(dlsym(m_pLibrary, KESTRUNE_GET_TEMPLATE_ENTRY));
+    if (!getTemplate) {
+        dlclose(m_pLibrary);
         m_pLibrary = nullptr;
         MessageBox(Format("加载%s失败", path.c_str()), {}, MB_OK | MB_ICONERROR);
         return false;
-    };
-    m_pLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!m_pLibrary)
-        return refuse();
-    auto hostVersion = reinterpret_cast<KestruneHostVersionFn>(dlsym(m_pLibrary, KESTRUNE_HOST_VERSION_ENTRY));
-    auto getTemplate =
-        reinterpret_cast<KestruneGetQueryDocTemplateFn>(dlsym(m_pLibrary, KESTRUNE_GET_TEMPLATE_ENTRY));
-    // The version first: a module of another contract gets no call.
-    if (!hostVersion || !getTemplate || hostVersion() != version)
-        return refuse();
-    m_pTemplate = getTemplate(&m_param);
-    if (!m_pTemplate) {
-        // The module has said why; it stays loaded, as it ran.
-        return false;
     }
-    return true;
+    m_pTemplate = getTemplate(&m_param);
+    // Without a template the module has said why; it stays loaded, as it
+    // ran.
+    return m_pTemplate != nullptr;
 }
 
 bool CQueryModuleHost::OpenQueryWindow(const std::string& type)

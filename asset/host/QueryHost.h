@@ -21,6 +21,15 @@ class QMainWindow;
 
 namespace AssetHost {
 
+// Where the host looks for a module's library: the program's folder, else
+// the library folder beside it.
+std::string ModuleLibraryPath(const std::string& fileName);
+// Opens a module's library and compares the contract version its entry
+// gives before anything else is called; null after "加载%s失败" (the
+// library does not open, lacks the entry or was built for another
+// version). The caller keeps the handle.
+void* OpenModuleLibrary(const std::string& path, const char* versionEntry, int version);
+
 class CAssetQueryParam : public MysqlKestruneParam {
 public:
     CAssetQueryParam();

@@ -24,7 +24,8 @@ protected:
         std::vector<std::string> counts;
         for (const char* table : {"danwei", "equip_main", "user", "user_group", "closeaccount", "Table_TEMPLATE",
                                   "dic_sblb", "dic_syzk", "allcodedesc", "unit_sel", "equip_pd", "weisheng_gb",
-                                  "jm_sbmc", "producefomula", "query_setting", "query_template", "QUERY_TEMPLATE"})
+                                  "jm_sbmc", "producefomula", "query_setting", "query_template", "QUERY_TEMPLATE",
+                                  "equip_zj", "equip_zjjl", "dic_zjfs", "calc_zj", "statement_zj"})
             counts.push_back(std::string(table) + " " + Scalar(std::string("select count(*) from ") + table));
         return counts;
     }
@@ -33,10 +34,11 @@ protected:
 TEST_F(DemoDatabaseTest, MakesTheDemoOnceAndASecondRunAddsNothing)
 {
     const std::vector<std::string> expected = {"danwei 5",       "equip_main 3", "user 1",     "user_group 1",
-                                               "closeaccount 1", "Table_TEMPLATE 5", "dic_sblb 5", "dic_syzk 4",
+                                               "closeaccount 1", "Table_TEMPLATE 8", "dic_sblb 5", "dic_syzk 4",
                                                "allcodedesc 2", "unit_sel 1",   "equip_pd 3",   "weisheng_gb 2",
-                                               "jm_sbmc 5",     "producefomula 1", "query_setting 1",
-                                               "query_template 2", "QUERY_TEMPLATE 2"};
+                                               "jm_sbmc 5",     "producefomula 2", "query_setting 1",
+                                               "query_template 2", "QUERY_TEMPLATE 2", "equip_zj 3",
+                                               "equip_zjjl 0", "dic_zjfs 2", "calc_zj 2", "statement_zj 4"};
     EXPECT_EQ(Counts(), expected);
     EXPECT_TRUE(result.newPassword);
     EXPECT_EQ(result.password.size(), 16u);
