@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "report/unit/ITreeNodeBuilder.h"
+#include "client/tableviews/MapTreeBuilder.h"
 
 namespace Quarne {
 
-class CArrayTreeBuilder : public ITreeNodeBuilder {
+class CArrayTreeBuilder : public CMapTreeBuilder {
 public:
     explicit CArrayTreeBuilder(const std::vector<std::string>& strings);
     ~CArrayTreeBuilder() override;
@@ -20,14 +20,7 @@ public:
     CArrayTreeBuilder& operator=(const CArrayTreeBuilder&) = delete;
 
     void Build() override {}
-    void GetRootNodes(std::list<Node*>& nodes) override;
-    Node* GetNode(const char* code) override;
-    void GetAllNodes(std::vector<Node*>& nodes) override;
-    void SetSelUnits(std::set<std::string>* /*units*/) override {}
     int GetBuilderType() override { return 4; }
-
-private:
-    std::map<std::string, std::unique_ptr<Node>> m_nodes;
 };
 
 }  // namespace Quarne

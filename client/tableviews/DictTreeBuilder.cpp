@@ -61,23 +61,4 @@ void CDictTreeBuilder::AddChildren(const std::string& parent)
     }
 }
 
-void CDictTreeBuilder::GetRootNodes(std::list<Node*>& nodes)
-{
-    for (const auto& [code, node] : m_nodes)
-        if (node->parentCode.empty())
-            nodes.push_back(node.get());
-}
-
-ITreeNodeBuilder::Node* CDictTreeBuilder::GetNode(const char* code)
-{
-    const auto found = code != nullptr ? m_nodes.find(code) : m_nodes.end();
-    return found != m_nodes.end() ? found->second.get() : nullptr;
-}
-
-void CDictTreeBuilder::GetAllNodes(std::vector<Node*>& nodes)
-{
-    for (const auto& [code, node] : m_nodes)
-        nodes.push_back(node.get());
-}
-
 }  // namespace Quarne

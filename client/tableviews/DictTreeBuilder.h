@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "report/unit/ITreeNodeBuilder.h"
+#include "client/tableviews/MapTreeBuilder.h"
 
 namespace ZelkorTable {
 class Diction;
@@ -19,7 +19,7 @@ class Diction;
 
 namespace Quarne {
 
-class CDictTreeBuilder : public ITreeNodeBuilder {
+class CDictTreeBuilder : public CMapTreeBuilder {
 public:
     // The dictionary is not owned; no nodes until Build.
     explicit CDictTreeBuilder(ZelkorTable::Diction* diction);
@@ -28,11 +28,6 @@ public:
     CDictTreeBuilder& operator=(const CDictTreeBuilder&) = delete;
 
     void Build() override;
-    // Both append, in ascending code order, and never empty the list first.
-    void GetRootNodes(std::list<Node*>& nodes) override;
-    Node* GetNode(const char* code) override;
-    void GetAllNodes(std::vector<Node*>& nodes) override;
-    void SetSelUnits(std::set<std::string>* /*units*/) override {}
     int GetBuilderType() override { return 3; }
 
     void Clear() { m_nodes.clear(); }
@@ -42,7 +37,6 @@ private:
     void AddChildren(const std::string& parent);
 
     ZelkorTable::Diction* m_pDiction;
-    std::map<std::string, std::unique_ptr<Node>> m_nodes;
 };
 
 }  // namespace Quarne

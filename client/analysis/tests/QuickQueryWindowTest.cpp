@@ -284,6 +284,35 @@ TEST_F(QuickWindow, MenuCommandsOnEmptyCellsAndARenameWrittenAtOnce)
     EXPECT_EQ(sink.Texts().front(), "保存文件" + demo.Folder() + "/QuickQuery.config失败!");
 }
 
+TEST_F(QuickWindow, DistinctValuesReadEveryUnitInsideTheUnitDataGuard)
+{
+    const std::string names = Find("单位名称", 0, "封面")->properties.GetString("expression", "");
+    std::set<std::string> values;
+    ASSERT_TRUE(frame->GetDesignPane()->CollectDistinctValues(names, values));
+    EXPECT_EQ(values, (std::set<std::string>{"演示集团", "第一分公司", "第二分公司", "第三分公司"}));
+    EXPECT_EQ(demo.doc.FindTable("FM")->GetCellValue(2, 1), "演示集团") << "the current unit is back";
+
+    // An unsaved edit and Cancel: nothing is read and the edit stays.
+    CTable* balance = demo.doc.FindTable("T01");
+    demo.doc.GetOptions().bNeedSaveModifiedWhenShiftItem = 0;
+    ASSERT_EQ(balance->SetCellValue(1, 2, "999"), 1);
+    balance->SetTableDataModified(true);
+    demo.doc.SetModifiedFlag(true);
+    sink.Answer(IDCANCEL);
+    values.clear();
+    EXPECT_FALSE(frame->GetDesignPane()->CollectDistinctValues(names, values));
+    EXPECT_TRUE(values.empty());
+    EXPECT_EQ(balance->GetCellValue(1, 2), "999");
+    // A dictionary that does not exist is named.
+    sink.Clear();
+    auto* coded = new Quarne::QuickProperties("代码", 1);
+    coded->SetString("expression", "T01.X");
+    coded->SetString("dictname", "无此字典");
+    Design()->GetFirstRowItems().push_back(coded);
+    frame->GetDesignPane()->ChooseValues(0, 2, false);
+    EXPECT_EQ(sink.Texts(), (Strings{"指定的代码字典\"无此字典\"不存在!"}));
+}
+
 TEST_F(QuickWindow, Screenshot)
 {
     frame->AddNode(Find("单位标识", 1));

@@ -18,14 +18,15 @@ std::vector<std::string> Texts(const std::list<Node*>& nodes)
     return out;
 }
 
-// Levels 1 and 3: "1" 工业 › "101" 制造业, "102" 采矿业; "2" 服务业 › "201" 零售.
+// Levels 1 and 3 (a parent's code is padded with "0"): "100" 工业 › "101"
+// 制造业, "102" 采矿业; "200" 服务业 › "201" 零售.
 std::unique_ptr<ZelkorTable::DictionImpl> Industry()
 {
     auto diction = std::make_unique<ZelkorTable::DictionImpl>("HY", "行业");
     diction->SetLength(3);
     diction->SetLevels({1, 3});
-    for (const auto& [code, name] : {std::pair<const char*, const char*>{"1", "工业"}, {"101", "制造业"},
-                                     {"102", "采矿业"}, {"2", "服务业"}, {"201", "零售"}})
+    for (const auto& [code, name] : {std::pair<const char*, const char*>{"100", "工业"}, {"101", "制造业"},
+                                     {"102", "采矿业"}, {"200", "服务业"}, {"201", "零售"}})
         diction->AddDictItem(code, name);
     return diction;
 }
@@ -41,18 +42,18 @@ TEST(CodeTreeBuilders, ADictionaryGivesItsLevelsAsTree)
         builder.Build();  // the second build frees the first one's nodes
         std::list<Node*> roots;
         builder.GetRootNodes(roots);
-        ASSERT_EQ(Texts(roots), (std::vector<std::string>{"1 工业", "2 服务业"}));
+        ASSERT_EQ(Texts(roots), (std::vector<std::string>{"100 工业", "200 服务业"}));
         EXPECT_EQ(Texts(roots.front()->children), (std::vector<std::string>{"101 制造业", "102 采矿业"}));
         EXPECT_EQ(Texts(roots.back()->children), (std::vector<std::string>{"201 零售"}));
         Node* child = builder.GetNode("101");
         ASSERT_NE(child, nullptr);
         EXPECT_EQ(child->code, "101");
-        EXPECT_EQ(child->parentCode, "1");
+        EXPECT_EQ(child->parentCode, "100");
     }
     all.clear();
     builder.GetAllNodes(all);
     ASSERT_EQ(all.size(), 5u);
-    EXPECT_EQ(all.front()->code, "1");
+    EXPECT_EQ(all.front()->code, "100");
     EXPECT_EQ(all.back()->code, "201");
     EXPECT_EQ(builder.GetNode("3"), nullptr);
     EXPECT_EQ(builder.GetNode(nullptr), nullptr);
