@@ -349,8 +349,15 @@ void CMainFrame::OnQuickQuery()
     if (doc == nullptr || !doc->EnterDataMode())
         return;
     m_pReturnFrame = ActiveChild();
-    QWidget* window = m_quickQueryFactory ? m_quickQueryFactory() : nullptr;
-    m_pQuickResultFrame = window != nullptr ? AddDocumentWindow(window) : OpenQueryWindow(40511, 513);
+    if (!m_quickQueryFactory) {
+        m_pQuickResultFrame = OpenQueryWindow(40511, 513);
+    } else {
+        // A window that could not be made has said why.
+        QWidget* window = m_quickQueryFactory();
+        if (window == nullptr)
+            return;
+        m_pQuickResultFrame = AddDocumentWindow(window);
+    }
     UpdateFrameTitle();
 }
 
