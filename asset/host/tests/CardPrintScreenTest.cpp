@@ -28,6 +28,7 @@
 #include "print/tests/PelandroTestSupport.h"
 #include "table/Properties.h"
 #include "table/Table.h"
+#include "table/print/DrawText.h"
 #include "table/print/PageSetup.h"
 #include "table/print/TablePrintSetup.h"
 #include "table/print/TablePrinter.h"
@@ -158,6 +159,43 @@ TEST_F(CardPrintScreenTest, CardWindowPrintsItsRecordsAndKeepsTheShownOne)
         Trigger(card, "57607");
         EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"页边距或卡片设置超出了纸张范围!"}));
         EXPECT_FALSE(std::filesystem::exists(none));
+    }
+    app.ExitInstance();
+}
+
+TEST_F(CardPrintScreenTest, EachCopyOfACardKnowsItsNumber)
+{
+    RecordingMessageSink sink;
+    CCommonApp app;
+    ASSERT_TRUE(app.InitInstance({"AssetHost", Launch()}));
+    {
+        CCardWindow card;
+        ASSERT_TRUE(card.Open("设备卡片"));
+        AssetHost::InstallPrintCommands(card);
+        CTable* table = card.GetTable();
+        Cards(*table, 1, 2, 2);
+        LogFont font;
+        font.lfFaceName = "宋体";
+        font.lfHeight = 12;
+        auto* text = new CDrawText(CPoint(1800, 60), "第{__printnum}联", font);
+        text->SetBindPage(CDrawBase::EveryPage);
+        table->GetPrintSetup()->Add(text);
+        PrintTest::ScriptedDialogs dialogs;
+        const std::string file = folder + "/copies.pdf";
+        dialogs.m_printAnswers = {PelandroTest::PdfAnswer(file)};
+        Trigger(card, "57607");
+        ASSERT_EQ(PdfPageCount(file), 3);
+        for (int page = 1; page <= 3; ++page) {
+            const std::string shown = PdfText(file, page);
+            EXPECT_EQ(CodesOf(shown).front(), "SB000" + std::to_string(page)) << shown;
+            const auto first = shown.find("第1联");
+            ASSERT_NE(first, std::string::npos) << shown;
+            EXPECT_NE(shown.find("第2联", first), std::string::npos) << shown;
+        }
+        // The text object is where it was, and the table has no engine left.
+        EXPECT_EQ(text->GetPosition().TopLeft(), CPoint(1800, 60));
+        EXPECT_EQ(table->GetScriptEngineFactory(), nullptr);
+        EXPECT_TRUE(sink.Texts().empty());
     }
     app.ExitInstance();
 }
