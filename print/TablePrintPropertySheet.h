@@ -8,7 +8,8 @@
 // the copies of each record), which reads and writes the table's card keys
 // "EnablePrintCard", "HoriNum", "HoriDistance", "VertDistance", "VertNum"
 // and "PrintNum". Controls are named by their resource IDs, OK "1" and
-// Cancel "2"; a spin's arrows are "<edit>.up" and "<edit>.down".
+// Cancel "2"; a spin is named by its own number and holds the arrows "up"
+// and "down".
 //
 // A scale shows as its factor × 500 rounded (0.2 shows 100) and is stored as
 // (percent div 5) × 0.01, at least 0.01. A number outside its field's range
