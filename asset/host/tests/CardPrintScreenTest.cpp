@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include "DemoHome.h"
@@ -195,6 +196,42 @@ TEST_F(CardPrintScreenTest, EachCopyOfACardKnowsItsNumber)
         // The text object is where it was, and the table has no engine left.
         EXPECT_EQ(text->GetPosition().TopLeft(), CPoint(1800, 60));
         EXPECT_EQ(table->GetScriptEngineFactory(), nullptr);
+        EXPECT_TRUE(sink.Texts().empty());
+    }
+    app.ExitInstance();
+}
+
+TEST_F(CardPrintScreenTest, PageSetupHasTheCardPageAndPrintAllPrintsTheForm)
+{
+    RecordingMessageSink sink;
+    CCommonApp app;
+    ASSERT_TRUE(app.InitInstance({"AssetHost", Launch()}));
+    {
+        CCardWindow card;
+        ASSERT_TRUE(card.Open("设备卡片"));
+        AssetHost::InstallPrintCommands(card);
+        CTable* table = card.GetTable();
+        Cards(*table, 1, 1, 1);
+        table->SetProperties(Properties());
+        QStringList pages;
+        AssetHostTest::WhenModal(
+            [&pages](QWidget* sheet) {
+                auto* tabs = sheet->findChild<QTabWidget*>(QStringLiteral("tabs"));
+                for (int i = 0; tabs && i < tabs->count(); ++i)
+                    pages << tabs->tabText(i);
+                sheet->findChild<QPushButton*>(QStringLiteral("2"))->click();
+            },
+            "pagesetupsheet");
+        Trigger(card, "40624");
+        EXPECT_EQ(pages.join(","), QStringLiteral("页面设置,页边界设置,卡片设置"));
+        EXPECT_EQ(table->GetProperties()->GetCount(), 0u) << "cancelled";
+
+        PrintTest::ScriptedDialogs dialogs;
+        const std::string file = folder + "/all.pdf";
+        dialogs.m_printAnswers = {PelandroTest::PdfAnswer(file)};
+        Trigger(card, "打印全部表...");
+        ASSERT_GE(PdfPageCount(file), 1);
+        EXPECT_NE(PdfText(file).find("台式计算机"), std::string::npos) << "the shown record";
         EXPECT_TRUE(sink.Texts().empty());
     }
     app.ExitInstance();
