@@ -58,8 +58,18 @@ protected:
     }
     void TearDown() override
     {
+        if (app)
+            app->ExitInstance();
+        app.reset();
         std::filesystem::remove_all(folder);
         DemoTest::TearDown();
+    }
+
+    // The demo user's program, ended with the test.
+    void StartApp()
+    {
+        app = std::make_unique<CCommonApp>();
+        ASSERT_TRUE(app->InitInstance({"AssetHost", Launch()}));
     }
 
     // A4 portrait, margins of 10 mm, cards across × down, copies each.
@@ -85,6 +95,7 @@ protected:
     }
 
     std::string folder;
+    std::unique_ptr<CCommonApp> app;
     FixedPrinterCatalog catalog{{PdfPrinterEntry()}, PdfPrinterEntry().name};
     ScopedPrinterCatalog scope{&catalog};
 };
@@ -92,8 +103,7 @@ protected:
 TEST_F(CardPrintScreenTest, CardWindowPrintsItsRecordsAndKeepsTheShownOne)
 {
     RecordingMessageSink sink;
-    CCommonApp app;
-    ASSERT_TRUE(app.InitInstance({"AssetHost", Launch()}));
+    ASSERT_NO_FATAL_FAILURE(StartApp());
     {
         CCardWindow card;
         ASSERT_TRUE(card.Open("设备卡片"));
@@ -161,14 +171,12 @@ TEST_F(CardPrintScreenTest, CardWindowPrintsItsRecordsAndKeepsTheShownOne)
         EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"页边距或卡片设置超出了纸张范围!"}));
         EXPECT_FALSE(std::filesystem::exists(none));
     }
-    app.ExitInstance();
 }
 
 TEST_F(CardPrintScreenTest, EachCopyOfACardKnowsItsNumber)
 {
     RecordingMessageSink sink;
-    CCommonApp app;
-    ASSERT_TRUE(app.InitInstance({"AssetHost", Launch()}));
+    ASSERT_NO_FATAL_FAILURE(StartApp());
     {
         CCardWindow card;
         ASSERT_TRUE(card.Open("设备卡片"));
@@ -198,14 +206,12 @@ TEST_F(CardPrintScreenTest, EachCopyOfACardKnowsItsNumber)
         EXPECT_EQ(table->GetScriptEngineFactory(), nullptr);
         EXPECT_TRUE(sink.Texts().empty());
     }
-    app.ExitInstance();
 }
 
 TEST_F(CardPrintScreenTest, PageSetupHasTheCardPageAndPrintAllPrintsTheForm)
 {
     RecordingMessageSink sink;
-    CCommonApp app;
-    ASSERT_TRUE(app.InitInstance({"AssetHost", Launch()}));
+    ASSERT_NO_FATAL_FAILURE(StartApp());
     {
         CCardWindow card;
         ASSERT_TRUE(card.Open("设备卡片"));
@@ -234,14 +240,12 @@ TEST_F(CardPrintScreenTest, PageSetupHasTheCardPageAndPrintAllPrintsTheForm)
         EXPECT_NE(PdfText(file).find("台式计算机"), std::string::npos) << "the shown record";
         EXPECT_TRUE(sink.Texts().empty());
     }
-    app.ExitInstance();
 }
 
 TEST_F(CardPrintScreenTest, InventoryRowsPrintAsCardsAndStayAsTheyWere)
 {
     RecordingMessageSink sink;
-    CCommonApp app;
-    ASSERT_TRUE(app.InitInstance({"AssetHost", Launch()}));
+    ASSERT_NO_FATAL_FAILURE(StartApp());
     {
         CInventoryWindow window;
         ASSERT_TRUE(window.Open());
@@ -267,14 +271,12 @@ TEST_F(CardPrintScreenTest, InventoryRowsPrintAsCardsAndStayAsTheyWere)
         EXPECT_FALSE(table->GetTableDataModified());
         EXPECT_TRUE(sink.Texts().empty());
     }
-    app.ExitInstance();
 }
 
 TEST_F(CardPrintScreenTest, PreviewShowsThreeCardsOnOnePage)
 {
     RecordingMessageSink sink;
-    CCommonApp app;
-    ASSERT_TRUE(app.InitInstance({"AssetHost", Launch()}));
+    ASSERT_NO_FATAL_FAILURE(StartApp());
     {
         CCardWindow card;
         ASSERT_TRUE(card.Open("设备卡片"));
@@ -308,7 +310,6 @@ TEST_F(CardPrintScreenTest, PreviewShowsThreeCardsOnOnePage)
         EXPECT_GT(dark, 200) << "the cards' lines and texts";
         EXPECT_EQ(card.GetPosition(), "1/3");
     }
-    app.ExitInstance();
 }
 
 }  // namespace
