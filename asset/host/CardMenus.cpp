@@ -1,6 +1,7 @@
 #include "asset/host/CardMenus.h"
 
 #include "asset/host/CardCommands.h"
+#include "asset/host/CardPrintCommands.h"
 #include "asset/host/CardWindow.h"
 #include "asset/host/MaintenanceCommands.h"
 #include "asset/host/CatalogPane.h"
@@ -19,6 +20,7 @@ void InstallCardMenus(CCardWindow& card)
     InstallUnitCommands(&card);
     InstallQueryCommands(&card);
     InstallMaintenanceCommands(&card);
+    InstallPrintCommands(card);
     InstallFinanceCommands(card);
 }
 
