@@ -58,5 +58,10 @@ bool WriteAutoList(const std::string& folder, std::string& error);
 // QUERY_TEMPLATE, stored when missing.
 void CreateQueryTables(mysqlpp::Connection* connection);
 bool StoreQueryForms(mysqlpp::Connection* connection, std::string& error);
+// The number `id` of every equipment record (the digits of its code) and
+// the attachments of `equip_fj`, made when missing; the record forms
+// "设备查询主表" and "设备附件查询" that a query's rows open, stored anew.
+void CreateReverseQueryTables(mysqlpp::Connection* connection);
+bool StoreReverseQueryForms(mysqlpp::Connection* connection, std::string& error);
 
 }  // namespace AssetDemo
