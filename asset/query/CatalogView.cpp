@@ -224,16 +224,15 @@ void CCatalogView::AskConditionAndRun(Tessilon::ITreeNodeBuilder::Node* node)
     const std::string key = node->props.GetString("queryid", "");
     const int queryId = QueryIdOfKey(key);
     std::string condition = m_pDoc->GetCondition(queryId);
-    MysqlKestruneParam* host = m_pDoc->GetHost();
-    // The builder is modal over the host's window; the query window that
-    // asked is the active one again when it closes.
+    // The builder is modal over every window; the query window that asked
+    // is the active one again when it closes.
     QPointer<QMdiSubWindow> asking;
     for (QWidget* up = parentWidget(); up; up = up->parentWidget())
         if (auto* sub = qobject_cast<QMdiSubWindow*>(up)) {
             asking = sub;
             break;
         }
-    const int answer = m_pDoc->AskCondition(queryId, condition, host ? host->m_pMainWindow : nullptr);
+    const int answer = m_pDoc->AskCondition(queryId, condition, nullptr);
     if (asking && asking->mdiArea())
         asking->mdiArea()->setActiveSubWindow(asking);
     if (answer == IDOK)

@@ -205,27 +205,42 @@ TEST_F(QueryFrameScreenTest, TheMainTableRunsWithItsParametersAndOpensTheRecord)
     EXPECT_EQ(kept.at("sblb"), "");
     Keep(Shot(Window()), ".main.png");
 
-    // A double click on SB0002's row: its record, and its attachment.
+    // SB0002's row names its record by number; the record and its
+    // attachment.
     const int row = RowOf(*result, 1, "SB0002");
-    result->m_FocusCell = CPoint(1, row);
-    bool browsed = false;
-    OnModal("546", [&](QWidget* dialog) {
-        browsed = true;
+    ASSERT_GT(row, 0);
+    const int number = Kestrune::CQueryView::EquipmentNumber(result->GetCellValue(row, 0));
+    EXPECT_EQ(number, 2);
+    const std::string condition = Kestrune::CQueryView::EquipmentCondition(number);
+    EXPECT_EQ(condition, "`equip_main`.id = 2");
+    {
+        Kestrune::CDlgReverseQuery record("设备查询主表", condition, "", 0, nullptr);
+        MysqlKestruneParam& host = Window().GetModuleHost()->GetParam();
+        record.Init(host.GetUnitManager(), host.m_pConnection, host.m_pDictionFactory);
+        ASSERT_TRUE(record.OnInitDialog());
+        QDialog* dialog = record.GetWindow();
+        dialog->showMaximized();
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("设备浏览"));
-        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("position"))->text(), QStringLiteral("1/1"));
+        EXPECT_EQ(record.GetPosition(), "1/1");
+        EXPECT_EQ(record.GetRecordKey(), "2");
         for (int page = 0; page < Kestrune::CDlgReverseQuery::PAGE_COUNT; ++page) {
             auto* button = dialog->findChild<QPushButton*>(QString::number(1165 + page));
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->isEnabled(), page == 0 || page == 2) << page;
             EXPECT_EQ(button->isChecked(), page == 0) << page;
         }
+        CTable* card = record.GetShownTable();
+        ASSERT_NE(card, nullptr);
+        int nameRow = -1, nameCol = -1;
+        ASSERT_TRUE(card->GetCellByFieldName("sbmc", nameRow, nameCol));
+        EXPECT_EQ(card->GetCellValue(nameRow, nameCol), "彩色超声诊断仪");
         dialog->findChild<QPushButton*>(QStringLiteral("1167"))->click();
         EXPECT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("1167"))->isChecked());
+        ASSERT_NE(record.GetShownTable(), nullptr);
+        EXPECT_EQ(record.GetShownTable()->GetCellValue(1, 0), "探头");
         Keep(Shot(Window()), ".record.png");
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    frame->GetView()->OnDblClk();
-    EXPECT_TRUE(browsed);
+        dialog->hide();
+    }
     EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
     EXPECT_EQ(Kestrune::CDlgReverseQuery::GetCurrentPage(), 0) << "back to the first page";
 
