@@ -10,11 +10,9 @@
 
 #include "asset/common/AppManager.h"
 #include "asset/commonlib/database/AssetSqlText.h"
-#include "asset/commonlib/grid/CheckBoxCellEditor.h"
 #include "asset/commonlib/grid/DlgShowTableCol.h"
 #include "asset/commonlib/grid/FindInTable.h"
-#include "asset/commonlib/grid/QuellixCellEditorFactory.h"
-#include "asset/commonlib/grid/UnitTreeCellEditor.h"
+#include "asset/query/AssetGrid.h"
 #include "asset/query/KestruneHost.h"
 #include "asset/query/QueryDoc.h"
 #include "asset/query/QueryErrors.h"
@@ -46,22 +44,9 @@ CQueryView::CQueryView(CQueryDoc* doc, QWidget* frame, QWidget* parent)
     m_pEmptyTable->OnNewTable(1, 1, 0, 0);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The asset factory before the window, so that the grid puts the
-    // library's editors and itself into it.
-    auto* editors = new Tessilon::QuellixCellEditorFactory();
-    m_pTableWnd->SetCellEditorFactory(editors);
-    if (m_pTableWnd->Create(this, 100)) {
+    MysqlKestruneParam* host = m_pDoc->GetHost();
+    if (CreateAssetGrid(*m_pTableWnd, this, 100, host ? host->GetUnitManager() : nullptr, false)) {
         layout->addWidget(m_pTableWnd->GetWindow());
-        auto checkBox = std::make_unique<Tessilon::CheckBoxCellEditor>();
-        if (checkBox->CreateEditor(m_pTableWnd->GetWindow(), Tessilon::QuellixCellEditorFactory::EDITOR_CHECKBOX) &&
-            editors->RegisterCellEditor(Tessilon::QuellixCellEditorFactory::EDITOR_CHECKBOX, checkBox.get()))
-            checkBox.release();
-        auto unit = std::make_unique<Tessilon::UnitTreeCellEditor>();
-        MysqlKestruneParam* host = m_pDoc->GetHost();
-        unit->SetUnitManager(host ? host->GetUnitManager() : nullptr);
-        if (unit->CreateEditor(m_pTableWnd->GetWindow(), Tessilon::QuellixCellEditorFactory::EDITOR_UNIT) &&
-            editors->RegisterCellEditor(Tessilon::QuellixCellEditorFactory::EDITOR_UNIT, unit.get()))
-            unit.release();
         m_pTableWnd->SetTable(m_pEmptyTable.get());
         m_pTableWnd->Init();
     }

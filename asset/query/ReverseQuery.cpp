@@ -13,11 +13,8 @@
 #include "asset/commonlib/database/MysqlQuerySource.h"
 #include "asset/commonlib/database/TableFactory.h"
 #include "asset/commonlib/database/TableFactoryManager.h"
-#include "asset/commonlib/grid/AutoCompleteEdit.h"
-#include "asset/commonlib/grid/CheckBoxCellEditor.h"
-#include "asset/commonlib/grid/QuellixCellEditorFactory.h"
 #include "asset/commonlib/grid/QuellixCellRendererFactory.h"
-#include "asset/commonlib/grid/UnitTreeCellEditor.h"
+#include "asset/query/AssetGrid.h"
 #include "asset/query/QueryErrors.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Table.h"
@@ -149,25 +146,9 @@ bool CDlgReverseQuery::OnInitDialog()
         (void)main.source->MoveTo(m_nStart);
 
         m_pWindow->grid = std::make_unique<CTableEditWnd>();
-        auto* editors = new Tessilon::QuellixCellEditorFactory();
-        m_pWindow->grid->SetCellEditorFactory(editors);
-        if (!m_pWindow->grid->Create(&dialog, ID_TABLE_WND))
+        if (!CreateAssetGrid(*m_pWindow->grid, &dialog, ID_TABLE_WND, m_pUnits, true))
             return;
-        QWidget* grid = m_pWindow->grid->GetWindow();
-        layout->addWidget(grid, 1);
-        auto checkBox = std::make_unique<Tessilon::CheckBoxCellEditor>();
-        if (checkBox->CreateEditor(grid, Tessilon::QuellixCellEditorFactory::EDITOR_CHECKBOX) &&
-            editors->RegisterCellEditor(Tessilon::QuellixCellEditorFactory::EDITOR_CHECKBOX, checkBox.get()))
-            checkBox.release();
-        auto unit = std::make_unique<Tessilon::UnitTreeCellEditor>();
-        unit->SetUnitManager(m_pUnits);
-        if (unit->CreateEditor(grid, Tessilon::QuellixCellEditorFactory::EDITOR_UNIT) &&
-            editors->RegisterCellEditor(Tessilon::QuellixCellEditorFactory::EDITOR_UNIT, unit.get()))
-            unit.release();
-        auto lookup = std::make_unique<Tessilon::CAutoCompleteEdit>();
-        if (lookup->CreateEditor(grid, Tessilon::QuellixCellEditorFactory::EDITOR_AUTOCOMPLETE) &&
-            editors->RegisterCellEditor(Tessilon::QuellixCellEditorFactory::EDITOR_AUTOCOMPLETE, lookup.get()))
-            lookup.release();
+        layout->addWidget(m_pWindow->grid->GetWindow(), 1);
 
         // The status bar: the record key, the position and the moves.
         auto* status = new QHBoxLayout();

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <gtest/gtest.h>
 
+#include "asset/query/tests/KestruneTestApp.h"
 #include "asset/commonlib/tests/DatabaseTestSupport.h"
 #include "asset/query/KestruneHost.h"
 #include "asset/query/ParameterGrid.h"
@@ -25,16 +26,6 @@ namespace {
 
 using Kestrune::ParameterGridWnd;
 using Node = Tessilon::ITreeNodeBuilder::Node;
-
-QApplication& GridApp()
-{
-    static int argc = 1;
-    static char name[] = "kestrune_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
-                                                        : new QApplication(argc, argv);
-    return *app;
-}
 
 // The host's main window: the messages it hears.
 class MessageWindow : public QMainWindow {
@@ -63,7 +54,7 @@ class ParameterGridTest : public TessilonDbTest::DatabaseTest {
 protected:
     void SetUp() override
     {
-        GridApp();
+        KestruneTest::App();
         DatabaseTest::SetUp();
         Run("CREATE TABLE query_param (id INT PRIMARY KEY, name VARCHAR(50), caption VARCHAR(50), type VARCHAR(10), "
             "definition TEXT, multiselect VARCHAR(10))");
@@ -94,7 +85,7 @@ protected:
 
     // The application comes before the windows below.
     struct App {
-        App() { GridApp(); }
+        App() { KestruneTest::App(); }
     } app;
     RecordingMessageSink messages;
     MessageWindow window;

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "asset/query/tests/KestruneTestApp.h"
 #include "asset/commonlib/database/tree/DictionTreeBuilder.h"
 #include "asset/query/ParameterTrees.h"
 #include "asset/query/PropertyGridItemTree.h"
@@ -25,16 +26,6 @@ namespace {
 using Kestrune::CXTPPropertyGridItemTree;
 using Kestrune::ListTreeBuilder;
 using Node = Tessilon::ITreeNodeBuilder::Node;
-
-QApplication& TreesApp()
-{
-    static int argc = 1;
-    static char name[] = "kestrune_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
-                                                        : new QApplication(argc, argv);
-    return *app;
-}
 
 std::vector<std::string> RootIds(Tessilon::ITreeNodeBuilder& builder)
 {
@@ -122,7 +113,7 @@ class DropDownTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TreesApp();
+        KestruneTest::App();
         options.SetItems({"03", "01", "02"});
         PropertyGridItem* category = grid.AddCategory(QStringLiteral("参数集合"));
         item = grid.AddItem(category, 40631, PropertyGridItem::Tree, QStringLiteral("使用状况"));
@@ -147,7 +138,7 @@ protected:
 
     // The application comes before the grid.
     struct App {
-        App() { TreesApp(); }
+        App() { KestruneTest::App(); }
     } app;
     ListTreeBuilder options;
     PropertyGrid grid;

@@ -28,6 +28,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "asset/query/tests/KestruneTestApp.h"
 #include "asset/common/CommonApp.h"
 #include "asset/commonlib/grid/ProduceFormulaManager.h"
 #include "asset/host/QueryHost.h"
@@ -52,16 +53,6 @@
 namespace {
 
 using Kestrune::CQueryChildFrame;
-
-QApplication& FrameApp()
-{
-    static int argc = 1;
-    static char name[] = "kestrune_screen_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
-                                                        : new QApplication(argc, argv);
-    return *app;
-}
 
 // Runs `step` on the modal window of that name once it shows.
 void OnModal(const char* name, std::function<void(QWidget*)> step)
@@ -113,7 +104,7 @@ class QueryFrameScreenTest : public AssetHostTest::DemoTest {
 protected:
     void SetUp() override
     {
-        FrameApp();
+        KestruneTest::App();
         CProduceFormulaManager::GetInstance()->ClearCache();
         DemoTest::SetUp();
         ASSERT_TRUE(app.InitInstance({"AssetHost", "--query=0", Launch()}));
