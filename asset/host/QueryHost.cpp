@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+
+#include <mysql++/mysql++.h>
 #include <vector>
 
 #include <QCoreApplication>
@@ -47,6 +49,48 @@ void CAssetQueryParam::GetContextProperties(IProperties* properties)
         }
     }
     properties->SetString("Units", units.c_str());
+    for (const auto& [name, value] : m_values)
+        if (name != "query" && name != "querytype" && name != "Units")
+            properties->SetString(name, value.c_str());
+}
+
+void CAssetQueryParam::ChooseQuery(int queryId)
+{
+    m_names.clear();
+    mysqlpp::Connection* connection = MysqlppConnectionManager::GetInstance()->TryGetConnection();
+    if (!connection)
+        return;
+    // The module reads the same rows with the same statement and reports
+    // what fails; the host then keeps nothing new.
+    try {
+        mysqlpp::Query query = connection->query(
+            "select * from query_param where id in (select distinct ParamID from query_param_members where "
+            "queryid = %0)");
+        query.parse();
+        const mysqlpp::StoreQueryResult rows = query.store(queryId);
+        std::vector<std::string> names;
+        std::map<std::string, std::string> firsts;
+        for (const mysqlpp::Row& row : rows) {
+            if (row.size() < 6)
+                return;
+            const std::string name = Authority::FieldText(row[1]);
+            const int type = KestruneParameterType(Authority::FieldText(row[3]));
+            const std::string value = type == 0 || type == 2 || type == 3 ? Authority::FieldText(row[4]) : "";
+            names.push_back(name);
+            firsts.emplace(name, KestruneParameterShownValue(type, value));
+        }
+        m_names = std::move(names);
+        for (auto& [name, value] : firsts)
+            m_values.emplace(name, std::move(value));
+    } catch (const mysqlpp::Exception&) {
+        m_names.clear();
+    }
+}
+
+void CAssetQueryParam::SetParameterValue(std::size_t index, const std::string& value)
+{
+    if (index < m_names.size())
+        m_values[m_names[index]] = value;
 }
 
 IUnit* CAssetQueryParam::GetUnitManager()

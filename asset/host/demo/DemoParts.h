@@ -68,6 +68,11 @@ bool WriteAutoList(const std::string& folder, std::string& error);
 // QUERY_TEMPLATE, stored when missing.
 void CreateQueryTables(mysqlpp::Connection* connection);
 bool StoreQueryForms(mysqlpp::Connection* connection, std::string& error);
+// The number `id` of every equipment record (the digits of its code) and
+// the attachments of `equip_fj`, made when missing; the record forms
+// "设备查询主表" and "设备附件查询" that a query's rows open, stored anew.
+void CreateReverseQueryTables(mysqlpp::Connection* connection);
+bool StoreReverseQueryForms(mysqlpp::Connection* connection, std::string& error);
 
 // The finance module's tables and rows (equip_zj, equip_zjjl, dic_zjfs,
 // calc_zj, statement_zj, the columns id and zjfs of equip_main), made and
