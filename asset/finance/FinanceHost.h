@@ -41,6 +41,14 @@ FINANCE_API int CalcDepreciation(IProperties* properties, int catalogue, mysqlpp
 FINANCE_API int DepreciationAlgorithm(IProperties* properties, mysqlpp::Connection* connection,
                                       ZelkorTable::DictionFactory* dictions, int catalogue);
 
+// The finance month: set (1 always; a catalogue without a month is offered
+// this calendar month, one with more than one row is shown read-only) and
+// closed after the read-only dialog and the store's confirmation (1 after
+// the dialog, 0 without a month). Built; the table below offers them from
+// contract version 2.
+FINANCE_API int SetFinanceMonth(IProperties* properties, int catalogue, mysqlpp::Connection* connection);
+FINANCE_API int SetFinanceReckoning(IProperties* properties, int catalogue, mysqlpp::Connection* connection);
+
 using FinanceListOperation = int (*)(IProperties*, int, mysqlpp::Connection*, ZelkorTable::DictionFactory*, IUnit*);
 using FinanceMonthOperation = int (*)(IProperties*, int, mysqlpp::Connection*);
 
