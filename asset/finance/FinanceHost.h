@@ -49,6 +49,16 @@ FINANCE_API int DepreciationAlgorithm(IProperties* properties, mysqlpp::Connecti
 FINANCE_API int SetFinanceMonth(IProperties* properties, int catalogue, mysqlpp::Connection* connection);
 FINANCE_API int SetFinanceReckoning(IProperties* properties, int catalogue, mysqlpp::Connection* connection);
 
+// Reconciliation of the assets the host's template ("templatename")
+// lists, and the revoke of depreciation or reconciliation records through
+// the template's own undo (1 when the revoke dialog ended with OK).
+FINANCE_API int Settlement(IProperties* properties, int catalogue, mysqlpp::Connection* connection,
+                           ZelkorTable::DictionFactory* dictions, IUnit* units);
+FINANCE_API int UndoCalcDepreciation(IProperties* properties, int catalogue, mysqlpp::Connection* connection,
+                                     ZelkorTable::DictionFactory* dictions, IUnit* units);
+FINANCE_API int UndoSettlement(IProperties* properties, int catalogue, mysqlpp::Connection* connection,
+                               ZelkorTable::DictionFactory* dictions, IUnit* units);
+
 using FinanceListOperation = int (*)(IProperties*, int, mysqlpp::Connection*, ZelkorTable::DictionFactory*, IUnit*);
 using FinanceMonthOperation = int (*)(IProperties*, int, mysqlpp::Connection*);
 
