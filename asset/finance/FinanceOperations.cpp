@@ -12,6 +12,7 @@
 #include "asset/finance/DlgFinanceMonth.h"
 #include "asset/finance/DlgZhejiuCalc.h"
 #include "asset/finance/FinanceModule.h"
+#include "asset/finance/GetZheJiuStatusHelper.h"
 #include "asset/finance/ZheJiuRun.h"
 #include "platform/types/DateTime.h"
 #include "platform/ui/MessageSink.h"
@@ -24,8 +25,22 @@ extern "C" FINANCE_API int Finance_HostVersion()
 extern "C" FINANCE_API const FinanceOperations* Finance_GetOperations()
 {
     static const FinanceOperations operations = {
-        &CalcDepreciation, &DepreciationAlgorithm, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr,           nullptr,                nullptr,
+        &CalcDepreciation,
+        &DepreciationAlgorithm,
+        &SetFinanceMonth,
+        &SetFinanceReckoning,
+        &Settlement,
+        &UndoCalcDepreciation,
+        &UndoSettlement,
+        [](ICloseAccountDate* month, std::string table, bool& current) {
+            return CGetZheJiuStatusHelper().IsHaveZJEquip(month, std::move(table), current);
+        },
+        [](ICloseAccountDate* month, std::string table, std::string date) {
+            return CGetZheJiuStatusHelper().IsAllowInputNewEquip(month, std::move(table), std::move(date));
+        },
+        [](ICloseAccountDate* month, std::string table, std::string date) {
+            return CGetZheJiuStatusHelper().IsCurMonthEquip(month, std::move(table), std::move(date));
+        },
     };
     return &operations;
 }

@@ -16,6 +16,10 @@
 #include "table/Properties.h"
 
 class CCardWindow;
+
+namespace mysqlpp {
+class Connection;
+}
 class QAction;
 class QMenu;
 
@@ -50,8 +54,11 @@ public:
     // Loads the module the first time (the menu's showing or a command);
     // false after the message when it cannot be loaded.
     bool EnsureLoaded();
-    void OnCalcDepreciation();
-    void OnDepreciationAlgorithm();
+    // A command of the menu by its caption; the card reloads its records
+    // after a run, settlement or revoke that returned 1.
+    void OnCommand(const std::string& caption);
+    // Whether the loaded module offers the command's operation.
+    bool Offers(const std::string& caption) const;
 
     QMenu* GetMenu() const { return m_pMenu; }
     // The bag every finance operation gets.
@@ -61,6 +68,8 @@ public:
 
 private:
     void UpdateActions();
+    // 折旧状态: whether depreciation has started and this month is booked.
+    void ShowStatus(mysqlpp::Connection* connection);
 
     CCardWindow& m_card;
     int m_nCatalogue;

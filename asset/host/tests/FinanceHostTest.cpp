@@ -40,15 +40,25 @@ TEST_F(FinanceHostTest, TheModuleOpensThroughItsContractOnly)
     RecordingMessageSink sink;
     const std::string library = AssetHost::CFinanceModuleHost::DefaultLibraryPath();
     AssetHost::CFinanceModuleHost refused;
-    EXPECT_FALSE(refused.Load(library, FINANCE_HOST_VERSION + 1));
+    EXPECT_FALSE(refused.Load(library, 1)) << "a host of the depreciation-only contract";
     EXPECT_FALSE(refused.Load(library + ".missing"));
     EXPECT_FALSE(refused.IsLoaded());
     EXPECT_EQ(sink.Texts(), (std::vector<std::string>{Format("加载%s失败", library.c_str()),
                                                       Format("加载%s.missing失败", library.c_str())}));
     AssetHost::CFinanceModuleHost host;
     ASSERT_TRUE(host.Load(library));
-    EXPECT_NE(host.GetOperations()->CalcDepreciation, nullptr);
-    EXPECT_NE(host.GetOperations()->DepreciationAlgorithm, nullptr);
+    const FinanceOperations* op = host.GetOperations();
+    for (const void* entry : {reinterpret_cast<const void*>(op->CalcDepreciation),
+                              reinterpret_cast<const void*>(op->DepreciationAlgorithm),
+                              reinterpret_cast<const void*>(op->SetFinanceMonth),
+                              reinterpret_cast<const void*>(op->SetFinanceReckoning),
+                              reinterpret_cast<const void*>(op->Settlement),
+                              reinterpret_cast<const void*>(op->UndoCalcDepreciation),
+                              reinterpret_cast<const void*>(op->UndoSettlement),
+                              reinterpret_cast<const void*>(op->IsHaveZJEquip),
+                              reinterpret_cast<const void*>(op->IsAllowInputNewEquip),
+                              reinterpret_cast<const void*>(op->IsCurMonthEquip)})
+        EXPECT_NE(entry, nullptr);
 }
 
 TEST_F(FinanceHostTest, TheFinanceMenuCallsTheModule)
@@ -67,9 +77,12 @@ TEST_F(FinanceHostTest, TheFinanceMenuCallsTheModule)
         for (QAction* action : finance->GetMenu()->actions())
             if (!action->isSeparator())
                 items.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (off)"));
-        EXPECT_EQ(items, (std::vector<std::string>{"设置财务月... (off)", "结账... (off)", "折旧计算表...", "计提折旧...",
-                                                   "对帐... (off)", "撤销折旧... (off)", "撤销对帐... (off)",
-                                                   "折旧状态 (off)"}));
+        EXPECT_EQ(items, (std::vector<std::string>{"设置财务月...", "结账...", "折旧计算表...", "计提折旧...", "对帐...",
+                                                   "撤销折旧...", "撤销对帐...", "折旧状态"}));
+        Run("update closeaccount set START = '2026-12-01' where CATALOG = 0");
+        card.findChild<QAction*>(QStringLiteral("折旧状态"))->trigger();
+        EXPECT_EQ(sink.Texts(), std::vector<std::string>{"财务月2026-12-01至2026-12-31：已经开始折旧，本月尚未计提折旧"});
+        sink.Clear();
 
         // The run stops at the workload dialog's 取消 and books nothing.
         bool asked = false;
