@@ -25,6 +25,9 @@ namespace {
 const char* const kFinanceItems[] = {"设置财务月...", "结账...", nullptr, "折旧计算表...", "计提折旧...", nullptr,
                                      "对帐...", "撤销折旧...", "撤销对帐...", nullptr, "折旧状态"};
 
+// The object name the card finds its finance commands by.
+constexpr const char* kCommandsName = "finance-commands";
+
 // The login date "yyyymmdd" as the finance module compares dates.
 std::string BusinessDate(const std::string& login)
 {
@@ -62,6 +65,7 @@ bool CFinanceModuleHost::Load(const std::string& path, int version)
 CFinanceCommands::CFinanceCommands(CCardWindow& card, int catalogue)
     : QObject(&card), m_card(card), m_nCatalogue(catalogue), m_strLibrary(CFinanceModuleHost::DefaultLibraryPath())
 {
+    setObjectName(QString::fromLatin1(kCommandsName));
     m_pMenu = WindowMenu(&card, "财务(&F)");
     for (const char* item : kFinanceItems) {
         if (!item) {
@@ -186,6 +190,32 @@ void CFinanceCommands::ShowStatus(mysqlpp::Connection* connection)
         format = current ? "财务月%s至%s：已经开始折旧，本月已计提折旧" : "财务月%s至%s：已经开始折旧，本月尚未计提折旧";
     MessageBox(Format(format, month->GetStartDate().c_str(), month->GetEndDate().c_str()), {},
                MB_OK | MB_ICONINFORMATION);
+}
+
+bool CFinanceCommands::AllowsPurchaseDate(const std::string& date)
+{
+    if (!EnsureLoaded() || !m_host.GetOperations()->IsAllowInputNewEquip)
+        return true;
+    bool allowed = true;
+    Authority::Guarded([&] {
+        auto* month =
+            dynamic_cast<MysqlCloseAccountDate*>(CloseAccountDateFactory::getInstance()->getCloseAccountDate(0));
+        if (!month || !month->Init(MysqlppConnectionManager::GetInstance()->GetConnection(), m_nCatalogue))
+            return;
+        if (!m_host.GetOperations()->IsAllowInputNewEquip(month, "equip_zj", date)) {
+            MessageBox(Format("已经开始折旧，不能录入购置日期在%s之后的设备", month->GetEndDate().c_str()), {},
+                       MB_OK | MB_ICONERROR);
+            allowed = false;
+        }
+    });
+    return allowed;
+}
+
+CFinanceCommands* FinanceCommandsOf(CCardWindow& card)
+{
+    // Only CFinanceCommands carries the name.
+    return static_cast<CFinanceCommands*>(
+        card.findChild<QObject*>(QString::fromLatin1(kCommandsName), Qt::FindDirectChildrenOnly));
 }
 
 CFinanceCommands* InstallFinanceCommands(CCardWindow& card, int catalogue)

@@ -59,6 +59,11 @@ public:
     void OnCommand(const std::string& caption);
     // Whether the loaded module offers the command's operation.
     bool Offers(const std::string& caption) const;
+    // Whether a new asset bought on the date may be entered: not once
+    // depreciation has started and the date is past the finance month
+    // ("已经开始折旧，不能录入购置日期在%s之后的设备"); without a finance
+    // month or a module, yes.
+    bool AllowsPurchaseDate(const std::string& date);
 
     QMenu* GetMenu() const { return m_pMenu; }
     // The bag every finance operation gets.
@@ -82,5 +87,7 @@ private:
 
 // Adds "财务(&F)" to the card's menu bar, for the card's catalogue.
 CFinanceCommands* InstallFinanceCommands(CCardWindow& card, int catalogue = 0);
+// The card's finance commands, null before they are installed.
+CFinanceCommands* FinanceCommandsOf(CCardWindow& card);
 
 }  // namespace AssetHost

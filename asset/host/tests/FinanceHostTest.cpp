@@ -17,6 +17,8 @@
 #include "asset/common/CommonApp.h"
 #include "asset/host/CardWindow.h"
 #include "asset/host/FinanceModuleHost.h"
+#include "asset/host/InputForm.h"
+#include "table/Table.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 
@@ -105,6 +107,27 @@ TEST_F(FinanceHostTest, TheFinanceMenuCallsTheModule)
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->windowTitle().toStdString(), "折旧计算...");
         sheet->hide();
+
+        // Once depreciation has started, no asset bought after the month.
+        ASSERT_EQ(AssetHost::FinanceCommandsOf(card), finance);
+        const std::string count = Scalar("select count(*) from equip_main");
+        for (const char* date : {"2027-01-05", "2026-12-31"}) {
+            CInputForm form(&card);
+            form.SetPurchaseDateGuard([finance](const std::string& day) { return finance->AllowsPurchaseDate(day); });
+            ASSERT_TRUE(form.Open("设备录入"));
+            int row = 0, col = 0;
+            ASSERT_TRUE(form.GetTable()->GetCellByFieldName("EQUIP_MAIN_GZRQ", row, col));
+            form.GetTable()->SetCellValue(row, col, date);
+            sink.Clear();
+            static_cast<void>(form.Save());
+            ASSERT_FALSE(sink.Texts().empty()) << date;
+            if (std::string(date) == "2027-01-05") {
+                EXPECT_EQ(sink.Texts(), std::vector<std::string>{"已经开始折旧，不能录入购置日期在2026-12-31之后的设备"});
+                EXPECT_EQ(Scalar("select count(*) from equip_main"), count);
+            } else {
+                EXPECT_NE(sink.Texts().front(), "已经开始折旧，不能录入购置日期在2026-12-31之后的设备");
+            }
+        }
     }
     app.ExitInstance();
 }
