@@ -28,9 +28,9 @@ namespace ZelkorTable {
 class DictionFactory;
 }
 
-// 1: the depreciation run and the calculation sheet; the other entries
-// of the table are null.
-#define FINANCE_HOST_VERSION 1
+// 1: only the depreciation run and the calculation sheet (the other
+// entries null); 2: every entry.
+#define FINANCE_HOST_VERSION 2
 
 // The monthly depreciation run: 1 once it has started, whatever its
 // outcome; 0 without a finance month or when it cannot be prepared.
@@ -40,6 +40,23 @@ FINANCE_API int CalcDepreciation(IProperties* properties, int catalogue, mysqlpp
 // with this call's arguments); 1 when it is shown.
 FINANCE_API int DepreciationAlgorithm(IProperties* properties, mysqlpp::Connection* connection,
                                       ZelkorTable::DictionFactory* dictions, int catalogue);
+
+// The finance month: set (1 always; a catalogue without a month is offered
+// this calendar month, one with more than one row is shown read-only) and
+// closed after the read-only dialog and the store's confirmation (1 after
+// the dialog, 0 without a month).
+FINANCE_API int SetFinanceMonth(IProperties* properties, int catalogue, mysqlpp::Connection* connection);
+FINANCE_API int SetFinanceReckoning(IProperties* properties, int catalogue, mysqlpp::Connection* connection);
+
+// Reconciliation of the assets the host's template ("templatename")
+// lists, and the revoke of depreciation or reconciliation records through
+// the template's own undo (1 when the revoke dialog ended with OK).
+FINANCE_API int Settlement(IProperties* properties, int catalogue, mysqlpp::Connection* connection,
+                           ZelkorTable::DictionFactory* dictions, IUnit* units);
+FINANCE_API int UndoCalcDepreciation(IProperties* properties, int catalogue, mysqlpp::Connection* connection,
+                                     ZelkorTable::DictionFactory* dictions, IUnit* units);
+FINANCE_API int UndoSettlement(IProperties* properties, int catalogue, mysqlpp::Connection* connection,
+                               ZelkorTable::DictionFactory* dictions, IUnit* units);
 
 using FinanceListOperation = int (*)(IProperties*, int, mysqlpp::Connection*, ZelkorTable::DictionFactory*, IUnit*);
 using FinanceMonthOperation = int (*)(IProperties*, int, mysqlpp::Connection*);

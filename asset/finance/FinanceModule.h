@@ -2,6 +2,8 @@
 
 // What the operations of the finance module share.
 
+#include <string>
+
 #include "asset/finance/FinanceExport.h"
 
 class CDlgZhejiuCalc;
@@ -21,5 +23,8 @@ FINANCE_API MysqlCloseAccountDate* FinanceMonth(mysqlpp::Connection* connection,
 // DepreciationAlgorithm; and its end (the application's quitting calls it).
 FINANCE_API CDlgZhejiuCalc* CalcSheet();
 FINANCE_API void DestroyCalcSheet();
+// The day the operations take as today ("yyyy-mm-dd"; "" for the clock's),
+// so that tests do not depend on the calendar.
+FINANCE_API void SetToday(const std::string& isoDate);
 
 }  // namespace Finance

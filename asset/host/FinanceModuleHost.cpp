@@ -7,6 +7,8 @@
 
 #include "asset/common/EquipCoreEngine.h"
 #include "asset/commonlib/database/AuthorityGuard.h"
+#include "asset/commonlib/database/CloseAccountDateFactory.h"
+#include "asset/commonlib/database/MysqlCloseAccountDate.h"
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
 #include "asset/host/CardWindow.h"
 #include "asset/host/HostMenuBar.h"
@@ -22,6 +24,9 @@ namespace {
 // is its caption.
 const char* const kFinanceItems[] = {"设置财务月...", "结账...", nullptr, "折旧计算表...", "计提折旧...", nullptr,
                                      "对帐...", "撤销折旧...", "撤销对帐...", nullptr, "折旧状态"};
+
+// The object name the card finds its finance commands by.
+constexpr const char* kCommandsName = "finance-commands";
 
 // The login date "yyyymmdd" as the finance module compares dates.
 std::string BusinessDate(const std::string& login)
@@ -60,6 +65,7 @@ bool CFinanceModuleHost::Load(const std::string& path, int version)
 CFinanceCommands::CFinanceCommands(CCardWindow& card, int catalogue)
     : QObject(&card), m_card(card), m_nCatalogue(catalogue), m_strLibrary(CFinanceModuleHost::DefaultLibraryPath())
 {
+    setObjectName(QString::fromLatin1(kCommandsName));
     m_pMenu = WindowMenu(&card, "财务(&F)");
     for (const char* item : kFinanceItems) {
         if (!item) {
@@ -69,12 +75,7 @@ CFinanceCommands::CFinanceCommands(CCardWindow& card, int catalogue)
         QAction* action = m_pMenu->addAction(QString::fromUtf8(item));
         action->setObjectName(QString::fromUtf8(item));
         const std::string caption = item;
-        if (caption == "折旧计算表...")
-            connect(action, &QAction::triggered, this, [this] { OnDepreciationAlgorithm(); });
-        else if (caption == "计提折旧...")
-            connect(action, &QAction::triggered, this, [this] { OnCalcDepreciation(); });
-        else
-            action->setEnabled(false);  // their operations come with the finance month
+        connect(action, &QAction::triggered, this, [this, caption] { OnCommand(caption); });
     }
     connect(m_pMenu, &QMenu::aboutToShow, this, [this] { EnsureLoaded(); });
 
@@ -85,6 +86,12 @@ CFinanceCommands::CFinanceCommands(CCardWindow& card, int catalogue)
     m_bag.SetString("field_connectid", "sbid");
     m_bag.SetString("field_bm", "sbid");
     m_bag.SetString("field_mc", "sbmc");
+    // The chooser of 对帐....
+    m_bag.SetString("id", "id");
+    m_bag.SetString("caption", "选择对帐资产");
+    m_bag.SetString("note", "勾选资产后按确定");
+    m_bag.SetString("condition_table", "设备查询");
+    m_bag.SetString("OK", "对帐");
 }
 
 CFinanceCommands::~CFinanceCommands() = default;
@@ -99,42 +106,116 @@ bool CFinanceCommands::EnsureLoaded()
     return m_host.IsLoaded();
 }
 
-void CFinanceCommands::UpdateActions()
+bool CFinanceCommands::Offers(const std::string& caption) const
 {
-    const FinanceOperations* operations = m_host.GetOperations();
-    for (QAction* action : m_pMenu->actions()) {
-        const std::string caption = action->objectName().toStdString();
-        if (caption == "折旧计算表...")
-            action->setEnabled(operations && operations->DepreciationAlgorithm);
-        else if (caption == "计提折旧...")
-            action->setEnabled(operations && operations->CalcDepreciation);
-    }
+    const FinanceOperations* op = m_host.GetOperations();
+    if (!op)
+        return false;
+    if (caption == "设置财务月...")
+        return op->SetFinanceMonth;
+    if (caption == "结账...")
+        return op->SetFinanceReckoning;
+    if (caption == "折旧计算表...")
+        return op->DepreciationAlgorithm;
+    if (caption == "计提折旧...")
+        return op->CalcDepreciation;
+    if (caption == "对帐...")
+        return op->Settlement;
+    if (caption == "撤销折旧...")
+        return op->UndoCalcDepreciation;
+    if (caption == "撤销对帐...")
+        return op->UndoSettlement;
+    if (caption == "折旧状态")
+        return op->IsHaveZJEquip;
+    return false;
 }
 
-void CFinanceCommands::OnCalcDepreciation()
+void CFinanceCommands::UpdateActions()
 {
-    if (!EnsureLoaded() || !m_host.GetOperations()->CalcDepreciation)
+    for (QAction* action : m_pMenu->actions())
+        if (!action->isSeparator())
+            action->setEnabled(Offers(action->objectName().toStdString()));
+}
+
+void CFinanceCommands::OnCommand(const std::string& caption)
+{
+    if (!EnsureLoaded() || !Offers(caption))
         return;
+    const FinanceOperations& op = *m_host.GetOperations();
     int result = 0;
+    bool reload = false;
     Authority::Guarded([&] {
         COMMON::CEquipCoreEngine* core = COMMON::CEquipCoreEngine::GetInstance();
-        result = m_host.GetOperations()->CalcDepreciation(&m_bag, m_nCatalogue,
-                                                          MysqlppConnectionManager::GetInstance()->GetConnection(),
-                                                          core->GetDictFactory(), core->GetUnitManager());
+        mysqlpp::Connection* connection = MysqlppConnectionManager::GetInstance()->GetConnection();
+        ZelkorTable::DictionFactory* dictions = core->GetDictFactory();
+        IUnit* units = core->GetUnitManager();
+        const auto list = [&](FinanceListOperation operation, const char* form) {
+            if (form)
+                m_bag.SetString("templatename", form);
+            result = operation(&m_bag, m_nCatalogue, connection, dictions, units);
+            reload = result == 1;
+        };
+        if (caption == "设置财务月...")
+            result = op.SetFinanceMonth(&m_bag, m_nCatalogue, connection);
+        else if (caption == "结账...")
+            result = op.SetFinanceReckoning(&m_bag, m_nCatalogue, connection);
+        else if (caption == "折旧计算表...")
+            result = op.DepreciationAlgorithm(&m_bag, connection, dictions, m_nCatalogue);
+        else if (caption == "计提折旧...")
+            list(op.CalcDepreciation, nullptr);
+        else if (caption == "对帐...")
+            list(op.Settlement, "资产对帐");
+        else if (caption == "撤销折旧...")
+            list(op.UndoCalcDepreciation, "撤销折旧");
+        else if (caption == "撤销对帐...")
+            list(op.UndoSettlement, "撤销对帐");
+        else if (caption == "折旧状态")
+            ShowStatus(connection);
     });
-    if (result == 1)
+    if (reload)
         m_card.Reload();
 }
 
-void CFinanceCommands::OnDepreciationAlgorithm()
+void CFinanceCommands::ShowStatus(mysqlpp::Connection* connection)
 {
-    if (!EnsureLoaded() || !m_host.GetOperations()->DepreciationAlgorithm)
+    auto* month =
+        dynamic_cast<MysqlCloseAccountDate*>(CloseAccountDateFactory::getInstance()->getCloseAccountDate(0));
+    if (!month || !month->Init(connection, m_nCatalogue)) {
+        MessageBox("读取财务月信息错误, 请先设置财务月", {}, MB_OK | MB_ICONERROR);
         return;
+    }
+    bool current = false;
+    const char* format = "财务月%s至%s：尚未开始折旧";
+    if (m_host.GetOperations()->IsHaveZJEquip(month, "equip_zj", current))
+        format = current ? "财务月%s至%s：已经开始折旧，本月已计提折旧" : "财务月%s至%s：已经开始折旧，本月尚未计提折旧";
+    MessageBox(Format(format, month->GetStartDate().c_str(), month->GetEndDate().c_str()), {},
+               MB_OK | MB_ICONINFORMATION);
+}
+
+bool CFinanceCommands::AllowsPurchaseDate(const std::string& date)
+{
+    if (!EnsureLoaded() || !m_host.GetOperations()->IsAllowInputNewEquip)
+        return true;
+    bool allowed = true;
     Authority::Guarded([&] {
-        m_host.GetOperations()->DepreciationAlgorithm(&m_bag, MysqlppConnectionManager::GetInstance()->GetConnection(),
-                                                     COMMON::CEquipCoreEngine::GetInstance()->GetDictFactory(),
-                                                     m_nCatalogue);
+        auto* month =
+            dynamic_cast<MysqlCloseAccountDate*>(CloseAccountDateFactory::getInstance()->getCloseAccountDate(0));
+        if (!month || !month->Init(MysqlppConnectionManager::GetInstance()->GetConnection(), m_nCatalogue))
+            return;
+        if (!m_host.GetOperations()->IsAllowInputNewEquip(month, "equip_zj", date)) {
+            MessageBox(Format("已经开始折旧，不能录入购置日期在%s之后的设备", month->GetEndDate().c_str()), {},
+                       MB_OK | MB_ICONERROR);
+            allowed = false;
+        }
     });
+    return allowed;
+}
+
+CFinanceCommands* FinanceCommandsOf(CCardWindow& card)
+{
+    // Only CFinanceCommands carries the name.
+    return static_cast<CFinanceCommands*>(
+        card.findChild<QObject*>(QString::fromLatin1(kCommandsName), Qt::FindDirectChildrenOnly));
 }
 
 CFinanceCommands* InstallFinanceCommands(CCardWindow& card, int catalogue)

@@ -16,6 +16,10 @@
 #include "table/Properties.h"
 
 class CCardWindow;
+
+namespace mysqlpp {
+class Connection;
+}
 class QAction;
 class QMenu;
 
@@ -50,8 +54,16 @@ public:
     // Loads the module the first time (the menu's showing or a command);
     // false after the message when it cannot be loaded.
     bool EnsureLoaded();
-    void OnCalcDepreciation();
-    void OnDepreciationAlgorithm();
+    // A command of the menu by its caption; the card reloads its records
+    // after a run, settlement or revoke that returned 1.
+    void OnCommand(const std::string& caption);
+    // Whether the loaded module offers the command's operation.
+    bool Offers(const std::string& caption) const;
+    // Whether a new asset bought on the date may be entered: not once
+    // depreciation has started and the date is past the finance month
+    // ("已经开始折旧，不能录入购置日期在%s之后的设备"); without a finance
+    // month or a module, yes.
+    bool AllowsPurchaseDate(const std::string& date);
 
     QMenu* GetMenu() const { return m_pMenu; }
     // The bag every finance operation gets.
@@ -61,6 +73,8 @@ public:
 
 private:
     void UpdateActions();
+    // 折旧状态: whether depreciation has started and this month is booked.
+    void ShowStatus(mysqlpp::Connection* connection);
 
     CCardWindow& m_card;
     int m_nCatalogue;
@@ -73,5 +87,7 @@ private:
 
 // Adds "财务(&F)" to the card's menu bar, for the card's catalogue.
 CFinanceCommands* InstallFinanceCommands(CCardWindow& card, int catalogue = 0);
+// The card's finance commands, null before they are installed.
+CFinanceCommands* FinanceCommandsOf(CCardWindow& card);
 
 }  // namespace AssetHost

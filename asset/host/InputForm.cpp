@@ -135,6 +135,10 @@ bool CInputForm::Save()
     CTable* table = GetTable();
     if (!table || !m_pRun)
         return false;
+    int row = 0, col = 0;
+    if (m_purchaseDateGuard && table->GetCellByFieldName("EQUIP_MAIN_GZRQ", row, col) &&
+        !m_purchaseDateGuard(table->GetCellValue(row, col)))
+        return false;
     std::unique_ptr<CAuditResult> audit(m_pRun->RunAuditScrips(table));
     if (audit && !audit->getErrors().empty()) {
         std::string text = "审核未通过:";

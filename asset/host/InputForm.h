@@ -7,6 +7,7 @@
 // transaction. The script set is the file the form's "InputScript" names in
 // the program folder.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     bool Open(const std::string& form);
     // Audits the record and writes it; true once it is stored.
     bool Save();
+    // Asked first on 保存 with the record's 购置日期 ("equip_main_gzrq");
+    // false refuses the record (the guard has said why).
+    void SetPurchaseDateGuard(std::function<bool(const std::string&)> guard) { m_purchaseDateGuard = std::move(guard); }
 
     CTable* GetTable() const { return m_tables.empty() ? nullptr : m_tables.front(); }
     Tessilon::CToolTipTableWnd* GetGrid() const { return m_pGrid.get(); }
@@ -57,4 +61,5 @@ private:
     std::unique_ptr<CInputScriptRun> m_pRun;
     std::unique_ptr<Tessilon::CToolTipTableWnd> m_pGrid;
     bool m_bCalculating = false;  // the scripts' own writes are no edits
+    std::function<bool(const std::string&)> m_purchaseDateGuard;
 };

@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "asset/host/CardWindow.h"
+#include "asset/host/FinanceModuleHost.h"
 #include "asset/host/HostMenuBar.h"
 #include "asset/host/InputForm.h"
 
@@ -16,6 +17,8 @@ void InstallNewEquipmentCommand(CCardWindow& card)
     card.addAction(action);
     QObject::connect(action, &QAction::triggered, &card, [&card] {
         CInputForm form(&card);
+        if (CFinanceCommands* finance = FinanceCommandsOf(card))
+            form.SetPurchaseDateGuard([finance](const std::string& date) { return finance->AllowsPurchaseDate(date); });
         if (form.Open("设备录入") && form.exec() == QDialog::Accepted)
             static_cast<void>(card.Reload());
     });

@@ -7,7 +7,8 @@
 // (target: at most 1.05). Times are the process's CPU time; the client's
 // own work runs in a child process on both sides of the second pair, so
 // that ratio weighs what the runner adds (the wall times are printed
-// beside). The server is the test fixture's: start it with
+// beside); and IsAllowInputNewEquip over 100,000 depreciated rows against
+// the bare "... limit 1" query (target: at most 1.1). The server is the test fixture's: start it with
 //   scripts/mariadb-fixture start /tmp/fixture.env
 // and run with ZK_MARIADB_FIXTURE=/tmp/fixture.env build/bin/asset_depreciation_bench
 // (stop it with scripts/mariadb-fixture stop /tmp/fixture.env).
@@ -34,6 +35,7 @@
 #include "asset/commonlib/maintenance/ExecuteSqlFile.h"
 #include "asset/finance/FinanceModule.h"
 #include "asset/finance/FinanceSql.h"
+#include "asset/finance/GetZheJiuStatusHelper.h"
 #include "asset/finance/ZheJiuFormulaSet.h"
 #include "asset/finance/ZheJiuRun.h"
 #include "asset/host/demo/AssetDemoDatabase.h"
@@ -105,6 +107,14 @@ bool Prepare()
         }
         connection->query(main).exec();
         connection->query(zj).exec();
+    }
+    connection->query("create table zj_many like equip_zj").exec();
+    for (int block = 0; block < 10 * kAssets; block += 5000) {
+        std::string rows = "insert into zj_many (sbid, FDZJFS, FDSYNX, CZL, YJTYF, ZjYF) values ";
+        for (int i = block; i < block + 5000; ++i)
+            rows += (i > block ? "," : "") + std::string("(") + std::to_string(i + 1) + ", '1', 5, 5, 3, '2026-" +
+                    (i % 2 ? "10" : "11") + "-01')";
+        connection->query(rows).exec();
     }
     s.app = std::make_unique<CCommonApp>();
     const std::string launch = std::string(AssetDemo::kDemoUser) + "\\" + s.demo.password + "\\20261219\\0";
@@ -221,6 +231,31 @@ void BareClient(benchmark::State& state)
             state.SkipWithError("the client failed");
 }
 
+// IsAllowInputNewEquip over a depreciation table of 100,000 depreciated
+// rows against the bare query it needs.
+void AllowInput(benchmark::State& state)
+{
+    mysqlpp::Connection* connection = MysqlppConnectionManager::GetInstance()->GetConnection();
+    MysqlCloseAccountDate* month = Finance::FinanceMonth(connection, 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CGetZheJiuStatusHelper().IsAllowInputNewEquip(month, "zj_many", "2027-01-01"));
+}
+
+void BareLimitOne(benchmark::State& state)
+{
+    mysqlpp::Connection* connection = MysqlppConnectionManager::GetInstance()->GetConnection();
+    for (auto _ : state) {
+        const mysqlpp::StoreQueryResult rows =
+            connection
+                ->query("select ZjYF,YJTYF from `zj_many` where yjtyf > 0 and FDZJFS > '0' and FDSYNX >0 "
+                        "order by zjyf desc limit 1")
+                .store();
+        benchmark::DoNotOptimize(rows.num_rows() > 0 && std::string(rows[0][0].data()) > "2026-12-31");
+    }
+}
+
+BENCHMARK(AllowInput)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BareLimitOne)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Run)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Bare)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(RunFile)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -236,7 +271,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     if (!Prepare())
         return 1;
-    AssetBench::CpuRatioReporter reporter({{"Run / Bare", "Run", "Bare", "1.3"}, {"RunFile / BareClient", "RunFile", "BareClient", "1.05"}});
+    AssetBench::CpuRatioReporter reporter({{"Run / Bare", "Run", "Bare", "1.3"},
+                                             {"RunFile / BareClient", "RunFile", "BareClient", "1.05"},
+                                             {"AllowInput / BareLimitOne", "AllowInput", "BareLimitOne", "1.1"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     Finance::DestroyCalcSheet();

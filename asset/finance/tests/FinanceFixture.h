@@ -6,13 +6,17 @@
 
 #include <memory>
 
+#include <QPushButton>
+
 #include "asset/common/CommonApp.h"
 #include "asset/common/EquipCoreEngine.h"
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
+#include "asset/finance/DlgSetWork.h"
 #include "asset/finance/FinanceModule.h"
 #include "asset/host/tests/DemoHome.h"
 #include "asset/host/tests/ScreenSupport.h"
 #include "table/Properties.h"
+#include "table/Table.h"
 
 class CTable;
 
@@ -20,6 +24,28 @@ namespace FinanceTest {
 
 // The row of the table whose cell in that column shows the text, -1 for none.
 int RowShowing(CTable* table, int col, const char* text);
+
+// Types the workload of SB0002 into the next workload dialog and presses
+// 确定 (the recording sink answers its question); a dialog that stays open
+// is closed, so that the test goes on.
+inline void TypeWorkload(const char* value, bool* shown = nullptr)
+{
+    AssetHostTest::WhenModal(
+        [value, shown](QWidget* modal) {
+            auto* dialog = dynamic_cast<CDlgSetWork*>(modal);
+            if (shown)
+                *shown = true;
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_NE(dialog->GetTable(), nullptr);
+            const int row = RowShowing(dialog->GetTable(), 0, "SB0002");
+            ASSERT_GE(row, 0);
+            dialog->GetTable()->SetCellValue(row, 5, value);
+            dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+            if (dialog->isVisible())
+                dialog->reject();
+        },
+        "132");
+}
 
 class FinanceFixture : public AssetHostTest::DemoTest {
 protected:

@@ -1,15 +1,22 @@
 // What the user sees of the finance module at 1024 × 768: "设置工作量" with
-// 彩色超声诊断仪 and 1500 typed, and the calculation sheet after 计算 on the
-// values of SB0001. ZK_WORKLOAD_SCREENSHOT and ZK_CALC_SCREENSHOT name
+// 彩色超声诊断仪 and 1500 typed, the calculation sheet after 计算 on the
+// values of SB0001, "设置当前结账财务月..." on December 2026 and the chooser
+// of 对帐... with the month's two records ticked. ZK_WORKLOAD_SCREENSHOT,
+// ZK_CALC_SCREENSHOT, ZK_MONTH_SCREENSHOT and ZK_SETTLEMENT_SCREENSHOT name
 // files that keep the pictures.
 
 #include <cstdlib>
 
+#include <set>
+
 #include <QApplication>
+#include <QDateEdit>
 #include <QImage>
 #include <QPushButton>
 
 #include "FinanceFixture.h"
+#include "asset/common/DlgChoose.h"
+#include "asset/commonlib/database/ChooseTableModel.h"
 #include "asset/finance/DlgSetWork.h"
 #include "asset/finance/DlgZhejiuCalc.h"
 #include "asset/finance/FinanceHost.h"
@@ -83,6 +90,48 @@ TEST_F(FinanceScreenTest, WorkloadDialogAndSheet)
     EXPECT_GT(DarkPixels(shot), 500);
     KeepShot(shot, "ZK_CALC_SCREENSHOT");
     sheet->hide();
+}
+
+TEST_F(FinanceScreenTest, FinanceMonthAndTheSettlementChooser)
+{
+    RecordingMessageSink sink;
+    std::string dates;
+    AssetHostTest::WhenModal(
+        [&dates](QWidget* modal) {
+            modal->resize(1024, 768);
+            QApplication::processEvents();
+            for (const char* id : {"1037", "1038", "1039"})
+                dates += modal->findChild<QDateEdit*>(QString::fromLatin1(id))->text().toStdString() + " ";
+            const QImage shot = modal->grab().toImage();
+            EXPECT_EQ(shot.size(), QSize(1024, 768));
+            EXPECT_GT(DarkPixels(shot), 200);
+            KeepShot(shot, "ZK_MONTH_SCREENSHOT");
+            modal->findChild<QPushButton*>(QStringLiteral("2"))->click();
+        },
+        "147");
+    EXPECT_EQ(SetFinanceMonth(&bag, 0, Connection()), 1);
+    EXPECT_EQ(dates, "2026年12月 2026年12月1日 2026年12月31日 ");
+
+    FinanceTest::TypeWorkload("1500");
+    ASSERT_EQ(CalcDepreciation(&bag, 0, Connection(), Dictions(), Units()), 1);
+    bag.SetString("templatename", "资产对帐");
+    bag.SetString("caption", "选择对帐资产");
+    std::set<std::string> ticked;
+    AssetHostTest::WhenModal([&ticked](QWidget* modal) {
+        auto* chooser = dynamic_cast<CDlgChoose*>(modal);
+        ASSERT_NE(chooser, nullptr);
+        chooser->setWindowState(Qt::WindowNoState);
+        chooser->resize(1024, 768);
+        QApplication::processEvents();
+        chooser->GetModel()->GetSelectedIDs(ticked);
+        const QImage shot = chooser->grab().toImage();
+        EXPECT_EQ(shot.size(), QSize(1024, 768));
+        EXPECT_GT(DarkPixels(shot), 500);
+        KeepShot(shot, "ZK_SETTLEMENT_SCREENSHOT");
+        chooser->findChild<QPushButton*>(QStringLiteral("2"))->click();
+    });
+    EXPECT_EQ(Settlement(&bag, 0, Connection(), Dictions(), Units()), 1);
+    EXPECT_EQ(ticked, (std::set<std::string>{"1", "2"}));
 }
 
 }  // namespace

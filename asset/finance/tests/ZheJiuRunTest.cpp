@@ -46,28 +46,6 @@ std::string OnPath(const std::string& name)
     return {};
 }
 
-// Types the workload of SB0002 into the next workload dialog and presses
-// 确定; the recording sink answers its question.
-void TypeWorkload(const char* value, bool* shown = nullptr)
-{
-    AssetHostTest::WhenModal(
-        [value, shown](QWidget* modal) {
-            auto* dialog = dynamic_cast<CDlgSetWork*>(modal);
-            if (shown)
-                *shown = true;
-            ASSERT_NE(dialog, nullptr);
-            ASSERT_NE(dialog->GetTable(), nullptr);
-            const int row = FinanceTest::RowShowing(dialog->GetTable(), 0, "SB0002");
-            ASSERT_GE(row, 0);
-            dialog->GetTable()->SetCellValue(row, 5, value);
-            dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
-            // A dialog that stays open is closed, so that the test goes on.
-            if (dialog->isVisible())
-                dialog->reject();
-        },
-        "132");
-}
-
 class ZheJiuRunTest : public FinanceFixture {
 protected:
     void SetUp() override
@@ -96,7 +74,7 @@ protected:
 TEST_F(ZheJiuRunTest, BooksTheMonthOnceWithTheTypedWorkload)
 {
     RecordingMessageSink sink;
-    TypeWorkload("1500");
+    FinanceTest::TypeWorkload("1500");
     EXPECT_EQ(CalcDepreciation(&bag, 0, Connection(), Dictions(), Units()), 1);
     EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"您是否确定折旧", "折旧成功"}));
     EXPECT_EQ(Scalar("select group_concat(ljzj order by id) from equip_main"), "1595.00,81415.00,2800.00");
@@ -109,7 +87,7 @@ TEST_F(ZheJiuRunTest, BooksTheMonthOnceWithTheTypedWorkload)
 
     const std::string booked = Books();
     sink.Clear();
-    TypeWorkload("1500");
+    FinanceTest::TypeWorkload("1500");
     EXPECT_EQ(CalcDepreciation(&bag, 0, Connection(), Dictions(), Units()), 1);
     EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"您是否确定折旧", "没有相应的折旧资产。"}));
     EXPECT_EQ(Books(), booked);
@@ -132,7 +110,7 @@ TEST_F(ZheJiuRunTest, AClientFailingHalfWayBooksNothing)
     ::setenv("PATH", (bin + ":" + path).c_str(), 1);
     const std::string before = Books();
     RecordingMessageSink sink;
-    TypeWorkload("1500");
+    FinanceTest::TypeWorkload("1500");
     EXPECT_EQ(CalcDepreciation(&bag, 0, Connection(), Dictions(), Units()), 1);
     ::setenv("PATH", path.c_str(), 1);
     ASSERT_EQ(sink.Texts().size(), 2u);
@@ -149,7 +127,7 @@ TEST_F(ZheJiuRunTest, ATemporaryFolderThatCannotBeMadeStopsWithTheReason)
     ::setenv("TMPDIR", (temp.path.string() + "/missing").c_str(), 1);
     const std::string before = Books();
     RecordingMessageSink sink;
-    TypeWorkload("1500");
+    FinanceTest::TypeWorkload("1500");
     EXPECT_EQ(CalcDepreciation(&bag, 0, Connection(), Dictions(), Units()), 1);
     EXPECT_EQ(sink.Texts(),
               (std::vector<std::string>{"您是否确定折旧", "不能创建折旧文件：No such file or directory"}));
@@ -163,7 +141,7 @@ TEST_F(ZheJiuRunTest, AssetsWhoseFormulaFailsAreLeftOutAfterAQuestion)
     RecordingMessageSink sink;
     sink.Answer(IDYES);  // 您是否确定折旧
     sink.Answer(IDNO);   // the failed assets: run nothing
-    TypeWorkload("1500");
+    FinanceTest::TypeWorkload("1500");
     const std::string before = Books();
     EXPECT_EQ(CalcDepreciation(&bag, 0, Connection(), Dictions(), Units()), 1);
     ASSERT_EQ(sink.Texts().size(), 2u);
@@ -174,7 +152,7 @@ TEST_F(ZheJiuRunTest, AssetsWhoseFormulaFailsAreLeftOutAfterAQuestion)
     // Yes books the others; a formula that does not compile fails alike.
     Run("update calc_zj set `sql` = 'yzje = (;' where type = 0 and method = '5'");
     sink.Clear();
-    TypeWorkload("1500");
+    FinanceTest::TypeWorkload("1500");
     EXPECT_EQ(CalcDepreciation(&bag, 0, Connection(), Dictions(), Units()), 1);
     ASSERT_EQ(sink.Texts().size(), 3u);
     EXPECT_EQ(sink.Texts()[2], "折旧成功");
@@ -194,7 +172,7 @@ TEST_F(ZheJiuRunTest, ValuesWithQuotesEnterTheLinesEscaped)
     ASSERT_TRUE(run.Init(&bag, Connection(), Dictions(), Units(), month));
     run.SetKeepStatements(true);
     RecordingMessageSink sink;
-    TypeWorkload("1500");
+    FinanceTest::TypeWorkload("1500");
     run.Run();
     EXPECT_NE(run.GetLastStatements().find("select 'SB\\'0\\\\1' as x, '2026-12-31' as d;"), std::string::npos)
         << run.GetLastStatements();
@@ -214,7 +192,7 @@ TEST_F(ZheJiuRunTest, TheCalculationSheetKeepsItsValuesAcrossARun)
     ASSERT_TRUE(table->GetCellByFieldName("YZ", row, col));
     table->SetCellValue(row, col, "5000");
     RecordingMessageSink sink;
-    TypeWorkload("1500");
+    FinanceTest::TypeWorkload("1500");
     EXPECT_EQ(CalcDepreciation(&bag, 0, Connection(), Dictions(), Units()), 1);
     EXPECT_EQ(sink.Texts().back(), "折旧成功");
     EXPECT_EQ(table->GetTableModel(), nullptr);

@@ -31,6 +31,7 @@ const char* const kFinanceTables[] = {
     "(3, '1', 5, 5, null, 60, '2023-10-01', 2800, 0, null, null)",
     "create table if not exists equip_zjjl (id int auto_increment primary key, sbid int, zjyf varchar(10), "
     "qzjyf varchar(10), yzje decimal(14,2), dygzl decimal(14,2)) engine = InnoDB",
+    "alter table equip_zjjl add column if not exists dz int default 0, add column if not exists cx int default 0",
     "create table if not exists dic_zjfs (CODE varchar(4) primary key, CODEMEAN varchar(50)) engine = InnoDB",
     "insert ignore into dic_zjfs (CODE, CODEMEAN) values ('1', '平均年限法'), ('5', '工作量法')",
     "create table if not exists calc_zj (type int, method varchar(4), `sql` text, primary key (type, method)) "
@@ -161,6 +162,40 @@ bool StoreFirstChooserForm(mysqlpp::Connection* connection, std::string& error)
     return StoreForm(connection, form.get(), nullptr, error);
 }
 
+// A pick list of the month's depreciation records: 选择, the key "id",
+// 设备编号, 设备名称, 本月折旧额.
+bool StoreRecordList(mysqlpp::Connection* connection, const char* name, const char* key, const char* condition,
+                     const char* count, const char* save, std::string& error)
+{
+    auto form = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "JL", name);
+    const struct {
+        const char* caption;
+        const char* field;
+        int width;
+    } columns[] = {{"选择", "xz", 360 / 2}, {"编号", "id", 360}, {"设备编号", "sbbh", 360},
+                   {"设备名称", "sbmc", 360 * 2}, {"本月折旧额", "yzje", 360}};
+    const int count_ = static_cast<int>(std::size(columns));
+    form->OnNewTable(2, count_, 0, 0);
+    for (int col = 0; col < count_; ++col) {
+        form->SetColWidth(col, columns[col].width);
+        form->GetCell(0, col).SetText(columns[col].caption);
+        form->GetCell(0, col).SetAttribute(CCell::ATTR_STORE, false);
+        BindDemoCell(*form, 1, col, columns[col].field);
+        StyleDemoCell(*form, 1, col, col == 4 ? "numeric" : "text", col == 0 ? 1 : 0, col == 4 ? 2 : 0);
+    }
+    form->SetFloatTemplateRow(1, true);
+    Properties settings;
+    settings.SetString("Sql", (std::string("select ") + key +
+                               " as id, m.sbid as sbbh, m.sbmc, j.yzje from equip_zjjl j join equip_main m on m.id = j.sbid")
+                                  .c_str());
+    settings.SetString("Condition", condition);
+    if (*count)
+        settings.SetString("Account.count", count);
+    settings.SetString("SqlSave", save);
+    form->SetProperties(settings);
+    return StoreForm(connection, form.get(), nullptr, error);
+}
+
 }  // namespace
 
 void CreateFinanceTables(mysqlpp::Connection* connection)
@@ -172,7 +207,19 @@ void CreateFinanceTables(mysqlpp::Connection* connection)
 bool StoreFinanceForms(mysqlpp::Connection* connection, std::string& error)
 {
     return StoreDepreciationForm(connection, error) && StoreWorkloadForm(connection, error) &&
-           StoreFirstChooserForm(connection, error);
+           StoreFirstChooserForm(connection, error) &&
+           StoreRecordList(connection, "资产对帐", "j.sbid", "j.zjyf = '${startdate}' and j.cx = 0 and j.dz = 0",
+                           "select count(*) from equip_zjjl where zjyf = '${startdate}' and cx = 0 and dz = 0",
+                           "update equip_zjjl set dz = 1 where zjyf = '${date}' and cx = 0 and dz = 0 and sbid in (${id})",
+                           error) &&
+           StoreRecordList(connection, "撤销折旧", "j.id", "j.zjyf = '${startdate}' and j.cx = 0 and j.dz = 0", "",
+                           "update equip_zjjl j join equip_zj z on z.sbid = j.sbid join equip_main m on m.id = "
+                           "j.sbid set z.LJZJ = z.LJZJ - j.yzje, z.JZ = z.JZ + j.yzje, z.YJTYF = z.YJTYF - 1, "
+                           "z.ZjYF = j.qzjyf, z.LJGZL = z.LJGZL - j.dygzl, m.ljzj = m.ljzj - j.yzje, j.cx = 1 "
+                           "where j.cx = 0 and j.id in (${id})",
+                           error) &&
+           StoreRecordList(connection, "撤销对帐", "j.id", "j.zjyf = '${startdate}' and j.dz = 1 and j.cx = 0", "",
+                           "update equip_zjjl set dz = 0 where dz = 1 and id in (${id})", error);
 }
 
 }  // namespace AssetDemo

@@ -77,7 +77,8 @@ bool StoreReverseQueryForms(mysqlpp::Connection* connection, std::string& error)
 // The finance module's tables and rows (equip_zj, equip_zjjl, dic_zjfs,
 // calc_zj, statement_zj, the columns id and zjfs of equip_main), made and
 // filled when missing; its forms "资产折旧", "设置折旧工作量1",
-// "折旧选择设备" and the condition form "设备信息查询", stored anew.
+// "折旧选择设备", the record lists "资产对帐", "撤销折旧", "撤销对帐" and the
+// condition form "设备信息查询", stored anew.
 void CreateFinanceTables(mysqlpp::Connection* connection);
 bool StoreFinanceForms(mysqlpp::Connection* connection, std::string& error);
 

@@ -34,7 +34,7 @@ protected:
 TEST_F(DemoDatabaseTest, MakesTheDemoOnceAndASecondRunAddsNothing)
 {
     const std::vector<std::string> expected = {"danwei 5",       "equip_main 3", "user 1",     "user_group 1",
-                                               "closeaccount 1", "Table_TEMPLATE 10", "dic_sblb 5", "dic_syzk 4",
+                                               "closeaccount 1", "Table_TEMPLATE 13", "dic_sblb 5", "dic_syzk 4",
                                                "allcodedesc 2", "unit_sel 1",   "equip_pd 3",   "weisheng_gb 2",
                                                "jm_sbmc 5",     "producefomula 2", "query_setting 1",
                                                "query_template 3", "QUERY_TEMPLATE 3", "equip_zj 3",

@@ -17,6 +17,8 @@
 #include "asset/common/CommonApp.h"
 #include "asset/host/CardWindow.h"
 #include "asset/host/FinanceModuleHost.h"
+#include "asset/host/InputForm.h"
+#include "table/Table.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 
@@ -40,15 +42,25 @@ TEST_F(FinanceHostTest, TheModuleOpensThroughItsContractOnly)
     RecordingMessageSink sink;
     const std::string library = AssetHost::CFinanceModuleHost::DefaultLibraryPath();
     AssetHost::CFinanceModuleHost refused;
-    EXPECT_FALSE(refused.Load(library, FINANCE_HOST_VERSION + 1));
+    EXPECT_FALSE(refused.Load(library, 1)) << "a host of the depreciation-only contract";
     EXPECT_FALSE(refused.Load(library + ".missing"));
     EXPECT_FALSE(refused.IsLoaded());
     EXPECT_EQ(sink.Texts(), (std::vector<std::string>{Format("加载%s失败", library.c_str()),
                                                       Format("加载%s.missing失败", library.c_str())}));
     AssetHost::CFinanceModuleHost host;
     ASSERT_TRUE(host.Load(library));
-    EXPECT_NE(host.GetOperations()->CalcDepreciation, nullptr);
-    EXPECT_NE(host.GetOperations()->DepreciationAlgorithm, nullptr);
+    const FinanceOperations* op = host.GetOperations();
+    for (const void* entry : {reinterpret_cast<const void*>(op->CalcDepreciation),
+                              reinterpret_cast<const void*>(op->DepreciationAlgorithm),
+                              reinterpret_cast<const void*>(op->SetFinanceMonth),
+                              reinterpret_cast<const void*>(op->SetFinanceReckoning),
+                              reinterpret_cast<const void*>(op->Settlement),
+                              reinterpret_cast<const void*>(op->UndoCalcDepreciation),
+                              reinterpret_cast<const void*>(op->UndoSettlement),
+                              reinterpret_cast<const void*>(op->IsHaveZJEquip),
+                              reinterpret_cast<const void*>(op->IsAllowInputNewEquip),
+                              reinterpret_cast<const void*>(op->IsCurMonthEquip)})
+        EXPECT_NE(entry, nullptr);
 }
 
 TEST_F(FinanceHostTest, TheFinanceMenuCallsTheModule)
@@ -67,9 +79,12 @@ TEST_F(FinanceHostTest, TheFinanceMenuCallsTheModule)
         for (QAction* action : finance->GetMenu()->actions())
             if (!action->isSeparator())
                 items.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (off)"));
-        EXPECT_EQ(items, (std::vector<std::string>{"设置财务月... (off)", "结账... (off)", "折旧计算表...", "计提折旧...",
-                                                   "对帐... (off)", "撤销折旧... (off)", "撤销对帐... (off)",
-                                                   "折旧状态 (off)"}));
+        EXPECT_EQ(items, (std::vector<std::string>{"设置财务月...", "结账...", "折旧计算表...", "计提折旧...", "对帐...",
+                                                   "撤销折旧...", "撤销对帐...", "折旧状态"}));
+        Run("update closeaccount set START = '2026-12-01' where CATALOG = 0");
+        card.findChild<QAction*>(QStringLiteral("折旧状态"))->trigger();
+        EXPECT_EQ(sink.Texts(), std::vector<std::string>{"财务月2026-12-01至2026-12-31：已经开始折旧，本月尚未计提折旧"});
+        sink.Clear();
 
         // The run stops at the workload dialog's 取消 and books nothing.
         bool asked = false;
@@ -92,6 +107,27 @@ TEST_F(FinanceHostTest, TheFinanceMenuCallsTheModule)
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->windowTitle().toStdString(), "折旧计算...");
         sheet->hide();
+
+        // Once depreciation has started, no asset bought after the month.
+        ASSERT_EQ(AssetHost::FinanceCommandsOf(card), finance);
+        const std::string count = Scalar("select count(*) from equip_main");
+        for (const char* date : {"2027-01-05", "2026-12-31"}) {
+            CInputForm form(&card);
+            form.SetPurchaseDateGuard([finance](const std::string& day) { return finance->AllowsPurchaseDate(day); });
+            ASSERT_TRUE(form.Open("设备录入"));
+            int row = 0, col = 0;
+            ASSERT_TRUE(form.GetTable()->GetCellByFieldName("EQUIP_MAIN_GZRQ", row, col));
+            form.GetTable()->SetCellValue(row, col, date);
+            sink.Clear();
+            static_cast<void>(form.Save());
+            ASSERT_FALSE(sink.Texts().empty()) << date;
+            if (std::string(date) == "2027-01-05") {
+                EXPECT_EQ(sink.Texts(), std::vector<std::string>{"已经开始折旧，不能录入购置日期在2026-12-31之后的设备"});
+                EXPECT_EQ(Scalar("select count(*) from equip_main"), count);
+            } else {
+                EXPECT_NE(sink.Texts().front(), "已经开始折旧，不能录入购置日期在2026-12-31之后的设备");
+            }
+        }
     }
     app.ExitInstance();
 }
