@@ -8,7 +8,6 @@
 #include <QWidget>
 
 #include "platform/gdi/Dc.h"
-#include "platform/gdi/PrintMapping.h"
 #include "print/design/DesignerActions.h"
 #include "print/design/DrawTool.h"
 #include "print/design/PrintObjHelper.h"
@@ -277,21 +276,27 @@ void LayoutDesignCanvas::EditObjectProperties(CDrawBase* object)
 
 void LayoutDesignCanvas::Paint(QWidget& widget)
 {
-    const int width = std::max(1, widget.width());
-    const int height = std::max(1, widget.height());
-    CImageDC dc(width, height, 96);
-    dc.FillSolidRect(CRect(0, 0, width, height), RGB(128, 128, 128));
     CRect page = PageRectLogical();
     LPtoDP(page);
-    dc.FillSolidRect(page, RGB(255, 255, 255));
-    SetTableUnitMapping(dc);
-    dc.SetViewportOrg(m_origin.x, m_origin.y);
-    if (m_painter)
+    // The page is drawn on an image of its own with its corner at the
+    // origin, as the print core draws its pages.
+    CImageDC dc(std::max(1, page.Width()), std::max(1, page.Height()), 96);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(360, 360);
+    dc.SetViewportExt(96, 96);
+    if (m_painter) {
         m_painter(dc, m_nPage);
+    } else if (m_pSetup) {
+        // Without a page printer the objects show their own texts, as the
+        // printer gives them while formulas are shown.
+        for (CDrawBase* object : *m_pSetup->GetObjects())
+            object->SetDealText(object->GetText());
+    }
     if (m_pSetup)
         m_pSetup->Draw(&dc, 0, m_nPage + 1, m_nPage + 1 == m_nPageCount);
     QPainter painter(&widget);
-    painter.drawImage(0, 0, dc.ToImage());
+    painter.fillRect(widget.rect(), QColor(128, 128, 128));
+    painter.drawImage(page.left, page.top, dc.ToImage());
     // The overlay: dotted outlines of the rubber band and of dragged objects.
     painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
