@@ -440,14 +440,10 @@ void PrintPolyTool::OnCancel()
 
 // --- Text ----------------------------------------------------------------------
 
-void PrintTextTool::OnLButtonDown(PrintDrawObjAdapter* view, unsigned flags, const CPoint& point)
+LogFont DesignTextFont(int height)
 {
-    PrintDrawTool::OnLButtonDown(view, flags, point);
-    CTablePrintSetup* setup = PrintToolSetupOf(view);
-    if (!setup)
-        return;
     LogFont font;
-    font.lfHeight = 12;
+    font.lfHeight = height;
     font.lfWeight = 400;
     font.lfCharSet = 134;
     font.lfOutPrecision = 3;
@@ -455,7 +451,16 @@ void PrintTextTool::OnLButtonDown(PrintDrawObjAdapter* view, unsigned flags, con
     font.lfQuality = 1;
     font.lfPitchAndFamily = 2;
     font.lfFaceName = "宋体";
-    auto* text = new CDrawText(point, std::string(), font);
+    return font;
+}
+
+void PrintTextTool::OnLButtonDown(PrintDrawObjAdapter* view, unsigned flags, const CPoint& point)
+{
+    PrintDrawTool::OnLButtonDown(view, flags, point);
+    CTablePrintSetup* setup = PrintToolSetupOf(view);
+    if (!setup)
+        return;
+    auto* text = new CDrawText(point, std::string(), DesignTextFont(12));
     text->m_nPage = view->GetCurrentPageIndex();
     auto* macro = new ZelkorTable::CommandMacro("添加对象");
     macro->Add(new ZelkorTable::CommandAddObject(setup, text));

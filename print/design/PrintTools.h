@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "print/design/DrawTool.h"
+#include "platform/types/LogFont.h"
 #include "table/print/DrawRect.h"
 
 class CDrawBase;
@@ -19,6 +20,10 @@ class CommandMacro;
 }
 
 namespace ZelkorPrint {
+
+// The font of new text areas: "宋体" of the given height (points, or a
+// negative character height), normal weight, GB2312 character set.
+LogFont DesignTextFont(int height);
 
 class PrintDrawTool : public IDrawTool {
 public:

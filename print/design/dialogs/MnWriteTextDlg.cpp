@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "platform/ui/MessageSink.h"
+#include "print/design/PrintTools.h"
 #include "print/design/dialogs/DesignDialogSupport.h"
 
 namespace ZelkorPrint {
@@ -61,14 +62,7 @@ struct MnWriteTextDlg::Window {
 
 MnWriteTextDlg::MnWriteTextDlg(QWidget* parent) : m_pWindow(std::make_unique<Window>(parent))
 {
-    m_logFont.lfHeight = -12;
-    m_logFont.lfWeight = 400;
-    m_logFont.lfCharSet = 134;
-    m_logFont.lfOutPrecision = 3;
-    m_logFont.lfClipPrecision = 2;
-    m_logFont.lfQuality = 1;
-    m_logFont.lfPitchAndFamily = 2;
-    m_logFont.lfFaceName = "宋体";
+    m_logFont = DesignTextFont(-12);
 
     Window& w = *m_pWindow;
     w.dialog.setWindowTitle(QStringLiteral("请输入文本信息"));
