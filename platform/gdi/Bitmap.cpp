@@ -1,5 +1,7 @@
 #include "platform/gdi/Bitmap.h"
 
+#include <utility>
+
 CBitmap::CBitmap(int width, int height)
 {
     if (width <= 0 || height <= 0)
@@ -21,4 +23,14 @@ void CBitmap::SetPixel(int x, int y, COLORREF color)
     if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
         return;
     m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nWidth) + static_cast<std::size_t>(x)] = color;
+}
+
+CBitmap::CBitmap(int width, int height, std::vector<COLORREF> pixels)
+{
+    if (width <= 0 || height <= 0
+        || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return;
+    m_nWidth = width;
+    m_nHeight = height;
+    m_pixels = std::move(pixels);
 }

@@ -14,6 +14,9 @@ public:
     CBitmap() = default;
     // White pixels; a size below 1 gives an empty bitmap.
     CBitmap(int width, int height);
+    // Takes the pixels, rows from the top; a count that does not match the
+    // size gives an empty bitmap.
+    CBitmap(int width, int height, std::vector<COLORREF> pixels);
 
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }

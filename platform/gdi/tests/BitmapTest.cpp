@@ -28,6 +28,9 @@ TEST(GdiBitmap, EmptyPicturesAndPixelsOutsideDrawNothing)
     CBitmap none(0, 5);
     EXPECT_TRUE(none.IsEmpty());
     none.SetPixel(0, 0, RGB(1, 2, 3));  // ignored, no write outside
+    EXPECT_TRUE(CBitmap(2, 2, std::vector<COLORREF>(3)).IsEmpty());  // too few pixels for the size
+    const CBitmap given(2, 1, {RGB(1, 2, 3), RGB(4, 5, 6)});
+    EXPECT_EQ(given.GetPixel(1, 0), RGB(4, 5, 6));
     CBitmap one(1, 1);
     EXPECT_EQ(one.GetPixel(3, 0), RGB(0, 0, 0));
     CImageDC dc(10, 10);

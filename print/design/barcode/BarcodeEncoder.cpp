@@ -3,6 +3,7 @@
 #include <zint.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/text/Text.h"
@@ -71,7 +72,9 @@ std::unique_ptr<CBitmap> EncodeBarcode(int type, const std::string& text, int /*
         *out = 0;
     if (type < 1 || type > 18 || text.empty())
         return nullptr;
-    std::string data = Text::Utf8ToGbk(text);
+    // Plain ASCII is its own GBK form.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::string data = ascii ? text : Text::Utf8ToGbk(text);
     if (!BarcodeDigitsFit(type, data))
         return nullptr;
     std::unique_ptr<zint_symbol, ZintSymbolDeleter> symbol(ZBarcode_Create());
@@ -85,13 +88,13 @@ std::unique_ptr<CBitmap> EncodeBarcode(int type, const std::string& text, int /*
                                                   static_cast<int>(data.size()), angle);
     if (result >= ZINT_ERROR || !symbol->bitmap || symbol->bitmap_width <= 0 || symbol->bitmap_height <= 0)
         return nullptr;
-    auto bitmap = std::make_unique<CBitmap>(symbol->bitmap_width, symbol->bitmap_height);
+    const std::size_t count =
+        static_cast<std::size_t>(symbol->bitmap_width) * static_cast<std::size_t>(symbol->bitmap_height);
+    std::vector<COLORREF> pixels(count);
     const unsigned char* rgb = symbol->bitmap;
-    for (int y = 0; y < symbol->bitmap_height; ++y) {
-        for (int x = 0; x < symbol->bitmap_width; ++x, rgb += 3)
-            bitmap->SetPixel(x, y, RGB(rgb[0], rgb[1], rgb[2]));
-    }
-    return bitmap;
+    for (std::size_t i = 0; i < count; ++i, rgb += 3)
+        pixels[i] = RGB(rgb[0], rgb[1], rgb[2]);
+    return std::make_unique<CBitmap>(symbol->bitmap_width, symbol->bitmap_height, std::move(pixels));
 }
 
 } // namespace Pelandro

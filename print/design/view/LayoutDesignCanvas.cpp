@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QAbstractScrollArea>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -94,6 +96,7 @@ LayoutDesignCanvas::LayoutDesignCanvas(CTablePrintSetup* setup, QWidget* parent)
 {
     m_pPreviousSink = SetToolInputSink(this);
     CanvasTools()->SetToolID(0);
+    SetPageSize(m_pageSize);
     AddCommands();
 }
 
@@ -221,10 +224,20 @@ void LayoutDesignCanvas::RedrawView()
     m_pSurface->update();
 }
 
-void LayoutDesignCanvas::ScrollView(int, int, bool)
+void LayoutDesignCanvas::ScrollView(int dx, int dy, bool doScroll)
 {
-    // The page is shown whole at its natural size: there is nothing to
-    // scroll; a scroll area around the canvas scrolls it.
+    // The page is shown at its natural size inside a scroll area: the hand
+    // pulls the page along, so the bars move against the mouse.
+    for (QWidget* w = m_pSurface->parentWidget(); w; w = w->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(w);
+        if (!area)
+            continue;
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() - dx * 96 / 360);
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() - dy * 96 / 360);
+        if (doScroll)
+            m_pSurface->update();
+        return;
+    }
 }
 
 void LayoutDesignCanvas::ToggleOverlay(const CRect& rect)

@@ -7,8 +7,11 @@
 #include <QComboBox>
 #include <QImage>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -114,6 +117,18 @@ TEST(DesignWindowScreen, PageWithObjectsHandlesAndBothToolbars)
     EXPECT_TRUE(action(57643)->isEnabled());
     action(57643)->trigger();
     EXPECT_EQ(code->GetText(), "");
+
+    // The hand pulls the page up.
+    auto* scroll = window->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_EQ(scroll->verticalScrollBar()->value(), 0);
+    action(40602)->trigger();
+    QTest::mousePress(page, Qt::LeftButton, {}, QPoint(400, 600));
+    QMouseEvent pull(QEvent::MouseMove, QPointF(400, 500), page->mapToGlobal(QPointF(400, 500)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &pull);
+    QTest::mouseRelease(page, Qt::LeftButton, {}, QPoint(400, 500));
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 50);
 
     // Closing while a rectangle is being dragged open leaves nothing.
     action(40605)->trigger();
