@@ -141,6 +141,19 @@ TEST_F(DesignCanvas, EscapeAndClosingDuringADragLeaveNothingBehind)
     QTest::mouseRelease(w, Qt::LeftButton, {}, At(CPoint(900, 900)));
     EXPECT_TRUE(setup.GetObjects()->empty());
 
+    // Delete while a polygon is drawn: the polygon is finished first, then
+    // deleted as one more step; undoing both leaves nothing, freed once.
+    router.Execute(40607);
+    QTest::mouseClick(w, Qt::LeftButton, {}, At(CPoint(400, 400)));
+    QTest::mouseClick(w, Qt::LeftButton, {}, At(CPoint(900, 400)));
+    Key(Qt::Key_Delete);
+    EXPECT_TRUE(setup.GetObjects()->empty());
+    Key(Qt::Key_Z);
+    EXPECT_EQ(setup.GetObjects()->size(), 1u);
+    Key(Qt::Key_Z);
+    EXPECT_TRUE(setup.GetObjects()->empty());
+    setup.ClearCommandQueue();
+
     router.Execute(40607);
     QTest::mouseClick(w, Qt::LeftButton, {}, At(CPoint(400, 400)));
     QTest::mouseClick(w, Qt::LeftButton, {}, At(CPoint(900, 400)));

@@ -336,8 +336,18 @@ void LayoutDesignCanvas::Paint(QWidget& widget)
 
 // --- Keys and commands ---------------------------------------------------------------------
 
+void LayoutDesignCanvas::EndDragForEdit()
+{
+    // An edit while a drag or a polygon is under way would act on an object
+    // that is not in the undo queue yet: the drag ends first.
+    if (m_bCaptured)
+        CancelTool();
+}
+
 void LayoutDesignCanvas::OnKeyDown(int key, bool autoRepeat)
 {
+    if (key != Qt::Key_A && key != Qt::Key_Escape)
+        EndDragForEdit();
     switch (key) {
     case Qt::Key_Left: NudgeSelection(m_pSetup, this, -1, 0); break;
     case Qt::Key_Right: NudgeSelection(m_pSetup, this, 1, 0); break;
@@ -391,16 +401,19 @@ void LayoutDesignCanvas::AddCommands()
         });
     }
     AddCommand(40247, [this] {
+        EndDragForEdit();
         DeleteSelection(m_pSetup, this);
         InvalidateView(true);
     });
     AddCommand(189, [this] { InvalidateView(true); });
     AddCommand(57643, [this] {
+        EndDragForEdit();
         m_pSetup->Undo();
         InvalidateView(true);
     });
     AddUpdate(57643, [this](CommandState& s) { s.Enable(m_pSetup && m_pSetup->CanUndo()); });
     AddCommand(57644, [this] {
+        EndDragForEdit();
         m_pSetup->Redo();
         InvalidateView(true);
     });
@@ -421,6 +434,7 @@ void LayoutDesignCanvas::AddCommands()
     for (const auto& a : aligns) {
         const Align align = a.align;
         AddCommand(a.id, [this, align] {
+            EndDragForEdit();
             PrintObjHelper helper(m_pSetup);
             (helper.*align)();
             InvalidateView(true);

@@ -87,6 +87,7 @@ public:
 
 private:
     void AddCommands();
+    void EndDragForEdit();
     void ToggleOverlay(const CRect& rect);
     void Paint(QWidget& widget);
     void OnGridSize();
