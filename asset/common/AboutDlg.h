@@ -5,7 +5,9 @@
 
 #include <QDialog>
 
-class CAboutDlg : public QDialog {
+#include "asset/common/CorvasseExport.h"
+
+class CORVASSE_API CAboutDlg : public QDialog {
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 };

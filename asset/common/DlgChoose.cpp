@@ -331,7 +331,8 @@ void CDlgChoose::OnOK()
 {
     if (m_pModel) {
         m_pGrid->StopCellEditing();
-        m_pModel->Save("");
+        if (m_bSaveOnOK)
+            m_pModel->Save("");
         if (m_pSelectedIDs)
             m_pModel->GetSelectedIDs(*m_pSelectedIDs);
         m_pModel->Clear();

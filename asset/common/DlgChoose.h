@@ -61,6 +61,11 @@ public:
 
     // The caller's set: receives the ticked keys on OK; not owned.
     std::set<std::string>* m_pSelectedIDs = nullptr;
+    // Whether OK runs the form's "SqlSave" with the ticked keys (it does
+    // unless told otherwise). A caller whose form's statement is its own,
+    // to run after a question of its own, turns it off: OK then only hands
+    // back the keys.
+    void SetSaveOnOK(bool save) { m_bSaveOnOK = save; }
 
     void OnCheckEquip();
     void OnCheckEquipNo();
@@ -110,4 +115,5 @@ protected:
     QPushButton* m_pOK = nullptr;
     QTimer* m_pTimer = nullptr;
     bool m_bSetUp = false;
+    bool m_bSaveOnOK = true;
 };

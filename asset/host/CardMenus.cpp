@@ -1,9 +1,11 @@
 #include "asset/host/CardMenus.h"
 
 #include "asset/host/CardCommands.h"
+#include "asset/host/CardPrintCommands.h"
 #include "asset/host/CardWindow.h"
 #include "asset/host/MaintenanceCommands.h"
 #include "asset/host/CatalogPane.h"
+#include "asset/host/FinanceModuleHost.h"
 #include "asset/host/NewEquipmentCommand.h"
 #include "asset/host/QueryMainWindow.h"
 #include "asset/host/UnitCommands.h"
@@ -18,6 +20,8 @@ void InstallCardMenus(CCardWindow& card)
     InstallUnitCommands(&card);
     InstallQueryCommands(&card);
     InstallMaintenanceCommands(&card);
+    InstallPrintCommands(card);
+    InstallFinanceCommands(card);
 }
 
 }  // namespace AssetHost

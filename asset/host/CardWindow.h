@@ -59,6 +59,8 @@ public:
     Properties& GetSettings() { return m_settings; }
     Tessilon::CToolTipTableWnd* GetGrid() const { return m_pGrid.get(); }
     std::string GetPosition() const;
+    // The records' extra condition given last (empty: the form's own).
+    const std::string& GetCondition() const { return m_strCondition; }
 
 private:
     // Calculates the shown record and shows its position.

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+
+#include <mysql++/mysql++.h>
 #include <vector>
 
 #include <QCoreApplication>
@@ -47,6 +49,48 @@ void CAssetQueryParam::GetContextProperties(IProperties* properties)
         }
     }
     properties->SetString("Units", units.c_str());
+    for (const auto& [name, value] : m_values)
+        if (name != "query" && name != "querytype" && name != "Units")
+            properties->SetString(name, value.c_str());
+}
+
+void CAssetQueryParam::ChooseQuery(int queryId)
+{
+    m_names.clear();
+    mysqlpp::Connection* connection = MysqlppConnectionManager::GetInstance()->TryGetConnection();
+    if (!connection)
+        return;
+    // The module reads the same rows with the same statement and reports
+    // what fails; the host then keeps nothing new.
+    try {
+        mysqlpp::Query query = connection->query(
+            "select * from query_param where id in (select distinct ParamID from query_param_members where "
+            "queryid = %0)");
+        query.parse();
+        const mysqlpp::StoreQueryResult rows = query.store(queryId);
+        std::vector<std::string> names;
+        std::map<std::string, std::string> firsts;
+        for (const mysqlpp::Row& row : rows) {
+            if (row.size() < 6)
+                return;
+            const std::string name = Authority::FieldText(row[1]);
+            const int type = KestruneParameterType(Authority::FieldText(row[3]));
+            const std::string value = type == 0 || type == 2 || type == 3 ? Authority::FieldText(row[4]) : "";
+            names.push_back(name);
+            firsts.emplace(name, KestruneParameterShownValue(type, value));
+        }
+        m_names = std::move(names);
+        for (auto& [name, value] : firsts)
+            m_values.emplace(name, std::move(value));
+    } catch (const mysqlpp::Exception&) {
+        m_names.clear();
+    }
+}
+
+void CAssetQueryParam::SetParameterValue(std::size_t index, const std::string& value)
+{
+    if (index < m_names.size())
+        m_values[m_names[index]] = value;
 }
 
 IUnit* CAssetQueryParam::GetUnitManager()
@@ -66,42 +110,54 @@ CQueryModuleHost::~CQueryModuleHost()
     delete m_pTemplate;
 }
 
-std::string CQueryModuleHost::DefaultLibraryPath()
+std::string ModuleLibraryPath(const std::string& fileName)
 {
     const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
-    for (const std::filesystem::path& candidate : {folder / "libKestrune.so", folder / ".." / "lib" / "libKestrune.so"})
+    for (const std::filesystem::path& candidate : {folder / fileName, folder / ".." / "lib" / fileName})
         if (std::filesystem::exists(candidate))
             return candidate.lexically_normal().string();
-    return (folder / "libKestrune.so").string();
+    return (folder / fileName).string();
+}
+
+std::string CQueryModuleHost::DefaultLibraryPath()
+{
+    return ModuleLibraryPath("libKestrune.so");
+}
+
+void* OpenModuleLibrary(const std::string& path, const char* versionEntry, int version)
+{
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto hostVersion = library ? reinterpret_cast<int (*)()>(dlsym(library, versionEntry)) : nullptr;
+    // The version first: a module of another contract gets no call.
+    if (hostVersion && hostVersion() == version)
+        return library;
+    // Nothing of a refused library was called: it can go again.
+    if (library)
+        dlclose(library);
+    MessageBox(Format("加载%s失败", path.c_str()), {}, MB_OK | MB_ICONERROR);
+    return nullptr;
 }
 
 bool CQueryModuleHost::Load(const std::string& path, int version)
 {
     if (m_pTemplate)
         return true;
-    const auto refuse = [this, &path] {
-        // Nothing of a refused library was called: it can go again.
-        if (m_pLibrary)
-            dlclose(m_pLibrary);
+    if (!m_pLibrary)
+        m_pLibrary = OpenModuleLibrary(path, KESTRUNE_HOST_VERSION_ENTRY, version);
+    if (!m_pLibrary)
+        return false;
+    auto getTemplate =
+        reinterpret_cast<KestruneGetQueryDocTemplateFn>(dlsym(m_pLibrary, KESTRUNE_GET_TEMPLATE_ENTRY));
+    if (!getTemplate) {
+        dlclose(m_pLibrary);
         m_pLibrary = nullptr;
         MessageBox(Format("加载%s失败", path.c_str()), {}, MB_OK | MB_ICONERROR);
         return false;
-    };
-    m_pLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!m_pLibrary)
-        return refuse();
-    auto hostVersion = reinterpret_cast<KestruneHostVersionFn>(dlsym(m_pLibrary, KESTRUNE_HOST_VERSION_ENTRY));
-    auto getTemplate =
-        reinterpret_cast<KestruneGetQueryDocTemplateFn>(dlsym(m_pLibrary, KESTRUNE_GET_TEMPLATE_ENTRY));
-    // The version first: a module of another contract gets no call.
-    if (!hostVersion || !getTemplate || hostVersion() != version)
-        return refuse();
-    m_pTemplate = getTemplate(&m_param);
-    if (!m_pTemplate) {
-        // The module has said why; it stays loaded, as it ran.
-        return false;
     }
-    return true;
+    m_pTemplate = getTemplate(&m_param);
+    // Without a template the module has said why; it stays loaded, as it
+    // ran.
+    return m_pTemplate != nullptr;
 }
 
 bool CQueryModuleHost::OpenQueryWindow(const std::string& type)

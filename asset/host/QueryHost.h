@@ -11,8 +11,10 @@
 // type asked for) and "Units" (the ids of every unit the user may see; none,
 // after the error is shown, when the unit table cannot be read).
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "asset/query/KestruneHost.h"
 
@@ -21,6 +23,15 @@ class QMainWindow;
 
 namespace AssetHost {
 
+// Where the host looks for a module's library: the program's folder, else
+// the library folder beside it.
+std::string ModuleLibraryPath(const std::string& fileName);
+// Opens a module's library and compares the contract version its entry
+// gives before anything else is called; null after "加载%s失败" (the
+// library does not open, lacks the entry or was built for another
+// version). The caller keeps the handle.
+void* OpenModuleLibrary(const std::string& path, const char* versionEntry, int version);
+
 class CAssetQueryParam : public MysqlKestruneParam {
 public:
     CAssetQueryParam();
@@ -28,13 +39,26 @@ public:
     CAssetQueryParam(const CAssetQueryParam&) = delete;
     CAssetQueryParam& operator=(const CAssetQueryParam&) = delete;
 
+    // The context values, then every query parameter's value kept so far
+    // under its name (except names of the three above).
     void GetContextProperties(IProperties* properties) override;
     IUnit* GetUnitManager() override;
+
+    // A query was chosen: its parameters are read (in the order of the
+    // module's grid) and each one not kept yet is kept with the value its
+    // item shows first.
+    void ChooseQuery(int queryId);
+    // The user changed the parameter at `index` of the chosen query; an
+    // index outside the list is ignored.
+    void SetParameterValue(std::size_t index, const std::string& value);
+    const std::map<std::string, std::string>& GetParameterValues() const { return m_values; }
 
     std::string m_strQueryType = "0";
 
 private:
     std::unique_ptr<MySqlQueryTableFactory> m_pTemplates;
+    std::vector<std::string> m_names;  // of the chosen query, by position
+    std::map<std::string, std::string> m_values;
 };
 
 class CQueryModuleHost {

@@ -1,14 +1,22 @@
 #include "asset/host/QueryMainWindow.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
+#include <QToolBar>
 
 #include "asset/host/HostMenuBar.h"
 #include "asset/host/QueryHost.h"
+#include "asset/commonlib/database/tree/TreeNodeBuilder.h"
 #include "platform/ui/qt/WindowMessageEvent.h"
 
 namespace AssetHost {
@@ -36,6 +44,9 @@ CQueryMainWindow::CQueryMainWindow(QWidget* parent) : QMainWindow(parent), m_pAr
         statusBar()->addWidget(label, pane == 101 ? 1 : 0);
     }
     AddQueryMenu(menuBar(), this, [this] { OpenQuery(m_strType, m_strLibrary); });
+    connect(m_pArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        OnSubWindowActivated(window);
+    });
 }
 
 CQueryMainWindow::~CQueryMainWindow()
@@ -61,15 +72,96 @@ QLabel* CQueryMainWindow::GetStatusPane(unsigned id) const
     return statusBar()->findChild<QLabel*>(QString::number(id));
 }
 
+namespace {
+
+bool IsQueryFrame(const QWidget* widget)
+{
+    return widget && widget->property("queryFrame").toBool();
+}
+
+}  // namespace
+
+QWidget* CQueryMainWindow::ActiveQueryFrame() const
+{
+    QMdiSubWindow* active = m_pArea->activeSubWindow();
+    return active && IsQueryFrame(active->widget()) ? active->widget() : nullptr;
+}
+
 bool CQueryMainWindow::event(QEvent* event)
 {
-    if (event->type() == WindowMessageEvent::EventType()) {
-        const auto* message = static_cast<WindowMessageEvent*>(event);
-        m_messages.push_back({message->Message(), message->WParam(), message->LParam()});
-        event->accept();
-        return true;
+    if (event->type() != WindowMessageEvent::EventType())
+        return QMainWindow::event(event);
+    auto* message = static_cast<WindowMessageEvent*>(event);
+    m_messages.push_back({message->Message(), message->WParam(), message->LParam()});
+    event->accept();
+    switch (message->Message()) {
+    case 1224:
+        if (message->WParam() != 0 && m_pHost) {
+            const auto* node = reinterpret_cast<const Tessilon::ITreeNodeBuilder::Node*>(message->WParam());
+            const std::string key = node->props.GetString("queryid", "");
+            m_pHost->GetParam().ChooseQuery(static_cast<int>(std::strtol(key.c_str(), nullptr, 10)));
+        }
+        if (QWidget* frame = ActiveQueryFrame()) {
+            WindowMessageEvent forwarded(message->Message(), message->WParam(), message->LParam());
+            QCoreApplication::sendEvent(frame, &forwarded);
+        }
+        break;
+    case 1225:
+        if (m_pHost && message->LParam() != 0)
+            m_pHost->GetParam().SetParameterValue(message->WParam(),
+                                                  reinterpret_cast<const char*>(message->LParam()));
+        break;
+    case 2024:
+        if (message->WParam() == 0 && message->LParam() == 0)
+            OnQueryWindowClosed();
+        break;
+    default:
+        break;
     }
-    return QMainWindow::event(event);
+    return true;
+}
+
+void CQueryMainWindow::OnSubWindowActivated(QMdiSubWindow* window)
+{
+    QWidget* frame = window ? window->widget() : nullptr;
+    if (!IsQueryFrame(frame))
+        return;
+    if (std::find(m_frames.begin(), m_frames.end(), frame) == m_frames.end())
+        m_frames.emplace_back(frame);
+    QObject* buttons = frame->findChild<QObject*>(QStringLiteral("150"), Qt::FindDirectChildrenOnly);
+    if (!m_pQueryBar) {
+        for (QToolBar* bar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+            if (bar->objectName() != QStringLiteral("150") && !bar->isHidden()) {
+                bar->hide();
+                m_hiddenBars.push_back(bar);
+            }
+        m_pQueryBar = addToolBar(QStringLiteral("工具条"));
+        m_pQueryBar->setObjectName(QStringLiteral("150"));
+        m_pQueryBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    // The buttons follow the active query window.
+    m_pQueryBar->clear();
+    if (buttons)
+        for (QObject* child : buttons->children())
+            if (auto* action = qobject_cast<QAction*>(child))
+                m_pQueryBar->addAction(action);
+}
+
+void CQueryMainWindow::OnQueryWindowClosed()
+{
+    // The window that closes is no query window any more. The sub-windows
+    // may be going themselves: only the frames are asked.
+    m_frames.erase(std::remove_if(m_frames.begin(), m_frames.end(),
+                                  [](const QPointer<QWidget>& frame) { return !IsQueryFrame(frame.data()); }),
+                   m_frames.end());
+    if (!m_frames.empty())
+        return;
+    delete m_pQueryBar;
+    m_pQueryBar = nullptr;
+    for (const QPointer<QToolBar>& bar : m_hiddenBars)
+        if (bar)
+            bar->show();
+    m_hiddenBars.clear();
 }
 
 }  // namespace AssetHost

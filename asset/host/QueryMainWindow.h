@@ -3,9 +3,15 @@
 // The host's window for query windows: an MDI area, the status panes "101"
 // (the current condition) and "102", and the menu "查询(&Q)" whose
 // "统计查询..." opens a query window for the host's query type. The window
-// messages the module sends (1224 a chosen query, 1225 a changed parameter,
-// 2024 a closed query window) are kept in order and otherwise ignored: the
-// host shows no parameter pane of its own.
+// messages the module sends are kept in order: 1224 (a chosen query) goes
+// on to the active query window, which shows the query's parameters, and
+// the host reads the parameters' names; 1225 (a changed parameter) keeps
+// the value for the next run; 2024 with 0 and 0 (a closed query window).
+//
+// While a query window is active the window's other tool bars are hidden
+// and the tool bar "150" ("工具条") shows the active query window's
+// buttons; when the last query window has closed, "150" goes and the
+// hidden tool bars come back.
 
 #include <cstdint>
 #include <memory>
@@ -13,9 +19,12 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QToolBar>
 
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace AssetHost {
 
@@ -46,11 +55,18 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void OnSubWindowActivated(QMdiSubWindow* window);
+    void OnQueryWindowClosed();
+    QWidget* ActiveQueryFrame() const;
+
     QMdiArea* m_pArea;
     std::unique_ptr<CQueryModuleHost> m_pHost;
     std::vector<WindowMessage> m_messages;
     std::string m_strType = "0";
     std::string m_strLibrary;
+    QToolBar* m_pQueryBar = nullptr;
+    std::vector<QPointer<QToolBar>> m_hiddenBars;
+    std::vector<QPointer<QWidget>> m_frames;  // the query windows seen active
 };
 
 // Adds "查询(&Q)" with "统计查询..." to the window's menu bar (made when

@@ -7,6 +7,7 @@
 #include "asset/common/EquipCoreEngine.h"
 #include "asset/commonlib/database/UnitManagerForTrans.h"
 #include "asset/commonlib/database/ui/DlgSelectUnit.h"
+#include "asset/host/CardPrintCommands.h"
 #include "asset/host/HostMenuBar.h"
 #include "asset/host/InventoryWindow.h"
 
@@ -47,6 +48,7 @@ CInventoryWindow* OpenInventory(QWidget* owner)
         delete inventory;
         return nullptr;
     }
+    InstallPrintCommands(*inventory);
     if (owner)
         inventory->resize(owner->size());
     inventory->show();

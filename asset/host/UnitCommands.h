@@ -3,7 +3,7 @@
 // The host's unit commands, added to a window's menu bar (made when the
 // window has none): the menu "单位" with "设置使用单位..." (the top unit)
 // and "单位选择..." (ticking units into the window's selection), and
-// "设备盘点", which opens the inventory records.
+// "设备盘点", which opens the inventory records (with its "打印(&P)").
 
 #include <set>
 #include <string>

@@ -6,6 +6,14 @@
 // operation below changes, and a host refuses a module of another version
 // before it makes any call.
 
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 class IProperties;
 class IUnit;
 class QMainWindow;
@@ -64,3 +72,52 @@ public:
     // The host's unit hierarchy.
     virtual IUnit* GetUnitManager() = 0;
 };
+
+// What host and module both know of a query parameter (query_param): its
+// type from the type column's text (-1 when that is no whole number; only
+// 0 to 6 are types) and the value its grid item shows before the user
+// changes it, which is also what a run uses: type 0 the definition, 2 the
+// definition's leading whole number (0 for none, clamped to int), 3 its
+// leading decimal number with two decimals (0.00 for none or beyond
+// double), 1 today as "yyyy-mm-dd", 4 to 6 the value (empty at first).
+inline int KestruneParameterType(const std::string& text)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long type = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || end == text.c_str() || *end != '\0' || errno == ERANGE || type < 0 || type > 6)
+        return -1;
+    return static_cast<int>(type);
+}
+
+inline std::string KestruneParameterShownValue(int type, const std::string& value)
+{
+    char text[64];
+    switch (type) {
+    case 1: {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+        return text;
+    }
+    case 2: {
+        long long number = std::strtoll(value.c_str(), nullptr, 10);
+        if (number > INT_MAX)
+            number = INT_MAX;
+        if (number < INT_MIN)
+            number = INT_MIN;
+        return std::to_string(number);
+    }
+    case 3: {
+        double number = std::strtod(value.c_str(), nullptr);
+        if (!std::isfinite(number))
+            number = 0;
+        char wide[400];  // the widest double has 309 digits
+        std::snprintf(wide, sizeof wide, "%0.2f", number);
+        return wide;
+    }
+    default:
+        return value;
+    }
+}

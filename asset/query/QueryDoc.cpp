@@ -11,6 +11,7 @@
 #include "asset/commonlib/grid/QuellixCellRendererFactory.h"
 #include "asset/query/KestruneHost.h"
 #include "asset/query/QueryCatalagTreeBuilder.h"
+#include "asset/query/QueryErrors.h"
 #include "asset/query/QueryStatement.h"
 #include "platform/ui/MessageSink.h"
 #include "reportengine/JsReportEngine.h"
@@ -28,14 +29,6 @@ namespace Kestrune {
 namespace {
 
 constexpr const char* kParameterError = "查询参数错误， 请与供应商联系";
-
-void ShowRunError(const std::exception* error)
-{
-    if (error && (dynamic_cast<const mysqlpp::BadQuery*>(error) || dynamic_cast<const mysqlpp::BadConversion*>(error)))
-        MessageBox(error->what(), {}, MB_OK | MB_ICONERROR);
-    else
-        MessageBox("未知错误.", {}, MB_OK | MB_ICONERROR);
-}
 
 void IgnoreScriptErrors(JSContext*, const char*, const ScriptErrorReport*) {}
 
@@ -130,10 +123,10 @@ bool CQueryDoc::OnNewDocument()
                 row[1].is_null() ? std::string() : std::string(row[1].data(), row[1].length());
         }
     } catch (const std::exception& error) {
-        ShowRunError(&error);
+        ShowQueryError(&error);
         return false;
     } catch (...) {
-        ShowRunError(nullptr);
+        ShowQueryError(nullptr);
         return false;
     }
     return true;
@@ -231,10 +224,10 @@ void CQueryDoc::RunQuery(const std::string& queryKey)
             m_nCurrent = 0;
         }
     } catch (const std::exception& error) {
-        ShowRunError(&error);
+        ShowQueryError(&error);
         return;
     } catch (...) {
-        ShowRunError(nullptr);
+        ShowQueryError(nullptr);
         return;
     }
     UpdateAllViews(2);
@@ -300,9 +293,9 @@ bool CQueryDoc::RunTable(int index)
                 delete table;
         }
     } catch (const std::exception& error) {
-        ShowRunError(&error);
+        ShowQueryError(&error);
     } catch (...) {
-        ShowRunError(nullptr);
+        ShowQueryError(nullptr);
     }
     return true;
 }
@@ -315,10 +308,10 @@ void CQueryDoc::SelectTable(unsigned index)
         if (!m_vecResults[index] && !RunTable(static_cast<int>(index)))
             return;
     } catch (const std::exception& error) {
-        ShowRunError(&error);
+        ShowQueryError(&error);
         return;
     } catch (...) {
-        ShowRunError(nullptr);
+        ShowQueryError(nullptr);
         return;
     }
     m_nCurrent = static_cast<int>(index);

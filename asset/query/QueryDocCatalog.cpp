@@ -10,24 +10,11 @@
 #include "asset/commonlib/grid/ProduceFormula.h"
 #include "asset/query/KestruneHost.h"
 #include "asset/query/QueryDoc.h"
+#include "asset/query/QueryErrors.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"
 
 namespace Kestrune {
-
-namespace {
-
-// A failure of the node-table factory, in the words of the database client
-// or of the conversion; anything else is unknown.
-void ShowCatalogNodeError(const std::exception* error)
-{
-    if (error && (dynamic_cast<const mysqlpp::BadQuery*>(error) || dynamic_cast<const mysqlpp::BadConversion*>(error)))
-        MessageBox(error->what(), {}, MB_OK | MB_ICONERROR);
-    else
-        MessageBox("未知错误.", {}, MB_OK | MB_ICONERROR);
-}
-
-}  // namespace
 
 bool CQueryDoc::SelectCatalogNode(Node* node)
 {
@@ -52,9 +39,9 @@ bool CQueryDoc::SelectCatalogNode(Node* node)
                 MessageBox(m_pNodeFactory->GetLastError(), {}, MB_OK | MB_ICONERROR);
             }
         } catch (const std::exception& error) {
-            ShowCatalogNodeError(&error);
+            ShowQueryError(&error);
         } catch (...) {
-            ShowCatalogNodeError(nullptr);
+            ShowQueryError(nullptr);
         }
     }
     UpdateAllViews(2);

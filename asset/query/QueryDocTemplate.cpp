@@ -8,7 +8,7 @@
 
 #include "asset/query/QueryDoc.h"
 #include "asset/query/QueryModule.h"
-#include "asset/query/QueryWindow.h"
+#include "asset/query/QueryChildFrame.h"
 #include "platform/ui/MessageSink.h"
 
 extern "C" int Kestrune_HostVersion()
@@ -43,7 +43,7 @@ CMultiDocTemplateInDll::~CMultiDocTemplateInDll()
     // A window refers to its document: the windows go first, and their
     // closing finds no document left to drop.
     std::vector<std::unique_ptr<CQueryDoc>> documents = std::move(m_vecDocuments);
-    std::vector<std::pair<CQueryDoc*, CQueryWindow*>> windows = std::move(m_vecWindows);
+    std::vector<std::pair<CQueryDoc*, CQueryChildFrame*>> windows = std::move(m_vecWindows);
     for (auto& [doc, window] : windows) {
         window->SetOnClosed({});
         QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
@@ -68,7 +68,7 @@ bool CMultiDocTemplateInDll::OpenQueryWindow(const char* type)
     return OpenDocumentFile(type, true) != nullptr;
 }
 
-CQueryWindow* CMultiDocTemplateInDll::GetWindow(const CQueryDoc* doc) const
+CQueryChildFrame* CMultiDocTemplateInDll::GetWindow(const CQueryDoc* doc) const
 {
     for (const auto& [owner, window] : m_vecWindows)
         if (owner == doc)
@@ -84,8 +84,9 @@ void CMultiDocTemplateInDll::OpenWindow(CQueryDoc* doc, bool makeVisible)
     if (!area)
         return;
     // The MDI frame owns the window and deletes it when closed.
-    auto* window = new CQueryWindow(doc, main);
-    window->setWindowTitle(QStringLiteral("Query%1").arg(++m_nUntitled));
+    auto* window = new CQueryChildFrame(doc, main);
+    window->setWindowTitle(QStringLiteral("查询%1").arg(++m_nUntitled));
+    window->setWindowIcon(main->windowIcon());
     window->SetOnClosed([this, doc] { CloseDocument(doc); });
     m_vecWindows.emplace_back(doc, window);
     QMdiSubWindow* frame = area->addSubWindow(window);

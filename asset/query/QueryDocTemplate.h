@@ -21,7 +21,7 @@ extern "C" KESTRUNE_API IKestruneDocTemplate* Kestrune_GetQueryDocTemplate(DllPa
 namespace Kestrune {
 
 class CQueryDoc;
-class CQueryWindow;
+class CQueryChildFrame;
 
 class KESTRUNE_API CMultiDocTemplateInDll : public IKestruneDocTemplate {
 public:
@@ -38,7 +38,7 @@ public:
     bool OpenQueryWindow(const char* type) override;
     const std::vector<std::unique_ptr<CQueryDoc>>& GetDocuments() const { return m_vecDocuments; }
     // The window of a document; null when it has none.
-    CQueryWindow* GetWindow(const CQueryDoc* doc) const;
+    CQueryChildFrame* GetWindow(const CQueryDoc* doc) const;
 
 private:
     void OpenWindow(CQueryDoc* doc, bool makeVisible);
@@ -46,7 +46,7 @@ private:
     void CloseDocument(CQueryDoc* doc);
 
     std::vector<std::unique_ptr<CQueryDoc>> m_vecDocuments;
-    std::vector<std::pair<CQueryDoc*, CQueryWindow*>> m_vecWindows;
+    std::vector<std::pair<CQueryDoc*, CQueryChildFrame*>> m_vecWindows;
     int m_nUntitled = 0;
 };
 

@@ -30,7 +30,9 @@ void CommandSetCell::Execute()
     if (!m_bHolding || m_pItem == nullptr)
         return;
     std::vector<QuickProperties*>& items = m_pTable->GetSecondRowItems();
-    if (ValidIndex(items, m_nIndex) && static_cast<int>(items.size()) == m_pTable->GetColumnCount()) {
+    // Appended or inserted, the item needs a column of its own when the row
+    // already fills the table: without it the item would not show.
+    if (static_cast<int>(items.size()) >= m_pTable->GetColumnCount()) {
         m_pTable->AppendColumn();
         m_bColumnAdded = true;
     }

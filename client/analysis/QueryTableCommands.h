@@ -14,7 +14,8 @@ class CQueryTable;
 class QuickProperties;
 
 // Puts a new item into the output row at the index (appends past the end);
-// a list as long as the table is wide gets a column first.
+// a list as long as the table is wide gets a column first, also for an
+// item appended past its end.
 class CommandSetCell : public ZelkorTable::Command {
 public:
     CommandSetCell(CQueryTable* table, int index, QuickProperties* item);

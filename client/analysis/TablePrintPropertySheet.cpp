@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "client/tableviews/TableDialog.h"
+#include "platform/ui/MessageSink.h"
 #include "table/print/TablePrintSetup.h"
 
 namespace Quarne {

@@ -42,7 +42,12 @@ struct CBaseView::FindView : IToolFindView {
 };
 
 CBaseView::CBaseView(CBaseDoc* document, QWidget* parent)
-    : QWidget(parent), m_pEditWnd(std::make_unique<CTableEditWnd>()), m_pDocument(document)
+    : CBaseView(document, std::make_unique<CTableEditWnd>(), parent)
+{
+}
+
+CBaseView::CBaseView(CBaseDoc* document, std::unique_ptr<CTableEditWnd> window, QWidget* parent)
+    : QWidget(parent), m_pEditWnd(std::move(window)), m_pDocument(document)
 {
     // The view's own table, so that it always has one to show.
     m_pEmptyTable = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "NULLTABLE", "Empty Table");

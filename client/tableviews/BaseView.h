@@ -50,6 +50,8 @@ public:
     static constexpr unsigned kEditWndId = 318;
 
     explicit CBaseView(CBaseDoc* document, QWidget* parent = nullptr);
+    // With a grid window of the subclass's own kind in place of the plain one.
+    CBaseView(CBaseDoc* document, std::unique_ptr<CTableEditWnd> window, QWidget* parent);
     ~CBaseView() override;
     CBaseView(const CBaseView&) = delete;
     CBaseView& operator=(const CBaseView&) = delete;

@@ -12,25 +12,11 @@
 #include "platform/gdi/PrintMapping.h"
 #include "table/Table.h"
 #include "table/print/PageSetup.h"
+#include "table/print/TablePrintJob.h"
 #include "table/print/TablePrintSetup.h"
 #include "table/print/TablePrinter.h"
 
 namespace Quarne {
-
-namespace {
-
-int BasePrintMmToPoints(int millimetres)
-{
-    return static_cast<int>(std::lround(millimetres * 72.0 / 25.4));
-}
-
-// Device pixels to points along one direction.
-int BasePrintPixelsToPoints(int pixels, int perInch)
-{
-    return perInch > 0 ? static_cast<int>(std::lround(pixels * 72.0 / perInch)) : pixels;
-}
-
-}  // namespace
 
 int CBaseView::OnBeginPrinting(CDC& dc, CPrintInfo& info)
 {
@@ -40,37 +26,8 @@ int CBaseView::OnBeginPrinting(CDC& dc, CPrintInfo& info)
         info.SetMaxPage(0);
         return 0;
     }
-    CTablePrintSetup& setup = *table->GetPrintSetup();
-    // The table's orientation on printers (a preview's keeps its paper);
-    // the measures below are then the new paper's.
-    (void)dc.SetPageLayout(0, table->GetTablePrinter()->GetPageSetup().m_nOrientation);
-    const int width = BasePrintPixelsToPoints(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(LOGPIXELSX));
-    const int height = BasePrintPixelsToPoints(dc.GetDeviceCaps(VERTRES), dc.GetDeviceCaps(LOGPIXELSY));
-    m_rcPrintDraw = CRect(BasePrintMmToPoints(setup.Left), BasePrintMmToPoints(setup.Top),
-                          width - BasePrintMmToPoints(setup.Right), height - BasePrintMmToPoints(setup.Bottom));
+    m_nPageCount = PageTableForPrint(*table, dc, m_rcPrintDraw);
     info.m_rectDraw = m_rcPrintDraw;
-    const CSize page = m_rcPrintDraw.Size();
-    CTablePager& pager = table->GetTablePrinter()->GetPager();
-    pager.SetTableHead(setup.HoriTableHead, setup.VertTableHead);
-    if (setup.m_bUserDefine) {
-        pager.PageByUserDefine(table, setup.m_nUserPageCount, m_rcPrintDraw);
-    } else {
-        std::vector<int> cols, rows;
-        switch (setup.PageType) {
-        case 0: pager.PageByScale(table, page, setup.HoriScale, setup.VertScale); break;
-        case 1: pager.PageByRowColNum(table, page, setup.ColCount, setup.RowCount); break;
-        case 2: pager.PageByPageCount(table, page, setup.ColWidth, setup.RowHeight); break;
-        case 3:
-            setup.GetPageLines(cols, rows);
-            pager.PageByPageLine(table, page, cols, rows);
-            break;
-        default: break;
-        }
-    }
-    // The scales the other modes produced show in the setup.
-    setup.HoriScale = static_cast<float>(pager.GetXZoomRatio());
-    setup.VertScale = static_cast<float>(pager.GetYZoomRatio());
-    m_nPageCount = pager.GetPageCountY() * pager.GetPageCountX();
     info.SetMaxPage(static_cast<unsigned>(m_nPageCount));
     return m_nPageCount;
 }

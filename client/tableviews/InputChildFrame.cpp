@@ -532,6 +532,18 @@ void CInputChildFrame::closeEvent(QCloseEvent* event)
 void CInputChildFrame::showEvent(QShowEvent* event)
 {
     CChildFrame::showEvent(event);
+    AddFormatBar();
+}
+
+void CInputChildFrame::OnUpdateFrameMenu(bool activate)
+{
+    // A mode's bars are made anew each time the frame loads them.
+    if (activate && !m_bClosed)
+        AddFormatBar();
+}
+
+void CInputChildFrame::AddFormatBar()
+{
     CViewFrameHost* frame = GetMainFrame();
     if (frame != nullptr && frame->GetFrameWindow()->findChild<QToolBar*>(QStringLiteral("499")) == nullptr) {
         (void)frame->AddCommandBar(499, QStringLiteral("格式"));

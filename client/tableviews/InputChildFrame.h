@@ -56,6 +56,8 @@ public:
     void ApplyEntryOptions(int readOnly, CTable* table) override;
     int RunInputModesDialog(CInputModesManager& manager) override;
     void OnInputStateChanged(int mode) override;
+    // The frame loaded its bars for this window: the format bar goes in.
+    void OnUpdateFrameMenu(bool activate) override;
 
     // The user's close (the system command 61536, Ctrl+F4): input is left
     // first, the unit's changes saved or dropped by the user's word; 0 when
@@ -109,6 +111,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void AddFormatBar();
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -203,6 +203,9 @@ bool MakeDemoDatabase(const ServerAccount& admin, const DemoNames& names, DemoRe
         CreateQueryTables(connection);
         if (!StoreQueryForms(connection, error))
             return false;
+        CreateFinanceTables(connection);
+        if (!StoreFinanceForms(connection, error))
+            return false;
     } catch (const mysqlpp::Exception& e) {
         error = e.what();
         return false;

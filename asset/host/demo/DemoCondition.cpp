@@ -17,6 +17,7 @@
 #include "table/Properties.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
+#include "table/xml/TaskScript.h"
 #include "table/xml/XMLZelkorBook.h"
 
 namespace AssetDemo {
@@ -33,7 +34,9 @@ const char* const kConditionTables[] = {
     "template longtext)",
 };
 
-void StyleDemoCell(CTable& table, int row, int col, const char* kind, int input, int decimals = 0)
+}  // namespace
+
+void StyleDemoCell(CTable& table, int row, int col, const char* kind, int input, int decimals)
 {
     Properties keys;
     keys.SetString("a", kind);
@@ -51,11 +54,11 @@ void BindDemoCell(CTable& table, int row, int col, const char* field)
     cell.SetAttribute(CCell::ATTR_STORE, true);
 }
 
-std::string BookText(CTable* table, std::string& error)
+std::string BookText(CTable* table, std::string& error, CTaskScript* script)
 {
     Properties bookSettings;
     nsXMLZelkorBook::XMLZelkorBook writer;
-    writer.Init({table}, &bookSettings, nullptr, nullptr);
+    writer.Init({table}, &bookSettings, nullptr, script);
     std::ostringstream out;
     if (!writer.WriteXML(&out)) {
         error = "a demo form cannot be written";
@@ -64,7 +67,6 @@ std::string BookText(CTable* table, std::string& error)
     return Base64::Encode(out.str());
 }
 
-}  // namespace
 
 void CreateConditionTables(mysqlpp::Connection* connection)
 {

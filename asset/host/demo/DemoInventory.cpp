@@ -64,7 +64,9 @@ std::unique_ptr<CTable> MakeInventoryForm()
     for (int col = 0; col < cols; ++col) {
         const InventoryColumn& column = kInventoryColumns[col];
         table->SetColWidth(col, column.width);
+        // The heading is no field: a card of the records shows it as it is.
         table->GetCell(0, col).SetText(column.caption);
+        table->GetCell(0, col).SetAttribute(CCell::ATTR_STORE, false);
         CCell& cell = table->GetCell(1, col);
         cell.SetName(column.field);
         cell.SetAttribute(CCell::ATTR_STORE, true);

@@ -5,11 +5,21 @@
 
 #include <string>
 
+class CTable;
+class CTaskScript;
+
 namespace mysqlpp {
 class Connection;
 }
 
 namespace AssetDemo {
+
+// A form cell's kind ("text", "numeric"), input type (0 for none) and
+// decimals; a cell bound to a field as a stored cell; a form as the
+// encoded book text Table_TEMPLATE holds ("" after the reason).
+void StyleDemoCell(CTable& table, int row, int col, const char* kind, int input, int decimals = 0);
+void BindDemoCell(CTable& table, int row, int col, const char* field);
+std::string BookText(CTable* table, std::string& error, CTaskScript* script = nullptr);
 
 // A random text of letters and digits (no look-alikes) from /dev/urandom;
 // empty when it cannot be read.
@@ -58,5 +68,17 @@ bool WriteAutoList(const std::string& folder, std::string& error);
 // QUERY_TEMPLATE, stored when missing.
 void CreateQueryTables(mysqlpp::Connection* connection);
 bool StoreQueryForms(mysqlpp::Connection* connection, std::string& error);
+// The number `id` of every equipment record (the digits of its code) and
+// the attachments of `equip_fj`, made when missing; the record forms
+// "设备查询主表" and "设备附件查询" that a query's rows open, stored anew.
+void CreateReverseQueryTables(mysqlpp::Connection* connection);
+bool StoreReverseQueryForms(mysqlpp::Connection* connection, std::string& error);
+
+// The finance module's tables and rows (equip_zj, equip_zjjl, dic_zjfs,
+// calc_zj, statement_zj, the columns id and zjfs of equip_main), made and
+// filled when missing; its forms "资产折旧", "设置折旧工作量1",
+// "折旧选择设备" and the condition form "设备信息查询", stored anew.
+void CreateFinanceTables(mysqlpp::Connection* connection);
+bool StoreFinanceForms(mysqlpp::Connection* connection, std::string& error);
 
 }  // namespace AssetDemo

@@ -87,7 +87,8 @@ TEST_F(CardMenusScreenTest, EveryPackagesMenuStaysAndReachesTheInventoryAndTheQu
             titles << action->text();
         EXPECT_EQ(titles, (QStringList{QStringLiteral("编辑"), QStringLiteral("窗口风格"), QStringLiteral("工具"),
                                        QStringLiteral("单位"), QStringLiteral("设备盘点"),
-                                       QStringLiteral("查询(&Q)"), QStringLiteral("数据库维护(&D)")}));
+                                       QStringLiteral("查询(&Q)"), QStringLiteral("数据库维护(&D)"),
+                                       QStringLiteral("打印(&P)"), QStringLiteral("财务(&F)")}));
         const QImage shot = window.grab().toImage();
         ASSERT_EQ(shot.size(), QSize(1024, 768));
         EXPECT_TRUE(bar->isVisible());

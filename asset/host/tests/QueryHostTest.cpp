@@ -82,9 +82,10 @@ TEST_F(QueryHostTest, TheModuleOpensThroughItsContractOnly)
         ASSERT_EQ(tree->topLevelItemCount(), 1);
         QTreeWidgetItem* root = tree->topLevelItem(0);
         EXPECT_EQ(root->text(0), QStringLiteral("统计表"));
-        ASSERT_EQ(root->childCount(), 2);
+        ASSERT_EQ(root->childCount(), 3);
         EXPECT_EQ(root->child(0)->text(0), QStringLiteral("设备清单"));
         EXPECT_EQ(root->child(1)->text(0), QStringLiteral("已提足折旧设备"));
+        EXPECT_EQ(root->child(2)->text(0), QStringLiteral("设备主表"));
 
         // The root is no query: nothing is asked and the host hears nothing.
         tree->setCurrentItem(root);

@@ -1,10 +1,11 @@
 // A query of the demo as a user meets it at 1024 x 768 in the asset host:
-// the catalogue "统计表" with both queries, "设备清单" chosen and 原值
+// the catalogue "统计表" with its queries, "设备清单" chosen and 原值
 // "1000,10000" given in "公式生成器", one result row (SB0003 is held out by
 // the query's own filter) with the unit drawn by its name, and the
 // condition in status pane 101. The condition command and a double click
 // ask again; Cancel changes nothing.
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -29,7 +30,9 @@
 #include "asset/host/tests/DemoHome.h"
 #include "asset/query/QueryDoc.h"
 #include "asset/query/QueryDocTemplate.h"
-#include "asset/query/QueryWindow.h"
+#include "asset/query/CatalogView.h"
+#include "asset/query/QueryChildFrame.h"
+#include "asset/query/TabDialogBar.h"
 #include "platform/gdi/Dc.h"
 #include "platform/text/Text.h"
 #include "platform/ui/FileDialog.h"
@@ -134,12 +137,13 @@ TEST_F(QueryScreenTest, TheChosenQueryShowsItsRowsAndTheCondition)
         ASSERT_NE(queries, nullptr);
         ASSERT_EQ(queries->GetDocuments().size(), 1u);
         Kestrune::CQueryDoc* doc = queries->GetDocuments().front().get();
-        Kestrune::CQueryWindow* view = queries->GetWindow(doc);
+        Kestrune::CQueryChildFrame* view = queries->GetWindow(doc);
         ASSERT_NE(view, nullptr);
-        QTreeWidget* tree = view->GetCatalogTree()->GetWindow();
+        QTreeWidget* tree = view->GetCatalogView()->GetTree()->GetWindow();
         QTreeWidgetItem* root = tree->topLevelItem(0);
         ASSERT_NE(root, nullptr);
-        ASSERT_EQ(root->childCount(), 2);
+        ASSERT_EQ(root->childCount(), 3);
+        const auto action = [view](unsigned id) { return view->findChild<QAction*>(QString::number(id)); };
 
         bool seen = false;
         OnConditionDialog(Answer("1000,10000", "1", seen));
@@ -153,8 +157,8 @@ TEST_F(QueryScreenTest, TheChosenQueryShowsItsRowsAndTheCondition)
         EXPECT_EQ(doc->GetCurrentQueryId(), 1);
         const QString status = QStringLiteral("当前条件:(equip_main.yz>='1000') and (equip_main.yz<'10000')");
         EXPECT_EQ(window.GetStatusPane(101)->text(), status);
-        ASSERT_EQ(view->GetTabBar()->count(), 1);
-        EXPECT_EQ(view->GetTabBar()->tabText(0), QStringLiteral("设备清单"));
+        ASSERT_EQ(view->GetTabBar()->GetTabCtrl()->count(), 1);
+        EXPECT_EQ(view->GetTabBar()->GetTabCtrl()->tabText(0), QStringLiteral("设备清单"));
 
         CTable* result = doc->GetCurrentTable();
         ASSERT_NE(result, nullptr);
@@ -193,7 +197,7 @@ TEST_F(QueryScreenTest, TheChosenQueryShowsItsRowsAndTheCondition)
         // Cancel keeps the query, its results and its condition.
         seen = false;
         OnConditionDialog(Answer("", "2", seen));
-        view->GetAction(Kestrune::CQueryDoc::ID_QUERY_CONDITION)->trigger();
+        action(Kestrune::CQueryDoc::ID_QUERY_CONDITION)->trigger();
         EXPECT_TRUE(seen);
         EXPECT_EQ(window.GetStatusPane(101)->text(), status);
         EXPECT_EQ(doc->GetCurrentTable(), result);
@@ -201,7 +205,7 @@ TEST_F(QueryScreenTest, TheChosenQueryShowsItsRowsAndTheCondition)
         // A double click asks again: no condition but the query's own filter.
         seen = false;
         OnConditionDialog(Answer("", "1", seen));
-        view->OnDblClk();
+        view->GetCatalogView()->OnDblClk();
         EXPECT_TRUE(seen);
         EXPECT_EQ(window.GetStatusPane(101)->text(), QStringLiteral("当前条件:"));
         ASSERT_NE(doc->GetCurrentTable(), nullptr);
@@ -215,11 +219,11 @@ TEST_F(QueryScreenTest, TheChosenQueryShowsItsRowsAndTheCondition)
         const std::string csv = home / "查询.csv";
         const std::string lost = home / "missing/查询.xml";
         dialogs.Answer(book);
-        view->GetAction(Kestrune::CQueryDoc::ID_FILE_SAVE)->trigger();
+        action(Kestrune::CQueryDoc::ID_FILE_SAVE)->trigger();
         dialogs.Answer(csv);
-        view->GetAction(Kestrune::CQueryDoc::ID_FILE_SAVE_AS)->trigger();
+        action(Kestrune::CQueryDoc::ID_FILE_SAVE_AS)->trigger();
         dialogs.Answer(lost);
-        view->GetAction(Kestrune::CQueryDoc::ID_FILE_SAVE)->trigger();
+        action(Kestrune::CQueryDoc::ID_FILE_SAVE)->trigger();
         ASSERT_EQ(dialogs.Requests().size(), 3u);
         EXPECT_NE(ZkTest::ReadFile(book).find("ZelkorBook"), std::string::npos);
         EXPECT_NE(Text::GbkToUtf8(ZkTest::ReadFile(csv)).find("SB0002,"), std::string::npos);

@@ -98,6 +98,10 @@ TEST(QueryTableCommands, SetIntoAFullRowAddsAColumnThatUndoRemoves)
     auto table = MakeQueryTable({"*地区"}, {"收入", "支出"});
     CheckCommand(*table, new Quarne::CommandSetCell(table.get(), 0, new QuickProperties("*x", 1)),
                  {{"地区"}, {"*x", "收入", "支出"}, 3, "dmm/dmm"});
+    // Past the end of a full row: appended in a new column, which undo takes away.
+    auto full = MakeQueryTable({"*地区"}, {"收入"});
+    CheckCommand(*full, new Quarne::CommandSetCell(full.get(), 1, new QuickProperties("支出", 0)),
+                 {{"地区"}, {"收入", "支出"}, 2, "dm/mm"});
     // Past the end with room: appended, no column.
     auto roomy = MakeQueryTable({"a", "b", "c"}, {"x"});
     CheckCommand(*roomy, new Quarne::CommandSetCell(roomy.get(), 7, new QuickProperties("y", 0)),

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include <QDialog>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>

@@ -130,6 +130,8 @@ struct DemoBook {
         staff->GetCell(1, 1).SetDictName("性别");
         staff->GetCell(1, 1).SetDisplayType(1);
         DemoNumber(*staff, 1, 2, "YGZ");
+        // Named as its heading says, as the indicator trees show it.
+        staff->GetCell(1, 2).SetDescription("月工资");
         staff->SetFloatTemplateRow(1, true);
 
         auto* sex = new ZelkorTable::DictionImpl("性别", "性别");

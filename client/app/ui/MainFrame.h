@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include "platform/ui/qt/CommandTarget.h"
 #include "client/tableviews/ViewFrameHost.h"
@@ -192,6 +193,7 @@ private:
     // Puts back a layout kept by full screen or a query window, once, and
     // gives every pane without a window its window again.
     void RestorePaneLayout(QByteArray& layout, bool& kept);
+    QStringList VisiblePanes() const;
     // Fills the grid of pane 238 from the active document window.
     void UpdateCellPropertyPane(QWidget* window);
     QMdiSubWindow* ActiveChild() const;
@@ -216,8 +218,16 @@ private:
     // Commands of the loaded menus and bars that stay hidden whatever their
     // update handlers answer: the certificates without their template.
     std::vector<unsigned> m_hiddenCommands;
-    // The pane layout each working mode had when the frame left it.
-    std::map<int, QByteArray> m_modePanes;
+    // The pane layout each working mode had when the frame left it, with
+    // the panes it showed: a pane made later in another mode stays hidden
+    // when the mode comes back.
+    struct ModePanes {
+        QByteArray layout;
+        QStringList shown;
+    };
+    std::map<int, ModePanes> m_modePanes;
+    QStringList m_panesBeforeWindow;
+    bool m_bPanesNoted = false;
     QPointer<QMdiSubWindow> m_pReturnFrame;
     // Each document window with the window that was active when it opened.
     std::vector<std::pair<QPointer<QMdiSubWindow>, QPointer<QMdiSubWindow>>> m_returnFrames;

@@ -53,9 +53,22 @@ QList<QMdiSubWindow*> CMainFrame::DocumentWindows() const
     return open;
 }
 
+QStringList CMainFrame::VisiblePanes() const
+{
+    QStringList shown;
+    for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (dock->isVisible())
+            shown << dock->objectName();
+    return shown;
+}
+
 QMdiSubWindow* CMainFrame::AddDocumentWindow(QWidget* window)
 {
     QMdiSubWindow* previous = ActiveChild();
+    // A window shows its panes as it is shown, before the frame switches to
+    // its mode.
+    m_panesBeforeWindow = VisiblePanes();
+    m_bPanesNoted = true;
     QMdiSubWindow* child = m_mdiArea->addSubWindow(window);
     child->setAttribute(Qt::WA_DeleteOnClose);
     // After the area's own filter: the activation it hands on when the
@@ -68,6 +81,7 @@ QMdiSubWindow* CMainFrame::AddDocumentWindow(QWidget* window)
     child->showMaximized();
     m_mdiArea->setActiveSubWindow(child);
     FollowActiveWindow();
+    m_bPanesNoted = false;
     return child;
 }
 
@@ -145,8 +159,12 @@ void CMainFrame::FollowActiveWindow()
 
 void CMainFrame::SwitchMode(int mode)
 {
-    // The panes of the mode that is left, for its return.
-    m_modePanes[m_nFrameMode] = saveState();
+    // The panes of the mode that is left, for its return: those it showed
+    // before a new window put up its own.
+    ModePanes& left = m_modePanes[m_nFrameMode];
+    left.layout = saveState();
+    left.shown = m_bPanesNoted ? m_panesBeforeWindow : VisiblePanes();
+    m_bPanesNoted = false;
     for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
         dock->hide();
     CFrameTaskDocument* doc = Task();
@@ -155,19 +173,28 @@ void CMainFrame::SwitchMode(int mode)
         doc->SetMode(1);
         doc->UpdateAllViews(1);
     }
-    LoadCommandBars(mode);
+    // The layout goes back before the mode's bars are made: the saved state
+    // knows the bars of the window as it was left (a design window's own
+    // bars hidden while its run's result was active), not as they are now.
     const auto kept = m_modePanes.find(mode);
     if (kept != m_modePanes.end()) {
         bool restore = true;
-        RestorePaneLayout(kept->second, restore);
-        m_modePanes.erase(mode);
-    } else if (mode == 1) {
-        ShowPane(217);
-        ShowPane(216);
-        if (QDockWidget* list = GetPane(216))
-            list->raise();
-    } else if (mode == 4 || mode == 6) {
-        ShowConditionPane();
+        const QStringList shown = kept->second.shown;
+        RestorePaneLayout(kept->second.layout, restore);
+        m_modePanes.erase(kept);
+        for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            dock->setVisible(shown.contains(dock->objectName()));
+        LoadCommandBars(mode);
+    } else {
+        LoadCommandBars(mode);
+        if (mode == 1) {
+            ShowPane(217);
+            ShowPane(216);
+            if (QDockWidget* list = GetPane(216))
+                list->raise();
+        } else if (mode == 4 || mode == 6) {
+            ShowConditionPane();
+        }
     }
 }
 
@@ -322,8 +349,15 @@ void CMainFrame::OnQuickQuery()
     if (doc == nullptr || !doc->EnterDataMode())
         return;
     m_pReturnFrame = ActiveChild();
-    QWidget* window = m_quickQueryFactory ? m_quickQueryFactory() : nullptr;
-    m_pQuickResultFrame = window != nullptr ? AddDocumentWindow(window) : OpenQueryWindow(40511, 513);
+    if (!m_quickQueryFactory) {
+        m_pQuickResultFrame = OpenQueryWindow(40511, 513);
+    } else {
+        // A window that could not be made has said why.
+        QWidget* window = m_quickQueryFactory();
+        if (window == nullptr)
+            return;
+        m_pQuickResultFrame = AddDocumentWindow(window);
+    }
     UpdateFrameTitle();
 }
 

@@ -5,6 +5,7 @@
 
 #include "client/analysis/ConditionWnd.h"
 #include "client/analysis/QueryChildFrame.h"
+#include "client/analysis/QuickQueryChildFrame.h"
 #include "client/analysis/ResultsTree.h"
 #include "client/analysis/TablePrintPropertySheet.h"
 #include "client/app/ui/MainFrame.h"
@@ -56,6 +57,7 @@ void InstallQueryResultWindow(CMainFrame& frame, std::function<CQuorbinDoc*()> t
         window->AcceptRunResults();
         return window;
     });
+    frame.SetQuickQueryFactory([task]() -> QWidget* { return CQuickQueryChildFrame::Create(task ? task() : nullptr); });
     frame.SetPaneFactory(274, [main] { return new CResultsTree([main] { return ActiveQueryFrame(main); }); });
     frame.SetPaneFactory(236, [main] { return new CTemplateTreeStandIn([main] { return ActiveQueryFrame(main); }); });
     frame.SetPaneFactory(229, [task]() -> QWidget* { return CConditionWnd::Create(task); });

@@ -2,6 +2,8 @@
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -9,7 +11,11 @@
 #include <QPixmap>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace {
 
@@ -49,6 +55,47 @@ private:
     std::function<void()> m_commit;
 };
 
+// The value text of a decimal item: two decimals of a plain decimal number
+// (sign, digits, an optional point and digits); null for anything else.
+QString DecimalText(const QString& typed)
+{
+    static const QRegularExpression plain(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    if (!plain.match(typed).hasMatch())
+        return {};
+    bool ok = false;
+    const double value = typed.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return {};
+    return QString::asprintf("%0.2f", value);
+}
+
+// A text with a drop-down button; the button hands the item to the grid.
+class TreeEditor : public QWidget {
+public:
+    TreeEditor(QWidget* parent, PropertyGrid* grid, PropertyGridItem* item)
+        : QWidget(parent), m_pLine(new QLineEdit(this))
+    {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(m_pLine, 1);
+        auto* button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("dropdown"));
+        button->setArrowType(Qt::DownArrow);
+        layout->addWidget(button);
+        setFocusProxy(m_pLine);
+        QPointer<PropertyGridItem> guarded(item);
+        connect(button, &QToolButton::clicked, this, [grid, guarded] {
+            if (guarded && grid->onButton)
+                grid->onButton(*guarded);
+        });
+    }
+    QLineEdit* Line() const { return m_pLine; }
+
+private:
+    QLineEdit* m_pLine;
+};
+
 class PropertyDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -72,7 +119,18 @@ public:
             return box;
         }
         case PropertyGridItem::Text:
+        case PropertyGridItem::Decimal:
             return new QLineEdit(parent);
+        case PropertyGridItem::Date: {
+            auto* date = new QDateEdit(parent);
+            date->setCalendarPopup(true);
+            date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            const QDate shown = QDate::fromString(item->GetValue(), QStringLiteral("yyyy-MM-dd"));
+            date->setDate(shown.isValid() ? shown : QDate::currentDate());
+            return date;
+        }
+        case PropertyGridItem::Tree:
+            return new TreeEditor(parent, static_cast<PropertyGrid*>(this->parent()), item);
         case PropertyGridItem::Number: {
             auto* spin = new StepSpinBox(parent);
             spin->setValue(item->GetNumber());
@@ -121,6 +179,8 @@ public:
         PropertyGridItem* item = ItemOf(index);
         if (auto* line = dynamic_cast<QLineEdit*>(editor); line && item)
             line->setText(item->GetValue());
+        else if (auto* tree = dynamic_cast<TreeEditor*>(editor); tree && item)
+            tree->Line()->setText(item->GetValue());
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
@@ -131,12 +191,21 @@ public:
         QString value;
         if (auto* box = dynamic_cast<QComboBox*>(editor))
             value = box->currentText();
+        else if (auto* date = dynamic_cast<QDateEdit*>(editor))
+            value = date->date().toString(QStringLiteral("yyyy-MM-dd"));
+        else if (auto* tree = dynamic_cast<TreeEditor*>(editor))
+            value = tree->Line()->text();
         else if (auto* line = dynamic_cast<QLineEdit*>(editor))
             value = line->text();
         else if (auto* spin = dynamic_cast<QSpinBox*>(editor))
             value = QString::number(spin->value());
         else
             return;
+        if (item->GetKind() == PropertyGridItem::Decimal) {
+            value = DecimalText(value);
+            if (value.isNull())
+                return;
+        }
         if (value != item->GetValue())
             item->ChangeByUser(value);
     }

@@ -4,7 +4,11 @@
 // changes in place, in a tree of two columns (caption, value). The item
 // kinds: a list of fixed choices (no free text), free text, yes/no (shown
 // "真" and "假"), a number with arrows that step it by one, a font with its
-// colour, a colour, and a group that only holds children. Every item has a
+// colour, a colour, a group that only holds children, a date (value
+// "yyyy-MM-dd", a calendar to pick from), a decimal number (shown with two
+// decimals; a typed text that is no plain decimal number puts the previous
+// value back) and a text with a drop-down button whose press goes to the
+// grid's onButton. Every item has a
 // numeric ID, also its objectName, by which its owner finds it.
 //
 // When the user changes a value, the grid tells its owner through the
@@ -30,7 +34,7 @@ class QTreeWidgetItem;
 
 class PLATFORM_UIQT_API PropertyGridItem : public QObject {
 public:
-    enum Kind { Category, List, Text, Bool, Number, Font, Colour, Group };
+    enum Kind { Category, List, Text, Bool, Number, Font, Colour, Group, Date, Decimal, Tree };
 
     int GetID() const { return m_id; }
     Kind GetKind() const { return m_kind; }
@@ -103,6 +107,8 @@ public:
 
     // Receives every change the user makes (after the item holds the value).
     std::function<void(PropertyGridItem& item)> onValueChanged;
+    // The drop-down button of a Tree item was pressed.
+    std::function<void(PropertyGridItem& item)> onButton;
 
     void Notify(PropertyGridItem& item);
 

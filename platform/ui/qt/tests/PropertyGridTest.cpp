@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QSpinBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,65 @@ TEST(PropertyGrid, TheUsersEditsReachTheOwnerAndCodeChangesDoNot)
     grid.ResetContent();
     EXPECT_TRUE(grid.GetCategories().empty());
     EXPECT_EQ(grid.FindItem(130), nullptr);
+}
+
+// Edits the value cell of the item in row `row` of the first category and
+// ends the edit with the typed text.
+void TypeInto(PropertyGrid& grid, int row, const QString& text)
+{
+    const QModelIndex index = grid.model()->index(row, 1, grid.model()->index(0, 0));
+    static_cast<QAbstractItemView&>(grid).openPersistentEditor(index);
+    QWidget* editor = grid.indexWidget(index);
+    ASSERT_NE(editor, nullptr);
+    auto* line = qobject_cast<QLineEdit*>(editor) ? qobject_cast<QLineEdit*>(editor) : editor->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    line->setText(text);
+    grid.itemDelegate()->setModelData(editor, grid.model(), index);
+    static_cast<QAbstractItemView&>(grid).closePersistentEditor(index);
+}
+
+TEST(PropertyGrid, DecimalsDatesAndDropDowns)
+{
+    PropertyGridTestApp();
+    PropertyGrid grid;
+    std::vector<QString> changes;
+    grid.onValueChanged = [&](PropertyGridItem& item) { changes.push_back(item.GetValue()); };
+    PropertyGridItem* pressed = nullptr;
+    grid.onButton = [&](PropertyGridItem& item) { pressed = &item; };
+    PropertyGridItem* category = grid.AddCategory(QStringLiteral("参数集合"));
+    PropertyGridItem* amount = grid.AddItem(category, 1, PropertyGridItem::Decimal, QStringLiteral("原值"), "2.50");
+    grid.AddItem(category, 2, PropertyGridItem::Date, QStringLiteral("日期"), "2024-01-15");
+    PropertyGridItem* codes = grid.AddItem(category, 3, PropertyGridItem::Tree, QStringLiteral("类别"));
+    grid.show();
+
+    const struct {
+        const char* typed;
+        const char* kept;
+    } decimals[] = {{"3", "3.00"}, {"abc", "3.00"}, {"2,5", "3.00"}, {" -1.256 ", "-1.26"}, {"1e5", "-1.26"}};
+    for (const auto& one : decimals) {
+        TypeInto(grid, 0, QString::fromUtf8(one.typed));
+        EXPECT_EQ(amount->GetValue(), QString::fromUtf8(one.kept)) << one.typed;
+    }
+    EXPECT_EQ(changes, (std::vector<QString>{"3.00", "-1.26"}));
+
+    const QModelIndex date = grid.model()->index(1, 1, grid.model()->index(0, 0));
+    static_cast<QAbstractItemView&>(grid).openPersistentEditor(date);
+    auto* calendar = qobject_cast<QDateEdit*>(grid.indexWidget(date));
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->date(), QDate(2024, 1, 15));
+    static_cast<QAbstractItemView&>(grid).closePersistentEditor(date);
+
+    TypeInto(grid, 2, QStringLiteral("01"));
+    EXPECT_EQ(codes->GetValue(), QStringLiteral("01"));
+    const QModelIndex tree = grid.model()->index(2, 1, grid.model()->index(0, 0));
+    static_cast<QAbstractItemView&>(grid).openPersistentEditor(tree);
+    QWidget* editor = grid.indexWidget(tree);
+    ASSERT_NE(editor, nullptr);
+    auto* button = editor->findChild<QToolButton*>(QStringLiteral("dropdown"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(pressed, codes);
+    static_cast<QAbstractItemView&>(grid).closePersistentEditor(tree);
 }
 
 }  // namespace
