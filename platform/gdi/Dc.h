@@ -23,6 +23,7 @@
 #include "platform/gdi/GdiExport.h"
 #include "platform/gdi/GdiObjects.h"
 
+class CBitmap;
 class CRgn;
 class QPainter;
 
@@ -109,6 +110,9 @@ public:
     // Fills with the selected brush (the pattern-copy form only).
     bool PatBlt(int x, int y, int width, int height);
     void InvertRect(const CRect& r);
+    // Stretches the whole bitmap onto the (normalised) rectangle without
+    // smoothing, in the context's mix mode; false when nothing was drawn.
+    bool StretchBitmap(const CRect& rect, const CBitmap& bitmap);
 
     // --- Text -----------------------------------------------------------------
     bool TextOut(int x, int y, const std::string& text);

@@ -103,6 +103,15 @@ void CDrawPoly::AddPoint(const CPoint& point)
     SetModified();
 }
 
+void CDrawPoly::DeleteLastPoint()
+{
+    if (m_points.empty())
+        return;
+    m_points.pop_back();
+    RecalcBounds();
+    SetModified();
+}
+
 bool CDrawPoly::RecalcBounds()
 {
     if (m_points.empty())

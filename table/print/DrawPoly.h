@@ -26,6 +26,8 @@ public:
 
     // A point equal to the last one is ignored.
     void AddPoint(const CPoint& point);
+    // Drops the last point (none when there is none); the box follows.
+    void DeleteLastPoint();
     int GetPointCount() const { return static_cast<int>(m_points.size()); }
     const CPoint* GetPoints() const { return m_points.data(); }
     // The box becomes the points' bounds; whether it changed (false for no
