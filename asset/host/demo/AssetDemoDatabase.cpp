@@ -210,7 +210,8 @@ bool MakeDemoDatabase(const ServerAccount& admin, const DemoNames& names, DemoRe
         error = e.what();
         return false;
     }
-    return WriteCategoryFiles(folder, error) && WriteAutoList(folder, error) && WriteInputScripts(folder, error);
+    return WriteCategoryFiles(folder, error) && WriteAutoList(folder, error) && WriteInputScripts(folder, error) &&
+           WriteAnnualReport(folder, error);
 }
 
 }  // namespace AssetDemo

@@ -44,6 +44,9 @@ bool StoreCardForm(mysqlpp::Connection* connection, std::string& error);
 // missing.
 bool StoreInputForm(mysqlpp::Connection* connection, std::string& error);
 bool WriteInputScripts(const std::string& folder, std::string& error);
+// This year's annual report of the top unit in the report folder, written
+// when missing.
+bool WriteAnnualReport(const std::string& folder, std::string& error);
 // The offered units of `unit_sel` and the inventory records of `equip_pd`,
 // the rows that are missing; the float form "设备盘点" over them, stored
 // anew.

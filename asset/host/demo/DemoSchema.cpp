@@ -37,6 +37,11 @@ const char kUnits[] =
     "(3, '0102000000', '财务处', '1', 0), (4, '0200000000', '分院', '1', 0), "
     "(5, '0201000000', '检验科', '1', 0)";
 
+// 总院 heads the line when no unit does: the upload package is its.
+const char kTopUnit[] =
+    "update danwei set istop = 1 where id = 1 and "
+    "(select n from (select count(*) as n from danwei where istop = 1) as marked) = 0";
+
 const char kDictionaries[] =
     "insert ignore into allcodedesc (id, tablename, name, length, remark, levels, leaf) values "
     "('1', 'dic_sblb', '设备类别', '6', '', '2,4,6', '1'), ('2', 'dic_syzk', '使用状况', '1', '', '', '0')";
@@ -86,6 +91,7 @@ void CreateTables(mysqlpp::Connection* connection)
 void FillRows(mysqlpp::Connection* connection)
 {
     Exec(connection, kUnits);
+    Exec(connection, kTopUnit);
     Exec(connection, kDictionaries);
     Exec(connection, kEquipment);
     DictionFactoryMysqlpp dictions;

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,51 @@ TEST_F(CardMenusScreenTest, SaveAsWritesTextCsvAndABookOrSaysWhyNot)
         EXPECT_NE(Text::GbkToUtf8(xml).find("设备卡片"), std::string::npos);
         EXPECT_EQ(sink.Texts(), std::vector<std::string>{"不能打开文件:" + lost});
     }
+    app.ExitInstance();
+}
+
+// QObject::receivers is protected; its pointer is taken through a class of
+// our own and called on the action.
+struct SignalPeek : QObject {
+    static int Receivers(const QObject* object, const char* signal)
+    {
+        return (object->*(&SignalPeek::receivers))(signal);
+    }
+};
+
+// Every enabled item of the card window's menus acts: it is connected to
+// something, or it opens a menu of its own.
+TEST_F(CardMenusScreenTest, EveryEnabledMenuItemIsConnected)
+{
+    RecordingMessageSink sink;
+    CCommonApp app;
+    ASSERT_TRUE(app.InitInstance({"AssetHost", "--card=设备卡片", Launch()}));
+    {
+        CCardWindow window;
+        ASSERT_TRUE(window.Open("设备卡片"));
+        AssetHost::InstallCardMenus(window);
+        window.show();
+        std::vector<std::string> idle;
+        std::function<void(const QList<QAction*>&, const QString&)> walk = [&](const QList<QAction*>& actions,
+                                                                                const QString& where) {
+            for (QAction* action : actions) {
+                if (action->isSeparator() || !action->isVisible() || !action->isEnabled())
+                    continue;
+                if (action->menu() != nullptr) {
+                    walk(action->menu()->actions(), where + '/' + action->text());
+                    continue;
+                }
+                if (SignalPeek::Receivers(action, SIGNAL(triggered(bool))) +
+                        SignalPeek::Receivers(action, SIGNAL(toggled(bool))) ==
+                    0)
+                    idle.push_back((where + '/' + action->text()).toStdString());
+            }
+        };
+        for (QMenuBar* bar : window.findChildren<QMenuBar*>())
+            walk(bar->actions(), QStringLiteral("card"));
+        EXPECT_EQ(idle, std::vector<std::string>{});
+    }
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{});
     app.ExitInstance();
 }
 

@@ -133,7 +133,8 @@ TEST_F(CardScreenTest, EquipObjectSeesTheLoginAndTheUnits)
     ScriptEngineHelper helper(COMMON::CEquipCoreEngine::GetInstance()->GetScriptEngine());
     ASSERT_TRUE(helper.Init(&table, suite));
     helper.RunCalcScript("t1");
-    EXPECT_EQ(table.GetCellValue(0, 0), "demo|2024-01-15|设备处|检验科||");
+    // The demo's top unit is 总院, code 01.
+    EXPECT_EQ(table.GetCellValue(0, 0), "demo|2024-01-15|设备处|检验科||01");
     app.ExitInstance();
 }
 

@@ -96,12 +96,21 @@ TEST_F(CatalogPaneScreenTest, ANodeNarrowsTheCardToItsRecords)
         ASSERT_EQ(list->count(), 3);
         EXPECT_EQ(list->itemText(0), QStringLiteral("按单位"));
         QTreeWidget* tree = pane->GetTreeCtrl()->GetWindow();
+        // A listener added twice hears each change once.
+        struct Counting : COMMON::ICatalogListener {
+            int items = 0, catalogs = 0;
+            void OnItemChanged(IProperties*) override { ++items; }
+            void OnCatalogChanged(IProperties*) override { ++catalogs; }
+        } counting;
+        pane->AddCatalogListener(&counting);
+        pane->AddCatalogListener(&counting);
 
         QTreeWidgetItem* office = FindItem(tree, QStringLiteral("设备处"));
         ASSERT_NE(office, nullptr);
         tree->setCurrentItem(office);
         EXPECT_EQ(card.GetPosition(), "1/1");
         EXPECT_TRUE(CardShows(card, "SB0001"));
+        EXPECT_EQ(counting.items, 1);
         QApplication::processEvents();
         const QImage shot = card.grab().toImage();
         ASSERT_EQ(shot.size(), QSize(1024, 768));
@@ -114,8 +123,11 @@ TEST_F(CatalogPaneScreenTest, ANodeNarrowsTheCardToItsRecords)
         tree->setCurrentItem(hospital);
         EXPECT_EQ(card.GetPosition(), "1/2");
 
+        const int items = counting.items;
         list->setCurrentIndex(1);
         EXPECT_EQ(card.GetPosition(), "1/3") << "another catalogue shows all records";
+        EXPECT_EQ(counting.catalogs, 1);
+        EXPECT_EQ(counting.items, items) << "rebuilding the tree sends no node event";
         QTreeWidgetItem* general = FindItem(tree, QStringLiteral("[01]通用设备"));
         ASSERT_NE(general, nullptr);
         tree->setCurrentItem(general);
@@ -135,6 +147,7 @@ TEST_F(CatalogPaneScreenTest, ANodeNarrowsTheCardToItsRecords)
         ASSERT_NE(next, nullptr);
         EXPECT_FALSE(next->isEnabled());
 
+        pane->RemoveCatalogListener(&counting);
         show->trigger();
         EXPECT_FALSE(pane->isVisible());
     }

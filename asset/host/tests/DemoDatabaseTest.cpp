@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
+#include <filesystem>
+
 #include "DemoHome.h"
 #include "asset/common/InputScript.h"
 #include "common/config/Config.h"
@@ -44,6 +47,7 @@ TEST_F(DemoDatabaseTest, MakesTheDemoOnceAndASecondRunAddsNothing)
     EXPECT_EQ(result.password.size(), 16u);
     EXPECT_EQ(Scalar("select purview from user_group where name = '设备管理'"), "2,1,21,1,22,1");
     EXPECT_EQ(Scalar("select name from danwei where id = 2"), "设备处");
+    EXPECT_EQ(Scalar("select group_concat(name) from danwei where istop = 1"), "总院");
     EXPECT_EQ(Scalar("select CodeMean from dic_sblb where code = '010101'"), "台式计算机");
     EXPECT_EQ(Scalar("select CATALOG from closeaccount"), "0");
     EXPECT_EQ(Scalar("select concat(dm, mc) from unit_sel"), "11演示省卫生厅");
@@ -89,6 +93,14 @@ TEST_F(DemoDatabaseTest, KeepsPasswordsPrivateAndScrambled)
     EXPECT_EQ(category.GetString("CatalogTree", ""), "catalog.xml");
     EXPECT_EQ(category.GetString("MainTable", ""), "equip_main");
     EXPECT_NE(ZkTest::ReadFile(home / "catalog.xml").find("gb2312"), std::string::npos);
+
+    // This year's report of the top unit for the upload package.
+    char year[8];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    (void)localtime_r(&now, &local);
+    (void)std::strftime(year, sizeof year, "%Y", &local);
+    EXPECT_TRUE(std::filesystem::exists(home / (std::string("report/report") + year + "-01-总院.xml")));
 
     // The input form's script set reads back whole from the file written.
     CInputScript scripts;

@@ -15,6 +15,8 @@
 #include "platform/gdi/PrintDialogHost.h"
 #include "platform/gdi/PrinterCatalog.h"
 #include "platform/gdi/tests/PdfTextSupport.h"
+#include "table/Table.h"
+#include "table/print/TablePrinter.h"
 
 namespace {
 
@@ -106,6 +108,23 @@ TEST(InputPrint, EachSelectedUnitPrintsEachChosenTable)
     EXPECT_EQ(entry.doc.GetCurrentUnitKey(), "110000");
     EXPECT_EQ(entry.View().GetTable(), entry.Table("T01"));
     EXPECT_DOUBLE_EQ(std::stod(entry.Table("T01")->GetCellValue(4, 2)), 180);
+}
+
+// Each table prints on the paper turned as its page setup says, within one
+// job: a portrait table and a landscape one give pages of both shapes.
+TEST(InputPrint, EachTableKeepsItsOrientationWithinOneJob)
+{
+    PrintEntry entry;
+    entry.Table("T01")->GetTablePrinter()->GetPageSetup().m_nOrientation = 1;
+    entry.Table("T02")->GetTablePrinter()->GetPageSetup().m_nOrientation = 2;
+    CQuorbinDoc::PrintOptions& options = entry.doc.GetPrintOptions();
+    options.nUnitRange = 0;
+    options.nTableRange = 2;
+    options.tableIDs = {"T01", "T02"};
+    PdfPrinter printer;
+    ASSERT_TRUE(entry.View().OnCommand(57607));
+    ASSERT_EQ(GdiTest::PdfPageCount(printer.pdf.Path()), 2);
+    EXPECT_EQ(GdiTest::PdfPageSizes(printer.pdf.Path(), 2), "595 x 842; 842 x 595");
 }
 
 TEST(InputPrint, BlankFormsAndTheCurrentTableOutsideInput)

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -46,23 +45,6 @@ std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string PageSizes(const std::string& path, int last)
-{
-    std::string out;
-    GdiTest::RunTool({"pdfinfo", "-f", "1", "-l", std::to_string(last), path}, &out);
-    std::string sizes;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t at = line.find(" size:");
-        if (line.rfind("Page ", 0) != 0 || at == std::string::npos)
-            continue;
-        std::string size = line.substr(at + 6, line.find(" pts") - at - 6);
-        size.erase(0, size.find_first_not_of(' '));
-        sizes += (sizes.empty() ? "" : "; ") + size;
-    }
-    return sizes;
 }
 
 TEST(GdiPdfJob, TheFileAppearsWholeAtTheEndAndAnAbandonedJobKeepsTheOldOne)
@@ -135,7 +117,7 @@ TEST(GdiPdfJob, EachPageTakesThePaperSetBeforeIt)
     ASSERT_TRUE(dc.NewPage());
     dc.TextOut(100, 100, "a3 landscape");
     ASSERT_TRUE(dc.EndDoc());
-    EXPECT_EQ(PageSizes(target, 4), "842 x 595; 595 x 842; 842 x 1191; 1191 x 842");
+    EXPECT_EQ(GdiTest::PdfPageSizes(target, 4), "842 x 595; 595 x 842; 842 x 1191; 1191 x 842");
 }
 
 TEST(GdiPdfJob, AFileThatCannotBeMadeIsReportedAndWritesNothing)

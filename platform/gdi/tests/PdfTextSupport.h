@@ -70,6 +70,29 @@ inline int PdfPageCount(const std::string& path)
     return at == std::string::npos ? -1 : std::stoi(out.substr(at + 6));
 }
 
+// The sizes in points of pages 1 to last, "w x h" joined by "; ".
+inline std::string PdfPageSizes(const std::string& path, int last)
+{
+    std::string out;
+    RunTool({"pdfinfo", "-f", "1", "-l", std::to_string(last), path}, &out);
+    std::string sizes;
+    std::size_t from = 0;
+    while (from < out.size()) {
+        std::size_t end = out.find('\n', from);
+        if (end == std::string::npos)
+            end = out.size();
+        const std::string line = out.substr(from, end - from);
+        from = end + 1;
+        const std::size_t at = line.find(" size:");
+        if (line.rfind("Page ", 0) != 0 || at == std::string::npos)
+            continue;
+        std::string size = line.substr(at + 6, line.find(" pts") - at - 6);
+        size.erase(0, size.find_first_not_of(' '));
+        sizes += (sizes.empty() ? "" : "; ") + size;
+    }
+    return sizes;
+}
+
 // A temporary file name, removed with the object.
 class TempPdf {
 public:
