@@ -111,6 +111,24 @@ TEST_F(QuickDoc, ManyValuesGoInChunksOfAHundredAndOne)
     EXPECT_NE(condition.find("v249)$/).test(T03.XM))"), std::string::npos);
 }
 
+TEST_F(QuickDoc, ManyCodesLeftOutMustBeInNoneOfTheirChunks)
+{
+    auto* codes = new ZelkorTable::DictionImpl("BM", "编码");
+    codes->SetLength(3);
+    for (int i = 0; i < 400; ++i)
+        codes->AddDictItem(Format("%03d", i).c_str(), Format("项%d", i).c_str());
+    demo.doc.GetDictionFactory()->AddDiction(codes);
+    QuickProperties* code = Output("编码", 1, "FM.BM", 0, "BM");
+    Output("营业收入", 0, "T02.B2", 1);
+    for (int i = 0; i < 250; ++i)
+        code->GetValues().insert(Format("%03d", i));
+    // 150 codes left out: two negated chunks, both of which must hold.
+    const std::string condition = Condition();
+    EXPECT_EQ(condition.rfind("(!(/^(?:250|251", 0), 0u) << condition.substr(0, 40);
+    EXPECT_NE(condition.find("350)/).test(FM.BM) && !(/^(?:351|"), std::string::npos);
+    EXPECT_EQ(condition.find(" || "), std::string::npos);
+}
+
 TEST_F(QuickDoc, ACodedDimensionWithItsLevelsGivesTotalAndSubtotalRows)
 {
     auto* regions = new ZelkorTable::DictionImpl("DQ", "地区");

@@ -1,0 +1,163 @@
+// The quick query's run after a design change (hint 2414) with 5 output
+// columns over 2,000 units, down to the result table, against the template
+// of PrepareQuery filled by the report engine over the per-unit source
+// directly; then the distinct values of a dimension against the same
+// one-cell fill. The two of each pair are timed in turn, the order
+// alternating; the median ratio of process CPU time is printed with its
+// spread (targets: at most 1.1).
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bench/BenchStats.h"
+#include "bench/DemoBenchTask.h"
+#include "client/analysis/QueryTable.h"
+#include "client/analysis/QuickDesignDoc.h"
+#include "client/analysis/QuickDesignPaneView.h"
+#include "client/analysis/QuickQueryChildFrame.h"
+#include "client/analysis/QueryTreeViews.h"
+#include "client/analysis/QueryNodeTreeBuilder.h"
+#include "query/ScriptReportDataSource.h"
+#include "reportengine/JsReportEngine.h"
+#include "reportengine/ReportEngine.h"
+#include "reportengine/ReportTemplate.h"
+#include "table/CommandCellsProperty.h"
+#include "table/StyleManager.h"
+#include "table/Table.h"
+
+namespace {
+
+constexpr int kUnits = 2000;
+constexpr int kRounds = 9;
+
+void QuickBenchCheck(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "quick_query_bench: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+std::vector<CTable*> Fill(CQuorbinDoc& doc, const std::vector<CTable*>& templates, CTaskScript& script,
+                          Properties& properties)
+{
+    ReportTemplate report;
+    report.SetCommonScript(script.getCommonScript().c_str());
+    report.SetTemplates(std::vector<const CTable*>(templates.begin(), templates.end()));
+    for (CTable* table : templates)
+        report.SetTemplateCondition(table, script.getAuditScript(table->GetTableID().c_str()).c_str());
+    report.SetProperties(&properties);
+    report.SetCommonCalcScript("");
+    std::vector<std::string> units;
+    doc.GetUnitManager()->GetAllUnits(units);
+    ScriptReportDataSource source(doc.GetScriptDataSource(), std::move(units));
+    JsReportEngine engine(doc.GetScriptEngine());
+    return engine.FillReport(&report, &source);
+}
+
+template <class A, class B>
+void Interleave(const char* label, const char* target, A ours, B direct)
+{
+    BenchStats::Pairs pairs;
+    for (int round = 0; round < kRounds; ++round) {
+        BenchStats::Times a, b;
+        const auto t0 = BenchStats::Now();
+        if (round % 2 == 0)
+            ours();
+        else
+            direct();
+        const auto t1 = BenchStats::Now();
+        if (round % 2 == 0)
+            direct();
+        else
+            ours();
+        const auto t2 = BenchStats::Now();
+        a = round % 2 == 0 ? t1 - t0 : t2 - t1;
+        b = round % 2 == 0 ? t2 - t1 : t1 - t0;
+        pairs.Add(a, b);
+        std::printf("round %d: %.3f s CPU against %.3f s CPU\n", round, a.cpu, b.cpu);
+    }
+    pairs.Print(label, target);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    std::printf("adding %d units to the demo...\n", kUnits);
+    DemoBenchTask task("quick", kUnits, true);
+    std::unique_ptr<Quarne::CQuickQueryChildFrame> frame(Quarne::CQuickQueryChildFrame::Create(&task.doc));
+    QuickBenchCheck(frame != nullptr, "the window");
+    std::vector<ITreeNodeBuilder::Node*> nodes;
+    frame->GetTreeView()->GetBuilder()->GetAllNodes(nodes);
+    std::vector<ITreeNodeBuilder::Node*> chosen;
+    for (ITreeNodeBuilder::Node* node : nodes)
+        if (node->properties.GetString("expression", "").rfind("FM.UNITID", 0) == 0 && chosen.empty())
+            chosen.push_back(node);
+    for (ITreeNodeBuilder::Node* node : nodes)
+        if (chosen.size() < 5 && node->properties.GetInt("nodeType", -1) == 0 &&
+            !node->properties.GetBool("isfloat", false) &&
+            node->properties.GetString("expression", "").rfind("T0", 0) == 0)
+            chosen.push_back(node);
+    QuickBenchCheck(chosen.size() == 5, "five output nodes");
+    for (ITreeNodeBuilder::Node* node : chosen)
+        frame->AddNode(node);
+    Quarne::CQuickDesignDoc* design = frame->GetDesignDocument();
+
+    std::size_t ourRows = 0, directRows = 0;
+    auto ours = [&] {
+        design->NotifyDesignChanged();
+        CTable* result = frame->GetDocument()->GetCurrentTable();
+        ourRows = result != nullptr ? static_cast<std::size_t>(result->GetRowCount()) : 0;
+    };
+    auto direct = [&] {
+        CTable table(new ZelkorTable::StyleManager(), "A", "A");
+        CTaskScript script;
+        QuickBenchCheck(design->PrepareQuery(&table, &script, nullptr, nullptr) == 1, "PrepareQuery");
+        Properties none;
+        std::vector<CTable*> results = Fill(task.doc, {&table}, script, none);
+        directRows = results.empty() ? 0 : static_cast<std::size_t>(results.front()->GetRowCount());
+        for (CTable* result : results)
+            delete result;
+    };
+    Interleave("2414 / PrepareQuery+FillReport", "at most 1.1", ours, direct);
+    std::printf("rows: %zu / %zu\n", ourRows, directRows);
+
+    const std::string expression = chosen[1]->properties.GetString("expression", "");
+    std::size_t ourValues = 0, directValues = 0;
+    auto values = [&] {
+        std::set<std::string> found;
+        QuickBenchCheck(frame->GetDesignPane()->CollectDistinctValues(expression, found), "CollectDistinctValues");
+        ourValues = found.size();
+    };
+    auto fill = [&] {
+        CTable cell(new ZelkorTable::StyleManager(), "temp", "temp");
+        cell.OnNewTable(1, 1, 0, 0);
+        cell.CreateRefTable();
+        cell.SetDesignMode(true);
+        cell.SetCellValue(0, 0, expression.c_str());
+        ReportEngine::SetCellFill(&cell.GetCell(0, 0), 2);
+        CTaskScript script;
+        Properties none;
+        std::vector<CTable*> results = Fill(task.doc, {&cell}, script, none);
+        std::set<std::string> found;
+        if (!results.empty())
+            for (int r = 0; r < results.front()->GetRowCount(); ++r)
+                found.insert(results.front()->GetCellValue(r, 0));
+        directValues = found.size();
+        for (CTable* result : results)
+            delete result;
+    };
+    Interleave("distinct values / one-cell fill", "at most 1.1", values, fill);
+    std::printf("values: %zu / %zu\n", ourValues, directValues);
+    return 0;
+}
