@@ -65,6 +65,14 @@ void CExchangeWizard::UpdateButtons()
         cancel->setEnabled(!m_bFinishOnly);
 }
 
+void CExchangeWizard::done(int result)
+{
+    if (result == QDialog::Accepted && m_bFinishOnly)
+        QDialog::done(result);
+    else
+        QWizard::done(result);
+}
+
 int CExchangeWizard::DoModal()
 {
     m_bFinishOnly = false;

@@ -25,6 +25,10 @@ public:
     // IDOK after "完成", IDCANCEL otherwise.
     int DoModal();
 
+    // "完成" closes the sheet without asking the page again: QWizard's own
+    // done validates the current page, whose work has run and which stays.
+    void done(int result) override;
+
     QPushButton* m_pBack;
     QPushButton* m_pNext;
     QPushButton* m_pFinish;
