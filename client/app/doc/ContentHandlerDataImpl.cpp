@@ -376,11 +376,11 @@ int ContentHandlerDataImpl::EndAttachment()
     return 0;
 }
 
-bool ContentHandlerDataImpl::ReadFile(const std::string& path)
+bool ReadSaxFile(ContentHandlerImplBase& handler, const std::string& path, std::string& error)
 {
-    m_strLastError.clear();
-    Xml::SaxReader reader(*this);
-    setReader(&reader);
+    error.clear();
+    Xml::SaxReader reader(handler);
+    handler.setReader(&reader);
     std::ifstream in(path, std::ios::binary);
     bool ok = static_cast<bool>(in);
     char chunk[65536];
@@ -391,7 +391,12 @@ bool ContentHandlerDataImpl::ReadFile(const std::string& path)
     }
     ok = ok && reader.Finish();
     if (!ok)
-        m_strLastError = in.is_open() ? reader.Error() : "无法打开文件 " + path;
-    setReader(nullptr);
+        error = in.is_open() ? reader.Error() : "无法打开文件 " + path;
+    handler.setReader(nullptr);
     return ok;
+}
+
+bool ContentHandlerDataImpl::ReadFile(const std::string& path)
+{
+    return ReadSaxFile(*this, path, m_strLastError);
 }

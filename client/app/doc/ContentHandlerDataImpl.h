@@ -33,6 +33,11 @@ namespace ZelkorTable {
 class TableModel;
 }
 
+// Feeds the file through the SAX reader to the handler; false, with the
+// reader's text (or that the file did not open) in error, when the parse
+// failed or the handler refused the document.
+bool ReadSaxFile(ContentHandlerImplBase& handler, const std::string& path, std::string& error);
+
 class ContentHandlerDataImpl : public ContentHandlerImplBase {
 public:
     ContentHandlerDataImpl(const char* taskID, const std::vector<CTable*>& tables, CTaskTime* time,
