@@ -16,7 +16,7 @@
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/units/DBFMergeJob.h"
 #include "client/app/doc/DBFPackup.h"
-#include "client/units/UnitMergeChoices.h"
+#include "client/app/doc/UnitMergeChoices.h"
 #include "dbf/Database.h"
 #include "platform/text/Format.h"
 #include "platform/types/Variant.h"

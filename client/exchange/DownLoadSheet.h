@@ -1,48 +1,60 @@
 #pragma once
 
-// The upload wizard as it stands until its other pages exist: DoModal asks
-// for the package path through the file-dialog door (the options page's
-// filter), then shows the generate page, whose "下一步" writes every given
-// unit with all tables of the task. The sheet keeps the wizard's members.
+// The upload wizard "上报数据": units (step 1), tables (2), the way of
+// sending (3), the audit (4) and the sending (5). The unit and table pages
+// belong to the unit tools above this room: the creator hands them in,
+// with the way to read the ticked tables, and the sheet owns them from
+// then on. The pages share the sheet's data.
 
+#include <functional>
 #include <list>
-#include <memory>
 #include <string>
+#include <vector>
 
-#include <QDialog>
+#include "client/exchange/ExchangeWizard.h"
 
+class CDownLoadPageAudit;
 class CDownLoadPageGenerate;
+class CDownLoadPageOptions;
 class CFhBaseDoc;
-class QPushButton;
+class Config;
 
-class CDownLoadSheet : public QDialog {
+class CDownLoadSheet : public CExchangeWizard {
 public:
     explicit CDownLoadSheet(QWidget* parent = nullptr);
     ~CDownLoadSheet() override;
 
-    // The path, then the page; QDialog::Rejected when the path dialog was
-    // cancelled.
+    void SetSelectionPages(QWizardPage* unitPage, QWizardPage* tablePage,
+                           std::function<std::vector<std::string>()> selectedTableIDs);
+    // Adds the pages in their order, puts the path into the options page
+    // and runs the wizard; IDOK after "完成".
     int DoModal();
-    // The path dialog; false when it was cancelled.
-    bool ChoosePackagePath();
-    // Fills the page's information for file mode and sets the buttons.
-    void OnSetActive();
-    // Writes the package; the page then shows its result and only "完成"
-    // stays enabled. True when the package was written.
-    bool OnWizardNext();
+    // The pages in their order (DoModal does it once).
+    void AddPages();
+    // The ticked tables of step 2.
+    std::vector<std::string> GetSelectedTableIDs() const;
+    // The application settings ("login.name", "server.url", "server.mail").
+    Config& GlobalConfig() const;
 
     CFhBaseDoc* m_pDoc = nullptr;
     std::string m_strPath;
     std::string m_strCurUnit;
     std::list<std::string> m_units;
     int m_nMode = 0;
+    // The data-level choice of step 1 (false: "二级数据").
     bool m_bAllLevels = true;
+    // Not owned; null reads an empty set of settings.
+    Config* m_pGlobalConfig = nullptr;
 
+    QWizardPage* m_pUnitPage = nullptr;
+    QWizardPage* m_pTablePage = nullptr;
+    CDownLoadPageOptions* m_pOptions;
+    CDownLoadPageAudit* m_pAudit;
     CDownLoadPageGenerate* m_pGenerate;
-    QPushButton* m_pBack;
-    QPushButton* m_pNext;
-    QPushButton* m_pFinish;
-    QPushButton* m_pCancel;
+
+private:
+    std::function<std::vector<std::string>()> m_selectedTableIDs;
+    bool m_bPagesAdded = false;
 };
 
 // The path the upload proposes: the home folder, the unit name (the
@@ -50,12 +62,5 @@ public:
 // leading "." made "_", "_", the period and ".fdt".
 std::string DefaultPackagePath(const std::string& home, const std::string& unitName, const std::string& period);
 
-// Command "上报数据(&D)...": the sheet over the document's current database
-// with every unit of the task, the proposed path in the home folder and the
-// data-level flag. Nothing happens without a current database.
-void RunUploadData(CFhBaseDoc* document, QWidget* parent, bool allLevels);
-
-// The same sheet as the task document's command runs it: the unit name of
-// the proposed path and the units offered are the document's.
-void RunUploadWizard(CFhBaseDoc* document, QWidget* parent, bool allLevels, const std::string& unitName,
-                     const std::list<std::string>& unitKeys);
+// The information box of the web mode: login name and server address.
+std::string DescribeNetworkSettings(const Config& settings);

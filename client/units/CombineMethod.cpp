@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "client/units/UnitMergeChoices.h"
+#include "client/app/doc/UnitMergeChoices.h"
 #include "dbf/Database.h"
 #include "platform/types/Variant.h"
 

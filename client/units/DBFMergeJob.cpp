@@ -13,7 +13,7 @@
 
 #include "client/app/doc/FhBaseDoc.h"
 #include "client/units/CombineMethod.h"
-#include "client/units/UnitMergeChoices.h"
+#include "client/app/doc/UnitMergeChoices.h"
 #include "dbf/Database.h"
 #include "platform/fs/FileException.h"
 #include "platform/fs/TempLeftovers.h"

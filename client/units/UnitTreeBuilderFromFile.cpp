@@ -1,8 +1,8 @@
 #include "client/units/UnitTreeBuilderFromFile.h"
 
-#include <fstream>
 #include <map>
 
+#include "client/app/doc/ContentHandlerDataImpl.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/xml/SaxReader.h"
 #include "report/ui/ProgressDlg.h"
@@ -114,19 +114,7 @@ void CUnitTreeBuilderFromFile::Build()
 
     m_bTaskMatched = true;
     ContentHandlerUnitData handler(*this, m_settings);
-    Xml::SaxReader reader(handler);
-    handler.setReader(&reader);
-    std::ifstream in(m_strPath, std::ios::binary);
-    bool ok = static_cast<bool>(in);
-    char chunk[65536];
-    while (ok && in) {
-        in.read(chunk, sizeof chunk);
-        if (in.gcount() > 0)
-            ok = reader.Feed(chunk, static_cast<std::size_t>(in.gcount()));
-    }
-    ok = ok && reader.Finish();
-    if (!ok)
-        m_strLastError = in.is_open() ? reader.Error() : "无法打开文件 " + m_strPath;
+    (void)ReadSaxFile(handler, m_strPath, m_strLastError);
     m_strTaskTime = handler.TaskTime();
     if (!m_bTaskMatched)
         return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/app/demo/DemoTask.h"
+#include "common/config/Config.h"
 #include "dbf/Database.h"
 #include "platform/text/Format.h"
 #include "report/database/FhDBFDatabase.h"
@@ -188,6 +189,27 @@ bool WriteDemoAttachment(const CFhDBFDatabase& database, const CTaskTime* time)
     return static_cast<bool>(out.flush());
 }
 
+// The empty database "汇总库" that receives the packages written from
+// "演示数据": its cover table and the period's tables, no unit; listed after
+// "演示数据", which stays current.
+bool MakeReceivingDatabase(const std::string& folder, std::vector<CTable*>& tables, CTaskTime* time,
+                           std::string* error)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(folder) / "汇总库", ec)) {
+        CFhDBFDatabase receiving(folder.c_str(), "汇总库");
+        if (receiving.Create(tables, time) != 1)
+            return DemoDataFail(error, "cannot make the database 汇总库: " + receiving.GetLastError());
+        (void)receiving.CloseDatabase();
+    }
+    Config order;
+    order.Attach((folder + "/dborder.config").c_str());
+    if (!order.GetString("order", "").empty())
+        return true;
+    order.SetString("order", "演示数据,汇总库");
+    return order.Save() || DemoDataFail(error, "cannot write " + folder + "/dborder.config");
+}
+
 }  // namespace
 
 bool MakeDemoDatabase(const std::string& folder, std::string* error)
@@ -214,7 +236,7 @@ bool MakeDemoDatabase(const std::string& folder, std::string* error)
             return false;
     if (!WriteDemoAttachment(database, current.get()))
         return DemoDataFail(error, "cannot write the demo attachment");
-    return true;
+    return MakeReceivingDatabase(folder, book.tables, current.get(), error);
 }
 
 }  // namespace QuarneDemo

@@ -10,7 +10,7 @@
 #include "client/app/ui/MnCodeCheckDlg.h"
 #include "client/app/ui/QuorbinApp.h"
 #include "client/app/ui/RecentFileList.h"
-#include "client/exchange/DownLoadSheet.h"
+#include "client/units/dbmaint/UploadWizard.h"
 #include "client/tableviews/DlgInfo.h"
 #include "client/tableviews/TableUtilityDialogs.h"
 #include "client/units/views/DlgUnitTreeSort.h"
@@ -186,7 +186,7 @@ QWidget* CAppTaskHost::GetMainWindow()
 void CAppTaskHost::RunUploadWizard(CFhBaseDoc& document, const std::string& unitName,
                                    const std::list<std::string>& unitKeys)
 {
-    ::RunUploadWizard(&document, m_frame(), CQuorbinApp::m_bNotSecondLevel, unitName, unitKeys);
+    (void)::RunUploadWizard(&document, m_frame(), CQuorbinApp::m_bNotSecondLevel, unitName, unitKeys);
 }
 
 bool CAppTaskHost::RunUnitTreeSortDialog(CTable& table, std::string& field, int& ascending)

@@ -1,4 +1,3 @@
-#include "client/exchange/DownLoadSheet.h"
 #include "client/exchange/HttpConfigDlg.h"
 #include "client/exchange/RemoteTransferCommand.h"
 #include "client/app/ui/QuorbinApp.h"
@@ -171,7 +170,10 @@ void CQuorbinApp::CreateMainWindow()
     services.isUserManageEnabled = [this] { return IsUserManageEnabled(); };
     services.onUserManage = [this] { OnUserManage(); };
     services.onNetworkSettings = [this] { (void)RunNetworkSettings(*GetGlobalConfig(), m_pMainWnd.get()); };
-    services.onUploadData = [this] { RunUploadData(m_pTaskDocument.get(), m_pMainWnd.get(), m_bNotSecondLevel); };
+    services.onUploadData = [this] {
+        if (m_pTaskDocument)
+            m_pTaskDocument->OnUploadData();
+    };
     services.openQueryWindow = [this](const CQueryWindowRequest& request) {
         return OpenModuleQueryWindow(request, m_pMainWnd.get());
     };

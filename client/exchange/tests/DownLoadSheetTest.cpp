@@ -10,14 +10,16 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWizard>
+#include <QWizardPage>
 
 #include "client/exchange/DownLoadPageGenerate.h"
 #include "client/exchange/tests/PackageFixture.h"
-#include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/zip/ZipArchive.h"
 #include "platform/zip/tests/UnzipPeer.h"
 #include "report/unit/IUnitManager.h"
+#include "table/Table.h"
 
 using PackageTest::PackageTask;
 
@@ -37,34 +39,29 @@ TEST(CDownLoadSheet, ProposesAPathInTheHomeFolderThatStaysThere)
         EXPECT_EQ(DefaultPackagePath("/home/u", c.unit, "202412"), c.path) << c.unit;
 }
 
-// The stand-in wizard over the fixture database: the door answers with a
-// path, the page writes every unit, and the page is grabbed as the user
-// sees it.
+// The last page over the fixture database in file mode: it writes every
+// unit, tells the result and leaves only "完成"; the page is grabbed as the
+// user sees it.
 TEST(CDownLoadSheet, WritesEveryUnitAndShowsTheResult)
 {
     for (const char* name : {"演示集团.fdt", "演示集团.fap"}) {
         PackageTask task;
         RecordingMessageSink sink;
-        RecordingFileDialog door;
         const std::string path = task.out / name;
-        door.Answer(path);
-
         CDownLoadSheet sheet;
         sheet.m_pDoc = &task.doc;
-        sheet.m_strPath = DefaultPackagePath(task.out.path.string(), "演示集团", task.Period());
+        sheet.m_strPath = path;
         sheet.m_units = {"100019", "110000", "120000", "130000"};
-        ASSERT_TRUE(sheet.ChoosePackagePath());
-        ASSERT_EQ(door.Requests().size(), 1u);
-        EXPECT_FALSE(door.Requests()[0].open);
-        EXPECT_EQ(door.Requests()[0].defaultExt, "fdt");
-        EXPECT_EQ(door.Requests()[0].fileName, task.out / ("演示集团_" + task.Period()));
-        EXPECT_EQ(door.Requests()[0].filter,
-                  "快速DBF任务数据压缩文件(*.fdt)|*.fdt|标准xml任务数据压缩文件(*.fap)|*.fap|所有文件(*.*)|*.*||");
-        sheet.OnSetActive();
+        std::vector<std::string> ids;
+        for (CTable* table : task.doc.GetTables())
+            ids.push_back(table->GetTableID());
+        sheet.SetSelectionPages(new QWizardPage, new QWizardPage, [ids] { return ids; });
+        sheet.AddPages();
         sheet.resize(1024, 768);
         sheet.show();
+        sheet.m_pGenerate->initializePage();
         EXPECT_EQ(sheet.m_pGenerate->m_pProgressText->text().toStdString(), "点击下一步开始上报文件。");
-        ASSERT_TRUE(sheet.OnWizardNext()) << name;
+        EXPECT_FALSE(sheet.m_pGenerate->validatePage()) << name;
         EXPECT_TRUE(sink.Messages().empty());
 
         const QImage shot = sheet.grab().toImage();
@@ -78,7 +75,7 @@ TEST(CDownLoadSheet, WritesEveryUnitAndShowsTheResult)
         EXPECT_TRUE(sheet.m_pFinish->isEnabled());
         EXPECT_FALSE(sheet.m_pNext->isEnabled());
         EXPECT_FALSE(sheet.m_pBack->isEnabled());
-        EXPECT_FALSE(sheet.m_pCancel->isEnabled());
+        EXPECT_FALSE(sheet.button(QWizard::CancelButton)->isEnabled());
 
         const auto listing = ZipTest::RunUnzip({"-l", path});
         EXPECT_EQ(listing.status, 0);
@@ -146,18 +143,20 @@ TEST(CDownLoadSheet, WritesTheDemoDatabaseOfDataEntry)
     EXPECT_EQ(path, (out / ("演示集团_" + period + ".fdt")));
 
     RecordingMessageSink sink;
-    RecordingFileDialog door;
-    door.Answer(path);
     CDownLoadSheet sheet;
     sheet.m_pDoc = &doc;
     sheet.m_strPath = path;
     sheet.m_strCurUnit = current;
     sheet.m_units.assign(keys.begin(), keys.end());
-    ASSERT_TRUE(sheet.ChoosePackagePath());
-    sheet.OnSetActive();
+    std::vector<std::string> ids;
+    for (CTable* table : doc.GetTables())
+        ids.push_back(table->GetTableID());
+    sheet.SetSelectionPages(new QWizardPage, new QWizardPage, [ids] { return ids; });
+    sheet.AddPages();
     sheet.resize(1024, 768);
     sheet.show();
-    ASSERT_TRUE(sheet.OnWizardNext());
+    sheet.m_pGenerate->initializePage();
+    EXPECT_FALSE(sheet.m_pGenerate->validatePage());
     EXPECT_TRUE(sink.Messages().empty());
     EXPECT_EQ(sheet.m_pGenerate->m_pInfo->text().toStdString(), "输出文件：" + path + "\n单位户数：4。");
     EXPECT_EQ(sheet.m_pGenerate->m_pProgressText->text().toStdString(), "上报文件完成。");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QWizardPage>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,18 +13,26 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
 
 #include "client/app/tests/AppHome.h"
+#include "client/exchange/DownLoadPageGenerate.h"
+#include "client/exchange/DownLoadSheet.h"
 #include "client/exchange/tests/ExchangeTestApp.h"
+#include "client/exchange/tests/PackageFixture.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/testsupport/tls/TestPki.h"
 #include "platform/testsupport/tls/TlsServer.h"
 #include "platform/text/Base64.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
+#include "report/task/DfFhTaskInfo.h"
+#include "report/tasktime/TaskTime.h"
+#include "table/Table.h"
 
 namespace {
 
@@ -322,4 +332,50 @@ TEST(MailTest, TheDialogRequiresItsFieldsAndThePasswordIsSavedEncrypted)
     Config global;
     global.Attach(home.File("global.properties").c_str());
     EXPECT_EQ(global.GetString("server.mail", ""), "up@b.cn");
+}
+
+// The mail mode of the upload's last page: one ".fap" named after the
+// period, holding the data member and the description, sent to
+// "server.mail" under the period's subject; nothing of it stays on disk.
+TEST(MailTest, TheUploadMailsItsPackageAndKeepsNoFile)
+{
+    AppHome home;
+    SmtpSink sink(true);
+    PackageTest::PackageTask task;
+    {
+        CSMTPHelper helper;
+        MailSettings(helper, sink, "2");
+        ASSERT_TRUE(helper.GetConfig().Save());
+    }
+    Config settings;
+    settings.SetString("server.mail", "up@b.cn");
+    CDownLoadSheet sheet;
+    sheet.m_pDoc = &task.doc;
+    sheet.m_pGlobalConfig = &settings;
+    sheet.m_units = {"110000"};
+    std::vector<std::string> ids;
+    for (CTable* table : task.doc.GetTables())
+        ids.push_back(table->GetTableID());
+    sheet.SetSelectionPages(new QWizardPage, new QWizardPage, [ids] { return ids; });
+    sheet.AddPages();
+    sheet.m_nMode = 2;
+    RecordingMessageSink messages;
+    sheet.m_pGenerate->initializePage();
+    EXPECT_FALSE(sheet.m_pGenerate->validatePage());
+    ASSERT_EQ(sheet.m_pGenerate->m_pProgressText->text().toStdString(), "上报文件完成。")
+        << (messages.Texts().empty() ? "" : messages.Texts()[0]);
+    const std::string data = sink.Data();
+    EXPECT_EQ(DecodeWord(HeaderOf(data, "Subject")),
+              task.doc.GetCurTaskTime()->getDesription() + "上报数据[" + task.doc.GetTaskInfo().getName() + "]");
+    const std::string name = task.Period() + ".fap";
+    EXPECT_TRUE(data.find(name) != std::string::npos ||
+                data.find(Base64::Encode(Text::Utf8ToGbk(name))) != std::string::npos);
+    bool recipient = false;
+    for (const std::string& command : sink.Commands())
+        recipient = recipient || (command.rfind("RCPT", 0) == 0 && command.find("up@b.cn") != std::string::npos);
+    EXPECT_TRUE(recipient);
+    const char* tmp = std::getenv("TMPDIR");
+    ASSERT_NE(tmp, nullptr);
+    for (const auto& entry : std::filesystem::directory_iterator(tmp))
+        EXPECT_EQ(entry.path().filename().string().find("fap"), std::string::npos) << entry.path();
 }

@@ -29,6 +29,12 @@ bool HasCurrentDatabase(CQuorbinDoc& document)
     return index >= 0 && index < static_cast<int>(document.GetDatabases().size());
 }
 
+QWidget* HostWindow(CQuorbinDoc& document)
+{
+    CTaskDocumentHost* host = document.GetHost();
+    return host ? host->GetMainWindow() : nullptr;
+}
+
 }  // namespace
 
 void OnDatabaseManage(CQuorbinDoc& document)
@@ -65,10 +71,12 @@ void OnMergeDatabases(CQuorbinDoc& document)
     if (!guard.IsAllowed())
         return;
     document.LeaveCurrentDatabase();
-    CSheetDataBaseCombine wizard("合并数据库", &document, 1);
+    CSheetDataBaseCombine wizard("合并数据库", HostWindow(document));
+    wizard.m_pDocument = &document;
+    wizard.SetCombineMode(1);
     // A name from the wizard never reaches a path unchecked.
-    if (wizard.DoModal() == IDOK && !wizard.m_strTargetDBName.empty() && DfFhDB::IsLegalDBName(wizard.m_strTargetDBName))
-        document.AddListedDatabase(wizard.m_strTargetDBName);
+    if (wizard.DoModal() == IDOK && !wizard.m_strTargetName.empty() && DfFhDB::IsLegalDBName(wizard.m_strTargetName))
+        document.AddListedDatabase(wizard.m_strTargetName);
     document.OpenDatabaseAfterMerge();
 }
 
@@ -81,7 +89,8 @@ void OnReceiveData(CQuorbinDoc& document)
         (void)MessageBox("没有当前数据库!");
         return;
     }
-    CSheetDataBaseCombine wizard("接收下级数据", &document);
+    CSheetDataBaseCombine wizard("接收下级数据", HostWindow(document));
+    wizard.m_pDocument = &document;
     std::vector<std::string> keys;
     units->GetAllUnits(keys);
     Report::CProgressDlg progress;
@@ -120,7 +129,9 @@ void OnReorganiseDatabase(CQuorbinDoc& document)
     (void)document.SendToUnitPanes(1129, 0, 1);
     (void)document.CloseDatabase();
     document.SetCurrentUnitKey("");
-    CPackupSheet wizard(&document, document.GetCurrentDatabase());
+    CPackupSheet wizard(HostWindow(document));
+    wizard.m_pDocument = &document;
+    wizard.m_pDatabase = document.GetCurrentDatabase();
     (void)wizard.DoModal();
     if (document.ReopenAfterRewrite())
         if (CTaskDocumentHost* host = document.GetHost())
@@ -160,10 +171,9 @@ void Install()
     };
     CTaskWindowCommands::Set(33653, handler(&OnDatabaseManage));
     CTaskWindowCommands::Set(40531, handler(&OnSplitDatabase));
-    const auto combine = [] { return CSheetDataBaseCombine::s_pRunner != nullptr; };
-    CTaskWindowCommands::Set(40530, handler(&OnMergeDatabases), combine);
-    CTaskWindowCommands::Set(33646, handler(&OnReceiveData), combine);
-    CTaskWindowCommands::Set(33652, handler(&OnReorganiseDatabase), [] { return CPackupSheet::s_pRunner != nullptr; });
+    CTaskWindowCommands::Set(40530, handler(&OnMergeDatabases));
+    CTaskWindowCommands::Set(33646, handler(&OnReceiveData));
+    CTaskWindowCommands::Set(33652, handler(&OnReorganiseDatabase));
     const auto extract = [] { return CDlgExtractFM::s_pRunner != nullptr; };
     CTaskWindowCommands::Set(40564, handler(&OnExtractCoverData), extract);
     CTaskWindowCommands::Set(40569, handler(&OnExtractCrossTask), extract);

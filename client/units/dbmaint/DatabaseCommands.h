@@ -5,9 +5,8 @@
 // wizards, the reorganisation and the two extractions. Each runs its window
 // and leaves the rest to the task document. The document's command table
 // lists them with their update rules; Install gives it their handlers, once,
-// when the program starts. The merge, receive, reorganisation and
-// extraction windows are stand-ins: their commands are offered only while a
-// runner answers them.
+// when the program starts. The extraction window is a stand-in:
+// its commands are offered only while a runner answers it.
 
 class CQuorbinDoc;
 

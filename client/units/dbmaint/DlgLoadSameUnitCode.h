@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "client/units/UnitMergeChoices.h"
+#include "client/app/doc/UnitMergeChoices.h"
 #include "table/GbkKeyLess.h"
 
 class CTable;

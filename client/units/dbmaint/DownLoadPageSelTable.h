@@ -1,9 +1,10 @@
 #pragma once
 
-// The table page "选择表" of the data-exchange wizards until the upload
-// wizard brings it: the tables offered, all ticked, in a list with check
-// boxes; the ticked tables' IDs once the page is left forward. The upload
-// wizard's issue replaces this file.
+// The table page "选择表" of the upload, receive, merge and split wizards:
+// the offered tables with check boxes (columns "表ID", "表名称"), all ticked
+// at first; "全选", "全不选" and "反选" keep the first row, the cover table,
+// ticked, and unticking it shows "封面表必须选中" and ticks it again. The
+// ticked tables' IDs, in list order, once the page is left forward.
 
 #include <string>
 #include <vector>
@@ -11,7 +12,8 @@
 #include <QWizardPage>
 
 class CTable;
-class QListWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 class CDownLoadPageSelTable : public QWizardPage {
 public:
@@ -21,11 +23,19 @@ public:
     void SetTitleText(const std::string& title);
     const std::vector<std::string>& GetSelectedTableIDs() const { return m_vecSelectedIDs; }
 
+    void OnSelectAll();
+    void OnSelectNone();
+    void OnSelectInvert();
+
     void initializePage() override;
     bool validatePage() override;
 
 private:
+    void OnItemChanged(QTreeWidgetItem* item, int column);
+
     std::vector<CTable*> m_tables;
     std::vector<std::string> m_vecSelectedIDs;
-    QListWidget* m_pList;
+    std::string m_strTitle;
+    QTreeWidget* m_pList;
+    bool m_bFilled = false;
 };

@@ -1,18 +1,37 @@
 #pragma once
 
-// The database reorganisation wizard until its package brings it: the
-// document and the database it works on. DoModal is answered through
-// s_pRunner (IDCANCEL when none is installed).
+// "整理数据库": page 390 ticks the databases of the task (the current one
+// at first), page 161 re-indexes or packs them for the current period.
+// Reorganise reports what the packer did: "数据库整理完成。" only when every
+// table was packed, else the table it stopped at.
 
+#include <string>
+#include <vector>
+
+#include "client/exchange/ExchangeWizard.h"
+
+class CFhBaseDoc;
 class CFhDBFDatabase;
-class CQuorbinDoc;
+class CPackupPage1;
+class CPageDBPackupSelDB;
+class QLabel;
 
-struct CPackupSheet {
-    CPackupSheet(CQuorbinDoc* document, CFhDBFDatabase* database) : m_pDocument(document), m_pDatabase(database) {}
+class CPackupSheet : public CExchangeWizard {
+public:
+    explicit CPackupSheet(QWidget* parent = nullptr);
+    ~CPackupSheet() override;
 
-    CQuorbinDoc* m_pDocument;
-    CFhDBFDatabase* m_pDatabase;
+    int DoModal();
 
-    inline static int (*s_pRunner)(CPackupSheet& wizard) = nullptr;
-    int DoModal() { return s_pRunner ? s_pRunner(*this) : 2; }
+    // Each chosen database in order; the first failure ends it.
+    bool ReorganiseAll(QLabel* status, bool indexesOnly);
+    // The current database for the current period.
+    bool Reorganise(QLabel* status, bool indexesOnly);
+
+    CFhBaseDoc* m_pDocument = nullptr;
+    CFhDBFDatabase* m_pDatabase = nullptr;
+    std::vector<CFhDBFDatabase*> m_vecDatabases;
+
+    CPageDBPackupSelDB* m_pSelPage = nullptr;
+    CPackupPage1* m_pWorkPage = nullptr;
 };

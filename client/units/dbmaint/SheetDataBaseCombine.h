@@ -1,30 +1,41 @@
 #pragma once
 
-// The merge wizard until the database-merge package brings it: what the
-// task document hands it (caption, mode, the document, the units already in
-// the database) and the target it names. DoModal is answered through
-// s_pRunner (IDCANCEL when none is installed, so the commands that run it
-// stay disabled in the program).
+// The three-page sheet of "接收数据" (caption "接收下级数据", mode 0:
+// receive page, table page, load page) and "数据库合并" (caption
+// "合并数据库", mode 1: database page 548, table page, load page). The sheet
+// holds what its pages share: the package files, the selected tables, the
+// source databases with their names and the target.
 
 #include <map>
 #include <string>
+#include <vector>
 
-class CQuorbinDoc;
+#include "client/exchange/ExchangeWizard.h"
+#include "client/units/dbmaint/DlgDBCombinePage1.h"
 
-struct CSheetDataBaseCombine {
-    CSheetDataBaseCombine(std::string caption, CQuorbinDoc* document, int mode = 0)
-        : m_strCaption(std::move(caption)), m_pDocument(document), m_nMode(mode)
-    {
-    }
+class CDlgDBUploadPage1;
+class CDlgDBUploadPage2;
+class CDownLoadPageSelTable;
 
-    std::string m_strCaption;
-    CQuorbinDoc* m_pDocument;
-    int m_nMode;
+class CSheetDataBaseCombine : public CExchangeWizard, public DBCombineSheetData {
+public:
+    CSheetDataBaseCombine(const char* caption, QWidget* parent = nullptr, unsigned startPage = 0);
+    ~CSheetDataBaseCombine() override;
+
+    // 0 receive, 1 merge; rebuilds the page list (any other mode leaves the
+    // sheet without pages).
+    void SetCombineMode(int mode);
+    // Gives the table page the document's tables and runs the sheet; IDOK
+    // after "完成".
+    int DoModal();
+
+    int m_nMode = 0;
     // Key to name of the units already in the current database.
     std::map<std::string, std::string> m_existingUnits;
-    // The database the wizard merged into.
-    std::string m_strTargetDBName;
+    std::vector<std::string> m_vecPackageFiles;
 
-    inline static int (*s_pRunner)(CSheetDataBaseCombine& wizard) = nullptr;
-    int DoModal() { return s_pRunner ? s_pRunner(*this) : 2; }
+    CDlgDBUploadPage1* m_pUploadPage1;
+    CDlgDBCombinePage1* m_pCombinePage1;
+    CDownLoadPageSelTable* m_pPageSelTable;
+    CDlgDBUploadPage2* m_pUploadPage2;
 };

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "client/units/DBFMergeJob.h"
-#include "client/units/UnitMergeChoices.h"
+#include "client/app/doc/UnitMergeChoices.h"
 #include "client/app/doc/tests/UnitsTestSupport.h"
 
 using namespace UnitsTest;

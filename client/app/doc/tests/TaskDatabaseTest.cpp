@@ -60,6 +60,7 @@ TEST(TaskDatabases, TheOrderFileListsNamedFoldersFirstAndKeepsOnlyValidOnes)
 {
     DemoFolder demo;
     fs::remove_all(demo.dir / "演示数据");
+    fs::remove_all(demo.dir / "汇总库");
     for (const char* name : {"a", "b", "c", "temp", "TEMP2"})
         WriteFile(demo.dir / name / "FM_0.dbf", "");
     fs::create_directories(demo.dir / "nocover");
@@ -83,6 +84,7 @@ TEST(TaskDatabases, TheOrderFileListsNamedFoldersFirstAndKeepsOnlyValidOnes)
 TEST(TaskDatabases, AManyNamedOrderFileIsReadWhole)
 {
     DemoFolder demo;
+    fs::remove_all(demo.dir / "汇总库");
     std::string names = "order=";
     for (int i = 0; i < 10000; ++i)
         names += "n" + std::to_string(i) + ",";
@@ -97,6 +99,7 @@ TEST(TaskDatabases, TheFirstDataEntryWithoutADatabaseMakesOne)
 {
     DataEntry entry;
     fs::remove_all(entry.Database());
+    fs::remove_all(fs::path(entry.Database()).parent_path() / "汇总库");
     ASSERT_TRUE(entry.Enter());
     EXPECT_EQ(DatabaseNames(entry.doc), std::vector<std::string>{"新数据库1"});
     EXPECT_EQ(entry.doc.GetMode(), 1);

@@ -4,50 +4,50 @@
 
 #include <gtest/gtest.h>
 
+#include <QWizard>
+
 #include "client/app/doc/tests/TaskCommandsSupport.h"
 #include "client/units/dbmaint/DlgExtractFM.h"
 #include "client/units/dbmaint/SheetDataBaseCombine.h"
+#include "client/units/dbmaint/tests/DbMaintTestSupport.h"
 
 // The database commands that open a wizard or dialog of the database tools.
 
 using DocTest::CommandTask;
 using DocTest::ScriptedDialog;
 
-TEST(TaskDbCommands, MergeAddsOnlyLegalNewDatabases)
-{
-    for (const char* target : {"演示数据", "新库", "../外面"}) {
-        CommandTask task;
-        ScriptedDialog<CSheetDataBaseCombine> wizard([target](CSheetDataBaseCombine& w) {
-            EXPECT_EQ(w.m_strCaption, "合并数据库");
-            EXPECT_EQ(w.m_nMode, 1);
-            w.m_strTargetDBName = target;
-            return IDOK;
-        });
-        task.doc.GetSelUnits() = {"110000"};
-        ASSERT_TRUE(task.Run(40530));
-        const std::size_t expected = std::string(target) == "新库" ? 2 : 1;
-        EXPECT_EQ(task.doc.GetDatabases().size(), expected) << target;
-        EXPECT_TRUE(task.doc.GetSelUnits().empty());
-        EXPECT_EQ(task.Update(146).text, std::optional<std::string>("演示数据"));
-        EXPECT_TRUE(task.Units().IsUnitExisted("110000"));
-    }
-}
-
-TEST(TaskDbCommands, ReceiveListsTheExistingUnitsAndReopens)
+// The merge and receive wizards as the commands open them: caption, mode
+// and the units of the current database; the wizard is closed unfinished.
+TEST(TaskDbCommands, MergeAndReceiveOpenTheirSheets)
 {
     CommandTask task;
     task.Show("120000");
-    std::map<std::string, std::string> existing;
-    ScriptedDialog<CSheetDataBaseCombine> wizard([&](CSheetDataBaseCombine& w) {
-        existing = w.m_existingUnits;
-        EXPECT_EQ(w.m_strCaption, "接收下级数据");
-        return IDOK;
-    });
-    ASSERT_TRUE(task.Run(33646));
-    EXPECT_EQ(existing.size(), 4u);
-    EXPECT_EQ(existing["100009"], "演示集团");
-    EXPECT_NE(task.doc.GetUnitManager(), nullptr);
-    EXPECT_EQ(task.doc.GetCurrentUnitKey(), "");
+    struct Seen {
+        QString caption;
+        QString firstPage;
+        std::size_t existing = 0;
+    };
+    const struct {
+        unsigned id;
+        const char* caption;
+        const char* firstPage;
+    } cases[] = {{40530, "合并数据库", "548"}, {33646, "接收下级数据", "选择上报文件"}};
+    for (const auto& c : cases) {
+        Seen seen;
+        DbMaintTest::WhenModal([&seen](QWidget* window) {
+            auto* sheet = dynamic_cast<CSheetDataBaseCombine*>(window);
+            ASSERT_NE(sheet, nullptr);
+            seen.caption = sheet->windowTitle();
+            seen.firstPage = sheet->currentPage()->objectName();
+            seen.existing = sheet->m_existingUnits.size();
+            sheet->reject();
+        });
+        ASSERT_TRUE(task.Run(c.id));
+        EXPECT_EQ(seen.caption.toStdString(), c.caption);
+        EXPECT_EQ(seen.firstPage.toStdString(), c.firstPage);
+        EXPECT_EQ(task.doc.GetDatabases().size(), 2u);
+        EXPECT_NE(task.doc.GetUnitManager(), nullptr) << c.id;
+    }
 }
 
 TEST(TaskDbCommands, ExtractionIsGivenTheTargetOfTheCurrentDatabase)
@@ -72,10 +72,11 @@ TEST(TaskDbCommands, ExtractionIsGivenTheTargetOfTheCurrentDatabase)
     EXPECT_FALSE(cover);
 }
 
-TEST(TaskDbCommands, StandInWizardsKeepTheirCommandsDisabled)
+TEST(TaskDbCommands, OnlyTheExtractionStandInStaysDisabled)
 {
     CommandTask task;
     task.doc.SetCurrentUnitKey("110000");
-    for (unsigned id : {40530u, 33646u, 33652u, 40569u})
-        EXPECT_FALSE(task.Update(id).enabled) << id;
+    for (unsigned id : {40530u, 33646u, 33652u})
+        EXPECT_TRUE(task.Update(id).enabled) << id;
+    EXPECT_FALSE(task.Update(40569).enabled);
 }

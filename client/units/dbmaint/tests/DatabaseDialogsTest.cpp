@@ -28,6 +28,8 @@ struct OpenTask {
     {
         doc.SetHost(&host);
         RecordingMessageSink quiet;
+        // These cases look at the demo's own database alone.
+        std::filesystem::remove_all(demo.dir / "汇总库");
         EXPECT_TRUE(doc.OnOpenTask(demo.Task()));
     }
     ~OpenTask() { doc.OnCloseDocument(); }

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include <QLabel>
-#include <QListWidget>
 #include <QTreeWidget>
 #include <QWizard>
 
@@ -33,6 +32,8 @@ struct DataEntryTask {
     {
         doc.SetHost(&host);
         RecordingMessageSink quiet;
+        // These cases look at the demo's own database alone.
+        std::filesystem::remove_all(demo.dir / "汇总库");
         EXPECT_TRUE(doc.OnOpenTask(demo.Task()));
         EXPECT_EQ(1, doc.EnterDataMode(doc.GetMode()));
     }
@@ -70,11 +71,11 @@ SplitRun RunSplit(CQuorbinDoc& doc)
             run.unitRows << units->topLevelItem(i)->text(0) + " " + units->topLevelItem(i)->text(1);
         Type(wizard->currentPage(), "1047", "分离库");
         wizard->next();
-        auto* tables = Find<QListWidget>(wizard->currentPage(), "1039");
-        for (int i = 0; i < tables->count(); ++i) {
-            const QString text = tables->item(i)->text();
-            if (!text.startsWith("T01") && !text.startsWith("T03"))
-                tables->item(i)->setCheckState(Qt::Unchecked);
+        auto* tables = Find<QTreeWidget>(wizard->currentPage(), "1039");
+        for (int i = 1; i < tables->topLevelItemCount(); ++i) {
+            const QString id = tables->topLevelItem(i)->text(0);
+            if (id != "T01" && id != "T03")
+                tables->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
         }
         wizard->next();
         wizard->button(QWizard::FinishButton)->click();

@@ -12,6 +12,8 @@
 #include <map>
 #include <sstream>
 
+#include <memory>
+
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
@@ -22,6 +24,7 @@
 #include "client/app/doc/RunScriptStandIns.h"
 #include "client/app/doc/tests/TaskCommandsSupport.h"
 #include "client/units/dbmaint/SheetDataBaseCombine.h"
+#include "client/units/dbmaint/tests/DbMaintTestSupport.h"
 #include "client/units/dialogs/DlgUnitSel.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/formulaset/FormulaSetManager.h"
@@ -29,11 +32,33 @@
 #include "table/xml/TaskScript.h"
 
 using DocTest::CommandTask;
-using DocTest::ScriptedDialog;
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Closes the merge sheet once it is shown; the flag tells whether it was.
+// A guard may keep the sheet from showing: the caller then sets the flag,
+// and the pending check gives up.
+void CloseSheetStep(const std::shared_ptr<bool>& shown)
+{
+    if (*shown)
+        return;
+    if (auto* sheet = dynamic_cast<CSheetDataBaseCombine*>(QApplication::activeModalWidget())) {
+        *shown = true;
+        sheet->reject();
+        return;
+    }
+    QTimer::singleShot(0, [shown] { CloseSheetStep(shown); });
+}
+
+std::shared_ptr<bool> CloseSheetWhenShown()
+{
+    auto shown = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [shown] { CloseSheetStep(shown); });
+    return shown;
+}
+
 
 using UnitSaveFiles = std::map<std::string, std::string>;
 
@@ -280,9 +305,11 @@ TEST(TaskUnitSave, EverySavePathChecksTheCoverKeys)
          }},
         {"database command",
          [](UnitSaveTask& t) {
-             ScriptedDialog<CSheetDataBaseCombine> wizard([](CSheetDataBaseCombine&) { return IDOK; });
+             const auto shown = CloseSheetWhenShown();
              EXPECT_TRUE(t.Run(33646));
-             return ScriptedDialog<CSheetDataBaseCombine>::Calls() == 1;
+             const bool seen = *shown;
+             *shown = true;  // a check still pending does nothing
+             return seen;
          }},
         {"CloseDatabase", [](UnitSaveTask& t) { return t.doc.CloseDatabase() == 1; }},
         // The main frame closes the database before a query window opens.
@@ -409,8 +436,9 @@ TEST(TaskUnitSave, DisplayedUnitsAndTheMergeAskFirstAndBringTheUnitBack)
         {"40530",
          [](UnitSaveTask& t) {
              t.doc.GetSelUnits() = {"120000"};
-             ScriptedDialog<CSheetDataBaseCombine> wizard([](CSheetDataBaseCombine&) { return IDOK; });
+             const auto shown = CloseSheetWhenShown();
              EXPECT_TRUE(t.Run(40530));
+             *shown = true;
          },
          [](UnitSaveTask& t) { return t.doc.GetSelUnits().empty(); }},
     };

@@ -1,0 +1,245 @@
+// The upload, merge and reorganisation sheets driven through their pages
+// as the user meets them in data entry over the demo task.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include "client/app/doc/tests/TaskDocumentSupport.h"
+#include "client/exchange/DownLoadPageAudit.h"
+#include "client/exchange/DownLoadPageGenerate.h"
+#include "client/exchange/DownLoadPageOptions.h"
+#include "client/exchange/DownLoadSheet.h"
+#include "client/tableviews/CheckLists.h"
+#include "client/units/dbmaint/DatabaseCommands.h"
+#include "client/units/dbmaint/DownLoadPageSelTable.h"
+#include "client/units/dbmaint/PackupSheet.h"
+#include "client/units/dbmaint/SheetDataBaseCombine.h"
+#include "client/units/dbmaint/UploadWizard.h"
+#include "client/units/dbmaint/tests/DbMaintTestSupport.h"
+#include "common/config/Config.h"
+#include "platform/ui/MessageSink.h"
+#include "report/database/FhDBFDatabase.h"
+#include "report/tasktime/TaskTime.h"
+#include "script/AuditResult.h"
+#include "table/Table.h"
+
+using namespace DbMaintTest;
+
+namespace {
+
+struct EntryTask {
+    DocTest::DemoFolder demo;
+    DocTest::RecordingHost host;
+    CQuorbinDoc doc;
+    EntryTask()
+    {
+        doc.SetHost(&host);
+        RecordingMessageSink quiet;
+        EXPECT_TRUE(doc.OnOpenTask(demo.Task()));
+        EXPECT_EQ(1, doc.EnterDataMode(doc.GetMode()));
+    }
+    ~EntryTask() { doc.OnCloseDocument(); }
+};
+
+CExchangeWizard* AsWizard(QWidget* window)
+{
+    auto* wizard = dynamic_cast<CExchangeWizard*>(window);
+    EXPECT_NE(wizard, nullptr);
+    return wizard;
+}
+
+// Closes the window when the steps end early, so a failed step fails the
+// test instead of leaving the wizard open.
+struct CloseAfter {
+    QWidget* window;
+    ~CloseAfter()
+    {
+        if (window->isVisible())
+            static_cast<QDialog*>(window)->reject();
+    }
+};
+
+}  // namespace
+
+// The first four steps' refusals, then a file package of two units.
+TEST(UploadWizard, RefusesWhatCannotBeSentThenWritesTheFile)
+{
+    EntryTask task;
+    const std::string path = (task.demo.dir / "a.fdt").string();
+    RecordingMessageSink sink;
+    sink.Answer(IDOK);
+    std::vector<std::string> texts;
+    std::vector<std::string> tableIDs;
+    bool finishOnly = false;
+    WhenModal([&](QWidget* window) {
+        CloseAfter close{window};
+        CExchangeWizard* wizard = AsWizard(window);
+        auto* units = dynamic_cast<CPageSelUnits*>(wizard->currentPage());
+        ASSERT_NE(units, nullptr);
+        units->m_setSelUnits.clear();
+        Click(wizard, "12324");
+        EXPECT_EQ(wizard->currentPage(), units);
+        units->m_setSelUnits = {"120000", "110000"};
+        Click(wizard, "12324");
+        auto* tables = dynamic_cast<CDownLoadPageSelTable*>(wizard->currentPage());
+        ASSERT_NE(tables, nullptr);
+        EXPECT_EQ(wizard->windowTitle().toStdString(), "上报数据 - 5步骤之2 - 选择表");
+        Click(tables, "1151");  // 全不选: the cover table stays
+        auto* list = Find<QTreeWidget>(tables, "1039");
+        list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);  // shows 封面表必须选中
+        EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Checked);
+        list->topLevelItem(2)->setCheckState(0, Qt::Checked);
+        Click(wizard, "12324");
+        auto* options = dynamic_cast<CDownLoadPageOptions*>(wizard->currentPage());
+        ASSERT_NE(options, nullptr);
+        Find<QLineEdit>(options, "1187")->setText("   ");
+        Click(wizard, "12324");
+        EXPECT_EQ(wizard->currentPage(), options);
+        Find<QLineEdit>(options, "1187")->setText(QString::fromStdString(" " + path + " "));
+        Click(wizard, "12324");
+        auto* audit = dynamic_cast<CDownLoadPageAudit*>(wizard->currentPage());
+        ASSERT_NE(audit, nullptr);
+        audit->m_pAuditData->setChecked(false);
+        Click(wizard, "12324");
+        auto* generate = dynamic_cast<CDownLoadPageGenerate*>(wizard->currentPage());
+        ASSERT_NE(generate, nullptr);
+        EXPECT_EQ(Find<QLabel>(generate, "1142")->text().toStdString(), "输出文件：" + path + "\n单位户数：2。");
+        Click(wizard, "12324");
+        texts.push_back(Find<QLabel>(generate, "1270")->text().toStdString());
+        tableIDs = dynamic_cast<CDownLoadSheet*>(wizard)->GetSelectedTableIDs();
+        finishOnly = wizard->m_pFinish->isEnabled() && !wizard->m_pNext->isEnabled() &&
+                     !wizard->m_pBack->isEnabled();
+        Click(wizard, "12325");
+    });
+    std::list<std::string> all;
+    std::vector<std::string> keys;
+    task.doc.GetUnitManager()->GetAllUnits(keys);
+    all.assign(keys.begin(), keys.end());
+    EXPECT_EQ(RunUploadWizard(&task.doc, nullptr, true, "演示集团", all), IDOK);
+    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"没有选择单位，不能上报。", "封面表必须选中", "请指定上报文件名"}));
+    EXPECT_EQ(texts, std::vector<std::string>{"上报文件完成。"});
+    EXPECT_EQ(tableIDs, (std::vector<std::string>{"FM", "T02"}));
+    EXPECT_TRUE(finishOnly);
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+// The report of the audit step over results made here: hints are neither
+// listed nor counted but keep their numbers.
+TEST(UploadWizard, AuditReportListsErrorsAndWarningsByUnitAndTable)
+{
+    EntryTask task;
+    auto* unit = new CUnitAuditResult;
+    unit->m_strUnitCode = "110000";
+    unit->m_strUnitName = "第一分公司";
+    std::vector<CAuditResult::AuditInfo*> errors{new CAuditResult::AuditInfo("利润总额不能为负数")};
+    std::vector<CAuditResult::AuditInfo*> warnings{new CAuditResult::AuditInfo("合理性提示: 成本偏高"),
+                                                   new CAuditResult::AuditInfo("营业收入偏低")};
+    unit->m_results.push_back(new CAuditResult("T02", errors, {}));
+    unit->m_results.push_back(new CAuditResult("", {}, warnings));
+    std::list<CUnitAuditResult*> results{unit};
+    std::string report, summary;
+    bool errorsFound = false;
+    CDownLoadPageAudit::FormatAuditReport(results, &task.doc, true, report, summary, errorsFound);
+    EXPECT_TRUE(errorsFound);
+    EXPECT_EQ(report, "第一分公司(110000)\n利润表(T02)\n  1条错误:\n  ->1. 利润总额不能为负数\n\n"
+                      "表间审核公式\n  1条警告:\n  ->2. 营业收入偏低\n\n");
+    EXPECT_EQ(summary, "1条错误，1条警告, 不能上报数据。");
+    CDownLoadPageAudit::FormatAuditReport(results, &task.doc, false, report, summary, errorsFound);
+    EXPECT_EQ(summary, "1条错误，0条警告, 不能上报数据。");
+    delete unit;
+}
+
+TEST(UploadWizard, WebModeWithoutAnAccountAsksForTheServerSettings)
+{
+    EntryTask task;
+    Config settings;
+    CDownLoadSheet sheet;
+    sheet.m_pGlobalConfig = &settings;
+    sheet.SetSelectionPages(new QWizardPage, new QWizardPage, [] { return std::vector<std::string>{}; });
+    sheet.AddPages();
+    RecordingMessageSink sink;
+    sheet.m_pOptions->initializePage();
+    sheet.m_pOptions->SetMode(1);
+    bool dialogShown = false;
+    WhenModal([&dialogShown](QWidget* window) {
+        dialogShown = true;
+        static_cast<QDialog*>(window)->reject();
+    });
+    EXPECT_FALSE(sheet.m_pOptions->validatePage());
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"请先配置服务器信息。"});
+    settings.SetString("login.name", "u");
+    settings.SetString("server.url", "https://h");
+    EXPECT_TRUE(sheet.m_pOptions->validatePage());
+    EXPECT_EQ(sheet.m_nMode, 1);
+}
+
+TEST(MergeSheet, ModesGiveTheirPagesInOrder)
+{
+    CSheetDataBaseCombine sheet("合并数据库");
+    const auto names = [&sheet] {
+        std::vector<std::string> pages;
+        for (int id : sheet.pageIds())
+            pages.push_back(sheet.page(id)->objectName().toStdString());
+        return pages;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"选择上报文件", "选择表", "装入数据"}));
+    sheet.SetCombineMode(1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"548", "选择表", "装入数据"}));
+    sheet.SetCombineMode(0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"选择上报文件", "选择表", "装入数据"}));
+    sheet.SetCombineMode(5);
+    EXPECT_TRUE(names().empty());
+}
+
+TEST(PackupSheet, AnIndexRunAndAPackOfTheCurrentDatabaseReportDone)
+{
+    EntryTask task;
+    (void)task.doc.CloseDatabase();
+    CPackupSheet sheet;
+    sheet.m_pDocument = &task.doc;
+    sheet.m_vecDatabases = {task.doc.GetDatabases()[0].get()};
+    for (const bool indexesOnly : {true, false}) {
+        QLabel label;
+        EXPECT_TRUE(sheet.ReorganiseAll(&label, indexesOnly));
+        EXPECT_EQ(label.text().toStdString(), "数据库整理完成。") << indexesOnly;
+    }
+}
+
+TEST(PackupSheet, TicksTheCurrentDatabaseAndReorganisesTheChosenOnes)
+{
+    EntryTask task;
+    RecordingMessageSink sink;
+    std::vector<std::string> ticked;
+    std::string status, packed;
+    WhenModal([&](QWidget* window) {
+        CloseAfter close{window};
+        CExchangeWizard* wizard = AsWizard(window);
+        auto* list = Find<Quarne::CAutoCheckListBox>(wizard->currentPage(), "1321");
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->checkState() == Qt::Checked)
+                ticked.push_back(list->item(i)->text().toStdString());
+        list->OnSelectCommand(Quarne::ID_SELECT_NONE);
+        Click(wizard, "12324");
+        list->OnSelectCommand(Quarne::ID_SELECT_ALL);
+        Click(wizard, "12324");
+        Find<QCheckBox>(wizard->currentPage(), "1288")->setChecked(true);
+        Click(wizard, "12324");
+        status = Find<QLabel>(wizard->currentPage(), "1012")->text().toStdString();
+        Find<QCheckBox>(wizard->currentPage(), "1288")->setChecked(false);
+        EXPECT_TRUE(wizard->m_pFinish->isEnabled());
+        Click(wizard, "12325");
+    });
+    ASSERT_TRUE(task.doc.GetFrameDocument().OnCommand(33652));
+    EXPECT_EQ(ticked, std::vector<std::string>{"演示数据"});
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"请选择要整理的数据库"});
+    EXPECT_EQ(status, "数据库整理完成。");
+}
