@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -76,6 +77,53 @@ inline Spread RatioOf(const std::vector<double>& x, const std::vector<double>& y
         if (y[i] > 0)
             ratios.push_back(x[i] / y[i]);
     return Of(ratios);
+}
+
+// A ratio means something only when ours and the reference did the same
+// work: a program stops with "program: message" when their results differ.
+// It leaves without the destructors of statics: widgets kept in statics
+// may not outlive the application object they need.
+[[noreturn]] inline void Stop(const char* program, const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+// Texts that differ are shown from a little before their first difference.
+inline void CheckSame(const char* program, const char* what, const std::string& ours, const std::string& reference)
+{
+    if (ours == reference)
+        return;
+    std::size_t at = 0;
+    while (at < ours.size() && at < reference.size() && ours[at] == reference[at])
+        ++at;
+    const std::size_t from = at > 60 ? at - 60 : 0;
+    Stop(program, std::string(what) + " differ at byte " + std::to_string(at) + ": ours \"" + ours.substr(from, 160) +
+                      "\", the reference's \"" + reference.substr(from, 160) + "\"");
+}
+
+// Numbers are compared exactly: both sides add the same values in the same
+// order, so any difference is a different result.
+inline void CheckSame(const char* program, const char* what, double ours, double reference)
+{
+    if (ours != reference) {
+        char text[160];
+        std::snprintf(text, sizeof text, " differ: ours %.17g, the reference's %.17g", ours, reference);
+        Stop(program, what + std::string(text));
+    }
+}
+
+// For sums both sides add in different orders: equal to a part in 10^9.
+inline void CheckClose(const char* program, const char* what, double ours, double reference)
+{
+    const double scale = std::max(1.0, std::max(ours < 0 ? -ours : ours, reference < 0 ? -reference : reference));
+    const double diff = ours - reference;
+    if (!(diff <= 1e-9 * scale && -diff <= 1e-9 * scale)) {
+        char text[160];
+        std::snprintf(text, sizeof text, " differ: ours %.17g, the reference's %.17g", ours, reference);
+        Stop(program, what + std::string(text));
+    }
 }
 
 // Seconds on the wall clock and of CPU used by the process, every thread.

@@ -19,16 +19,16 @@
 // entry drops them, and Save then writes one "key=value" line per entry.
 
 #include <cstddef>
-#include <map>
+#include <map>  // for includers that took std::map from here
 #include <string>
 #include <string_view>
 
-#include "table/GbkKeyLess.h"
 #include "table/IProperties.h"
+#include "table/PropertyEntries.h"
 
 class GRIVANE_API Properties : public IProperties {
 public:
-    using Map = std::map<std::string, std::string, GbkKeyLess>;
+    using Map = PropertyEntries;
     using const_iterator = Map::const_iterator;
 
     Properties();

@@ -18,6 +18,7 @@
 #include <QApplication>
 
 #include "bench/BenchStats.h"
+#include "bench/TableTexts.h"
 #include "client/analysis/QueryResultDoc.h"
 #include "client/analysis/QueryResultSort.h"
 #include "platform/testsupport/TestSupport.h"
@@ -158,8 +159,7 @@ int main(int argc, char** argv)
     auto bare = ResultTable(kSortRows);
     FillScrambled(*bare, 7);
     BareSort(*bare);
-    for (int r = 1; r <= kSortRows; r += 997)
-        ResultBenchCheck(sorted->GetCellValue(r, 2) == bare->GetCellValue(r, 2), "the two sorts disagree");
+    BenchStats::CheckSame("analysis_bench", "the rows of the two sorts", TableTexts(*sorted), TableTexts(*bare));
     TimeResultPairs([&](int round) { FillScrambled(*sorted, 11u + static_cast<unsigned>(round)); },
                     [&] { Quarne::SortResultRows(*sorted, {0, 1}, {true, false}); }, [&] { BareSort(*sorted); })
         .Print("Sort 100,000 rows / stable_sort", "1.5x");
@@ -195,5 +195,19 @@ int main(int argc, char** argv)
                             delete t;
                     })
         .Print("ReadBookFile / book reader", "1.1x");
+
+    // Each reader must give back the cells of the table saved.
+    Quarne::CQueryResultDoc reader(nullptr);
+    ResultBenchCheck(reader.ReadBookFile(ours) == 1 && reader.GetTables().size() == 1, "read back");
+    auto* root = new nsSAXZelkorBook::ZelkorBook("ZelkorBook");
+    SAXRegisterZelkorBook registry;
+    std::unique_ptr<SAXElementHandlerRegister> handlers(registry.newInstance(root));
+    SAXHelper helper(handlers.get());
+    ResultBenchCheck(helper.parse(plain.c_str()) && root->GetTables().size() == 1, "bare read back");
+    const std::string saved = TableTexts(*doc.GetTables()[0]);
+    BenchStats::CheckSame("analysis_bench", "the cells read back by the document", TableTexts(*reader.GetTables()[0]), saved);
+    BenchStats::CheckSame("analysis_bench", "the cells read back by the book reader", TableTexts(*root->GetTables()[0]), saved);
+    for (CTable* t : root->GetTables())
+        delete t;
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <QApplication>
 
 #include "bench/BenchStats.h"
+#include "bench/TableTexts.h"
 #include "client/analysis/DesignQueryDoc.h"
 #include "client/analysis/QueryNodeTreeBuilder.h"
 #include "platform/fs/AtomicFile.h"
@@ -147,6 +148,47 @@ bool BareTreeWrite(const std::string& path, Quarne::CQueryNodeTreeBuilder& build
     });
 }
 
+// The tables of a book read by the bare book reader, with its scripts; the
+// caller frees them.
+std::vector<CTable*> BareReadBook(const std::string& path)
+{
+    auto* root = new nsSAXZelkorBook::ZelkorBook("ZelkorBook");
+    SAXRegisterZelkorBook registry;
+    std::unique_ptr<SAXElementHandlerRegister> handlers(registry.newInstance(root));
+    SAXHelper helper(handlers.get());
+    TemplateBenchCheck(helper.parse(path.c_str()), "bare read");
+    CTaskScript script;
+    root->GetScript(&script);
+    return root->GetTables();
+}
+
+// A tree as text: every node's entries, children indented below it; and
+// its nodes counted.
+void TreeDigest(const std::list<ITreeNodeBuilder::Node*>& nodes, int depth, std::string& digest, int& count)
+{
+    for (const ITreeNodeBuilder::Node* node : nodes) {
+        ++count;
+        digest.append(static_cast<std::size_t>(depth), ' ');
+        digest += node->code + "|" + node->name + "|";
+        for (const auto& [key, value] : node->properties)
+            digest += key + "=" + value + ";";
+        digest += '\n';
+        TreeDigest(node->children, depth + 1, digest, count);
+    }
+}
+
+std::string TreeDigest(const std::string& path, int& count)
+{
+    Quarne::CQueryNodeTreeBuilder tree;
+    TemplateBenchCheck(tree.Load(path), "tree load for the check");
+    std::list<ITreeNodeBuilder::Node*> roots;
+    tree.GetRootNodes(roots);
+    std::string digest;
+    count = 0;
+    TreeDigest(roots, 0, digest, count);
+    return digest;
+}
+
 struct ElementCounter : Xml::SaxSink {
     int elements = 0;
     void StartElement(std::string_view, std::span<const Xml::SaxAttribute>) override { ++elements; }
@@ -191,17 +233,29 @@ int main(int argc, char** argv)
             TemplateBenchCheck(reader.ReadBookFile(ours) == 1 && reader.GetTableCount() == kTemplateTables, "read");
         },
         [&] {
-            auto* root = new nsSAXZelkorBook::ZelkorBook("ZelkorBook");
-            SAXRegisterZelkorBook registry;
-            std::unique_ptr<SAXElementHandlerRegister> handlers(registry.newInstance(root));
-            SAXHelper helper(handlers.get());
-            TemplateBenchCheck(helper.parse(plain.c_str()), "bare read");
-            CTaskScript script;
-            root->GetScript(&script);
-            for (CTable* t : root->GetTables())
+            for (CTable* t : BareReadBook(plain))
                 delete t;
         })
         .Print("Template ReadBookFile / book reader", "1.1x");
+    {
+        // Each reader must give back the cells of every table saved.
+        Quarne::CDesignQueryDoc reader(nullptr);
+        TemplateBenchCheck(reader.ReadBookFile(ours) == 1, "read back");
+        const std::vector<CTable*> bare = BareReadBook(plain);
+        const std::vector<CTable*>& saved = doc.GetTables();
+        BenchStats::CheckSame("template_bench", "the tables read back", static_cast<double>(reader.GetTables().size()),
+                              static_cast<double>(saved.size()));
+        BenchStats::CheckSame("template_bench", "the tables of the book reader",
+                              static_cast<double>(bare.size()), static_cast<double>(saved.size()));
+        for (std::size_t t = 0; t < saved.size(); ++t) {
+            BenchStats::CheckSame("template_bench", "the cells read back", TableTexts(*reader.GetTables()[t]),
+                                  TableTexts(*saved[t]));
+            BenchStats::CheckSame("template_bench", "the cells of the book reader", TableTexts(*bare[t]),
+                                  TableTexts(*saved[t]));
+        }
+        for (CTable* t : bare)
+            delete t;
+    }
 
     const std::string treeSource = (dir.path / "source.config").string();
     TemplateBenchCheck(AtomicFile::SaveBytes(treeSource, TreeFile()), "tree file");
@@ -225,5 +279,22 @@ int main(int argc, char** argv)
                                "bare tree count");
         })
         .Print("Node tree Load / SAX count", "1.3x");
+
+    // The trees saved both ways read back alike, with every node of the
+    // tree loaded, and the SAX count meets the root, every node and each
+    // indicator's expression.
+    int nodes = 0, ourNodes = 0, bareNodes = 0;
+    (void)TreeDigest(treeSource, nodes);
+    BenchStats::CheckSame("template_bench", "the trees saved by Save and by the XML writer", TreeDigest(treeOurs, ourNodes),
+                          TreeDigest(treeBare, bareNodes));
+    BenchStats::CheckSame("template_bench", "the nodes loaded", nodes, kTreeNodes);
+    BenchStats::CheckSame("template_bench", "the nodes saved and loaded", ourNodes, kTreeNodes);
+    std::string bytes;
+    TemplateBenchCheck(AtomicFile::ReadBytes(treeBare, bytes), "bare tree bytes");
+    ElementCounter counter;
+    TemplateBenchCheck(Xml::SaxReader::ParseBytes(bytes, counter), "bare tree count");
+    const int catalogs = (kTreeNodes + 99) / 100;
+    BenchStats::CheckSame("template_bench", "the elements counted", counter.elements,
+                          1 + catalogs + 2 * (kTreeNodes - catalogs));
     return 0;
 }

@@ -73,7 +73,10 @@ void Ours(benchmark::State& state)
     for (auto _ : state) {
         CCommonApp app;
         if (!app.InitInstance({"bench", Setup().launch}))
-            state.SkipWithError("the start-up failed");
+            BenchStats::Stop("asset_appstart_bench", "the start-up failed");
+        // The start-up logged in the user the direct statements log in.
+        BenchStats::CheckSame("asset_appstart_bench", "the users logged in", app.GetUserName(),
+                              std::string(AssetDemo::kDemoUser));
         app.ExitInstance();
     }
 }
@@ -103,7 +106,7 @@ void Direct(benchmark::State& state)
             "select name from user where name = %0q and password = md5(CONVERT(%1q USING gbk)) and groupid = %2");
         login.parse();
         if (login.store(std::string(AssetDemo::kDemoUser), s.demo.password, group).num_rows() != 1)
-            state.SkipWithError("the login failed");
+            BenchStats::Stop("asset_appstart_bench", "the direct login failed");
         mysqlpp::Query rights = connection.query("select purview from user_group where id = %0");
         rights.parse();
         benchmark::DoNotOptimize(Text(rights.store(group)[0][0]));

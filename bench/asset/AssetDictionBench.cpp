@@ -106,92 +106,134 @@ bool Prepare()
     return true;
 }
 
+void LoadAllCodes(DictionMysqlpp& diction)
+{
+    diction.SetName("设备类别");
+    diction.SetAlias("dic_big");
+    diction.SetLength(6);
+    diction.SetLevels({2, 4, 6});
+    diction.SetConnection(BenchConnection().get());
+    diction.LoadAllCodes(true);
+}
+
 void DictionLoadAllCodes(benchmark::State& state)
 {
     for (auto _ : state) {
         DictionMysqlpp diction;
-        diction.SetName("设备类别");
-        diction.SetAlias("dic_big");
-        diction.SetLength(6);
-        diction.SetLevels({2, 4, 6});
-        diction.SetConnection(BenchConnection().get());
-        diction.LoadAllCodes(true);
+        LoadAllCodes(diction);
         benchmark::DoNotOptimize(diction.begin());
     }
+}
+
+std::map<std::string, std::string> DirectMap()
+{
+    std::map<std::string, std::string> codes;
+    for (const mysqlpp::Row& row : BenchConnection()->query("Select * from dic_big").store())
+        codes[std::string(row[0].data(), row[0].length())] = std::string(row[1].data(), row[1].length());
+    return codes;
 }
 
 void DictionDirectMap(benchmark::State& state)
 {
     for (auto _ : state) {
-        std::map<std::string, std::string> codes;
-        for (const mysqlpp::Row& row : BenchConnection()->query("Select * from dic_big").store())
-            codes[std::string(row[0].data(), row[0].length())] = std::string(row[1].data(), row[1].length());
+        std::map<std::string, std::string> codes = DirectMap();
         benchmark::DoNotOptimize(codes);
     }
+}
+
+// The units seen, every level opened.
+std::size_t OpenEveryLevel()
+{
+    MysqlUnitManager units;
+    units.SetConnection(BenchConnection().get());
+    std::vector<int> open;
+    units.GetRootUnits(open);
+    std::size_t seen = 0;
+    while (!open.empty()) {
+        const int id = open.back();
+        open.pop_back();
+        ++seen;
+        std::vector<int> children;
+        units.GetChildren(id, children);
+        open.insert(open.end(), children.begin(), children.end());
+    }
+    return seen;
 }
 
 void UnitsOpenEveryLevel(benchmark::State& state)
 {
-    for (auto _ : state) {
-        MysqlUnitManager units;
-        units.SetConnection(BenchConnection().get());
-        std::vector<int> open;
-        units.GetRootUnits(open);
-        std::size_t seen = 0;
-        while (!open.empty()) {
-            const int id = open.back();
-            open.pop_back();
-            ++seen;
-            std::vector<int> children;
-            units.GetChildren(id, children);
-            open.insert(open.end(), children.begin(), children.end());
-        }
-        benchmark::DoNotOptimize(seen);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(OpenEveryLevel());
+}
+
+std::size_t OneSelect()
+{
+    std::map<std::string, int> codes;
+    std::map<int, std::string> names;
+    for (const mysqlpp::Row& row : BenchConnection()->query("Select * from danwei").store()) {
+        const int id = int(row["id"]);
+        codes[std::string(row["bm"].data(), row["bm"].length())] = id;
+        names[id] = std::string(row["name"].data(), row["name"].length());
     }
+    return codes.size();
 }
 
 void UnitsOneSelect(benchmark::State& state)
 {
-    for (auto _ : state) {
-        std::map<std::string, int> codes;
-        std::map<int, std::string> names;
-        for (const mysqlpp::Row& row : BenchConnection()->query("Select * from danwei").store()) {
-            const int id = int(row["id"]);
-            codes[std::string(row["bm"].data(), row["bm"].length())] = id;
-            names[id] = std::string(row["name"].data(), row["name"].length());
-        }
-        benchmark::DoNotOptimize(codes);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(OneSelect());
 }
 
 
 // The statements of UnitsOpenEveryLevel, the same text in the same order,
 // run by a plain mysql++ loop that keeps nothing but the codes still to
-// open: what the round trips alone cost the client.
-void UnitsSameStatementsBare(benchmark::State& state)
+// open: what the round trips alone cost the client. Returns the units seen.
+std::size_t SameStatementsBare()
 {
     mysqlpp::Connection* c = BenchConnection().get();
     const std::string significant = "length(trim(TRAILING '0' from bm))";
-    for (auto _ : state) {
-        std::vector<std::string> open;
-        for (const mysqlpp::Row& row : c->query("Select * from `danwei` where " + significant + " <= 2").store())
+    std::size_t seen = 0;
+    std::vector<std::string> open;
+    for (const mysqlpp::Row& row : c->query("Select * from `danwei` where " + significant + " <= 2").store())
+        open.emplace_back(row["bm"].data(), row["bm"].length());
+    while (!open.empty()) {
+        const std::string code = open.back();
+        open.pop_back();
+        ++seen;
+        const std::size_t last = code.find_last_not_of('0');
+        std::size_t level = last == std::string::npos ? 0 : last + 1;
+        if (level > 8)
+            continue;
+        level += level % 2;
+        const std::string sql = "Select * from `danwei` where left(bm, " + std::to_string(level) + ") = '" +
+                                code.substr(0, level) + "' and " + significant + " > " + std::to_string(level) +
+                                " and " + significant + " <= " + std::to_string(level + 2);
+        for (const mysqlpp::Row& row : c->query(sql).store())
             open.emplace_back(row["bm"].data(), row["bm"].length());
-        while (!open.empty()) {
-            const std::string code = open.back();
-            open.pop_back();
-            const std::size_t last = code.find_last_not_of('0');
-            std::size_t level = last == std::string::npos ? 0 : last + 1;
-            if (level > 8)
-                continue;
-            level += level % 2;
-            const std::string sql = "Select * from `danwei` where left(bm, " + std::to_string(level) + ") = '" +
-                                    code.substr(0, level) + "' and " + significant + " > " + std::to_string(level) +
-                                    " and " + significant + " <= " + std::to_string(level + 2);
-            for (const mysqlpp::Row& row : c->query(sql).store())
-                open.emplace_back(row["bm"].data(), row["bm"].length());
-        }
-        benchmark::DoNotOptimize(open);
     }
+    return seen;
+}
+
+void UnitsSameStatementsBare(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SameStatementsBare());
+}
+
+// Each way must read the same codes and meanings, and reach every unit.
+void CheckResults()
+{
+    DictionMysqlpp diction;
+    LoadAllCodes(diction);
+    const std::map<std::string, std::string> codes = DirectMap();
+    BenchStats::CheckSame("asset_diction_bench", "the code counts", diction.GetSize(), static_cast<double>(codes.size()));
+    for (const auto& [code, meaning] : codes)
+        BenchStats::CheckSame("asset_diction_bench", "the meanings", diction.GetItemName(code.c_str()), meaning);
+    const double units = static_cast<double>(OneSelect());
+    BenchStats::CheckSame("asset_diction_bench", "the units of the tree and of one select",
+                          static_cast<double>(OpenEveryLevel()), units);
+    BenchStats::CheckSame("asset_diction_bench", "the units of the tree and of its statements bare",
+                          static_cast<double>(SameStatementsBare()), units);
 }
 
 BENCHMARK(UnitsSameStatementsBare)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
@@ -209,6 +251,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     if (!Prepare())
         return 1;
+    CheckResults();
     AssetBench::CpuRatioReporter reporter(
         {{"LoadAllCodes / map", "DictionLoadAllCodes", "DictionDirectMap", "1.5"},
          {"unit tree / one select", "UnitsOpenEveryLevel", "UnitsOneSelect", "3"},

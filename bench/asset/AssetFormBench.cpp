@@ -18,6 +18,7 @@
 #include <mysql++/mysql++.h>
 
 #include "bench/BenchStats.h"
+#include "bench/TableTexts.h"
 #include "asset/commonlib/database/MySqlTableFactory.h"
 #include "asset/commonlib/database/MysqlQuerySource.h"
 #include "platform/testsupport/MariaDbFixture.h"
@@ -125,23 +126,28 @@ void FormFirstGetTables(benchmark::State& state)
     }
 }
 
+// The form fetched, decoded and parsed by hand; false when it does not parse.
+bool FetchDecodeParse(std::vector<std::unique_ptr<CTable>>& tables)
+{
+    mysqlpp::StoreQueryResult row =
+        FormConnection()->query("select Templ from Table_TEMPLATE where Name = '大表'").store();
+    std::istringstream in(Base64::DecodeLenient(std::string_view(row[0][0].data(), row[0][0].length())));
+    auto* root = new nsSAXZelkorBook::ZelkorBook("ZelkorBook");
+    SAXRegisterZelkorBook factory;
+    std::unique_ptr<SAXElementHandlerRegister> handlers(factory.newInstance(root));
+    SAXHelper helper(handlers.get());
+    const bool parsed = helper.parse(in);
+    for (CTable* table : root->GetTables())
+        tables.emplace_back(table);
+    return parsed;
+}
+
 void FormFetchDecodeParse(benchmark::State& state)
 {
     for (auto _ : state) {
-        mysqlpp::StoreQueryResult row =
-            FormConnection()->query("select Templ from Table_TEMPLATE where Name = '大表'").store();
-        std::istringstream in(Base64::DecodeLenient(std::string_view(row[0][0].data(), row[0][0].length())));
-        auto* root = new nsSAXZelkorBook::ZelkorBook("ZelkorBook");
-        SAXRegisterZelkorBook factory;
-        std::unique_ptr<SAXElementHandlerRegister> handlers(factory.newInstance(root));
         std::vector<std::unique_ptr<CTable>> tables;
-        {
-            SAXHelper helper(handlers.get());
-            if (!helper.parse(in))
-                state.SkipWithError("no book");
-            for (CTable* table : root->GetTables())
-                tables.emplace_back(table);
-        }
+        if (!FetchDecodeParse(tables))
+            state.SkipWithError("no book");
         benchmark::DoNotOptimize(tables.data());
     }
 }
@@ -175,6 +181,40 @@ void CursorDirectPages(benchmark::State& state)
         }
         benchmark::DoNotOptimize(table);
     }
+}
+
+// GetTables gives the cells the book by hand holds; the cursor steps
+// through as many records as the pages hold, ending on the last.
+void CheckForm()
+{
+    MySqlTableFactory factory(FormConnection().get());
+    std::vector<CTable*> tables;
+    if (!factory.GetTables(tables, nullptr, nullptr, "大表"))
+        BenchStats::Stop("asset_form_bench", "no form");
+    std::vector<std::unique_ptr<CTable>> byHand;
+    if (!FetchDecodeParse(byHand))
+        BenchStats::Stop("asset_form_bench", "no book");
+    BenchStats::CheckSame("asset_form_bench", "the form's tables", static_cast<double>(tables.size()),
+                          static_cast<double>(byHand.size()));
+    for (std::size_t t = 0; t < tables.size(); ++t)
+        BenchStats::CheckSame("asset_form_bench", "the form's cells", TableTexts(*tables[t]), TableTexts(*byHand[t]));
+
+    MysqlQuerySource source(FormConnection().get(), CardTable().get(), "", "order by id");
+    source.Init(Properties());
+    int steps = 0;
+    while (!source.IsEof()) {
+        source.MoveNext();
+        ++steps;
+    }
+    int rows = 0;
+    for (int start = 0; start < kCursorRecords; start += 100)
+        rows += static_cast<int>(
+            FormConnection()->query("select * from equip_main order by id limit " + std::to_string(start) + ", 100")
+                .store()
+                .num_rows());
+    BenchStats::CheckSame("asset_form_bench", "the records of the cursor and of the pages", source.GetCount(), rows);
+    // The cursor starts on the first record.
+    BenchStats::CheckSame("asset_form_bench", "the cursor's steps and the records", steps + 1, rows);
 }
 
 BENCHMARK(FormFirstGetTables)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
@@ -226,6 +266,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     if (!PrepareForms())
         return 1;
+    CheckForm();
     FormReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -28,6 +28,7 @@
 #include "asset/query/QueryDoc.h"
 #include "asset/query/QueryModule.h"
 #include "bench/BenchStats.h"
+#include "bench/TableTexts.h"
 #include "bench/asset/CpuRatioReporter.h"
 #include "common/fileutil/EncryptString.h"
 #include "platform/testsupport/MariaDbFixture.h"
@@ -230,6 +231,51 @@ void CatalogStatementsBare(benchmark::State& state)
     }
 }
 
+// The query shows the cells the fill by hand makes; the catalogue holds a
+// node of every template's name.
+void CheckQueries()
+{
+    QueryBenchHost host;
+    QueryBenchTemplates templates;
+    host.m_pConnection = QuerySetup().connection.get();
+    host.m_pQueryTemplateFactory = &templates;
+    Kestrune::CQueryDoc doc(&host);
+    doc.RunQuery("1");
+    if (!doc.GetCurrentTable())
+        BenchStats::Stop("asset_query_bench", "the query produced no table");
+    const std::string shown = TableTexts(*doc.GetCurrentTable());
+
+    QueryBenchTemplates byHandTemplates;
+    CTaskScript script;
+    Properties book;
+    std::unique_ptr<ReportTemplate> report = ReportUtil::MakeReportTemplate({byHandTemplates.Table()}, &book, &script);
+    mysqlpp::StoreQueryResult result =
+        QuerySetup().connection->query(std::string(kQuerySql) + " where (" + kQueryFixed + ")").store();
+    MysqlppReportDatasource source(&result);
+    CScriptMysqlppEngine engine;
+    engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), &source);
+    JsReportEngine fill(&engine);
+    std::vector<CTable*> tables = fill.FillReport(report.get(), &source);
+    if (tables.size() != 1 || !tables[0])
+        BenchStats::Stop("asset_query_bench", "the fill produced no table");
+    const std::string filled = TableTexts(*tables[0]);
+    for (CTable* table : tables)
+        delete table;
+    BenchStats::CheckSame("asset_query_bench", "the query's cells and the fill's", shown, filled);
+
+    Kestrune::SetQueryCatalogType("0");
+    Kestrune::QueryCatalagTreeBuilder builder;
+    builder.Build();
+    Tessilon::ITreeNodeBuilder::NodeVector nodes;
+    builder.GetAllNodes(nodes);
+    std::string texts;
+    for (const Tessilon::ITreeNodeBuilder::Node* node : nodes)
+        texts += node->text + "\n";
+    for (int id = 1; id <= kCatalogIds; ++id)
+        if (texts.find("查询" + std::to_string(id) + "\n") == std::string::npos)
+            BenchStats::Stop("asset_query_bench", "the catalogue has no node of template " + std::to_string(id));
+}
+
 BENCHMARK(QueryRunQuery)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(QueryFillByHand)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(CatalogBuild)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
@@ -247,6 +293,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     if (!PrepareQueries())
         return 1;
+    CheckQueries();
     AssetBench::CpuRatioReporter reporter(
         {{"RunQuery / fill by hand", "QueryRunQuery", "QueryFillByHand", "1.1"},
          {"catalogue Build / bare", "CatalogBuild", "CatalogStatementsBare", "1.2"}});

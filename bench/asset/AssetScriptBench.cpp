@@ -13,6 +13,7 @@
 
 #include "asset/common/ScriptEngineHelper.h"
 #include "asset/common/TableScriptEngineFactory.h"
+#include "bench/BenchStats.h"
 #include "bench/script/ScriptBenchSupport.h"
 #include "table/Cell.h"
 #include "table/StyleManager.h"
@@ -74,6 +75,21 @@ void BM_RunAllCalcScripts(benchmark::State& state)
         }
         compiled.push_back(script);
     }
+    // Each way on its own must calculate every y of every table.
+    auto check = [&](const char* who, auto run) {
+        for (CTable* table : tables)
+            for (int row = 0; row < kCells; ++row)
+                ScriptBench::WriteNumber(*table, row, 1, -1);
+        run();
+        for (CTable* table : tables)
+            for (int row = 0; row < kCells; ++row)
+                BenchStats::CheckSame("asset_script_bench", who, ScriptBench::ReadNumber(*table, row, 1), 2.0 * row + 1);
+    };
+    check("the cells the helper calculated", [&] { helper.RunAllCalcScripts(); });
+    check("the cells the scripts calculated", [&] {
+        for (CompiledScript* script : compiled)
+            static_cast<void>(direct.GetEngine()->Execute(script, nullptr));
+    });
     ScriptBench::Interleave(
         state,
         [&] {
@@ -85,8 +101,6 @@ void BM_RunAllCalcScripts(benchmark::State& state)
                 for (CompiledScript* script : compiled)
                     static_cast<void>(direct.GetEngine()->Execute(script, nullptr));
         });
-    if (ScriptBench::ReadNumber(*tables.front(), kCells - 1, 1) != 2.0 * (kCells - 1) + 1)
-        state.SkipWithError("the helper did not calculate");
 }
 BENCHMARK(BM_RunAllCalcScripts)->Unit(benchmark::kMillisecond)->Iterations(9)->MeasureProcessCPUTime();
 

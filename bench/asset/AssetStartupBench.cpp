@@ -102,60 +102,85 @@ bool Prepare()
     return true;
 }
 
+// What a start-up found: both ways must find the same.
+struct StartupResult {
+    std::size_t groups = 0;
+    bool held = false;
+    int granted = 0;
+};
+
+StartupResult OursOnce()
+{
+    MysqlppConnectionManager* manager = MysqlppConnectionManager::GetInstance();
+    manager->Init(&Setup().settings);
+    mysqlpp::Connection* connection = manager->GetConnection();
+    std::vector<std::string> groups;
+    Authority::MysqlppGroupManager::GetInstance()->GetAllGroup(groups);
+    Authority::MysqlppUserManager* users = Authority::MysqlppGroupManager::GetInstance()->GetGroupMemberManager("组7");
+    bool held = users->Login("张三", "口令", COleDateTime::GetCurrentTime());
+    int granted = 0;
+    for (int i = 0; i < 100; ++i) {
+        bool enabled = false;
+        if (users->Verify(i % 10 == 0 ? 81 : i % 10, enabled) && enabled)
+            ++granted;
+    }
+    MysqlCloseAccountDate months;
+    held = months.Init(connection, 1) && held;
+    return {groups.size(), held, granted};
+}
+
 void Ours(benchmark::State& state)
 {
-    for (auto _ : state) {
-        MysqlppConnectionManager* manager = MysqlppConnectionManager::GetInstance();
-        manager->Init(&Setup().settings);
-        mysqlpp::Connection* connection = manager->GetConnection();
-        std::vector<std::string> groups;
-        Authority::MysqlppGroupManager::GetInstance()->GetAllGroup(groups);
-        Authority::MysqlppUserManager* users = Authority::MysqlppGroupManager::GetInstance()->GetGroupMemberManager("组7");
-        bool held = users->Login("张三", "口令", COleDateTime::GetCurrentTime());
-        int granted = 0;
-        for (int i = 0; i < 100; ++i) {
-            bool enabled = false;
-            if (users->Verify(i % 10 == 0 ? 81 : i % 10, enabled) && enabled)
-                ++granted;
-        }
-        MysqlCloseAccountDate months;
-        held = months.Init(connection, 1) && held;
-        benchmark::DoNotOptimize(granted);
-        benchmark::DoNotOptimize(held);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(OursOnce());
+}
+
+StartupResult DirectOnce()
+{
+    std::unique_ptr<mysqlpp::Connection> connection(DirectConnect(kBenchDatabase));
+    std::map<std::string, int> groups;
+    for (const mysqlpp::Row& row : connection->query("select id, name from user_group").store())
+        groups[std::string(row[1].data(), row[1].length())] = int(row[0]);
+    mysqlpp::Query login = connection->query(
+        "select name from user where name = %0q and password = md5(CONVERT(%1q USING gbk)) and groupid = %2");
+    login.parse();
+    bool held = login.store(std::string("张三"), std::string("口令"), groups["组7"]).num_rows() > 0;
+    mysqlpp::Query rights = connection->query("select purview from user_group where id = %0");
+    rights.parse();
+    const mysqlpp::StoreQueryResult purview = rights.store(groups["组7"]);
+    const std::string text(purview[0][0].data(), purview[0][0].length());
+    int granted = 0;
+    for (int i = 0; i < 100; ++i) {
+        const std::vector<int> numbers = Authority::SplitPurview(text);
+        const int right = i % 10 == 0 ? 81 : i % 10;
+        for (std::size_t k = 0; k + 1 < numbers.size(); k += 2)
+            if (numbers[k] == right) {
+                granted += numbers[k + 1] != 0;
+                break;
+            }
     }
+    mysqlpp::Query months = connection->query("Select * from closeaccount where catalog = %0 order by ID");
+    months.parse();
+    held = months.store(1).num_rows() > 0 && held;
+    return {groups.size(), held, granted};
 }
 
 void Direct(benchmark::State& state)
 {
-    for (auto _ : state) {
-        std::unique_ptr<mysqlpp::Connection> connection(DirectConnect(kBenchDatabase));
-        std::map<std::string, int> groups;
-        for (const mysqlpp::Row& row : connection->query("select id, name from user_group").store())
-            groups[std::string(row[1].data(), row[1].length())] = int(row[0]);
-        mysqlpp::Query login = connection->query(
-            "select name from user where name = %0q and password = md5(CONVERT(%1q USING gbk)) and groupid = %2");
-        login.parse();
-        bool held = login.store(std::string("张三"), std::string("口令"), groups["组7"]).num_rows() > 0;
-        mysqlpp::Query rights = connection->query("select purview from user_group where id = %0");
-        rights.parse();
-        const mysqlpp::StoreQueryResult purview = rights.store(groups["组7"]);
-        const std::string text(purview[0][0].data(), purview[0][0].length());
-        int granted = 0;
-        for (int i = 0; i < 100; ++i) {
-            const std::vector<int> numbers = Authority::SplitPurview(text);
-            const int right = i % 10 == 0 ? 81 : i % 10;
-            for (std::size_t k = 0; k + 1 < numbers.size(); k += 2)
-                if (numbers[k] == right) {
-                    granted += numbers[k + 1] != 0;
-                    break;
-                }
-        }
-        mysqlpp::Query months = connection->query("Select * from closeaccount where catalog = %0 order by ID");
-        months.parse();
-        held = months.store(1).num_rows() > 0 && held;
-        benchmark::DoNotOptimize(granted);
-        benchmark::DoNotOptimize(held);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DirectOnce());
+}
+
+void CheckResults()
+{
+    const StartupResult ours = OursOnce();
+    const StartupResult direct = DirectOnce();
+    BenchStats::CheckSame("asset_startup_bench", "the groups", static_cast<double>(ours.groups),
+                          static_cast<double>(direct.groups));
+    BenchStats::CheckSame("asset_startup_bench", "the logins and months held", ours.held, direct.held);
+    BenchStats::CheckSame("asset_startup_bench", "the rights granted", ours.granted, direct.granted);
+    if (!ours.held || ours.granted == 0)
+        BenchStats::Stop("asset_startup_bench", "the login, the months or the rights were not found");
 }
 
 BENCHMARK(Ours)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
@@ -179,6 +204,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     if (!Prepare())
         return 1;
+    CheckResults();
     StartupReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -22,6 +22,7 @@
 #include "asset/commonlib/grid/FindInTable.h"
 #include "asset/commonlib/grid/TableToSave.h"
 #include "bench/BenchStats.h"
+#include "bench/SheetCells.h"
 #include "common/xlsx/TableSheetWriter.h"
 #include "common/xlsx/XlsxProgress.h"
 #include "platform/ui/MessageSink.h"
@@ -114,6 +115,8 @@ BenchStats::Times SaveThroughCore(const std::string& path)
 }
 
 const char kNoMatch[] = "检验科";
+// The cells the last bare loop matched.
+int g_bareFound = -1;
 
 BenchStats::Times FindThroughTool()
 {
@@ -137,7 +140,8 @@ BenchStats::Times FindThroughBareLoop()
         std::string(kNoMatch), boost::regex_constants::icase | boost::regex_constants::no_char_classes |
                                    boost::regex_constants::no_intervals | boost::regbase::no_bk_refs |
                                    boost::regex_constants::no_escape_in_lists | boost::regbase::no_perl_ex);
-    int found = 0;
+    g_bareFound = 0;
+    int& found = g_bareFound;
     for (int row = 0; row < table.GetRowCount(); ++row)
         for (int column = 0; column < table.GetColumnCount(); ++column) {
             const std::string value = table.GetCellDisplayValue(row, column);
@@ -146,6 +150,25 @@ BenchStats::Times FindThroughBareLoop()
         }
     benchmark::DoNotOptimize(found);
     return BenchStats::Now() - t0;
+}
+
+// Both saves must hold the same cells; the find and the loop, no match.
+void CheckResults()
+{
+    const std::string ours = ToolsFolder() + "/check-ours.xlsx", core = ToolsFolder() + "/check-core.xlsx";
+    (void)SaveThroughTableToSave(ours);
+    (void)SaveThroughCore(core);
+    const std::string cells = SheetCells("asset_tabletools_bench", ours);
+    BenchStats::CheckSame("asset_tabletools_bench", "the saved cells", cells, SheetCells("asset_tabletools_bench", core));
+    if (cells.empty())
+        BenchStats::Stop("asset_tabletools_bench", "the saved sheet is empty");
+    CTable& table = FindTable();
+    (void)FindThroughTool();
+    const CPoint focus = table.m_FocusCell;
+    (void)FindThroughBareLoop();
+    BenchStats::CheckSame("asset_tabletools_bench", "the matches of the bare loop", g_bareFound, 0);
+    BenchStats::CheckSame("asset_tabletools_bench", "the focus row after a find without a match", focus.y, 0);
+    BenchStats::CheckSame("asset_tabletools_bench", "the focus column after a find without a match", focus.x, 0);
 }
 
 template <typename Ours, typename Reference>
@@ -190,6 +213,7 @@ int main(int argc, char** argv)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    CheckResults();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::remove_all(ToolsFolder());

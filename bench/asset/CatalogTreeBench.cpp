@@ -174,6 +174,26 @@ void CatalogFileEmptyCallbacks(benchmark::State& state)
     }
 }
 
+// The catalogue read holds one item a "Catalog" element of the file.
+void CheckCatalog()
+{
+    struct CatalogCounter : Xml::SaxSink {
+        std::size_t catalogs = 0;
+        void StartElement(std::string_view name, std::span<const Xml::SaxAttribute>) override
+        {
+            catalogs += name == "Catalog";
+        }
+        void EndElement(std::string_view) override {}
+        void Characters(std::string_view) override {}
+    } counter;
+    auto root = std::make_unique<Tessilon::Catalog>();
+    if (!Tessilon::ContentHandlerCatalogImpl::ParseBytes(BenchCatalogFile(), root.get()) ||
+        !Xml::SaxReader::ParseBytes(BenchCatalogFile(), counter))
+        BenchStats::Stop("asset_catalog_bench", "the catalogue did not parse");
+    BenchStats::CheckSame("asset_catalog_bench", "the catalogue's items and elements",
+                          static_cast<double>(root->items.size()), static_cast<double>(counter.catalogs));
+}
+
 BENCHMARK(DictionTreeOpenEverything)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(DictionTreePlainLoop)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(CatalogFileRead)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
@@ -189,7 +209,13 @@ int main(int argc, char** argv)
     AssetBench::CpuRatioReporter reporter(
         {{"dictionary tree / loop", "DictionTreeOpenEverything", "DictionTreePlainLoop", "2"},
          {"catalogue / empty SAX", "CatalogFileRead", "CatalogFileEmptyCallbacks", "1.3"}});
+    CheckCatalog();
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // Both ways through the dictionary must make the same nodes, every run.
+    const std::vector<double>& opened = reporter.Counter("DictionTreeOpenEverything", "nodes");
+    const std::vector<double>& made = reporter.Counter("DictionTreePlainLoop", "nodes");
+    for (std::size_t i = 0; i < opened.size() && i < made.size(); ++i)
+        BenchStats::CheckSame("asset_catalog_bench", "the nodes opened and made", opened[i], made[i]);
     return 0;
 }

@@ -89,9 +89,13 @@ void ChooserLoadAndRead(benchmark::State& state)
 {
     std::unique_ptr<CTable> table = ChooserForm();
     for (auto _ : state) {
+        // Installed on the form, as the chooser window does: the model finds
+        // a column's field through the form's rows.
         ChooseTableModel model(ChooserConnection().get(), nullptr, nullptr, nullptr, nullptr, "sbid", "");
         model.SetTable(table.get());
+        table->SetTableModel(&model);
         if (!model.Load("")) {
+            table->SetTableModel(nullptr);
             state.SkipWithError("the chooser did not load");
             break;
         }
@@ -101,6 +105,7 @@ void ChooserLoadAndRead(benchmark::State& state)
             for (int col = 0; col < kChooserColumns; ++col)
                 bytes += model.GetCellValue(row, col).size();
         benchmark::DoNotOptimize(bytes);
+        table->SetTableModel(nullptr);
     }
 }
 
@@ -121,6 +126,33 @@ void ChooserStoreByHand(benchmark::State& state)
     }
 }
 
+// The chooser's rows and the rows by hand: the same records, the same texts.
+void CheckChooser()
+{
+    std::unique_ptr<CTable> table = ChooserForm();
+    ChooseTableModel model(ChooserConnection().get(), nullptr, nullptr, nullptr, nullptr, "sbid", "");
+    model.SetTable(table.get());
+    table->SetTableModel(&model);
+    if (!model.Load(""))
+        BenchStats::Stop("asset_chooser_bench", "the chooser did not load");
+    std::string ours;
+    for (int row = 2; row < model.GetRowCount(); ++row) {
+        for (int col = 1; col < kChooserColumns; ++col)
+            ours += model.GetCellValue(row, col) + "\t";
+        ours += "\n";
+    }
+    table->SetTableModel(nullptr);
+    std::string byHand;
+    for (const mysqlpp::Row& row : ChooserConnection()->query("select * from equip_main where (ljzj < yz)").store()) {
+        for (std::size_t field = 0; field < row.size(); ++field)
+            byHand += (row[field].is_null() ? std::string() : std::string(row[field].data(), row[field].length())) + "\t";
+        byHand += "\n";
+    }
+    BenchStats::CheckSame("asset_chooser_bench", "the rows", ours, byHand);
+    if (ours.empty())
+        BenchStats::Stop("asset_chooser_bench", "no row was chosen");
+}
+
 BENCHMARK(ChooserLoadAndRead)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(ChooserStoreByHand)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
@@ -133,6 +165,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     if (!PrepareChooser())
         return 1;
+    CheckChooser();
     AssetBench::CpuRatioReporter reporter(
         {{"chooser Load + every cell / mysql++ by hand", "ChooserLoadAndRead", "ChooserStoreByHand", "1.5"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);

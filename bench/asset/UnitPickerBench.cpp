@@ -134,22 +134,60 @@ QTreeWidgetItem* BareItem(BenchUnits& units, int id)
     return item;
 }
 
+void FillBare(QTreeWidget& tree)
+{
+    BenchUnits& units = Units();
+    tree.clear();
+    QList<QTreeWidgetItem*> items;
+    items.append(new QTreeWidgetItem(QStringList(QStringLiteral("0000000000 库存"))));
+    for (int id : units.roots)
+        items.append(BareItem(units, id));
+    tree.addTopLevelItems(items);
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        ExpandAll(tree.topLevelItem(i));
+}
+
 void BareTreeWidgetFill(benchmark::State& state)
 {
     QTreeWidget tree;
-    BenchUnits& units = Units();
     for (auto _ : state) {
-        tree.clear();
-        QList<QTreeWidgetItem*> items;
-        items.append(new QTreeWidgetItem(QStringList(QStringLiteral("0000000000 库存"))));
-        for (int id : units.roots)
-            items.append(BareItem(units, id));
-        tree.addTopLevelItems(items);
-        for (int i = 0; i < tree.topLevelItemCount(); ++i)
-            ExpandAll(tree.topLevelItem(i));
+        FillBare(tree);
         benchmark::DoNotOptimize(tree.topLevelItemCount());
     }
 }
+
+// The items' texts, each child indented below its parent.
+void TreeTexts(const QTreeWidgetItem* item, int depth, std::string& texts)
+{
+    texts.append(static_cast<std::size_t>(depth), ' ');
+    texts += item->text(0).toStdString() + "\n";
+    for (int i = 0; i < item->childCount(); ++i)
+        TreeTexts(item->child(i), depth + 1, texts);
+}
+
+std::string TreeTexts(const QTreeWidget& tree)
+{
+    std::string texts;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        TreeTexts(tree.topLevelItem(i), 0, texts);
+    return texts;
+}
+
+// Both trees must show the same items in the same places.
+void CheckTrees()
+{
+    QWidget parent;
+    Tessilon::CUnitTreeCtrl tree;
+    if (!tree.Create(&parent, 0, false))
+        BenchStats::Stop("asset_unitpicker_bench", "no tree");
+    tree.BuildTree(&Units(), true);
+    for (int i = 0; i < tree.GetWindow()->topLevelItemCount(); ++i)
+        ExpandAll(tree.GetWindow()->topLevelItem(i));
+    QTreeWidget bare;
+    FillBare(bare);
+    BenchStats::CheckSame("asset_unitpicker_bench", "the trees", TreeTexts(*tree.GetWindow()), TreeTexts(bare));
+}
+
 
 std::unique_ptr<mysqlpp::Connection>& BenchConnection()
 {
@@ -177,6 +215,28 @@ bool PrepareServer()
     BenchConnection() = std::move(connection);
     CGetUniqueID::GetInstance()->SwitchConnection(BenchConnection().get());
     return true;
+}
+
+// Each allocation takes the next number, as each bare UPDATE adds one.
+void CheckBlocks()
+{
+    mysqlpp::Connection* connection = BenchConnection().get();
+    auto stored = [&] {
+        const mysqlpp::StoreQueryResult result =
+            connection->query("select ID from db_count where type = 'equip_pd' and subKey = ''").store();
+        return result.num_rows() == 1 ? int(result[0][0]) : -1;
+    };
+    const int before = stored();
+    for (int i = 0; i < 10; ++i) {
+        int number = 0;
+        if (CGetUniqueID::GetInstance()->GetUniqueIDs("equip_pd", "", number, 1) != 1)
+            BenchStats::Stop("asset_unitpicker_bench", "allocation failed");
+    }
+    const int allocated = stored();
+    for (int i = 0; i < 10; ++i)
+        connection->query().exec("update db_count set ID = ID + 1 where type = 'equip_pd' and subKey = ''");
+    BenchStats::CheckSame("asset_unitpicker_bench", "the numbers taken by 10 allocations and by 10 updates",
+                          allocated - before, stored() - allocated);
 }
 
 void BlocksThroughAllocator(benchmark::State& state)
@@ -216,7 +276,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BareTreeWidgetFill", BareTreeWidgetFill)
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime();
+    CheckTrees();
     if (PrepareServer()) {
+        CheckBlocks();
         benchmark::RegisterBenchmark("BlocksThroughAllocator", BlocksThroughAllocator)
             ->Unit(benchmark::kMillisecond)
             ->MeasureProcessCPUTime();

@@ -91,24 +91,29 @@ void BM_BatchAudit(benchmark::State& state)
     }
 }
 
+// The errors of every formula run on every unit.
+std::size_t LoadAndExecute(AuditTask& task)
+{
+    CScriptFhEngine* engine = task.doc.GetScriptEngine();
+    std::size_t messages = 0;
+    for (const std::string& key : task.units) {
+        (void)task.doc.GetScriptDataSource()->LoadUnit(key.c_str());
+        for (const STFORMULA* formula : task.formulas) {
+            if (!formula->script)
+                continue;
+            (void)engine->Execute(static_cast<CompiledScript*>(formula->script), nullptr);
+            std::unique_ptr<CAuditResult> result(engine->GetScriptAudit()->getAuditResult());
+            messages += result ? result->getErrors().size() : 0;
+        }
+    }
+    return messages;
+}
+
 void BM_LoadAndExecute(benchmark::State& state)
 {
     AuditTask& task = TheTask();
-    CScriptFhEngine* engine = task.doc.GetScriptEngine();
-    for (auto _ : state) {
-        std::size_t messages = 0;
-        for (const std::string& key : task.units) {
-            (void)task.doc.GetScriptDataSource()->LoadUnit(key.c_str());
-            for (const STFORMULA* formula : task.formulas) {
-                if (!formula->script)
-                    continue;
-                (void)engine->Execute(static_cast<CompiledScript*>(formula->script), nullptr);
-                std::unique_ptr<CAuditResult> result(engine->GetScriptAudit()->getAuditResult());
-                messages += result ? result->getErrors().size() : 0;
-            }
-        }
-        benchmark::DoNotOptimize(messages);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LoadAndExecute(task));
 }
 
 // A float table's records in memory: heading, template, then the records.
@@ -222,6 +227,29 @@ BENCHMARK(BM_LoadAndExecute)->MeasureProcessCPUTime()->Iterations(2)->Unit(bench
 BENCHMARK(BM_CompareFormula)->MeasureProcessCPUTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLookup)->MeasureProcessCPUTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The batch finds the errors the loop finds; the compare formula, the
+// rows the lookup finds differing.
+void CheckAudits()
+{
+    AuditTask& task = TheTask();
+    std::list<CUnitAuditResult*> results;
+    (void)task.doc.AuditUnitsBatch(task.units, task.formulas, &results);
+    std::size_t batchErrors = 0;
+    for (CUnitAuditResult* unit : results) {
+        for (const CAuditResult* result : unit->m_results)
+            batchErrors += result ? result->getErrors().size() : 0;
+        delete unit;
+    }
+    const std::size_t loopErrors = LoadAndExecute(task);
+    BenchStats::CheckSame("audit_bench", "the errors of the batch and of the loop", static_cast<double>(batchErrors),
+                          static_cast<double>(loopErrors));
+
+    CompareBook& book = TheBook();
+    std::unique_ptr<CAuditResult> compared(book.EvaluateCompareFormula("compare(t05[b]=t07[b])", "c", "compare("));
+    BenchStats::CheckSame("audit_bench", "the rows the compare formula and the lookup find differing",
+                          compared ? static_cast<double>(compared->getErrors().size()) : 0.0, 0.0);
+}
+
 class AuditReporter : public BenchStats::Reporter {
 public:
     void Finalize() override
@@ -241,6 +269,7 @@ int main(int argc, char** argv)
     std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
+    CheckAudits();
     AuditReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

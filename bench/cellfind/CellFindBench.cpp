@@ -14,11 +14,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QComboBox>
@@ -107,7 +109,7 @@ void BM_FindNextToTheLastCell(benchmark::State& state)
     for (auto _ : state)
         pairs.Add(ours(), bare());
     if (view.last != CPoint(kCols - 1, kRows - 1) || bareFound != view.last)
-        state.SkipWithError("the last cell was not found");
+        BenchStats::Stop("cellfind_bench", "the find or the loop did not stop at the last cell");
     dialog.GetSafeHwnd()->hide();
     fs::remove_all(dir);
     pairs.SetCounters(state);
@@ -176,15 +178,29 @@ void BM_SortOnLoadOfTenThousandRows(benchmark::State& state)
         benchmark::DoNotOptimize(bytes);
         return BenchStats::Now() - t0;
     };
+    const auto salaries = [&] {
+        std::vector<double> values;
+        for (int r = 0; r < staff->GetRowCount(); ++r)
+            if (staff->IsFloatRow(r))
+                values.push_back(std::strtod(staff->GetCellValue(r, 2).c_str(), nullptr));
+        return values;
+    };
     BenchStats::Pairs pairs;
-    int rows = 0;
     for (auto _ : state) {
         const BenchStats::Times ours = load(sorted);
-        rows = staff->GetRowCount();
-        pairs.Add(ours, load(unsorted));
+        std::vector<double> inOrder = salaries();
+        const BenchStats::Times reference = load(unsorted);
+        // The same rows both times, the first load's in salary order.
+        std::vector<double> loaded = salaries();
+        if (loaded.size() < 10000)
+            BenchStats::Stop("cellfind_bench", "the rows were not loaded");
+        std::sort(loaded.begin(), loaded.end());
+        if (!inOrder.empty() && inOrder.front() > inOrder.back())
+            std::reverse(inOrder.begin(), inOrder.end());
+        if (inOrder != loaded)
+            BenchStats::Stop("cellfind_bench", "the sorted load does not hold the rows of the plain load in order");
+        pairs.Add(ours, reference);
     }
-    if (rows < 10000)
-        state.SkipWithError("the rows were not loaded");
     pairs.SetCounters(state);
 }
 BENCHMARK(BM_SortOnLoadOfTenThousandRows)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(5);

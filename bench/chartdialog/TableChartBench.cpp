@@ -106,6 +106,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     // Fonts resolved and the scene built once, outside every timing.
     Scene().chart->MakeBitmap(nullptr);
+    {
+        // A rebuild from the same settings must draw the very same picture.
+        BenchSettings(Scene().rebuilt, Scene().table.get());
+        const std::unique_ptr<QImage> rebuilt = Scene().rebuilt.RenderBitmap(0, 0, 530, 400, nullptr);
+        const std::unique_ptr<QImage> once = Scene().chart->MakeBitmap(nullptr);
+        if (!rebuilt || !once || rebuilt->isNull() || *rebuilt != *once)
+            BenchStats::Stop("chartdialog_bench", "the rebuilt chart and the chart built once draw different pictures");
+    }
     TableChartBenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -86,21 +86,27 @@ BENCHMARK(MakeBitmapRecorded)->MeasureProcessCPUTime()->Unit(benchmark::kMillise
 
 // The same picture drawn by hand: plot area, grid, 240 bars, axes, turned
 // category labels, value labels, titles and a legend of ten keys.
-void BarePainter(benchmark::State& state)
-{
-    const QString serif = QString::fromStdString(ChartKit::ResolveFace("simsun.ttc"));
-    QFont labelFont(serif), titleFont(serif), legendFont(serif);
-    labelFont.setPixelSize(12);
-    titleFont.setPixelSize(19);
-    legendFont.setPixelSize(13);
-    const QColor palette[] = {0x4472C4, 0xED7D31, 0x70AD47, 0xFFC000, 0x5B9BD5,
-                              0xA5A5A5, 0x264478, 0x9E480E, 0x43682B, 0x997300};
+struct BarePicture {
+    QFont labelFont, titleFont, legendFont;
     std::vector<QString> labels, names;
-    for (int c = 0; c < kChartCategories; ++c)
-        labels.push_back(QString::fromStdString("项目" + std::to_string(c + 1)));
-    for (int s = 0; s < kChartSets; ++s)
-        names.push_back(QString::fromStdString("单位" + std::to_string(s + 1)));
-    for (auto _ : state) {
+    const QColor palette[kChartSets] = {0x4472C4, 0xED7D31, 0x70AD47, 0xFFC000, 0x5B9BD5,
+                                        0xA5A5A5, 0x264478, 0x9E480E, 0x43682B, 0x997300};
+
+    BarePicture()
+    {
+        const QString serif = QString::fromStdString(ChartKit::ResolveFace("simsun.ttc"));
+        labelFont = titleFont = legendFont = QFont(serif);
+        labelFont.setPixelSize(12);
+        titleFont.setPixelSize(19);
+        legendFont.setPixelSize(13);
+        for (int c = 0; c < kChartCategories; ++c)
+            labels.push_back(QString::fromStdString("项目" + std::to_string(c + 1)));
+        for (int s = 0; s < kChartSets; ++s)
+            names.push_back(QString::fromStdString("单位" + std::to_string(s + 1)));
+    }
+
+    QImage Draw() const
+    {
         QImage image(600, 400, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter p(&image);
@@ -146,6 +152,15 @@ void BarePainter(benchmark::State& state)
             p.drawText(QRectF(484, 60 + s * 19, 100, 19), Qt::AlignLeft | Qt::AlignVCenter, names[s]);
         }
         p.end();
+        return image;
+    }
+};
+
+void BarePainter(benchmark::State& state)
+{
+    const BarePicture picture;
+    for (auto _ : state) {
+        QImage image = picture.Draw();
         benchmark::DoNotOptimize(image.bits());
     }
 }
@@ -161,6 +176,26 @@ public:
     }
 };
 
+// Both pictures must be of the chart's size with something drawn on them.
+void CheckPictures()
+{
+    const std::unique_ptr<QImage> ours = ChartScene().chart.MakeBitmap(nullptr);
+    const QImage bare = BarePicture().Draw();
+    if (!ours)
+        BenchStats::Stop("chart_bench", "MakeBitmap made no picture");
+    BenchStats::CheckSame("chart_bench", "the picture widths", ours->width(), bare.width());
+    BenchStats::CheckSame("chart_bench", "the picture heights", ours->height(), bare.height());
+    for (const QImage* image : {static_cast<const QImage*>(ours.get()), &bare}) {
+        const QRgb first = image->pixel(0, 0);
+        int differing = 0;
+        for (int y = 0; y < image->height(); y += 4)
+            for (int x = 0; x < image->width(); x += 4)
+                differing += image->pixel(x, y) != first;
+        if (differing < 100)
+            BenchStats::Stop("chart_bench", image == &bare ? "the bare picture is blank" : "the chart is blank");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -170,6 +205,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     // Fonts resolved and the scene built once, outside every timing.
     ChartScene().chart.MakeBitmap(nullptr);
+    CheckPictures();
     ChartBenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -93,29 +93,53 @@ void BM_DictionTreeBuild(benchmark::State& state)
 }
 BENCHMARK(BM_DictionTreeBuild)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void BareTreeFill(QTreeWidget& tree)
+{
+    const BenchDiction& d = TheDiction();
+    tree.clear();
+    std::vector<std::string> roots;
+    d.GetRootItems(roots);
+    QList<QTreeWidgetItem*> items;
+    for (const std::string& code : roots) {
+        auto* item = new QTreeWidgetItem(
+            QStringList{QString::fromStdString(code + " " + d.GetItemName(code.c_str()))});
+        if (d.GetChildrenCount(code.c_str()) != 0)
+            item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        items.append(item);
+    }
+    tree.addTopLevelItems(items);
+}
+
 void BM_BareTreeFill(benchmark::State& state)
 {
     QTreeWidget tree;
-    const BenchDiction& d = TheDiction();
     for (auto _ : state) {
         const double start = BenchStats::CpuSeconds();
-        tree.clear();
-        std::vector<std::string> roots;
-        d.GetRootItems(roots);
-        QList<QTreeWidgetItem*> items;
-        for (const std::string& code : roots) {
-            auto* item = new QTreeWidgetItem(
-                QStringList{QString::fromStdString(code + " " + d.GetItemName(code.c_str()))});
-            if (d.GetChildrenCount(code.c_str()) != 0)
-                item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-            items.append(item);
-        }
-        tree.addTopLevelItems(items);
+        BareTreeFill(tree);
         benchmark::DoNotOptimize(tree.topLevelItemCount());
         state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
 }
 BENCHMARK(BM_BareTreeFill)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Both trees must show the same root items with the same child marks.
+void CheckTrees()
+{
+    Report::CDictionTreeCtrl ctrl;
+    ctrl.BuildTree(&TheDiction());
+    QTreeWidget bare;
+    BareTreeFill(bare);
+    QTreeWidget& ours = *ctrl.GetSafeHwnd();
+    BenchStats::CheckSame("diction_tree_bench", "the root counts", ours.topLevelItemCount(), bare.topLevelItemCount());
+    for (int i = 0; i < bare.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* a = ours.topLevelItem(i);
+        const QTreeWidgetItem* b = bare.topLevelItem(i);
+        BenchStats::CheckSame("diction_tree_bench", "the root texts", a->text(0).toStdString(), b->text(0).toStdString());
+        const bool aMarked = a->childCount() > 0 || a->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+        BenchStats::CheckSame("diction_tree_bench", "the child marks", aMarked ? 1 : 0,
+                              b->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator ? 1 : 0);
+    }
+}
 
 }  // namespace
 
@@ -125,6 +149,7 @@ int main(int argc, char** argv)
     std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
+    CheckTrees();
     BenchStats::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/BenchStats.h"
+#include "bench/TableTexts.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Clipboard.h"
 #include "table/ClipboardFormats.h"
@@ -22,6 +23,10 @@
 #include "table/CommandSetCellValue.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
+#include "table/xml/SAXElementHandlerRegister.h"
+#include "table/xml/SAXHelper.h"
+#include "table/xml/SAXRegisterZelkorBook.h"
+#include "table/xml/SAXZelkorBook.h"
 #include "table/xml/XMLZelkorBook.h"
 
 namespace {
@@ -149,6 +154,50 @@ void DirectMacro(benchmark::State& state)
 }
 BENCHMARK(DirectMacro)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
+// The copy's book holds the cells of the book the writer writes; the paste
+// leaves the cells the macro leaves.
+void ClipBenchCheck()
+{
+    CTable& table = ClipBenchTable();
+    if (!table.EditCopy())
+        BenchStats::Stop("clipboard_bench", "EditCopy failed");
+    std::string copied;
+    Clipboard& clipboard = GetClipboard();
+    clipboard.Open();
+    (void)clipboard.GetData(ZelkorTable::CLIPBOARD_FORMAT_TABLE, copied);
+    clipboard.Close();
+    auto* root = new nsSAXZelkorBook::ZelkorBook("ZelkorBook");
+    SAXRegisterZelkorBook registry;
+    std::unique_ptr<SAXElementHandlerRegister> handlers(registry.newInstance(root));
+    SAXHelper helper(handlers.get());
+    std::istringstream in(copied);
+    if (!helper.parse(in) || root->GetTables().size() != 1)
+        BenchStats::Stop("clipboard_bench", "the copied book does not read");
+    BenchStats::CheckSame("clipboard_bench", "the copied book's cells and the range's", TableTexts(*root->GetTables()[0]),
+                          TableTexts(ClipBenchBookTable()));
+    for (CTable* t : root->GetTables())
+        delete t;
+
+    clipboard.Open();
+    clipboard.Empty();
+    clipboard.SetData(ZelkorTable::CLIPBOARD_FORMAT_TEXT, ClipBenchPasteText());
+    clipboard.Close();
+    table.m_FocusCell = CPoint(0, 0);
+    table.EditPaste();
+    const std::string pasted = TableTexts(table);
+    while (table.CanUndo())
+        table.Undo();
+    auto* macro = new ZelkorTable::CommandMacro("粘贴");
+    for (int r = 0; r < kClipBenchRows; ++r)
+        for (int c = 0; c < kClipBenchCols; ++c)
+            macro->Add(new ZelkorTable::CommandSetCellValue(&table, r, c, ClipBenchPasteValue(r, c).c_str()));
+    table.Execute(macro);
+    BenchStats::CheckSame("clipboard_bench", "the pasted cells and the macro's", pasted, TableTexts(table));
+    while (table.CanUndo())
+        table.Undo();
+    table.ClearCommandQueue();
+}
+
 class ClipBenchReporter : public BenchStats::Reporter {
 public:
     void Finalize() override
@@ -170,6 +219,7 @@ int main(int argc, char** argv)
     ClipBenchTable();
     ClipBenchBookTable();
     ClipBenchPasteText();
+    ClipBenchCheck();
     ClipBenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

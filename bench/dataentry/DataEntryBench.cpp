@@ -23,6 +23,7 @@
 #include <QApplication>
 
 #include "bench/BenchStats.h"
+#include "bench/TableTexts.h"
 #include "client/app/demo/DemoTask.h"
 #include "client/app/doc/QuorbinDoc.h"
 #include "dbf/Database.h"
@@ -251,6 +252,41 @@ BENCHMARK(BM_LoadModels)->UseManualTime()->MeasureProcessCPUTime()->Iterations(2
 BENCHMARK(BM_LoadUnitSortFile)->UseManualTime()->MeasureProcessCPUTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindRecLoop)->UseManualTime()->MeasureProcessCPUTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+std::string EveryCellText(CQuorbinDoc& doc)
+{
+    std::string texts;
+    for (CTable* table : doc.GetTables())
+        texts += TableTexts(*table);
+    return texts;
+}
+
+// Switching to a unit shows the cells its models' loads show; the order
+// file gives each position the record FindRec finds for its key.
+void CheckEntry()
+{
+    CQuorbinDoc& doc = *TheEntryTask().doc;
+    for (const char* key : {"110000", "120000"}) {
+        if (!doc.SaveModifiedUnit())
+            BenchStats::Stop("dataentry_bench", "the unit may not be left");
+        doc.SetCurrentUnitKey(key);
+        doc.ClearAllTables();
+        (void)doc.LoadUnitData();
+        const std::string switched = EveryCellText(doc);
+        for (CTable* table : doc.GetTables())
+            if (ZelkorTable::TableModel* model = table->GetTableModel())
+                (void)model->Load(key);
+        BenchStats::CheckSame("dataentry_bench", "the cells after the switch and after the loads", switched,
+                              EveryCellText(doc));
+    }
+    OrderTask& task = TheOrderTask();
+    if (!task.doc->LoadUnitSortFile())
+        BenchStats::Stop("dataentry_bench", "the order file was not taken");
+    MnDatabase* cover = task.Cover();
+    for (std::size_t i = 0; i < task.keys.size(); ++i)
+        BenchStats::CheckSame("dataentry_bench", "the records of the order file and of FindRec",
+                              task.doc->GetUnitOrderAt(static_cast<int>(i)), cover->FindRec(task.keys[i].c_str()));
+}
+
 class DataEntryReporter : public BenchStats::Reporter {
 public:
     void Finalize() override
@@ -271,6 +307,7 @@ int main(int argc, char** argv)
     std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
+    CheckEntry();
     DataEntryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -347,6 +347,8 @@ public:
         std::printf("sums of %s: numbers %.17g, texts %016llx\n", kReference, reference.numbers,
                     static_cast<unsigned long long>(reference.texts));
         std::printf("the sums %s\n", ours == reference ? "agree" : "DIFFER");
+        if (!(ours == reference))
+            BenchStats::Stop("dbf_bench", "the sums of the typed scan and of the reference differ");
     }
 };
 

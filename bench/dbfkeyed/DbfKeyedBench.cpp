@@ -155,6 +155,21 @@ void BM_MapLookUp(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The tree finds for every probed key the record the map holds.
+void CheckLookUps()
+{
+    CBTree& tree = FullTree();
+    auto& map = FullMap();
+    BenchStats::CheckSame("dbfkeyed_bench", "the keys of the tree and of the map", static_cast<double>(tree.GetKeyNum()),
+                          static_cast<double>(map.size()));
+    for (int probe : Probes()) {
+        int rec = 0;
+        tree.LookUp(Keys()[probe], rec);
+        BenchStats::CheckSame("dbfkeyed_bench", "the records the tree and the map find", rec,
+                              static_cast<double>(map.find(Keys()[probe])->second));
+    }
+}
+
 std::string TempFolder()
 {
     std::string folder = (std::filesystem::temp_directory_path() / "dbfkeyed_bench").string();
@@ -432,6 +447,7 @@ int main(int argc, char** argv)
     std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
+    CheckLookUps();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -148,6 +148,50 @@ void BareCopy(const fs::path& source, const fs::path& target, const std::string&
     }
 }
 
+// Each set of a database: its records' dates, units and field values.
+std::string DatabaseDigest(const fs::path& root, const std::string& period, CTable* staffTable)
+{
+    const std::pair<std::string, std::string> sets[] = {
+        {"", "FM"}, {period, "T01"}, {period, "T03"}, {period, FloatSet(staffTable)}};
+    std::string digest;
+    for (const auto& [sub, name] : sets) {
+        MnDatabase set;
+        if (!set.Open((root / sub).string().c_str(), name.c_str()))
+            BenchStats::Stop("dbmaint_bench", "the set " + name + " does not open");
+        digest += name + ":\n";
+        for (bool more = set.MoveFirst(); more && !set.IsEOF(); more = set.MoveNext()) {
+            digest += set.Date() + "|" + set.Unit();
+            for (int f = 2; f < set.GetFieldCount(); ++f) {
+                std::string text;
+                (void)set.GetFieldValue(f, text);
+                digest += "|" + text;
+            }
+            digest += "\n";
+        }
+        (void)set.Close();
+    }
+    return digest;
+}
+
+// The merge into an empty database leaves the records the bare copy does.
+void CheckMerge()
+{
+    BenchTask& task = Task();
+    UnitMergeChoices choices;
+    task.FreshTarget();
+    {
+        DBFMergeJob job((task.dir / "源").string(), (task.dir / "目标").string(), &task.doc, &choices);
+        job.m_pTaskTime = task.doc.GetCurTaskTime();
+        job.m_vecTableIDs = {"T01", "T03"};
+        (void)job.CombineDatabases(nullptr);
+    }
+    const std::string merged = DatabaseDigest(task.dir / "目标", task.period, task.doc.FindTable("T03"));
+    task.FreshTarget();
+    BareCopy(task.dir / "源", task.dir / "目标", task.period, task.doc.FindTable("T03"));
+    BenchStats::CheckSame("dbmaint_bench", "the records merged and copied", merged,
+                          DatabaseDigest(task.dir / "目标", task.period, task.doc.FindTable("T03")));
+}
+
 void BM_CombineDatabases(benchmark::State& state)
 {
     BenchTask& task = Task();
@@ -212,6 +256,7 @@ int main(int argc, char** argv)
     std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
+    CheckMerge();
     DbMaintReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -19,6 +19,7 @@
 #include <QApplication>
 
 #include "bench/BenchStats.h"
+#include "bench/TableTexts.h"
 #include "client/app/demo/DemoTask.h"
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/tableviews/InputChildFrame.h"
@@ -105,7 +106,12 @@ void BM_TypeIntoTheBalanceSheet(benchmark::State& state)
     for (auto _ : state) {
         const BenchStats::Times ours = typed();
         balance->ClearCommandQueue();
-        pairs.Add(ours, direct());
+        const std::string afterTyping = TableTexts(*balance);
+        const BenchStats::Times reference = direct();
+        // Both leave the same figures and the same calculated cells.
+        BenchStats::CheckSame("entry_bench", "the balance sheet after typing and after SetCellValue", afterTyping,
+                              TableTexts(*balance));
+        pairs.Add(ours, reference);
     }
     benchmark::DoNotOptimize(balance->GetCellValue(4, 2));
     pairs.SetCounters(state);
@@ -160,8 +166,11 @@ void BM_ImportStaffText(benchmark::State& state)
     for (auto _ : state) {
         EntryBenchClearStaff(*staff, templateRow);
         const BenchStats::Times ours = imported();
+        const std::string afterImport = TableTexts(*staff);
         EntryBenchClearStaff(*staff, templateRow);
-        pairs.Add(ours, bare());
+        const BenchStats::Times reference = bare();
+        BenchStats::CheckSame("entry_bench", "the staff rows imported and inserted", afterImport, TableTexts(*staff));
+        pairs.Add(ours, reference);
     }
     CQuorbinDoc::s_bAutoCalculate = true;
     benchmark::DoNotOptimize(staff->GetRowCount());

@@ -23,6 +23,7 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -121,6 +122,36 @@ struct CombineBenchTask {
         (void)copyOnly->Close();
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
+    }
+
+    // The totals of a target's fields A1..A5 and X1..X5.
+    static std::pair<double, double> Totals(MnDatabase& target)
+    {
+        double copied = 0, referenced = 0;
+        for (bool more = target.MoveFirst(); more && !target.IsEOF(); more = target.MoveNext())
+            for (int f = 1; f <= 5; ++f) {
+                double a = 0, x = 0;
+                target.GetFieldValue(target.GetFieldOrderFromName(Format("A%d", f).c_str()), a);
+                target.GetFieldValue(target.GetFieldOrderFromName(Format("X%d", f).c_str()), x);
+                copied += a;
+                referenced += x;
+            }
+        return {copied, referenced};
+    }
+
+    // Both walks copy the same numbers; the references bring in the cover's.
+    void Check()
+    {
+        double expected = 0;
+        for (int i = 1; i <= kCombineRecords; ++i)
+            for (int f = 2; f < 7; ++f)
+                expected += i * 1.5 + f;
+        const auto [copied, referenced] = Totals(*withExpressions);
+        const auto [copiedOnly, referencedNone] = Totals(*copyOnly);
+        BenchStats::CheckClose("exchange_bench", "the copied fields of both walks", copied, copiedOnly);
+        BenchStats::CheckClose("exchange_bench", "the copied fields and the source's", copied, expected);
+        BenchStats::CheckClose("exchange_bench", "the referenced fields and the cover's", referenced, expected);
+        BenchStats::CheckSame("exchange_bench", "the referenced fields without references", referencedNone, 0.0);
     }
 
     bool Combine(MnDatabase& target, std::map<std::string, std::string>& map)
@@ -236,6 +267,32 @@ struct XmlBenchTask {
         return static_cast<double>(buffer.count);
     }
 
+    // The XML holds a cell for every cell the models read, with its value.
+    void Check()
+    {
+        std::ostringstream out;
+        UnitDataXMLWriter writer;
+        if (!writer.OutputXML("TASK", tables, &period, db.get(), nullptr, units, out, nullptr))
+            ExchangeDie("OutputXML");
+        // Scanned by hand: the reader refuses a text this large (libxml2's
+        // "Huge input lookup").
+        struct {
+            double bytes = 0;
+            long cells = 0;
+        } counter;
+        const std::string xml = out.str();
+        for (std::size_t at = xml.find("<cell "); at != std::string::npos; at = xml.find("<cell ", at + 1)) {
+            ++counter.cells;
+            const std::size_t end = xml.find('>', at);
+            const std::size_t value = xml.find(" value=\"", at);
+            if (value != std::string::npos && value < end)
+                counter.bytes += static_cast<double>(xml.find('"', value + 8) - (value + 8));
+        }
+        BenchStats::CheckSame("exchange_bench", "the cells of the XML and of the models", static_cast<double>(counter.cells),
+                              static_cast<double>(kXmlUnits * kXmlTables * kXmlRows * kXmlCols));
+        BenchStats::CheckSame("exchange_bench", "the value bytes of the XML and of the models", counter.bytes, Read());
+    }
+
     double Read()
     {
         double sum = 0;
@@ -303,6 +360,8 @@ int main(int argc, char** argv)
     XmlBenchTask xml;
     g_combine = &combine;
     g_xml = &xml;
+    combine.Check();
+    xml.Check();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_combinePairs.Print("T!F combination / positional copy", "at most 3");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchStats.h"
 #include "formula/FormulaEngine.h"
 #include "formula/FormulaFlexLexer.h"
 #include "formula/FormulaToken.h"
@@ -39,14 +40,33 @@ struct FormulaBenchFixture {
 
     bool Parse() { return engine.parse(text.c_str()); }
 
-    int Scan() const
+    int Scan() const { return Tokens(text); }
+
+    static int Tokens(const std::string& lines)
     {
-        Mirelda::FormulaFlexLexer lexer(text);
+        Mirelda::FormulaFlexLexer lexer(lines);
         Mirelda::FormulaToken token;
         int count = 0;
         while (lexer.lex(token) > 0)
             ++count;
         return count;
+    }
+
+    // The parse must hold a statement a line and the scan meet every token
+    // of every line, else the program stops naming the benchmark.
+    void Check(const char* program)
+    {
+        if (!Parse())
+            BenchStats::Stop(program, "the benchmark text does not parse");
+        BenchStats::CheckSame(program, "the statements parsed and the lines",
+                              static_cast<double>(engine.getStatements().size()), kBenchLines);
+        // The lines are alike but for their numbers: one line's tokens, and
+        // what the end of the text adds.
+        const std::size_t first = text.find('\n') + 1;
+        const int one = Tokens(text.substr(0, first));
+        const int perLine = Tokens(text.substr(0, text.find('\n', first) + 1)) - one;
+        BenchStats::CheckSame(program, "the tokens scanned and those of the lines", Scan(),
+                              static_cast<double>(perLine) * kBenchLines + (one - perLine));
     }
 
     std::unique_ptr<CTable> table;

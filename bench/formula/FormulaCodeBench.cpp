@@ -57,10 +57,10 @@ void BM_FormulaCodeRatio(benchmark::State& state)
         f.Compile();
         f.Parse();
     }
-    if (f.body.find("//公式错误") != std::string::npos) {
-        state.SkipWithError("the benchmark text does not compile");
-        return;
-    }
+    // The compile must find no fault, and the parse a statement a line.
+    if (f.body.find("//公式错误") != std::string::npos)
+        BenchStats::Stop("formula_code_bench", "the benchmark text does not compile");
+    f.Check("formula_code_bench");
     BenchStats::Pairs pairs;
     BenchStats::Times compileTotal;
     BenchStats::Times parseTotal;

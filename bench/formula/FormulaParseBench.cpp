@@ -48,6 +48,7 @@ BENCHMARK(BM_FormulaParse)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime
 void BM_FormulaParseRatio(benchmark::State& state)
 {
     FormulaBenchFixture& f = SharedFormulaBench();
+    f.Check("formula_bench");
     for (int i = 0; i < 2; ++i) {
         f.Parse();
         f.Scan();

@@ -49,6 +49,13 @@ struct FormulaBench {
         view.resize(1000, 700);
         view.OnInitialUpdate(&doc);
         text = Quarne::BuildFormulaText(*doc.GetNewTaskScript(), doc.GetTables(), Quarne::FORMULA_NODE_ALL, 0);
+        // Both ways must leave the same text in the editor.
+        view.ShowNode(Quarne::FORMULA_NODE_ALL);
+        const std::string shown = view.GetEditor()->GetText();
+        view.GetEditor()->SetReadOnly(false);
+        view.GetEditor()->SetText("");
+        view.GetEditor()->AppendText(text.c_str());
+        BenchStats::CheckSame("formulaview_bench", "the editor's texts", shown, view.GetEditor()->GetText());
     }
 };
 

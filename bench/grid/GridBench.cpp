@@ -82,6 +82,39 @@ void PaintScreen(benchmark::State& state, bool last)
     }
 }
 
+// The pixels of a painted screen that are not the colour of its top-left.
+long InkOfScreen(bool last)
+{
+    GridBenchSetup& s = Setup();
+    s.ScrollTo(last ? s.lastTop : 0);
+    CImageDC dc(kGridWidth, kGridHeight, 96);
+    s.wnd.OnPrepareDC(&dc);
+    s.wnd.OnDraw(&dc, CRect(0, 0, kGridWidth, kGridHeight));
+    const COLORREF background = dc.GetPixel(0, 0);
+    long ink = 0;
+    for (int y = 0; y < kGridHeight; y += 2)
+        for (int x = 0; x < kGridWidth; x += 2)
+            ink += dc.GetPixel(x, y) != background;
+    return ink;
+}
+
+// Both screens must show a full page of cells: the same rows, about the
+// same ink (the digits differ, their number does not).
+void CheckScreens()
+{
+    GridBenchSetup& s = Setup();
+    s.ScrollTo(0);
+    const int firstRows = s.wnd.GetDrawInfo().pageHeight;
+    s.ScrollTo(s.lastTop);
+    BenchStats::CheckSame("grid_bench", "the rows of the first and the last screen", firstRows,
+                          s.wnd.GetDrawInfo().pageHeight);
+    const double first = static_cast<double>(InkOfScreen(false));
+    const double last = static_cast<double>(InkOfScreen(true));
+    if (first == 0 || last < first * 0.9 || last > first * 1.1)
+        BenchStats::Stop("grid_bench", "the first and the last screen show different amounts: " +
+                                           std::to_string(first) + " and " + std::to_string(last) + " pixels");
+}
+
 void BM_GridPaintFirstScreen(benchmark::State& state) { PaintScreen(state, false); }
 void BM_GridPaintLastScreen(benchmark::State& state) { PaintScreen(state, true); }
 
@@ -108,6 +141,7 @@ int main(int argc, char** argv)
     std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
+    CheckScreens();
     BenchStats::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("paint last / first", "BM_GridPaintLastScreen", "BM_GridPaintFirstScreen", "at most 2");

@@ -38,7 +38,9 @@ struct RouteBench {
     std::vector<CommandTarget::UpdateHandler> handlers;
     CommandTarget doc, view, viewDoc, window, frame, app;
     CommandRouter router;
-    int enabled = 0;
+    // The enabled commands each way counted: both must count the same.
+    long routedEnabled = 0;
+    long directEnabled = 0;
 
     RouteBench()
     {
@@ -63,7 +65,7 @@ struct RouteBench {
         for (int round = 0; round < kUpdateRounds; ++round) {
             router.QueryAll(ids, states);
             for (const CommandState& state : states)
-                enabled += state.enabled ? 1 : 0;
+                routedEnabled += state.enabled ? 1 : 0;
         }
         return BenchStats::Now() - t0;
     }
@@ -76,7 +78,7 @@ struct RouteBench {
                 CommandState state;
                 state.id = ids[i];
                 handlers[i](state);
-                enabled += state.enabled ? 1 : 0;
+                directEnabled += state.enabled ? 1 : 0;
             }
         }
         return BenchStats::Now() - t0;
@@ -98,7 +100,10 @@ void BM_RouterUpdateRatio(benchmark::State& state)
         directTotal += direct;
         pairs.Add(routed, direct);
     }
-    benchmark::DoNotOptimize(bench.enabled);
+    BenchStats::CheckSame("mainframe_bench", "the enabled commands", static_cast<double>(bench.routedEnabled),
+                          static_cast<double>(bench.directEnabled));
+    if (bench.routedEnabled == 0)
+        BenchStats::Stop("mainframe_bench", "no command was enabled");
     state.counters["commands"] = static_cast<double>(bench.ids.size());
     state.counters["routed_cpu_ms"] = 1000 * routedTotal.cpu / state.iterations();
     state.counters["direct_cpu_ms"] = 1000 * directTotal.cpu / state.iterations();

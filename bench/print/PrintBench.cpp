@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +62,17 @@ CTable& BenchTable()
 
 BenchStats::Pairs g_pagePairs;
 
+// The pages of a PDF file: its page objects.
+int PdfPages(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int pages = 0;
+    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+        pages += at + 11 >= bytes.size() || bytes[at + 11] != 's';
+    return pages;
+}
+
 void BM_PrintTableToPdf(benchmark::State& state)
 {
     CTable& table = BenchTable();
@@ -100,6 +113,15 @@ void BM_PrintTableToPdf(benchmark::State& state)
         }
         dc.EndDoc();
         total += BenchStats::Now() - start;
+        if (pagesPrinted == 0) {
+            // The file holds every page the pager made, and enough of them
+            // for the first and last ten.
+            state.PauseTiming();
+            BenchStats::CheckSame("print_bench", "the pages of the file and of the pager", PdfPages(path), pages);
+            if (pages < 20)
+                BenchStats::Stop("print_bench", "fewer than 20 pages: " + std::to_string(pages));
+            state.ResumeTiming();
+        }
         pagesPrinted += pages;
         if (pages >= 20) {
             BenchStats::Times first, last;

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kProgressSteps = 100000;
 
-BenchStats::Times StepDialog()
+BenchStats::Times StepDialog(int& end)
 {
     Report::CProgressDlg dialog(0);
     (void)dialog.Create(nullptr);
@@ -27,10 +27,12 @@ BenchStats::Times StepDialog()
     const BenchStats::Times t0 = BenchStats::Now();
     for (int i = 0; i < kProgressSteps; ++i)
         dialog.StepIt();
-    return BenchStats::Now() - t0;
+    const BenchStats::Times spent = BenchStats::Now() - t0;
+    end = dialog.OffsetPos(0);
+    return spent;
 }
 
-BenchStats::Times SetBareBar()
+BenchStats::Times SetBareBar(int& end)
 {
     QProgressBar bar;
     bar.setRange(0, kProgressSteps);
@@ -38,19 +40,26 @@ BenchStats::Times SetBareBar()
     const BenchStats::Times t0 = BenchStats::Now();
     for (int i = 1; i <= kProgressSteps; ++i)
         bar.setValue(i);
-    return BenchStats::Now() - t0;
+    const BenchStats::Times spent = BenchStats::Now() - t0;
+    end = bar.value();
+    return spent;
 }
 
 void BM_ProgressStepRatio(benchmark::State& state)
 {
-    StepDialog();
-    SetBareBar();
+    int dialogEnd = 0;
+    int barEnd = 0;
+    StepDialog(dialogEnd);
+    SetBareBar(barEnd);
     BenchStats::Pairs pairs;
     BenchStats::Times dialogTotal;
     BenchStats::Times barTotal;
     for (auto _ : state) {
-        const BenchStats::Times dialog = StepDialog();
-        const BenchStats::Times bar = SetBareBar();
+        const BenchStats::Times dialog = StepDialog(dialogEnd);
+        const BenchStats::Times bar = SetBareBar(barEnd);
+        // Both must end on the last step.
+        BenchStats::CheckSame("progress_bench", "the final positions", dialogEnd, barEnd);
+        BenchStats::CheckSame("progress_bench", "the final position and the steps", barEnd, kProgressSteps);
         dialogTotal += dialog;
         barTotal += bar;
         pairs.Add(dialog, bar);

@@ -100,6 +100,10 @@ int main(int argc, char** argv)
 
     std::size_t rows = 0;
     double sum = 0;
+    // What the last query showed and the last reference read: the totals
+    // added up and the names.
+    double resultTotal = 0, referenceTotal = 0;
+    std::size_t resultNames = 0;
     auto ours = [&] {
         // The unit manager is made anew by each open.
         CExecuteQuery executor(tables, loader.GetUnitManager(), loader.GetDataSource(), loader.GetScriptEngine());
@@ -117,6 +121,12 @@ int main(int argc, char** argv)
                 && results[0]->GetCellValue(1, columns - 2).find("0.000") == std::string::npos
                 && !results[0]->GetCellValue(1, columns - 1).empty(),
             "the result's names and totals");
+        resultTotal = 0;
+        resultNames = 0;
+        for (int row = 1; row < static_cast<int>(rows); ++row) {
+            resultTotal += std::atof(results[0]->GetCellValue(row, columns - 1).c_str());
+            resultNames += !results[0]->GetCellValue(row, columns - 2).empty();
+        }
         for (CTable* table : results)
             delete table;
     };
@@ -127,14 +137,16 @@ int main(int argc, char** argv)
         std::string name;
         double value = 0;
         namesRead = totalsRead = 0;
+        referenceTotal = 0;
         for (const std::string& unit : units) {
-            if (cover->Find(unit.c_str()) && cover->GetFieldValue(nameField, name))
+            if (cover->Find(unit.c_str()) && cover->GetFieldValue(nameField, name) && !name.empty())
                 ++namesRead;
             if (balance->Find(unit.c_str()) && balance->GetFieldValue(totalField, value)) {
-                sum += value;
+                referenceTotal += value;
                 ++totalsRead;
             }
         }
+        sum += referenceTotal;
     };
 
     auto timeOurs = [&] {
@@ -186,6 +198,10 @@ int main(int argc, char** argv)
             a = timeOurs();
         }
         pairs.Add(a, b);
+        BenchStats::CheckClose("query_bench", "the totals of the result and of the DBF reads", resultTotal,
+                               referenceTotal);
+        BenchStats::CheckSame("query_bench", "the names of the result and of the DBF reads",
+                              static_cast<double>(resultNames), static_cast<double>(namesRead));
         std::printf("round %d: Execute %.3f s CPU, DBF reads %.3f s CPU (%zu result rows)\n", round, a.cpu, b.cpu,
             rows);
     }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/BenchStats.h"
+#include "bench/TableTexts.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Format.h"
 #include "query/DirectoryTreeBuilder.h"
@@ -160,5 +161,26 @@ int main(int argc, char** argv)
                 delete t;
         })
         .Print("CQueryDoc::Read / book reader", "1.1x");
+
+    // Each reader must give back the cells of every table written.
+    Query::CQueryDoc doc;
+    TemplateBenchCheck(doc.Read(ourFile.c_str()), "read back");
+    auto* book = new nsSAXZelkorBook::ZelkorBook("ZelkorBook");
+    SAXRegisterZelkorBook registry;
+    std::unique_ptr<SAXElementHandlerRegister> handlers(registry.newInstance(book));
+    SAXHelper helper(handlers.get());
+    TemplateBenchCheck(helper.parse(bareFile.c_str()), "bare read back");
+    TemplateBenchCheck(doc.GetTables().size() == tables.size() && book->GetTables().size() == tables.size(),
+                       "the tables read back");
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        BenchStats::CheckSame("query_template_bench", "the cells read back", TableTexts(*doc.GetTables()[t]),
+                              TableTexts(*tables[t]));
+        BenchStats::CheckSame("query_template_bench", "the cells of the book reader", TableTexts(*book->GetTables()[t]),
+                              TableTexts(*tables[t]));
+    }
+    for (CTable* t : doc.GetTables())
+        delete t;
+    for (CTable* t : book->GetTables())
+        delete t;
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/BenchStats.h"
+#include "bench/TableTexts.h"
 #include "query/CompileTemplate.h"
 #include "query/DirectoryTreeBuilder.h"
 #include "query/ExecuteQuery.h"
@@ -111,10 +112,15 @@ int main(int argc, char** argv)
     CTaskLoading* loader = doc.GetTaskLoading();
 
     std::size_t ourRows = 0, directRows = 0;
+    // The result tables' cells, kept by the untimed run that checks them.
+    bool keepTexts = false;
+    std::string ourTexts, directTexts;
     auto ours = [&] {
         doc.OnQuery();
         DesignBenchCheck(host.doc && host.doc->GetTableCount() == 1, "run");
         ourRows = static_cast<std::size_t>(host.doc->GetTable(0)->GetRowCount());
+        if (keepTexts)
+            ourTexts = TableTexts(*host.doc->GetTable(0));
         host.doc.reset();
     };
     auto direct = [&] {
@@ -129,11 +135,21 @@ int main(int argc, char** argv)
         std::vector<CTable*> results =
             executor.Execute(compiled, "", loader->GetTaskScript(), keys, settings, &units);
         directRows = results.empty() ? 0 : static_cast<std::size_t>(results[0]->GetRowCount());
+        if (keepTexts && !results.empty())
+            directTexts = TableTexts(*results[0]);
         for (CTable* table : compiled)
             delete table;
         for (CTable* table : results)
             delete table;
     };
+    // Both must show the same result.
+    keepTexts = true;
+    ours();
+    direct();
+    keepTexts = false;
+    BenchStats::CheckSame("query_design_bench", "the result tables", ourTexts, directTexts);
+    if (ourRows < 2)
+        BenchStats::Stop("query_design_bench", "the query found no unit");
     BenchStats::Pairs pairs;
     for (int round = 0; round < kRounds; ++round) {
         BenchStats::Times a, b;
@@ -155,6 +171,8 @@ int main(int argc, char** argv)
             a = t2 - t1;
         }
         pairs.Add(a, b);
+        BenchStats::CheckSame("query_design_bench", "the result rows", static_cast<double>(ourRows),
+                              static_cast<double>(directRows));
         std::printf("round %d: 40494 %.3f s CPU, Compile+Execute %.3f s CPU (%zu / %zu rows)\n", round, a.cpu, b.cpu,
                     ourRows, directRows);
     }

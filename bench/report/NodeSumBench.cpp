@@ -81,8 +81,25 @@ struct NodeBenchTask {
     std::unique_ptr<CFhDBFDatabase> db;
     DBFTableModel model;
     NodeBenchTree tree;
-    std::list<std::string> units;  // every unit but the root
+    std::list<std::string> leaves;  // the units the nodes sum
     std::unique_ptr<CDBFUnitSum> sum;
+    MnDatabase* file = nullptr;
+    std::vector<int> fields;
+
+    // The root's record holds, field by field, what the leaves add up to.
+    void CheckRoot(const char* way)
+    {
+        if (!file->Find(kRoot))
+            BenchStats::Stop("report_nodesum_bench", std::string(way) + " wrote no record of the root");
+        double leaves = 0;
+        for (int l = 0; l < kLeaves; ++l)
+            leaves += l * 0.25;
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            double value = 0;
+            file->GetFieldValue(fields[f], value);
+            BenchStats::CheckClose("report_nodesum_bench", way, value, leaves + static_cast<double>(kLeaves) * f);
+        }
+    }
 
     NodeBenchTask()
     {
@@ -112,8 +129,7 @@ struct NodeBenchTask {
             std::fprintf(stderr, "cannot create the period database: %s\n", db->GetLastError().c_str());
             std::exit(1);
         }
-        MnDatabase* file = db->GetTableDatabase(table.get(), &period)->GetMainDatabase();
-        std::vector<int> fields;
+        file = db->GetTableDatabase(table.get(), &period)->GetMainDatabase();
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c)
                 fields.push_back(file->GetFieldOrderFromName(table->GetCellDBFieldName(r, c)));
@@ -122,12 +138,11 @@ struct NodeBenchTask {
         for (int n = 0; n < kNodes; ++n) {
             nodes.push_back(Format("N%02d009", n));
             tree.Add(nodes.back(), kRoot);
-            units.push_back(nodes.back());
         }
         for (int l = 0; l < kLeaves; ++l) {
             const std::string leaf = Format("L%05d", l);
             tree.Add(leaf, nodes[static_cast<std::size_t>(l % kNodes)]);
-            units.push_back(leaf);
+            leaves.push_back(leaf);
             if (!file->AddRecord("", leaf))
                 std::abort();
             file->SetKeyFields(leaf);
@@ -174,7 +189,7 @@ void NodeSumAllLevelsAgainstSelSum(benchmark::State& state)
             if (pass == 0)
                 task.sum->NodeSum(kRoot, 0, 1);
             else
-                benchmark::DoNotOptimize(task.sum->SelSum(kRoot, task.units, nullptr));
+                benchmark::DoNotOptimize(task.sum->SelSum(kRoot, task.leaves, nullptr));
             wall[pass] = std::chrono::duration<double>(Clock::now() - start).count();
             cpu[pass] = BenchStats::CpuSeconds() - cpuStart;
         }
@@ -197,6 +212,10 @@ int main(int argc, char** argv)
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     Task();  // built once, outside every timing
+    Task().sum->NodeSum(kRoot, 0, 1);
+    Task().CheckRoot("the root after the node sum and the leaves' totals");
+    (void)Task().sum->SelSum(kRoot, Task().leaves, nullptr);
+    Task().CheckRoot("the root after the selective sum and the leaves' totals");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const BenchStats::Spread ratio = BenchStats::Of(g_nodeSumRatios);

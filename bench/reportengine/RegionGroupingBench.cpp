@@ -20,6 +20,7 @@
 #include "platform/text/Format.h"
 #include "reportengine/FloatRegion.h"
 #include "reportengine/RegionValue.h"
+#include "reportengine/RegionGroups.h"
 #include "reportengine/RegionValueTree.h"
 #include "reportengine/ReportEngine.h"
 #include "table/CellPropertyKeys.h"
@@ -74,6 +75,29 @@ struct GroupingFixture {
         return std::atof(tree.GetRegion("U0000")->GetValue(kBandRow, kFirstNumber)) + tree.GetRegionRowsOrCols();
     }
 
+    // The groups' sums of each numeric cell against the loop's: the same
+    // records, added once per pass.
+    void CheckSums()
+    {
+        RegionValueTree tree(region.get());
+        for (int pass = 0; pass < kPasses; ++pass)
+            for (const auto& record : records)
+                region->AppendValue(record.get(), tree.GetRegion(record->GetCellValue(kBandRow, 0).c_str()));
+        std::vector<double> grouped(kNumbers, 0.0);
+        for (const auto& [key, group] : tree.GetValues())
+            for (int c = 0; c < kNumbers; ++c) {
+                const char* value = group->GetValue(kBandRow, kFirstNumber + c);
+                grouped[c] += value ? std::atof(value) : 0;
+            }
+        std::vector<double> sums(kNumbers, 0.0);
+        for (int pass = 0; pass < kPasses; ++pass)
+            for (const auto& record : records)
+                for (int c = 0; c < kNumbers; ++c)
+                    sums[c] += std::atof(record->GetCellValue(kBandRow, kFirstNumber + c).c_str());
+        for (int c = 0; c < kNumbers; ++c)
+            BenchStats::CheckClose("reportengine_bench", "the grouped and the looped sums", grouped[c], sums[c]);
+    }
+
     double RunLoop()
     {
         std::vector<double> sums(kNumbers, 0.0);
@@ -117,6 +141,7 @@ BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 void BM_GroupingRatio(benchmark::State& state)
 {
     GroupingFixture& f = SharedGrouping();
+    f.CheckSums();
     benchmark::DoNotOptimize(f.RunGrouping());
     benchmark::DoNotOptimize(f.RunLoop());
     BenchStats::Pairs pairs;

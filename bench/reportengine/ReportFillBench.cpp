@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -162,6 +163,38 @@ struct FillFixture {
         return sum + static_cast<double>(keyBytes);
     }
 
+    // The fill has a row a key whose numbers add up to the records'; the
+    // script loop reads the same numbers.
+    void Check()
+    {
+        double expected = 0;
+        for (const auto& row : records.values)
+            for (double v : row)
+                expected += v;
+        FillBenchSource source(records);
+        JsReportEngine fill(&engine);
+        std::vector<CTable*> tables = fill.FillReport(&reportTemplate, &source);
+        if (tables.size() != 1 || !tables[0])
+            BenchStats::Stop("reportfill_bench", "the fill made no table");
+        double filled = 0;
+        for (int r = 0; r < tables[0]->GetRowCount(); ++r)
+            for (int c = 1; c <= kFillNumbers; ++c)
+                filled += std::strtod(tables[0]->GetCellValue(r, c).c_str(), nullptr);
+        const int rows = tables[0]->GetRowCount();
+        for (CTable* table : tables)
+            delete table;
+        BenchStats::CheckSame("reportfill_bench", "the rows filled and the keys", rows, kFillKeys);
+        BenchStats::CheckClose("reportfill_bench", "the sums of the fill and of the records", filled, expected);
+        FillBenchSource again(records);
+        double looped = 0;
+        CScriptValue value;
+        while (again.Next())
+            for (std::size_t i = 1; i < scripts.size(); ++i)
+                if (engine.Execute(scripts[i], &value))
+                    looped += value.GetNumber();
+        BenchStats::CheckClose("reportfill_bench", "the sums of the script loop and of the records", looped, expected);
+    }
+
     FillRecords records;
     CScriptEngine engine;
     CTable design;
@@ -207,6 +240,7 @@ BENCHMARK(BM_DirectRead)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()
 void BM_FillRatio(benchmark::State& state)
 {
     FillFixture& f = SharedFill();
+    f.Check();
     benchmark::DoNotOptimize(f.RunFill());
     benchmark::DoNotOptimize(f.RunScriptLoop());
     benchmark::DoNotOptimize(f.RunDirect());

@@ -7,6 +7,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -45,6 +46,28 @@ LoadBenchHost& LoadBenchEditors()
     return host;
 }
 
+std::string ReadConvert()
+{
+    std::ifstream in(LoadBenchPath(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Text::GbkToUtf8(bytes);
+}
+
+// Both ways must leave the same text in the editor, but for the line ends:
+// LoadFile gives the editor the lines with "\n" ends.
+void LoadBenchCheck()
+{
+    ScintillaCore::CScintillaWndCore& editor = LoadBenchEditors().editor;
+    if (!editor.LoadFile(LoadBenchPath().c_str()))
+        BenchStats::Stop("scintilla_bench", "LoadFile failed");
+    const QString loaded = editor.GetControl()->text();
+    const std::string text = ReadConvert();
+    editor.GetControl()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    std::string set = editor.GetControl()->text().toStdString();
+    set.erase(std::remove(set.begin(), set.end(), '\r'), set.end());
+    BenchStats::CheckSame("scintilla_bench", "the editor's texts", loaded.toStdString(), set);
+}
+
 void LoadFile(benchmark::State& state)
 {
     for (auto _ : state)
@@ -55,9 +78,7 @@ BENCHMARK(LoadFile)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 void ReadConvertSetText(benchmark::State& state)
 {
     for (auto _ : state) {
-        std::ifstream in(LoadBenchPath(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string text = Text::GbkToUtf8(bytes);
+        const std::string text = ReadConvert();
         LoadBenchEditors().editor.GetControl()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
 }
@@ -82,6 +103,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     LoadBenchMakeFile();
     LoadBenchEditors();
+    LoadBenchCheck();
     LoadBenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

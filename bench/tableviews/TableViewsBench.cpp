@@ -108,6 +108,25 @@ struct ViewBench {
         return BenchStats::Now() - t0;
     }
 
+    // One round each way: both must insert the same rows and undo them.
+    void CheckRows()
+    {
+        const int before = table->GetRowCount();
+        CommandRouter& router = frame->GetRouter();
+        (void)router.Execute(32773);
+        const int routed = table->GetRowCount();
+        (void)router.Execute(57643);
+        BenchStats::CheckSame("tableviews_bench", "the rows after the routed undo", table->GetRowCount(), before);
+        auto* macro = new ZelkorTable::CommandMacro("插入多行");
+        for (int i = 0; i < kRows; ++i)
+            macro->Add(new ZelkorTable::CommandInsertRow(table.get(), table->m_FocusCell.y + 1));
+        table->Execute(macro);
+        BenchStats::CheckSame("tableviews_bench", "the rows inserted", routed, table->GetRowCount());
+        BenchStats::CheckSame("tableviews_bench", "the rows inserted and asked for", routed, before + kRows);
+        table->Undo();
+        BenchStats::CheckSame("tableviews_bench", "the rows after the undo", table->GetRowCount(), before);
+    }
+
     CommandTarget application;
     BenchDoc doc;
     std::unique_ptr<CTable> table;
@@ -118,6 +137,7 @@ struct ViewBench {
 void BM_InsertRowsRouterRatio(benchmark::State& state)
 {
     ViewBench bench(40, 8);
+    bench.CheckRows();
     bench.Routed();
     bench.Direct();
     BenchStats::Pairs pairs;
@@ -130,7 +150,7 @@ void BM_InsertRowsRouterRatio(benchmark::State& state)
         directTotal += direct;
         pairs.Add(routed, direct);
     }
-    benchmark::DoNotOptimize(bench.table->GetRowCount());
+    BenchStats::CheckSame("tableviews_bench", "the rows after the rounds", bench.table->GetRowCount(), 40);
     state.counters["routed_cpu_ms"] = 1000 * routedTotal.cpu / static_cast<double>(state.iterations());
     state.counters["direct_cpu_ms"] = 1000 * directTotal.cpu / static_cast<double>(state.iterations());
     pairs.SetCounters(state);

@@ -22,6 +22,7 @@
 #include <QApplication>
 
 #include "bench/BenchStats.h"
+#include "bench/TableTexts.h"
 #include "client/app/demo/DemoTask.h"
 #include "client/app/doc/QuorbinDoc.h"
 #include "platform/text/Format.h"
@@ -214,6 +215,38 @@ BENCHMARK(BM_ParseBook)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillis
 BENCHMARK(BM_BuildUnitTree)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadUnitsPlainly)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The opened task holds the tables of its book, cell for cell; the tree
+// holds every unit under its parent.
+void CheckTaskAndTree()
+{
+    RecordingMessageSink quiet;
+    CQuorbinDoc doc;
+    if (!doc.OnOpenTask(TheTask().task))
+        BenchStats::Stop("taskdoc_bench", "the task did not open");
+    const std::vector<CTable*> parsed = ParseTaskBook(TheTask().book);
+    BenchStats::CheckSame("taskdoc_bench", "the tables opened and parsed", static_cast<double>(doc.GetTables().size()),
+                          static_cast<double>(parsed.size()));
+    for (std::size_t t = 0; t < parsed.size(); ++t)
+        BenchStats::CheckSame("taskdoc_bench", "the cells opened and parsed", TableTexts(*doc.GetTables()[t]),
+                              TableTexts(*parsed[t]));
+    for (CTable* table : parsed)
+        delete table;
+
+    CDefaultUnitTreeBuilder builder(&TheUnits(), "");
+    builder.Build();
+    std::vector<ITreeNodeBuilder::Node*> nodes;
+    builder.GetAllNodes(nodes);
+    std::vector<std::string> codes;
+    TheUnits().GetAllUnits(codes);
+    BenchStats::CheckSame("taskdoc_bench", "the nodes and the units", static_cast<double>(nodes.size()),
+                          static_cast<double>(codes.size()));
+    for (const ITreeNodeBuilder::Node* node : nodes) {
+        BenchStats::CheckSame("taskdoc_bench", "the nodes' names", node->name, TheUnits().GetUnitName(node->code.c_str()));
+        BenchStats::CheckSame("taskdoc_bench", "the nodes' parents", node->parentCode,
+                              TheUnits().GetParentUnit(node->code.c_str()));
+    }
+}
+
 class TaskDocReporter : public BenchStats::Reporter {
 public:
     void Finalize() override
@@ -234,6 +267,7 @@ int main(int argc, char** argv)
     std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
+    CheckTaskAndTree();
     TaskDocReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

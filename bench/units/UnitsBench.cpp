@@ -69,6 +69,23 @@ CSelSumSchema& BenchSchema()
     return schema;
 }
 
+// The units the last tree and the last loop placed under a schema node.
+int g_treePlaced = -1;
+int g_loopPlaced = -1;
+
+// The units hanging below the tree's nodes other than "其他".
+int PlacedInTree(const std::list<ITreeNodeBuilder::Node*>& nodes, bool inOthers)
+{
+    int placed = 0;
+    for (const ITreeNodeBuilder::Node* node : nodes) {
+        if (node->children.empty())
+            placed += !inOthers;
+        else
+            placed += PlacedInTree(node->children, inOthers || node->name == "其他");
+    }
+    return placed;
+}
+
 void BM_SchemaTree(benchmark::State& state)
 {
     CUnitTreeBuilderBySumSchema builder(&SchemaTask().doc, &BenchSchema());
@@ -77,6 +94,9 @@ void BM_SchemaTree(benchmark::State& state)
         builder.Build();
         state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
+    std::list<ITreeNodeBuilder::Node*> roots;
+    builder.GetRootNodes(roots);
+    g_treePlaced = PlacedInTree(roots, false);
 }
 
 void BM_LoadAndEvaluate(benchmark::State& state)
@@ -108,6 +128,7 @@ void BM_LoadAndEvaluate(benchmark::State& state)
         }
         benchmark::DoNotOptimize(placed);
         state.SetIterationTime(BenchStats::CpuSeconds() - start);
+        g_loopPlaced = placed;
     }
     for (CompiledScript* condition : conditions)
         engine.DestroyScript(condition);
@@ -172,6 +193,24 @@ BENCHMARK(BM_LoadAndEvaluate)->UseManualTime()->MeasureProcessCPUTime()->Iterati
 BENCHMARK(BM_ListTexts)->UseManualTime()->MeasureProcessCPUTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadListTexts)->UseManualTime()->MeasureProcessCPUTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The list shows each unit's key and name, in the unit order.
+void CheckListTexts()
+{
+    QAbstractItemModel* model = BenchList().GetList().GetSafeHwnd()->model();
+    CQuorbinDoc& doc = ListTask().doc;
+    const int rows = BenchList().GetList().GetRowCount();
+    BenchStats::CheckSame("units_bench", "the rows of the list", model->rowCount(), rows);
+    for (int row = 0; row < rows; ++row) {
+        const int record = doc.GetUnitOrderAt(row);
+        BenchStats::CheckSame("units_bench", "the keys listed", model->data(model->index(row, 0)).toString().toStdString(),
+                              doc.GetUnitKeyByRecord(record));
+        // The list may add to the name (a summary unit's count of units).
+        const std::string name = doc.GetUnitNameByRecord(record);
+        BenchStats::CheckSame("units_bench", "the names listed",
+                              model->data(model->index(row, 1)).toString().toStdString().substr(0, name.size()), name);
+    }
+}
+
 class UnitsReporter : public BenchStats::Reporter {
 public:
     void Finalize() override
@@ -193,9 +232,12 @@ int main(int argc, char** argv)
     std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
+    CheckListTexts();
     UnitsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (g_treePlaced >= 0 && g_loopPlaced >= 0)
+        BenchStats::CheckSame("units_bench", "the units placed by the tree and by the loop", g_treePlaced, g_loopPlaced);
     BenchListSlot().reset();
     return 0;
 }

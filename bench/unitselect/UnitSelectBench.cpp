@@ -175,6 +175,24 @@ void BM_SetDifference(benchmark::State& state)
     }
 }
 
+// One inversion gives the set difference.
+void CheckInvert()
+{
+    std::set<std::string> selection = EveryOther();
+    Report::CUnitSelectCore core(selection);
+    core.SetBuilder(&Wide());
+    core.Invert();
+    const std::set<std::string> every = EveryOther();
+    std::set<std::string> difference;
+    for (const ITreeNodeBuilder::Node* node : Wide().nodes)
+        if (!every.count(node->code))
+            difference.insert(node->code);
+    if (selection != difference)
+        BenchStats::Stop("unitselect_bench", "the inverted selection (" + std::to_string(selection.size()) +
+                                                 " units) is not the set difference (" +
+                                                 std::to_string(difference.size()) + " units)");
+}
+
 BENCHMARK(BM_ConditionQuery)->UseManualTime()->MeasureProcessCPUTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndEval)->UseManualTime()->MeasureProcessCPUTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Invert)->UseManualTime()->MeasureProcessCPUTime()->Iterations(20)->Unit(benchmark::kMillisecond);
@@ -200,8 +218,14 @@ int main(int argc, char** argv)
     std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
+    CheckInvert();
     SelectReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // The query and the loop must choose the same units, every run.
+    const std::vector<double>& query = reporter.Counter("BM_ConditionQuery", "chosen");
+    const std::vector<double>& loop = reporter.Counter("BM_LoadAndEval", "chosen");
+    for (std::size_t i = 0; i < query.size() && i < loop.size(); ++i)
+        BenchStats::CheckSame("unitselect_bench", "the units chosen by the query and by the loop", query[i], loop[i]);
     return 0;
 }

@@ -14,6 +14,8 @@
 #include <zip.h>
 
 #include "bench/BenchStats.h"
+#include "bench/SheetCells.h"
+#include "bench/TableTexts.h"
 #include "common/xlsx/SheetTable.h"
 #include "common/xlsx/TableSheetWriter.h"
 #include "common/xlsx/WorkbookReader.h"
@@ -108,7 +110,12 @@ BenchStats::Times ExportBare(const std::string& path)
     return BenchStats::Now() - t0;
 }
 
-BenchStats::Times ImportOurs(const std::string& path)
+// What the last import read (kept when asked) and the cells the bare walk
+// met.
+std::string g_importedTexts;
+long g_bareCells = 0;
+
+BenchStats::Times ImportOurs(const std::string& path, bool keep = false)
 {
     const BenchStats::Times t0 = BenchStats::Now();
     Xlsx::Workbook book;
@@ -117,6 +124,8 @@ BenchStats::Times ImportOurs(const std::string& path)
         CTable table(new ZelkorTable::StyleManager, "A", "");
         Xlsx::NoProgress none;
         (void)Xlsx::TableFromSheet(table, book, book.sheets[0], {}, none);
+        if (keep)
+            g_importedTexts = TableTexts(table);
     }
     return BenchStats::Now() - t0;
 }
@@ -136,14 +145,38 @@ BenchStats::Times ImportBare(const std::string& path)
         xmlTextReaderPtr reader = xmlReaderForMemory(bytes.data(), static_cast<int>(bytes.size()), "sheet", nullptr,
                                                      XML_PARSE_NONET);
         long nodes = 0;
-        while (xmlTextReaderRead(reader) == 1)
+        long cells = 0;
+        while (xmlTextReaderRead(reader) == 1) {
             ++nodes;
+            if (xmlTextReaderNodeType(reader) == XML_READER_TYPE_ELEMENT &&
+                xmlStrEqual(xmlTextReaderConstLocalName(reader), BAD_CAST "c"))
+                ++cells;
+        }
         xmlFreeTextReader(reader);
         benchmark::DoNotOptimize(nodes);
+        g_bareCells = cells;
     }
     if (archive)
         zip_discard(archive);
     return BenchStats::Now() - t0;
+}
+
+// Both exports hold the same texts and numbers; the import gives back the
+// table's texts, every cell of which the bare walk meets.
+void CheckResults()
+{
+    const std::string ours = Folder() + "/check-ours.xlsx", bare = Folder() + "/check-bare.xlsx";
+    (void)ExportOurs(ours);
+    (void)ExportBare(bare);
+    // The date columns are left out: the bare writer keeps them as texts.
+    const auto noDates = [](int column) { return column % 4 != 3; };
+    BenchStats::CheckSame("xlsx_bench", "the exported cells", SheetCells("xlsx_bench", ours, noDates),
+                          SheetCells("xlsx_bench", bare, noDates));
+    (void)ImportOurs(ours, true);
+    (void)ImportBare(ours);
+    BenchStats::CheckSame("xlsx_bench", "the imported and the exported texts", g_importedTexts, TableTexts(Table()));
+    BenchStats::CheckSame("xlsx_bench", "the cells of the bare walk and of the table", static_cast<double>(g_bareCells),
+                          static_cast<double>(kRows * kColumns));
 }
 
 void BM_ExportRatio(benchmark::State& state)
@@ -195,6 +228,7 @@ BENCHMARK(BM_ImportRatio)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime(
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    CheckResults();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::remove_all(Folder());

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/BenchStats.h"
+#include "bench/TableTexts.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/Format.h"
 #include "platform/xml/SaxReader.h"
@@ -46,6 +47,12 @@ constexpr int kXmlBenchTables = 20;
 constexpr int kXmlBenchRows = 200;
 constexpr int kXmlBenchCols = 30;
 
+// The text the book's cell (r, c) was given.
+std::string XmlBenchCellText(int r, int c)
+{
+    return (r + c) % 2 == 0 ? Format("资产负债表第%d行第%d列项目", r + 1, c + 1) : Format("%d.%02d", r * 1000 + c, c);
+}
+
 std::string MakeXmlBenchBook()
 {
     auto* manager = new ZelkorTable::StyleManager;
@@ -57,10 +64,7 @@ std::string MakeXmlBenchBook()
         for (int r = 0; r < kXmlBenchRows; ++r) {
             for (int c = 0; c < kXmlBenchCols; ++c) {
                 CCell& cell = table->GetCell(r, c);
-                if ((r + c) % 2 == 0)
-                    cell.SetText(Format("资产负债表第%d行第%d列项目", r + 1, c + 1));
-                else
-                    cell.SetText(Format("%d.%02d", r * 1000 + c, c));
+                cell.SetText(XmlBenchCellText(r, c));
             }
         }
         list.push_back(table.get());
@@ -92,6 +96,31 @@ bool XmlBenchReadBook(const std::string& bytes)
     for (CTable* t : tables)
         delete t;
     return ok && tables.size() == kXmlBenchTables;
+}
+
+// The tables read hold every cell's text as it was made.
+void XmlBenchCheckRead()
+{
+    const std::string& bytes = XmlBenchBook();
+    auto* root = new nsSAXZelkorBook::ZelkorBook("ZelkorBook");
+    SAXRegisterZelkorBook factory;
+    std::unique_ptr<SAXElementHandlerRegister> handlers(factory.newInstance(root));
+    SAXHelper helper(handlers.get());
+    std::istringstream in(bytes);
+    if (!helper.parse(in))
+        BenchStats::Stop("xml_bench", "the book does not read");
+    const std::vector<CTable*> tables = root->GetTables();
+    BenchStats::CheckSame("xml_bench", "the tables read and made", static_cast<double>(tables.size()), kXmlBenchTables);
+    std::string expected;
+    for (int r = 0; r < kXmlBenchRows; ++r) {
+        for (int c = 0; c < kXmlBenchCols; ++c)
+            expected += XmlBenchCellText(r, c) + "\t";
+        expected += "\n";
+    }
+    for (CTable* t : tables) {
+        BenchStats::CheckSame("xml_bench", "the cells read and made", TableTexts(*t), expected);
+        delete t;
+    }
 }
 
 // libxml2 alone, every callback empty, the same encoding aliases.
@@ -163,6 +192,7 @@ void XmlBenchSpread(benchmark::State& state, const std::string& name, std::vecto
 void BM_XmlBookReadRatio(benchmark::State& state)
 {
     const std::string& book = XmlBenchBook();
+    XmlBenchCheckRead();
     for (int i = 0; i < 2; ++i) {
         XmlBenchReadBook(book);
         XmlBenchBareParse(book);
@@ -291,6 +321,11 @@ void BM_XmlBookSaveRatio(benchmark::State& state)
         if (wall[1] > 0)
             wallRatios.push_back(wall[0] / wall[1]);
     }
+    // Both files hold the same bytes at the end.
+    std::string saved, written;
+    if (!AtomicFile::ReadBytes(ours, saved) || !AtomicFile::ReadBytes(reference, written))
+        BenchStats::Stop("xml_bench", "a saved book cannot be read back");
+    BenchStats::CheckSame("xml_bench", "the saved book and the bytes written", saved, written);
     state.counters["book_mb"] = static_cast<double>(bytes.size()) / 1e6;
     XmlBenchSpread(state, "cpu_ratio", cpuRatios);
     XmlBenchSpread(state, "wall_ratio", wallRatios);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QProgressBar>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,44 @@ bool ZipReference()
     return zip_close(archive) == 0;
 }
 
+// Each entry's size, its CRC and its compressed size, in name order: the
+// same files at the same level give the same list.
+std::string ZipEntries(const std::string& path)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!archive)
+        BenchStats::Stop("zip_bench", path + " cannot be opened");
+    std::vector<std::string> entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t info;
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &info) != 0)
+            continue;
+        const std::string name = info.name;
+        if (!name.empty() && name.back() == '/')
+            continue;  // a folder's own entry
+        entries.push_back(name.substr(name.find_last_of('/') + 1) + " " + std::to_string(info.size) + " " +
+                          std::to_string(info.crc) + " " + std::to_string(info.comp_size));
+    }
+    zip_discard(archive);
+    std::sort(entries.begin(), entries.end());
+    std::string list;
+    for (const std::string& entry : entries)
+        list += entry + "\n";
+    return list;
+}
+
+void CheckArchives()
+{
+    if (!ZipOurs() || !ZipReference())
+        BenchStats::Stop("zip_bench", "an archive failed");
+    const std::string ours = ZipEntries((g_folder->root / "ours.zip").string());
+    BenchStats::CheckSame("zip_bench", "the entries of the archives", ours,
+                          ZipEntries((g_folder->root / "reference.zip").string()));
+    if (ours.empty())
+        BenchStats::Stop("zip_bench", "the archives are empty");
+}
+
 void CompressFilesAgainstLibzip(benchmark::State& state)
 {
     bool oursFirst = true;
@@ -119,6 +158,7 @@ int main(int argc, char** argv)
     RecordingMessageSink quiet;
     ZipBenchFolder folder;
     g_folder = &folder;
+    CheckArchives();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_zipPairs.Print("CompressFiles / bare libzip", "at most 1.05");

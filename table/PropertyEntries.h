@@ -1,0 +1,91 @@
+#pragma once
+
+// The entries of a settings bag, side by side in one block in key order
+// (GbkKeyLess). Most bags hold a handful of entries — a tree node's
+// attributes, a cell's settings — and are made and freed by the thousand:
+// one block for all of them costs far less than a tree node for each.
+//
+// Lookups are binary searches. An entry added after the last key (what
+// reading a file that Save wrote does) is appended; any other is put in
+// place. As with std::vector, a reference into the entries holds only until
+// the next entry is added or removed.
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "table/GbkKeyLess.h"
+
+class PropertyEntries {
+public:
+    using value_type = std::pair<std::string, std::string>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+    using iterator = std::vector<value_type>::iterator;
+
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
+    iterator begin() { return m_entries.begin(); }
+    iterator end() { return m_entries.end(); }
+    std::size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+    void clear() { m_entries.clear(); }
+
+    const_iterator find(std::string_view key) const
+    {
+        auto it = LowerBound(key);
+        return Matches(it, key) ? const_iterator(it) : end();
+    }
+
+    // The entry of the key, added with an empty value when absent; the flag
+    // tells whether it was added.
+    std::pair<iterator, bool> try_emplace(std::string_view key)
+    {
+        if (m_entries.empty() || GbkKeyLess::Compare(m_entries.back().first, key) < 0) {
+            m_entries.emplace_back(std::string(key), std::string());
+            return {m_entries.end() - 1, true};
+        }
+        auto it = LowerBound(key);
+        if (Matches(it, key))
+            return {it, false};
+        return {m_entries.emplace(it, std::string(key), std::string()), true};
+    }
+
+    // Adds the entry unless the key is there already (the first one wins).
+    void emplace(std::string_view key, std::string value)
+    {
+        auto [it, added] = try_emplace(key);
+        if (added)
+            it->second = std::move(value);
+    }
+
+    std::string& operator[](std::string_view key) { return try_emplace(key).first->second; }
+
+    std::size_t erase(std::string_view key)
+    {
+        auto it = LowerBound(key);
+        if (!Matches(it, key))
+            return 0;
+        m_entries.erase(it);
+        return 1;
+    }
+
+private:
+    // Keys are equal as the order sees them (their GBK forms), as in a map
+    // ordered by GbkKeyLess.
+    bool Matches(const_iterator it, std::string_view key) const
+    {
+        return it != m_entries.end() && GbkKeyLess::Compare(it->first, key) == 0;
+    }
+
+    iterator LowerBound(std::string_view key) const
+    {
+        auto& entries = const_cast<std::vector<value_type>&>(m_entries);
+        return std::lower_bound(entries.begin(), entries.end(), key,
+                                [](const value_type& e, std::string_view k) { return GbkKeyLess::Compare(e.first, k) < 0; });
+    }
+
+    std::vector<value_type> m_entries;
+};
