@@ -19,9 +19,14 @@ namespace {
 
 const char* const kFinanceTables[] = {
     "alter table equip_main add column if not exists id int, add column if not exists zjfs varchar(4)",
-    "update equip_main set id = 1, zjfs = '1' where sbid = 'SB0001' and id is null",
-    "update equip_main set id = 2, zjfs = '5' where sbid = 'SB0002' and id is null",
-    "update equip_main set id = 3, zjfs = '1' where sbid = 'SB0003' and id is null",
+    // The query demo may have given the records their ids already: each
+    // column is filled only where it is still empty.
+    "update equip_main set id = 1 where sbid = 'SB0001' and id is null",
+    "update equip_main set id = 2 where sbid = 'SB0002' and id is null",
+    "update equip_main set id = 3 where sbid = 'SB0003' and id is null",
+    "update equip_main set zjfs = '1' where sbid = 'SB0001' and zjfs is null",
+    "update equip_main set zjfs = '5' where sbid = 'SB0002' and zjfs is null",
+    "update equip_main set zjfs = '1' where sbid = 'SB0003' and zjfs is null",
     "create table if not exists equip_zj (sbid int primary key, FDZJFS varchar(4), FDSYNX int, "
     "CZL decimal(8,2), CZ decimal(14,2), YJTYF int, ZjYF varchar(10), LJZJ decimal(14,2), JZ decimal(14,2), "
     "YZJE decimal(14,2), YJGZL decimal(14,2), LJGZL decimal(14,2), DYGZL decimal(14,2)) engine = InnoDB",
