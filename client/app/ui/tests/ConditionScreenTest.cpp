@@ -13,10 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/ConditionWnd.h"
+#include "client/app/ui/tests/ConditionTestSupport.h"
 #include "client/app/ui/tests/WindowTestSupport.h"
-#include "client/tableviews/DlgFormulaEditor.h"
-#include "client/units/dialogs/DlgSetParent.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/Text.h"
 
@@ -45,17 +43,7 @@ TEST(ConditionScreen, TheDemosConditionsAndOneAddedBesideTheDesignWindow)
     auto* pane = client.PaneWindow<Quarne::CConditionWnd>(229);
     ASSERT_NE(pane, nullptr);
 
-    Quarne::CConditionWnd::s_pEditorRunner = [](Quarne::CDlgFormulaEditor& dialog) {
-        dialog.SetText("T02.B4 > 0");
-        return IDOK;
-    };
-    CDlgSetParent::s_pRunner = [](CDlgSetParent& dialog) {
-        dialog.m_strText = "利润为正";
-        return IDOK;
-    };
-    pane->OnAdd();
-    Quarne::CConditionWnd::s_pEditorRunner = nullptr;
-    CDlgSetParent::s_pRunner = nullptr;
+    AnalysisTest::AddNamedCondition(*pane, "T02.B4 > 0", "利润为正");
     EXPECT_TRUE(client.sink.Texts().empty());
     QCoreApplication::processEvents();
 

@@ -15,12 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/ConditionWnd.h"
 #include "client/app/ui/tests/InputWindowSupport.h"
+#include "client/app/ui/tests/ConditionTestSupport.h"
 #include "client/app/ui/tests/WindowTestSupport.h"
-#include "client/tableviews/DlgFormulaEditor.h"
 #include "client/tableviews/InputTableView.h"
-#include "client/units/dialogs/DlgSetParent.h"
 #include "client/units/views/SelUnitListView.h"
 #include "client/units/views/SortUnitList.h"
 #include "table/Table.h"
@@ -60,17 +58,7 @@ TEST(QuickQueryWalk, AConditionANewStaffRowAndQuitRunClean)
     // The condition "t02.b4 > 0" named 利润为正 in pane 229.
     auto* pane = client.PaneWindow<Quarne::CConditionWnd>(229);
     ASSERT_NE(pane, nullptr);
-    Quarne::CConditionWnd::s_pEditorRunner = [](Quarne::CDlgFormulaEditor& dialog) {
-        dialog.SetText("t02.b4 > 0");
-        return IDOK;
-    };
-    CDlgSetParent::s_pRunner = [](CDlgSetParent& dialog) {
-        dialog.m_strText = "利润为正";
-        return IDOK;
-    };
-    pane->OnAdd();
-    Quarne::CConditionWnd::s_pEditorRunner = nullptr;
-    CDlgSetParent::s_pRunner = nullptr;
+    AnalysisTest::AddNamedCondition(*pane, "t02.b4 > 0", "利润为正");
     QCoreApplication::processEvents();
 
     // Back to data entry: Enter at the last cell of 职工明细表 adds a row.
