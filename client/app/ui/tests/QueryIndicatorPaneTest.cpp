@@ -1,6 +1,6 @@
 // Pane 237 "查询指标" of the main window while 快速查询 is open: under the
 // conditions pane, the task's tables as catalogs of their indicators; a
-// double-clicked indicator goes to the quick design. Closing the window
+// double-clicked indicator goes to the active quick design. Closing the window
 // takes the pane away.
 
 #include <algorithm>
@@ -25,6 +25,9 @@ TEST(QueryIndicatorPane, ShowsTheTasksIndicatorsUnderTheConditionsWhileTheQuickQ
 {
     AnalysisTest::RunningClient client;
     ASSERT_NE(client.frame, nullptr);
+    ASSERT_TRUE(client.Run(40438));
+    QMdiSubWindow* entry = client.frame->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(client.Run(40511));
     QCoreApplication::processEvents();
     QMdiSubWindow* child = client.frame->GetMdiArea()->activeSubWindow();
@@ -72,6 +75,14 @@ TEST(QueryIndicatorPane, ShowsTheTasksIndicatorsUnderTheConditionsWhileTheQuickQ
     EXPECT_EQ(items.size(), before);
     view->GetTree()->OnDoubleClick(first->child(1));
     EXPECT_EQ(items.size(), before + 1);
+    // With data entry active the node goes nowhere.
+    client.frame->GetMdiArea()->setActiveSubWindow(entry);
+    QCoreApplication::processEvents();
+    view->GetTree()->OnDoubleClick(first->child(1));
+    EXPECT_EQ(items.size(), before + 1);
+    client.frame->GetMdiArea()->setActiveSubWindow(child);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dock->isVisible()) << "back with the quick query";
 
     ASSERT_TRUE(client.Run(40444));
     QCoreApplication::processEvents();
