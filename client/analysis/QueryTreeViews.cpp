@@ -144,30 +144,51 @@ QIcon CQueryDropTree::ItemIcon(int index)
     return NodeImage(index);
 }
 
-CQuickQueryTreeView::CQuickQueryTreeView(CQuorbinDoc* task, QWidget* parent)
+CQueryPaneTreeView::CQueryPaneTreeView(CQuorbinDoc* task, QWidget* parent) : CQueryPaneTreeView(task, false, parent) {}
+
+CQueryPaneTreeView::CQueryPaneTreeView(CQuorbinDoc* task, bool quick, QWidget* parent)
     : QWidget(parent), m_pTask(task), m_pBuilder(std::make_unique<CQueryNodeTreeBuilder>()),
-      m_pTree(std::make_unique<CQueryDropTree>(this, true))
+      m_pTree(std::make_unique<CQueryDropTree>(this, quick))
 {
     setObjectName(QStringLiteral("59648"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pTree->GetSafeHwnd());
+    // A catalog's image follows whether it is open.
+    const auto refreshImage = [this](QTreeWidgetItem* item) {
+        item->setIcon(0, NodeImage(m_pTree->GetImageIndex(CQueryDropTree::ItemNode(item)->code, item)));
+    };
+    QObject::connect(m_pTree->GetSafeHwnd(), &QTreeWidget::itemExpanded, this, refreshImage);
+    QObject::connect(m_pTree->GetSafeHwnd(), &QTreeWidget::itemCollapsed, this, refreshImage);
+}
+
+CQueryPaneTreeView::~CQueryPaneTreeView()
+{
+    // The items go before the nodes they show.
+    m_pTree->GetSafeHwnd()->clear();
+}
+
+void CQueryPaneTreeView::OnInitialUpdate()
+{
+    if (m_pTask != nullptr)
+        m_pBuilder->BuildFromTables(m_pTask->GetTables(), 0);
+    ShowBuiltTree();
+}
+
+void CQueryPaneTreeView::ShowBuiltTree()
+{
+    m_pTree->SetNodeBuilder(m_pBuilder.get());
+    m_pTree->BuildTree();
+}
+
+CQuickQueryTreeView::CQuickQueryTreeView(CQuorbinDoc* task, QWidget* parent) : CQueryPaneTreeView(task, true, parent)
+{
     QObject::connect(m_pTree->GetSafeHwnd(), &QTreeWidget::currentItemChanged, this,
                      [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
                          ITreeNodeBuilder::Node* node = current != nullptr ? CQueryDropTree::ItemNode(current) : nullptr;
                          if (node != nullptr && m_onSelect)
                              m_onSelect(node);
                      });
-    QObject::connect(m_pTree->GetSafeHwnd(), &QTreeWidget::itemExpanded, this,
-                     [this](QTreeWidgetItem* item) { item->setIcon(0, NodeImage(m_pTree->GetImageIndex(CQueryDropTree::ItemNode(item)->code, item))); });
-    QObject::connect(m_pTree->GetSafeHwnd(), &QTreeWidget::itemCollapsed, this,
-                     [this](QTreeWidgetItem* item) { item->setIcon(0, NodeImage(m_pTree->GetImageIndex(CQueryDropTree::ItemNode(item)->code, item))); });
-}
-
-CQuickQueryTreeView::~CQuickQueryTreeView()
-{
-    // The items go before the nodes they show.
-    m_pTree->GetSafeHwnd()->clear();
 }
 
 std::string CQuickQueryTreeView::GetConfigPath() const
@@ -185,8 +206,7 @@ void CQuickQueryTreeView::OnInitialUpdate()
         m_pBuilder->BuildFromTables(m_pTask->GetTables(), 1);
         (void)m_pBuilder->Save(path);
     }
-    m_pTree->SetNodeBuilder(m_pBuilder.get());
-    m_pTree->BuildTree();
+    ShowBuiltTree();
 }
 
 void CQuickQueryTreeView::OnRebuild()

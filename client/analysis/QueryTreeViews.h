@@ -3,10 +3,11 @@
 // The indicator trees of the quick query. CQueryDropTree shows a query node
 // tree and lets its indicator and dimension nodes be dragged (as their
 // settings text) or double-clicked (handed to the design); catalogs do
-// neither. CQuickQueryTreeView is pane 280 "指标集合" of a quick-query window:
-// the tree of the task folder's "QuickQuery.config", made from the task's
-// tables when the file is missing and rebuilt from them by 40522; choosing
-// a node shows it in the window's property grid.
+// neither. CQueryPaneTreeView is pane 237 "查询指标" of the main frame: the
+// plain tree of the task's tables. CQuickQueryTreeView is pane 280 "指标集合"
+// of a quick-query window: the tree of the task folder's "QuickQuery.config",
+// made from the task's tables when the file is missing and rebuilt from them
+// by 40522; choosing a node shows it in the window's property grid.
 
 #include <functional>
 #include <memory>
@@ -50,27 +51,41 @@ private:
     std::unique_ptr<DragStarter> m_pDragStarter;
 };
 
-class CQuickQueryTreeView : public QWidget {
+class CQueryPaneTreeView : public QWidget {
 public:
-    CQuickQueryTreeView(CQuorbinDoc* task, QWidget* parent = nullptr);
-    ~CQuickQueryTreeView() override;
+    explicit CQueryPaneTreeView(CQuorbinDoc* task, QWidget* parent = nullptr);
+    ~CQueryPaneTreeView() override;
+
+    // The plain tree of the task's tables.
+    virtual void OnInitialUpdate();
+
+    CQueryDropTree* GetTree() const { return m_pTree.get(); }
+    CQueryNodeTreeBuilder* GetBuilder() const { return m_pBuilder.get(); }
+
+protected:
+    CQueryPaneTreeView(CQuorbinDoc* task, bool quick, QWidget* parent);
+    void ShowBuiltTree();
+
+    CQuorbinDoc* m_pTask;
+    std::unique_ptr<CQueryNodeTreeBuilder> m_pBuilder;
+    std::unique_ptr<CQueryDropTree> m_pTree;
+};
+
+class CQuickQueryTreeView : public CQueryPaneTreeView {
+public:
+    explicit CQuickQueryTreeView(CQuorbinDoc* task, QWidget* parent = nullptr);
 
     // Reads the file, or makes and saves it; then the tree.
-    void OnInitialUpdate();
+    void OnInitialUpdate() override;
     // 40522: the tree again from the task's tables, saved.
     void OnRebuild();
     // Saves the tree to the file it came from; false when that failed.
     bool SaveTree();
 
-    CQueryDropTree* GetTree() const { return m_pTree.get(); }
-    CQueryNodeTreeBuilder* GetBuilder() const { return m_pBuilder.get(); }
     std::string GetConfigPath() const;
     void SetSelectionHandler(std::function<void(ITreeNodeBuilder::Node*)> handler) { m_onSelect = std::move(handler); }
 
 private:
-    CQuorbinDoc* m_pTask;
-    std::unique_ptr<CQueryNodeTreeBuilder> m_pBuilder;
-    std::unique_ptr<CQueryDropTree> m_pTree;
     std::function<void(ITreeNodeBuilder::Node*)> m_onSelect;
 };
 

@@ -167,6 +167,8 @@ private:
     void OnQuickQuery();
     // Pane 229 "查询条件" beside the query design windows.
     void ShowConditionPane();
+    // Pane 237 "查询指标" under it while a quick query is open.
+    void ShowQueryIndicatorPane();
     QMdiSubWindow* OpenQueryWindow(unsigned command, unsigned templateId);
     QMdiSubWindow* OpenQueryResultFrame(unsigned command);
     // A document window of the MDI area, shown maximised and made active; it

@@ -31,7 +31,7 @@ const std::map<int, PaneLayout>& FramePaneLayouts()
         {221, {"审核信息(单击错误可定位出错单元格)", Qt::BottomDockWidgetArea, true, false, 59654}},
         {229, {"查询条件", Qt::RightDockWidgetArea, true, true, 59657}},
         {236, {"", Qt::LeftDockWidgetArea, true, true, 275}},
-        {237, {"", Qt::LeftDockWidgetArea, true, true, 59655}},
+        {237, {"查询指标", Qt::RightDockWidgetArea, true, true, 59655}},
         {238, {"单元格属性", Qt::RightDockWidgetArea, true, true, 59658}},
         {274, {"结果目录", Qt::LeftDockWidgetArea, false, false, 275}},
     };

@@ -192,8 +192,11 @@ void CMainFrame::SwitchMode(int mode)
             ShowPane(216);
             if (QDockWidget* list = GetPane(216))
                 list->raise();
-        } else if (mode == 4 || mode == 6) {
+        } else if (mode == 4) {
             ShowConditionPane();
+        } else if (mode == 6) {
+            ShowConditionPane();
+            ShowQueryIndicatorPane();
         }
     }
 }
@@ -330,6 +333,19 @@ void CMainFrame::ShowConditionPane()
     // Only with its window: the conditions pane has no stand-in of its own.
     if (m_paneFactories.count(229) != 0)
         ShowPane(229);
+}
+
+void CMainFrame::ShowQueryIndicatorPane()
+{
+    // The task's indicators under the conditions, for the quick query's
+    // design.
+    if (m_paneFactories.count(237) == 0)
+        return;
+    ShowPane(237);
+    QDockWidget* conditions = GetPane(229);
+    QDockWidget* indicators = GetPane(237);
+    if (conditions != nullptr && indicators != nullptr && conditions->isVisible())
+        splitDockWidget(conditions, indicators, Qt::Vertical);
 }
 
 void CMainFrame::OnQueryResultWindow()

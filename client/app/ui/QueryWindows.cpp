@@ -5,6 +5,7 @@
 
 #include "client/analysis/ConditionWnd.h"
 #include "client/analysis/QueryChildFrame.h"
+#include "client/analysis/QueryTreeViews.h"
 #include "client/analysis/QuickQueryChildFrame.h"
 #include "client/analysis/ResultsTree.h"
 #include "client/analysis/TablePrintPropertySheet.h"
@@ -13,7 +14,9 @@
 
 namespace Quarne {
 
-CQueryChildFrame* ActiveQueryFrame(CMainFrame* frame)
+namespace {
+
+QWidget* ActiveDocumentWindow(CMainFrame* frame)
 {
     QMdiSubWindow* child = frame != nullptr ? frame->GetMdiArea()->activeSubWindow() : nullptr;
     // While a pane or a dialog has the focus the area has no active window:
@@ -22,7 +25,19 @@ CQueryChildFrame* ActiveQueryFrame(CMainFrame* frame)
         child = frame->GetMdiArea()->currentSubWindow();
     if (child != nullptr && child->isHidden())
         return nullptr;
-    return child != nullptr ? dynamic_cast<CQueryChildFrame*>(child->widget()) : nullptr;
+    return child != nullptr ? child->widget() : nullptr;
+}
+
+CQuickQueryChildFrame* ActiveQuickQueryFrame(CMainFrame* frame)
+{
+    return dynamic_cast<CQuickQueryChildFrame*>(ActiveDocumentWindow(frame));
+}
+
+}  // namespace
+
+CQueryChildFrame* ActiveQueryFrame(CMainFrame* frame)
+{
+    return dynamic_cast<CQueryChildFrame*>(ActiveDocumentWindow(frame));
 }
 
 void CFrameDesignQueryHost::SendCommand(unsigned id)
@@ -61,6 +76,17 @@ void InstallQueryResultWindow(CMainFrame& frame, std::function<CQuorbinDoc*()> t
     frame.SetPaneFactory(274, [main] { return new CResultsTree([main] { return ActiveQueryFrame(main); }); });
     frame.SetPaneFactory(236, [main] { return new CTemplateTreeStandIn([main] { return ActiveQueryFrame(main); }); });
     frame.SetPaneFactory(229, [task]() -> QWidget* { return CConditionWnd::Create(task); });
+    frame.SetPaneFactory(237, [task, main]() -> QWidget* {
+        auto* view = new CQueryPaneTreeView(task ? task() : nullptr);
+        view->OnInitialUpdate();
+        // A node double-clicked here goes to the design of the active quick
+        // query only; another active window takes nothing.
+        view->GetTree()->SetNodeHandler([main](ITreeNodeBuilder::Node* node) {
+            if (CQuickQueryChildFrame* quick = ActiveQuickQueryFrame(main))
+                quick->AddNode(node);
+        });
+        return view;
+    });
     // The table windows' page setup and the data-entry window's print
     // options live here too.
     InstallTablePrintDialogs();
