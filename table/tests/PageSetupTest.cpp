@@ -183,7 +183,7 @@ TEST_F(PageSetupFixture, SetupWithoutAPrinterNameTakesThePaperWithoutRescaling)
     layout.Add(box);
     CPageSetup setup;
     m_dialogs.m_setupAnswers = {{IDOK, 0, [](PrintDialogData& d) {
-                                     d.dev = DevSettings{"Q", "DQ", "RQ", 1, 9, false};
+                                     d.dev = DevSettings{"Q", "DQ", "RQ", 1, 9, false, ""};
                                      d.hasDevSettings = true;
                                  }}};
     EXPECT_TRUE(setup.DoPageSetup(&layout));
