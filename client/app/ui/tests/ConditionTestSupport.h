@@ -12,12 +12,17 @@ namespace AnalysisTest {
 
 inline void AddNamedCondition(Quarne::CConditionWnd& pane, const char* text, const char* name)
 {
-    Quarne::CConditionWnd::s_pEditorRunner = [text](Quarne::CDlgFormulaEditor& dialog) {
-        dialog.SetText(text);
+    // The runners are plain function pointers: the answers wait in statics.
+    static const char* s_text;
+    static const char* s_name;
+    s_text = text;
+    s_name = name;
+    Quarne::CConditionWnd::s_pEditorRunner = [](Quarne::CDlgFormulaEditor& dialog) {
+        dialog.SetText(s_text);
         return IDOK;
     };
-    CDlgSetParent::s_pRunner = [name](CDlgSetParent& dialog) {
-        dialog.m_strText = name;
+    CDlgSetParent::s_pRunner = [](CDlgSetParent& dialog) {
+        dialog.m_strText = s_name;
         return IDOK;
     };
     pane.OnAdd();
