@@ -1,6 +1,7 @@
 #include "print/LayoutDesignStandIn.h"
 
 #include <algorithm>
+#include <list>
 
 #include <QMainWindow>
 
@@ -17,6 +18,8 @@
 #include "print/design/view/LayoutDesignCanvas.h"
 #include "print/design/view/LayoutDesignWindow.h"
 #include "table/Table.h"
+#include "table/print/DrawBase.h"
+#include "table/print/TablePrintSetup.h"
 #include "table/print/TablePrinter.h"
 
 namespace Pelandro {
@@ -41,11 +44,25 @@ CLayoutDesignStandIn::CLayoutDesignStandIn(CTable& table, PrintJob job)
         info.m_bPreview = true;
         info.SetMaxPage(static_cast<unsigned>(m_pPage->GetPageCount()));
         info.m_nCurPage = static_cast<unsigned>(page + 1);
-        // The print mapping stays with the page: the surface draws the
-        // objects in its own.
+        // The surface draws the objects itself, in its own mapping, where
+        // the mouse finds them: the page is printed without them (at the
+        // print's zoom they would show a second time, beside), and they get
+        // what the printer gives them before drawing.
+        std::list<CDrawBase*>& objects = *m_table.GetPrintSetup()->GetObjects();
+        struct Aside {
+            std::list<CDrawBase*>& objects;
+            std::list<CDrawBase*> kept;
+            ~Aside() { objects.swap(kept); }
+        } aside{objects, {}};
+        aside.kept.swap(objects);
         const int state = dc.SaveDC();
         m_pPage->OnPrint(&dc, &info);
         dc.RestoreDC(state);
+        for (CDrawBase* object : aside.kept) {
+            if (object->IsBindToTable())
+                object->AdjustPosition();
+            object->SetDealText(object->GetText());
+        }
     });
     const auto run = [this](bool preview) {
         m_pDesign->GetCanvas().CancelTool();
