@@ -389,6 +389,16 @@ TEST_F(CardPrintScreenTest, DesignWindowDrawsOnTheCardAndPrintsItsLayout)
     EXPECT_EQ(table->GetScriptEngineFactory(), nullptr);
     EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
 
+    // 打印预览 of the window shows the same job.
+    int previews = 0;
+    Pelandro::CTablePrintRunner::s_pPreviewRunner = [&](QWidget& preview) {
+        ++previews;
+        EXPECT_EQ(preview.windowTitle(), QStringLiteral("打印预览"));
+    };
+    Trigger(*window, "57609");
+    Pelandro::CTablePrintRunner::s_pPreviewRunner = nullptr;
+    EXPECT_EQ(previews, 1);
+
     // Opened again: the same window.
     window->close();
     Trigger(card, "打印设计...");
