@@ -11,6 +11,7 @@
 #include "asset/host/HostMenuBar.h"
 #include "asset/host/InventoryWindow.h"
 #include "print/FloatTablePrintDataSource.h"
+#include "print/LayoutDesignStandIn.h"
 #include "print/PrintTable.h"
 #include "print/PrintTableSet.h"
 #include "print/TablePrintPropertySheet.h"
@@ -66,7 +67,8 @@ void CCardPrintCommands::AddMenu()
     } commands[] = {{"40624", "页面设置...", &CCardPrintCommands::OnPageSetup},
                     {"57609", "打印预览", &CCardPrintCommands::OnPrintPreview},
                     {"57607", "打印...", &CCardPrintCommands::OnPrint},
-                    {"打印全部表...", "打印全部表...", &CCardPrintCommands::OnPrintAll}};
+                    {"打印全部表...", "打印全部表...", &CCardPrintCommands::OnPrintAll},
+                    {"打印设计...", "打印设计...", &CCardPrintCommands::OnPrintDesign}};
     std::vector<QAction*> actions;
     for (const auto& c : commands) {
         QAction* action = m_pMenu->addAction(QString::fromUtf8(c.text));
@@ -136,6 +138,17 @@ void CCardPrintCommands::OnPrintAll()
         m_pRunner->SetJobName(title.empty() ? tables.front()->GetTableName() : title);
         (void)m_pRunner->Print(job, *tables.front());
     });
+}
+
+void CCardPrintCommands::OnPrintDesign()
+{
+    CTable* table = Table();
+    if (!table || !table->GetPrintSetup() || !table->GetTablePrinter())
+        return;
+    // The window belongs to one table: a form loaded since gets a new one.
+    if (!m_pDesign || &m_pDesign->GetTable() != table)
+        m_pDesign = std::make_unique<Pelandro::CLayoutDesignStandIn>(*table, [this](bool preview) { RunJob(preview); });
+    m_pDesign->Show();
 }
 
 void CCardPrintCommands::WithScriptEngine(const std::vector<CTable*>& tables, const std::function<void()>& job)

@@ -7,10 +7,11 @@
 // card printing is on (the card window's records through CCardRecordSource,
 // the inventory's rows through a FloatTablePrintDataSource counted afresh
 // for each job); "打印全部表..." prints every table of the form as one
-// document. A table without a script-engine factory gets the host's for
+// document. "打印设计..." opens the window "打印设计" on the window's table,
+// whose 打印预览 and 打印... are the menu's. A table without a script-engine factory gets the host's for
 // the job and loses it afterwards. Printing changes neither the shown
 // record nor the form's data. Actions are named by their command numbers,
-// "打印全部表..." by its caption.
+// "打印全部表..." and "打印设计..." by their captions.
 
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@ class QMenu;
 class QWidget;
 
 namespace Pelandro {
+class CLayoutDesignStandIn;
 class CTablePrintRunner;
 class IPrintDataSource;
 class IPrintTable;
@@ -43,10 +45,13 @@ public:
     void OnPrintPreview();
     void OnPrint();
     void OnPrintAll();
+    void OnPrintDesign();
 
     QMenu* GetMenu() const { return m_pMenu; }
     // The runner of every job of the window (tests script its preview).
     Pelandro::CTablePrintRunner& GetRunner() { return *m_pRunner; }
+    // The design window once opened, else null.
+    Pelandro::CLayoutDesignStandIn* GetDesign() const { return m_pDesign.get(); }
 
 private:
     CCardPrintCommands(QWidget& window, std::function<std::vector<CTable*>()> tables,
@@ -64,6 +69,7 @@ private:
     std::function<std::unique_ptr<Pelandro::IPrintDataSource>()> m_records;
     std::unique_ptr<Pelandro::CTablePrintRunner> m_pRunner;
     QMenu* m_pMenu = nullptr;
+    std::unique_ptr<Pelandro::CLayoutDesignStandIn> m_pDesign;
 };
 
 // The menu on a card window and on an inventory window (CardMenus and

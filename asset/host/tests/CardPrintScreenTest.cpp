@@ -1,18 +1,22 @@
 // What scripts/run-asset prints: "打印(&P)" on 设备卡片 and 设备盘点, the
 // card window's records printed as cards into a PDF file (calculated, each
 // as often as asked, the shown record and its edit left alone), the
-// inventory's rows as cards, and the preview of the cards.
+// inventory's rows as cards, the preview of the cards, and the design
+// window "打印设计" on the card's table.
 
 #include <filesystem>
 
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "DemoHome.h"
@@ -25,6 +29,7 @@
 #include "platform/gdi/PrinterCatalog.h"
 #include "platform/gdi/tests/PdfTextSupport.h"
 #include "platform/ui/MessageSink.h"
+#include "print/LayoutDesignStandIn.h"
 #include "print/TablePrintRunner.h"
 #include "print/tests/PelandroTestSupport.h"
 #include "table/Properties.h"
@@ -120,7 +125,7 @@ TEST_F(CardPrintScreenTest, CardWindowPrintsItsRecordsAndKeepsTheShownOne)
         for (QAction* action : print->actions())
             items << action->objectName() + "=" + action->text();
         EXPECT_EQ(items.join(","), QStringLiteral("40624=页面设置...,57609=打印预览,57607=打印...,"
-                                                  "打印全部表...=打印全部表..."));
+                                                  "打印全部表...=打印全部表...,打印设计...=打印设计..."));
 
         card.findChild<QPushButton*>(QString::fromUtf8("下一条"))->click();
         CTable* table = card.GetTable();
@@ -310,6 +315,95 @@ TEST_F(CardPrintScreenTest, PreviewShowsThreeCardsOnOnePage)
         EXPECT_GT(dark, 200) << "the cards' lines and texts";
         EXPECT_EQ(card.GetPosition(), "1/3");
     }
+}
+
+TEST_F(CardPrintScreenTest, DesignWindowDrawsOnTheCardAndPrintsItsLayout)
+{
+    RecordingMessageSink sink;
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    CCardWindow card;
+    ASSERT_TRUE(card.Open("设备卡片"));
+    AssetHost::InstallCardMenus(card);
+    CTable* table = card.GetTable();
+    Cards(*table, 1, 1, 1);
+    Trigger(card, "打印设计...");
+
+    AssetHost::CCardPrintCommands* commands = nullptr;
+    for (QObject* child : card.children())
+        if (auto* found = dynamic_cast<AssetHost::CCardPrintCommands*>(child))
+            commands = found;
+    ASSERT_TRUE(commands && commands->GetDesign());
+    Pelandro::CLayoutDesignStandIn& design = *commands->GetDesign();
+    EXPECT_EQ(&design.GetTable(), table);
+    QMainWindow* window = design.GetWindow();
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("打印设计"));
+    for (const char* bar : {"153", "146"}) {
+        auto* toolbar = window->findChild<QToolBar*>(QString::fromUtf8(bar));
+        ASSERT_NE(toolbar, nullptr) << bar;
+        EXPECT_TRUE(toolbar->isVisible()) << bar;
+    }
+    window->resize(1024, 768);
+    QApplication::processEvents();
+
+    // The page shows the card as it prints: dark pixels on the page before
+    // any object is drawn.
+    QWidget* page = design.GetPage();
+    const QImage shot = page->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            dark += qGray(shot.pixel(x, y)) < 96;
+    EXPECT_GT(dark, 100);
+
+    // A rectangle by the mouse, undone and done again through the bar.
+    const std::size_t before = table->GetPrintSetup()->GetObjects()->size();
+    auto at = [&](CPoint logical) {
+        const CPoint pixel = design.PageToWidget(logical);
+        return QPoint(pixel.x, pixel.y);
+    };
+    Trigger(*window, "40605");
+    QTest::mousePress(page, Qt::LeftButton, {}, at(CPoint(360, 360)));
+    QTest::mouseMove(page, at(CPoint(720, 540)));
+    QTest::mouseMove(page, at(CPoint(1080, 720)));
+    QTest::mouseRelease(page, Qt::LeftButton, {}, at(CPoint(1080, 720)));
+    ASSERT_EQ(table->GetPrintSetup()->GetObjects()->size(), before + 1);
+    EXPECT_EQ(table->GetPrintSetup()->GetObjects()->back()->GetPosition(), CRect(360, 360, 1080, 720));
+    design.UpdateCommands();
+    Trigger(*window, "57643");
+    EXPECT_EQ(table->GetPrintSetup()->GetObjects()->size(), before);
+    design.UpdateCommands();
+    Trigger(*window, "57644");
+    EXPECT_EQ(table->GetPrintSetup()->GetObjects()->size(), before + 1);
+
+    // 打印... of the window prints the card with its layout to a PDF file.
+    PrintTest::ScriptedDialogs dialogs;
+    const std::string file = folder + "/design.pdf";
+    dialogs.m_printAnswers = {PelandroTest::PdfAnswer(file)};
+    design.UpdateCommands();
+    Trigger(*window, "57607");
+    std::string info;
+    ASSERT_TRUE(GdiTest::RunTool({"pdfinfo", file}, &info)) << info;
+    EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
+    EXPECT_EQ(CodesOf(PdfText(file)).front(), "SB0001");
+    EXPECT_EQ(table->GetScriptEngineFactory(), nullptr);
+    EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
+
+    // 打印预览 of the window shows the same job.
+    int previews = 0;
+    Pelandro::CTablePrintRunner::s_pPreviewRunner = [&](QWidget& preview) {
+        ++previews;
+        EXPECT_EQ(preview.windowTitle(), QStringLiteral("打印预览"));
+    };
+    Trigger(*window, "57609");
+    Pelandro::CTablePrintRunner::s_pPreviewRunner = nullptr;
+    EXPECT_EQ(previews, 1);
+
+    // Opened again: the same window.
+    window->close();
+    Trigger(card, "打印设计...");
+    EXPECT_EQ(commands->GetDesign(), &design);
+    EXPECT_TRUE(window->isVisible());
 }
 
 }  // namespace
