@@ -99,6 +99,17 @@ protected:
         action->trigger();
     }
 
+    // The command run with its print dialog answered by a PDF file of this
+    // name in the test's folder; the file's path.
+    std::string PrintToPdf(QWidget& window, const char* command, const char* name)
+    {
+        PrintTest::ScriptedDialogs dialogs;
+        const std::string file = folder + "/" + name;
+        dialogs.m_printAnswers = {PelandroTest::PdfAnswer(file)};
+        Trigger(window, command);
+        return file;
+    }
+
     std::string folder;
     std::unique_ptr<CCommonApp> app;
     FixedPrinterCatalog catalog{{PdfPrinterEntry()}, PdfPrinterEntry().name};
@@ -194,10 +205,7 @@ TEST_F(CardPrintScreenTest, EachCopyOfACardKnowsItsNumber)
         auto* text = new CDrawText(CPoint(1800, 60), "第{__printnum}联", font);
         text->SetBindPage(CDrawBase::EveryPage);
         table->GetPrintSetup()->Add(text);
-        PrintTest::ScriptedDialogs dialogs;
-        const std::string file = folder + "/copies.pdf";
-        dialogs.m_printAnswers = {PelandroTest::PdfAnswer(file)};
-        Trigger(card, "57607");
+        const std::string file = PrintToPdf(card, "57607", "copies.pdf");
         ASSERT_EQ(PdfPageCount(file), 3);
         for (int page = 1; page <= 3; ++page) {
             const std::string shown = PdfText(file, page);
@@ -237,10 +245,7 @@ TEST_F(CardPrintScreenTest, PageSetupHasTheCardPageAndPrintAllPrintsTheForm)
         EXPECT_EQ(pages.join(","), QStringLiteral("页面设置,页边界设置,卡片设置"));
         EXPECT_EQ(table->GetProperties()->GetCount(), 0u) << "cancelled";
 
-        PrintTest::ScriptedDialogs dialogs;
-        const std::string file = folder + "/all.pdf";
-        dialogs.m_printAnswers = {PelandroTest::PdfAnswer(file)};
-        Trigger(card, "打印全部表...");
+        const std::string file = PrintToPdf(card, "打印全部表...", "all.pdf");
         ASSERT_GE(PdfPageCount(file), 1);
         EXPECT_NE(PdfText(file).find("台式计算机"), std::string::npos) << "the shown record";
         EXPECT_TRUE(sink.Texts().empty());
@@ -261,10 +266,7 @@ TEST_F(CardPrintScreenTest, InventoryRowsPrintAsCardsAndStayAsTheyWere)
             before.push_back(table->GetCellValue(row, 0));
         table->SetTableDataModified(false);
         Cards(*table, 1, 2, 1);
-        PrintTest::ScriptedDialogs dialogs;
-        const std::string file = folder + "/inventory.pdf";
-        dialogs.m_printAnswers = {PelandroTest::PdfAnswer(file)};
-        Trigger(window, "57607");
+        const std::string file = PrintToPdf(window, "57607", "inventory.pdf");
         ASSERT_EQ(PdfPageCount(file), 2);
         EXPECT_EQ(CodesOf(PdfText(file, 1)), (Codes{"SB0001", "SB0002"}));
         EXPECT_EQ(CodesOf(PdfText(file, 2)), (Codes{"SB0003"}));
@@ -377,11 +379,8 @@ TEST_F(CardPrintScreenTest, DesignWindowDrawsOnTheCardAndPrintsItsLayout)
     EXPECT_EQ(table->GetPrintSetup()->GetObjects()->size(), before + 1);
 
     // 打印... of the window prints the card with its layout to a PDF file.
-    PrintTest::ScriptedDialogs dialogs;
-    const std::string file = folder + "/design.pdf";
-    dialogs.m_printAnswers = {PelandroTest::PdfAnswer(file)};
     design.UpdateCommands();
-    Trigger(*window, "57607");
+    const std::string file = PrintToPdf(*window, "57607", "design.pdf");
     std::string info;
     ASSERT_TRUE(GdiTest::RunTool({"pdfinfo", file}, &info)) << info;
     EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
