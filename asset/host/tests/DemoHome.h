@@ -31,7 +31,9 @@ protected:
         admin.port = static_cast<int>(server.port);
         admin.user = server.user;
         admin.password = server.password;
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // Suite and name: tests of two suites may share a name and run at once.
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string test = std::string(info->test_suite_name()) + "." + info->name();
         const std::string key = std::to_string(std::hash<std::string>()(test) % 1000000000);
         names.database = "zkdemo_" + key;
         names.account = "zkdemo_" + key;
