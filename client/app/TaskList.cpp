@@ -23,14 +23,31 @@ std::string NormaliseTaskPath(std::string path)
     return path + ".kvt";
 }
 
-bool RecordTask(Config& settings, const std::string& path)
+std::vector<std::string> ReadTaskList(const Config& settings)
 {
-    const std::string task = NormaliseTaskPath(path);
     int count = settings.GetInt("taskcount", 0);
     if (count < 0)
         count = 0;
-    for (int n = 0; n < count; ++n) {
-        const std::string entry = settings.GetString("task." + std::to_string(n), "");
+    std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(count));
+    for (int n = 0; n < count; ++n)
+        entries.push_back(settings.GetString("task." + std::to_string(n), ""));
+    return entries;
+}
+
+void WriteTaskList(Config& settings, const std::vector<std::string>& paths)
+{
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        settings.SetString("task." + std::to_string(i), paths[i].c_str());
+    settings.SetInt("taskcount", static_cast<int>(paths.size()));
+}
+
+bool RecordTask(Config& settings, const std::string& path)
+{
+    const std::string task = NormaliseTaskPath(path);
+    const std::vector<std::string> entries = ReadTaskList(settings);
+    const int count = static_cast<int>(entries.size());
+    for (const std::string& entry : entries) {
         // Paths are UTF-8: ASCII letters compare without case, the rest
         // byte for byte.
         if (!entry.empty() && ::strcasecmp(entry.c_str(), task.c_str()) == 0)

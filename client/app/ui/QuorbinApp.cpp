@@ -34,6 +34,7 @@
 #include "client/app/doc/FrameTaskDocument.h"
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/RecentFileList.h"
+#include "client/app/ui/RqtaskDlg.h"
 #include "client/app/ui/SplashWnd.h"
 #include "client/app/ui/QueryWindowFrame.h"
 #include "client/units/dialogs/DlgUnitSel.h"
@@ -146,6 +147,7 @@ void CQuorbinApp::CreateMainWindow()
     m_pCommands->AddCommand(40585, [this] { OnChangePassword(); });
     m_pCommands->AddCommand(40589, [this] { OnAutoUpdate(); });
     m_pCommands->AddCommand(57601, [this] { OnFileOpen(); });
+    m_pCommands->AddCommand(40047, [this] { OnTaskManager(); });
     m_pCommands->AddCommand(57602, [this] { (void)CloseTaskDocument(); });
     m_pCommands->AddUpdate(57602, [this](CommandState& s) { s.Enable(m_pTaskDocument != nullptr); });
     m_pCommands->AddCommandRange(57616, 57625, [this](unsigned id) { OnOpenRecentFile(id); });
@@ -298,6 +300,14 @@ bool CQuorbinApp::CloseTaskDocument()
         return true;
     if (!m_pTaskDocument->SaveModified())
         return false;
+    CloseTaskDocumentNow();
+    return true;
+}
+
+void CQuorbinApp::CloseTaskDocumentNow()
+{
+    if (!m_pTaskDocument)
+        return;
     // The task's windows go with it.
     if (m_pMainWnd) {
         auto* frame = static_cast<CMainFrame*>(m_pMainWnd.get());
@@ -314,7 +324,41 @@ bool CQuorbinApp::CloseTaskDocument()
     m_pTaskDocument.reset();
     if (m_pMainWnd)
         static_cast<CMainFrame*>(m_pMainWnd.get())->UpdateFrameTitle();
-    return true;
+}
+
+void CQuorbinApp::OnTaskManager()
+{
+    std::string openPath, openFile, openId;
+    CRqtaskDlg dialog(m_pMainWnd.get(), GetGlobalConfig());
+    if (CQuorbinDoc* document = GetTaskDocument(&openPath)) {
+        // The manager works on the task's files: its database is closed
+        // meanwhile (a refused save of the current unit keeps it open, and
+        // the manager then does not open).
+        if (!document->CloseDatabase())
+            return;
+        openFile = document->GetTaskInfo().getFullPath();
+        openId = document->GetTaskInfo().getTaskID();
+        dialog.m_strOpenTaskDir = document->GetTaskInfo().getPath();
+    }
+    // Its data are on disk already: the open task goes without asking.
+    dialog.m_closeDocuments = [this] { CloseTaskDocumentNow(); };
+    const int result = dialog.DoModal();
+    if (m_pTaskDocument) {
+        DfFhTaskInfo now;
+        if (!openFile.empty() && std::filesystem::exists(openFile))
+            now.init(openFile.c_str());
+        if (dialog.m_bOpenTaskChanged || now.getTaskID().empty() || now.getTaskID() != openId) {
+            CloseTaskDocumentNow();
+        } else {
+            Config* config = m_pTaskDocument->GetConfig();
+            if (!m_pTaskDocument->OpenDatabase(config && config->GetBool("display.lkx", false)))
+                MessageBox("打开数据库失败.", {}, MB_OK | MB_ICONERROR);
+        }
+    }
+    if (result == IDOK && dialog.m_strChosenTask != openPath) {
+        CloseTaskDocumentNow();
+        (void)OpenDocumentFile(dialog.m_strChosenTask);
+    }
 }
 
 void CQuorbinApp::OnFileOpen()

@@ -49,6 +49,9 @@ public:
     // Command 57602: closes the task after the save questions; false when
     // the user kept it open.
     bool CloseTaskDocument();
+    // Command 40047: the task manager over the open task, whose database
+    // is closed meanwhile and reopened when the task is still the same.
+    void OnTaskManager();
     // Commands 57616 to 57625: the entries of the recent-file list; an entry
     // whose file is gone leaves the list after the failed open.
     void OnOpenRecentFile(unsigned id);
@@ -97,6 +100,8 @@ protected:
     virtual bool OpenTask(const std::string& path);
 
 private:
+    // Closes the task without the save questions.
+    void CloseTaskDocumentNow();
     void LoadResourceLibrary();
     void CreateMainWindow();
     std::string GetUserKey() const;
