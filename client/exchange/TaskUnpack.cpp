@@ -64,7 +64,13 @@ bool UnpackTask(const TaskUnpackRequest& request, const TaskUnpackTexts& texts, 
     }
     const std::string title = getFileNameFromPath(request.archive);
     std::string root;
-    switch (TaskArchive::CheckLayout(zip, root)) {
+    TaskArchive::Layout layout = TaskArchive::Layout::Malformed;
+    try {
+        layout = TaskArchive::CheckLayout(zip, root);
+    } catch (const CZipException&) {
+        // A name that cannot be decoded: a damaged archive.
+    }
+    switch (layout) {
     case TaskArchive::Layout::Empty:
         MessageBox(title + texts.empty);
         return false;

@@ -304,7 +304,11 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
     const std::pair<const char*, const char*> added[] = {{"formulaeditable", "1"},
                                                          {"attachment.display", "true"},
                                                          {"table.T03.sort.float.2.cols", "3"},
-                                                         {"table.T03.sort.float.2.cols.3.ascend", "true"}};
+                                                         {"table.T03.sort.float.2.cols.3.ascend", "true"},
+                                                         // The extraction scheme of 跨任务提取数据.
+                                                         {"getdatamodes", "全部报表"},
+                                                         {"getdatamode.全部报表", "FM,T01,T02,T03"},
+                                                         {"getdatamode.default", "全部报表"}};
     for (const auto& [key, value] : added)
         if (!AddMissingDemoSetting(dir / "config.properties", key, value, error))
             return false;

@@ -6,7 +6,7 @@
 // the room that owns the dialog (AddWindowCommand, TaskWindowCommands.h).
 //
 // Commands whose windows are still stand-ins (the merge and reorganisation
-// wizards, the extraction dialog) stay disabled until a runner answers the
+// wizards) stay disabled until a runner answers the
 // stand-in, so that the program offers nothing that would do nothing: their
 // rooms say so with the handler.
 

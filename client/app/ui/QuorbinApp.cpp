@@ -8,6 +8,7 @@
 #include "client/tableviews/InputChildFrame.h"
 #include "client/tableviews/TableViewCommands.h"
 #include "client/units/dbmaint/DatabaseCommands.h"
+#include "client/units/dbmaint/DlgExtractFM.h"
 #include "client/units/dialogs/UnitCommands.h"
 
 #include <spawn.h>
@@ -67,6 +68,15 @@ CQuorbinApp::CQuorbinApp()
     // the wizards' unit page sets the application's scope flag.
     CDlgUnitSel::s_pOpenTask = [] { return g_pQuorbinApp ? g_pQuorbinApp->GetTaskDocument() : nullptr; };
     CPageSelUnits::s_pAllUnitData = &m_bNotSecondLevel;
+    // The extraction dialog picks its source task in the task manager.
+    CDlgExtractFM::s_pickTask = [](std::string& taskFile) {
+        CRqtaskDlg manager(g_pQuorbinApp ? g_pQuorbinApp->GetMainWnd() : nullptr);
+        manager.SetPickOnly();
+        if (manager.DoModal() != IDOK)
+            return false;
+        taskFile = manager.m_strChosenTask;
+        return true;
+    };
     // The data-entry window takes the look of its panes from the profile.
     Quarne::CInputChildFrame::s_pWindowTheme = [](int& paint, int& pane) {
         if (g_pQuorbinApp)
@@ -86,6 +96,7 @@ CQuorbinApp::~CQuorbinApp()
         g_pQuorbinApp = nullptr;
         CDlgUnitSel::s_pOpenTask = nullptr;
         CPageSelUnits::s_pAllUnitData = nullptr;
+        CDlgExtractFM::s_pickTask = nullptr;
         Quarne::CInputChildFrame::s_pWindowTheme = nullptr;
     }
 }

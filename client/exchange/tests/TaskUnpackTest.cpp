@@ -63,7 +63,8 @@ TEST(TaskUnpack, RefusesHostileParameterFilesAndWritesNothing)
         {"link", {{"2005年报/", ""}, {"2005年报/l.kvt", "/etc/passwd", true}}, kBadApr},
         {"file first", {{"2005年报/a.kvt", "x"}}, kBadApr},
         {"root of two parts", {{"2005年报/sub/", ""}, {"2005年报/sub/a.kvt", "x"}}, kBadApr},
-        {"control character", {{"2005年报/", ""}, {"2005年报/a\x01.kvt", "x"}}, kBadApr},
+        // libzip's own consistency check may refuse it first: "" takes either.
+        {"control character", {{"2005年报/", ""}, {"2005年报/aQQQb.kvt", "x"}}, ""},
         {"empty", {}, "2005年报任务参数文件是个空文件不能执行恢复操作"},
     };
     for (const Case& c : cases) {
@@ -72,11 +73,21 @@ TEST(TaskUnpack, RefusesHostileParameterFilesAndWritesNothing)
         fs::create_directories(target + "/2005年报");
         WriteFile(target + "/2005年报/old.kvt", "old");
         WriteTaskZip(dir / "2005年报.apr", c.entries);
+        // libzip writes no control character: it goes into the names after.
+        std::string bytes = ReadFile(dir / "2005年报.apr");
+        for (std::size_t at = bytes.find("QQQ"); at != std::string::npos; at = bytes.find("QQQ", at))
+            bytes.replace(at, 3, "\x01\x02\x1f");
+        WriteFile(dir / "2005年报.apr", bytes);
         RecordingMessageSink sink;
         TaskUnpackRequest request{dir / "2005年报.apr", target, 0, {}, {}, nullptr};
         std::string taskFile;
         EXPECT_FALSE(InstallTaskParamFile(request, taskFile)) << c.what;
-        EXPECT_EQ(sink.Texts(), std::vector<std::string>{c.message}) << c.what;
+        ASSERT_EQ(sink.Texts().size(), 1u) << c.what;
+        if (c.message.empty())
+            EXPECT_TRUE(sink.Texts()[0] == kBadApr || sink.Texts()[0].rfind("装入任务参数失败：", 0) == 0)
+                << sink.Texts()[0];
+        else
+            EXPECT_EQ(sink.Texts()[0], c.message) << c.what;
         EXPECT_EQ(TreeOf(target), (std::vector<std::string>{"2005年报/", "2005年报/old.kvt"})) << c.what;
         EXPECT_FALSE(fs::exists(dir.path / "x")) << c.what;
     }
@@ -106,8 +117,8 @@ TEST(TaskUnpack, DamagedArchivesLeaveTheOldFolder)
         TaskUnpackRequest request{dir / "2005年报.apr", target, 0, {}, {}, nullptr};
         std::string taskFile;
         const bool installed = InstallTaskParamFile(request, taskFile);
-        if (installed) {  // a flip the CRC does not cover (a time stamp)
-            EXPECT_EQ(ReadFile(target + "/2005年报/data/a.dbf"), "new") << i;
+        if (installed) {  // a flip that no check covers (a time stamp, a local name)
+            EXPECT_TRUE(fs::exists(taskFile)) << i;
             continue;
         }
         EXPECT_EQ(ReadFile(target + "/2005年报/年报.kvt"), "old") << i;

@@ -174,9 +174,8 @@ void Install()
     CTaskWindowCommands::Set(40530, handler(&OnMergeDatabases));
     CTaskWindowCommands::Set(33646, handler(&OnReceiveData));
     CTaskWindowCommands::Set(33652, handler(&OnReorganiseDatabase));
-    const auto extract = [] { return CDlgExtractFM::s_pRunner != nullptr; };
-    CTaskWindowCommands::Set(40564, handler(&OnExtractCoverData), extract);
-    CTaskWindowCommands::Set(40569, handler(&OnExtractCrossTask), extract);
+    CTaskWindowCommands::Set(40564, handler(&OnExtractCoverData));
+    CTaskWindowCommands::Set(40569, handler(&OnExtractCrossTask));
 }
 
 }  // namespace DatabaseCommands

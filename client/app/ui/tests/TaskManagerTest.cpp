@@ -8,13 +8,18 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 
 #include "client/app/demo/DemoTask.h"
+#include "client/app/doc/QuorbinDoc.h"
+#include "client/app/ui/MainFrame.h"
+#include "client/app/ui/tests/DemoScreen.h"
 #include "common/config/Config.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MessageSink.h"
+#include "platform/ui/qt/CommandRouter.h"
 #include "platform/zip/tests/UnzipPeer.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +62,16 @@ struct TaskManager {
         for (int i = 0; i < List()->topLevelItemCount(); ++i)
             texts.push_back(List()->topLevelItem(i)->text(column).toStdString());
         return texts;
+    }
+    // "搜  索" of scope 1 "指定目录" over folder.
+    void SearchFolder(const std::string& root)
+    {
+        dialog->m_askSearch = [root](int& scope, std::string& folder) {
+            scope = 1;
+            folder = root;
+            return true;
+        };
+        Click("1004");
     }
     void Select(int row) { List()->setCurrentItem(List()->topLevelItem(row)); }
 };
@@ -193,6 +208,7 @@ TEST(TaskManager, PickOnlyDisablesTheCommandsThatChangeTasks)
     CRqtaskDlg dialog(nullptr, &settings);
     dialog.SetPickOnly();
     QDialog* window = dialog.GetSafeHwnd();
+    window->show();
     for (const char* id : {"1018", "1021", "1019", "1020"})
         EXPECT_FALSE(window->findChild<QPushButton*>(QString::fromUtf8(id))->isEnabled()) << id;
     EXPECT_TRUE(window->findChild<QPushButton*>(QStringLiteral("1017"))->isEnabled());
@@ -216,12 +232,7 @@ TEST(TaskManager, SearchFindsNestedTasksAndPassesLinksAndUnreadableFolders)
     fs::create_directories(root + "/closed");
     ::chmod((root + "/closed").c_str(), 0);
     TaskManager manager(dir, {});
-    manager.dialog->m_askSearch = [&](int& scope, std::string& folder) {
-        scope = 1;
-        folder = root;
-        return true;
-    };
-    manager.Click("1004");
+    manager.SearchFolder(root);
     EXPECT_TRUE(manager.Button("1005")->isVisibleTo(manager.Window()) || !manager.dialog->IsSearching());
     for (int i = 0; i < 500 && manager.dialog->IsSearching(); ++i)
         QTest::qWait(5);
@@ -245,15 +256,39 @@ TEST(TaskManager, TheCloseBoxStopsARunningSearch)
     for (int i = 0; i < 3000; ++i)
         fs::create_directories(root + "/f" + std::to_string(i) + "/g");
     TaskManager manager(dir, {});
-    manager.dialog->m_askSearch = [&](int& scope, std::string& folder) {
-        scope = 1;
-        folder = root;
-        return true;
-    };
-    manager.Click("1004");
+    manager.SearchFolder(root);
     EXPECT_FALSE(manager.Button("2")->isEnabled() && manager.dialog->IsSearching());
     manager.Window()->close();
     EXPECT_FALSE(manager.dialog->IsSearching());
     EXPECT_FALSE(manager.Window()->isVisible());
     manager.dialog.reset();
+}
+
+// 任务管理 of the running client: the open task's database is closed while
+// the manager shows and open again after 退出.
+
+using TaskManagerCommand = DemoScreenTest;
+
+TEST_F(TaskManagerCommand, ExitReopensTheOpenTasksDatabase)
+{
+    bool closedMeanwhile = false;
+    std::string count;
+    std::function<void()> answer;
+    answer = [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog->objectName() != QStringLiteral("102")) {
+            QTimer::singleShot(0, answer);
+            return;
+        }
+        closedMeanwhile = app.GetTaskDocument() && app.GetTaskDocument()->GetUnitManager() == nullptr;
+        count = dialog->findChild<QLabel*>(QStringLiteral("1010"))->text().toStdString();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+    };
+    QTimer::singleShot(0, answer);
+    ASSERT_TRUE(frame->GetRouter().Execute(40047, CommandSource::User));
+    EXPECT_TRUE(closedMeanwhile);
+    EXPECT_EQ(count, " 共 1 个任务。");
+    ASSERT_EQ(app.GetTaskDocument(), doc);
+    EXPECT_NE(doc->GetUnitManager(), nullptr);
+    EXPECT_EQ(app.GetGlobalConfig()->GetInt("taskcount", 0), 1);
 }

@@ -72,11 +72,10 @@ TEST(TaskDbCommands, ExtractionIsGivenTheTargetOfTheCurrentDatabase)
     EXPECT_FALSE(cover);
 }
 
-TEST(TaskDbCommands, OnlyTheExtractionStandInStaysDisabled)
+TEST(TaskDbCommands, TheDatabaseWindowsAreEnabled)
 {
     CommandTask task;
     task.doc.SetCurrentUnitKey("110000");
-    for (unsigned id : {40530u, 33646u, 33652u})
+    for (unsigned id : {40530u, 33646u, 33652u, 40564u, 40569u})
         EXPECT_TRUE(task.Update(id).enabled) << id;
-    EXPECT_FALSE(task.Update(40569).enabled);
 }
