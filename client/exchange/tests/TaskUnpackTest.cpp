@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
 #include <filesystem>
 
 #include "client/exchange/TaskArchive.h"
+#include "client/exchange/UpLoadTaskParamSheet.h"
 #include "client/exchange/tests/ExchangeTestApp.h"
 #include "client/exchange/tests/TaskArchiveTestSupport.h"
 #include "platform/testsupport/TestSupport.h"
@@ -238,4 +243,44 @@ TEST(TaskUnpack, ATargetThatCannotBeMadeFailsWithTheReason)
     EXPECT_FALSE(RestoreTaskBackup({dir / "t.abk", dir / "file/sub", 0, {}, {}, nullptr}, taskFile));
     ASSERT_EQ(sink.Texts().size(), 1u);
     EXPECT_EQ(sink.Texts()[0].rfind("恢复任务失败：", 0), 0u);
+}
+
+// The three steps of the wizard, driven by the controls' names: a missing
+// file and a folder that is not made keep their page; the install ends with
+// only "完成" enabled and the task file reported.
+TEST(UpLoadTaskParamSheet, StepsThroughToTheInstalledTask)
+{
+    ExchangeTestApp();
+    TempDir dir;
+    WriteTaskZip(dir / "2005年报.apr", GoodTask());
+    const std::string target = dir / "新 目录";
+    RecordingMessageSink sink;
+    CUpLoadTaskParamSheet sheet;
+    sheet.show();
+    const auto click = [&sheet](const char* id) {
+        QTest::mouseClick(sheet.findChild<QPushButton*>(QString::fromUtf8(id)), Qt::LeftButton);
+    };
+    auto* file = sheet.findChild<QLineEdit*>(QStringLiteral("1021"));
+    file->setText(QString::fromStdString(dir / "missing.apr"));
+    click("12324");
+    EXPECT_EQ(sheet.currentPage()->objectName(), QStringLiteral("113"));
+    file->setText(QString::fromStdString(dir / "2005年报.apr"));
+    click("12324");
+    ASSERT_EQ(sheet.currentPage()->objectName(), QStringLiteral("115"));
+    EXPECT_FALSE(sheet.findChild<QWidget*>(QStringLiteral("1245"))->isVisible()) << "no current task to update";
+    sheet.findChild<QLineEdit*>(QStringLiteral("1023"))->setText(QString::fromStdString(target));
+    sink.Answer(IDNO);
+    click("12324");
+    EXPECT_EQ(sheet.currentPage()->objectName(), QStringLiteral("115"));
+    sink.Answer(IDYES);
+    click("12324");
+    ASSERT_EQ(sheet.currentPage()->objectName(), QStringLiteral("114"));
+    click("12324");
+    EXPECT_TRUE(sheet.IsFinishOnly());
+    EXPECT_EQ(sheet.GetTaskFile(), target + "/2005年报/年报.kvt");
+    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
+                                "要装入的任务参数文件不存在. 无法继续.\n\n 请检查文件名是否正确.",
+                                " 目录\"" + target + "\" 不存在.\n\n 要创建吗?",
+                                " 目录\"" + target + "\" 不存在.\n\n 要创建吗?"}));
+    EXPECT_TRUE(sheet.findChild<QPushButton*>(QStringLiteral("12325"))->isEnabled());
 }
