@@ -137,6 +137,7 @@ struct ViewBench {
 void BM_InsertRowsRouterRatio(benchmark::State& state)
 {
     ViewBench bench(40, 8);
+    const int rows = bench.table->GetRowCount();  // the 40 rows and the two head rows
     bench.CheckRows();
     bench.Routed();
     bench.Direct();
@@ -150,7 +151,7 @@ void BM_InsertRowsRouterRatio(benchmark::State& state)
         directTotal += direct;
         pairs.Add(routed, direct);
     }
-    BenchStats::CheckSame("tableviews_bench", "the rows after the rounds", bench.table->GetRowCount(), 40);
+    BenchStats::CheckSame("tableviews_bench", "the rows after the rounds", bench.table->GetRowCount(), rows);
     state.counters["routed_cpu_ms"] = 1000 * routedTotal.cpu / static_cast<double>(state.iterations());
     state.counters["direct_cpu_ms"] = 1000 * directTotal.cpu / static_cast<double>(state.iterations());
     pairs.SetCounters(state);
