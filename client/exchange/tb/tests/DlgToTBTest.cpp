@@ -133,6 +133,18 @@ TEST(TbDialog, OkRefusesWhatCannotBeConvertedAndCancelKeepsTheFile)
     EXPECT_EQ(saved.GetString("unit1.id", ""), "130000");
     EXPECT_EQ(saved.GetString("unit2.id", ""), "");
 
+    // A modulus that is no number keeps 1.0 and is written back as it was.
+    {
+        demo.Set("tbconfig.properties", "zvmodulus", "abc");
+        CDlgToTB odd;
+        odd.m_pDocument = &demo.doc;
+        CDlgToTB::s_pRunner = &TbTest::PressOk;
+        EXPECT_EQ(odd.DoModal(), IDOK);
+        EXPECT_FLOAT_EQ(odd.m_fModulus, 1.0f);
+        Config kept;
+        kept.Attach(demo.folder.File("tbconfig.properties").c_str());
+        EXPECT_EQ(kept.GetString("zvmodulus", ""), "abc");
+    }
     // No tables, no units.
     for (const auto& [text, message] :
          {std::pair<std::string, const char*>{"unit1.bm=1\nunit1.name=n\nunit1.id=110000\n",

@@ -219,6 +219,18 @@ TEST(TbExport, BadFieldMapsAndAMissingPeriodWriteNothing)
         EXPECT_EQ(record.substr(0, 4), std::string("110\0", 4));
         EXPECT_EQ(Doubles(record, 4, 2), (std::vector<double>{0, 100}));
     }
+    // A record longer than the format's 16-bit length.
+    {
+        TbDemo demo;
+        std::string map;
+        for (int n = 1; n <= 258; ++n)
+            map += Format("Z%d=DWDM\nZ%d.L=254\n", n, n);
+        ZkTest::WriteFile(demo.folder.File("tbfh.properties"), map);
+        RqAndTb converter(&demo.doc);
+        EXPECT_FALSE(converter.ExportTBByUnit());
+        EXPECT_EQ(demo.messages.Texts(), std::vector<std::string>{"TB文件超出格式的限制：记录长度65878"});
+        EXPECT_TRUE(fs::is_empty(demo.doc.GetTempDir()));
+    }
     // No folder of the current period.
     {
         TbDemo demo;
@@ -241,4 +253,47 @@ TEST(TbExport, AFailedCopyIsReportedAndNoSuccessFollows)
     const std::string from = demo.doc.GetTempDir() + "/" + demo.DataFileName();
     const std::string to = demo.out.path.string() + "/" + demo.DataFileName();
     EXPECT_EQ(demo.messages.Texts(), std::vector<std::string>{"拷贝文件" + from + "到" + to + "时出错!"});
+}
+
+TEST(TbExport, AnExportAMailAndADiskSetInOneRun)
+{
+    TbDemo demo;
+    ZkTest::TempDir disks;
+    const std::string root = disks.File("floppy");
+    fs::create_directories(root);
+    fs::create_directories(disks.File("disk1"));
+    demo.host.settings.SetString("tb.floppy.a", root.c_str());
+    demo.Set("tbfconfig.properties", "path", root);
+    TbTest::FakeDrive drive(root, {disks.File("disk1")}, 1048576);
+    RqAndTb::s_pDiskDrive = &drive;
+    RqAndTb first(&demo.doc);
+    EXPECT_TRUE(first.ExportTBByUnit());
+    RqAndTb::s_pDiskDrive = nullptr;
+    // One disk: its list carries the header lines and ends with "0".
+    EXPECT_EQ(ZkTest::ReadFile(root + "/tf3data.001"),
+              Text::Utf8ToGbk("demo\r\n\r\nY\r\n" + demo.Year() + "\r\n" + demo.DataFileName() + "\r\n0\r\n"));
+    std::vector<std::string> files;
+    RqAndTb second(&demo.doc);
+    EXPECT_TRUE(second.CollectMailFiles(files));
+    EXPECT_EQ(files.size(), 6u);
+    RqAndTb third(&demo.doc);
+    EXPECT_TRUE(third.ExportTB());
+    EXPECT_EQ(demo.Files(demo.doc.GetTempDir()), std::vector<std::string>{demo.DataFileName()});
+}
+
+TEST(TbExport, AFolderThatIsNoMountPointHoldsNoDisk)
+{
+    ZkTest::TempDir dir;
+    CMountedTbDiskDrive drive;
+    EXPECT_FALSE(drive.IsPresent(dir.path.string()));
+    EXPECT_FALSE(drive.IsPresent(dir.File("missing")));
+    EXPECT_TRUE(drive.IsPresent("/proc"));
+    EXPECT_GT(drive.FreeBytes(dir.path.string()), 0u);
+    Config global;
+    global.SetString("tb.floppy.a", dir.File("a").c_str());
+    EXPECT_EQ(TbFloppyRoot(&global, dir.File("a") + "/out/"), dir.File("a"));
+    EXPECT_EQ(TbFloppyRoot(&global, dir.File("a")), dir.File("a"));
+    EXPECT_EQ(TbFloppyRoot(&global, dir.File("ab")), "");
+    EXPECT_EQ(TbFloppyRoot(&global, dir.path.string()), "");
+    EXPECT_EQ(TbFloppyRoot(nullptr, dir.File("a")), "");
 }

@@ -168,3 +168,26 @@ TEST(TbMail, TheDescriptionIsImportedAndSavedAsGbkText)
     dialog.DoModal();
     EXPECT_EQ(ZkTest::ReadFile(demo.out.File("out.txt")), Text::Utf8ToGbk("本月说明"));
 }
+
+TEST(TbMail, WithoutAMailServerSendingOpensTheMailSettings)
+{
+    TbDemo demo;
+    CJQDlgMail dialog;
+    dialog.m_pDocument = &demo.doc;
+    bool settings = false;
+    QTimer::singleShot(0, [&] {
+        QDialog* window = dialog.GetSafeHwnd();
+        window->findChild<QPlainTextEdit*>("1470")->setPlainText("说明");
+        QTimer::singleShot(0, [&] {
+            auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(open, nullptr);
+            settings = open->windowTitle() == QStringLiteral("邮件配置");
+            open->reject();
+        });
+        QTest::mouseClick(window->findChild<QPushButton*>("1"), Qt::LeftButton);
+        window->reject();
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(settings);
+    EXPECT_FALSE(fs::exists(demo.folder.File("tbmail.properties")));
+}
