@@ -2,7 +2,6 @@
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/TaskDocumentHost.h"
-#include "client/app/doc/UnitDataGuard.h"
 #include "client/exchange/tb/JQDlgMail.h"
 #include "client/exchange/tb/RqAndTb.h"
 
@@ -10,18 +9,12 @@ namespace TbCommands {
 
 void RunExport(CQuorbinDoc& document, bool byUnit)
 {
-    CUnitDataGuard guard(&document);
-    if (!guard.IsAllowed())
-        return;
     RqAndTb converter(&document);
     (void)(byUnit ? converter.ExportTBByUnit() : converter.ExportTB());
 }
 
 void RunMail(CQuorbinDoc& document)
 {
-    CUnitDataGuard guard(&document);
-    if (!guard.IsAllowed())
-        return;
     CTaskDocumentHost* host = document.GetHost();
     CJQDlgMail dialog(host ? host->GetMainWindow() : nullptr);
     dialog.m_pDocument = &document;
@@ -30,6 +23,8 @@ void RunMail(CQuorbinDoc& document)
 
 void Install()
 {
+    CQuorbinDoc::s_pTbExporter = &RunExport;
+    CQuorbinDoc::s_pTbMailer = &RunMail;
 }
 
 }  // namespace TbCommands

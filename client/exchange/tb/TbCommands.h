@@ -1,9 +1,8 @@
 #pragma once
 
-// The TB commands of the task document's 传送 menu: 卸出TB格式数据,
-// 卸出TB分户格式数据 and tb邮件上报. Their services run inside one unit data
-// guard, so a modified current unit is saved first (or the command does not
-// run) and is loaded again afterwards.
+// The TB services of the task document's 传送 menu: 卸出TB格式数据,
+// 卸出TB分户格式数据 and tb邮件上报. The document runs them inside its unit
+// data guard and shows the unit again afterwards.
 
 class CQuorbinDoc;
 

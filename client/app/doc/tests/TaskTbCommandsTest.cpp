@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ TEST(TaskTbCommands, ShownInDataEntryByTheirSettingsFileAndEnabledOnceTheService
 {
     CommandTask task;
     task.doc.SetMode(1);
+    // The demo's own TB settings go: the items follow the files.
+    std::filesystem::remove(task.demo.File("tbconfig.properties"));
+    std::filesystem::remove(task.demo.File("tbfconfig.properties"));
     for (unsigned id : {61504u, 40397u, 225u})
         EXPECT_FALSE(task.Update(id).visible) << id;  // no settings file
 

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "client/app/ui/tests/DemoScreen.h"
-#include "client/exchange/tb/TbCommands.h"
 #include "platform/ui/qt/CommandRouter.h"
 
 namespace {
@@ -68,7 +67,7 @@ TEST_F(TbScreen, TheConversionDialogListsTheDemosTablesAndBranches)
         EXPECT_TRUE(QRect(QPoint(0, 0), shot.size()).contains(QRect(at, window.size())));
         dialog->reject();
     });
-    TbCommands::RunExport(*doc, true);
+    ASSERT_TRUE(frame->GetRouter().Execute(40397, CommandSource::User));
     EXPECT_TRUE(shown);
     EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
 }
