@@ -81,16 +81,9 @@ TEST(TbExport, ThePerUnitExportWritesOneScrambledRecordPerUnitIntoTheFolder)
 TEST(TbExport, TheExportOntoFloppyDisksSpreadsTheFileOverFullDisksWithTheirLists)
 {
     TbDemo demo;
-    ZkTest::TempDir disks;
-    const std::string root = disks.File("floppy");
-    std::vector<std::string> folders;
-    for (const char* d : {"floppy", "disk1", "disk2", "disk3"})
-        fs::create_directories(disks.File(d));
-    for (const char* d : {"disk1", "disk2", "disk3"})
-        folders.push_back(disks.File(d));
-    demo.host.settings.SetString("tb.floppy.a", root.c_str());
-    demo.Set("tbconfig.properties", "path", root);
-    TbTest::FakeDrive drive(root, folders, 400);
+    TbTest::FloppySet floppy(demo, "tbconfig.properties", 3);
+    const std::vector<std::string>& folders = floppy.disks;
+    TbTest::FakeDrive drive(floppy.root, folders, 400);
     RqAndTb::s_pDiskDrive = &drive;
     RqAndTb converter(&demo.doc);
     const bool done = converter.ExportTB();
@@ -124,13 +117,8 @@ TEST(TbExport, TheExportOntoFloppyDisksSpreadsTheFileOverFullDisksWithTheirLists
 TEST(TbExport, CancellingADiskPromptEndsTheCopyWithoutSuccess)
 {
     TbDemo demo;
-    ZkTest::TempDir disks;
-    const std::string root = disks.File("floppy");
-    fs::create_directories(root);
-    fs::create_directories(disks.File("disk1"));
-    demo.host.settings.SetString("tb.floppy.a", root.c_str());
-    demo.Set("tbconfig.properties", "path", root);
-    TbTest::FakeDrive drive(root, {disks.File("disk1")}, 400);
+    TbTest::FloppySet floppy(demo, "tbconfig.properties", 1);
+    TbTest::FakeDrive drive(floppy.root, floppy.disks, 400);
     RqAndTb::s_pDiskDrive = &drive;
     demo.messages.Answer(IDCANCEL);
     RqAndTb converter(&demo.doc);
@@ -143,11 +131,8 @@ TEST(TbExport, CancellingADiskPromptEndsTheCopyWithoutSuccess)
 TEST(TbExport, AFloppyDriveWithoutAnEmptyDiskAsksAgainUntilCancelled)
 {
     TbDemo demo;
-    ZkTest::TempDir disks;
-    const std::string root = disks.File("floppy");
-    fs::create_directories(root);
-    demo.host.settings.SetString("tb.floppy.b", root.c_str());
-    demo.Set("tbconfig.properties", "path", root);
+    TbTest::FloppySet floppy(demo, "tbconfig.properties", 0, "tb.floppy.b");
+    const std::string& root = floppy.root;
     TbTest::FakeDrive drive(root, {}, 400);
     drive.m_present = false;
     RqAndTb::s_pDiskDrive = &drive;
@@ -258,13 +243,9 @@ TEST(TbExport, AFailedCopyIsReportedAndNoSuccessFollows)
 TEST(TbExport, AnExportAMailAndADiskSetInOneRun)
 {
     TbDemo demo;
-    ZkTest::TempDir disks;
-    const std::string root = disks.File("floppy");
-    fs::create_directories(root);
-    fs::create_directories(disks.File("disk1"));
-    demo.host.settings.SetString("tb.floppy.a", root.c_str());
-    demo.Set("tbfconfig.properties", "path", root);
-    TbTest::FakeDrive drive(root, {disks.File("disk1")}, 1048576);
+    TbTest::FloppySet floppy(demo, "tbfconfig.properties", 1);
+    const std::string& root = floppy.root;
+    TbTest::FakeDrive drive(root, floppy.disks, 1048576);
     RqAndTb::s_pDiskDrive = &drive;
     RqAndTb first(&demo.doc);
     EXPECT_TRUE(first.ExportTBByUnit());

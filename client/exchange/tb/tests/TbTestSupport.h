@@ -16,6 +16,7 @@
 #include "client/app/doc/tests/TaskDocumentSupport.h"
 #include "client/exchange/tb/DlgToTB.h"
 #include "client/exchange/tb/TbDiskDrive.h"
+#include "client/exchange/tb/tests/TbBytes.h"
 #include "client/exchange/tests/ExchangeTestApp.h"
 #include "common/config/Config.h"
 #include "platform/testsupport/TestSupport.h"
@@ -40,12 +41,8 @@ struct TbDemo {
 
     explicit TbDemo(bool constants = true)
     {
-        if (constants) {
-            host.settings.SetString("tb.scramble.base", "12345600");
-            host.settings.SetString("tb.scramble.start", "4");
-            host.settings.SetString("tb.scramble.rotation", "40");
-            host.settings.SetString("tb.scramble.step", "40");
-        }
+        if (constants)
+            SetTestConstants(host.settings);
         doc.SetHost(&host);
         EXPECT_TRUE(doc.OnOpenTask(folder.Task()));
         EXPECT_EQ(doc.EnterDataMode(doc.GetMode()), 1);
@@ -118,6 +115,25 @@ private:
     std::uint64_t m_capacity;
     int m_checks = 0;
     std::size_t m_ejected = 0;
+};
+
+// A floppy drive of the settings and the folders of its disks: the TB
+// settings file saves onto the drive.
+struct FloppySet {
+    ZkTest::TempDir dir;
+    std::string root = dir.File("floppy");
+    std::vector<std::string> disks;
+
+    FloppySet(TbDemo& demo, const char* settingsFile, int diskCount, const char* drive = "tb.floppy.a")
+    {
+        std::filesystem::create_directories(root);
+        for (int d = 1; d <= diskCount; ++d) {
+            disks.push_back(dir.File("disk" + std::to_string(d)));
+            std::filesystem::create_directories(disks.back());
+        }
+        demo.host.settings.SetString(drive, root.c_str());
+        demo.Set(settingsFile, "path", root);
+    }
 };
 
 }  // namespace TbTest
