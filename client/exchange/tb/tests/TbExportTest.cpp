@@ -278,3 +278,18 @@ TEST(TbExport, AFolderThatIsNoMountPointHoldsNoDisk)
     EXPECT_EQ(TbFloppyRoot(&global, dir.path.string()), "");
     EXPECT_EQ(TbFloppyRoot(nullptr, dir.File("a")), "");
 }
+
+TEST(TbExport, ADiskListThatCannotBeWrittenEndsTheCopy)
+{
+    TbDemo demo;
+    TbTest::FloppySet floppy(demo, "tbconfig.properties", 1);
+    // A folder of the list's name stands in its way.
+    fs::create_directories(floppy.root + "/tf3data.001/x");
+    TbTest::FakeDrive drive(floppy.root, floppy.disks, 1048576);
+    RqAndTb::s_pDiskDrive = &drive;
+    RqAndTb converter(&demo.doc);
+    const bool done = converter.ExportTB();
+    RqAndTb::s_pDiskDrive = nullptr;
+    EXPECT_FALSE(done);
+    EXPECT_EQ(demo.messages.Texts(), std::vector<std::string>{"不能创建文件:" + floppy.root + "/tf3data.001"});
+}
