@@ -355,7 +355,7 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
             return Fail(error, "cannot write the formula set " + set);
     }
     if (!MakeDemoQueryTemplates(folder, error) || !MakeDemoConditions(folder, error) ||
-        !MakeDemoConversionFiles(folder, error))
+        !MakeDemoConversionFiles(folder, error) || !MakeDemoTbFiles(folder, error))
         return false;
     return MakeDemoDatabase(folder, error) && MakeDemoProfitListTemplate(folder, error);
 }
@@ -363,7 +363,7 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
 bool MakeDemoTask(const std::string& settingsFolder, std::string* taskPath, std::string* error)
 {
     const std::string folder = settingsFolder + "/demo";
-    if (!MakeDemoTaskFolder(folder, error))
+    if (!MakeDemoTaskFolder(folder, error) || !AddDemoTbConstants(settingsFolder, error))
         return false;
     const std::string path = folder + "/demo.kvt";
     if (taskPath)

@@ -52,6 +52,17 @@ bool MakeDemoConditions(const std::string& folder, std::string* error = nullptr)
 // translation dictionary "单位名称" of demozh ("demozh.dic"/"demozh.dat").
 bool MakeDemoConversionFiles(const std::string& folder, std::string* error = nullptr);
 
+// The TB exchange settings of a demo task folder that are missing: the unit
+// code field "DWDM" of the code list, tbconfig.properties and
+// tbfconfig.properties with the TB tables A (T01) and B (T02), the three
+// branches and the folder "TB数据", and the field maps tbfh.properties and
+// tbfhconfig.properties.
+bool MakeDemoTbFiles(const std::string& folder, std::string* error = nullptr);
+
+// The TB scramble constants in the settings folder's global.properties when
+// they are missing, marked as test values.
+bool AddDemoTbConstants(const std::string& settingsFolder, std::string* error = nullptr);
+
 // The demo task in "<settings folder>/demo/", and File1 of the profile's
 // recent-file list naming its demo.kvt when the list is empty. The path of
 // the task file in taskPath.

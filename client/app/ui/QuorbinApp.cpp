@@ -1,5 +1,8 @@
 #include "client/exchange/HttpConfigDlg.h"
 #include "client/exchange/RemoteTransferCommand.h"
+#include "client/exchange/tb/DlgToTB.h"
+#include "client/exchange/tb/TbCommands.h"
+#include "client/app/doc/TaskDocumentHost.h"
 #include "client/app/ui/QuorbinApp.h"
 
 #include "client/app/ui/RunScriptDialogs.h"
@@ -211,6 +214,24 @@ void CQuorbinApp::CreateMainWindow()
         m_frameInstaller(*frame);
 }
 
+namespace {
+
+// The TB conversion dialog's unit choice: the unit selection dialog over
+// the document's unit tree.
+int ChooseTbUnits(CQuorbinDoc& document, std::set<std::string>& units)
+{
+    CDlgUnitSel dialog(document.GetHost() ? document.GetHost()->GetMainWindow() : nullptr);
+    dialog.m_pDocument = &document;
+    dialog.m_pUnitTreeBuilder = document.GetUnitTreeBuilder();
+    dialog.m_setSelUnits = units;
+    const int result = dialog.DoModal();
+    if (result == IDOK)
+        units = dialog.m_setSelUnits;
+    return result;
+}
+
+}  // namespace
+
 bool CQuorbinApp::InitInstance()
 {
     InstallFontSubstitutions();
@@ -222,6 +243,8 @@ bool CQuorbinApp::InitInstance()
     DatabaseCommands::Install();
     Quarne::InstallTableViewCommands();
     RemoteTransferCommand::Install();
+    TbCommands::Install();
+    CDlgToTB::s_pUnitChooser = &ChooseTbUnits;
     (void)Path::CreateSettingsFolder(GetProgramFolder());
     LoadResourceLibrary();
     // No launch of this program is an embedding, automation or print
