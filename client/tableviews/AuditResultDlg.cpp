@@ -306,6 +306,8 @@ CAuditResultDialog::CAuditResultDialog(CDlgAuditResult& request, QWidget* parent
     splitter->addWidget(m_pLeftView);
     splitter->addWidget(m_pTextView);
     splitter->setStretchFactor(1, 3);
+    // Wide enough for the unit names of a tree three levels deep.
+    splitter->setSizes({240, 780});
 
     auto* top = new QHBoxLayout;
     top->addWidget(schemeLabel);

@@ -137,6 +137,10 @@ void CQuorbinDoc::OnBatchAudit()
     CDlgRunScript dialog;
     if (!FillRunScriptDialog(dialog, KIND_AUDIT))
         return;
+    // No unit or no formula chosen: nothing runs, and the list of failed
+    // units stays as the last audit left it.
+    if (dialog.GetSelectedUnits().empty() || dialog.GetSelectedScripts().empty())
+        return;
     std::list<CUnitAuditResult*> results;
     if (!AuditUnitsBatch(dialog.GetSelectedUnits(), dialog.GetSelectedScripts(), &results)) {
         QuorbinCalcFree(results);
@@ -245,6 +249,8 @@ void CQuorbinDoc::OnBatchCalculation()
         return;
     CDlgRunScript dialog;
     if (!FillRunScriptDialog(dialog, KIND_CALC))
+        return;
+    if (dialog.GetSelectedUnits().empty() || dialog.GetSelectedScripts().empty())
         return;
     Report::CProgressDlg progress;
     (void)progress.Create(nullptr);

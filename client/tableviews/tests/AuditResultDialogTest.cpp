@@ -237,6 +237,30 @@ TEST(AuditResultDialog, TheBatchCalculationCountsItsOwnFormulas)
     EXPECT_TRUE(shown);
 }
 
+// A run of no formula or no unit does nothing: no message, no result window.
+TEST(AuditResultDialog, NothingChosenRunsNothing)
+{
+    AuditDemo demo;
+    CDlgAuditResult::s_pRunner = [](CDlgAuditResult&) {
+        ADD_FAILURE() << "no result window";
+        return IDOK;
+    };
+    CDlgRunScript::s_pRunner = [](CDlgRunScript& dialog) {
+        dialog.flags.assign(dialog.flags.size(), 0);
+        dialog.UpdateCounts();
+        EXPECT_EQ(dialog.formulaCount, "[0/2]");
+        return IDOK;
+    };
+    demo.doc.OnBatchAudit();
+    CDlgRunScript::s_pRunner = [](CDlgRunScript& dialog) {
+        dialog.selectedUnits.clear();
+        return IDOK;
+    };
+    demo.doc.OnBatchAudit();
+    demo.doc.OnBatchCalculation();
+    EXPECT_TRUE(demo.sink.Texts().empty());
+}
+
 // The rules of the choice: formulas without text or of the other kind are
 // neither counted nor returned; an empty unit selection keeps the choice.
 TEST(AuditResultDialog, TheChoiceCountsAndReturnsOnlyRunnableFormulas)
@@ -368,6 +392,20 @@ TEST(AuditResultDialog, TheReportExportsAsRtf)
     Click(shown.dialog.get(), "1504");
     EXPECT_EQ(shown.sink.Texts().back(), "保存文件" + (shown.temp / "无此目录/结果.rtf") + "失败!");
     EXPECT_FALSE(std::filesystem::exists(shown.temp / "无此目录"));
+}
+
+// Braces, backslashes and characters beyond the BMP in a unit's name come
+// back from the RTF as they were.
+TEST(AuditResultDialog, OddUnitNamesSurviveTheRtf)
+{
+    CUnitAuditResult unit;
+    unit.m_strUnitCode = "990000";
+    unit.m_strUnitName = "{甲}\\乙\xF0\x9F\x98\x80";
+    unit.m_results.push_back(new CAuditResult("", {new CAuditResult::AuditInfo("不平}")}, {}));
+    Quarne::CAuditResultTextView view;
+    view.ShowUnits({&unit});
+    EXPECT_EQ(RtfTest::Read(Quarne::AuditReportRtf(*view.document())).Lines(),
+              (Lines{"{甲}\\乙\xF0\x9F\x98\x80(990000)", " ==>表间审核公式", "  1条错误:", "   ->1. 不平}"}));
 }
 
 // 打印 to the PDF file: its text holds the report's lines.

@@ -213,4 +213,8 @@ TEST(DicTableModel, LargeAndOddDictionaries)
     EXPECT_NE(std::find(model.GetCodes().begin(), model.GetCodes().end(), "1234567"), model.GetCodes().end());
     model.Attach(nullptr);
     EXPECT_EQ(model.GetRowCount(), 1);
+    ZelkorTable::DictionImpl empty("E", "空");
+    model.Attach(&empty);
+    EXPECT_EQ(model.GetRowCount(), 1);
+    EXPECT_EQ(model.GetCellValue(1, 0), "");
 }
