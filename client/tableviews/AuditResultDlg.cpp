@@ -8,6 +8,7 @@
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -166,10 +167,13 @@ std::string CAuditResultTextView::MessageLines(const std::string& prefix, const 
 void CAuditResultTextView::ShowUnits(const std::list<CUnitAuditResult*>& units)
 {
     setUpdatesEnabled(false);
-    clear();
     if (m_pValues)
         m_pValues->Reset();
-    QTextCursor cursor(document());
+    // The report is written into a document of its own, which no layout
+    // follows line by line, and then shown whole.
+    auto* report = new QTextDocument(this);
+    report->setUndoRedoEnabled(false);
+    QTextCursor cursor(report);
     cursor.beginEditBlock();
     const auto append = [&cursor](const std::string& text, const QTextCharFormat& format) {
         cursor.insertText(AuditReportText(text), format);
@@ -205,6 +209,13 @@ void CAuditResultTextView::ShowUnits(const std::list<CUnitAuditResult*>& units)
             break;
     }
     cursor.endEditBlock();
+    // The editor frees the document it made itself; a report shown before
+    // is this view's.
+    QTextDocument* shown = document();
+    const bool own = shown && shown->parent() == this;
+    setDocument(report);
+    if (own)
+        delete shown;
     moveCursor(QTextCursor::Start);
     setUpdatesEnabled(true);
     viewport()->update();
