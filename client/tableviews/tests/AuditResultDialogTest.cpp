@@ -30,6 +30,7 @@
 #include "client/tableviews/AuditReportOutput.h"
 #include "client/tableviews/AuditResultDlg.h"
 #include "client/tableviews/DlgRunScriptWindow.h"
+#include "client/tableviews/tests/ModalDialogScript.h"
 #include "client/tableviews/tests/RtfReadBack.h"
 #include "platform/printui/tests/QtPrintDialogScript.h"
 #include "platform/testsupport/TestSupport.h"
@@ -44,20 +45,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// Runs the action on the next modal dialog of the object name once its
-// loop runs.
-void WhenModal(const char* name, std::function<void(QDialog*)> action)
-{
-    QTimer::singleShot(0, [name, action] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != QLatin1String(name)) {
-            WhenModal(name, action);
-            return;
-        }
-        action(dialog);
-    });
-}
 
 template <class T>
 T* Control(QWidget* dialog, const char* id)
@@ -191,12 +178,12 @@ TEST(AuditResultDialog, TheBatchAuditShowsTheChosenUnitsReport)
     AuditDemo demo;
     const std::string before = demo.Value("T02", 3, 1);
     bool shown = false;
-    WhenModal("578", [&](QDialog* choice) {
+    TableViewsTest::WhenModalNamed("578", [&](QDialog* choice) {
         EXPECT_EQ(choice->windowTitle().toStdString(), "单位审核");
         EXPECT_EQ(Control<QPushButton>(choice, "1")->text().toStdString(), "审核");
         EXPECT_EQ(Control<QLineEdit>(choice, "1589")->text().toStdString(), "[4/4]");
         EXPECT_EQ(Control<QLineEdit>(choice, "1590")->text().toStdString(), "[2/2]");
-        WhenModal("450", [&](QDialog* window) {
+        TableViewsTest::WhenModalNamed("450", [&](QDialog* window) {
             shown = true;
             auto* result = static_cast<Quarne::CAuditResultDialog*>(window);
             EXPECT_EQ(window->windowTitle().toStdString(), "审核结果");
@@ -226,7 +213,7 @@ TEST(AuditResultDialog, TheBatchCalculationCountsItsOwnFormulas)
 {
     AuditDemo demo;
     bool shown = false;
-    WhenModal("578", [&](QDialog* choice) {
+    TableViewsTest::WhenModalNamed("578", [&](QDialog* choice) {
         shown = true;
         EXPECT_EQ(choice->windowTitle().toStdString(), "单位计算");
         EXPECT_EQ(Control<QPushButton>(choice, "1")->text().toStdString(), "计算");

@@ -16,24 +16,9 @@
 #include "client/app/ui/tests/DemoScreen.h"
 #include "client/tableviews/AuditResultDlg.h"
 #include "client/tableviews/DlgRunScriptWindow.h"
+#include "client/tableviews/tests/ModalDialogScript.h"
 #include "platform/ui/qt/CommandRouter.h"
 #include "report/ui/UnitTree.h"
-
-namespace {
-
-void WhenModalNamed(const char* name, std::function<void(QDialog*)> action)
-{
-    QTimer::singleShot(0, [name, action] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != QLatin1String(name)) {
-            WhenModalNamed(name, action);
-            return;
-        }
-        action(dialog);
-    });
-}
-
-}  // namespace
 
 using AuditResultScreen = DemoScreenTest;
 
@@ -41,8 +26,8 @@ TEST_F(AuditResultScreen, TheThirdCompanysErrorsInRed)
 {
     Quarne::InstallBatchRunDialogs();
     bool seen = false;
-    WhenModalNamed("578", [&](QDialog* choice) {
-        WhenModalNamed("450", [&](QDialog* window) {
+    TableViewsTest::WhenModalNamed("578", [&](QDialog* choice) {
+        TableViewsTest::WhenModalNamed("450", [&](QDialog* window) {
             seen = true;
             auto* result = static_cast<Quarne::CAuditResultDialog*>(window);
             window->setWindowState(Qt::WindowNoState);
