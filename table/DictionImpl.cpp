@@ -69,7 +69,12 @@ int DictionImpl::AddDictItem(const char* code, const char* name)
     auto [it, inserted] = m_items.emplace(Str(code), Str(name));
     if (!inserted)
         return 0;
-    PlaceCode(it->first);
+    // A short code added after codes below it: they were placed under the
+    // padded form of it, so the hierarchy is laid out again.
+    if (ShadowsPaddedNode(it->first))
+        SetLevels(m_levels);
+    else
+        PlaceCode(it->first);
     return 1;
 }
 
@@ -122,8 +127,9 @@ std::vector<std::string> DictionImpl::GetParentItems(const char* rawCode) const
         return parents;
     for (std::size_t k = 0; k + 1 < m_levels.size(); ++k) {
         const std::size_t level = m_levels[k] < 0 ? 0 : static_cast<std::size_t>(m_levels[k]);
-        const std::size_t length = m_nLength > 0 ? static_cast<std::size_t>(m_nLength) : 0;
-        std::string ancestor = AncestorCode(code, level, length);
+        if (level >= Text::GbkLength(code))
+            break;
+        std::string ancestor = LevelAncestor(code, level);
         if (ancestor == code)
             break;
         if (m_items.count(ancestor))
@@ -182,24 +188,62 @@ void DictionImpl::ClearDictItems()
     m_strName.clear();
 }
 
+std::string DictionImpl::LevelAncestor(const std::string& code, std::size_t level) const
+{
+    // A dictionary stored as "1", "101" names its upper levels by their
+    // short codes; one stored as "100", "101" by codes padded with "0".
+    std::string prefix = Text::GbkTruncate(code, level);
+    if (prefix != code && m_items.count(prefix))
+        return prefix;
+    return AncestorCode(code, level, m_nLength > 0 ? static_cast<std::size_t>(m_nLength) : 0);
+}
+
+bool DictionImpl::IsLevelCode(const std::string& code) const
+{
+    const std::size_t size = Text::GbkLength(code);
+    if (m_nLength >= 0 && size == static_cast<std::size_t>(m_nLength))
+        return true;
+    if (m_nLength < 0 || size > static_cast<std::size_t>(m_nLength))
+        return false;
+    for (int level : m_levels)
+        if (level > 0 && size == static_cast<std::size_t>(level))
+            return true;
+    return false;
+}
+
 std::vector<std::string> DictionImpl::GetParentNodes(const char* rawCode) const
 {
     const std::string code = Str(rawCode);
     std::vector<std::string> chain;
-    if (m_levels.size() < 2 || m_nLength < 0 || Text::GbkLength(code) != static_cast<std::size_t>(m_nLength)) {
+    if (m_levels.size() < 2 || m_nLength < 0 || !IsLevelCode(code)) {
         chain.push_back(code);
         return chain;
     }
-    const std::size_t length = static_cast<std::size_t>(m_nLength);
+    const std::size_t size = Text::GbkLength(code);
     for (int rawLevel : m_levels) {
         const std::size_t level = rawLevel < 0 ? 0 : static_cast<std::size_t>(rawLevel);
-        std::string node = AncestorCode(code, level, length);
+        if (level >= size) {
+            chain.push_back(code);
+            break;
+        }
+        std::string node = LevelAncestor(code, level);
         const bool last = node == code;
         chain.push_back(std::move(node));
         if (last)
             break;
     }
     return chain;
+}
+
+bool DictionImpl::ShadowsPaddedNode(const std::string& code) const
+{
+    if (m_levels.size() < 2 || m_nLength <= 0)
+        return false;
+    const std::size_t size = Text::GbkLength(code);
+    if (size >= static_cast<std::size_t>(m_nLength))
+        return false;
+    const std::string padded = AncestorCode(code, size, static_cast<std::size_t>(m_nLength));
+    return padded != code && m_children.count(padded) != 0;
 }
 
 void DictionImpl::DeleteChildrenItem(const char* code)

@@ -57,16 +57,22 @@ public:
     virtual void ClearDictItems();
 
 protected:
-    // The code's ancestor chain: for each level the code's first L bytes
-    // padded with "0" to the full length, up to and including the code
-    // itself; the code alone in a flat dictionary or for a code of the
-    // wrong length.
+    // The code's ancestor chain: for each level the code's first L bytes,
+    // as they are when that short code is an item, else padded with "0" to
+    // the full length, up to and including the code itself; the code alone
+    // in a flat dictionary or for a code whose length is neither the full
+    // length nor a level's.
     std::vector<std::string> GetParentNodes(const char* code) const;
     // Removes every node under the code with its item, depth first.
     void DeleteChildrenItem(const char* code);
 
 private:
     void PlaceCode(const std::string& code);
+    std::string LevelAncestor(const std::string& code, std::size_t level) const;
+    bool IsLevelCode(const std::string& code) const;
+    // True when the code is shorter than the full length and its padded
+    // form is already a node (placed before the code existed).
+    bool ShadowsPaddedNode(const std::string& code) const;
     void DeleteChildrenItem(const std::string& code);
 
     std::map<std::string, std::string, GbkKeyLess> m_items;

@@ -58,10 +58,13 @@ struct AuditTask {
         }
         CNewTaskScript* suite = doc.GetNewTaskScript();
         for (int i = 0; i < 50; ++i) {
-            suite->AddFormula("T01", KIND_AUDIT, Format("[%d,3] >= %d //资产%d", 2 + i % 4, -i, i));
+            // Cells inside the demo's tables: T01 has two figure columns
+            // and four lines (a formula naming a cell outside its table does
+            // not compile, and the batch reports it as an error of its own).
+            suite->AddFormula("T01", KIND_AUDIT, Format("[%d,2] >= %d //资产%d", 1 + i % 4, -i, i));
             suite->AddFormula("T02", KIND_AUDIT, Format("[%d,2] >= %d //利润%d", 2 + i % 3, -1000 - i, i));
             suite->AddFormula("T03", KIND_AUDIT, Format("[2,3] >= %d //明细%d", -i, i));
-            suite->AddFormula("", KIND_AUDIT, Format("t01[5,3] >= %d //表间%d", -i, i));
+            suite->AddFormula("", KIND_AUDIT, Format("t01[4,2] >= %d //表间%d", -i, i));
         }
         if (doc.EnterDataMode(doc.GetMode()) != 1)
             std::exit(1);

@@ -86,6 +86,34 @@ TEST(DictionTest, CodesLongerThanTheDeepestLevelHangUnderIt)
     EXPECT_EQ(Roots(d), Codes({"100"}));
 }
 
+// Upper levels stored by their short codes ("1" over "101") are the parents
+// themselves, whatever order the codes come in; no padded "100" appears.
+TEST(DictionTest, ShortCodesOfUpperLevelsAreTheParents)
+{
+    const Codes inOrder{"1", "101", "102", "2", "201"};
+    for (const Codes& order : {inOrder, Codes(inOrder.rbegin(), inOrder.rend())}) {
+        DictionImpl d = Hierarchical(3, {1, 3});
+        for (const std::string& code : order)
+            d.AddDictItem(code.c_str(), code.c_str());
+        EXPECT_EQ(Roots(d), Codes({"1", "2"}));
+        EXPECT_EQ(Children(d, "1"), Codes({"101", "102"}));
+        EXPECT_EQ(Children(d, "2"), Codes({"201"}));
+        EXPECT_EQ(d.GetChildrenCount("100"), 0);
+        EXPECT_EQ(d.GetParentItems("102"), Codes({"1"}));
+    }
+
+    DictionImpl deep = Hierarchical(5, {1, 3, 5});
+    for (const char* code : {"10101", "101", "1", "10102"})
+        deep.AddDictItem(code, code);
+    EXPECT_EQ(Roots(deep), Codes({"1"}));
+    EXPECT_EQ(Children(deep, "1"), Codes({"101"}));
+    EXPECT_EQ(Children(deep, "101"), Codes({"10101", "10102"}));
+    EXPECT_EQ(deep.GetParentItems("10102"), Codes({"1", "101"}));
+    deep.DeleteItem("101");
+    EXPECT_EQ(deep.GetSize(), 1);
+    EXPECT_TRUE(Children(deep, "1").empty());
+}
+
 TEST(DictionTest, LengthsCountTheBytesOfTheGbkForm)
 {
     // "甲乙" is four bytes in GBK (six in UTF-8): a full code of length 4.

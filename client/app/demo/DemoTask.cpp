@@ -140,6 +140,15 @@ struct DemoBook {
         sex->AddDictItem("2", "女");
         dictions.AddDiction(sex);
 
+        // Stored by the short codes of its upper level: "1" over "101".
+        auto* trade = new ZelkorTable::DictionImpl("HY", "行业");
+        trade->SetLength(3);
+        trade->SetLevels({1, 3});
+        for (const auto& [code, name] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"1", "工业"}, {"101", "制造业"}, {"102", "采矿业"}, {"2", "服务业"}, {"201", "零售"}})
+            trade->AddDictItem(code, name);
+        dictions.AddDiction(trade);
+
         tables.push_back(std::move(cover));
         tables.push_back(std::move(balance));
         tables.push_back(std::move(income));

@@ -25,7 +25,7 @@
 
 class CFindReplaceDialog;
 class CFrameTaskDocument;
-struct CDlgRunScript;
+class CDlgRunScript;
 struct NodeCheckError;
 class IUnitSum;
 class CQuorbinDoc;
@@ -303,6 +303,11 @@ public:
     // on OK (IDOK or IDCANCEL). Without one the command stays disabled.
     void OnPrintOptions();
     static int (*s_pPrintOptionsDialog)(CQuorbinDoc& document);
+    // Command 40526, the code dictionary window of the program over the
+    // task's dictionary factory. Without one, or without a factory, the
+    // command stays disabled.
+    void OnDictionManage();
+    static int (*s_pDictionDialog)(CQuorbinDoc& document);
 
     // --- TB exchange (QuorbinDocTb.cpp) ----------------------------------------
     // Commands 61504 and 40397 (the TB data file of all units or one per

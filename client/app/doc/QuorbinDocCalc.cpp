@@ -11,7 +11,8 @@
 #include <set>
 
 #include "client/app/doc/DocScriptReporter.h"
-#include "client/app/doc/RunScriptStandIns.h"
+#include "client/app/doc/DlgAuditResult.h"
+#include "client/app/doc/DlgRunScript.h"
 #include "client/app/doc/TaskDataReloader.h"
 #include "client/app/doc/TaskDocumentHost.h"
 #include "client/app/doc/UnitDataGuard.h"
@@ -32,15 +33,66 @@
 #include "table/xml/TaskScript.h"
 
 int (*CDlgRunScript::s_pRunner)(CDlgRunScript&) = nullptr;
+int (*CDlgRunScript::s_pSelectUnits)(IUnitTreeBuilder*, std::set<std::string>&) = nullptr;
 int (*CDlgAuditResult::s_pRunner)(CDlgAuditResult&) = nullptr;
+
+void CDlgRunScript::SetScriptSet(std::vector<STFORMULA*> formulas, IUnitTreeBuilder* tree, std::string setName,
+                                 int scriptKind)
+{
+    scripts = std::move(formulas);
+    builder = tree;
+    formulaSet = std::move(setName);
+    kind = scriptKind;
+}
 
 std::vector<STFORMULA*> CDlgRunScript::GetSelectedScripts() const
 {
     std::vector<STFORMULA*> chosen;
-    for (STFORMULA* formula : selectedScripts)
-        if (formula && !formula->formula.empty())
+    for (std::size_t i = 0; i < scripts.size() && i < flags.size(); ++i) {
+        STFORMULA* formula = scripts[i];
+        if (flags[i] == 1 && formula && !formula->formula.empty() && formula->kind == kind)
             chosen.push_back(formula);
+    }
     return chosen;
+}
+
+void CDlgRunScript::InitChoice()
+{
+    selectedUnits.assign(units.begin(), units.end());
+    flags.clear();
+    for (const STFORMULA* formula : scripts)
+        flags.push_back(formula && formula->kind == kind ? 1 : 0);
+    UpdateCounts();
+}
+
+void CDlgRunScript::UpdateCounts()
+{
+    unitCount = Format("[%d/%d]", static_cast<int>(selectedUnits.size()), static_cast<int>(units.size()));
+    int chosen = 0;
+    int offered = 0;
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+        const STFORMULA* formula = scripts[i];
+        if (!formula || formula->kind != kind || formula->formula.empty())
+            continue;
+        ++offered;
+        if (i < flags.size() && flags[i] == 1)
+            ++chosen;
+    }
+    formulaCount = Format("[%d/%d]", chosen, offered);
+}
+
+void CDlgRunScript::ApplyUnitSelection(const std::set<std::string>& selection)
+{
+    if (selection.empty())
+        return;
+    selectedUnits.assign(selection.begin(), selection.end());
+    UpdateCounts();
+}
+
+int CDlgRunScript::DoModal()
+{
+    InitChoice();
+    return s_pRunner ? s_pRunner(*this) : IDCANCEL;
 }
 
 namespace {
@@ -71,6 +123,7 @@ bool CQuorbinDoc::FillRunScriptDialog(CDlgRunScript& dialog, int kind)
         formulas = m_pNewTaskScript->GetAllFormula(kind == KIND_AUDIT ? KIND_AUDIT : KIND_CALC);
     dialog.SetScriptSet(formulas, GetUnitTreeBuilder(), m_pNewTaskScript ? m_pNewTaskScript->getName() : "", kind);
     dialog.tables = m_tables;
+    dialog.SetTaskFolder(GetTaskDir());
     return dialog.DoModal() == IDOK;
 }
 
@@ -83,6 +136,10 @@ void CQuorbinDoc::OnBatchAudit()
         return;
     CDlgRunScript dialog;
     if (!FillRunScriptDialog(dialog, KIND_AUDIT))
+        return;
+    // No unit or no formula chosen: nothing runs, and the list of failed
+    // units stays as the last audit left it.
+    if (dialog.GetSelectedUnits().empty() || dialog.GetSelectedScripts().empty())
         return;
     std::list<CUnitAuditResult*> results;
     if (!AuditUnitsBatch(dialog.GetSelectedUnits(), dialog.GetSelectedScripts(), &results)) {
@@ -192,6 +249,8 @@ void CQuorbinDoc::OnBatchCalculation()
         return;
     CDlgRunScript dialog;
     if (!FillRunScriptDialog(dialog, KIND_CALC))
+        return;
+    if (dialog.GetSelectedUnits().empty() || dialog.GetSelectedScripts().empty())
         return;
     Report::CProgressDlg progress;
     (void)progress.Create(nullptr);

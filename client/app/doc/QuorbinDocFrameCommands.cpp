@@ -90,9 +90,15 @@ void CQuorbinDocFrame::AddUnitCommands()
         s.Enable(CQuorbinDoc::s_pPrintOptionsDialog != nullptr && doc.GetMode() == 1);
     });
 
+    // The code dictionary window, which the program installs, in both modes.
+    AddCommand(40526, [&doc] { doc.OnDictionManage(); });
+    AddUpdate(40526, [&doc](CommandState& s) {
+        s.Enable(CQuorbinDoc::s_pDictionDialog != nullptr && doc.GetDictionFactory() != nullptr);
+    });
+
     // Their dialogs do not exist yet (pivot tables, print schemes, advanced
-    // analysis, the code dictionary window): the items stay greyed.
-    for (unsigned id : {40533u, 40542u, 40587u, 40622u, 40526u})
+    // analysis): the items stay greyed.
+    for (unsigned id : {40533u, 40542u, 40587u, 40622u})
         AddUpdate(id, [](CommandState& s) { s.Enable(false); });
 
     // Handled elsewhere: 40655 by the formula browser, 40524, 40715 and

@@ -12,6 +12,13 @@
 void (*CQuorbinDoc::s_pUnitTreePrinter)(CQuorbinDoc& document, IUnitTreeBuilder* builder,
                                         const std::string& title) = nullptr;
 int (*CQuorbinDoc::s_pPrintOptionsDialog)(CQuorbinDoc& document) = nullptr;
+int (*CQuorbinDoc::s_pDictionDialog)(CQuorbinDoc& document) = nullptr;
+
+void CQuorbinDoc::OnDictionManage()
+{
+    if (s_pDictionDialog && GetDictionFactory())
+        (void)s_pDictionDialog(*this);
+}
 
 void CQuorbinDoc::OnPrintOptions()
 {

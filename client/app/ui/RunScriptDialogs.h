@@ -1,7 +1,7 @@
 #pragma once
 
-// The program's stand-ins of the batch dialogs until the data-entry package
-// brings them: a ticked list of units and formulas for CDlgRunScript, a
-// read-only text of the per-unit messages for CDlgAuditResult.
+// The windows of the batch runs (the choice of units and formulas, the
+// audit results) and of the code dictionaries, with what they need of the
+// unit dialogs: the unit selection and the unit tree's sorter.
 
 void InstallRunScriptDialogs();

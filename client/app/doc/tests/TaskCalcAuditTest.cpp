@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/RunScriptStandIns.h"
+#include "client/app/doc/DlgAuditResult.h"
+#include "client/app/doc/DlgRunScript.h"
 #include "client/app/doc/TaskDataReloader.h"
 #include "client/app/doc/tests/TaskDocumentSupport.h"
 #include "client/app/doc/AuditCellRegistry.h"
@@ -53,7 +54,6 @@ std::list<std::string> g_pickedUnits;
 int PickUnits(CDlgRunScript& dialog)
 {
     dialog.selectedUnits = g_pickedUnits;
-    dialog.selectedScripts = dialog.scripts;
     return IDOK;
 }
 int g_resultDialogs = 0;

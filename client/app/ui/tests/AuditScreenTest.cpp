@@ -11,7 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/RunScriptStandIns.h"
+#include "client/app/doc/DlgAuditResult.h"
+#include "client/app/doc/DlgRunScript.h"
 #include "client/app/ui/MainFrame.h"
 #include "client/app/ui/QuorbinApp.h"
 #include "client/app/ui/tests/DemoScreen.h"
@@ -33,7 +34,6 @@ namespace {
 int AuditScreenPickAll(CDlgRunScript& dialog)
 {
     dialog.selectedUnits.assign(dialog.units.begin(), dialog.units.end());
-    dialog.selectedScripts = dialog.scripts;
     return IDOK;
 }
 int AuditScreenResult(CDlgAuditResult&)

@@ -21,7 +21,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/RunScriptStandIns.h"
+#include "client/app/doc/DlgAuditResult.h"
+#include "client/app/doc/DlgRunScript.h"
 #include "client/app/doc/tests/TaskCommandsSupport.h"
 #include "client/units/dbmaint/SheetDataBaseCombine.h"
 #include "client/units/dbmaint/tests/DbMaintTestSupport.h"
@@ -131,7 +132,6 @@ struct UnitSaveTask : CommandTask {
 int UnitSavePickRun(CDlgRunScript& dialog)
 {
     dialog.selectedUnits = {"110000", "120000"};
-    dialog.selectedScripts = dialog.scripts;
     return IDOK;
 }
 int UnitSavePickUnits(CDlgUnitSel& dialog)
