@@ -170,6 +170,23 @@ void DemoTaskKeys(IProperties& keys)
     keys.SetInt("task.year", local.tm_year + 1900);
 }
 
+// The conversions the task's 传送 menu offers: last year's closing figures
+// from the task beside it, and the income statement from a DBF folder.
+const std::pair<const char*, const char*> kDemoConversionSettings[] = {
+    {"zvconvertdata1", "上年期末数转入"},
+    {"zvconvertdata1.task", "..\\demo2025\\demo2025.kvt"},
+    {"zvconvertdata1.FM", "FM_0"},
+    {"zvconvertdata1.UnitIDField", "P_MAINCODE"},
+    {"zvconvertdata1.UnitNameField", "DWMC"},
+    {"zvconvertdata1.UnitParentField", "P_PARENT"},
+    {"zvconvertdata3", "导入利润表DBF"},
+    {"zvconvertdata3.task", "NULL"},
+    {"zvconvertdata3.FM", "DW"},
+    {"zvconvertdata3.UnitIDField", "DWDM"},
+    {"zvconvertdata3.UnitNameField", "DWMC"},
+    {"zvconvertdata3.UnitParentField", "SJDM"},
+};
+
 bool WriteProperties(const fs::path& path, const Properties& values, std::string* error)
 {
     if (fs::exists(path))
@@ -308,6 +325,9 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
     for (const auto& [key, value] : added)
         if (!AddMissingDemoSetting(dir / "config.properties", key, value, error))
             return false;
+    for (const auto& [key, value] : kDemoConversionSettings)
+        if (!AddMissingDemoSetting(dir / "config.properties", key, value, error))
+            return false;
     if (!WriteDemoSumSchema(dir / "demo.sumschema", error))
         return false;
     // The unit selection's named conditions over 利润总额 (T02 B4) and its
@@ -356,10 +376,47 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
     return MakeDemoDatabase(folder, error) && MakeDemoProfitListTemplate(folder, error);
 }
 
+bool MakeDemoSourceTaskFolder(const std::string& folder, std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        return Fail(error, "cannot make " + folder + ": " + ec.message());
+    const fs::path dir(folder);
+    Properties task;
+    task.SetString("task.id", "DEMO2025");
+    task.SetString("task.name", "上年报表");
+    task.SetString("task.type", "月报");
+    task.SetInt("task.year", 2025);
+    if (!WriteProperties(dir / "demo2025.kvt", task, error))
+        return false;
+    if (!fs::exists(dir / "demo2025.TSK")) {
+        DemoBook book;
+        std::vector<CTable*> tables;
+        for (auto& table : book.tables)
+            tables.push_back(table.get());
+        nsXMLZelkorBook::XMLZelkorBook writer;
+        writer.Init(tables, &task, &book.dictions, nullptr);
+        if (!writer.WriteXML((dir / "demo2025.TSK").string().c_str()))
+            return Fail(error, "cannot write demo2025.TSK: " + writer.GetLastError());
+    }
+    if (!fs::exists(dir / "demo2025.atk")) {
+        DfCodeDef codes;
+        codes.SetMainNameDesc("DWMC");
+        codes.SetMainCodeDesc("DWDM");
+        codes.SetSuperiorCodeDesc("SJDM");
+        codes.SetReportTypeDesc("BBLX");
+        if (!codes.Save((dir / "demo2025.atk").string().c_str()))
+            return Fail(error, "cannot write demo2025.atk");
+    }
+    return MakeDemoSourceDatabase(folder, error);
+}
+
 bool MakeDemoTask(const std::string& settingsFolder, std::string* taskPath, std::string* error)
 {
     const std::string folder = settingsFolder + "/demo";
-    if (!MakeDemoTaskFolder(folder, error))
+    if (!MakeDemoTaskFolder(folder, error) || !MakeDemoSourceTaskFolder(settingsFolder + "/demo2025", error) ||
+        !MakeDemoImportFolder(settingsFolder + "/导入数据", error))
         return false;
     const std::string path = folder + "/demo.kvt";
     if (taskPath)
