@@ -304,6 +304,18 @@ public:
     void OnPrintOptions();
     static int (*s_pPrintOptionsDialog)(CQuorbinDoc& document);
 
+    // --- TB exchange (QuorbinDocTb.cpp) ----------------------------------------
+    // Commands 61504 and 40397 (the TB data file of all units or one per
+    // unit) and 225 (the TB mail dialog). The exchange room installs the
+    // services; without them the items stay disabled. Each runs inside the
+    // unit data guard and reloads the current unit, the unit panes and the
+    // views afterwards.
+    void OnExportTB();
+    void OnExportTBByUnit();
+    void OnMailTB();
+    static void (*s_pTbExporter)(CQuorbinDoc& document, bool byUnit);
+    static void (*s_pTbMailer)(CQuorbinDoc& document);
+
 protected:
     // The unit sum of the sum commands over the current database.
     virtual std::unique_ptr<IUnitSum> CreateUnitSum();

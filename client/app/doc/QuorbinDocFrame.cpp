@@ -29,6 +29,7 @@ CQuorbinDocFrame::CQuorbinDocFrame(CQuorbinDoc& document) : m_document(document)
     AddUnitCommands();
     AddSumCommands();
     AddDatabaseCommands();
+    AddOutwardCommands();
 }
 
 void CQuorbinDocFrame::AddAuditCommands()

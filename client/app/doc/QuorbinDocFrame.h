@@ -46,6 +46,9 @@ private:
     void AddUnitCommands();
     void AddSumCommands();
     void AddDatabaseCommands();
+    // The transfer menu's commands driven by settings files of the task
+    // folder and by plug-ins (QuorbinDocFrameOutward.cpp).
+    void AddOutwardCommands();
     // A command whose handler the room of its window gives
     // (TaskWindowCommands.h), with its update rule; greyed while the room
     // gave none or its window cannot open now.

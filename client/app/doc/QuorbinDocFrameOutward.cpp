@@ -1,0 +1,68 @@
+// The command map of the transfer menu's items that settings files of the
+// task folder drive: each is shown only in data entry (mode 1) and only when
+// its file is there, and takes its text from a key of that file, read afresh
+// at every update. Items whose service another room installs are enabled
+// only once it is installed.
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "client/app/doc/QuorbinDoc.h"
+#include "client/app/doc/QuorbinDocFrame.h"
+#include "common/config/Config.h"
+#include "platform/fs/Path.h"
+
+namespace {
+
+// The task folder's settings file, found without regard to case (task
+// folders come from Windows); empty when it is not there as a file.
+std::string TaskSettingsFile(const CQuorbinDoc& doc, const char* name)
+{
+    const std::string folder = doc.GetTaskDir();
+    if (folder.empty())
+        return {};
+    const std::filesystem::path found = Path::Resolve(std::filesystem::path(folder) / name);
+    struct stat info {};
+    return ::stat(found.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? found.string() : std::string();
+}
+
+// Shows the item when the file is there in data entry, with the key's value
+// as its text, or the menu's own text when the value is empty.
+void ApplySettingsFileRule(const CQuorbinDoc& doc, CommandState& s, const char* file, const char* key,
+                           const char* menuText)
+{
+    const std::string path = doc.GetMode() == 1 ? TaskSettingsFile(doc, file) : std::string();
+    s.Show(!path.empty());
+    if (path.empty())
+        return;
+    Config config;
+    config.Attach(path.c_str());
+    const std::string text = config.GetString(key, "");
+    s.SetText(text.empty() ? menuText : text);
+}
+
+}  // namespace
+
+void CQuorbinDocFrame::AddOutwardCommands()
+{
+    CQuorbinDoc& doc = m_document;
+
+    // The TB exchange files and their mail.
+    AddCommand(61504, [&doc] { doc.OnExportTB(); });
+    AddUpdate(61504, [&doc](CommandState& s) {
+        ApplySettingsFileRule(doc, s, "tbconfig.properties", "zvtotb", "卸出TB格式数据");
+        s.Enable(CQuorbinDoc::s_pTbExporter != nullptr);
+    });
+    AddCommand(40397, [&doc] { doc.OnExportTBByUnit(); });
+    AddUpdate(40397, [&doc](CommandState& s) {
+        ApplySettingsFileRule(doc, s, "tbfconfig.properties", "zvtotb", "卸出TB分户格式数据");
+        s.Enable(CQuorbinDoc::s_pTbExporter != nullptr);
+    });
+    AddCommand(225, [&doc] { doc.OnMailTB(); });
+    AddUpdate(225, [&doc](CommandState& s) {
+        ApplySettingsFileRule(doc, s, "tbconfig.properties", "zvtbmail", "tb邮件上报");
+        s.Enable(CQuorbinDoc::s_pTbMailer != nullptr);
+    });
+}
