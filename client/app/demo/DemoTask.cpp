@@ -268,6 +268,37 @@ bool WriteDemoTableDir(const fs::path& path, std::string* error)
     return true;
 }
 
+// The task's book of tables with the task keys, when it is missing.
+bool WriteDemoBook(const fs::path& path, Properties& keys, std::string* error)
+{
+    if (fs::exists(path))
+        return true;
+    DemoBook book;
+    std::vector<CTable*> tables;
+    for (auto& table : book.tables)
+        tables.push_back(table.get());
+    nsXMLZelkorBook::XMLZelkorBook writer;
+    writer.Init(tables, &keys, &book.dictions, nullptr);
+    if (!writer.WriteXML(path.string().c_str()))
+        return Fail(error, "cannot write " + path.string() + ": " + writer.GetLastError());
+    return true;
+}
+
+// The code definition naming the cover's fields, when it is missing.
+bool WriteDemoCodes(const fs::path& path, std::string* error)
+{
+    if (fs::exists(path))
+        return true;
+    DfCodeDef codes;
+    codes.SetMainNameDesc("DWMC");
+    codes.SetMainCodeDesc("DWDM");
+    codes.SetSuperiorCodeDesc("SJDM");
+    codes.SetReportTypeDesc("BBLX");
+    if (!codes.Save(path.string().c_str()))
+        return Fail(error, "cannot write " + path.string());
+    return true;
+}
+
 }  // namespace
 
 bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
@@ -283,29 +314,11 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
     if (!WriteProperties(dir / "demo.kvt", task, error))
         return false;
 
-    if (!fs::exists(dir / "demo.TSK")) {
-        DemoBook book;
-        Properties parameters;
-        DemoTaskKeys(parameters);
-        parameters.SetInt("currency.base", 1);
-        std::vector<CTable*> tables;
-        for (auto& table : book.tables)
-            tables.push_back(table.get());
-        nsXMLZelkorBook::XMLZelkorBook writer;
-        writer.Init(tables, &parameters, &book.dictions, nullptr);
-        if (!writer.WriteXML((dir / "demo.TSK").string().c_str()))
-            return Fail(error, "cannot write demo.TSK: " + writer.GetLastError());
-    }
-
-    if (!fs::exists(dir / "demo.atk")) {
-        DfCodeDef codes;
-        codes.SetMainNameDesc("DWMC");
-        codes.SetMainCodeDesc("DWDM");
-        codes.SetSuperiorCodeDesc("SJDM");
-        codes.SetReportTypeDesc("BBLX");
-        if (!codes.Save((dir / "demo.atk").string().c_str()))
-            return Fail(error, "cannot write demo.atk");
-    }
+    Properties parameters;
+    DemoTaskKeys(parameters);
+    parameters.SetInt("currency.base", 1);
+    if (!WriteDemoBook(dir / "demo.TSK", parameters, error) || !WriteDemoCodes(dir / "demo.atk", error))
+        return false;
 
     Properties config;
     config.SetString("program.bgtext.show", "true");
@@ -325,9 +338,6 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
     for (const auto& [key, value] : added)
         if (!AddMissingDemoSetting(dir / "config.properties", key, value, error))
             return false;
-    for (const auto& [key, value] : kDemoConversionSettings)
-        if (!AddMissingDemoSetting(dir / "config.properties", key, value, error))
-            return false;
     if (!WriteDemoSumSchema(dir / "demo.sumschema", error))
         return false;
     // The unit selection's named conditions over 利润总额 (T02 B4) and its
@@ -345,6 +355,10 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
         return false;
     if (!WriteDemoTableDir(dir / "Table.dir", error))
         return false;
+
+    for (const auto& [key, value] : kDemoConversionSettings)
+        if (!AddMissingDemoSetting(dir / "config.properties", key, value, error))
+            return false;
 
     // The default formula set in the formula-list form.
     const std::string set = CFormulaSetManager::DEFAULT_FORMULASET;
@@ -390,26 +404,8 @@ bool MakeDemoSourceTaskFolder(const std::string& folder, std::string* error)
     task.SetInt("task.year", 2025);
     if (!WriteProperties(dir / "demo2025.kvt", task, error))
         return false;
-    if (!fs::exists(dir / "demo2025.TSK")) {
-        DemoBook book;
-        std::vector<CTable*> tables;
-        for (auto& table : book.tables)
-            tables.push_back(table.get());
-        nsXMLZelkorBook::XMLZelkorBook writer;
-        writer.Init(tables, &task, &book.dictions, nullptr);
-        if (!writer.WriteXML((dir / "demo2025.TSK").string().c_str()))
-            return Fail(error, "cannot write demo2025.TSK: " + writer.GetLastError());
-    }
-    if (!fs::exists(dir / "demo2025.atk")) {
-        DfCodeDef codes;
-        codes.SetMainNameDesc("DWMC");
-        codes.SetMainCodeDesc("DWDM");
-        codes.SetSuperiorCodeDesc("SJDM");
-        codes.SetReportTypeDesc("BBLX");
-        if (!codes.Save((dir / "demo2025.atk").string().c_str()))
-            return Fail(error, "cannot write demo2025.atk");
-    }
-    return MakeDemoSourceDatabase(folder, error);
+    return WriteDemoBook(dir / "demo2025.TSK", task, error) && WriteDemoCodes(dir / "demo2025.atk", error) &&
+           MakeDemoSourceDatabase(folder, error);
 }
 
 bool MakeDemoTask(const std::string& settingsFolder, std::string* taskPath, std::string* error)

@@ -19,19 +19,12 @@ using Rows = std::vector<std::vector<std::string>>;
 class DataLoaderTest : public TemplateTest::DemoPluginFixture {
 protected:
     // Replaces the demo's mapping file of 上年期末数转入.
-    void Mapping(const Rows& rows)
-    {
-        std::filesystem::remove(task + "/demozh.dbf");
-        ASSERT_TRUE(TemplateTest::MakeMappingDbf(task + "/demozh.dbf", rows));
-    }
+    void Mapping(const Rows& rows) { ReplaceMapping("demozh", rows); }
     void Load(CDataConverter& converter, std::initializer_list<const char*> units)
     {
-        ASSERT_EQ(converter.LoadSettings(task + "/", "demo", "上年期末数转入"), 0);
-        for (const char* unit : units)
-            converter.InsertUnitKey(unit);
-        converter.SetLogDate("2026-12-18");
+        LoadConversion(converter, "上年期末数转入", units);
     }
-    std::string LogText() const { return Text::GbkToUtf8(ZkTest::ReadFile(task + "/转换日志.txt")); }
+    std::string LogText() const { return Log("转换日志.txt"); }
 
     static Rows T01Mapping(const std::string& source, const std::string& filter)
     {

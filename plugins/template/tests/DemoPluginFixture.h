@@ -13,6 +13,9 @@
 #include "client/app/demo/DemoTask.h"
 #include "dbf/Database.h"
 #include "platform/testsupport/TestSupport.h"
+#include "platform/text/Text.h"
+#include "plugins/template/DataConverter.h"
+#include "plugins/template/tests/TemplateFixtures.h"
 #include "report/task/DfFhTaskInfo.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/tasktime/TaskTimeManager.h"
@@ -37,6 +40,24 @@ protected:
         targetPeriod = task + "/演示数据/" + current->toString();
         sourcePeriod = source + "/演示数据/202512";
     }
+
+    // Replaces the mapping file <name>.dbf of the task.
+    void ReplaceMapping(const std::string& name, const std::vector<std::vector<std::string>>& rows)
+    {
+        std::filesystem::remove(task + "/" + name + ".dbf");
+        ASSERT_TRUE(MakeMappingDbf(task + "/" + name + ".dbf", rows));
+    }
+    // The settings of the conversion, the units and the log's date.
+    void LoadConversion(ZvTemplate::CDataConverter& converter, const char* conversion,
+                        std::initializer_list<const char*> units)
+    {
+        ASSERT_EQ(converter.LoadSettings(task + "/", "demo", conversion), 0);
+        for (const char* unit : units)
+            converter.InsertUnitKey(unit);
+        converter.SetLogDate("2026-12-18");
+    }
+    // A log of the task folder as text.
+    std::string Log(const std::string& name) const { return Text::GbkToUtf8(ZkTest::ReadFile(task + "/" + name)); }
 
     // The number or text of a field of the record with the key; "" or -1
     // when the record or the table is missing.

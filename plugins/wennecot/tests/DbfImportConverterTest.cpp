@@ -15,19 +15,12 @@ using Rows = std::vector<std::vector<std::string>>;
 
 class DbfImportConverterTest : public TemplateTest::DemoPluginFixture {
 protected:
-    void Mapping(const Rows& rows)
-    {
-        std::filesystem::remove(task + "/drlr.dbf");
-        ASSERT_TRUE(TemplateTest::MakeMappingDbf(task + "/drlr.dbf", rows));
-    }
+    void Mapping(const Rows& rows) { ReplaceMapping("drlr", rows); }
     void Load(Wennecot::CDataConverter& converter, std::initializer_list<const char*> units)
     {
-        ASSERT_EQ(converter.LoadSettings(task + "/", "demo", "导入利润表DBF"), 0);
-        for (const char* unit : units)
-            converter.InsertUnitKey(unit);
-        converter.SetLogDate("2026-12-18");
+        LoadConversion(converter, "导入利润表DBF", units);
     }
-    std::string LogText() const { return Text::GbkToUtf8(ZkTest::ReadFile(task + "/导入日志.txt")); }
+    std::string LogText() const { return Log("导入日志.txt"); }
 
     RecordingMessageSink sink;
 };
@@ -106,6 +99,27 @@ TEST_F(DbfImportConverterTest, AMissingOrOutsideFileFailsItsTableAlone)
         EXPECT_EQ(converter.GetFailedCount(), 1);
         EXPECT_EQ(Number(targetPeriod, "T02", "110000", "B2"), 210);
         EXPECT_EQ(Number(targetPeriod, "T01", "110000", "A1"), 0);
+    }
+}
+
+TEST_F(DbfImportConverterTest, DamagedSourceFilesNeverCrash)
+{
+    const std::string good = ZkTest::ReadFile(imports + "/LR.dbf");
+    ASSERT_GT(good.size(), 40u);
+    std::vector<std::string> damaged;
+    for (std::size_t size : {std::size_t{0}, std::size_t{10}, std::size_t{32}, std::size_t{64}, good.size() - 5})
+        damaged.push_back(good.substr(0, size));
+    for (std::size_t at = 0; at < good.size(); at += 3) {
+        std::string flipped = good;
+        flipped[at] = static_cast<char>(flipped[at] ^ (1 << (at % 8)));
+        damaged.push_back(flipped);
+    }
+    for (const std::string& bytes : damaged) {
+        ZkTest::WriteFile(imports + "/LR.dbf", bytes);
+        Wennecot::CDataConverter converter;
+        Load(converter, {"110000"});
+        EXPECT_EQ(converter.Run(imports, targetPeriod, false), 0);
+        EXPECT_LE(converter.GetTotalCount(), 1);
     }
 }
 
