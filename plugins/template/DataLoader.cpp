@@ -6,6 +6,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -385,6 +386,9 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
         m_records->clear();
     int& count = m_counts[table.m_targetTable];
     const int floatField = target.GetFieldOrderFromName("P_FLOAT");
+    // The next float row of each unit: looked up in the index once, then
+    // counted on, so a unit's rows cost no walk over its rows each.
+    std::map<std::string, int> nextRows;
     if (!FirstSourceRecord(main))
         return 0;
     do {
@@ -417,10 +421,12 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
 
         bool existing = false;
         if (table.m_targetFloating) {
-            const int next = LoaderNextFloatNumber(target, unitKey);
+            auto next = nextRows.find(unitKey);
+            if (next == nextRows.end())
+                next = nextRows.emplace(unitKey, LoaderNextFloatNumber(target, unitKey)).first;
             if (!target.AddRecord("", unitKey))
                 continue;
-            target.SetFieldValue(floatField, Format("%09d", next));
+            target.SetFieldValue(floatField, Format("%09d", next->second));
         } else if (int rec = target.FindRec(unitKey.c_str()); rec > 0 && target.Move(rec)) {
             existing = true;
         } else {
@@ -439,6 +445,8 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
                 ++written;
         }
         if (written > 0 && target.Update()) {
+            if (table.m_targetFloating)
+                ++nextRows[unitKey];
             ++count;
             ++m_total;
             m_changed = true;
