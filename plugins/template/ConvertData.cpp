@@ -24,6 +24,7 @@
 #include "platform/ui/MessageSink.h"
 #include "plugins/template/DataConverter.h"
 #include "plugins/template/PercentProgressBar.h"
+#include "plugins/template/PluginEntry.h"
 #include "report/task/DfFhTaskInfo.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/tasktime/TaskTimeManager.h"
@@ -334,11 +335,8 @@ public:
         m_records.clear();
         m_loader.SetRecordList(&m_records);
         m_loader.SetProgress(m_progress);
-        try {
-            m_loader.Run(m_task.Chosen(), m_setup.periodFolder, m_task.ClearFirst());
-        } catch (const std::exception& e) {
-            MessageBox(Format("插件内部错误：%s", e.what()), "", MB_OK | MB_ICONERROR);
-        }
+        // Nothing may leave a handler of Qt's event loop.
+        GuardEntry([this] { return m_loader.Run(m_task.Chosen(), m_setup.periodFolder, m_task.ClearFirst()); });
         m_loader.ClearProgress();
         m_loader.SetRecordList(nullptr);
         const std::string& path = m_loader.GetLogPath();

@@ -90,8 +90,13 @@ private:
     void Import()
     {
         m_converter.SetProgress(m_progress);
-        // The import never empties target tables first.
-        const int result = m_converter.Run(m_source, m_period, false);
+        // The import never empties target tables first. Nothing may leave a
+        // handler of Qt's event loop: a failure inside counts as a failed run.
+        int result = 1;
+        ZvTemplate::GuardEntry([&] {
+            result = m_converter.Run(m_source, m_period, false);
+            return result;
+        });
         m_converter.ClearProgress();
         if (result != 0)
             MessageBox("数据导入失败!", "", MB_OK | MB_ICONERROR);
