@@ -334,10 +334,15 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
     const std::pair<const char*, const char*> added[] = {{"formulaeditable", "1"},
                                                          {"attachment.display", "true"},
                                                          {"table.T03.sort.float.2.cols", "3"},
-                                                         {"table.T03.sort.float.2.cols.3.ascend", "true"}};
+                                                         {"table.T03.sort.float.2.cols.3.ascend", "true"},
+                                                         {"docfile", "说明.txt"}};
     for (const auto& [key, value] : added)
         if (!AddMissingDemoSetting(dir / "config.properties", key, value, error))
             return false;
+    // The filling guide that 录入 → 查看填报说明 opens.
+    if (!fs::exists(dir / "说明.txt") &&
+        !AtomicFile::SaveBytes((dir / "说明.txt").string(), "演示报表的填报说明。\r\n"))
+        return Fail(error, "cannot write 说明.txt");
     if (!WriteDemoSumSchema(dir / "demo.sumschema", error))
         return false;
     // The unit selection's named conditions over 利润总额 (T02 B4) and its

@@ -1,5 +1,6 @@
 #include "client/exchange/HttpConfigDlg.h"
 #include "client/exchange/RemoteTransferCommand.h"
+#include "client/exchange/TaskExchangeServices.h"
 #include "client/app/ui/QuorbinApp.h"
 
 #include "client/app/ui/RunScriptDialogs.h"
@@ -209,6 +210,7 @@ bool CQuorbinApp::InitInstance()
     DatabaseCommands::Install();
     Quarne::InstallTableViewCommands();
     RemoteTransferCommand::Install();
+    TaskExchangeServices::Install();
     (void)Path::CreateSettingsFolder(GetProgramFolder());
     LoadResourceLibrary();
     // No launch of this program is an embedding, automation or print
