@@ -83,6 +83,8 @@ int CDataConverter::LoadSettings(const std::string& folder, const std::string& t
     // A log name that would leave the task folder means no log.
     m_logPath = !log.empty() && IsPlainFileName(log) ? ConverterFolder(folder) + "/" + log : std::string();
 
+    if (!ChooseMapping(mapping))
+        return 1;
     if (mapping.empty())
         return 0;
     if (IsPlainFileName(mapping) && ReadMappingFile(folder, taskName, mapping) == 0)
@@ -120,6 +122,7 @@ int CDataConverter::ReadMappingFile(const std::string& folder, const std::string
             m_sourceCover = f[2];
         } else if (is("SYS_MAINCODE")) {
             m_mainCode.m_targetField = f[1];
+            m_mainCodeSource = f[2];
             m_mainCode.m_engine.Compile(f[2]);
             m_mainCode.m_translateDict = f[4];
             m_mainCode.m_validateDict = f[5];

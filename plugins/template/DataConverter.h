@@ -6,15 +6,31 @@
 // name N it names the mapping file (N.referfilename, without ".dbf"), the
 // reference tasks (N.refertaskname) and the load log (N.logfilename).
 // Every name read from it must be a plain file name inside the task folder.
+//
+// The load (DataLoader.cpp) reads the source tables of every table mapping
+// record by record and writes the mapped fields into the target tables of
+// the period folder (the cover table in the database folder above it). The
+// load log is GBK with CR LF line ends; it is written whole when the run
+// ends. The DBF import plug-in derives from this class and replaces how the
+// sources are opened and walked.
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "plugins/template/TableMapping.h"
 
 namespace ZvTemplate {
+
+class CPercentProgressBar;
+
+// Orders table names by their GBK bytes, as the load log lists them.
+struct GbkNameLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
 
 class CDataConverter {
 public:
@@ -46,8 +62,80 @@ public:
     const std::string& GetLogPath() const { return m_logPath; }
     const std::vector<std::string>& GetReferTasks() const { return m_referTasks; }
 
+    // --- the load -----------------------------------------------------------
+    using SourceMap = CDbfFormulaEngine::TableMap;
+
+    void InsertUnitKey(const std::string& key) { m_unitKeys.insert(key); }
+    // Caller-owned list of the record numbers of the cover records written;
+    // null for none.
+    void SetRecordList(std::vector<std::uint32_t>* records) { m_records = records; }
+    void SetProgress(CPercentProgressBar* bar) { m_progress = bar; }
+    void ClearProgress() { m_progress = nullptr; }
+    // The date of the log's first line ("%Y-%m-%d"); empty takes today's.
+    void SetLogDate(const std::string& date) { m_logDate = date; }
+
+    // Folders without a trailing separator. 0 when the load ran (whatever
+    // each table did), 1 when a folder is empty or clearing failed.
+    int Run(const std::string& sourceFolder, const std::string& targetFolder, bool clearFirst);
+    // Empties every table of the folder: all open first, then all cleared.
+    int ClearFolder(const std::string& folder);
+    // The same over several folders at once: all tables open, then all clear.
+    int ClearFolders(const std::vector<std::string>& folders);
+    int LoadTable(CTableMapping& table, const std::string& sourceFolder, const std::string& targetFolder);
+    void BindMapping(CFieldMapping& mapping, const std::string& sourceTable, SourceMap& sources,
+                     MnDatabase& target);
+    // 0 success, 1 error, 3 the text is not in the validation dictionary.
+    int EvaluateMapping(CFieldMapping& mapping, std::string& text, double& number, int& kind);
+    // 0 written, 1 not written.
+    int WriteValue(CFieldMapping& mapping, MnDatabase& target, std::string text, double number, int kind);
+
+    // The run changed the target: a record written or tables cleared.
+    bool HasChangedTarget() const { return m_changed; }
+    // Table mappings that failed in the last run.
+    int GetFailedCount() const { return m_failed; }
+    int GetTotalCount() const { return m_total; }
+    const std::map<std::string, int, GbkNameLess>& GetTableCounts() const { return m_counts; }
+
 protected:
+    // The ".referfilename" value may name several mapping files, of which
+    // the user chooses one: false when the choice was cancelled.
+    virtual bool ChooseMapping(std::string& /*mapping*/) { return true; }
+    // Opens the tables the mapping reads into sources (owned until
+    // CloseSources); 0, or 1 with the reason in failure.
+    virtual int OpenSources(CTableMapping& table, SourceMap& sources, const std::string& sourceFolder,
+                            std::string& failure);
+    virtual void CloseSources(SourceMap& sources);
+    // The walk of the main source and the unit key of its current record.
+    virtual bool FirstSourceRecord(MnDatabase& table);
+    virtual bool NextSourceRecord(MnDatabase& table);
+    virtual std::string SourceKeyOf(MnDatabase& table);
+    // Puts another source on its first record of the unit, or past its end.
+    virtual void PositionSource(MnDatabase& table, const std::string& sourceKey);
+    // The table names a mapping reads: its source, then those of the filter
+    // and of every field, in order, without repeats.
+    static std::vector<std::string> SourceNames(const CTableMapping& table);
+    int LoadRecords(CTableMapping& table, SourceMap& sources, MnDatabase& target);
+    // The unit key of the main source's current record; outcomes as
+    // EvaluateMapping's.
+    int EvaluateMainCode(MnDatabase& main, std::string& text, double& number, int& kind);
+    // Translation, then validation of a text result: 0, or 3 when the
+    // validation dictionary lacks it.
+    int ApplyDictionaries(const CFieldMapping& mapping, std::string& text) const;
+    void Log(const std::string& text);
+    void LogFailure(const std::string& table, const std::string& reason);
+
+    std::set<std::string> m_unitKeys;
+    std::vector<std::uint32_t>* m_records = nullptr;
+    CPercentProgressBar* m_progress = nullptr;
+    std::string m_logDate;
+    std::string m_log;  // UTF-8 text of the run's log
+    std::map<std::string, int, GbkNameLess> m_counts;
+    int m_total = 0;
+    int m_failed = 0;
+    bool m_changed = false;
+
     CFieldMapping m_mainCode;
+    std::string m_mainCodeSource;  // the main-code row's field 2 as written
     std::vector<std::unique_ptr<CTableMapping>> m_tables;
     std::string m_targetCover;
     std::string m_sourceCover;

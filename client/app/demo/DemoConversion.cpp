@@ -106,4 +106,19 @@ bool MakeDemoConversionFiles(const std::string& folder, std::string* error)
            DemoConversionTable(folder + "/demozh.dat", dictFields, {{"1", "三分公司", "第三分公司"}}, error);
 }
 
+bool MakeDemoImportFolder(const std::string& folder, std::string* error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+        return DemoConversionFail(error, "cannot make " + folder + ": " + ec.message());
+    const DemoRows units{{"100009", "演示集团", ""},
+                         {"110000", "第一分公司", "100009"},
+                         {"120000", "第二分公司", "100009"},
+                         {"130000", "第三分公司", "100009"}};
+    return DemoConversionTable(folder + "/DW.dbf", {{"DWDM", 6}, {"DWMC", 40}, {"SJDM", 6}}, units, error) &&
+           DemoConversionTable(folder + "/LR.dbf", {{"DWDM", 6}, {"YYSR", 20}, {"YYCB", 20}, {"LRZE", 20}},
+                               {{"110000", "210", "160", "50"}}, error);
+}
+
 }  // namespace QuarneDemo

@@ -52,6 +52,15 @@ struct DemoStaff {
     const char* sex;
     double pay;
 };
+// Last year's task "上年报表": the same units with their closing figures of
+// December 2025; the third branch still had its old name.
+const DemoUnit kDemoSourceUnits[] = {
+    {"10000", "9", "演示集团", "", {370, 160, 90, 620}, {0, 0, 0}},
+    {"11000", "0", "第一分公司", "10000", {90, 40, 30, 160}, {0, 0, 0}},
+    {"12000", "0", "第二分公司", "10000", {150, 60, 20, 230}, {0, 0, 0}},
+    {"13000", "0", "三分公司", "10000", {130, 60, 40, 230}, {0, 0, 0}},
+};
+
 const DemoStaff kDemoStaff[] = {{"职工甲", "1", 5000.00}, {"职工乙", "2", 4800.00}};
 
 bool DemoDataFail(std::string* error, const std::string& text)
@@ -137,8 +146,9 @@ bool SaveStaff(CFhDBFDatabase& database, CTable* staff, const CTaskTime* time, c
     return true;
 }
 
+template <std::size_t N>
 bool WritePeriod(CBusinessFactory& factory, CFhDBFDatabase& database, std::vector<CTable*>& tables,
-                 CTaskTime* time, DfCodeDef& codes, std::string* error)
+                 CTaskTime* time, DfCodeDef& codes, const DemoUnit (&demoUnits)[N], std::string* error)
 {
     if (!database.MakeSureDBCreated(tables, time))
         return DemoDataFail(error, "cannot make the demo database: " + database.GetLastError());
@@ -150,7 +160,7 @@ bool WritePeriod(CBusinessFactory& factory, CFhDBFDatabase& database, std::vecto
     const bool hasFigures = balances && balances->GetMainDatabase() &&
                             balances->GetMainDatabase()->FindRec("110000") > 0;
     bool written = true;
-    for (const DemoUnit& unit : kDemoUnits) {
+    for (const DemoUnit& unit : demoUnits) {
         const std::string key = std::string(unit.code) + unit.type;
         if (!units.IsUnitExisted(key.c_str())) {
             written = written && units.AddUnit(key.c_str()) &&
@@ -232,11 +242,29 @@ bool MakeDemoDatabase(const std::string& folder, std::string* error)
     CDBFBusinessFactory factory(folder.c_str());
     CFhDBFDatabase database(folder.c_str(), "演示数据");
     for (CTaskTime* time : {previous.get(), current.get()})
-        if (time && !WritePeriod(factory, database, book.tables, time, codes, error))
+        if (time && !WritePeriod(factory, database, book.tables, time, codes, kDemoUnits, error))
             return false;
     if (!WriteDemoAttachment(database, current.get()))
         return DemoDataFail(error, "cannot write the demo attachment");
     return MakeReceivingDatabase(folder, book.tables, current.get(), error);
+}
+
+bool MakeDemoSourceDatabase(const std::string& folder, std::string* error)
+{
+    BookTables book;
+    if (!book.Read(folder + "/demo2025.TSK"))
+        return DemoDataFail(error, "cannot read " + folder + "/demo2025.TSK");
+    DfFhTaskInfo task;
+    task.init((folder + "/demo2025.kvt").c_str());
+    std::unique_ptr<CTaskTimeManager> periods = task.getTaskTimeManager();
+    std::unique_ptr<CTaskTime> december = periods ? periods->getTaskTime("202512") : nullptr;
+    if (!december)
+        return DemoDataFail(error, "the task 上年报表 has no period 202512");
+    DfCodeDef codes;
+    codes.Load((folder + "/demo2025.atk").c_str());
+    CDBFBusinessFactory factory(folder.c_str());
+    CFhDBFDatabase database(folder.c_str(), "演示数据");
+    return WritePeriod(factory, database, book.tables, december.get(), codes, kDemoSourceUnits, error);
 }
 
 }  // namespace QuarneDemo

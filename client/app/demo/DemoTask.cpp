@@ -179,6 +179,23 @@ void DemoTaskKeys(IProperties& keys)
     keys.SetInt("task.year", local.tm_year + 1900);
 }
 
+// The conversions the task's 传送 menu offers: last year's closing figures
+// from the task beside it, and the income statement from a DBF folder.
+const std::pair<const char*, const char*> kDemoConversionSettings[] = {
+    {"zvconvertdata1", "上年期末数转入"},
+    {"zvconvertdata1.task", "..\\demo2025\\demo2025.kvt"},
+    {"zvconvertdata1.FM", "FM_0"},
+    {"zvconvertdata1.UnitIDField", "P_MAINCODE"},
+    {"zvconvertdata1.UnitNameField", "DWMC"},
+    {"zvconvertdata1.UnitParentField", "P_PARENT"},
+    {"zvconvertdata3", "导入利润表DBF"},
+    {"zvconvertdata3.task", "NULL"},
+    {"zvconvertdata3.FM", "DW"},
+    {"zvconvertdata3.UnitIDField", "DWDM"},
+    {"zvconvertdata3.UnitNameField", "DWMC"},
+    {"zvconvertdata3.UnitParentField", "SJDM"},
+};
+
 bool WriteProperties(const fs::path& path, const Properties& values, std::string* error)
 {
     if (fs::exists(path))
@@ -260,6 +277,37 @@ bool WriteDemoTableDir(const fs::path& path, std::string* error)
     return true;
 }
 
+// The task's book of tables with the task keys, when it is missing.
+bool WriteDemoBook(const fs::path& path, Properties& keys, std::string* error)
+{
+    if (fs::exists(path))
+        return true;
+    DemoBook book;
+    std::vector<CTable*> tables;
+    for (auto& table : book.tables)
+        tables.push_back(table.get());
+    nsXMLZelkorBook::XMLZelkorBook writer;
+    writer.Init(tables, &keys, &book.dictions, nullptr);
+    if (!writer.WriteXML(path.string().c_str()))
+        return Fail(error, "cannot write " + path.string() + ": " + writer.GetLastError());
+    return true;
+}
+
+// The code definition naming the cover's fields, when it is missing.
+bool WriteDemoCodes(const fs::path& path, std::string* error)
+{
+    if (fs::exists(path))
+        return true;
+    DfCodeDef codes;
+    codes.SetMainNameDesc("DWMC");
+    codes.SetMainCodeDesc("DWDM");
+    codes.SetSuperiorCodeDesc("SJDM");
+    codes.SetReportTypeDesc("BBLX");
+    if (!codes.Save(path.string().c_str()))
+        return Fail(error, "cannot write " + path.string());
+    return true;
+}
+
 }  // namespace
 
 bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
@@ -275,29 +323,11 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
     if (!WriteProperties(dir / "demo.kvt", task, error))
         return false;
 
-    if (!fs::exists(dir / "demo.TSK")) {
-        DemoBook book;
-        Properties parameters;
-        DemoTaskKeys(parameters);
-        parameters.SetInt("currency.base", 1);
-        std::vector<CTable*> tables;
-        for (auto& table : book.tables)
-            tables.push_back(table.get());
-        nsXMLZelkorBook::XMLZelkorBook writer;
-        writer.Init(tables, &parameters, &book.dictions, nullptr);
-        if (!writer.WriteXML((dir / "demo.TSK").string().c_str()))
-            return Fail(error, "cannot write demo.TSK: " + writer.GetLastError());
-    }
-
-    if (!fs::exists(dir / "demo.atk")) {
-        DfCodeDef codes;
-        codes.SetMainNameDesc("DWMC");
-        codes.SetMainCodeDesc("DWDM");
-        codes.SetSuperiorCodeDesc("SJDM");
-        codes.SetReportTypeDesc("BBLX");
-        if (!codes.Save((dir / "demo.atk").string().c_str()))
-            return Fail(error, "cannot write demo.atk");
-    }
+    Properties parameters;
+    DemoTaskKeys(parameters);
+    parameters.SetInt("currency.base", 1);
+    if (!WriteDemoBook(dir / "demo.TSK", parameters, error) || !WriteDemoCodes(dir / "demo.atk", error))
+        return false;
 
     Properties config;
     config.SetString("program.bgtext.show", "true");
@@ -317,10 +347,15 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
                                                          // The extraction scheme of 跨任务提取数据.
                                                          {"getdatamodes", "全部报表"},
                                                          {"getdatamode.全部报表", "FM,T01,T02,T03"},
-                                                         {"getdatamode.default", "全部报表"}};
+                                                         {"getdatamode.default", "全部报表"},
+                                                         {"docfile", "说明.txt"}};
     for (const auto& [key, value] : added)
         if (!AddMissingDemoSetting(dir / "config.properties", key, value, error))
             return false;
+    // The filling guide that 录入 → 查看填报说明 opens.
+    if (!fs::exists(dir / "说明.txt") &&
+        !AtomicFile::SaveBytes((dir / "说明.txt").string(), "演示报表的填报说明。\r\n"))
+        return Fail(error, "cannot write 说明.txt");
     if (!WriteDemoSumSchema(dir / "demo.sumschema", error))
         return false;
     // The unit selection's named conditions over 利润总额 (T02 B4) and its
@@ -338,6 +373,10 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
         return false;
     if (!WriteDemoTableDir(dir / "Table.dir", error))
         return false;
+
+    for (const auto& [key, value] : kDemoConversionSettings)
+        if (!AddMissingDemoSetting(dir / "config.properties", key, value, error))
+            return false;
 
     // The default formula set in the formula-list form.
     const std::string set = CFormulaSetManager::DEFAULT_FORMULASET;
@@ -369,10 +408,30 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
     return MakeDemoDatabase(folder, error) && MakeDemoProfitListTemplate(folder, error);
 }
 
+bool MakeDemoSourceTaskFolder(const std::string& folder, std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        return Fail(error, "cannot make " + folder + ": " + ec.message());
+    const fs::path dir(folder);
+    Properties task;
+    task.SetString("task.id", "DEMO2025");
+    task.SetString("task.name", "上年报表");
+    task.SetString("task.type", "月报");
+    task.SetInt("task.year", 2025);
+    if (!WriteProperties(dir / "demo2025.kvt", task, error))
+        return false;
+    return WriteDemoBook(dir / "demo2025.TSK", task, error) && WriteDemoCodes(dir / "demo2025.atk", error) &&
+           MakeDemoSourceDatabase(folder, error);
+}
+
 bool MakeDemoTask(const std::string& settingsFolder, std::string* taskPath, std::string* error)
 {
     const std::string folder = settingsFolder + "/demo";
-    if (!MakeDemoTaskFolder(folder, error) || !AddDemoTbConstants(settingsFolder, error))
+    if (!MakeDemoTaskFolder(folder, error) || !AddDemoTbConstants(settingsFolder, error) ||
+        !MakeDemoSourceTaskFolder(settingsFolder + "/demo2025", error) ||
+        !MakeDemoImportFolder(settingsFolder + "/导入数据", error))
         return false;
     const std::string path = folder + "/demo.kvt";
     if (taskPath)

@@ -63,7 +63,19 @@ bool MakeDemoTbFiles(const std::string& folder, std::string* error = nullptr);
 // they are missing, marked as test values.
 bool AddDemoTbConstants(const std::string& settingsFolder, std::string* error = nullptr);
 
-// The demo task in "<settings folder>/demo/", and File1 of the profile's
+// Last year's task "上年报表" in folder (demo2025.kvt, its book and code
+// definition) with the database "演示数据" holding the closing figures of
+// the period 202512, those that are missing.
+bool MakeDemoSourceTaskFolder(const std::string& folder, std::string* error = nullptr);
+bool MakeDemoSourceDatabase(const std::string& folder, std::string* error = nullptr);
+
+// The DBF import folder of the demo: "DW.dbf" (the units: DWDM, DWMC, SJDM)
+// and "LR.dbf" (income figures of 110000: DWDM, YYSR, YYCB, LRZE), those
+// that are missing.
+bool MakeDemoImportFolder(const std::string& folder, std::string* error = nullptr);
+
+// The demo task in "<settings folder>/demo/", last year's task in
+// "<settings folder>/demo2025/", the import folder "<settings folder>/导入数据/", and File1 of the profile's
 // recent-file list naming its demo.kvt when the list is empty. The path of
 // the task file in taskPath.
 bool MakeDemoTask(const std::string& settingsFolder, std::string* taskPath = nullptr,

@@ -88,6 +88,7 @@ bool CQuorbinDoc::OnOpenTask(const std::string& path)
     if (!CheckCoverTable())
         return Refuse("任务定义未通过检查.", MB_ICONERROR);
     m_strTaskName = m_taskInfo.getName();
+    LoadDirectPrintTables();
     // Print schemes come with their own package.
     (void)GetTempDir();
     SetModifiedFlag(false);
@@ -247,6 +248,7 @@ bool CQuorbinDoc::OnSaveDocument(const std::string& path)
         (void)LoadUnitData();
     if (!saved)
         return false;
+    SaveDirectPrintTables();
     SetModifiedFlag(false);
     return true;
 }
@@ -288,6 +290,7 @@ void CQuorbinDoc::OnCloseDocument()
     }
     (void)WriteCloseFlag(true);
     (void)SaveStartSettings();
+    SaveDirectPrintTables();
     CFhBaseDoc::OnCloseDocument();
 }
 
@@ -299,5 +302,7 @@ void CQuorbinDoc::DeleteContents()
             m_pHost->SaveGlobalConfig();
         }
     }
+    FreeDirectPrintTables();
+    m_bDirectPrintUnread = false;
     CFhBaseDoc::DeleteContents();
 }

@@ -12,6 +12,7 @@
 // document (a unit dialog, a database wizard, the options dialog) are that
 // room's (TaskWindowCommands.h); what they leave to the document is here.
 
+#include <iosfwd>
 #include <list>
 #include <memory>
 #include <set>
@@ -30,6 +31,9 @@ struct NodeCheckError;
 class IUnitSum;
 class CQuorbinDoc;
 class CQuorbinDocFrame;
+namespace ZvPlugin {
+class CPluginLibrary;
+}
 
 class CQuorbinDoc : public CFhBaseDoc {
 public:
@@ -321,6 +325,68 @@ public:
     static void (*s_pTbExporter)(CQuorbinDoc& document, bool byUnit);
     static void (*s_pTbMailer)(CQuorbinDoc& document);
 
+    // --- direct-print tables (QuorbinDocDirectPrint.cpp) ---------------------
+    // The print-only tables of "<task>.print", owned by the document: read
+    // as the task opens, written at every save and close (not when the file
+    // did not read), freed with the contents.
+    void LoadDirectPrintTables();
+    void SaveDirectPrintTables();
+    void FreeDirectPrintTables();
+    // The table at the current position; null when the list is empty.
+    CTable* GetDirectPrintTable() const;
+    const std::vector<CTable*>& GetDirectPrintTables() const { return m_directPrintTables; }
+    // Takes the table over.
+    void AddDirectPrintTable(CTable* table) { m_directPrintTables.push_back(table); }
+    std::string GetDirectPrintFile() const;
+    int m_nDirectPrintFlag = 0;
+    int m_nDirectPrintPos = 0;
+
+    // --- the task definition XML (QuorbinDocTaskXml.cpp) ----------------------
+    // Commands 40360 and 436, enabled while the task has a table; 436 also
+    // needs the publisher the exchange room installs, which sends the gzip
+    // file at the path and reports the outcome itself.
+    void OnGenerateTaskXml();
+    void OnPublishTask();
+    int WriteTaskXml(std::ostream& out);
+    static int (*s_pTaskPublisher)(Config& settings, const std::string& path);
+
+    // --- server data (QuorbinDocDownload.cpp) ---------------------------------
+    // Commands 41557 (all units) and 41559 (the current unit): the period's
+    // data from the report server through the downloader the exchange room
+    // installs, which writes the reply into the file at replyPath (nonzero
+    // on success).
+    void OnDownloadMonthData();
+    void OnDownloadUnitData();
+    void DownloadData(bool currentUnit);
+    static int (*s_pDataDownloader)(Config& settings, const std::string& taskID, const std::string& unit,
+                                    CTaskTime* period, const std::string& replyPath);
+
+    // --- the filling guide (QuorbinDocGuide.cpp) -------------------------------
+    // Command 40357: the document the task setting "docfile" names, opened
+    // through the desktop. The path is empty, and the command disabled,
+    // unless it is a document of a known type inside the task folder.
+    std::string GetFillingGuidePath() const;
+    void OnViewFillingGuide();
+
+    // --- plug-ins (QuorbinDocPlugins.cpp) --------------------------------------
+    // Commands 61502 (libRavmuth.so), 61503 (libBrackmere.so) and
+    // 61455-61458 (a conversion plug-in over the task settings
+    // "zvconvertdata<N>"). The database is closed while a plug-in runs and
+    // opened again on every path.
+    void OnExportJio();
+    void OnExportExcel();
+    void RunTaskDataPlugin(unsigned id);
+    // Mode 0 libSulcover.so, 1 libWennecot.so, 2 libOstrevin.so; null after
+    // the load message.
+    static std::unique_ptr<ZvPlugin::CPluginLibrary> LoadConvertPlugin(int mode);
+    // The task folder + "/" + the task name, as the plug-ins take it.
+    std::string GetTaskFileBase();
+    // Deletes the units' rows in every float region of the current period
+    // (the cover table keeps its records).
+    void DeleteFloatRows(const std::vector<std::string>& units);
+    // The files of those float regions, whose rows DeleteFloatRows deletes.
+    std::vector<std::string> GetFloatRegionFiles();
+
 protected:
     // The unit sum of the sum commands over the current database.
     virtual std::unique_ptr<IUnitSum> CreateUnitSum();
@@ -374,4 +440,6 @@ private:
     // 0 until the first choice (the stored unit).
     int m_nShownMoneyUnit = 0;
     std::unique_ptr<Config> m_pCodeDictSumConfig;
+    std::vector<CTable*> m_directPrintTables;
+    bool m_bDirectPrintUnread = false;
 };

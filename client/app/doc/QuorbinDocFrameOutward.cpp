@@ -11,7 +11,9 @@
 
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/QuorbinDocFrame.h"
+#include "client/app/doc/TaskPluginDialogs.h"
 #include "common/config/Config.h"
+#include "common/plugin/PluginLibrary.h"
 #include "platform/fs/Path.h"
 
 namespace {
@@ -31,9 +33,10 @@ std::string TaskSettingsFile(const CQuorbinDoc& doc, const char* name)
 // Shows the item when the file is there in data entry, with the key's value
 // as its text, or the menu's own text when the value is empty.
 void ApplySettingsFileRule(const CQuorbinDoc& doc, CommandState& s, const char* file, const char* key,
-                           const char* menuText)
+                           const char* menuText, const char* plugin = nullptr)
 {
-    const std::string path = doc.GetMode() == 1 ? TaskSettingsFile(doc, file) : std::string();
+    const bool installed = !plugin || ZvPlugin::PluginExists(plugin);
+    const std::string path = doc.GetMode() == 1 && installed ? TaskSettingsFile(doc, file) : std::string();
     s.Show(!path.empty());
     if (path.empty())
         return;
@@ -48,6 +51,44 @@ void ApplySettingsFileRule(const CQuorbinDoc& doc, CommandState& s, const char* 
 void CQuorbinDocFrame::AddOutwardCommands()
 {
     CQuorbinDoc& doc = m_document;
+
+    // The conversion plug-ins: item N shows the task setting
+    // "zvconvertdata<N>" while the conversion plug-in is installed.
+    AddCommandRange(61455, 61458, [&doc](unsigned id) { doc.RunTaskDataPlugin(id); });
+    for (unsigned id = 61455; id <= 61458; ++id)
+        AddUpdate(id, [&doc, id](CommandState& s) {
+            Config* config = doc.GetConfig();
+            const std::string text =
+                config ? config->GetString("zvconvertdata" + std::to_string(id - 61454), "") : std::string();
+            const bool shown = doc.GetMode() == 1 && !text.empty() && ZvPlugin::PluginExists("libSulcover.so");
+            s.Show(shown);
+            if (shown)
+                s.SetText(text);
+            s.Enable(shown && CTaskPluginDialogs::s_pChooseUnits != nullptr);
+        });
+    AddCommand(61502, [&doc] { doc.OnExportJio(); });
+    AddUpdate(61502, [&doc](CommandState& s) {
+        ApplySettingsFileRule(doc, s, "JIO/config.properties", "zvravmuth", "上报久其数据(&J)", "libRavmuth.so");
+    });
+    AddCommand(61503, [&doc] { doc.OnExportExcel(); });
+    AddUpdate(61503, [&doc](CommandState& s) {
+        ApplySettingsFileRule(doc, s, "excelconfig.properties", "zvbrackmere", "上报excel数据(&E)", "libBrackmere.so");
+    });
+
+    AddCommand(40360, [&doc] { doc.OnGenerateTaskXml(); });
+    AddUpdate(40360, [&doc](CommandState& s) { s.Enable(!doc.GetTables().empty()); });
+    AddCommand(436, [&doc] { doc.OnPublishTask(); });
+    AddUpdate(436, [&doc](CommandState& s) {
+        s.Enable(!doc.GetTables().empty() && CQuorbinDoc::s_pTaskPublisher != nullptr);
+    });
+
+    AddCommand(41557, [&doc] { doc.OnDownloadMonthData(); });
+    AddCommand(41559, [&doc] { doc.OnDownloadUnitData(); });
+    for (unsigned id : {41557u, 41559u})
+        AddUpdate(id, [](CommandState& s) { s.Enable(CQuorbinDoc::s_pDataDownloader != nullptr); });
+
+    AddCommand(40357, [&doc] { doc.OnViewFillingGuide(); });
+    AddUpdate(40357, [&doc](CommandState& s) { s.Enable(!doc.GetFillingGuidePath().empty()); });
 
     // The TB exchange files and their mail.
     AddCommand(61504, [&doc] { doc.OnExportTB(); });

@@ -3,6 +3,7 @@
 #include "client/exchange/tb/DlgToTB.h"
 #include "client/exchange/tb/TbCommands.h"
 #include "client/app/doc/TaskDocumentHost.h"
+#include "client/exchange/TaskExchangeServices.h"
 #include "client/app/ui/QuorbinApp.h"
 
 #include "client/app/ui/RunScriptDialogs.h"
@@ -245,6 +246,7 @@ bool CQuorbinApp::InitInstance()
     RemoteTransferCommand::Install();
     TbCommands::Install();
     CDlgToTB::s_pUnitChooser = &ChooseTbUnits;
+    TaskExchangeServices::Install();
     (void)Path::CreateSettingsFolder(GetProgramFolder());
     LoadResourceLibrary();
     // No launch of this program is an embedding, automation or print

@@ -158,6 +158,7 @@ void Install()
     CTaskWindowCommands::Set(40712, handler(&OnNodeSum));
     CTaskWindowCommands::Set(215, handler(&OnNodeCheck));
     CTaskWindowCommands::Set(214, handler(&OnSumBySchema));
+    InstallPluginDialogs();
 }
 
 }  // namespace UnitCommands

@@ -31,4 +31,8 @@ void OnNodeSum(CQuorbinDoc& document);
 void OnNodeCheck(CQuorbinDoc& document);
 void OnSumBySchema(CQuorbinDoc& document);
 
+// The folder, database and unit dialogs of the task-data plug-in commands
+// (PluginDialogs.cpp); part of Install.
+void InstallPluginDialogs();
+
 }  // namespace UnitCommands

@@ -1,0 +1,397 @@
+#include "plugins/template/ConvertData.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWizard>
+#include <QWizardPage>
+
+#include "dbf/Database.h"
+#include "platform/text/Format.h"
+#include "platform/text/Text.h"
+#include "platform/ui/MessageSink.h"
+#include "plugins/template/DataConverter.h"
+#include "plugins/template/PercentProgressBar.h"
+#include "plugins/template/PluginEntry.h"
+#include "report/task/DfFhTaskInfo.h"
+#include "report/tasktime/TaskTime.h"
+#include "report/tasktime/TaskTimeManager.h"
+
+namespace ZvTemplate {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The wizard sheet: QWizard's own buttons cannot keep the last page with only
+// "完成" enabled, so the sheet has buttons of its own.
+class CConvertData : public QWizard {
+public:
+    CConvertData()
+        : m_pBack(new QPushButton(QStringLiteral("< 上一步(&B)"), this)),
+          m_pNext(new QPushButton(QStringLiteral("下一步(&N) >"), this)),
+          m_pFinish(new QPushButton(QStringLiteral("完成"), this))
+    {
+        setWindowTitle(QString());
+        setWizardStyle(QWizard::ClassicStyle);
+        setOption(QWizard::NoBackButtonOnStartPage);
+        setOption(QWizard::HaveCustomButton1);
+        setOption(QWizard::HaveCustomButton2);
+        setOption(QWizard::HaveCustomButton3);
+        m_pBack->setObjectName(QStringLiteral("12323"));
+        m_pNext->setObjectName(QStringLiteral("12324"));
+        m_pFinish->setObjectName(QStringLiteral("12325"));
+        setButton(QWizard::CustomButton1, m_pBack);
+        setButton(QWizard::CustomButton2, m_pNext);
+        setButton(QWizard::CustomButton3, m_pFinish);
+        setButtonText(QWizard::CancelButton, QStringLiteral("取消"));
+        button(QWizard::CancelButton)->setObjectName(QStringLiteral("2"));
+        setButtonLayout({QWizard::Stretch, QWizard::CustomButton1, QWizard::CustomButton2, QWizard::CustomButton3,
+                         QWizard::CancelButton});
+        connect(m_pBack, &QPushButton::clicked, this, [this] { back(); });
+        connect(m_pNext, &QPushButton::clicked, this, [this] {
+            if (!m_bFinishOnly)
+                next();
+        });
+        connect(m_pFinish, &QPushButton::clicked, this, [this] {
+            if (m_bFinishOnly)
+                accept();
+        });
+        // Each page sets "下一步" in its initializePage.
+        connect(this, &QWizard::currentIdChanged, this, [this](int) { UpdateButtons(); });
+    }
+
+    void SetFinishOnly()
+    {
+        m_bFinishOnly = true;
+        UpdateButtons();
+        m_pFinish->setDefault(true);
+        m_pFinish->setFocus();
+    }
+    void SetNextEnabled(bool enabled)
+    {
+        m_bNextEnabled = enabled;
+        UpdateButtons();
+    }
+
+    // "完成" closes without asking the page again: its work has run.
+    void done(int result) override
+    {
+        if (result == QDialog::Accepted && m_bFinishOnly)
+            QDialog::done(result);
+        else
+            QWizard::done(result);
+    }
+
+private:
+    void UpdateButtons()
+    {
+        const bool first = currentId() == startId();
+        m_pBack->setVisible(!first);
+        m_pBack->setEnabled(!first && !m_bFinishOnly);
+        m_pNext->setEnabled(!m_bFinishOnly && m_bNextEnabled);
+        m_pNext->setDefault(!m_bFinishOnly);
+        m_pFinish->setEnabled(m_bFinishOnly);
+        if (QAbstractButton* cancel = button(QWizard::CancelButton))
+            cancel->setEnabled(!m_bFinishOnly);
+    }
+
+    QPushButton* m_pBack;
+    QPushButton* m_pNext;
+    QPushButton* m_pFinish;
+    bool m_bFinishOnly = false;
+    bool m_bNextEnabled = true;
+};
+
+// The table name of a folder's first "*.dbf" file (its title cut before
+// the last "_"); empty when the folder has none.
+std::string FirstTableOf(const std::string& folder)
+{
+    std::vector<std::string> leaves;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        std::string leaf = entry.path().filename().string();
+        if (entry.is_regular_file(ec) && leaf.size() > 4 && Text::EqualsNoCase(leaf.substr(leaf.size() - 4), ".dbf"))
+            leaves.push_back(leaf);
+    }
+    if (leaves.empty())
+        return {};
+    std::string title = *std::min_element(leaves.begin(), leaves.end());
+    title.resize(title.size() - 4);
+    std::size_t cut = title.rfind('_');
+    return cut == std::string::npos ? title : title.substr(0, cut);
+}
+
+// Whether another program holds the table: it does not open.
+bool TableIsHeld(const std::string& folder)
+{
+    const std::string name = FirstTableOf(folder);
+    if (name.empty())
+        return false;
+    MnDatabase table;
+    try {
+        if (!table.Open(folder.c_str(), name.c_str()))
+            return true;
+    } catch (const std::exception&) {
+        return true;
+    }
+    (void)table.Close();
+    return false;
+}
+
+std::vector<std::string> SubFolders(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.is_directory(ec))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return Text::GbkCompare(a, b) < 0; });
+    return names;
+}
+
+bool HoldsKeyedTable(const std::string& folder)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        std::string leaf = entry.path().filename().string();
+        if (leaf.size() > 6 && Text::EqualsNoCase(leaf.substr(leaf.size() - 6), "_0.dbf"))
+            return true;
+    }
+    return false;
+}
+
+class CPageSelectTask : public QWizardPage {
+public:
+    CPageSelectTask(CConvertData& sheet, const ConvertDataSetup& setup) : m_sheet(sheet), m_setup(setup)
+    {
+        setObjectName(QStringLiteral("107"));
+        setTitle(QStringLiteral("任务选择"));
+        auto* layout = new QVBoxLayout(this);
+        auto* label = new QLabel(QStringLiteral("选择要提取数据的任务数据库："), this);
+        m_tree = new QTreeWidget(this);
+        m_tree->setObjectName(QStringLiteral("1285"));
+        m_tree->setHeaderHidden(true);
+        auto* search = new QPushButton(QStringLiteral("搜索任务"), this);
+        search->setObjectName(QStringLiteral("1374"));
+        search->setVisible(false);
+        search->setEnabled(false);
+        connect(search, &QPushButton::clicked, this, [this] { BuildTree(); });
+        // Unticked: ticked, one click through would empty the whole period
+        // and the cover of every unit, also of those not chosen.
+        m_clear = new QCheckBox(QStringLiteral("清除当前所有数据"), this);
+        m_clear->setObjectName(QStringLiteral("1044"));
+        layout->addWidget(label);
+        layout->addWidget(m_tree, 1);
+        layout->addWidget(search);
+        layout->addWidget(m_clear);
+    }
+
+    void initializePage() override
+    {
+        const std::string& path = m_setup.sourcePath;
+        std::size_t cut = path.find_last_of("/\\");
+        if (cut == std::string::npos) {
+            m_sourceFolder = path;
+            m_sourceName.clear();
+        } else {
+            m_sourceFolder = path.substr(0, cut);
+            m_sourceName = path.substr(cut + 1);
+            if (std::size_t dot = m_sourceName.rfind('.'); dot != std::string::npos)
+                m_sourceName.resize(dot);
+        }
+        while (m_sourceFolder.size() > 1 && (m_sourceFolder.back() == '/' || m_sourceFolder.back() == '\\'))
+            m_sourceFolder.pop_back();
+        BuildTree();
+        m_sheet.SetNextEnabled(!m_sourceName.empty());
+    }
+
+    bool validatePage() override
+    {
+        QTreeWidgetItem* item = m_tree->currentItem();
+        if (!item || !item->isSelected()) {
+            MessageBox("请选择一个任务", "", MB_OK);
+            return false;
+        }
+        if (item->childCount() > 0 || item->data(0, Qt::UserRole).toString().isEmpty()) {
+            MessageBox("该任务有多个数据库，请选择一个数据库", "", MB_OK);
+            return false;
+        }
+        const std::string folder = item->data(0, Qt::UserRole).toString().toStdString();
+        // The period's tables, and the cover in the database folder above.
+        const std::string database = fs::path(folder).parent_path().string();
+        if (TableIsHeld(folder) || (database != m_sourceFolder && TableIsHeld(database))) {
+            MessageBox("选中的任务正在打开，请先关闭该任务!", "打开任务错误", MB_OK | MB_ICONERROR);
+            return false;
+        }
+        m_chosen = folder;
+        return true;
+    }
+
+    bool ClearFirst() const { return m_clear->isChecked(); }
+    const std::string& Chosen() const { return m_chosen; }
+
+private:
+    void BuildTree()
+    {
+        m_tree->clear();
+        DfFhTaskInfo task;
+        task.init(m_setup.sourcePath.c_str());
+        std::unique_ptr<CTaskTimeManager> periods = task.getTaskTimeManager();
+        struct Database {
+            std::string name;
+            std::string path;  // the database itself, when it has a "time" folder
+            std::vector<std::pair<std::string, std::string>> periods;  // label, path
+        };
+        std::vector<Database> databases;
+        for (const std::string& name : SubFolders(m_sourceFolder)) {
+            const std::string folder = m_sourceFolder + "/" + name;
+            if (name.empty() || name[0] == '.' || Text::EqualsNoCase(name, "temp") || !HoldsKeyedTable(folder))
+                continue;
+            Database database{name, {}, {}};
+            for (const std::string& period : SubFolders(folder)) {
+                const std::string path = folder + "/" + period;
+                if (period == "time") {
+                    database.path = path;
+                    continue;
+                }
+                // Folders the task's period manager does not read are no
+                // periods of the task.
+                if (period != "data" && (!periods || !periods->getTaskTime(period.c_str())))
+                    continue;
+                database.periods.emplace_back(PeriodFolderLabel(period), path);
+            }
+            if (!database.path.empty() || !database.periods.empty())
+                databases.push_back(std::move(database));
+        }
+        if (databases.empty())
+            return;
+        auto* root = new QTreeWidgetItem(m_tree, {Q(m_sourceName)});
+        for (const Database& database : databases) {
+            auto* item = new QTreeWidgetItem(root, {Q(database.name)});
+            item->setData(0, Qt::UserRole, Q(database.path));
+            for (const auto& [label, path] : database.periods) {
+                auto* period = new QTreeWidgetItem(item, {Q(label)});
+                period->setData(0, Qt::UserRole, Q(path));
+            }
+        }
+        root->setExpanded(true);
+    }
+
+    CConvertData& m_sheet;
+    const ConvertDataSetup& m_setup;
+    QTreeWidget* m_tree;
+    QCheckBox* m_clear;
+    std::string m_sourceFolder;
+    std::string m_sourceName;
+    std::string m_chosen;
+};
+
+class CPageConvertData : public QWizardPage {
+public:
+    CPageConvertData(CConvertData& sheet, CDataConverter& loader, const ConvertDataSetup& setup,
+                     const CPageSelectTask& task)
+        : m_sheet(sheet), m_loader(loader), m_setup(setup), m_task(task)
+    {
+        setObjectName(QStringLiteral("446"));
+        setTitle(QStringLiteral("数据转换"));
+        auto* layout = new QVBoxLayout(this);
+        m_log = new QPlainTextEdit(this);
+        m_log->setObjectName(QStringLiteral("1260"));
+        m_log->setReadOnly(true);
+        auto* label = new QLabel(QStringLiteral("提取数据结果"), this);
+        label->setAlignment(Qt::AlignCenter);
+        m_progress = new CPercentProgressBar(this);
+        m_progress->setObjectName(QStringLiteral("1013"));
+        m_progress->setMinimumHeight(20);
+        layout->addWidget(m_log, 1);
+        layout->addWidget(label);
+        layout->addWidget(m_progress);
+    }
+
+    void initializePage() override
+    {
+        m_records.clear();
+        m_sheet.SetNextEnabled(true);
+    }
+
+    // "下一步" runs the conversion and stays on the page.
+    bool validatePage() override
+    {
+        m_records.clear();
+        m_loader.SetRecordList(&m_records);
+        m_loader.SetProgress(m_progress);
+        // Nothing may leave a handler of Qt's event loop.
+        GuardEntry([this] { return m_loader.Run(m_task.Chosen(), m_setup.periodFolder, m_task.ClearFirst()); });
+        m_loader.ClearProgress();
+        m_loader.SetRecordList(nullptr);
+        const std::string& path = m_loader.GetLogPath();
+        std::string bytes;
+        if (path.empty() || !ReadBytes(path, bytes)) {
+            MessageBox(Format("不能打开文件:%s", path.c_str()), "", MB_OK | MB_ICONERROR);
+            return false;
+        }
+        m_log->setPlainText(Q(Text::GbkToUtf8(bytes)));
+        m_sheet.SetFinishOnly();
+        return false;
+    }
+
+private:
+    static bool ReadBytes(const std::string& path, std::string& bytes)
+    {
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec))
+            return false;
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file)
+            return false;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.append(buffer, n);
+        const bool ok = !std::ferror(file);
+        std::fclose(file);
+        return ok;
+    }
+
+    CConvertData& m_sheet;
+    CDataConverter& m_loader;
+    const ConvertDataSetup& m_setup;
+    const CPageSelectTask& m_task;
+    QPlainTextEdit* m_log;
+    CPercentProgressBar* m_progress;
+    std::vector<std::uint32_t> m_records;
+};
+
+}  // namespace
+
+std::string PeriodFolderLabel(const std::string& name)
+{
+    if (name.size() > 4 && std::atoi(name.c_str() + 4) != 0)
+        return Format("%s年%s月", name.substr(0, 4).c_str(), name.substr(4).c_str());
+    return Format("%s全年", name.c_str());
+}
+
+int RunConvertData(CDataConverter& loader, const ConvertDataSetup& setup)
+{
+    CConvertData sheet;
+    auto* task = new CPageSelectTask(sheet, setup);
+    sheet.addPage(task);
+    sheet.addPage(new CPageConvertData(sheet, loader, setup, *task));
+    return sheet.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+}  // namespace ZvTemplate
