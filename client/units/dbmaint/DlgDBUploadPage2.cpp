@@ -214,6 +214,10 @@ bool CDlgDBUploadPage2::CollectUnits()
             (void)table.GetFieldValue(1, key);
             if (nameOrder >= 0)
                 (void)table.GetFieldValue(nameOrder, name);
+            // A temporary code a database already holds is never handed
+            // out again, or a second unit would land on the first.
+            if (key.starts_with("##") && key.size() > 2)
+                m_dlgSameUnits.m_setTempCodes.insert(key.substr(0, key.size() - 1));
             auto& entries = all[key];
             if (entries.find(source) == entries.end())
                 entries[source] = SameUnitCodeEntry{name, 0, {}};
