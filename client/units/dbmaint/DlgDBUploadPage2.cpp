@@ -176,8 +176,8 @@ void CDlgDBUploadPage2::OnWizardNext()
                 }
         if (!m_sameUnits.empty() && m_dlgSameUnits.DoModal() != IDOK)
             outcome.cancelled = true;
-        else
-            (void)MergeSources(tableIDs, outcome);
+        else if (MergeSources(tableIDs, outcome))
+            m_pProgress->setValue(m_pProgress->maximum());  // the steps are estimated per period
     }
     (void)dfDeleteFiles(work);
     m_pText->setText(QString::fromStdString(OutcomeText(outcome)));
