@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QLabel>
 
+#include "bench/BenchFloatSet.h"
 #include "bench/BenchStats.h"
 #include "client/app/demo/DemoTask.h"
 #include "client/app/doc/ContentHandlerDataImpl.h"
@@ -85,15 +86,6 @@ void ReceiveCheckSame(const char* what, const std::string& ours, const std::stri
     BenchStats::CheckSame(kProgram, what, ours, reference);
 }
 
-std::string ReceiveFloatSet(CTable* table)
-{
-    for (int r = 0; r < table->GetInnerRowCount(); ++r) {
-        const int row = table->OriPhyRowToFloatRow(r);
-        if (table->IsFloatTemplRow(row))
-            return CFhDBFDatabase::GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1));
-    }
-    return {};
-}
 
 // The demo task whose 演示数据 gains 2,000 units with figures in every
 // table, the packages written from it, and 汇总库 current and empty.
@@ -115,7 +107,7 @@ struct ReceiveBenchTask {
             doc.EnterDataMode(doc.GetMode()) != 1)
             ReceiveDie("the demo task did not open: " + error);
         period = doc.GetCurTaskTime()->toString();
-        floatSet = ReceiveFloatSet(doc.FindTable("T03"));
+        floatSet = BenchFloatSet(doc.FindTable("T03"));
         doc.LeaveCurrentDatabase();
         Fill();
         doc.SelectDatabase(1);
