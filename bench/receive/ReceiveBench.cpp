@@ -125,11 +125,7 @@ struct ReceiveBenchTask {
             ReceiveDie("the packages were not written");
         xml = (dir / "b.xml").string();
         ExtractDataMember();
-        doc.LeaveCurrentDatabase();
-        doc.SelectDatabase(2);
-        if (!doc.GetCurrentDatabase() || doc.GetCurrentDatabase()->GetDBName() != "汇总库")
-            ReceiveDie("the demo has no 汇总库");
-        doc.LeaveCurrentDatabase();
+        MakeSumCurrent();
         fs::remove_all(emptyCopy);
         fs::copy(dir / "汇总库", emptyCopy, fs::copy_options::recursive);
     }
@@ -202,6 +198,16 @@ struct ReceiveBenchTask {
         if (bytes.empty())
             ReceiveDie("the .fap holds no unit data");
         std::ofstream(xml, std::ios::binary) << bytes;
+    }
+
+    // 汇总库 current, its tables closed, as the receipt finds it.
+    void MakeSumCurrent()
+    {
+        doc.LeaveCurrentDatabase();
+        doc.SelectDatabase(2);
+        if (!doc.GetCurrentDatabase() || doc.GetCurrentDatabase()->GetDBName() != "汇总库")
+            ReceiveDie("the demo has no 汇总库");
+        doc.LeaveCurrentDatabase();
     }
 
     // 汇总库 empty again.
@@ -454,7 +460,7 @@ double ParseAndSaveThroughModels()
     spent += BenchStats::Now() - start;
     for (std::size_t t = 0; t < tables.size(); ++t)
         tables[t]->SetTableModel(from[t]);
-    task.doc.LeaveCurrentDatabase();
+    task.MakeSumCurrent();
     if (counter.elements == 0)
         ReceiveDie("the XML has no element");
     return spent.cpu;
