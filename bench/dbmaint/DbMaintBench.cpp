@@ -11,6 +11,7 @@
 
 #include <QApplication>
 
+#include "bench/BenchFloatSet.h"
 #include "bench/BenchStats.h"
 #include "client/app/demo/DemoTask.h"
 #include "client/app/doc/QuorbinDoc.h"
@@ -36,15 +37,6 @@ double MaintCpuSeconds()
     return BenchStats::Now().cpu;
 }
 
-std::string FloatSet(CTable* table)
-{
-    for (int r = 0; r < table->GetInnerRowCount(); ++r) {
-        const int row = table->OriPhyRowToFloatRow(r);
-        if (table->IsFloatTemplRow(row))
-            return CFhDBFDatabase::GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1));
-    }
-    return {};
-}
 
 // The demo task with a database "源" of 2,000 units and an empty database
 // "空" to copy before each run.
@@ -78,7 +70,7 @@ struct BenchTask {
         MnDatabase cover, balance, staff;
         const std::string root = (dir / "源").string(), folder = (dir / "源" / period).string();
         if (!cover.Open(root.c_str(), "FM") || !balance.Open(folder.c_str(), "T01") ||
-            !staff.Open(folder.c_str(), FloatSet(doc.FindTable("T03")).c_str()))
+            !staff.Open(folder.c_str(), BenchFloatSet(doc.FindTable("T03")).c_str()))
             std::exit(1);
         for (int i = 0; i < kUnits; ++i) {
             const std::string code = Format("2%04d", i), key = code + "0";
@@ -137,7 +129,7 @@ void CopyEveryRecord(MnDatabase& from, MnDatabase& to)
 void BareCopy(const fs::path& source, const fs::path& target, const std::string& period, CTable* staffTable)
 {
     const std::pair<std::string, std::string> sets[] = {
-        {"", "FM"}, {period, "T01"}, {period, "T03"}, {period, FloatSet(staffTable)}};
+        {"", "FM"}, {period, "T01"}, {period, "T03"}, {period, BenchFloatSet(staffTable)}};
     for (const auto& [sub, name] : sets) {
         MnDatabase from, to;
         if (!from.Open((source / sub).string().c_str(), name.c_str()) ||
@@ -152,7 +144,7 @@ void BareCopy(const fs::path& source, const fs::path& target, const std::string&
 std::string DatabaseDigest(const fs::path& root, const std::string& period, CTable* staffTable)
 {
     const std::pair<std::string, std::string> sets[] = {
-        {"", "FM"}, {period, "T01"}, {period, "T03"}, {period, FloatSet(staffTable)}};
+        {"", "FM"}, {period, "T01"}, {period, "T03"}, {period, BenchFloatSet(staffTable)}};
     std::string digest;
     for (const auto& [sub, name] : sets) {
         MnDatabase set;

@@ -34,6 +34,7 @@
 #include "dbf/Database.h"
 #include "dbf/DbfFieldArray.h"
 #include "platform/text/Format.h"
+#include "platform/xml/SaxReader.h"
 #include "report/combine/DBFCombine.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/exchange/UnitDataXMLWriter.h"
@@ -274,20 +275,25 @@ struct XmlBenchTask {
         UnitDataXMLWriter writer;
         if (!writer.OutputXML("TASK", tables, &period, db.get(), nullptr, units, out, nullptr))
             ExchangeDie("OutputXML");
-        // Scanned by hand: the reader refuses a text this large (libxml2's
-        // "Huge input lookup").
-        struct {
+        // Read back by the SAX reader: a cell element per value.
+        struct CellCounter : Xml::SaxSink {
             double bytes = 0;
             long cells = 0;
+            void StartElement(std::string_view qname, std::span<const Xml::SaxAttribute> attributes) override
+            {
+                if (qname != "cell")
+                    return;
+                ++cells;
+                for (const Xml::SaxAttribute& attribute : attributes)
+                    if (attribute.localName == "value")
+                        bytes += static_cast<double>(attribute.value.size());
+            }
+            void EndElement(std::string_view) override {}
+            void Characters(std::string_view) override {}
         } counter;
-        const std::string xml = out.str();
-        for (std::size_t at = xml.find("<cell "); at != std::string::npos; at = xml.find("<cell ", at + 1)) {
-            ++counter.cells;
-            const std::size_t end = xml.find('>', at);
-            const std::size_t value = xml.find(" value=\"", at);
-            if (value != std::string::npos && value < end)
-                counter.bytes += static_cast<double>(xml.find('"', value + 8) - (value + 8));
-        }
+        std::string error;
+        if (!Xml::SaxReader::ParseBytes(out.str(), counter, &error))
+            ExchangeDie(("the XML does not read back: " + error).c_str());
         BenchStats::CheckSame("exchange_bench", "the cells of the XML and of the models", static_cast<double>(counter.cells),
                               static_cast<double>(kXmlUnits * kXmlTables * kXmlRows * kXmlCols));
         BenchStats::CheckSame("exchange_bench", "the value bytes of the XML and of the models", counter.bytes, Read());

@@ -92,6 +92,9 @@ void CDownLoadPageAudit::ClearResults()
 
 void CDownLoadPageAudit::initializePage()
 {
+    // The sheet's caption names the step, as on the first two pages.
+    if (wizard())
+        wizard()->setWindowTitle(title());
     m_pReport->clear();
     m_pSummary->clear();
     ClearResults();

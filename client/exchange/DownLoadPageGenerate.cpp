@@ -141,6 +141,9 @@ int CDownLoadPageGenerate::WritePackage(CFhBaseDoc* document, const std::list<st
 
 void CDownLoadPageGenerate::initializePage()
 {
+    // The sheet's caption names the step, as on the first two pages.
+    if (wizard())
+        wizard()->setWindowTitle(title());
     m_bSent = false;
     CDownLoadSheet* sheet = Sheet();
     if (!sheet)

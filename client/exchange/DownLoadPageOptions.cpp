@@ -65,6 +65,9 @@ CDownLoadPageOptions::CDownLoadPageOptions(CDownLoadSheet* sheet) : QWizardPage(
 
 void CDownLoadPageOptions::initializePage()
 {
+    // The sheet's caption names the step, as on the first two pages.
+    if (wizard())
+        wizard()->setWindowTitle(title());
     m_pPath->setText(QString::fromStdString(m_strPath));
     m_pModes[m_nMode]->setChecked(true);
     RefreshModeControls();

@@ -280,3 +280,32 @@ TEST(XmlWriter, AttributeListsWriteWhatSingleAttributesWrite)
     }
     EXPECT_EQ(out.bytes.find("B="), std::string::npos) << out.bytes;
 }
+
+// A document far beyond libxml2's lookup limit of 10 MB, handed over whole,
+// reads when its parts are small; one value of that size is still refused.
+TEST(XmlReader, LargeDocumentsReadWholeWhileOneHugeValueIsRefused)
+{
+    struct CountingSink : Xml::SaxSink {
+        long elements = 0;
+        void StartElement(std::string_view, std::span<const Xml::SaxAttribute>) override { ++elements; }
+        void EndElement(std::string_view) override {}
+        void Characters(std::string_view) override {}
+    };
+    const std::string head = "<?xml version=\"1.0\" encoding=\"gb2312\"?><r>";
+    std::string doc = head;
+    constexpr long kCells = 400000;
+    for (long i = 0; i < kCells; ++i)
+        doc += "<cell field=\"F" + std::to_string(i % 200) + "\" value=\"12345.678\"/>\n";
+    doc += "</r>";
+    ASSERT_GT(doc.size(), 12u * 1000 * 1000);
+    CountingSink sink;
+    std::string error;
+    EXPECT_TRUE(Xml::SaxReader::ParseBytes(doc, sink, &error)) << error;
+    EXPECT_EQ(sink.elements, kCells + 1);
+
+    const std::string huge = head + "<cell value=\"" + std::string(11u * 1000 * 1000, '7') + "\"/></r>";
+    CountingSink refused;
+    EXPECT_FALSE(Xml::SaxReader::ParseBytes(huge, refused, &error));
+    EXPECT_EQ(error.rfind("第", 0), 0u) << error;
+    EXPECT_EQ(refused.elements, 1);
+}

@@ -14,6 +14,10 @@
 
 namespace Xml {
 
+namespace {
+constexpr std::size_t kFeedPiece = 64 * 1024;
+}
+
 SaxSink::~SaxSink() = default;
 
 void RegisterEncodingAliases()
@@ -187,8 +191,12 @@ bool SaxReader::Feed(const char* data, std::size_t size)
     if (m_impl->failed || m_impl->finished)
         return !m_impl->failed && size == 0;
     XmlErrorScope scope(m_impl.get(), SaxReaderStructuredError);
+    // libxml2 refuses a push chunk that leaves more than its lookup limit
+    // (10 MB) unparsed ("Huge input lookup"), whatever the document holds;
+    // handed over in small pieces, a large document of small elements
+    // passes, while its limits on one name, value or text stay in force.
     while (size > 0 && !m_impl->failed) {
-        const int n = size > (1u << 30) ? (1 << 30) : static_cast<int>(size);
+        const int n = size > kFeedPiece ? static_cast<int>(kFeedPiece) : static_cast<int>(size);
         const int rc = xmlParseChunk(m_impl->ctxt, data, n, 0);
         if (rc != 0 && !m_impl->failed)
             m_impl->Fail(Format("第%d行第%d列: 文档格式错误", xmlSAX2GetLineNumber(m_impl->ctxt),

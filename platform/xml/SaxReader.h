@@ -10,7 +10,9 @@
 // decode, elements nested deeper than the reader's limit, and a stop
 // requested by the sink make Feed/Finish give false and leave the message in
 // Error() as "第%d行第%d列: %s" (the sink's own text for a stop it
-// requested). The depth limit keeps the trees that sinks build shallow
+// requested). libxml2's limits on one name, attribute value or text (10 MB)
+// stay in force; a document of any length made of smaller parts reads,
+// however it is fed. The depth limit keeps the trees that sinks build shallow
 // enough to walk and free; no file of the system nests half as deep.
 
 #include <cstddef>

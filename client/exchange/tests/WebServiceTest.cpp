@@ -14,13 +14,21 @@
 #include <QTimer>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
+#include <zlib.h>
+
+#include "client/exchange/DownLoadPageGenerate.h"
+#include "client/exchange/DownLoadSheet.h"
+#include "client/exchange/tests/PackageFixture.h"
 #include "common/config/Config.h"
 #include "platform/gdi/tests/FontLeakSuppression.h"
 #include "client/exchange/tests/ExchangeTestApp.h"
 #include "platform/testsupport/TestSupport.h"
+#include "platform/text/Base64.h"
 #include "platform/ui/MessageSink.h"
+#include "report/task/DfFhTaskInfo.h"
 #include "report/tasktime/MonthTaskTime.h"
 #include "wsclient/testpeer/ServicePeer.h"
 
@@ -288,4 +296,52 @@ TEST(WebServiceTest, TheNetworkDialogAsksForTheSamePasswordTwice)
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{"密码不一致,请重新输入"});
     EXPECT_EQ(dialog.m_strPassword, "secret");
+}
+
+// The web mode of the upload's last page: the units' data XML, gzipped,
+// reaches the server's uploadData as its data; the gzip file is gone after.
+TEST(WebServiceTest, TheUploadSendsTheGzippedUnitDataAndKeepsNoFile)
+{
+    ExchangeTestApp();
+    ReplayPeer peer;  // its files before TMPDIR points at the task's folder
+    peer.Reply(ResultReply("uploadData", 0, ""));
+    PackageTest::PackageTask task;
+    Config settings = WsSettings(peer, peer.Url("/rs"));
+    CDownLoadSheet sheet;
+    sheet.m_pDoc = &task.doc;
+    sheet.m_pGlobalConfig = &settings;
+    sheet.m_units = {"110000", "120000"};
+    sheet.SetSelectionPages(new QWizardPage, new QWizardPage, [] { return std::vector<std::string>{"FM", "T01"}; });
+    sheet.AddPages();
+    sheet.m_nMode = 1;
+    RecordingMessageSink messages;
+    sheet.m_pGenerate->initializePage();
+    const WsRun run = RunWithDialog([&] { return sheet.m_pGenerate->validatePage() ? 1 : 0; });
+    EXPECT_EQ(run.result, 0);  // the page stays with only Finish enabled
+    EXPECT_EQ(sheet.m_pGenerate->m_pProgressText->text().toStdString(), "上报文件完成。")
+        << (messages.Texts().empty() ? "" : messages.Texts()[0]);
+    EXPECT_NE(run.log.find("操作成功!"), std::string::npos) << run.log;
+
+    const auto requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::string& body = requests[0].body;
+    const std::size_t data = body.find("<data"), open = body.find('>', data), close = body.find("</data>");
+    ASSERT_TRUE(data != std::string::npos && close != std::string::npos) << body;
+    std::string gzip;
+    ASSERT_TRUE(Base64::Decode(body.substr(open + 1, close - open - 1), gzip));
+    std::string xml(1 << 20, '\0');
+    z_stream stream{};
+    ASSERT_EQ(inflateInit2(&stream, 16 + MAX_WBITS), Z_OK);
+    stream.next_in = reinterpret_cast<Bytef*>(gzip.data());
+    stream.avail_in = static_cast<uInt>(gzip.size());
+    stream.next_out = reinterpret_cast<Bytef*>(xml.data());
+    stream.avail_out = static_cast<uInt>(xml.size());
+    EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
+    xml.resize(stream.total_out);
+    inflateEnd(&stream);
+    EXPECT_NE(xml.find("<taskModel ID=\"" + task.doc.GetTaskInfo().getTaskID() + "\""), std::string::npos) << xml;
+    for (const char* unit : {"110000", "120000"})
+        EXPECT_NE(xml.find(std::string("<unit ID=\"") + unit + "\""), std::string::npos) << unit;
+    EXPECT_EQ(xml.find("130000"), std::string::npos);
+    EXPECT_TRUE(task.tmp.Empty());
 }

@@ -176,8 +176,8 @@ void CDlgDBUploadPage2::OnWizardNext()
                 }
         if (!m_sameUnits.empty() && m_dlgSameUnits.DoModal() != IDOK)
             outcome.cancelled = true;
-        else
-            (void)MergeSources(tableIDs, outcome);
+        else if (MergeSources(tableIDs, outcome))
+            m_pProgress->setValue(m_pProgress->maximum());  // the steps are estimated per period
     }
     (void)dfDeleteFiles(work);
     m_pText->setText(QString::fromStdString(OutcomeText(outcome)));
@@ -214,6 +214,10 @@ bool CDlgDBUploadPage2::CollectUnits()
             (void)table.GetFieldValue(1, key);
             if (nameOrder >= 0)
                 (void)table.GetFieldValue(nameOrder, name);
+            // A temporary code a database already holds is never handed
+            // out again, or a second unit would land on the first.
+            if (key.starts_with("##") && key.size() > 2)
+                m_dlgSameUnits.m_setTempCodes.insert(key.substr(0, key.size() - 1));
             auto& entries = all[key];
             if (entries.find(source) == entries.end())
                 entries[source] = SameUnitCodeEntry{name, 0, {}};

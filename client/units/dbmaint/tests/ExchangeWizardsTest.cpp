@@ -157,6 +157,48 @@ TEST(UploadWizard, AuditReportListsErrorsAndWarningsByUnitAndTable)
     delete unit;
 }
 
+// The audit step over the stored figures: 110000 with 营业成本 300 fails
+// 利润总额 >= 0; Next is refused until the errors are ignored and confirmed.
+TEST(UploadWizard, TheAuditStepHoldsBackAUnitWithALoss)
+{
+    EntryTask task;
+    task.doc.SetCurrentUnitKey("110000");
+    task.doc.ClearAllTables();
+    ASSERT_EQ(task.doc.LoadUnitData(), 1);
+    CTable* income = task.doc.FindTable("T02");
+    ASSERT_EQ(std::stod(income->GetCellValue(1, 1)), 200);
+    ASSERT_GE(income->SetCellValue(2, 1, "300"), 0);
+    ASSERT_GE(income->SetCellValue(3, 1, "-100"), 0);
+    income->SetTableDataModified(true);
+    ASSERT_NE(task.doc.SaveAllTables(), 0);
+
+    CDownLoadSheet sheet;
+    sheet.m_pDoc = &task.doc;
+    sheet.m_units = {"110000", "120000"};
+    sheet.SetSelectionPages(new QWizardPage, new QWizardPage, [] { return std::vector<std::string>{"FM", "T02"}; });
+    sheet.AddPages();
+    CDownLoadPageAudit* audit = sheet.m_pAudit;
+    audit->initializePage();
+    ASSERT_TRUE(audit->m_pAuditData->isChecked());
+    RecordingMessageSink sink;
+    EXPECT_FALSE(audit->validatePage());
+    const std::string report = audit->m_pReport->toPlainText().toStdString();
+    EXPECT_EQ(report.rfind("第一分公司(110000)\n利润表(T02)\n  1条错误:\n  ->1. 利润总额不能为负数\n", 0), 0u) << report;
+    EXPECT_EQ(report.find("120000"), std::string::npos) << report;
+    EXPECT_EQ(audit->m_pSummary->text().toStdString(), "1条错误，0条警告, 不能上报数据。");
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"没有通过审核不能上报。"});
+
+    // Ignored: No stays, Yes goes on, without a second audit.
+    audit->m_pIgnoreErrors->setChecked(true);
+    sink.Clear();
+    sink.Answer(IDNO);
+    sink.Answer(IDYES);
+    EXPECT_FALSE(audit->validatePage());
+    EXPECT_TRUE(audit->validatePage());
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>(2, "没有通过审核，确认要强制上报吗？"));
+    EXPECT_EQ(audit->m_pReport->toPlainText().toStdString(), report);
+}
+
 TEST(UploadWizard, WebModeWithoutAnAccountAsksForTheServerSettings)
 {
     EntryTask task;

@@ -120,6 +120,26 @@ std::string Record(const std::string& folder, const char* table, const char* key
     return all;
 }
 
+// The named field of a unit's record, "" when any of them is missing.
+std::string FieldOf(const std::string& folder, const char* table, const char* key, const char* field)
+{
+    MnDatabase dbf;
+    if (!dbf.Open(folder.c_str(), table))
+        return "";
+    std::string value;
+    const int order = dbf.GetFieldOrderFromName(field);
+    for (bool more = order >= 0 && dbf.MoveFirst(); more && !dbf.IsEOF(); more = dbf.MoveNext()) {
+        std::string unit;
+        (void)dbf.GetFieldValue(1, unit);
+        if (unit == key) {
+            (void)dbf.GetFieldValue(order, value);
+            break;
+        }
+    }
+    (void)dbf.Close();
+    return value;
+}
+
 std::vector<std::string> Keys(const std::string& folder, const char* table)
 {
     MnDatabase dbf;
@@ -206,6 +226,21 @@ TEST(ReceiveData, DuplicatesAreDecidedOrTheLoadIsCancelled)
     }
     EXPECT_EQ(rows, (std::vector<std::string>{"110000 a.fdt", "120000 a.fdt"}));
     EXPECT_EQ(Keys(target, "FM"), (std::vector<std::string>{"##0010", "110000", "120000"}));
+    // The cover's code cell follows the temporary key, the name stays.
+    EXPECT_EQ(FieldOf(target, "FM", "##0010", "DWDM"), "##001");
+    EXPECT_EQ(FieldOf(target, "FM", "##0010", "DWMC"), "第一分公司");
+    EXPECT_EQ(FieldOf(target, "FM", "110000", "DWDM"), "11000");
+    {
+        RecordingMessageSink quiet;
+        task.doc.SelectDatabase(2);
+        ASSERT_EQ(task.doc.GetCurrentDatabase()->GetDBName(), "汇总库");
+        task.doc.SetCurrentUnitKey("##0010");
+        task.doc.ClearAllTables();
+        ASSERT_EQ(task.doc.LoadUnitData(), 1);
+        EXPECT_EQ(task.doc.GetCoverTable()->GetCellValue(0, 1), "##001");
+        EXPECT_EQ(task.doc.GetCoverTable()->GetCellValue(2, 1), "第一分公司");
+        task.doc.LeaveCurrentDatabase();
+    }
 
     // Cancelled: nothing merged, and the page says so.
     {
@@ -214,6 +249,36 @@ TEST(ReceiveData, DuplicatesAreDecidedOrTheLoadIsCancelled)
         EXPECT_EQ(task.Receive({fdt}, cancel), "已取消装入，数据库没有改变。");
     }
     EXPECT_EQ(Record(target + period, "T02", "120000"), before);
+}
+
+// A unit taken in under a temporary key a second time gets a key the
+// database does not hold yet; the unit that arrived first keeps its record.
+TEST(ReceiveData, ATemporaryKeyIsNeverOneTheDatabaseHolds)
+{
+    ReceiveTask task;
+    const std::string fdt = task.Write("a.fdt", {"110000"});
+    task.MakeSumCurrent();
+    const auto asTemporary = [](CSheetDataBaseCombine& sheet) {
+        CDlgLoadSameUnitCode* dialog = &sheet.m_pUploadPage2->m_dlgSameUnits;
+        WhenModal([dialog](QWidget* window) {
+            CTable& grid = *dialog->GetGridTable();
+            for (int r = 1; r < grid.GetInnerRowCount(); ++r)
+                (void)grid.SetCellValue(r, 4, "2");
+            Click(window, "1");
+        });
+    };
+    RecordingMessageSink quiet;
+    ASSERT_EQ(task.Receive({fdt}), "装入数据库完成");
+    ASSERT_EQ(task.Receive({fdt}, asTemporary), "装入数据库完成");
+    const std::string target = task.Folder("汇总库"), period = "/" + task.Period();
+    const std::string first = Record(target + period, "T02", "##0010");
+    ASSERT_FALSE(first.empty());
+    // A fresh sheet, as the next 接收数据 makes it.
+    ASSERT_EQ(task.Receive({fdt}, asTemporary), "装入数据库完成");
+    EXPECT_EQ(Keys(target, "FM"), (std::vector<std::string>{"##0010", "##0020", "110000"}));
+    EXPECT_EQ(Keys(target + period, "T02"), (std::vector<std::string>{"##0010", "##0020", "110000"}));
+    EXPECT_EQ(FieldOf(target, "FM", "##0020", "DWDM"), "##002");
+    EXPECT_EQ(Record(target + period, "T02", "##0010"), first);
 }
 
 TEST(ReceiveData, BadPackagesArePassedOverAndTheOthersLoad)
