@@ -14,6 +14,7 @@
 #include "asset/host/CardMenus.h"
 #include "asset/host/CardWindow.h"
 #include "asset/host/QueryMainWindow.h"
+#include "asset/print/AssetPrintServices.h"
 #include "platform/printui/QtPrintDialogHost.h"
 #include "platform/ui/qt/ProgramStartUp.h"
 #include "platform/ui/qt/QtFileDialog.h"
@@ -58,6 +59,9 @@ int main(int argc, char** argv)
         finish();
         return 1;
     }
+    // The print window's grid, unit names and script engine: the
+    // connection settings are read by now.
+    Pelandro::InstallAssetPrintServices();
     int code = 1;
     if (query) {
         AssetHost::CQueryMainWindow window;

@@ -4,18 +4,13 @@
 #include <QMenu>
 #include <QWidget>
 
-#include "asset/common/EquipCoreEngine.h"
-#include "asset/common/TableScriptEngineFactory.h"
 #include "asset/host/CardRecordSource.h"
 #include "asset/host/CardWindow.h"
 #include "asset/host/HostMenuBar.h"
 #include "asset/host/InventoryWindow.h"
 #include "print/FloatTablePrintDataSource.h"
-#include "print/LayoutDesignStandIn.h"
-#include "print/PrintTable.h"
-#include "print/PrintTableSet.h"
+#include "print/PrintFrame.h"
 #include "print/TablePrintPropertySheet.h"
-#include "print/TablePrintRunner.h"
 #include "table/Table.h"
 
 namespace AssetHost {
@@ -46,8 +41,7 @@ CCardPrintCommands::CCardPrintCommands(CInventoryWindow& inventory)
 
 CCardPrintCommands::CCardPrintCommands(QWidget& window, std::function<std::vector<CTable*>()> tables,
                                        std::function<std::unique_ptr<Pelandro::IPrintDataSource>()> records)
-    : QObject(&window), m_window(window), m_tables(std::move(tables)), m_records(std::move(records)),
-      m_pRunner(std::make_unique<Pelandro::CTablePrintRunner>())
+    : QObject(&window), m_window(window), m_tables(std::move(tables)), m_records(std::move(records))
 {
     AddMenu();
 }
@@ -115,67 +109,21 @@ void CCardPrintCommands::RunJob(bool preview)
     CTable* table = Table();
     if (!table)
         return;
-    WithScriptEngine({table}, [&] {
-        // The records are read for this job only.
-        std::unique_ptr<Pelandro::IPrintDataSource> records = m_records();
-        Pelandro::CPrintTable job(table, nullptr, records.get());
-        m_pRunner->SetJobName(table->GetTableName());
-        if (preview)
-            m_pRunner->Preview(job, *table, &m_window);
-        else
-            (void)m_pRunner->Print(job, *table);
-    });
+    // The records are read for this job only; the print view owns them.
+    (void)Pelandro::OpenPrintWindow(table, m_records().release(), preview);
 }
 
 void CCardPrintCommands::OnPrintAll()
 {
     const std::vector<CTable*> tables = m_tables();
-    if (tables.empty())
-        return;
-    WithScriptEngine(tables, [&] {
-        Pelandro::CPrintTableSet job(tables, nullptr);
-        const std::string title = m_window.windowTitle().toStdString();
-        m_pRunner->SetJobName(title.empty() ? tables.front()->GetTableName() : title);
-        (void)m_pRunner->Print(job, *tables.front());
-    });
+    if (!tables.empty())
+        (void)Pelandro::OpenPrintWindow(tables, false);
 }
 
 void CCardPrintCommands::OnPrintDesign()
 {
-    CTable* table = Table();
-    if (!table || !table->GetPrintSetup() || !table->GetTablePrinter())
-        return;
-    // The window belongs to one table: a form loaded since gets a new one.
-    if (!m_pDesign || &m_pDesign->GetTable() != table)
-        m_pDesign = std::make_unique<Pelandro::CLayoutDesignStandIn>(*table, [this](bool preview) { RunJob(preview); });
-    m_pDesign->Show();
-}
-
-void CCardPrintCommands::WithScriptEngine(const std::vector<CTable*>& tables, const std::function<void()>& job)
-{
-    TableScriptEngineFactory* factory = COMMON::CEquipCoreEngine::GetInstance()->GetScriptEngine();
-    std::vector<CTable*> given;
-    for (CTable* table : tables)
-        if (table && !table->GetScriptEngineFactory() && factory)
-            given.push_back(table);
-    if (!given.empty()) {
-        if (given.size() == 1)
-            (void)factory->BindTable(given.front());
-        else
-            (void)factory->InitTables(given);
-        for (CTable* table : given)
-            table->SetScriptEngineFactory(factory);
-    }
-    // The factories go again on every path.
-    struct Restore {
-        std::vector<CTable*>& tables;
-        ~Restore()
-        {
-            for (CTable* table : tables)
-                table->SetScriptEngineFactory(nullptr);
-        }
-    } restore{given};
-    job();
+    // The preview is the designer.
+    RunJob(true);
 }
 
 void InstallPrintCommands(CCardWindow& card)

@@ -7,11 +7,12 @@
 // card printing is on (the card window's records through CCardRecordSource,
 // the inventory's rows through a FloatTablePrintDataSource counted afresh
 // for each job); "打印全部表..." prints every table of the form as one
-// document. "打印设计..." opens the window "打印设计" on the window's table,
-// whose 打印预览 and 打印... are the menu's. A table without a script-engine factory gets the host's for
-// the job and loses it afterwards. Printing changes neither the shown
-// record nor the form's data. Actions are named by their command numbers,
-// "打印全部表..." and "打印设计..." by their captions.
+// document. Each job runs in the print window "打印预览" (print/PrintFrame),
+// over the host's windows: "打印预览" and "打印设计..." show its preview,
+// whose designer edits the table's layout; "打印..." and "打印全部表..."
+// print through the print dialog at once. Printing changes neither the
+// shown record nor the form's data. Actions are named by their command
+// numbers, "打印全部表..." and "打印设计..." by their captions.
 
 #include <functional>
 #include <memory>
@@ -26,10 +27,7 @@ class QMenu;
 class QWidget;
 
 namespace Pelandro {
-class CLayoutDesignStandIn;
-class CTablePrintRunner;
 class IPrintDataSource;
-class IPrintTable;
 }  // namespace Pelandro
 
 namespace AssetHost {
@@ -48,28 +46,19 @@ public:
     void OnPrintDesign();
 
     QMenu* GetMenu() const { return m_pMenu; }
-    // The runner of every job of the window (tests script its preview).
-    Pelandro::CTablePrintRunner& GetRunner() { return *m_pRunner; }
-    // The design window once opened, else null.
-    Pelandro::CLayoutDesignStandIn* GetDesign() const { return m_pDesign.get(); }
 
 private:
     CCardPrintCommands(QWidget& window, std::function<std::vector<CTable*>()> tables,
                        std::function<std::unique_ptr<Pelandro::IPrintDataSource>()> records);
     void AddMenu();
     CTable* Table() const;
-    // Runs the job over the window's table with its records.
+    // Opens the print window over the window's table with its records.
     void RunJob(bool preview);
-    // Runs the printing with every listed table holding a script-engine
-    // factory, and takes away the ones it gave.
-    void WithScriptEngine(const std::vector<CTable*>& tables, const std::function<void()>& job);
 
     QWidget& m_window;
     std::function<std::vector<CTable*>()> m_tables;
     std::function<std::unique_ptr<Pelandro::IPrintDataSource>()> m_records;
-    std::unique_ptr<Pelandro::CTablePrintRunner> m_pRunner;
     QMenu* m_pMenu = nullptr;
-    std::unique_ptr<Pelandro::CLayoutDesignStandIn> m_pDesign;
 };
 
 // The menu on a card window and on an inventory window (CardMenus and

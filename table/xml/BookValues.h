@@ -12,14 +12,16 @@
 
 #include "platform/types/Color.h"
 
+#include "table/GrivaneExport.h"
+
 class IProperties;
 
 namespace BookValues {
 
 bool Has(const IProperties& attributes, const char* key);
-std::string Text(const IProperties& attributes, const char* key, const char* def = "");
-int Int(const IProperties& attributes, const char* key, int def);
-bool Flag(const IProperties& attributes, const char* key, bool def);
+GRIVANE_API std::string Text(const IProperties& attributes, const char* key, const char* def = "");
+GRIVANE_API int Int(const IProperties& attributes, const char* key, int def);
+GRIVANE_API bool Flag(const IProperties& attributes, const char* key, bool def);
 double Real(const IProperties& attributes, const char* key, double def);
 
 // The leading decimal integer of a text (blanks skipped, a sign allowed);

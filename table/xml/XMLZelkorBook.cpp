@@ -479,6 +479,8 @@ bool XMLPrintPageSetup::WriteXML(CXmlWriterHelper* w)
                 ok = WritePolygon(o, w);
             else if (type == CDrawText::_typeID)
                 ok = WriteTextArea(o, w);
+            else
+                ok = WriteOtherObject(o, w);
         }
         ok = ok && w->EndElement("Objects");
     }
@@ -505,6 +507,11 @@ bool XMLPrintPageSetup::WriteRectangle(CDrawBase* object, CXmlWriterHelper* w)
     BookAttrs a = BookDrawAttrs(rect);
     BookShapeAttrs(rect, a);
     return BookEmpty(w, kNames[shape >= 0 && shape <= 3 ? shape : 0], a);
+}
+
+bool XMLPrintPageSetup::WriteOtherObject(CDrawBase*, CXmlWriterHelper* w)
+{
+    return !w->Failed();
 }
 
 bool XMLPrintPageSetup::WritePolygon(CDrawBase* object, CXmlWriterHelper* w)

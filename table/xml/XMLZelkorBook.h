@@ -111,6 +111,9 @@ protected:
     virtual bool WritePolygon(CDrawBase* object, CXmlWriterHelper* writer);
     virtual bool WriteRectangle(CDrawBase* object, CXmlWriterHelper* writer);
     virtual bool WriteTextArea(CDrawBase* object, CXmlWriterHelper* writer);
+    // An object of a kind this writer does not know (a module's own):
+    // written by the module's writer in its drawing order; here nothing.
+    virtual bool WriteOtherObject(CDrawBase* object, CXmlWriterHelper* writer);
 
     CTablePrintSetup* m_pSetup;
     CTablePrinter* m_pPrinter;

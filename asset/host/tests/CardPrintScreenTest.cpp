@@ -1,10 +1,12 @@
 // What scripts/run-asset prints: "打印(&P)" on 设备卡片 and 设备盘点, the
 // card window's records printed as cards into a PDF file (calculated, each
 // as often as asked, the shown record and its edit left alone), the
-// inventory's rows as cards, the preview of the cards, and the design
-// window "打印设计" on the card's table.
+// inventory's rows as cards, and the print window "打印预览" over the card:
+// its designer, its page setup and its print, and each card's barcode.
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include <QAction>
 #include <QApplication>
@@ -12,7 +14,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintPreviewWidget>
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -26,14 +29,18 @@
 #include "asset/host/CardPrintCommands.h"
 #include "asset/host/CardWindow.h"
 #include "asset/host/InventoryWindow.h"
+#include "asset/print/AssetPrintServices.h"
 #include "platform/gdi/PrinterCatalog.h"
 #include "platform/gdi/tests/PdfTextSupport.h"
 #include "platform/ui/MessageSink.h"
-#include "print/LayoutDesignStandIn.h"
-#include "print/TablePrintRunner.h"
+#include "platform/ui/qt/CommandRouter.h"
+#include "print/PrintFrame.h"
+#include "print/design/barcode/DrawBarCode.h"
+#include "print/design/view/MyPreviewView.h"
 #include "print/tests/PelandroTestSupport.h"
 #include "table/Properties.h"
 #include "table/Table.h"
+#include "table/print/DrawRect.h"
 #include "table/print/DrawText.h"
 #include "table/print/PageSetup.h"
 #include "table/print/TablePrintSetup.h"
@@ -58,6 +65,7 @@ protected:
     {
         ScreenApp();
         DemoTest::SetUp();
+        Pelandro::InstallAssetPrintServices();
         char name[] = "/tmp/zkcardprintXXXXXX";
         folder = mkdtemp(name) ? name : "";
     }
@@ -280,129 +288,261 @@ TEST_F(CardPrintScreenTest, InventoryRowsPrintAsCardsAndStayAsTheyWere)
     }
 }
 
-TEST_F(CardPrintScreenTest, PreviewShowsThreeCardsOnOnePage)
+// The print window that a command of the menu opened, or null.
+Pelandro::CPrintFrame* OpenFrame()
 {
-    RecordingMessageSink sink;
-    ASSERT_NO_FATAL_FAILURE(StartApp());
-    {
-        CCardWindow card;
-        ASSERT_TRUE(card.Open("设备卡片"));
-        AssetHost::InstallCardMenus(card);
-        card.resize(1024, 768);
-        card.show();
-        Cards(*card.GetTable(), 1, 3, 1);
-        int pageCount = 0;
-        QStringList buttons;
-        int dark = 0;
-        Pelandro::CTablePrintRunner::s_pPreviewRunner = [&](QWidget& preview) {
-            preview.resize(1024, 768);
-            QApplication::processEvents();
-            auto* pages = preview.findChild<QPrintPreviewWidget*>();
-            pages->fitInView();
-            QApplication::processEvents();
-            pageCount = pages->pageCount();
-            for (auto* button : preview.findChild<QWidget*>(QStringLiteral("274"))->findChildren<QToolButton*>())
-                buttons << button->text();
-            const QImage shot = preview.grab().toImage();
-            EXPECT_EQ(shot.size(), QSize(1024, 768));
-            for (int y = 60; y < shot.height(); y += 2)
-                for (int x = 0; x < shot.width(); x += 2)
-                    dark += qGray(shot.pixel(x, y)) < 96;
-        };
-        Trigger(card, "57609");
-        Pelandro::CTablePrintRunner::s_pPreviewRunner = nullptr;
-        EXPECT_EQ(pageCount, 1);
-        EXPECT_EQ(buttons.front(), QStringLiteral("打印(&P)"));
-        EXPECT_EQ(buttons.back(), QStringLiteral("页面设置"));
-        EXPECT_GT(dark, 200) << "the cards' lines and texts";
-        EXPECT_EQ(card.GetPosition(), "1/3");
-    }
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (Pelandro::CPrintFrame* frame = Pelandro::CPrintFrame::FromWindow(widget))
+            if (widget->isVisible())
+                return frame;
+    return nullptr;
 }
 
-TEST_F(CardPrintScreenTest, DesignWindowDrawsOnTheCardAndPrintsItsLayout)
+void DropClosedWindows()
+{
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+void RunInFrame(Pelandro::CPrintFrame& frame, unsigned id)
+{
+    frame.GetRouter().UpdateAll();
+    auto* action = frame.GetWindow()->findChild<QAction*>(QString::number(id));
+    ASSERT_NE(action, nullptr) << id;
+    ASSERT_TRUE(action->isEnabled()) << id;
+    action->trigger();
+}
+
+QPoint At(ZelkorPrint::CMyPreviewView& preview, CPoint logical)
+{
+    preview.LPtoDP(logical);
+    return {logical.x, logical.y};
+}
+
+int DarkPixels(const QImage& shot, const QRect& area)
+{
+    int dark = 0;
+    for (int y = std::max(0, area.top()); y <= std::min(shot.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(shot.width() - 1, area.right()); ++x)
+            dark += qGray(shot.pixel(x, y)) < 96;
+    return dark;
+}
+
+TEST_F(CardPrintScreenTest, PreviewIsTheDesignerOverTheDisabledCard)
 {
     RecordingMessageSink sink;
     ASSERT_NO_FATAL_FAILURE(StartApp());
     CCardWindow card;
     ASSERT_TRUE(card.Open("设备卡片"));
     AssetHost::InstallCardMenus(card);
+    card.resize(1024, 768);
+    card.show();
+    card.activateWindow();
+    QApplication::setActiveWindow(&card);
     CTable* table = card.GetTable();
-    Cards(*table, 1, 1, 1);
-    Trigger(card, "打印设计...");
+    Cards(*table, 1, 3, 1);
+    table->SetTableDataModified(false);
+    Trigger(card, "57609");
+    Pelandro::CPrintFrame* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    QMainWindow* window = frame->GetWindow();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("打印预览"));
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_FALSE(card.window()->isEnabled());
+    QStringList bar;
+    for (auto* button : window->findChild<QWidget*>(QStringLiteral("274"))->findChildren<QAbstractButton*>())
+        bar << button->objectName();
+    EXPECT_EQ(bar.join(","), QStringLiteral("58116,58115,58114,58113,58117,58118,58112,40624,40623,40620"));
+    EXPECT_EQ(window->toolBarArea(window->findChild<QToolBar*>(QStringLiteral("153"))), Qt::LeftToolBarArea);
+    EXPECT_EQ(window->toolBarArea(window->findChild<QToolBar*>(QStringLiteral("146"))), Qt::BottomToolBarArea);
 
-    AssetHost::CCardPrintCommands* commands = nullptr;
-    for (QObject* child : card.children())
-        if (auto* found = dynamic_cast<AssetHost::CCardPrintCommands*>(child))
-            commands = found;
-    ASSERT_TRUE(commands && commands->GetDesign());
-    Pelandro::CLayoutDesignStandIn& design = *commands->GetDesign();
-    EXPECT_EQ(&design.GetTable(), table);
-    QMainWindow* window = design.GetWindow();
-    ASSERT_TRUE(window->isVisible());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("打印设计"));
-    for (const char* bar : {"153", "146"}) {
-        auto* toolbar = window->findChild<QToolBar*>(QString::fromUtf8(bar));
-        ASSERT_NE(toolbar, nullptr) << bar;
-        EXPECT_TRUE(toolbar->isVisible()) << bar;
-    }
-    window->resize(1024, 768);
+    // The page shows the three cards as they print.
+    ZelkorPrint::CMyPreviewView& preview = *frame->GetPreview();
+    EXPECT_EQ(preview.GetPageCount(), 1);
     QApplication::processEvents();
+    EXPECT_GT(DarkPixels(preview.GetWidget()->grab().toImage(), preview.GetWidget()->rect()), 200);
 
-    // The page shows the card as it prints: dark pixels on the page before
-    // any object is drawn.
-    QWidget* page = design.GetPage();
-    const QImage shot = page->grab().toImage();
-    int dark = 0;
-    for (int y = 0; y < shot.height(); y += 2)
-        for (int x = 0; x < shot.width(); x += 2)
-            dark += qGray(shot.pixel(x, y)) < 96;
-    EXPECT_GT(dark, 100);
+    EXPECT_FALSE(table->GetTableDataModified()) << "shown, not changed";
 
-    // A rectangle by the mouse, undone and done again through the bar.
-    const std::size_t before = table->GetPrintSetup()->GetObjects()->size();
-    auto at = [&](CPoint logical) {
-        const CPoint pixel = design.PageToWidget(logical);
-        return QPoint(pixel.x, pixel.y);
-    };
-    Trigger(*window, "40605");
-    QTest::mousePress(page, Qt::LeftButton, {}, at(CPoint(360, 360)));
-    QTest::mouseMove(page, at(CPoint(720, 540)));
-    QTest::mouseMove(page, at(CPoint(1080, 720)));
-    QTest::mouseRelease(page, Qt::LeftButton, {}, at(CPoint(1080, 720)));
-    ASSERT_EQ(table->GetPrintSetup()->GetObjects()->size(), before + 1);
-    EXPECT_EQ(table->GetPrintSetup()->GetObjects()->back()->GetPosition(), CRect(360, 360, 1080, 720));
-    design.UpdateCommands();
-    Trigger(*window, "57643");
-    EXPECT_EQ(table->GetPrintSetup()->GetObjects()->size(), before);
-    design.UpdateCommands();
-    Trigger(*window, "57644");
-    EXPECT_EQ(table->GetPrintSetup()->GetObjects()->size(), before + 1);
+    // A rectangle by the mouse; Z takes it away, Y brings it back.
+    CTablePrintSetup& setup = *table->GetPrintSetup();
+    const std::size_t before = setup.GetObjects()->size();
+    QWidget* page = preview.GetWidget();
+    RunInFrame(*frame, 40605);
+    QTest::mousePress(page, Qt::LeftButton, {}, At(preview, CPoint(360, 360)));
+    QTest::mouseMove(page, At(preview, CPoint(720, 540)));
+    QTest::mouseMove(page, At(preview, CPoint(1080, 720)));
+    QTest::mouseRelease(page, Qt::LeftButton, {}, At(preview, CPoint(1080, 720)));
+    QTest::keyClick(page, Qt::Key_Z);
+    EXPECT_EQ(setup.GetObjects()->size(), before);
+    QTest::keyClick(page, Qt::Key_Y);
+    ASSERT_EQ(setup.GetObjects()->size(), before + 1);
+    EXPECT_EQ(setup.GetObjects()->back()->GetPosition(), CRect(360, 360, 1080, 720));
 
-    // 打印... of the window prints the card with its layout to a PDF file.
-    design.UpdateCommands();
-    const std::string file = PrintToPdf(*window, "57607", "design.pdf");
+    // 打印(&P) to a PDF file: one page of the cards with the rectangle,
+    // then no window and the card as it was.
+    const std::string file = folder + "/card.pdf";
+    const bool modified = table->GetTableDataModified();
+    {
+        PrintTest::ScriptedDialogs dialogs;
+        dialogs.m_printAnswers = {PelandroTest::PdfAnswer(file)};
+        RunInFrame(*frame, 58116);
+    }
+    DropClosedWindows();
+    EXPECT_EQ(OpenFrame(), nullptr);
     std::string info;
     ASSERT_TRUE(GdiTest::RunTool({"pdfinfo", file}, &info)) << info;
-    EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
-    EXPECT_EQ(CodesOf(PdfText(file)).front(), "SB0001");
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    const std::string text = PdfText(file);
+    EXPECT_NE(text.find("SB0001"), std::string::npos) << text;
+    EXPECT_NE(text.find("台式计算机"), std::string::npos) << text;
+    EXPECT_TRUE(card.window()->isEnabled());
+    EXPECT_EQ(card.GetPosition(), "1/3");
+    EXPECT_EQ(table->GetTableDataModified(), modified) << "printing marks nothing";
     EXPECT_EQ(table->GetScriptEngineFactory(), nullptr);
+
+    // 打印..., the dialog cancelled: no file, no window, the card enabled.
+    const std::string none = folder + "/none.pdf";
+    {
+        PrintTest::ScriptedDialogs dialogs;
+        PrintTest::ScriptedDialogs::Answer cancel;
+        cancel.result = IDCANCEL;
+        dialogs.m_printAnswers = {cancel};
+        Trigger(card, "57607");
+    }
+    DropClosedWindows();
+    EXPECT_EQ(OpenFrame(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(none));
+    EXPECT_TRUE(card.window()->isEnabled());
     EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
+}
 
-    // 打印预览 of the window shows the same job.
-    int previews = 0;
-    Pelandro::CTablePrintRunner::s_pPreviewRunner = [&](QWidget& preview) {
-        ++previews;
-        EXPECT_EQ(preview.windowTitle(), QStringLiteral("打印预览"));
-    };
-    Trigger(*window, "57609");
-    Pelandro::CTablePrintRunner::s_pPreviewRunner = nullptr;
-    EXPECT_EQ(previews, 1);
+TEST_F(CardPrintScreenTest, InventoryPagedByRowsKeepsItsHeadRowOnEveryPage)
+{
+    RecordingMessageSink sink;
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    CInventoryWindow inventory;
+    ASSERT_TRUE(inventory.Open());
+    AssetHost::InstallPrintCommands(inventory);
+    inventory.show();
+    CTable* table = inventory.GetTable();
+    table->SetProperties(Properties());  // no card printing
+    Trigger(inventory, "57609");
+    Pelandro::CPrintFrame* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    ZelkorPrint::CMyPreviewView& preview = *frame->GetPreview();
 
-    // Opened again: the same window.
-    window->close();
+    // 按行列数分页, one row a page, the heading row on each.
+    CTablePrintSetup& setup = *table->GetPrintSetup();
+    setup.m_bUserDefine = false;
+    setup.PageType = 1;
+    setup.RowCount = 1;
+    setup.ColCount = 100;
+    setup.SetTableHead(1, 0);
+    preview.Recount();
+    const int pages = preview.GetPageCount();
+    EXPECT_EQ(pages, table->GetRowCount() - 1) << "a row a page below the heading";
+    EXPECT_EQ(preview.GetPage(), 0);
+    frame->GetRouter().UpdateAll();
+    EXPECT_TRUE(frame->GetWindow()->findChild<QAction*>(QStringLiteral("58114"))->isEnabled());
+    QTest::keyClick(preview.GetWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(preview.GetPage(), 1);
+
+    const std::string file = folder + "/rows.pdf";
+    {
+        PrintTest::ScriptedDialogs dialogs;
+        dialogs.m_printAnswers = {PelandroTest::PdfAnswer(file)};
+        RunInFrame(*frame, 58116);
+    }
+    DropClosedWindows();
+    ASSERT_EQ(PdfPageCount(file), pages);
+    for (int p = 1; p <= pages; ++p)
+        EXPECT_NE(PdfText(file, p).find("设备编号"), std::string::npos) << p << PdfText(file, p);
+    EXPECT_TRUE(inventory.isEnabled());
+    EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
+}
+
+TEST_F(CardPrintScreenTest, EachCardsBarcodeReadsItsOwnCode)
+{
+    RecordingMessageSink sink;
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    CCardWindow card;
+    ASSERT_TRUE(card.Open("设备卡片"));
+    AssetHost::InstallPrintCommands(card);
+    CTable* table = card.GetTable();
+    Cards(*table, 1, 3, 1);
+    // CODE 39, 40 x 15 mm, on every card at the same place.
+    auto* code = new CDrawBarCode(CRect(1800, 200, 1800 + 567, 200 + 213));
+    code->SetType(1);
+    code->SetText("{t1.sbid}");
+    code->SetBindPage(CDrawBase::EveryPage);
+    table->GetPrintSetup()->Add(code);
+    const std::string file = PrintToPdf(card, "57607", "codes.pdf");
+    DropClosedWindows();
+    ASSERT_EQ(PdfPageCount(file), 1);
+    std::string ignored, read;
+    ASSERT_TRUE(GdiTest::RunTool({"pdftoppm", "-r", "300", "-png", "-singlefile", file, file + "-page"}, &ignored));
+    GdiTest::RunTool({"zbarimg", "--quiet", file + "-page.png"}, &read);
+    std::vector<std::string> codes;
+    std::istringstream lines(read);
+    for (std::string line; std::getline(lines, line);)
+        codes.push_back(line);
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (Codes{"CODE-39:SB0001", "CODE-39:SB0002", "CODE-39:SB0003"})) << read;
+    EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
+}
+
+TEST_F(CardPrintScreenTest, ScreenshotOfThePrintWindowWithALayout)
+{
+    RecordingMessageSink sink;
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    CCardWindow card;
+    ASSERT_TRUE(card.Open("设备卡片"));
+    AssetHost::InstallCardMenus(card);
+    card.show();
+    CTable* table = card.GetTable();
+    Cards(*table, 1, 1, 1);
+    CTablePrintSetup& setup = *table->GetPrintSetup();
+    auto* rect = new CDrawRect(CRect(360, 2400, 1440, 2900), CDrawRect::rectangle);
+    setup.Add(rect);
+    LogFont font;
+    font.lfHeight = 12;
+    font.lfFaceName = "宋体";
+    setup.Add(new CDrawText(CPoint(360, 3100), "设备卡片", font));
+    auto* code = new CDrawBarCode(CRect(1700, 2400, 1700 + 567, 2400 + 213));
+    code->SetType(1);
+    code->SetText("{t1.sbid}");
+    setup.Add(code);
+    setup.m_selection = {rect};
+
     Trigger(card, "打印设计...");
-    EXPECT_EQ(commands->GetDesign(), &design);
-    EXPECT_TRUE(window->isVisible());
+    Pelandro::CPrintFrame* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    QMainWindow* window = frame->GetWindow();
+    window->showNormal();
+    window->resize(1280, 800);
+    QApplication::processEvents();
+    frame->GetRouter().UpdateAll();
+    const QImage shot = window->grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(1280, 800));
+    shot.save(QString::fromStdString((std::filesystem::temp_directory_path() / "asset-print-window.png").string()));
+    for (const char* bar : {"274", "153", "146"})
+        EXPECT_TRUE(window->findChild<QWidget*>(QString::fromUtf8(bar))->isVisible()) << bar;
+
+    // The rectangle's frame and its handles show where the designer puts
+    // them; the barcode's bars beside it.
+    ZelkorPrint::CMyPreviewView& preview = *frame->GetPreview();
+    const QPoint origin = preview.GetWidget()->mapTo(window, QPoint(0, 0));
+    auto onScreen = [&](CPoint logical) { return At(preview, logical) + origin; };
+    const QPoint corner = onScreen(CPoint(360, 2400));
+    EXPECT_GT(DarkPixels(shot, QRect(corner - QPoint(4, 4), QSize(9, 9))), 20) << "a handle at the corner";
+    const QPoint middle = onScreen(CPoint(900, 2400));
+    EXPECT_GT(DarkPixels(shot, QRect(middle - QPoint(4, 4), QSize(9, 9))), 20) << "a handle in the middle";
+    const QPoint bars = onScreen(CPoint(1700, 2400));
+    EXPECT_GT(DarkPixels(shot, QRect(bars, QSize(140, 50))), 500) << "the barcode";
+    RunInFrame(*frame, 58112);
+    DropClosedWindows();
+    EXPECT_TRUE(card.isEnabled());
 }
 
 }  // namespace

@@ -114,8 +114,25 @@ QWidget* LayoutDesignCanvas::GetWidget() const
 void LayoutDesignCanvas::SetPageSize(const CSize& size)
 {
     m_pageSize = size;
-    m_pSurface->setMinimumSize(size.cx * 96 / 360 + 2 * m_origin.x, size.cy * 96 / 360 + 2 * m_origin.y);
+    m_pSurface->setMinimumSize(Scale(size.cx) + 2 * m_origin.x, Scale(size.cy) + 2 * m_origin.y);
     InvalidateView(true);
+}
+
+void LayoutDesignCanvas::SetZoom(int num, int den)
+{
+    m_nZoomNum = std::max(num, 1);
+    m_nZoomDen = std::max(den, 1);
+    SetPageSize(m_pageSize);
+}
+
+int LayoutDesignCanvas::Scale(int logical) const
+{
+    return static_cast<int>(static_cast<long long>(logical) * 96 * m_nZoomNum / (360LL * m_nZoomDen));
+}
+
+int LayoutDesignCanvas::Unscale(int pixels) const
+{
+    return static_cast<int>(static_cast<long long>(pixels) * 360 * m_nZoomDen / (96LL * m_nZoomNum));
 }
 
 void LayoutDesignCanvas::SetPageCount(int pages)
@@ -143,8 +160,8 @@ void LayoutDesignCanvas::CancelTool()
 
 void LayoutDesignCanvas::LPtoDP(CPoint& point)
 {
-    point.x = static_cast<int>(static_cast<long long>(point.x) * 96 / 360) + m_origin.x;
-    point.y = static_cast<int>(static_cast<long long>(point.y) * 96 / 360) + m_origin.y;
+    point.x = Scale(point.x) + m_origin.x;
+    point.y = Scale(point.y) + m_origin.y;
 }
 
 void LayoutDesignCanvas::LPtoDP(CRect& rect)
@@ -157,8 +174,8 @@ void LayoutDesignCanvas::LPtoDP(CRect& rect)
 
 void LayoutDesignCanvas::DPtoLP(CPoint& point)
 {
-    point.x = static_cast<int>(static_cast<long long>(point.x - m_origin.x) * 360 / 96);
-    point.y = static_cast<int>(static_cast<long long>(point.y - m_origin.y) * 360 / 96);
+    point.x = Unscale(point.x - m_origin.x);
+    point.y = Unscale(point.y - m_origin.y);
 }
 
 void LayoutDesignCanvas::DPtoLP(CRect& rect)
@@ -232,8 +249,8 @@ void LayoutDesignCanvas::ScrollView(int dx, int dy, bool doScroll)
         auto* area = qobject_cast<QAbstractScrollArea*>(w);
         if (!area)
             continue;
-        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() - dx * 96 / 360);
-        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() - dy * 96 / 360);
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() - Scale(dx));
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() - Scale(dy));
         if (doScroll)
             m_pSurface->update();
         return;
@@ -293,10 +310,11 @@ void LayoutDesignCanvas::Paint(QWidget& widget)
     LPtoDP(page);
     // The page is drawn on an image of its own with its corner at the
     // origin, as the print core draws its pages.
-    CImageDC dc(std::max(1, page.Width()), std::max(1, page.Height()), 96);
+    const int perInch = std::max(1, 96 * m_nZoomNum / m_nZoomDen);
+    CImageDC dc(std::max(1, page.Width()), std::max(1, page.Height()), perInch);
     dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(360, 360);
-    dc.SetViewportExt(96, 96);
+    dc.SetWindowExt(360 * m_nZoomDen, 360 * m_nZoomDen);
+    dc.SetViewportExt(96 * m_nZoomNum, 96 * m_nZoomNum);
     if (m_painter) {
         m_painter(dc, m_nPage);
     } else if (m_pSetup) {
@@ -310,6 +328,10 @@ void LayoutDesignCanvas::Paint(QWidget& widget)
     QPainter painter(&widget);
     painter.fillRect(widget.rect(), QColor(128, 128, 128));
     painter.drawImage(page.left, page.top, dc.ToImage());
+    // The page is white, framed one pixel black.
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(page.left - 1, page.top - 1, page.Width() + 1, page.Height() + 1);
     // The overlay: dotted outlines of the rubber band and of dragged objects.
     painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
@@ -368,8 +390,9 @@ void LayoutDesignCanvas::OnKeyDown(int key, bool autoRepeat)
             m_pSetup->Undo();
         break;
     case Qt::Key_Escape: CancelTool(); break;
-    case Qt::Key_PageUp: SetPage(m_nPage - 1); break;
-    case Qt::Key_PageDown: SetPage(m_nPage + 1); break;
+    // A tenth of the pages at a time, at least one.
+    case Qt::Key_PageUp: SetPage(m_nPage - (m_nPageCount - 1 + 9) / 10); break;
+    case Qt::Key_PageDown: SetPage(m_nPage + (m_nPageCount - 1 + 9) / 10); break;
     default: return;
     }
     InvalidateView(true);
@@ -378,8 +401,8 @@ void LayoutDesignCanvas::OnKeyDown(int key, bool autoRepeat)
 void LayoutDesignCanvas::OnGridSize()
 {
     CDlgResetGridSize dlg(m_pSurface.get());
-    dlg.m_nPageWidth = m_pageSize.cx * 96 / 360;
-    dlg.m_nPageHeight = m_pageSize.cy * 96 / 360;
+    dlg.m_nPageWidth = Scale(m_pageSize.cx);
+    dlg.m_nPageHeight = Scale(m_pageSize.cy);
     dlg.m_nGridSize = m_nGridSize;
     dlg.m_nBaseGridSize = m_nBaseGridSize;
     if (dlg.DoModal() == IDOK && dlg.m_nGridSize >= 1)

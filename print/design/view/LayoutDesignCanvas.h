@@ -51,11 +51,16 @@ public:
     // The page's top-left corner in the widget, pixels.
     CPoint GetPageOrigin() const { return m_origin; }
 
+    // The page's scale on the screen: num/den of 96 pixels per inch.
+    void SetZoom(int num, int den);
+    int GetZoomNum() const { return m_nZoomNum; }
+    int GetZoomDen() const { return m_nZoomDen; }
+
     bool IsGridShown() const { return m_bShowGrid; }
     int GetGridSize() const { return m_nGridSize; }
     // Ends what a tool is doing (a drag, a polygon): before the window goes.
     void CancelTool();
-    void OnKeyDown(int key, bool autoRepeat);
+    virtual void OnKeyDown(int key, bool autoRepeat);
 
     // PrintDrawObjAdapter
     QWidget* CaptureMouse() override;
@@ -92,6 +97,8 @@ private:
     void Paint(QWidget& widget);
     void OnGridSize();
     CRect PageRectLogical() const;
+    int Scale(int logical) const;
+    int Unscale(int pixels) const;
 
     CTablePrintSetup* m_pSetup;
     std::unique_ptr<Surface> m_pSurface;
@@ -106,6 +113,8 @@ private:
     bool m_bShowGrid = false;
     int m_nGridSize = 60;
     int m_nBaseGridSize = 60;
+    int m_nZoomNum = 1;
+    int m_nZoomDen = 1;
     std::multiset<std::tuple<int, int, int, int>> m_overlay;
 };
 

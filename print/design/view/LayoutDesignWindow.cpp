@@ -7,51 +7,12 @@
 #include <QToolBar>
 
 #include "platform/ui/qt/CommandRouter.h"
+#include "print/design/view/DesignBars.h"
 #include "print/design/view/LayoutDesignCanvas.h"
 
 namespace ZelkorPrint {
 
-namespace {
-struct DesignButton {
-    unsigned id;  // 0: a separator
-    const char* text;
-};
 
-const DesignButton kShapeBar[] = {
-    {40601, "选择对象"}, {40602, "漫游"}, {0, nullptr}, {40247, "删除"}, {40248, "复制"}, {40249, "粘贴"},
-    {0, nullptr}, {40603, "文本注释"}, {40604, "绘制直线"}, {40605, "绘制矩形"}, {40606, "绘制连续直线"},
-    {0, nullptr}, {40607, "绘制多边形区域"}, {40608, "绘制椭圆"}, {40609, "绘制椭圆区域"}, {0, nullptr},
-    {40611, "条码"}, {0, nullptr}, {189, "刷新屏幕"},
-};
-const DesignButton kAlignBar[] = {
-    {172, "左对齐"}, {173, "右对齐"}, {174, "上对齐"}, {175, "下对齐"}, {0, nullptr}, {176, "垂直居中"},
-    {177, "水平居中"}, {0, nullptr}, {178, "水平间距相同"}, {179, "垂直间距相同"}, {0, nullptr},
-    {180, "宽度相同"}, {181, "高度相同"}, {182, "大小相同"}, {0, nullptr}, {183, "显示(隐藏)网格"},
-    {184, "改变网格大小"},
-};
-
-} // namespace
-
-class DesignInputWatch : public QObject {
-public:
-    explicit DesignInputWatch(CommandRouter* router) : m_pRouter(router) {}
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-            m_pRouter->RequestIdleUpdate();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    CommandRouter* m_pRouter;
-};
 
 class DesignMainWindow : public QMainWindow {
 public:
@@ -84,20 +45,6 @@ struct LayoutDesignWindow::Window {
         QObject::connect(action, &QAction::triggered, window, [this] { router.RequestIdleUpdate(); });
         return action;
     }
-    QToolBar* NewBar(const char* title, const char* id, const DesignButton* buttons, std::size_t count)
-    {
-        auto* bar = new QToolBar(QString::fromUtf8(title), window);
-        bar->setObjectName(QString::fromUtf8(id));
-        bar->setMovable(false);
-        bar->toggleViewAction()->setEnabled(false);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (buttons[i].id == 0)
-                bar->addSeparator();
-            else
-                NewAction(bar, buttons[i].id, QString::fromUtf8(buttons[i].text));
-        }
-        return bar;
-    }
 };
 
 LayoutDesignWindow::LayoutDesignWindow(CTablePrintSetup* setup, QWidget* parent) : m_pWindow(std::make_unique<Window>())
@@ -121,8 +68,7 @@ LayoutDesignWindow::LayoutDesignWindow(CTablePrintSetup* setup, QWidget* parent)
         route.frame = m_pWindow->owner;
         return route;
     });
-    w.window->addToolBar(Qt::LeftToolBarArea, w.NewBar("自定义图形", "153", kShapeBar, std::size(kShapeBar)));
-    w.window->addToolBar(Qt::BottomToolBarArea, w.NewBar("对齐", "146", kAlignBar, std::size(kAlignBar)));
+    AddDesignBars(*w.window, w.router);
     w.pageBar = new QToolBar(QStringLiteral("打印设计"), w.window);
     w.pageBar->setObjectName(QStringLiteral("page"));
     w.pageBar->setMovable(false);
@@ -138,7 +84,7 @@ LayoutDesignWindow::LayoutDesignWindow(CTablePrintSetup* setup, QWidget* parent)
         action->setShortcutContext(Qt::WindowShortcut);
     // The buttons follow the layout and the selection after each input
     // event on the page and each command.
-    w.inputWatch = std::make_unique<DesignInputWatch>(&w.router);
+    w.inputWatch = NewDesignInputWatch(w.router);
     w.canvas->GetWidget()->installEventFilter(w.inputWatch.get());
     w.router.UpdateAll();
 }

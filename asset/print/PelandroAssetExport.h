@@ -1,0 +1,5 @@
+#pragma once
+
+#include "platform/Export.h"
+
+#define PELANDRO_ASSET_API ZK_EXPORT
