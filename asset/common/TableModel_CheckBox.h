@@ -86,10 +86,11 @@ protected:
     // The current result, null before the first load.
     const mysqlpp::StoreQueryResult* Result() const { return m_pResult.get(); }
 
-private:
     // The result's field index of the name, -1 when the result lacks it.
     int FieldIndex(const std::string& name) const;
     std::string FieldText(int record, int field) const;
+
+private:
     // Sets the tick of every record row in the table's selected range.
     void SetSelectedTicks(const char* state);
 
