@@ -34,6 +34,18 @@ namespace {
 constexpr COLORREF kBoxColour = 255 + 200 * 256 + 200 * 65536;
 constexpr std::size_t kMaxNumberDigits = 9;
 
+// Marks the card as filled by the program while it lives.
+class Filling {
+public:
+    explicit Filling(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~Filling() { m_flag = false; }
+    Filling(const Filling&) = delete;
+    Filling& operator=(const Filling&) = delete;
+
+private:
+    bool& m_flag;
+};
+
 QString Position(int index, int count)
 {
     return QStringLiteral("%1/%2").arg(index).arg(count);
@@ -121,15 +133,11 @@ bool CDlgCardBrowse::OpenSource()
 {
     auto source = std::make_unique<MysqlQuerySource>(m_pConnection, m_pTable, m_strCondition.c_str(),
                                                      m_strOrder.c_str());
-    m_bFilling = true;
     bool found = false;
-    try {
+    {
+        const Filling filling(m_bFilling);
         found = source->Init(m_settings);
-    } catch (...) {
-        m_bFilling = false;
-        throw;
     }
-    m_bFilling = false;
     m_pSource = std::move(source);
     m_bHasRecords = found;
     return found;
@@ -163,9 +171,8 @@ bool CDlgCardBrowse::OnInitDialog()
     if (!m_pTable)
         return false;
     if (found) {
-        m_bFilling = true;
+        const Filling filling(m_bFilling);
         Guarded([&] { (void)m_pSource->MoveTo(static_cast<int>(m_nStart)); });
-        m_bFilling = false;
     }
     if (CreateStatusBar() != 0)
         return true;
@@ -181,11 +188,12 @@ bool CDlgCardBrowse::OnInitDialog()
     m_pTable->SetCellRendererFactory(renderers);
     m_pGrid->SetTable(m_pTable);
     m_pGrid->Init();
-    m_bFilling = true;
-    ScriptEngineHelper helper(m_pScriptFactory.get());
-    if (helper.Init(m_pTable, m_script))
-        helper.RunCalcScript(m_pTable->GetTableID().c_str());
-    m_bFilling = false;
+    {
+        const Filling filling(m_bFilling);
+        ScriptEngineHelper helper(m_pScriptFactory.get());
+        if (helper.Init(m_pTable, m_script))
+            helper.RunCalcScript(m_pTable->GetTableID().c_str());
+    }
     ShowPosition();
     RefreshState();
     m_bLaidOut = true;
@@ -303,14 +311,10 @@ void CDlgCardBrowse::Moved(Move&& move)
         return;
     m_pGrid->StopCellEditing();
     Guarded([&] {
-        m_bFilling = true;
-        try {
+        {
+            const Filling filling(m_bFilling);
             move(*m_pSource);
-        } catch (...) {
-            m_bFilling = false;
-            throw;
         }
-        m_bFilling = false;
         ShowPosition();
         RefreshState();
         Repaint();
@@ -369,23 +373,18 @@ void CDlgCardBrowse::OnRecordNum()
     const int number = RecordNumber(text, m_pSource->GetCount());
     m_pGrid->StopCellEditing();
     Guarded([&] {
-        m_bFilling = true;
         bool moved = false;
-        try {
+        {
+            const Filling filling(m_bFilling);
             moved = m_pSource->MoveTo(number - 1);
-            if (!moved) {
-                m_bFilling = false;
-                char message[64];
-                std::snprintf(message, sizeof message, "读取第\"%d\"条数据出错", number);
-                MessageBox(message, {}, MB_OK | MB_ICONERROR);
-                m_bFilling = true;
-                m_pSource->MoveFirst();
-            }
-        } catch (...) {
-            m_bFilling = false;
-            throw;
         }
-        m_bFilling = false;
+        if (!moved) {
+            char message[64];
+            std::snprintf(message, sizeof message, "读取第\"%d\"条数据出错", number);
+            MessageBox(message, {}, MB_OK | MB_ICONERROR);
+            const Filling filling(m_bFilling);
+            m_pSource->MoveFirst();
+        }
         RefreshState();
         ShowPosition();
         Repaint();
