@@ -21,6 +21,7 @@
 #include "asset/commonlib/grid/FindInTable.h"
 #include "asset/commonlib/grid/QuellixCellEditorFactory.h"
 #include "asset/commonlib/grid/QuellixCellRendererFactory.h"
+#include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"
 #include "table/Cell.h"
@@ -31,14 +32,6 @@
 namespace {
 
 constexpr int kTitleTimerMs = 100;
-
-std::string Trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 }  // namespace
 
@@ -283,7 +276,7 @@ std::vector<std::pair<int, std::string>> CDlgChoose::OfferedColumns(const CTable
         for (int row = 0; row < headerRows; ++row)
             if (const CCell* cell = table.GetCellPtr(row, col))
                 header += cell->GetText();
-        header = Trimmed(header);
+        header = std::string(Text::Trim(header));
         if (!header.empty() && header != "所选设备" && header != "选择")
             offered.emplace_back(col, header);
     }

@@ -4,6 +4,7 @@
 
 #include <mysql++/mysql++.h>
 
+#include "asset/common/Transaction.h"
 #include "asset/commonlib/database/AssetSqlText.h"
 #include "asset/commonlib/database/ChooseTableModel.h"
 #include "asset/commonlib/database/ICloseAccountDate.h"
@@ -111,9 +112,17 @@ void CDlgUndo::OnOK()
             const std::string mark = kRevokeKeysMark;
             for (std::size_t at = filled.find(mark); at != std::string::npos; at = filled.find(mark, at + ids.size()))
                 filled.replace(at, mark.size(), ids);
-            mysqlpp::Transaction transaction(*m_pConnection);
-            Tessilon::SqlExec(m_pConnection, filled);
-            transaction.commit();
+            // The guard shows its own failures and rolls back what it began.
+            COMMON::CTransaction transaction(m_pConnection);
+            bool done = transaction.Transaction() != 0;
+            if (done) {
+                Tessilon::SqlExec(m_pConnection, filled);
+                done = transaction.Commit() != 0;
+            }
+            if (!done) {
+                CloseWith(QDialog::Rejected);
+                return;
+            }
         } catch (const std::exception& error) {
             const bool wrapper = dynamic_cast<const mysqlpp::BadQuery*>(&error) ||
                                  dynamic_cast<const mysqlpp::BadConversion*>(&error);

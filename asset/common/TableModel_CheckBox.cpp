@@ -45,6 +45,7 @@ TableModel_CheckBox::TableModel_CheckBox(const TableModel_CheckBox& other)
       m_bKeyWarned(other.m_bKeyWarned)
 {
     other.m_mapFieldIndex.clear();
+    other.m_vecColumnField.clear();
 }
 
 TableModel_CheckBox& TableModel_CheckBox::operator=(const TableModel_CheckBox& other)
@@ -54,7 +55,9 @@ TableModel_CheckBox& TableModel_CheckBox::operator=(const TableModel_CheckBox& o
     TableModelBase::operator=(other);
     m_pResult = std::move(other.m_pResult);
     other.m_mapFieldIndex.clear();
+    other.m_vecColumnField.clear();
     m_mapFieldIndex.clear();
+    m_vecColumnField.clear();
     m_vecCheckStates = other.m_vecCheckStates;
     m_strCondition = other.m_strCondition;
     m_setSelectedIDs = other.m_setSelectedIDs;
@@ -96,6 +99,7 @@ bool TableModel_CheckBox::Load(const char* condition)
         return false;
     }
     m_mapFieldIndex.clear();
+    m_vecColumnField.clear();
     m_bKeyWarned = false;
     const int records = GetRecordCount();
     m_nRowCount = (m_pTable ? m_pTable->GetInnerRowCount() : 0) + records;
@@ -135,6 +139,7 @@ void TableModel_CheckBox::Clear()
     // so no design row is taken for a record.
     m_pResult.reset();
     m_mapFieldIndex.clear();
+    m_vecColumnField.clear();
 }
 
 bool TableModel_CheckBox::IsCellEditable(int row, int col) const
@@ -165,13 +170,27 @@ std::string TableModel_CheckBox::GetCellValue(int row, int col) const
                    : std::string();
     if (!m_pTable || index > GetRecordCount())
         return {};
-    const std::string field = m_pTable->GetCellDBFieldName(row, col);
-    if (field.empty())
-        return {};
     // A cell naming a field the table lacks stays empty: painting asks for
     // it again and again, so it is no message.
-    const int column = FieldIndex(field);
+    const int column = ColumnField(row, col);
     return column < 0 ? std::string() : FieldText(index - 1, column);
+}
+
+int TableModel_CheckBox::ColumnField(int row, int col) const
+{
+    if (col < 0)
+        return -1;
+    // Every record row is a copy of the one template row: a column names
+    // one field for all of them, looked up once per load.
+    constexpr int unknown = -2;
+    const auto at = static_cast<std::size_t>(col);
+    if (at >= m_vecColumnField.size())
+        m_vecColumnField.resize(at + 1, unknown);
+    if (m_vecColumnField[at] == unknown) {
+        const std::string field = m_pTable->GetCellDBFieldName(row, col);
+        m_vecColumnField[at] = field.empty() ? -1 : FieldIndex(field);
+    }
+    return m_vecColumnField[at];
 }
 
 bool TableModel_CheckBox::IsFloatRow(int row) const

@@ -86,10 +86,13 @@ protected:
     // The current result, null before the first load.
     const mysqlpp::StoreQueryResult* Result() const { return m_pResult.get(); }
 
-private:
     // The result's field index of the name, -1 when the result lacks it.
     int FieldIndex(const std::string& name) const;
     std::string FieldText(int record, int field) const;
+
+private:
+    // The result's field index of a record cell's column, -1 for none.
+    int ColumnField(int row, int col) const;
     // Sets the tick of every record row in the table's selected range.
     void SetSelectedTicks(const char* state);
 
@@ -101,6 +104,7 @@ private:
     std::string m_strLastSql;
     bool m_bKeyWarned = false;
     mutable std::map<std::string, int> m_mapFieldIndex;  // per load
+    mutable std::vector<int> m_vecColumnField;           // per load: column to field, -2 unknown
 };
 
 }  // namespace COMMON

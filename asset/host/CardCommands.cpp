@@ -15,7 +15,6 @@
 #include "asset/commonlib/grid/ToolTipTableWnd.h"
 #include "asset/commonlib/grid/WindowThemeManager.h"
 #include "asset/host/CardWindow.h"
-#include "asset/host/ChooserWindow.h"
 #include "asset/host/HostMenuBar.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
@@ -69,7 +68,6 @@ CCardCommands::CCardCommands(CCardWindow& card)
 
     QMenu* tools = m_pMenuBar->addMenu(QString::fromUtf8("工具"));
     connect(AddCardAction(card, tools, "对照表..."), &QAction::triggered, this, [this] { OnCorrespondence(); });
-    connect(AddCardAction(card, tools, "选择设备..."), &QAction::triggered, this, [this] { OnChooseEquipment(); });
 
     m_pPaint->SetTheme(Tessilon::CWindowThemeManager::GetInstance()->GetCurTheme());
 }
@@ -144,11 +142,4 @@ void CCardCommands::OnCorrespondence()
     Tessilon::CDlgWsAndGb dialog(&m_card);
     dialog.m_pDictionFactory = COMMON::CEquipCoreEngine::GetInstance()->GetDictFactory();
     (void)dialog.DoModal();
-}
-
-void CCardCommands::OnChooseEquipment()
-{
-    CChooserWindow chooser(&m_card);
-    if (chooser.Open())
-        (void)chooser.exec();
 }

@@ -5,8 +5,7 @@
 // their unit's name; "选择显示列", the columns shown kept in "show.config";
 // "另存为...", the card's tables saved as a workbook, text or an XML book;
 // "窗口风格", the theme kept in "windowtheme.ini"; and "对照表...", the
-// code correspondence over weisheng_gb; "选择设备...", the equipment chooser
-// (ChooserWindow.h). Each action's objectName is its
+// code correspondence over weisheng_gb. Each action's objectName is its
 // caption.
 
 #include <memory>
@@ -33,7 +32,6 @@ public:
     void OnSaveAs();
     void OnWindowTheme(int theme);
     void OnCorrespondence();
-    void OnChooseEquipment();
 
     QMenuBar* GetMenuBar() const { return m_pMenuBar; }
     Tessilon::FindInTable* GetFind() const { return m_pFind.get(); }

@@ -8,6 +8,7 @@
 #include "asset/host/FinanceModuleHost.h"
 #include "asset/host/NewEquipmentCommand.h"
 #include "asset/host/QueryMainWindow.h"
+#include "asset/host/ToolDialogCommands.h"
 #include "asset/host/UnitCommands.h"
 
 namespace AssetHost {
@@ -17,6 +18,7 @@ void InstallCardMenus(CCardWindow& card)
     new CCardCommands(card);  // owned by the card
     InstallCatalogPane(card);
     InstallNewEquipmentCommand(card);
+    InstallToolDialogCommands(card);
     InstallUnitCommands(&card);
     InstallQueryCommands(&card);
     InstallMaintenanceCommands(&card);

@@ -12,7 +12,7 @@
 #include "asset/commonlib/database/AssetSqlText.h"
 #include "asset/commonlib/grid/DlgShowTableCol.h"
 #include "asset/commonlib/grid/FindInTable.h"
-#include "asset/query/AssetGrid.h"
+#include "asset/commonlib/grid/AssetGrid.h"
 #include "asset/query/KestruneHost.h"
 #include "asset/query/QueryDoc.h"
 #include "asset/query/QueryErrors.h"
@@ -45,7 +45,7 @@ CQueryView::CQueryView(CQueryDoc* doc, QWidget* frame, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     MysqlKestruneParam* host = m_pDoc->GetHost();
-    if (CreateAssetGrid(*m_pTableWnd, this, 100, host ? host->GetUnitManager() : nullptr, false)) {
+    if (Tessilon::CreateAssetGrid(*m_pTableWnd, this, 100, host ? host->GetUnitManager() : nullptr, false)) {
         layout->addWidget(m_pTableWnd->GetWindow());
         m_pTableWnd->SetTable(m_pEmptyTable.get());
         m_pTableWnd->Init();

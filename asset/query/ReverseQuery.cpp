@@ -14,7 +14,7 @@
 #include "asset/commonlib/database/TableFactory.h"
 #include "asset/commonlib/database/TableFactoryManager.h"
 #include "asset/commonlib/grid/QuellixCellRendererFactory.h"
-#include "asset/query/AssetGrid.h"
+#include "asset/commonlib/grid/AssetGrid.h"
 #include "asset/query/QueryErrors.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Table.h"
@@ -146,7 +146,7 @@ bool CDlgReverseQuery::OnInitDialog()
         (void)main.source->MoveTo(m_nStart);
 
         m_pWindow->grid = std::make_unique<CTableEditWnd>();
-        if (!CreateAssetGrid(*m_pWindow->grid, &dialog, ID_TABLE_WND, m_pUnits, true))
+        if (!Tessilon::CreateAssetGrid(*m_pWindow->grid, &dialog, ID_TABLE_WND, m_pUnits, true))
             return;
         layout->addWidget(m_pWindow->grid->GetWindow(), 1);
 

@@ -17,7 +17,7 @@
 #include "asset/commonlib/database/ChooseTableModel.h"
 #include "bench/BenchStats.h"
 #include "bench/asset/CpuRatioReporter.h"
-#include "platform/testsupport/MariaDbFixture.h"
+#include "bench/asset/EquipBenchTable.h"
 #include "table/Cell.h"
 #include "table/Properties.h"
 #include "table/StyleManager.h"
@@ -38,32 +38,8 @@ std::unique_ptr<mysqlpp::Connection>& ChooserConnection()
 
 bool PrepareChooser()
 {
-    ZkTest::MariaDbFixture server;
-    std::string why;
-    if (!ZkTest::ReadMariaDbFixture(server, why)) {
-        std::fprintf(stderr, "no database server: %s\n", why.c_str());
-        return false;
-    }
-    auto connection = std::make_unique<mysqlpp::Connection>(true);
-    connection->set_option(new mysqlpp::SetCharsetNameOption("utf8mb4"));
-    connection->connect(nullptr, server.host.c_str(), server.user.c_str(), server.password.c_str(), server.port);
-    mysqlpp::Connection* c = connection.get();
-    c->query(std::string("DROP DATABASE IF EXISTS ") + kChooserBenchDatabase).exec();
-    c->query(std::string("CREATE DATABASE ") + kChooserBenchDatabase + " CHARACTER SET utf8mb4").exec();
-    c->select_db(kChooserBenchDatabase);
-    c->query("create table equip_main (sbid varchar(20) primary key, sbmc varchar(100) character set gbk, "
-             "sblb varchar(20), dwid int, yz decimal(14,2), ljzj decimal(14,2), gzrq varchar(10)) engine=InnoDB")
-        .exec();
-    std::string rows;
-    for (int i = 0; i < kChooserRecords; ++i) {
-        char row[200];
-        std::snprintf(row, sizeof row, "%s('SB%06d', '台式计算机%d', '010101', %d, %d.00, %d.00, '2022-03-01')",
-                      i ? "," : "", i, i, i % 50, 6000 + i, i % 6000);
-        rows += row;
-    }
-    c->query("insert into equip_main values " + rows).exec();
-    ChooserConnection() = std::move(connection);
-    return true;
+    ChooserConnection() = AssetBench::MakeEquipTable(kChooserBenchDatabase, kChooserRecords);
+    return ChooserConnection() != nullptr;
 }
 
 // The chooser form: a heading row and the float template, column 0 the

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <set>
@@ -121,7 +122,10 @@ TEST_F(ChooserDialogTest, TitleCountsAllTicksAndCancelKeepsTheCallersSet)
     ASSERT_TRUE(dialog.InitTable("选择", &chooserSettings));
     ASSERT_TRUE(dialog.OnInitDialog());
     dialog.show();
-    QTest::qWait(150);
+    // The title follows the ticks at every tick of a 100 ms timer.
+    ASSERT_TRUE(dialog.GetTimer()->isActive());
+    EXPECT_EQ(dialog.GetTimer()->interval(), 100);
+    dialog.OnTimer();
     EXPECT_EQ(dialog.windowTitle().toStdString(), "选择设备－－共选择3条");
     EXPECT_EQ(dialog.findChild<QPushButton*>("1")->text().toStdString(), "选好了");
     std::vector<std::string> offered;
@@ -141,6 +145,33 @@ TEST_F(ChooserDialogTest, MissingOrFixedFormsAreRefused)
     OnFactory<CDlgChoose> dialog(Manager()->GetConnection(), &dates);
     EXPECT_FALSE(dialog.InitTable("没有", nullptr));
     EXPECT_FALSE(dialog.OnInitDialog());
+
+    // A form without a float template row has no place for the records.
+    auto fixed = MakeFormTable("T1", 2, 2);
+    BindField(*fixed, 1, 1, "sbid");
+    mysqlpp::Query query = Manager()->GetConnection()->query();
+    query << "insert into Table_TEMPLATE values ('固定', " << mysqlpp::quote << BookBase64({fixed.get()}, nullptr, nullptr)
+          << ")";
+    ASSERT_NO_THROW(query.exec());
+    EXPECT_FALSE(dialog.InitTable("固定", nullptr));
+    EXPECT_FALSE(dialog.OnInitDialog());
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(ChooserDialogTest, RevokeWithoutStatementOnlyCloses)
+{
+    StoreForm("撤销报废", "");
+    chooserSettings.SetString("id", "id");
+    OnFactory<CDlgUndo> dialog(Manager()->GetConnection(), &dates);
+    std::set<std::string> chosen;
+    dialog.m_pSelectedIDs = &chosen;
+    ASSERT_TRUE(dialog.InitTable("撤销报废", &chooserSettings));
+    dialog.GetModel()->SelectAll();
+    messages.Answer(IDYES);
+    dialog.findChild<QPushButton*>("1")->click();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"请问您确定进行撤销操作吗？"});
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Scalar("select count(*) from equip_bf"), "3");
 }
 
 TEST_F(ChooserDialogTest, RevokeRunsOnceWithThePreviousMonth)

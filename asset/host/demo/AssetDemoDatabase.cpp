@@ -206,6 +206,9 @@ bool MakeDemoDatabase(const ServerAccount& admin, const DemoNames& names, DemoRe
         CreateFinanceTables(connection);
         if (!StoreFinanceForms(connection, error))
             return false;
+        CreateScrapTable(connection);
+        if (!StoreDialogForms(connection, error))
+            return false;
     } catch (const mysqlpp::Exception& e) {
         error = e.what();
         return false;

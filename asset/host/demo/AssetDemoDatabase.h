@@ -19,7 +19,9 @@
 // equipment names (autolist.properties: "T1.SBMC=jm_sbmc"), the condition
 // form "设备查询" in `producefomula`, the chooser form "设备选择", and the
 // query-setting type "0" with the queries 1 "设备清单" and 2 "已提足折旧设备"
-// (condition form "设备查询"). A second run completes what is
+// (condition form "设备查询"); the scrapping records of `equip_bf` (SB0003
+// this month) and the forms "撤销报废", "设备浏览" and "设备清单" of the
+// tools menu. A second run completes what is
 // missing and leaves one copy of everything; the passwords stay as the
 // first run made them.
 
@@ -65,5 +67,8 @@ inline constexpr const char* kInventoryForm = "设备盘点";
 inline constexpr const char* kConditionForm = "设备查询";
 inline constexpr const char* kChooserForm = "设备选择";
 inline constexpr const char* kDemoUser = "demo";
+inline constexpr const char* kRevokeForm = "撤销报废";
+inline constexpr const char* kBrowseForm = "设备浏览";
+inline constexpr const char* kEquipListForm = "设备清单";
 
 }  // namespace AssetDemo

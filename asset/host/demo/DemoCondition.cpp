@@ -68,6 +68,17 @@ std::string BookText(CTable* table, std::string& error, CTaskScript* script)
 }
 
 
+bool StoreDemoForm(mysqlpp::Connection* connection, CTable* form, CTaskScript* script, std::string& error)
+{
+    const std::string text = BookText(form, error, script);
+    if (text.empty())
+        return false;
+    mysqlpp::Query query = connection->query("replace into Table_TEMPLATE (Name, Templ) values (%0q, %1q)");
+    query.parse();
+    query.execute(form->GetTableName(), text);
+    return true;
+}
+
 void CreateConditionTables(mysqlpp::Connection* connection)
 {
     for (const char* sql : kConditionTables) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "asset/host/demo/AssetDemoDatabase.h"
 #include "common/config/Config.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/Text.h"
@@ -87,16 +88,25 @@ bool WriteCategoryFiles(const std::string& folder, std::string& error)
     std::error_code ignored;
     std::filesystem::create_directories(folder + "/config", ignored);
     const std::string category = folder + "/config/equip.properties";
-    if (!std::filesystem::exists(category)) {
-        Config settings;
-        settings.Attach(category.c_str());
-        settings.SetString("moduleName", "equip");
-        settings.SetString("CatalogTree", "catalog.xml");
-        settings.SetString("MainTable", "equip_main");
-        if (!settings.Save()) {
-            error = "cannot write " + category;
-            return false;
+    // The keys that are missing; those a user changed stay.
+    Config settings;
+    settings.Attach(category.c_str());
+    const struct {
+        const char* key;
+        const char* value;
+    } keys[] = {{"moduleName", "equip"}, {"CatalogTree", "catalog.xml"}, {"MainTable", "equip_main"},
+                {"MainID", "sbid"},      {"MainBM", "sblb"},             {"MainName", "sbmc"},
+                {"PRODUCE_FORMULA_MAIN", kConditionForm}};
+    bool added = false;
+    for (const auto& key : keys) {
+        if (settings.GetString(key.key, "").empty()) {
+            settings.SetString(key.key, key.value);
+            added = true;
         }
+    }
+    if (added && !settings.Save()) {
+        error = "cannot write " + category;
+        return false;
     }
     const std::string catalog = folder + "/catalog.xml";
     if (!std::filesystem::exists(catalog) && !AtomicFile::SaveBytes(catalog, Text::Utf8ToGbk(kCatalog), &error))

@@ -82,17 +82,6 @@ const FormField kDepreciationFields[] = {
     {"累计折旧", "ljzj", "numeric", 2},      {"净值", "jz", "numeric", 2},
 };
 
-bool StoreForm(mysqlpp::Connection* connection, CTable* form, CTaskScript* script, std::string& error)
-{
-    const std::string text = BookText(form, error, script);
-    if (text.empty())
-        return false;
-    mysqlpp::Query query = connection->query("replace into Table_TEMPLATE (Name, Templ) values (%0q, %1q)");
-    query.parse();
-    query.execute(form->GetTableName(), text);
-    return true;
-}
-
 bool StoreDepreciationForm(mysqlpp::Connection* connection, std::string& error)
 {
     auto form = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "ZJ", "资产折旧");
@@ -108,7 +97,7 @@ bool StoreDepreciationForm(mysqlpp::Connection* connection, std::string& error)
         BindDemoCell(*form, row, 1, field.field);
         StyleDemoCell(*form, row, 1, field.kind, 0, field.decimals);
     }
-    return StoreForm(connection, form.get(), nullptr, error);
+    return StoreDemoForm(connection, form.get(), nullptr, error);
 }
 
 bool StoreWorkloadForm(mysqlpp::Connection* connection, std::string& error)
@@ -136,7 +125,7 @@ bool StoreWorkloadForm(mysqlpp::Connection* connection, std::string& error)
                           "var left = f.yjgzl - f.ljgzl; "
                           "if (f.dygzl < 0) error(f.sbbh + '：本月工作量不能为负数'); "
                           "else if (left >= 0 && f.dygzl > left) error(f.sbbh + '：本月工作量超过剩余工作量'); }");
-    return StoreForm(connection, form.get(), &script, error);
+    return StoreDemoForm(connection, form.get(), &script, error);
 }
 
 bool StoreFirstChooserForm(mysqlpp::Connection* connection, std::string& error)
@@ -164,7 +153,7 @@ bool StoreFirstChooserForm(mysqlpp::Connection* connection, std::string& error)
     settings.SetString("Condition", "z.YJTYF = 0 and z.FDZJFS > '0'");
     settings.SetString("zhejiu.count", "select count(*) from equip_zj where YJTYF = 0 and FDZJFS > '0'");
     form->SetProperties(settings);
-    return StoreForm(connection, form.get(), nullptr, error);
+    return StoreDemoForm(connection, form.get(), nullptr, error);
 }
 
 // A pick list of the month's depreciation records: 选择, the key "id",
@@ -198,7 +187,7 @@ bool StoreRecordList(mysqlpp::Connection* connection, const char* name, const ch
         settings.SetString("Account.count", count);
     settings.SetString("SqlSave", save);
     form->SetProperties(settings);
-    return StoreForm(connection, form.get(), nullptr, error);
+    return StoreDemoForm(connection, form.get(), nullptr, error);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ namespace AssetDemo {
 void StyleDemoCell(CTable& table, int row, int col, const char* kind, int input, int decimals = 0);
 void BindDemoCell(CTable& table, int row, int col, const char* field);
 std::string BookText(CTable* table, std::string& error, CTaskScript* script = nullptr);
+// Stores the form in Table_TEMPLATE under its table name, anew.
+bool StoreDemoForm(mysqlpp::Connection* connection, CTable* form, CTaskScript* script, std::string& error);
 
 // A random text of letters and digits (no look-alikes) from /dev/urandom;
 // empty when it cannot be read.
@@ -84,5 +86,13 @@ bool StoreReverseQueryForms(mysqlpp::Connection* connection, std::string& error)
 // condition form "设备信息查询", stored anew.
 void CreateFinanceTables(mysqlpp::Connection* connection);
 bool StoreFinanceForms(mysqlpp::Connection* connection, std::string& error);
+
+// The scrapping records of `equip_bf` with one of SB0003 this month, made
+// when missing; the forms "撤销报废" (a pick list of equip_bf whose save
+// statement revokes the ticked scrappings), "设备浏览" (a card over the
+// records, one of them for a key) and "设备清单" (a pick list of the
+// equipment), stored anew.
+void CreateScrapTable(mysqlpp::Connection* connection);
+bool StoreDialogForms(mysqlpp::Connection* connection, std::string& error);
 
 }  // namespace AssetDemo

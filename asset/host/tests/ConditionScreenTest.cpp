@@ -5,6 +5,7 @@
 // own filter still holds.
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -22,13 +23,16 @@
 #include "DemoHome.h"
 #include "ScreenSupport.h"
 #include "asset/common/CommonApp.h"
+#include "asset/common/DlgChoose.h"
+#include "asset/common/EquipCoreEngine.h"
 #include "asset/commonlib/database/ChooseTableModel.h"
 #include "asset/commonlib/grid/ProduceFormulaManager.h"
 #include "asset/commonlib/grid/ToolTipTableWnd.h"
 #include "asset/host/CardCommands.h"
 #include "asset/host/CardWindow.h"
-#include "asset/host/ChooserWindow.h"
+#include "asset/host/ToolDialogCommands.h"
 #include "platform/ui/MessageSink.h"
+#include "table/Properties.h"
 #include "table/Table.h"
 
 namespace {
@@ -101,8 +105,12 @@ TEST_F(ConditionScreenTest, ShortCodesDropBelowTheCardAndTheChooserFilters)
         EXPECT_FALSE(drop->isVisible());
 
         // The chooser of the host's tools menu.
-        CChooserWindow chooser(&window);
-        ASSERT_TRUE(chooser.Open());
+        COMMON::CEquipCoreEngine* core = COMMON::CEquipCoreEngine::GetInstance();
+        CDlgChoose chooser(core->GetConnection(), core->GetDictFactory(), core->GetUnitManager(), nullptr, &window);
+        Properties settings;
+        AssetHost::ChooserSettings(settings);
+        ASSERT_TRUE(chooser.InitTable("设备选择", &settings));
+        ASSERT_TRUE(chooser.OnInitDialog());
         chooser.resize(1024, 768);
         chooser.show();
         CTable* table = chooser.GetTable();
@@ -123,7 +131,7 @@ TEST_F(ConditionScreenTest, ShortCodesDropBelowTheCardAndTheChooserFilters)
             KeepShot(modal->grab().toImage(), "ZK_FORMULA_SCREENSHOT");
             modal->findChild<QPushButton*>(QStringLiteral("1"))->click();
         }, "497");
-        chooser.findChild<QPushButton*>(QStringLiteral("筛选"))->click();
+        chooser.findChild<QAction*>(QStringLiteral("32837"))->trigger();
         EXPECT_TRUE(seen);
         EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
         ASSERT_EQ(chooser.GetModel()->GetRecordCount(), 1) << chooser.GetModel()->GetLastSql();

@@ -28,7 +28,7 @@ protected:
         for (const char* table : {"danwei", "equip_main", "user", "user_group", "closeaccount", "Table_TEMPLATE",
                                   "dic_sblb", "dic_syzk", "allcodedesc", "unit_sel", "equip_pd", "weisheng_gb",
                                   "jm_sbmc", "producefomula", "query_setting", "query_template", "QUERY_TEMPLATE",
-                                  "equip_zj", "equip_zjjl", "dic_zjfs", "calc_zj", "statement_zj"})
+                                  "equip_zj", "equip_zjjl", "dic_zjfs", "calc_zj", "statement_zj", "equip_bf"})
             counts.push_back(std::string(table) + " " + Scalar(std::string("select count(*) from ") + table));
         return counts;
     }
@@ -37,11 +37,12 @@ protected:
 TEST_F(DemoDatabaseTest, MakesTheDemoOnceAndASecondRunAddsNothing)
 {
     const std::vector<std::string> expected = {"danwei 5",       "equip_main 3", "user 1",     "user_group 1",
-                                               "closeaccount 1", "Table_TEMPLATE 13", "dic_sblb 5", "dic_syzk 4",
+                                               "closeaccount 1", "Table_TEMPLATE 16", "dic_sblb 5", "dic_syzk 4",
                                                "allcodedesc 2", "unit_sel 1",   "equip_pd 3",   "weisheng_gb 2",
                                                "jm_sbmc 5",     "producefomula 2", "query_setting 1",
                                                "query_template 3", "QUERY_TEMPLATE 3", "equip_zj 3",
-                                               "equip_zjjl 0", "dic_zjfs 2", "calc_zj 2", "statement_zj 4"};
+                                               "equip_zjjl 0", "dic_zjfs 2", "calc_zj 2", "statement_zj 4",
+                                               "equip_bf 1"};
     EXPECT_EQ(Counts(), expected);
     EXPECT_TRUE(result.newPassword);
     EXPECT_EQ(result.password.size(), 16u);
@@ -59,6 +60,7 @@ TEST_F(DemoDatabaseTest, MakesTheDemoOnceAndASecondRunAddsNothing)
     EXPECT_EQ(Scalar("select group_concat(concat_ws(' ', sbid, id) order by id) from equip_main"),
               "SB0001 1,SB0002 2,SB0003 3");
     EXPECT_EQ(Scalar("select concat_ws(' ', sbid, fjmc, sl) from equip_fj"), "2 探头 2");
+    EXPECT_EQ(Scalar("select sbid from equip_bf where bfrq = curdate()"), "SB0003");
     EXPECT_EQ(Scalar("select group_concat(concat_ws(' ', ID, sbid, dwid, pd) order by ID) from equip_pd"),
               "1 SB0001 2 1,2 SB0002 5 0,3 SB0003 3 0");
     EXPECT_EQ(Scalar("select group_concat(column_name order by seq_in_index) from information_schema.statistics "

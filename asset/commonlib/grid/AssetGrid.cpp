@@ -1,4 +1,4 @@
-#include "asset/query/AssetGrid.h"
+#include "asset/commonlib/grid/AssetGrid.h"
 
 #include <memory>
 
@@ -8,7 +8,7 @@
 #include "asset/commonlib/grid/UnitTreeCellEditor.h"
 #include "table/grid/TableEditWnd.h"
 
-namespace Kestrune {
+namespace Tessilon {
 
 namespace {
 
@@ -42,4 +42,4 @@ bool CreateAssetGrid(CTableEditWnd& grid, QWidget* parent, unsigned id, IUnit* u
     return true;
 }
 
-}  // namespace Kestrune
+}  // namespace Tessilon
