@@ -102,6 +102,17 @@ CInputChildFrame::CInputChildFrame(CQuorbinDoc& document, QWidget* parent)
     close->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(close, &QAction::triggered, this, [this] { (void)OnSysCommandClose(); });
     addAction(close);
+    // 查看填报说明 (Ctrl+W) from anywhere in the window; the document opens
+    // the guide only when the task names one it may open.
+    auto* guide = new QAction(this);
+    guide->setObjectName(QStringLiteral("40357"));
+    guide->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    guide->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(guide, &QAction::triggered, this, [this] {
+        if (CViewFrameHost* frame = GetMainFrame())
+            (void)frame->GetRouter().Execute(40357, CommandSource::User);
+    });
+    addAction(guide);
 
     // The window opens on the document's current table, the cover table
     // when none is current yet.

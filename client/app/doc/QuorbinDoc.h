@@ -275,6 +275,8 @@ public:
     // Reopens the current database after a wizard rewrote it; false after
     // "打开数据库失败.".
     bool ReopenAfterRewrite();
+    // False after "没有当前数据库!" when no database of the list is current.
+    bool RequireCurrentDatabase();
     // Status-bar pane 146: the current database's name in data entry.
     std::string GetCurrentDatabaseText();
     // Command 40428: the sort cell of the unit tree and the list, chosen on
@@ -340,6 +342,11 @@ public:
     std::string GetDirectPrintFile() const;
     int m_nDirectPrintFlag = 0;
     int m_nDirectPrintPos = 0;
+    // Command 40792 "打印汇总封面": the direct-print window over the first
+    // table, which the client's printing installs; disabled without it or
+    // without tables.
+    void OnPrintSummaryCover();
+    static void (*s_pDirectPrintOpener)(CQuorbinDoc& document);
 
     // --- the task definition XML (QuorbinDocTaskXml.cpp) ----------------------
     // Commands 40360 and 436, enabled while the task has a table; 436 also
@@ -347,6 +354,8 @@ public:
     // file at the path and reports the outcome itself.
     void OnGenerateTaskXml();
     void OnPublishTask();
+    // The question with the server settings before a request; true on Yes.
+    static bool ConfirmServerSettings(const Config& settings, const char* question);
     int WriteTaskXml(std::ostream& out);
     static int (*s_pTaskPublisher)(Config& settings, const std::string& path);
 

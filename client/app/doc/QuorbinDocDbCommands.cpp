@@ -71,6 +71,16 @@ bool CQuorbinDoc::ReopenAfterRewrite()
     return true;
 }
 
+bool CQuorbinDoc::RequireCurrentDatabase()
+{
+    const int index = GetCurrentDatabaseIndex();
+    if (index < 0 || index >= static_cast<int>(m_databases.size()) || !m_pCurDatabase) {
+        (void)MessageBox("没有当前数据库!");
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<CTaskTime> CQuorbinDoc::GetPreviousTaskTime() const
 {
     const CTaskTime* time = m_pCurTaskTime.get();

@@ -13,11 +13,30 @@
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Table.h"
+#include "table/print/PageSetup.h"
 #include "table/xml/SAXElementHandlerRegister.h"
 #include "table/xml/SAXHelper.h"
 #include "table/xml/SAXRegisterZelkorBook.h"
 #include "table/xml/SAXZelkorBook.h"
 #include "table/xml/XMLZelkorBook.h"
+
+void (*CQuorbinDoc::s_pDirectPrintOpener)(CQuorbinDoc& document) = nullptr;
+
+void CQuorbinDoc::OnPrintSummaryCover()
+{
+    for (CTable* table : m_directPrintTables)
+        table->SetScriptEngineFactory(GetScriptEngineFactory());
+    if (m_directPrintTables.empty() || !s_pDirectPrintOpener)
+        return;
+    m_nDirectPrintPos = 0;
+    m_nDirectPrintFlag = 1;
+    CPageSetup setup;
+    if (!setup.IsPrinterExist()) {
+        (void)MessageBox("没有安装打印机，不能打印", {}, MB_ICONWARNING);
+        return;
+    }
+    s_pDirectPrintOpener(*this);
+}
 
 std::string CQuorbinDoc::GetDirectPrintFile() const
 {

@@ -89,11 +89,8 @@ void CQuorbinDoc::DownloadData(bool currentUnit)
         return;
     if (!EnterDataMode(m_nMode))
         return;
-    const int index = GetCurrentDatabaseIndex();
-    if (index < 0 || index >= static_cast<int>(m_databases.size()) || !m_pCurDatabase) {
-        (void)MessageBox("没有当前数据库!");
+    if (!RequireCurrentDatabase())
         return;
-    }
     std::string login = settings->GetString("login.name", "");
     if (login.empty()) {
         (void)MessageBox("请先配置服务器信息。");
@@ -101,13 +98,8 @@ void CQuorbinDoc::DownloadData(bool currentUnit)
         login = settings->GetString("login.name", "");
         if (login.empty())
             return;
-    } else {
-        const std::string url = settings->GetString("server.url", "");
-        const std::string question = Format(
-            "网络配置信息：\r\n    服务器登录用户名：\t%s\r\n    服务器登录地址：\t%s\r\n\r确认传送数据？", login.c_str(),
-            url.c_str());
-        if (MessageBox(question, {}, MB_YESNO | MB_ICONQUESTION) != IDYES)
-            return;
+    } else if (!ConfirmServerSettings(*settings, "确认传送数据？")) {
+        return;
     }
     if (MessageBox("本月已有数据将会被覆盖!是否继续", {}, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;

@@ -87,6 +87,11 @@ void CQuorbinDocFrame::AddOutwardCommands()
     for (unsigned id : {41557u, 41559u})
         AddUpdate(id, [](CommandState& s) { s.Enable(CQuorbinDoc::s_pDataDownloader != nullptr); });
 
+    AddCommand(40792, [&doc] { doc.OnPrintSummaryCover(); });
+    AddUpdate(40792, [&doc](CommandState& s) {
+        s.Enable(CQuorbinDoc::s_pDirectPrintOpener != nullptr && !doc.GetDirectPrintTables().empty());
+    });
+
     AddCommand(40357, [&doc] { doc.OnViewFillingGuide(); });
     AddUpdate(40357, [&doc](CommandState& s) { s.Enable(!doc.GetFillingGuidePath().empty()); });
 

@@ -44,6 +44,16 @@ bool WriteGzipFile(const std::string& path, const std::string& bytes)
 
 }  // namespace
 
+bool CQuorbinDoc::ConfirmServerSettings(const Config& settings, const char* question)
+{
+    const std::string login = settings.GetString("login.name", "");
+    const std::string url = settings.GetString("server.url", "");
+    const std::string text =
+        Format("网络配置信息：\r\n    服务器登录用户名：\t%s\r\n    服务器登录地址：\t%s\r\n\r%s", login.c_str(), url.c_str(),
+               question);
+    return MessageBox(text, {}, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 int CQuorbinDoc::WriteTaskXml(std::ostream& out)
 {
     ServerTaskXMLWirter writer;
@@ -70,12 +80,7 @@ void CQuorbinDoc::OnPublishTask()
     Config* settings = m_pHost ? m_pHost->GetGlobalConfig() : nullptr;
     if (!settings || !s_pTaskPublisher)
         return;
-    const std::string url = settings->GetString("server.url", "");
-    const std::string login = settings->GetString("login.name", "");
-    const std::string question = Format(
-        "网络配置信息：\r\n    服务器登录用户名：\t%s\r\n    服务器登录地址：\t%s\r\n\r确认发布任务？", login.c_str(),
-        url.c_str());
-    if (MessageBox(question, {}, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (!ConfirmServerSettings(*settings, "确认发布任务？"))
         return;
     std::ostringstream xml;
     if (WriteTaskXml(xml) != 1) {

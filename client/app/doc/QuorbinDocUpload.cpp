@@ -22,11 +22,8 @@ void CQuorbinDoc::OnUploadData()
         return;
     if (!EnterDataMode(m_nMode))
         return;
-    const int index = GetCurrentDatabaseIndex();
-    if (index < 0 || index >= static_cast<int>(m_databases.size()) || !m_pCurDatabase) {
-        (void)MessageBox("没有当前数据库!");
+    if (!RequireCurrentDatabase())
         return;
-    }
     std::string unitName;
     if (CTable* cover = GetCoverTable()) {
         int row = 0, col = 0;

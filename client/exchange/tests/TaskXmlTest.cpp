@@ -1,3 +1,5 @@
+#include <zlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +11,7 @@
 #include "client/app/doc/ServerTaskXMLWirter.h"
 #include "client/app/doc/tests/TaskCommandsSupport.h"
 #include "client/exchange/FormTableXSLT.h"
+#include "common/config/Config.h"
 #include "platform/gdi/tests/PdfTextSupport.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Text.h"
@@ -194,4 +197,50 @@ TEST(TableXslt, CellReferencesAndStyleRegions)
     EXPECT_EQ(ranges[0].startRow, 0);
     EXPECT_EQ(ranges[0].endRow, 2);
     EXPECT_EQ(ranges[0].endCol, 1);
+}
+
+namespace {
+
+struct PublishCall {
+    inline static std::string xml;
+    inline static std::string path;
+    static int Publish(Config&, const std::string& file)
+    {
+        path = file;
+        // The file the server gets: the task definition, gzip-compressed.
+        gzFile in = gzopen(file.c_str(), "rb");
+        char buffer[4096];
+        int n = 0;
+        xml.clear();
+        while (in && (n = gzread(in, buffer, sizeof buffer)) > 0)
+            xml.append(buffer, static_cast<std::size_t>(n));
+        if (in)
+            gzclose(in);
+        return 1;
+    }
+};
+
+}  // namespace
+
+TEST(TaskXml, PublishingAsksThenSendsTheCompressedDefinitionAndRemovesIt)
+{
+    CommandTask task;
+    task.doc.SetMode(1);
+    task.host.settings.SetString("login.name", "");
+    task.host.settings.SetString("server.url", "");
+    auto* const previous = CQuorbinDoc::s_pTaskPublisher;
+    CQuorbinDoc::s_pTaskPublisher = &PublishCall::Publish;
+    PublishCall::path.clear();
+    task.sink.Answer(IDNO);
+    ASSERT_TRUE(task.Run(436));
+    EXPECT_TRUE(PublishCall::path.empty());
+    EXPECT_EQ(task.sink.Texts(),
+              std::vector<std::string>{"网络配置信息：\r\n    服务器登录用户名：\t\r\n    服务器登录地址：\t\r\n\r确认发布任务？"});
+
+    task.sink.Answer(IDYES);
+    ASSERT_TRUE(task.Run(436));
+    ASSERT_FALSE(PublishCall::path.empty());
+    EXPECT_FALSE(fs::exists(PublishCall::path));
+    EXPECT_NE(Text::GbkToUtf8(PublishCall::xml).find("<task ID=\"DEMO\""), std::string::npos);
+    CQuorbinDoc::s_pTaskPublisher = previous;
 }
