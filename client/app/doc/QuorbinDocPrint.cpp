@@ -12,6 +12,8 @@
 void (*CQuorbinDoc::s_pUnitTreePrinter)(CQuorbinDoc& document, IUnitTreeBuilder* builder,
                                         const std::string& title) = nullptr;
 int (*CQuorbinDoc::s_pPrintOptionsDialog)(CQuorbinDoc& document) = nullptr;
+void (*CQuorbinDoc::s_pPivotRunner)(CQuorbinDoc& document, int kind) = nullptr;
+void (*CQuorbinDoc::s_pReportMaker)(CQuorbinDoc& document) = nullptr;
 
 void CQuorbinDoc::OnPrintOptions()
 {
