@@ -403,7 +403,8 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
             return Fail(error, "cannot write the formula set " + set);
     }
     if (!MakeDemoQueryTemplates(folder, error) || !MakeDemoConditions(folder, error) ||
-        !MakeDemoConversionFiles(folder, error) || !MakeDemoTbFiles(folder, error))
+        !MakeDemoConversionFiles(folder, error) || !MakeDemoTbFiles(folder, error) ||
+        !MakeDemoReportFiles(folder, error))
         return false;
     return MakeDemoDatabase(folder, error) && MakeDemoProfitListTemplate(folder, error);
 }

@@ -51,6 +51,8 @@ bool MakeDemoConditions(const std::string& folder, std::string* error = nullptr)
 // "导入利润表DBF", their mapping files "demozh.dbf" and "drlr.dbf", and the
 // translation dictionary "单位名称" of demozh ("demozh.dic"/"demozh.dat").
 bool MakeDemoConversionFiles(const std::string& folder, std::string* error = nullptr);
+// "report.properties" and its template "报告.rtf", when missing.
+bool MakeDemoReportFiles(const std::string& folder, std::string* error = nullptr);
 
 // The TB exchange settings of a demo task folder that are missing: the unit
 // code field "DWDM" of the code list, tbconfig.properties and

@@ -395,6 +395,14 @@ public:
     void DeleteFloatRows(const std::vector<std::string>& units);
     // The files of those float regions, whose rows DeleteFloatRows deletes.
     std::vector<std::string> GetFloatRegionFiles();
+    // Commands 40533 (kind 0, the field pivot) and 40542 (kind 1, the
+    // classification pivot) of the data-entry window: the pivot of the
+    // program over the current table. Without one both stay disabled.
+    static void (*s_pPivotRunner)(CQuorbinDoc& document, int kind);
+    // Command 40403 "生成报告": the report documents of "report.properties"
+    // for the current unit, made by the program's report maker. Without one
+    // the command stays disabled.
+    static void (*s_pReportMaker)(CQuorbinDoc& document);
 
 protected:
     // The unit sum of the sum commands over the current database.

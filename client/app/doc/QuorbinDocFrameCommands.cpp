@@ -10,9 +10,12 @@
 // stand-in, so that the program offers nothing that would do nothing: their
 // rooms say so with the handler.
 
+#include <filesystem>
+
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/QuorbinDocFrame.h"
 #include "common/config/Config.h"
+#include "platform/fs/Path.h"
 #include "table/Table.h"
 
 void CQuorbinDocFrame::AddUnitCommands()
@@ -96,9 +99,36 @@ void CQuorbinDocFrame::AddUnitCommands()
         s.Enable(CQuorbinDoc::s_pDictionDialog != nullptr && doc.GetDictionFactory() != nullptr);
     });
 
-    // Their dialogs do not exist yet (pivot tables, print schemes, advanced
-    // analysis): the items stay greyed.
-    for (unsigned id : {40533u, 40542u, 40587u, 40622u})
+    // The pivots of the current data-entry table; the classification pivot
+    // only on a float table.
+    for (const int kind : {0, 1}) {
+        const unsigned id = kind == 0 ? 40533u : 40542u;
+        AddCommand(id, [&doc, kind] {
+            if (CQuorbinDoc::s_pPivotRunner)
+                CQuorbinDoc::s_pPivotRunner(doc, kind);
+        });
+        AddUpdate(id, [&doc, kind](CommandState& s) {
+            CTable* table = doc.GetCurrentTable();
+            s.Enable(CQuorbinDoc::s_pPivotRunner != nullptr && doc.GetMode() == 1 && table != nullptr &&
+                     (kind == 0 || table->IsFloatTable()));
+        });
+    }
+
+    // The report documents, for a current unit of a task that has them.
+    AddCommand(40403, [&doc] {
+        if (CQuorbinDoc::s_pReportMaker)
+            CQuorbinDoc::s_pReportMaker(doc);
+    });
+    AddUpdate(40403, [&doc](CommandState& s) {
+        std::error_code error;
+        const auto file = Path::Resolve(std::filesystem::path(doc.GetTaskDir()) / "report.properties");
+        s.Enable(CQuorbinDoc::s_pReportMaker != nullptr && !doc.GetCurrentUnitKey().empty() &&
+                 std::filesystem::is_regular_file(file, error));
+    });
+
+    // Their dialogs do not exist yet (print schemes, advanced analysis):
+    // the items stay greyed.
+    for (unsigned id : {40587u, 40622u})
         AddUpdate(id, [](CommandState& s) { s.Enable(false); });
 
     // Handled elsewhere: 40655 by the formula browser, 40524, 40715 and

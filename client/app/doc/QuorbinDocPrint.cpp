@@ -19,6 +19,8 @@ void CQuorbinDoc::OnDictionManage()
     if (s_pDictionDialog && GetDictionFactory())
         (void)s_pDictionDialog(*this);
 }
+void (*CQuorbinDoc::s_pPivotRunner)(CQuorbinDoc& document, int kind) = nullptr;
+void (*CQuorbinDoc::s_pReportMaker)(CQuorbinDoc& document) = nullptr;
 
 void CQuorbinDoc::OnPrintOptions()
 {

@@ -4,6 +4,8 @@
 #include <QMdiSubWindow>
 
 #include "client/analysis/ConditionWnd.h"
+#include "client/analysis/MakeReport.h"
+#include "client/analysis/Pivot.h"
 #include "client/analysis/QueryChildFrame.h"
 #include "client/analysis/QueryTreeViews.h"
 #include "client/analysis/QuickQueryChildFrame.h"
@@ -90,6 +92,8 @@ void InstallQueryResultWindow(CMainFrame& frame, std::function<CQuorbinDoc*()> t
     // The table windows' page setup and the data-entry window's print
     // options live here too.
     InstallTablePrintDialogs();
+    InstallPivotCommands();
+    InstallReportCommands();
 }
 
 }  // namespace Quarne

@@ -1,0 +1,215 @@
+// The classification pivot: a float table's records summed per unit and
+// per classification code (类款项) of the selected rows.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "client/analysis/Pivot.h"
+#include "dbf/Database.h"
+#include "platform/ui/MessageSink.h"
+#include "table/Cell.h"
+#include "table/CommandCellsProperty.h"
+#include "table/CommandCellsSplit.h"
+#include "table/Diction.h"
+#include "table/Table.h"
+
+namespace Quarne {
+
+namespace {
+
+// The first column of the summed fields; columns 0 to 3 hold the code,
+// its level marks and the name.
+constexpr int kFirstFieldCol = 4;
+
+}  // namespace
+
+bool CLKXPivot::MatchCategory(const std::string& record, const std::string& category, const std::vector<int>& levels)
+{
+    if (record == category)
+        return true;
+    const std::size_t kept = category.find_last_not_of('0');
+    const int m = kept == std::string::npos ? 0 : static_cast<int>(kept + 1);
+    // A code shorter than the first level has no level: only the equal code.
+    int level = -1;
+    for (const int length : levels)
+        if (length <= m && length > level)
+            level = length;
+    if (level <= 0)
+        return false;
+    std::size_t common = 0;
+    while (common < record.size() && common < category.size() && record[common] == category[common])
+        ++common;
+    return static_cast<int>(common) >= level;
+}
+
+bool CLKXPivot::Analyse()
+{
+    m_categories.clear();
+    m_fields.clear();
+    m_strClassField.clear();
+    const CRect& s = m_rcSelection;
+    if (s.right < kFirstFieldCol) {
+        MessageBox("不合法", {}, MB_OK);
+        return false;
+    }
+    if (s.bottom < s.top)
+        return false;
+    // The block of data rows ends the selection: header rows inside it, at
+    // its top, are left out.
+    int first = s.top;
+    for (int r = s.bottom; r >= s.top; --r)
+        if (m_pSource->IsEmptyRow(r)) {
+            first = r + 1;
+            break;
+        }
+    if (first > s.bottom)
+        return false;
+    m_nBlockFirst = first;
+    m_strClassField = m_pSource->GetCellDBFieldName(first, 0);
+    for (int r = first; r <= s.bottom; ++r)
+        m_categories[m_pSource->GetCellValue(r, 0)] = m_pSource->GetCellValue(r, 3);
+    for (int c = kFirstFieldCol; c <= s.right && c < m_pSource->GetColumnCount(); ++c) {
+        const std::string name = m_pSource->GetCellDBFieldName(first, c);
+        if (!name.empty())
+            m_fields.emplace(name, std::string());
+    }
+    const int wanted = s.right - kFirstFieldCol + 1;
+    int captions = 0;
+    for (int r = first; r >= 0 && captions < wanted; --r) {
+        if (!m_pSource->IsEmptyRow(r))
+            continue;
+        int col = kFirstFieldCol;
+        for (auto& field : m_fields) {
+            const std::string text = m_pSource->GetCellValue(r, col++);
+            if (!text.empty()) {
+                field.second = text;
+                ++captions;
+            }
+        }
+    }
+    return true;
+}
+
+void CLKXPivot::ReadLevels()
+{
+    m_levels.clear();
+    const CCell* cell = m_pSource->GetCellPtr(m_nBlockFirst, 0);
+    ZelkorTable::DictionFactory* factory = m_pSource->GetDictionFactory();
+    if (!cell || !factory)
+        return;
+    if (ZelkorTable::Diction* diction = factory->GetDictionByID(cell->GetDictName().c_str()))
+        m_levels = diction->GetLevels();
+}
+
+bool CLKXPivot::Build()
+{
+    using ZelkorTable::CommandCellsProperty;
+    using ZelkorTable::CommandCellsSplit;
+    m_pResult.reset();
+    if (!m_pSource || !Analyse())
+        return false;
+    const int categories = static_cast<int>(m_categories.size());
+    const int fields = static_cast<int>(m_fields.size());
+    std::unique_ptr<CTable> result = NewResult(static_cast<int>(m_units.size()), categories * fields + 1, 2, 1);
+    CTable& table = *result;
+    table.SetTableName("类款项数据透视表");
+    table.SetColWidth(0, 600);
+    table.SetColWidth(1, 400);
+    table.SetRowHeight(1, 150);
+    const int lastCol = table.GetColumnCount() - 1;
+    const int lastRow = table.GetRowCount() - 1;
+
+    CommandCellsSplit(&table, CRect(0, 0, 0, 1), CommandCellsSplit::MERGE).Execute();
+    CommandCellsSplit(&table, CRect(1, 0, 1, 1), CommandCellsSplit::MERGE).Execute();
+    if (fields > 1)
+        for (int i = 0; i < categories; ++i)
+            CommandCellsSplit(&table, CRect(i * fields + 2, 0, (i + 1) * fields + 1, 0), CommandCellsSplit::MERGE)
+                .Execute();
+
+    FormatUnitColumns(table, 1);
+    Properties heads;
+    heads.SetString(CommandCellsProperty::PROP_halign, "center");
+    heads.SetString(CommandCellsProperty::PROP_wordWrap, "true");
+    heads.SetString(CommandCellsProperty::PROP_fillCell, "false");
+    CommandCellsProperty(&table, CRect(0, 0, lastCol, 1), heads, nullptr).Execute();
+    const int s = std::max(static_cast<int>(m_rcSelection.left), kFirstFieldCol);
+    for (int i = 0; i < categories; ++i)
+        for (int j = 0; j < fields; ++j) {
+            const int col = fields * i + j + 2;
+            table.SetColWidth(col, m_pSource->GetColWidth(s + j, 1));
+            for (int r = 2; r <= lastRow; ++r)
+                TakeCellLook(table, r, col, m_rcSelection.top, s + j);
+        }
+
+    table.SetCellValue(0, 0, "单位名称");
+    table.SetCellValue(0, 1, "单位代码");
+    WriteUnitRows(table, 2);
+    Properties captionKeys;
+    captionKeys.SetString(CommandCellsProperty::PROP_floatCount, "0");
+    captionKeys.SetString(CommandCellsProperty::PROP_dataType, "text");
+    CommandCellsProperty(&table, CRect(1, 1, lastCol, 1), captionKeys, nullptr).Execute();
+    int i = 0;
+    for (const auto& category : m_categories) {
+        table.SetCellValue(0, i * fields + 2, category.second.c_str());
+        int j = 0;
+        for (const auto& field : m_fields)
+            table.SetCellValue(1, fields * i + j++ + 2, field.second.c_str());
+        ++i;
+    }
+    ReadLevels();
+    WriteValues(table);
+    m_pResult = std::move(result);
+    return true;
+}
+
+void CLKXPivot::WriteValues(CTable& result) const
+{
+    if (!m_pDataTable) {
+        MessageBox("选择区域错误", {}, MB_OK);
+        return;
+    }
+    MnDatabase& data = *m_pDataTable;
+    const int classOrder = data.GetFieldOrderFromName(m_strClassField);
+    std::vector<int> orders;
+    for (const auto& field : m_fields) {
+        const int order = data.GetFieldOrderFromName(field.first);
+        DBASE_FIELD info{};
+        orders.push_back(order >= 0 && data.GetFieldInfo(order, info) && info.type == 'B' ? order : -1);
+    }
+    const std::size_t categories = m_categories.size();
+    const std::size_t fields = orders.size();
+    // sums[unit][category][field], all filled in one pass over the records.
+    std::map<std::string, std::vector<double>> sums;
+    for (const auto& unit : m_units)
+        sums[unit.first].assign(categories * fields, 0.0);
+    for (bool on = data.MoveFirst(); on && !data.IsEOF(); on = data.MoveNext()) {
+        const auto unit = sums.find(RecordUnit(data));
+        if (unit == sums.end() || classOrder < 0)
+            continue;
+        std::string code;
+        data.GetFieldValue(classOrder, code);
+        std::size_t i = 0;
+        for (const auto& category : m_categories) {
+            if (MatchCategory(code, category.first, m_levels))
+                for (std::size_t j = 0; j < fields; ++j)
+                    if (orders[j] >= 0) {
+                        double value = 0;
+                        data.GetFieldValue(orders[j], value);
+                        unit->second[i * fields + j] += value;
+                    }
+            ++i;
+        }
+    }
+    int row = 2;
+    for (const auto& unit : m_units) {
+        const std::vector<double>& values = sums[unit.first];
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            char buffer[512];
+            std::snprintf(buffer, sizeof buffer, "%f", values[k]);
+            result.SetCellValue(row, static_cast<int>(k) + 2, buffer);
+        }
+        ++row;
+    }
+}
+
+}  // namespace Quarne

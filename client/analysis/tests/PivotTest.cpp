@@ -1,0 +1,231 @@
+// The pivots over the demo task's stored data and over a small float table
+// with classification codes.
+
+#include <QAction>
+#include <QDialog>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include "client/analysis/DlgPivot.h"
+#include "client/analysis/Pivot.h"
+#include "client/analysis/tests/AnalysisTestSupport.h"
+#include "report/database/FhDBFDatabase.h"
+#include "client/tableviews/DirectPrintPreviewView.h"
+#include "client/units/dialogs/DlgUnitSel.h"
+#include "platform/gdi/PdfDc.h"
+#include "platform/gdi/PrintDialogHost.h"
+#include "platform/ui/qt/CommandTarget.h"
+#include "table/StyleManager.h"
+
+namespace {
+
+using AnalysisTest::DemoTask;
+using AnalysisTest::RowTexts;
+
+CTable* FindTable(CQuorbinDoc& doc, const std::string& id)
+{
+    for (CTable* table : doc.GetTables())
+        if (table->GetTableID() == id)
+            return table;
+    return nullptr;
+}
+
+struct FieldPivotCase {
+    bool columnsAsSeries;
+    std::vector<std::string> rows;
+};
+
+TEST(Pivot, FieldPivotListsStoredValuesPerUnitInBothOrientations)
+{
+    DemoTask demo;
+    CTable* balance = FindTable(demo.doc, "T01");
+    ASSERT_NE(balance, nullptr);
+    MnDatabase* data = demo.doc.GetCurrentDatabase()->GetTableDatabase(balance, demo.doc.GetCurTaskTime())->GetDatabase(-1);
+    ASSERT_NE(data, nullptr);
+    // 期末数 of 货币资金, 应收账款 and 存货.
+    const CRect selection(2, 1, 2, 3);
+    const std::vector<FieldPivotCase> cases = {
+        {true, {"单位名称|单位代码|期末数", "演示集团|100009|240", "第一分公司|110000|100", "第三分公司|130000|60"}},
+        {false,
+         {"单位名称|单位代码|货币资金|应收账款|存货", "演示集团|100009|240|70|80", "第一分公司|110000|100|50|30",
+          "第三分公司|130000|60|0|40"}},
+    };
+    for (const FieldPivotCase& c : cases) {
+        Quarne::CDefaultPivot pivot;
+        pivot.SetSourceTable(balance);
+        pivot.SetSelection(selection);
+        pivot.Units() = {{"100009", "演示集团"}, {"110000", "第一分公司"}, {"130000", "第三分公司"}};
+        pivot.SetDataTable(data);
+        pivot.SetColumnsAsSeries(c.columnsAsSeries);
+        ASSERT_TRUE(pivot.Build());
+        auto result = pivot.TakeResult();
+        ASSERT_EQ(result.size(), 1u);
+        ASSERT_NE(result[0], nullptr);
+        EXPECT_EQ(result[0]->GetTableName(), "数据透视表");
+        EXPECT_EQ(RowTexts(*result[0]), c.rows) << c.columnsAsSeries;
+        EXPECT_EQ(pivot.TakeResult()[0], nullptr);
+    }
+}
+
+TEST(Pivot, FieldPivotWithoutDataTableOrRecordsKeepsValuesEmpty)
+{
+    DemoTask demo;
+    CTable* balance = FindTable(demo.doc, "T01");
+    Quarne::CDefaultPivot pivot;
+    pivot.SetSourceTable(balance);
+    pivot.SetSelection(CRect(2, 1, 2, 1));
+    pivot.Units() = {{"999999", "无此单位"}};
+    pivot.SetDataTable(demo.doc.GetCurrentDatabase()->GetTableDatabase(balance, demo.doc.GetCurTaskTime())->GetDatabase(-1));
+    ASSERT_TRUE(pivot.Build());
+    EXPECT_EQ(RowTexts(*pivot.TakeResult()[0]), (std::vector<std::string>{"单位名称|单位代码|期末数", "无此单位|999999|"}));
+    pivot.SetDataTable(nullptr);
+    pivot.Units() = {{"100009", "演示集团"}};
+    ASSERT_TRUE(pivot.Build());
+    EXPECT_EQ(RowTexts(*pivot.TakeResult()[0]), (std::vector<std::string>{"单位名称|单位代码|期末数", "演示集团|100009|"}));
+}
+
+TEST(Pivot, CategoryMatchFollowsTheLevelOfTheCode)
+{
+    const std::vector<int> levels = {1, 3};
+    struct Case {
+        const char* record;
+        const char* category;
+        bool match;
+    };
+    const Case cases[] = {
+        {"100", "100", true}, {"110", "100", true}, {"101", "100", true}, {"199", "100", true},
+        {"200", "100", false}, {"101", "101", true}, {"102", "101", false}, {"1011", "101", true},
+        // No level for a code all zeros: only the equal code.
+        {"000", "000", true}, {"001", "000", false}, {"2", "1", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Quarne::CLKXPivot::MatchCategory(c.record, c.category, levels), c.match)
+            << c.record << " in " << c.category;
+    EXPECT_FALSE(Quarne::CLKXPivot::MatchCategory("110", "100", {}));
+}
+
+}  // namespace
+
+// --- the dialog and its commands ---------------------------------------------------
+
+namespace {
+
+struct PivotPdfPrinter : PrintDialogHost {
+    explicit PivotPdfPrinter(std::string file) : path(std::move(file)), previous(SetPrintDialogHost(this)) {}
+    ~PivotPdfPrinter() override { SetPrintDialogHost(previous); }
+    int RunPrintDialog(PrintDialogData& data, unsigned* error) override
+    {
+        *error = 0;
+        data.dev.paperSize = 9;
+        data.dev.orientation = 1;
+        return IDOK;
+    }
+    std::unique_ptr<CDC> CreatePrinterDC(const DevSettings& settings) override
+    {
+        return std::make_unique<CPdfDC>(path, settings.paperSize, settings.orientation);
+    }
+    std::string path;
+    PrintDialogHost* previous;
+};
+
+std::string PivotPdfText(const std::string& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QString::fromStdString(path), QStringLiteral("-")});
+    process.waitForFinished(30000);
+    return process.readAllStandardOutput().toStdString();
+}
+
+// What a scripted pivot dialog saw: the result rows before and after the
+// flip and the flip button's captions.
+struct SeenPivot {
+    std::vector<std::string> first, flipped;
+    std::string captionBefore, captionAfter;
+    int runs = 0;
+};
+SeenPivot g_seen;
+
+int ScriptPivotDialog(Quarne::CDlgPivot& dialog)
+{
+    ++g_seen.runs;
+    QAction* flip = dialog.GetWindow()->findChild<QAction*>(QStringLiteral("40535"));
+    g_seen.captionBefore = flip->text().toStdString();
+    g_seen.first = RowTexts(*dialog.GetView()->GetResult());
+    flip->trigger();
+    g_seen.captionAfter = flip->text().toStdString();
+    g_seen.flipped = RowTexts(*dialog.GetView()->GetResult());
+    return 0;
+}
+
+TEST(Pivot, CommandChoosesUnitsAndFlipsTheSeriesInTheDialog)
+{
+    DemoTask demo;
+    CTable* balance = FindTable(demo.doc, "T01");
+    demo.doc.SetCurrentTable(balance);
+    balance->m_SelectedRange = CRect(2, 1, 2, 3);
+    Quarne::InstallPivotCommands();
+    CDlgUnitSel::s_pRunner = [](CDlgUnitSel& dialog) {
+        dialog.m_setSelUnits = {"100009", "110000", "120000", "130000"};
+        return IDOK;
+    };
+    Quarne::CDlgPivot::s_pRunner = &ScriptPivotDialog;
+    g_seen = {};
+    CQuorbinDoc::s_pPivotRunner(demo.doc, 0);
+    EXPECT_EQ(g_seen.runs, 1);
+    EXPECT_EQ(g_seen.first.size(), 5u);
+    EXPECT_EQ(g_seen.first.front(), "单位名称|单位代码|期末数");
+    EXPECT_EQ(g_seen.flipped,
+              (std::vector<std::string>{"单位名称|单位代码|货币资金|应收账款|存货", "演示集团|100009|240|70|80",
+                                        "第一分公司|110000|100|50|30", "第二分公司|120000|80|20|10",
+                                        "第三分公司|130000|60|0|40"}));
+    EXPECT_EQ(g_seen.captionBefore, "行为系列");
+    EXPECT_EQ(g_seen.captionAfter, "列为系列");
+
+    // No unit chosen: no dialog.
+    CDlgUnitSel::s_pRunner = [](CDlgUnitSel&) { return IDCANCEL; };
+    CQuorbinDoc::s_pPivotRunner(demo.doc, 0);
+    EXPECT_EQ(g_seen.runs, 1);
+
+    EXPECT_EQ(g_seen.runs, 1);
+    CDlgUnitSel::s_pRunner = nullptr;
+    Quarne::CDlgPivot::s_pRunner = nullptr;
+    CQuorbinDoc::s_pPivotRunner = nullptr;
+}
+
+TEST(Pivot, DialogPrintsACopyThatOutlivesTheFlip)
+{
+    DemoTask demo;
+    CTable* balance = FindTable(demo.doc, "T01");
+    balance->m_SelectedRange = CRect(2, 1, 2, 3);
+    MnDatabase* data = demo.doc.GetCurrentDatabase()->GetTableDatabase(balance, demo.doc.GetCurTaskTime())->GetDatabase(-1);
+    Quarne::CDlgPivot dialog(0, balance, {{"100009", "演示集团"}, {"110000", "第一分公司"}}, demo.doc.GetDictionFactory(), data);
+    QDialog* window = dialog.Create();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), "583");
+    EXPECT_EQ(window->windowTitle(), "数据透视");
+    ASSERT_TRUE(dialog.RunCommand(40535));
+    ZkTest::TempDir dir;
+    {
+        PivotPdfPrinter printer(dir.File("pivot.pdf"));
+        ASSERT_TRUE(dialog.RunCommand(57607));
+    }
+    const std::string text = PivotPdfText(dir.File("pivot.pdf"));
+    EXPECT_NE(text.find("货币资金"), std::string::npos) << text;
+    EXPECT_NE(text.find("240"), std::string::npos) << text;
+
+    // The preview opens modally over the dialog and is closed by the test.
+    int previews = 0;
+    Quarne::CBaseView::s_pPreviewRunner = [&previews](Quarne::CDirectPrintPreviewView& preview) {
+        ++previews;
+        EXPECT_EQ(preview.windowTitle(), "打印预览");
+        EXPECT_TRUE(preview.isModal());
+        preview.close();
+    };
+    EXPECT_TRUE(dialog.RunCommand(57609));
+    Quarne::CBaseView::s_pPreviewRunner = nullptr;
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(dialog.RunCommand(40538));
+}
+
+}  // namespace
