@@ -111,6 +111,10 @@ void Properties::LoadBytes(std::string_view bytes)
 
 void Properties::Parse(std::string_view text)
 {
+    // Lines are added in one go: a file's keys come in any order, and each
+    // put in place one by one would cost the square of the file. A value
+    // that refers to another key sees the lines above it added first.
+    std::vector<PropertyEntries::value_type> read;
     LineReader reader(text);
     std::string_view line;
     while (reader.Next(line)) {
@@ -121,6 +125,10 @@ void Properties::Parse(std::string_view text)
             continue;
         std::string key(line.substr(0, eq));
         std::string value(line.substr(eq + 1));
+        if (value.find(kRefOpen) != std::string::npos && !read.empty()) {
+            m_map.insert_many(std::move(read));
+            read.clear();
+        }
         Expand(value);
         while (!value.empty() && value.back() == '\\') {
             value.pop_back();
@@ -130,8 +138,9 @@ void Properties::Parse(std::string_view text)
         }
         std::string_view k = Text::Trim(key);
         std::string_view v = Text::Trim(value);
-        m_map.emplace(std::string(k), std::string(v));  // the first of duplicate keys wins
+        read.emplace_back(std::string(k), std::string(v));  // the first of duplicate keys wins
     }
+    m_map.insert_many(std::move(read));
 }
 
 void Properties::Expand(std::string& value) const

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,6 +63,45 @@ public:
     }
 
     std::string& operator[](std::string_view key) { return try_emplace(key).first->second; }
+
+    // Adds the items whose keys are not there yet; of items of one key the
+    // first wins, as emplace one by one would leave them. One sort and one
+    // merge: a file read in any key order costs n log n, where putting each
+    // line in place moves half the block every time.
+    void insert_many(std::vector<value_type> items)
+    {
+        if (items.empty())
+            return;
+        std::stable_sort(items.begin(), items.end(), [](const value_type& a, const value_type& b) {
+            return GbkKeyLess::Compare(a.first, b.first) < 0;
+        });
+        items.erase(std::unique(items.begin(), items.end(),
+                                [](const value_type& a, const value_type& b) {
+                                    return GbkKeyLess::Compare(a.first, b.first) == 0;
+                                }),
+                    items.end());
+        if (m_entries.empty()) {
+            m_entries = std::move(items);
+            return;
+        }
+        std::vector<value_type> merged;
+        merged.reserve(m_entries.size() + items.size());
+        auto a = m_entries.begin();
+        auto b = items.begin();
+        while (a != m_entries.end() && b != items.end()) {
+            const int order = GbkKeyLess::Compare(a->first, b->first);
+            if (order > 0) {
+                merged.push_back(std::move(*b++));
+                continue;
+            }
+            if (order == 0)
+                ++b;  // the entry there first wins
+            merged.push_back(std::move(*a++));
+        }
+        std::move(a, m_entries.end(), std::back_inserter(merged));
+        std::move(b, items.end(), std::back_inserter(merged));
+        m_entries = std::move(merged);
+    }
 
     std::size_t erase(std::string_view key)
     {

@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"UnknownReferenceDisappears", "a=x${ZK_PROP_NONE}y\n", {{"a", "xy"}}},
         ParseCase{"UnclosedReferenceStays", "a=1${b\n", {{"a", "1${b"}}},
         ParseCase{"EarlierKeyExpands", "a=1\nb=${a}2\n", {{"a", "1"}, {"b", "12"}}},
+        ParseCase{"KeysInAnyOrderFirstWins", "c=3\na=1\nc=9\nb=2\na=8\n", {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
+        ParseCase{"ReferenceSeesTheFirstOfEarlierLines", "z=1\nz=2\na=${z}\nz=3\n", {{"a", "1"}, {"z", "1"}}},
         ParseCase{"LaterKeyDoesNot", "b=${c}\nc=1\n", {{"b", ""}, {"c", "1"}}},
         ParseCase{"EnvironmentBeforeKey", "ZK_PROP_ENV=key\nb=${ZK_PROP_ENV}\n",
                   {{"ZK_PROP_ENV", "key"}, {"b", "env"}}},
