@@ -1,33 +1,32 @@
 // The task definition XML and the spreadsheet stylesheet against bare
-// loops of CXmlWriterHelper writing the same elements, interleaved; the
-// ratio is the median of paired repetitions' process CPU times.
+// loops of CXmlWriterHelper writing the same elements, interleaved: the
+// elements are those of our document, read back once before the rounds,
+// and both sides must give the same bytes. The ratio is the median of
+// paired repetitions' process CPU times.
 
+#include <list>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/BenchStats.h"
+#include "bench/taskxml/RecordedElements.h"
+#include "platform/types/Time.h"
 #include "client/app/doc/ServerTaskXMLWirter.h"
 #include "client/exchange/FormTableXSLT.h"
 #include "report/task/DfCodeDef.h"
 #include "report/task/DfFhTaskInfo.h"
+#include "report/tasktime/TaskTime.h"
+#include "report/tasktime/TaskTimeManager.h"
 #include "table/Cell.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
-#include "table/xml/XmlWriterHelper.h"
 
 namespace {
 
 constexpr int kTables = 40, kRows = 60, kCols = 12;
 constexpr int kSheetRows = 200, kSheetCols = 30, kStyles = 12;
-
-using Attributes = std::map<std::string, std::string>;
-struct Element {
-    const char* name;
-    Attributes attributes;
-    bool close;  // an end element follows at once
-};
 
 struct Task {
     ZelkorTable::StyleManager* styles = new ZelkorTable::StyleManager;
@@ -35,8 +34,7 @@ struct Task {
     std::vector<CTable*> tables;
     DfFhTaskInfo info;
     DfCodeDef codes;
-    // What the writer writes, element by element, for the reference loop.
-    std::vector<Element> elements;
+    std::vector<BenchXml::Event> events;  // what the writer writes, for the reference
 
     Task()
     {
@@ -55,64 +53,28 @@ struct Task {
             tables.push_back(table.get());
             owned.push_back(std::move(table));
         }
-        elements.push_back({"task", {{"ID", "BENCH"}, {"memo", ""}, {"name", "基准任务"}}, false});
-        for (CTable* table : tables) {
-            elements.push_back({"table", {{"ID", table->GetTableID()}, {"flag", "0"}, {"isUnitMetaTable", "false"},
-                                          {"name", table->GetTableName()}}, false});
-            for (int r = 0; r < kRows; ++r) {
-                elements.push_back({"row", {{"ID", std::to_string(r + 1)}, {"flag", "0"}}, false});
-                for (int c = 0; c < kCols; ++c)
-                    elements.push_back({"cell",
-                                        {{"DBFieldName", table->GetCellDBFieldName(r, c)},
-                                         {"dataType", "2"},
-                                         {"dictionaryID", ""},
-                                         {"flag", "0"},
-                                         {"label", table->GetCellLabel(r, c)},
-                                         {"scalarName", table->GetScalarName(r, c)},
-                                         {"width", std::to_string(table->GetCell(r, c).GetTextWidth())}},
-                                        true});
-                elements.push_back({nullptr, {}, false});  // row end
-            }
-            elements.push_back({nullptr, {}, false});  // table end
-        }
+        events = BenchXml::Record(Ours());
     }
 
-    std::size_t Ours() const
+    std::string Ours() const
     {
         std::ostringstream out;
         ServerTaskXMLWirter writer;
         (void)writer.WriteServerTaskXml(tables, const_cast<DfFhTaskInfo*>(&info), const_cast<DfCodeDef*>(&codes),
                                         &out);
-        return out.str().size();
+        return out.str();
     }
-    std::size_t Reference() const
+    std::string Reference() const
     {
         std::ostringstream out;
-        CXmlWriterHelper xml;
-        xml.SetOutput(out);
-        (void)xml.startDocument();
-        std::vector<const char*> open;
-        for (const Element& e : elements) {
-            if (!e.name) {
-                (void)xml.EndElement(open.back());
-                open.pop_back();
-                continue;
-            }
-            (void)xml.StartElementWithAttributes(e.name, e.attributes);
-            if (e.close)
-                (void)xml.EndElement(e.name);
-            else
-                open.push_back(e.name);
-        }
-        (void)xml.EndElement("task");
-        (void)xml.endDocument();
-        return out.str().size();
+        (void)BenchXml::Replay(events, out);
+        return out.str();
     }
 };
-
 struct Sheet {
     ZelkorTable::StyleManager* styles = new ZelkorTable::StyleManager;
     std::unique_ptr<CTable> table = std::make_unique<CTable>(styles, "S", "表");
+    std::vector<BenchXml::Event> events;
 
     Sheet()
     {
@@ -124,37 +86,31 @@ struct Sheet {
                 // Twelve styles by the border bits.
                 cell.SetAttribute(static_cast<std::uint32_t>((r + c) % kStyles) << 16, true);
             }
+        events = BenchXml::Record(Ours());
+        // The reader keeps namespace declarations apart from attributes.
+        for (BenchXml::Event& e : events) {
+            if (e.kind != BenchXml::Event::Start)
+                continue;
+            if (e.name == "xsl:stylesheet")
+                e.attributes["xmlns:xsl"] = "http://www.w3.org/1999/XSL/Transform";
+            else if (e.name == "gmr:Workbook") {
+                e.attributes["xmlns:gmr"] = "http://www.gnumeric.org/v10.dtd";
+                e.attributes["xmlns:xsi"] = "http://www.w3.org/2001/XMLSchema-instance";
+            }
+        }
     }
-    std::size_t Ours() const
+    std::string Ours() const
     {
         std::ostringstream out;
         CFormTableXSLT writer;
         (void)writer.WriteGnumericXslt(table.get(), out);
-        return out.str().size();
+        return out.str();
     }
-    // One cell element and one style region per cell.
-    std::size_t Reference() const
+    std::string Reference() const
     {
         std::ostringstream out;
-        CXmlWriterHelper xml;
-        xml.SetOutput(out);
-        (void)xml.startDocument();
-        (void)xml.StartElement("gmr:Workbook");
-        for (int r = 0; r < kSheetRows; ++r)
-            for (int c = 0; c < kSheetCols; ++c) {
-                (void)xml.StartElementWithAttributes("gmr:StyleRegion", {{"endCol", std::to_string(c)},
-                                                                         {"endRow", std::to_string(r)},
-                                                                         {"startCol", std::to_string(c)},
-                                                                         {"startRow", std::to_string(r)}});
-                (void)xml.EndElement("gmr:StyleRegion");
-                (void)xml.StartElementWithAttributes(
-                    "gmr:Cell", {{"Col", std::to_string(c)}, {"Row", std::to_string(r)}, {"ValueType", "60"}});
-                (void)xml.Characters(table->GetCellValue(r, c));
-                (void)xml.EndElement("gmr:Cell");
-            }
-        (void)xml.EndElement("gmr:Workbook");
-        (void)xml.endDocument();
-        return out.str().size();
+        (void)BenchXml::Replay(events, out);
+        return out.str();
     }
 };
 
@@ -172,7 +128,7 @@ void Pair(benchmark::State& state, BenchStats::Pairs& pairs, Ours ours, Referenc
         for (int turn = 0; turn < 2; ++turn) {
             const bool runOurs = (turn == 0) == oursFirst;
             const BenchStats::Times start = BenchStats::Now();
-            benchmark::DoNotOptimize(runOurs ? ours() : reference());
+            benchmark::DoNotOptimize(runOurs ? ours().size() : reference().size());
             times[runOurs ? 0 : 1] = BenchStats::Now() - start;
         }
         oursFirst = !oursFirst;
@@ -205,11 +161,11 @@ int main(int argc, char** argv)
     g_task = &task;
     g_sheet = &sheet;
     // The two sides write the same document.
-    BenchStats::CheckSame("taskxml_bench", "the task XML's size", static_cast<double>(task.Ours()),
-                          static_cast<double>(task.Reference()));
+    BenchStats::CheckSame("taskxml_bench", "the task XML", task.Ours(), task.Reference());
+    BenchStats::CheckSame("taskxml_bench", "the spreadsheet stylesheet", sheet.Ours(), sheet.Reference());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_taskPairs.Print("task definition XML / bare element loop", "at most 1.3");
-    g_sheetPairs.Print("spreadsheet stylesheet / bare cell and region loop", "at most 1.5");
+    g_sheetPairs.Print("spreadsheet stylesheet / bare loop of its elements", "at most 1.5");
     return 0;
 }

@@ -8,10 +8,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
+#include <string_view>
+#include <utility>
 
 #include "table/Cell.h"
 #include "table/Table.h"
+#include "platform/xml/XmlWriter.h"
 #include "table/xml/XmlWriterHelper.h"
 
 namespace {
@@ -19,11 +23,20 @@ namespace {
 constexpr const char* kGnumericNamespace = "http://www.gnumeric.org/v10.dtd";
 constexpr const char* kSchemaInstance = "http://www.w3.org/2001/XMLSchema-instance";
 
-using Attributes = std::map<std::string, std::string>;
+// Attributes given in ascending byte order of their names, as the writer
+// would sort them; a stylesheet holds thousands of such elements.
+using Attribute = std::pair<std::string_view, std::string_view>;
 
-bool Empty(CXmlWriterHelper& xml, const char* name, const Attributes& attributes = {})
+bool Empty(CXmlWriterHelper& xml, const char* name, std::initializer_list<Attribute> attributes = {})
 {
-    return xml.StartElementWithAttributes(name, attributes) && xml.EndElement(name);
+    return xml.StartElementWithSortedAttributes(name, attributes) && xml.EndElement(name);
+}
+
+// The same for a list whose length varies.
+bool StartSorted(CXmlWriterHelper& xml, const char* name, const Attribute* attributes, std::size_t count)
+{
+    Xml::XmlWriter* writer = xml.RawWriter();
+    return writer && xml.RawResult(writer->StartElement(name, attributes, count));
 }
 
 bool TextElement(CXmlWriterHelper& xml, const char* name, const std::string& text)
@@ -155,33 +168,50 @@ bool CFormTableXSLT::WriteStyles(CXmlWriterHelper& xml, CTable* table)
             const CCell* cell = table->GetCellPtr(range.startRow, range.startCol);
             if (!cell)
                 continue;
-            Attributes style = {{"Back", "FFFF:FFFF:FFFF"}, {"Fore", "0:0:0"},    {"Format", "General"},
-                                {"Hidden", "0"},            {"Indent", "0"},      {"Orient", "1"},
-                                {"PatternColor", "0:0:0"},  {"Shade", "0"},       {"WrapText", "1"},
-                                {"Locked", InFrozenHead(pane, range.startRow, range.startCol) ? "1" : "0"}};
+            const char* hAlign = nullptr;
             switch (cell->GetHoriAlign()) {
-            case 0: style["HAlign"] = "2"; break;
-            case 1: style["HAlign"] = "8"; break;
-            case 2: style["HAlign"] = "4"; break;
+            case 0: hAlign = "2"; break;
+            case 1: hAlign = "8"; break;
+            case 2: hAlign = "4"; break;
             default: break;
             }
+            const char* vAlign = nullptr;
             switch (cell->GetVertAlign()) {
-            case 0: style["VAlign"] = "1"; break;
-            case 4: style["VAlign"] = "4"; break;
-            case 8: style["VAlign"] = "2"; break;
+            case 0: vAlign = "1"; break;
+            case 4: vAlign = "4"; break;
+            case 8: vAlign = "2"; break;
             default: break;
             }
+            Attribute style[12];
+            std::size_t count = 0;
+            for (const Attribute& a : {Attribute{"Back", "FFFF:FFFF:FFFF"}, Attribute{"Fore", "0:0:0"},
+                                       Attribute{"Format", "General"}})
+                style[count++] = a;
+            if (hAlign)
+                style[count++] = {"HAlign", hAlign};
+            style[count++] = {"Hidden", "0"};
+            style[count++] = {"Indent", "0"};
+            style[count++] = {"Locked", InFrozenHead(pane, range.startRow, range.startCol) ? "1" : "0"};
+            style[count++] = {"Orient", "1"};
+            style[count++] = {"PatternColor", "0:0:0"};
+            style[count++] = {"Shade", "0"};
+            if (vAlign)
+                style[count++] = {"VAlign", vAlign};
+            style[count++] = {"WrapText", "1"};
             const LOGFONTA font = cell->GetFont();
-            if (!xml.StartElementWithAttributes("gmr:StyleRegion", {{"endCol", std::to_string(range.endCol)},
-                                                                   {"endRow", std::to_string(range.endRow)},
-                                                                   {"startCol", std::to_string(range.startCol)},
-                                                                   {"startRow", std::to_string(range.startRow)}}) ||
-                !xml.StartElementWithAttributes("gmr:Style", style) ||
-                !xml.StartElementWithAttributes("gmr:Font", {{"Bold", font.lfWeight == 700 ? "1" : "0"},
-                                                             {"Italic", font.lfItalic ? "1" : "0"},
-                                                             {"StrikeThrough", font.lfStrikeOut ? "1" : "0"},
-                                                             {"Underline", font.lfUnderline ? "1" : "0"},
-                                                             {"Unit", std::to_string(std::abs(font.lfHeight) * 72 / 96)}}) ||
+            const std::string endCol = std::to_string(range.endCol), endRow = std::to_string(range.endRow);
+            const std::string startCol = std::to_string(range.startCol), startRow = std::to_string(range.startRow);
+            const std::string unit = std::to_string(std::abs(font.lfHeight) * 72 / 96);
+            if (!xml.StartElementWithSortedAttributes("gmr:StyleRegion", {{"endCol", endCol},
+                                                                         {"endRow", endRow},
+                                                                         {"startCol", startCol},
+                                                                         {"startRow", startRow}}) ||
+                !StartSorted(xml, "gmr:Style", style, count) ||
+                !xml.StartElementWithSortedAttributes("gmr:Font", {{"Bold", font.lfWeight == 700 ? "1" : "0"},
+                                                                   {"Italic", font.lfItalic ? "1" : "0"},
+                                                                   {"StrikeThrough", font.lfStrikeOut ? "1" : "0"},
+                                                                   {"Underline", font.lfUnderline ? "1" : "0"},
+                                                                   {"Unit", unit}}) ||
                 !xml.Characters(font.lfFaceName) || !xml.EndElement("gmr:Font") ||
                 !xml.StartElement("gmr:StyleBorder"))
                 return false;
@@ -200,19 +230,19 @@ bool CFormTableXSLT::WriteStyles(CXmlWriterHelper& xml, CTable* table)
 
 bool CFormTableXSLT::WriteColsRows(CXmlWriterHelper& xml, CTable* table)
 {
-    const auto info = [](int no, int size) {
-        return Attributes{{"HardSize", "1"}, {"MarginA", "2"}, {"MarginB", "2"}, {"No", std::to_string(no)},
-                          {"Unit", std::to_string(size / 5)}};
+    const auto info = [&xml](const char* name, int no, int size) {
+        const std::string number = std::to_string(no), unit = std::to_string(size / 5);
+        return Empty(xml, name, {{"HardSize", "1"}, {"MarginA", "2"}, {"MarginB", "2"}, {"No", number}, {"Unit", unit}});
     };
     if (!xml.StartElementWithAttributes("gmr:Cols", {{"DefaultSizePts", "48"}}))
         return false;
     for (int i = 0; i < table->GetColumnCount(); ++i)
-        if (!Empty(xml, "gmr:ColInfo", info(i, table->GetColWidth(i, 0))))
+        if (!info("gmr:ColInfo", i, table->GetColWidth(i, 0)))
             return false;
     if (!xml.EndElement("gmr:Cols") || !xml.StartElementWithAttributes("gmr:Rows", {{"DefaultSizePts", "12.8"}}))
         return false;
     for (int j = 0; j < table->GetRowCount(); ++j)
-        if (!Empty(xml, "gmr:RowInfo", info(j, table->GetRowHeight(j, 0))))
+        if (!info("gmr:RowInfo", j, table->GetRowHeight(j, 0)))
             return false;
     return xml.EndElement("gmr:Rows");
 }
@@ -227,12 +257,12 @@ bool CFormTableXSLT::WriteCells(CXmlWriterHelper& xml, CTable* table)
             const CCell* cell = table->GetCellPtr(i, j);
             if (!cell || !cell->IsEffective())
                 continue;
-            Attributes attributes = {{"Col", std::to_string(j)}, {"Row", std::to_string(i)}};
+            const std::string col = std::to_string(j), row = std::to_string(i);
             if (!cell->IsStore()) {
                 const std::string text = table->GetCellValue(i, j);
-                attributes["ValueType"] = text.empty() ? "10" : "60";
-                if (!xml.StartElementWithAttributes("gmr:Cell", attributes) || !xml.Characters(text) ||
-                    !xml.EndElement("gmr:Cell"))
+                if (!xml.StartElementWithSortedAttributes(
+                        "gmr:Cell", {{"Col", col}, {"Row", row}, {"ValueType", text.empty() ? "10" : "60"}}) ||
+                    !xml.Characters(text) || !xml.EndElement("gmr:Cell"))
                     return false;
                 continue;
             }
@@ -242,8 +272,8 @@ bool CFormTableXSLT::WriteCells(CXmlWriterHelper& xml, CTable* table)
             const std::string select =
                 "//table[@ID=" + XPathLiteral(id) + "]/cell[@field=" + XPathLiteral(UpperAscii(name)) + "]/@value";
             const bool ok =
-                xml.StartElementWithAttributes("gmr:Cell", attributes) &&
-                xml.StartElementWithAttributes("xsl:variable", {{"name", "var"}}) &&
+                xml.StartElementWithSortedAttributes("gmr:Cell", {{"Col", col}, {"Row", row}}) &&
+                xml.StartElementWithSortedAttributes("xsl:variable", {{"name", "var"}}) &&
                 Empty(xml, "xsl:value-of", {{"select", select}}) && xml.EndElement("xsl:variable") &&
                 xml.StartElementWithAttributes("xsl:if", {{"test", "$var = ''"}}) &&
                 xml.StartElementWithAttributes("xsl:attribute", {{"name", "ValueType"}}) && xml.Characters("10") &&
@@ -300,8 +330,8 @@ bool CFormTableXSLT::WriteGnumericBody(CXmlWriterHelper& xml, CTable* table)
                       Empty(xml, "gmr:Names");
     if (!head || !WritePrintInformation(xml) || !WriteStyles(xml, table) || !WriteColsRows(xml, table))
         return false;
-    if (!Empty(xml, "gmr:Selections", {{"CursorCol", std::to_string(table->m_FocusCell.x)},
-                                       {"CursorRow", std::to_string(table->m_FocusCell.y)}}) ||
+    const std::string cursorCol = std::to_string(table->m_FocusCell.x), cursorRow = std::to_string(table->m_FocusCell.y);
+    if (!Empty(xml, "gmr:Selections", {{"CursorCol", cursorCol}, {"CursorRow", cursorRow}}) ||
         !WriteCells(xml, table) || !WriteMergedRegions(xml, table))
         return false;
     return Empty(xml, "gmr:SheetLayout", {{"TopLeft", "A1"}}) &&

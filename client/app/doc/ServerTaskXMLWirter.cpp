@@ -59,25 +59,40 @@ bool WriteTable(CXmlWriterHelper& xml, CTable* table, bool first, DfCodeDef* cod
     for (int r = 0; r < rows; ++r) {
         if (table->IsEmptyRow(r))
             continue;
-        if (!xml.StartElementWithAttributes("row", {{"ID", std::to_string(table->PhyRowToLogicRow(r + 1))},
-                                                    {"flag", table->IsFloatTemplRow(r) ? "1" : "0"}}))
+        if (!xml.StartElementWithSortedAttributes("row", {{"ID", std::to_string(table->PhyRowToLogicRow(r + 1))},
+                                                          {"flag", table->IsFloatTemplRow(r) ? "1" : "0"}}))
             return false;
         for (int c = 0; c < cols; ++c) {
             const CCell* cell = table->GetCellPtr(r, c);
             if (emptyCol[static_cast<std::size_t>(c)] || !cell || !cell->IsStore() || !cell->IsEffective())
                 continue;
             const std::string field = table->GetCellDBFieldName(r, c);
-            Attributes attributes = {{"DBFieldName", field},
-                                     {"dataType", ServerTaskXMLWirter::GetDataTypeCode(cell)},
-                                     {"dictionaryID", cell->GetDictName()},
-                                     {"flag", cell->IsSumable() ? "1" : "0"},
-                                     {"label", table->GetCellLabel(r, c)},
-                                     {"scalarName", table->GetScalarName(r, c)},
-                                     {"width", std::to_string(cell->GetTextWidth())}};
-            if (first)
-                if (const char* flag = UnitFlagOf(field, codes))
-                    attributes[flag] = "true";
-            if (!xml.StartElementWithAttributes("cell", attributes) || !xml.EndElement("cell"))
+            const std::string dataType = ServerTaskXMLWirter::GetDataTypeCode(cell);
+            const std::string dictionary = cell->GetDictName();
+            const std::string label = table->GetCellLabel(r, c);
+            const std::string scalar = table->GetScalarName(r, c);
+            const std::string width = std::to_string(cell->GetTextWidth());
+            const char* sumable = cell->IsSumable() ? "1" : "0";
+            // The attributes in ascending byte order of their names; a unit
+            // role ("is…Cell") sorts between "flag" and "label".
+            const char* role = first ? UnitFlagOf(field, codes) : nullptr;
+            const bool started =
+                role ? xml.StartElementWithSortedAttributes("cell", {{"DBFieldName", field},
+                                                                     {"dataType", dataType},
+                                                                     {"dictionaryID", dictionary},
+                                                                     {"flag", sumable},
+                                                                     {role, "true"},
+                                                                     {"label", label},
+                                                                     {"scalarName", scalar},
+                                                                     {"width", width}})
+                     : xml.StartElementWithSortedAttributes("cell", {{"DBFieldName", field},
+                                                                     {"dataType", dataType},
+                                                                     {"dictionaryID", dictionary},
+                                                                     {"flag", sumable},
+                                                                     {"label", label},
+                                                                     {"scalarName", scalar},
+                                                                     {"width", width}});
+            if (!started || !xml.EndElement("cell"))
                 return false;
         }
         if (!xml.EndElement("row"))
