@@ -85,7 +85,8 @@ public:
     void BindMapping(CFieldMapping& mapping, const std::string& sourceTable, SourceMap& sources,
                      MnDatabase& target);
     // 0 success, 1 error, 3 the text is not in the validation dictionary.
-    int EvaluateMapping(CFieldMapping& mapping, std::string& text, double& number, int& kind);
+    int EvaluateMapping(CFieldMapping& mapping, std::string& text, double& number, int& kind,
+                        bool numberText = true);
     // 0 written, 1 not written.
     int WriteValue(CFieldMapping& mapping, MnDatabase& target, std::string text, double number, int kind);
 

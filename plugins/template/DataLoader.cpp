@@ -307,12 +307,13 @@ void CDataConverter::BindMapping(CFieldMapping& mapping, const std::string& sour
     }
 }
 
-int CDataConverter::EvaluateMapping(CFieldMapping& mapping, std::string& text, double& number, int& kind)
+int CDataConverter::EvaluateMapping(CFieldMapping& mapping, std::string& text, double& number, int& kind,
+                                    bool numberText)
 {
     text.clear();
     number = 0;
     kind = CDbfFormulaEngine::KIND_NUMBER;
-    if (!mapping.m_engine.IsCompiled() || mapping.m_engine.Evaluate(text, number, kind) != 0)
+    if (!mapping.m_engine.IsCompiled() || mapping.m_engine.Evaluate(text, number, kind, numberText) != 0)
         return 1;
     return kind == CDbfFormulaEngine::KIND_TEXT ? ApplyDictionaries(mapping, text) : 0;
 }
@@ -439,7 +440,9 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
         for (auto& field : table.m_fields) {
             if (field->m_targetPos < 0 || field->m_valueKind == 0 || (field->m_mode == 2 && existing))
                 continue;
-            if (EvaluateMapping(*field, text, number, kind) != 0)
+            // A number result is written as a number (WriteValue formats it
+            // for a character field itself), so its text is not asked for.
+            if (EvaluateMapping(*field, text, number, kind, false) != 0)
                 continue;
             if (WriteValue(*field, target, text, number, kind) == 0)
                 ++written;

@@ -45,7 +45,10 @@ public:
     // Appends the alias of every reference to a named table.
     void CollectTableNames(std::vector<std::string>& names) const;
     // 0 with the result, 1 when the current records cannot be evaluated.
-    int Evaluate(std::string& text, double& number, int& kind);
+    // Without numberText a number result leaves text empty when the formula
+    // is a single field: the loader writes numbers as numbers, and making
+    // the text of every field read would be most of a conversion's work.
+    int Evaluate(std::string& text, double& number, int& kind, bool numberText = true);
 
     bool IsCompiled() const { return m_tree != nullptr; }
     const std::string& GetError() const { return m_error; }

@@ -214,6 +214,7 @@ bool EvalReadText(MnDatabase& table, const Ref& r, std::string& text)
 
 struct CDbfFormulaEngine::Evaluator {
     CDbfFormulaEngine& e;
+    bool numberText = true;  // whether a number field read makes its text
 
     bool Fail(const char* message = nullptr)
     {
@@ -281,7 +282,10 @@ struct CDbfFormulaEngine::Evaluator {
         } else {
             if (!EvalReadNumber(*r.table, r, r.number))
                 return false;
-            EvalNumberText(r.number, r.text);
+            if (numberText)
+                EvalNumberText(r.number, r.text);
+            else
+                r.text.clear();
         }
         return true;
     }
@@ -741,13 +745,24 @@ struct CDbfFormulaEngine::Evaluator {
     }
 };
 
-int CDbfFormulaEngine::Evaluate(std::string& text, double& number, int& kind)
+int CDbfFormulaEngine::Evaluate(std::string& text, double& number, int& kind, bool numberText)
 {
     if (!m_tree)
         return 1;
     Evaluator evaluator{*this};
+    // Only a formula that is one field reference and nothing else can do
+    // without the text: any operator may look at its operands' texts.
+    const bool bareField = m_tree->ref && m_tree->ref->source == RefSource::Field && !m_tree->first &&
+                           !m_tree->second && !m_tree->next && m_tree->args.empty();
+    evaluator.numberText = numberText || !bareField;
     if (!evaluator.FetchTree(m_tree) || !evaluator.Eval(m_tree))
         return 1;
+    if (!evaluator.numberText && m_tree->kind == kNumber) {
+        text.clear();
+        number = m_tree->number;
+        kind = m_tree->kind;
+        return 0;
+    }
     text = Text::GbkToUtf8(m_tree->text);
     number = m_tree->number;
     kind = m_tree->kind;

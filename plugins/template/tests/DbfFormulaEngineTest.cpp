@@ -291,3 +291,39 @@ TEST(FormulaAggregateTest, RowsOfTheCurrentUnit)
 }
 
 }  // namespace
+
+// The loader asks for numbers only: a bare number field then skips its
+// text, while any operator, a text field and a later full evaluation of
+// the same engine still see the texts.
+TEST_F(FormulaTest, NumberOnlyEvaluationKeepsTextsWhereTheyMatter)
+{
+    struct Case {
+        const char* formula;
+        bool numberText;
+        int kind;
+        double number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"A", false, CDbfFormulaEngine::KIND_NUMBER, 1.0005, ""},
+        {"A", true, CDbfFormulaEngine::KIND_NUMBER, 1.0005, "1.0005"},
+        {"A+1", false, CDbfFormulaEngine::KIND_NUMBER, 2.0005, "2.0005"},
+        {"LEN(STR(A))", false, CDbfFormulaEngine::KIND_NUMBER, 6, "6"},
+        {"S", false, CDbfFormulaEngine::KIND_TEXT, 0, "04"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(engine.Compile(c.formula), 0) << c.formula << engine.GetError();
+        engine.BindTables(&tables, "");
+        engine.ResolveFields();
+        for (bool numberText : {false, c.numberText}) {
+            std::string text = "stale";
+            double number = -1;
+            int kind = -1;
+            ASSERT_EQ(engine.Evaluate(text, number, kind, numberText), 0) << c.formula << engine.GetError();
+            EXPECT_EQ(kind, c.kind) << c.formula;
+            EXPECT_NEAR(number, c.number, 1e-9) << c.formula;
+            if (numberText == c.numberText)
+                EXPECT_EQ(text, c.text) << c.formula << " numberText " << numberText;
+        }
+    }
+}
