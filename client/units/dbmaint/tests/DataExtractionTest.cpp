@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,8 @@
 #include "client/units/dbmaint/ExtractMapping.h"
 #include "client/units/dialogs/DlgUnitSel.h"
 #include "common/config/Config.h"
+#include "dbf/Database.h"
+#include "report/tasktime/TaskTime.h"
 #include "dbf/DbaseFile.h"
 #include "platform/testsupport/TestSupport.h"
 #include "table/Table.h"
@@ -194,4 +197,57 @@ TEST(DataExtraction, TheRunUsesTheSchemeAndTheGridAsShown)
     EXPECT_EQ(dialog.m_mappings.Get("FM", fields[0].first), "P_MAINCODE");
     ASSERT_FALSE(task.sink.Texts().empty());
     EXPECT_EQ(task.sink.Texts().back().rfind("提取", 0), 0u);
+}
+
+// What a user of the demo does: 汇总库 current, 全部报表 from the list's
+// 演示报表 (a second copy of the demo), its 演示数据 of this period, all units.
+TEST(DataExtraction, TheDemoExtractionFillsTheSumDatabase)
+{
+    CommandTask task;
+    TempDir dir;
+    const std::string source = dir / "来源";
+    std::string error;
+    ASSERT_TRUE(QuarneDemo::MakeDemoTaskFolder(source, &error)) << error;
+    Config* config = task.doc.GetConfig();
+    config->SetString("getdatamodes", "全部报表");
+    config->SetString("getdatamode.全部报表", "FM,T01,T02,T03");
+    config->SetString("getdatamode.default", "全部报表");
+    const std::string target = task.doc.GetTaskDir() + "/汇总库";
+    ASSERT_TRUE(fs::is_directory(target));
+    CDlgExtractFM dialog("跨任务提取数据");
+    dialog.SetTargetTask(target, task.doc.GetTables(), task.doc.GetCurTaskTime());
+    dialog.m_pDocument = &task.doc;
+    QDialog* window = dialog.GetSafeHwnd();
+    window->show();
+    window->findChild<QLineEdit*>(QStringLiteral("1580"))->setText(QString::fromStdString(source + "/demo.kvt"));
+    EXPECT_EQ(dialog.m_tabTables, (std::vector<std::string>{"FM", "T01", "T02", "T03"}));
+    // The list sorts 汇总库 (empty in the source too) before 演示数据.
+    auto* databases = window->findChild<QComboBox*>(QStringLiteral("1063"));
+    databases->setCurrentIndex(databases->findText(QStringLiteral("演示数据")));
+    ASSERT_EQ(databases->currentText(), QStringLiteral("演示数据"));
+    auto* periods = window->findChild<QComboBox*>(QStringLiteral("1004"));
+    periods->setCurrentIndex(periods->findText(QString::fromStdString(task.doc.GetCurTaskTime()->toString())));
+    UnitChoice units({"100009", "110000", "120000", "130000"});
+    task.Forget();
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("1579")), Qt::LeftButton);
+    ASSERT_FALSE(task.sink.Texts().empty());
+    EXPECT_EQ(task.sink.Texts().back(), "提取完成");
+
+    MnDatabase t01;
+    const std::string period = target + "/" + task.doc.GetCurTaskTime()->toString();
+    ASSERT_TRUE(t01.Open(period.c_str(), "T01")) << period;
+    std::vector<double> values;
+    for (bool more = t01.MoveFirst(); more && !t01.IsEOF(); more = t01.MoveNext()) {
+        std::string unit;
+        (void)t01.GetFieldValue(1, unit);
+        if (unit != "100009")
+            continue;
+        for (int i = 2; i < t01.GetFieldCount(); ++i) {
+            double value = 0;
+            if (t01.GetFieldValue(i, value) && value != 0)
+                values.push_back(value);
+        }
+    }
+    (void)t01.Close();
+    EXPECT_EQ(values, (std::vector<double>{240, 70, 80, 390}));
 }
