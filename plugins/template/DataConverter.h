@@ -76,7 +76,7 @@ public:
 
     // Folders without a trailing separator. 0 when the load ran (whatever
     // each table did), 1 when a folder is empty or clearing failed.
-    int Run(const std::string& sourceFolder, const std::string& targetFolder, bool clearFirst);
+    virtual int Run(const std::string& sourceFolder, const std::string& targetFolder, bool clearFirst);
     // Empties every table of the folder: all open first, then all cleared.
     int ClearFolder(const std::string& folder);
     // The same over several folders at once: all tables open, then all clear.
@@ -143,6 +143,9 @@ protected:
     DictionarySet m_validate;
     std::string m_logPath;
     std::vector<std::string> m_referTasks;
+    // The fields a mapping file must have: 6, or 8 where the two last carry
+    // the names a report shows.
+    int m_mappingFields = 6;
 };
 
 // A name that may be joined to a folder: not empty, no "/" or "\", not "."
