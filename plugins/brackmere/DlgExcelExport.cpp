@@ -41,18 +41,6 @@ namespace fs = std::filesystem;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-std::vector<std::string> SubFolders(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.is_directory(ec))
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return Text::GbkCompare(a, b) < 0; });
-    return names;
-}
-
 // A period folder: a year, a year and a month, or the one-off "data".
 bool IsPeriodFolder(const std::string& name)
 {
@@ -68,23 +56,6 @@ std::string Trimmed(std::string folder)
     while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
         folder.pop_back();
     return folder;
-}
-
-// Whether another program holds the folder's first table.
-bool IsHeld(const std::string& folder)
-{
-    const std::string name = FirstKeyedTable(folder);
-    if (name.empty())
-        return false;
-    MnDatabase table;
-    try {
-        if (!table.Open(folder.c_str(), name.c_str()))
-            return true;
-    } catch (const std::exception&) {
-        return true;
-    }
-    (void)table.Close();
-    return false;
 }
 
 class CDlgExcelExport : public QDialog {
@@ -176,12 +147,12 @@ private:
     void BuildTree()
     {
         auto* root = new QTreeWidgetItem(m_tree, {Q(m_taskName)});
-        for (const std::string& database : SubFolders(m_taskFolder)) {
+        for (const std::string& database : ZvTemplate::SortedSubFolders(m_taskFolder)) {
             const std::string folder = m_taskFolder + "/" + database;
             if (Text::EqualsNoCase(database, "temp") || FirstKeyedTable(folder).empty())
                 continue;
             auto* item = new QTreeWidgetItem(root, {Q(database)});
-            for (const std::string& period : SubFolders(folder)) {
+            for (const std::string& period : ZvTemplate::SortedSubFolders(folder)) {
                 if (!IsPeriodFolder(period))
                     continue;
                 const std::string path = folder + "/" + period;
@@ -215,7 +186,7 @@ private:
             return false;
         }
         const std::string database = fs::path(period).parent_path().string();
-        if (IsHeld(period) || IsHeld(database)) {
+        if (ZvTemplate::IsFolderTableHeld(period) || ZvTemplate::IsFolderTableHeld(database)) {
             MessageBox("不能打开数据库,其他程序正在访问。首先关闭正在访问该数据库的所有程序");
             return false;
         }

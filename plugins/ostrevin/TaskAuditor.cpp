@@ -1,7 +1,6 @@
 #include "plugins/ostrevin/TaskAuditor.h"
 
 #include <cstdlib>
-#include <ctime>
 #include <exception>
 
 #include "dbf/Database.h"
@@ -15,30 +14,12 @@ namespace {
 
 using ZvTemplate::CDbfFormulaEngine;
 
-std::string AuditorTrimmed(const std::string& folder)
-{
-    std::string result = folder;
-    while (result.size() > 1 && (result.back() == '/' || result.back() == '\\'))
-        result.pop_back();
-    return result;
-}
-
 // The text before the last separator, when that is not the first character;
 // else the text as it is.
 std::string AuditorCutLast(const std::string& path)
 {
     const std::size_t cut = path.find_last_of("/\\");
     return cut == std::string::npos || cut == 0 ? path : path.substr(0, cut);
-}
-
-std::string AuditorToday()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
 }
 
 bool IsTextField(char type) { return type == 'C' || type == 'D' || type == 'L' || type == 'T'; }
@@ -130,16 +111,16 @@ int CTaskAuditor::Run(const std::string& sourceFolder, const std::string& target
     }
     // The log lies in the folder two levels above the period (the task
     // folder); a target without such a folder gets no log.
-    const std::string target = AuditorTrimmed(targetFolder);
+    const std::string target = TrimmedFolder(targetFolder);
     const std::string database = AuditorCutLast(target);
     const std::size_t cut = database.find_last_of("/\\");
     m_logPath = m_logName.empty() || cut == std::string::npos || cut == 0
                     ? std::string()
                     : database.substr(0, cut) + "/" + m_logName;
     m_log.clear();
-    Log(Format("*******%s审核数据**********\r\n", (m_logDate.empty() ? AuditorToday() : m_logDate).c_str()));
+    Log(Format("*******%s审核数据**********\r\n", (m_logDate.empty() ? Today() : m_logDate).c_str()));
     if (n > 0) {
-        const std::string source = AuditorTrimmed(sourceFolder);
+        const std::string source = TrimmedFolder(sourceFolder);
         for (const auto& table : m_tables) {
             AuditTable(*table, source, target);
             if (m_progress)

@@ -394,6 +394,10 @@ std::string PeriodFolderLabel(const std::string& name)
     return Format("%s全年", name.c_str());
 }
 
+std::vector<std::string> SortedSubFolders(const std::string& folder) { return SubFolders(folder); }
+
+bool IsFolderTableHeld(const std::string& folder) { return TableIsHeld(folder); }
+
 int RunConvertData(CDataConverter& loader, const ConvertDataSetup& setup)
 {
     CConvertData sheet;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ZvTemplate {
 
@@ -36,5 +37,10 @@ int RunConvertData(CDataConverter& loader, const ConvertDataSetup& setup);
 // The tree's label of a period folder of the source task, by the Part's
 // rules: "2005年03月" for 200503, "2005全年" for 2005.
 std::string PeriodFolderLabel(const std::string& name);
+
+// The sub-folders of a folder, in GBK byte order of their names.
+std::vector<std::string> SortedSubFolders(const std::string& folder);
+// Whether another program holds the folder's first table: it does not open.
+bool IsFolderTableHeld(const std::string& folder);
 
 }  // namespace ZvTemplate

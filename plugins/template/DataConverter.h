@@ -122,6 +122,9 @@ protected:
     // validation dictionary lacks it.
     int ApplyDictionaries(const CFieldMapping& mapping, std::string& text) const;
     void Log(const std::string& text);
+    // A folder without its trailing separators; today as "%Y-%m-%d".
+    static std::string TrimmedFolder(const std::string& folder);
+    static std::string Today();
     void LogFailure(const std::string& table, const std::string& reason);
 
     std::set<std::string> m_unitKeys;

@@ -94,6 +94,10 @@ bool GbkNameLess::operator()(const std::string& a, const std::string& b) const
 
 void CDataConverter::Log(const std::string& text) { m_log += text; }
 
+std::string CDataConverter::TrimmedFolder(const std::string& folder) { return LoaderTrimmed(folder); }
+
+std::string CDataConverter::Today() { return LoaderToday(); }
+
 void CDataConverter::LogFailure(const std::string& table, const std::string& reason)
 {
     ++m_failed;

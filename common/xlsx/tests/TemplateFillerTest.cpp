@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <zip.h>
-
 #include <filesystem>
 #include <map>
 #include <string>
@@ -12,28 +10,6 @@
 #include "platform/testsupport/TestSupport.h"
 
 namespace {
-
-// Every entry of a package with its bytes.
-std::map<std::string, std::string> Unpacked(const std::string& path)
-{
-    std::map<std::string, std::string> parts;
-    int code = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
-    if (!archive)
-        return parts;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_file_t* file = zip_fopen_index(archive, i, 0);
-        std::string bytes;
-        char buffer[4096];
-        for (zip_int64_t n; file && (n = zip_fread(file, buffer, sizeof buffer)) > 0;)
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        if (file)
-            zip_fclose(file);
-        parts[zip_get_name(archive, i, 0)] = bytes;
-    }
-    zip_discard(archive);
-    return parts;
-}
 
 const Xlsx::SheetCell* CellAt(const Xlsx::Sheet& sheet, int row, int column)
 {
@@ -121,8 +97,8 @@ TEST_F(TemplateFillerTest, HashCellsTakeTheAnswersAndEverythingElseStays)
     EXPECT_EQ(CellAt(sheet, 0, 6)->number, 7);
     EXPECT_EQ(book.formats.size(), 4u);  // one "@" copy of format 0
 
-    const auto before = Unpacked(templatePath);
-    const auto after = Unpacked(target);
+    const auto before = XlsxTest::ReadPackage(templatePath);
+    const auto after = XlsxTest::ReadPackage(target);
     ASSERT_EQ(before.size(), after.size());
     for (const auto& [name, bytes] : before) {
         if (name != "xl/worksheets/sheet1.xml" && name != "xl/styles.xml") {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <zip.h>
-
 #include <filesystem>
 #include <functional>
 
@@ -16,6 +14,7 @@
 #include "common/plugin/ZvPluginAbi.h"
 #include "common/xlsx/TemplateFiller.h"
 #include "common/xlsx/WorkbookReader.h"
+#include "common/xlsx/tests/XlsxTestSupport.h"
 #include "dbf/Database.h"
 #include "platform/gdi/tests/FontLeakSuppression.h"
 #include "platform/testsupport/TestSupport.h"
@@ -52,22 +51,6 @@ void WhenShown(std::function<void(QDialog&)> steps)
         else
             WhenShown(steps);
     });
-}
-
-std::string Entry(const std::string& path, const std::string& name)
-{
-    int code = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
-    std::string bytes;
-    zip_file_t* file = archive ? zip_fopen(archive, name.c_str(), 0) : nullptr;
-    char buffer[4096];
-    for (zip_int64_t n; file && (n = zip_fread(file, buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    if (file)
-        zip_fclose(file);
-    if (archive)
-        zip_discard(archive);
-    return bytes;
 }
 
 const Xlsx::SheetCell* CellAt(const Xlsx::Sheet& sheet, int row, int column)
@@ -145,9 +128,9 @@ TEST_F(BrackmereTest, EveryUnitGetsItsWorkbook)
         EXPECT_EQ(cell->number, value);
     }
     EXPECT_EQ(book.TextOf(*CellAt(sheet, 2, 0)), "利润总额");
-    const std::string theme = Entry(task + "/上报模板.xlsx", "xl/theme/theme1.xml");
+    const std::string theme = XlsxTest::ReadPackage(task + "/上报模板.xlsx")["xl/theme/theme1.xml"];
     EXPECT_FALSE(theme.empty());
-    EXPECT_EQ(Entry(first, "xl/theme/theme1.xml"), theme);
+    EXPECT_EQ(XlsxTest::ReadPackage(first)["xl/theme/theme1.xml"], theme);
 }
 
 TEST_F(BrackmereTest, BadFoldersAndTemplatesStartNothing)
