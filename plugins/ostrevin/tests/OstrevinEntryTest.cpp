@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QImage>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -249,6 +250,41 @@ TEST_F(OstrevinEntryTest, ALogThatCannotBeReadKeepsThePage)
     EXPECT_EQ(Call({}), 0);
     ASSERT_EQ(sink.Texts().size(), 1u);
     EXPECT_EQ(sink.Texts()[0], "打开文件失败!");
+}
+
+// Several mapping files: "请选择一项" offers them in order; OK needs a
+// selection, 取消 ends the call before the wizard.
+TEST_F(OstrevinEntryTest, SeveralMappingFilesAreChosenFromTheList)
+{
+    const std::string settings = task + "/ZVDataConvert.properties";
+    std::string text = Text::GbkToUtf8(ZkTest::ReadFile(settings));
+    text.replace(text.find("referfilename=hdzh"), 18, "referfilename=demozh,,hdzh");
+    ZkTest::WriteFile(settings, Text::Utf8ToGbk(text));
+    QStringList offered;
+    bool wizard = false;
+    WhenShown<QDialog>("2001", [&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("请选择一项"));
+        auto* list = Child<QListWidget>(dialog, "2004");
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->text();
+        Click(dialog, "1");  // nothing selected: stays
+        EXPECT_TRUE(dialog.isVisible());
+        list->setCurrentRow(1);
+        WhenShown<QWizard>(nullptr, [&](QWizard& shown) {
+            wizard = true;
+            Click(shown, "2");
+        });
+        Click(dialog, "1");
+    });
+    EXPECT_EQ(Call({"110000", "100009", "第一分公司"}), 0);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("demozh"), QStringLiteral("hdzh")}));
+    EXPECT_TRUE(wizard);
+
+    wizard = false;
+    WhenShown<QDialog>("2001", [&](QDialog& dialog) { Click(dialog, "2"); });
+    EXPECT_EQ(Call({"110000", "100009", "第一分公司"}), 0);
+    EXPECT_FALSE(wizard);
+    EXPECT_TRUE(sink.Texts().empty());
 }
 
 }  // namespace
