@@ -156,14 +156,7 @@ void CTaskAuditor::AuditTable(ZvTemplate::CTableMapping& table, const std::strin
         (void)target.Close();
         return;
     }
-    table.m_targetFloating = target.GetFieldOrderFromName("P_FLOAT") >= 0;
-    for (auto& field : table.m_fields)
-        BindMapping(*field, table.m_sourceTable, sources, target);
-    BindMapping(m_mainCode, table.m_sourceTable, sources, target);
-    if (table.m_filter.IsCompiled()) {
-        table.m_filter.BindTables(&sources, table.m_sourceTable);
-        table.m_filter.ResolveFields();
-    }
+    BindTableMapping(table, sources, target);
     Log(Format("正在审核%s表\r\n", table.m_targetTitle.c_str()));
     m_results[table.m_targetTable].clear();
     std::map<std::string, std::string> results;

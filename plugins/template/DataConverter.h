@@ -84,6 +84,9 @@ public:
     int LoadTable(CTableMapping& table, const std::string& sourceFolder, const std::string& targetFolder);
     void BindMapping(CFieldMapping& mapping, const std::string& sourceTable, SourceMap& sources,
                      MnDatabase& target);
+    // Every field mapping, the main code and the filter of a table mapping
+    // bound to its open sources and target.
+    void BindTableMapping(CTableMapping& table, SourceMap& sources, MnDatabase& target);
     // 0 success, 1 error, 3 the text is not in the validation dictionary.
     int EvaluateMapping(CFieldMapping& mapping, std::string& text, double& number, int& kind);
     // 0 written, 1 not written.

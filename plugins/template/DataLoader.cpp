@@ -269,6 +269,15 @@ int CDataConverter::LoadTable(CTableMapping& table, const std::string& sourceFol
         LogFailure(table.m_targetTable, failure);
         return 1;
     }
+    BindTableMapping(table, sources, target);
+    int result = LoadRecords(table, sources, target);
+    (void)target.Close();
+    CloseSources(sources);
+    return result;
+}
+
+void CDataConverter::BindTableMapping(CTableMapping& table, SourceMap& sources, MnDatabase& target)
+{
     table.m_targetFloating = target.GetFieldOrderFromName("P_FLOAT") >= 0;
     for (auto& field : table.m_fields)
         BindMapping(*field, table.m_sourceTable, sources, target);
@@ -277,10 +286,6 @@ int CDataConverter::LoadTable(CTableMapping& table, const std::string& sourceFol
         table.m_filter.BindTables(&sources, table.m_sourceTable);
         table.m_filter.ResolveFields();
     }
-    int result = LoadRecords(table, sources, target);
-    (void)target.Close();
-    CloseSources(sources);
-    return result;
 }
 
 void CDataConverter::BindMapping(CFieldMapping& mapping, const std::string& sourceTable, SourceMap& sources,
