@@ -188,4 +188,28 @@ TEST_F(BrackmereTest, UnitKeysThatAreNoFileNamesAreRefused)
     EXPECT_EQ(Start({output}), std::vector<std::string>{"没有数据要上报"});
 }
 
+// The period tree: the current period is chosen; no choice, or a database
+// in place of a period, starts nothing.
+TEST_F(BrackmereTest, OnlyAPeriodOfTheTreeStarts)
+{
+    WhenShown([this](QDialog& dialog) {
+        auto* tree = dialog.findChild<QTreeWidget*>(QStringLiteral("1000"));
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("演示报表"));
+        EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("2026年11月"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("1379"))->setText(QString::fromStdString(output));
+        tree->clearSelection();
+        dialog.findChild<QAbstractButton*>(QStringLiteral("1"))->click();
+        tree->setCurrentItem(tree->currentItem()->parent());
+        dialog.findChild<QAbstractButton*>(QStringLiteral("1"))->click();
+        dialog.findChild<QAbstractButton*>(QStringLiteral("2"))->click();
+    });
+    const std::string base = Text::Utf8ToGbk(task + "/演示报表");
+    const std::string period = Text::Utf8ToGbk(targetPeriod);
+    const std::string book = Text::Utf8ToGbk(task + "/上报模板.xls");
+    EXPECT_EQ(entry(base.c_str(), period.c_str(), book.c_str()), 1);
+    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"请选择一个任务", "该任务有多个数据库，请选择一个数据库"}));
+    EXPECT_TRUE(std::filesystem::is_empty(output));
+}
+
 }  // namespace
