@@ -71,6 +71,8 @@ std::vector<std::string> SplitReferNames(const std::string& value)
 
 CTaskAuditor::CTaskAuditor() { m_mappingFields = 8; }
 
+void CTaskAuditor::LogText(const std::string& text) { m_gbkLog += Text::Utf8ToGbk(text); }
+
 int CTaskAuditor::Prepare(const std::string& folder, const std::string& taskName, const std::string& conversion)
 {
     if (LoadSettings(folder, taskName, conversion) != 0)
@@ -117,8 +119,8 @@ int CTaskAuditor::Run(const std::string& sourceFolder, const std::string& target
     m_logPath = m_logName.empty() || cut == std::string::npos || cut == 0
                     ? std::string()
                     : database.substr(0, cut) + "/" + m_logName;
-    m_log.clear();
-    Log(Format("*******%s审核数据**********\r\n", (m_logDate.empty() ? Today() : m_logDate).c_str()));
+    m_gbkLog.clear();
+    LogText(Format("*******%s审核数据**********\r\n", (m_logDate.empty() ? Today() : m_logDate).c_str()));
     if (n > 0) {
         const std::string source = TrimmedFolder(sourceFolder);
         for (const auto& table : m_tables) {
@@ -129,11 +131,11 @@ int CTaskAuditor::Run(const std::string& sourceFolder, const std::string& target
         if (m_progress)
             m_progress->SetPos(n);
     } else {
-        Log("*************没有数据可以审核************\r\n");
+        LogText("*************没有数据可以审核************\r\n");
     }
     // Written whole: a log that cannot be written leaves the audit as it is.
     if (!m_logPath.empty())
-        (void)AtomicFile::SaveBytes(m_logPath, Text::Utf8ToGbk(m_log));
+        (void)AtomicFile::SaveBytes(m_logPath, m_gbkLog);
     return 0;
 }
 
@@ -157,7 +159,7 @@ void CTaskAuditor::AuditTable(ZvTemplate::CTableMapping& table, const std::strin
         return;
     }
     BindTableMapping(table, sources, target);
-    Log(Format("正在审核%s表\r\n", table.m_targetTitle.c_str()));
+    LogText(Format("正在审核%s表\r\n", table.m_targetTitle.c_str()));
     m_results[table.m_targetTable].clear();
     std::map<std::string, std::string> results;
     if (AuditRecords(table, sources, target, results))
@@ -205,10 +207,15 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
             continue;
         const int rec = target.FindRec(unitKey.c_str());
         if (rec <= 0 || !target.Move(rec)) {
-            Log(Format("单位代码 %s不存在.\r\n", unitKey.c_str()));
+            LogText(Format("单位代码 %s不存在.\r\n", unitKey.c_str()));
             continue;
         }
-        Log(Format("审核单位代码 %s数据.\r\n", unitKey.c_str()));
+        // A line for every unit: its fixed words are converted once.
+        static const std::string unitHead = Text::Utf8ToGbk("审核单位代码 ");
+        static const std::string unitTail = Text::Utf8ToGbk("数据.\r\n");
+        m_gbkLog += unitHead;
+        m_gbkLog += Text::Utf8ToGbk(unitKey);
+        m_gbkLog += unitTail;
         std::string& report = results[sourceKey];
         report.clear();
         for (auto& field : table.m_fields) {
@@ -217,7 +224,7 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
             const std::string line = CompareField(*field, target, text, number, kind);
             if (!line.empty()) {
                 report += line;
-                Log(line);
+                LogText(line);
             }
         }
         target.CancelUpdate();

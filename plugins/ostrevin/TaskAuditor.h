@@ -62,6 +62,10 @@ private:
     std::string CompareField(ZvTemplate::CFieldMapping& field, MnDatabase& target, std::string text,
                              double number, int kind);
 
+    // The log is kept in its file's encoding (GBK) as it grows.
+    void LogText(const std::string& text);
+
+    std::string m_gbkLog;
     std::map<std::string, std::string> m_parents;
     std::map<std::string, std::string> m_names;
     Results m_results;
