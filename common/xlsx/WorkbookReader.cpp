@@ -153,6 +153,7 @@ bool ReadWorkbook(const std::string& path, Workbook& workbook, std::string& erro
         XmlPart xml(stream, "styles.xml");
         if (!ReadStyles(xml, workbook.formats, error))
             return false;
+        workbook.stylesPart = stylesPart;
     }
     if (package.Has(stringsPart)) {
         PartStream stream;
@@ -166,6 +167,7 @@ bool ReadWorkbook(const std::string& path, Workbook& workbook, std::string& erro
     for (const SheetEntry& entry : entries) {
         Sheet sheet;
         sheet.name = entry.name;
+        sheet.part = entry.part;
         std::string reason;
         PartStream stream;
         if (entry.part.empty() || !package.OpenPart(entry.part, stream, reason)) {

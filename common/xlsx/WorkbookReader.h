@@ -58,6 +58,7 @@ struct SheetMerge {
 
 struct Sheet {
     std::string name;
+    std::string part;  // the package part that holds the sheet
     // The used range: its top-left cell and size (1 x 1 at A1 when empty).
     int top = 0, left = 0, rows = 1, columns = 1;
     std::vector<SheetCell> cells;
@@ -86,6 +87,7 @@ struct Workbook {
     std::vector<CellFormat> formats;  // by style index; never empty
     std::vector<std::string> strings;  // the shared strings
     bool date1904 = false;
+    std::string stylesPart;  // empty when the package has none
 
     const CellFormat& FormatOf(const SheetCell& cell) const;
     // A cell's text: its shared string or its own text.

@@ -180,9 +180,9 @@ public:
     CPageSelectTask(CConvertData& sheet, const ConvertDataSetup& setup) : m_sheet(sheet), m_setup(setup)
     {
         setObjectName(QStringLiteral("107"));
-        setTitle(QStringLiteral("任务选择"));
+        setTitle(Q(setup.selectCaption));
         auto* layout = new QVBoxLayout(this);
-        auto* label = new QLabel(QStringLiteral("选择要提取数据的任务数据库："), this);
+        auto* label = new QLabel(Q(setup.selectPrompt), this);
         m_tree = new QTreeWidget(this);
         m_tree->setObjectName(QStringLiteral("1285"));
         m_tree->setHeaderHidden(true);
@@ -195,6 +195,7 @@ public:
         // and the cover of every unit, also of those not chosen.
         m_clear = new QCheckBox(QStringLiteral("清除当前所有数据"), this);
         m_clear->setObjectName(QStringLiteral("1044"));
+        m_clear->setVisible(setup.showClear);
         layout->addWidget(label);
         layout->addWidget(m_tree, 1);
         layout->addWidget(search);
@@ -242,7 +243,7 @@ public:
         return true;
     }
 
-    bool ClearFirst() const { return m_clear->isChecked(); }
+    bool ClearFirst() const { return m_setup.showClear && m_clear->isChecked(); }
     const std::string& Chosen() const { return m_chosen; }
 
 private:
@@ -308,12 +309,12 @@ public:
         : m_sheet(sheet), m_loader(loader), m_setup(setup), m_task(task)
     {
         setObjectName(QStringLiteral("446"));
-        setTitle(QStringLiteral("数据转换"));
+        setTitle(Q(setup.runCaption));
         auto* layout = new QVBoxLayout(this);
         m_log = new QPlainTextEdit(this);
         m_log->setObjectName(QStringLiteral("1260"));
         m_log->setReadOnly(true);
-        auto* label = new QLabel(QStringLiteral("提取数据结果"), this);
+        auto* label = new QLabel(Q(setup.runLabel), this);
         label->setAlignment(Qt::AlignCenter);
         m_progress = new CPercentProgressBar(this);
         m_progress->setObjectName(QStringLiteral("1013"));
@@ -342,11 +343,19 @@ public:
         const std::string& path = m_loader.GetLogPath();
         std::string bytes;
         if (path.empty() || !ReadBytes(path, bytes)) {
-            MessageBox(Format("不能打开文件:%s", path.c_str()), "", MB_OK | MB_ICONERROR);
+            std::string text = m_setup.logFailure;
+            if (std::size_t at = text.find("%s"); at != std::string::npos)
+                text.replace(at, 2, path);
+            MessageBox(text, "", MB_OK | MB_ICONERROR);
             return false;
         }
         m_log->setPlainText(Q(Text::GbkToUtf8(bytes)));
         m_sheet.SetFinishOnly();
+        if (m_setup.afterRun)
+            GuardEntry([this] {
+                m_setup.afterRun();
+                return 0;
+            });
         return false;
     }
 
@@ -384,6 +393,10 @@ std::string PeriodFolderLabel(const std::string& name)
         return Format("%s年%s月", name.substr(0, 4).c_str(), name.substr(4).c_str());
     return Format("%s全年", name.c_str());
 }
+
+std::vector<std::string> SortedSubFolders(const std::string& folder) { return SubFolders(folder); }
+
+bool IsFolderTableHeld(const std::string& folder) { return TableIsHeld(folder); }
 
 int RunConvertData(CDataConverter& loader, const ConvertDataSetup& setup)
 {

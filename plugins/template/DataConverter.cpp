@@ -100,7 +100,7 @@ int CDataConverter::ReadMappingFile(const std::string& folder, const std::string
     if (!IsPlainFileName(mappingName + ".dbf"))
         return 1;
     DfDbaseFile file;
-    if (!file.OpenDBF(ConverterPath(folder, mappingName + ".dbf")) || file.GetFieldCount() != 6)
+    if (!file.OpenDBF(ConverterPath(folder, mappingName + ".dbf")) || file.GetFieldCount() != m_mappingFields)
         return 1;
     if (file.GetTotalCount() == 0 || !file.MoveFirst()) {
         file.CloseDBF();
@@ -110,8 +110,8 @@ int CDataConverter::ReadMappingFile(const std::string& folder, const std::string
     Section section = Section::None;
     std::unique_ptr<CTableMapping> open;
     for (bool live = true; live && !file.IsEOF(); live = file.MoveNext()) {
-        std::string f[6];
-        for (int i = 0; i < 6; ++i)
+        std::string f[8];
+        for (int i = 0; i < m_mappingFields && i < 8; ++i)
             file.GetFieldValue(i, f[i]);
         f[1] = Text::AsciiUpper(f[1]);
         f[2] = Text::AsciiUpper(f[2]);
@@ -139,14 +139,16 @@ int CDataConverter::ReadMappingFile(const std::string& folder, const std::string
             open = std::make_unique<CTableMapping>();
             if (open->Init(f[1], f[2], f[3], f[4]) != 0)
                 open.reset();
+            else
+                open->SetTitles(f[6], f[7]);
         } else if (is("SYS_FIELD_END")) {
             section = Section::Table;
-            if (open && !f[1].empty())
-                open->AddField(f[1], f[2], f[3], f[4], f[5]);
+            if (open && !f[1].empty() && open->AddField(f[1], f[2], f[3], f[4], f[5]) == 0)
+                open->m_fields.back()->SetTitles(f[6], f[7]);
         } else if ((is("SYS_FIELD_BEGIN") && section == Section::Table) || section == Section::Field) {
             section = Section::Field;
-            if (open)
-                open->AddField(f[1], f[2], f[3], f[4], f[5]);
+            if (open && open->AddField(f[1], f[2], f[3], f[4], f[5]) == 0)
+                open->m_fields.back()->SetTitles(f[6], f[7]);
         } else if (is("SYS_FIX_END")) {
             section = Section::Table;
             if (open && !f[1].empty())

@@ -76,7 +76,7 @@ public:
 
     // Folders without a trailing separator. 0 when the load ran (whatever
     // each table did), 1 when a folder is empty or clearing failed.
-    int Run(const std::string& sourceFolder, const std::string& targetFolder, bool clearFirst);
+    virtual int Run(const std::string& sourceFolder, const std::string& targetFolder, bool clearFirst);
     // Empties every table of the folder: all open first, then all cleared.
     int ClearFolder(const std::string& folder);
     // The same over several folders at once: all tables open, then all clear.
@@ -84,6 +84,9 @@ public:
     int LoadTable(CTableMapping& table, const std::string& sourceFolder, const std::string& targetFolder);
     void BindMapping(CFieldMapping& mapping, const std::string& sourceTable, SourceMap& sources,
                      MnDatabase& target);
+    // Every field mapping, the main code and the filter of a table mapping
+    // bound to its open sources and target.
+    void BindTableMapping(CTableMapping& table, SourceMap& sources, MnDatabase& target);
     // 0 success, 1 error, 3 the text is not in the validation dictionary.
     int EvaluateMapping(CFieldMapping& mapping, std::string& text, double& number, int& kind,
                         bool numberText = true);
@@ -123,6 +126,9 @@ protected:
     // validation dictionary lacks it.
     int ApplyDictionaries(const CFieldMapping& mapping, std::string& text) const;
     void Log(const std::string& text);
+    // A folder without its trailing separators; today as "%Y-%m-%d".
+    static std::string TrimmedFolder(const std::string& folder);
+    static std::string Today();
     void LogFailure(const std::string& table, const std::string& reason);
 
     std::set<std::string> m_unitKeys;
@@ -144,6 +150,9 @@ protected:
     DictionarySet m_validate;
     std::string m_logPath;
     std::vector<std::string> m_referTasks;
+    // The fields a mapping file must have: 6, or 8 where the two last carry
+    // the names a report shows.
+    int m_mappingFields = 6;
 };
 
 // A name that may be joined to a folder: not empty, no "/" or "\", not "."

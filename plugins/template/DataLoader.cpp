@@ -94,6 +94,10 @@ bool GbkNameLess::operator()(const std::string& a, const std::string& b) const
 
 void CDataConverter::Log(const std::string& text) { m_log += text; }
 
+std::string CDataConverter::TrimmedFolder(const std::string& folder) { return LoaderTrimmed(folder); }
+
+std::string CDataConverter::Today() { return LoaderToday(); }
+
 void CDataConverter::LogFailure(const std::string& table, const std::string& reason)
 {
     ++m_failed;
@@ -265,6 +269,15 @@ int CDataConverter::LoadTable(CTableMapping& table, const std::string& sourceFol
         LogFailure(table.m_targetTable, failure);
         return 1;
     }
+    BindTableMapping(table, sources, target);
+    int result = LoadRecords(table, sources, target);
+    (void)target.Close();
+    CloseSources(sources);
+    return result;
+}
+
+void CDataConverter::BindTableMapping(CTableMapping& table, SourceMap& sources, MnDatabase& target)
+{
     table.m_targetFloating = target.GetFieldOrderFromName("P_FLOAT") >= 0;
     for (auto& field : table.m_fields)
         BindMapping(*field, table.m_sourceTable, sources, target);
@@ -273,10 +286,6 @@ int CDataConverter::LoadTable(CTableMapping& table, const std::string& sourceFol
         table.m_filter.BindTables(&sources, table.m_sourceTable);
         table.m_filter.ResolveFields();
     }
-    int result = LoadRecords(table, sources, target);
-    (void)target.Close();
-    CloseSources(sources);
-    return result;
 }
 
 void CDataConverter::BindMapping(CFieldMapping& mapping, const std::string& sourceTable, SourceMap& sources,

@@ -11,6 +11,18 @@ void CKeyMapping::AddKey(const std::string& sourceTable, const std::string& keyF
     m_sourceKeys[sourceTable][keyField] = sourceField;
 }
 
+void CFieldMapping::SetTitles(const std::string& target, const std::string& source)
+{
+    m_targetTitle = target.empty() ? m_targetField : target;
+    m_sourceTitle = source.empty() ? m_expression : source;
+}
+
+void CTableMapping::SetTitles(const std::string& target, const std::string& source)
+{
+    m_targetTitle = target.empty() ? m_targetTable : target;
+    m_sourceTitle = source.empty() ? m_sourceTable : source;
+}
+
 int CTableMapping::Init(const std::string& target, const std::string& source, const std::string& filter,
                         const std::string& keyFields)
 {
@@ -45,6 +57,7 @@ int CTableMapping::AddField(const std::string& target, const std::string& expres
     field->m_validateDict = validateDict;
     field->m_translateDict = translateDict;
     field->m_mode = std::atoi(mode.c_str());
+    field->m_expression = expression;
     if (field->m_engine.Compile(expression) != 0)
         return 1;
     m_fields.push_back(std::move(field));

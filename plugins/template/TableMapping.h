@@ -21,6 +21,12 @@ public:
     std::string m_validateDict;
     int m_mode = 0;
     CDbfFormulaEngine m_engine;
+    std::string m_expression;  // the formula as the mapping file writes it
+    // The names a report shows for the target field and the source value:
+    // the given ones, else the field's name and the formula's text.
+    void SetTitles(const std::string& target, const std::string& source);
+    std::string m_targetTitle;
+    std::string m_sourceTitle;
     // Filled by binding at load time.
     int m_targetPos = -1;
     int m_valueKind = 0;
@@ -57,6 +63,11 @@ public:
     std::map<std::string, int> m_fixNumbers;
     CKeyMapping m_key;
     bool m_targetFloating = false;
+    // The names a report shows for the target and the source table: the
+    // given ones, else the tables' names.
+    void SetTitles(const std::string& target, const std::string& source);
+    std::string m_targetTitle;
+    std::string m_sourceTitle;
 };
 
 }  // namespace ZvTemplate

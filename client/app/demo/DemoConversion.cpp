@@ -122,3 +122,13 @@ bool MakeDemoImportFolder(const std::string& folder, std::string* error)
 }
 
 }  // namespace QuarneDemo
+
+namespace QuarneDemo {
+
+bool MakeDemoCharTable(const std::string& path, const std::vector<std::pair<const char*, int>>& fields,
+                       const std::vector<std::vector<std::string>>& rows, std::string* error)
+{
+    return DemoConversionTable(path, fields, rows, error);
+}
+
+}  // namespace QuarneDemo

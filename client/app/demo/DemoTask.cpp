@@ -188,6 +188,13 @@ const std::pair<const char*, const char*> kDemoConversionSettings[] = {
     {"zvconvertdata1.UnitIDField", "P_MAINCODE"},
     {"zvconvertdata1.UnitNameField", "DWMC"},
     {"zvconvertdata1.UnitParentField", "P_PARENT"},
+    {"zvconvertdata2", "与上年任务核对"},
+    {"zvconvertdata2.task", "..\\demo2025\\demo2025.kvt"},
+    {"zvconvertdata2.Audit", "true"},
+    {"zvconvertdata2.FM", "FM_0"},
+    {"zvconvertdata2.UnitIDField", "P_MAINCODE"},
+    {"zvconvertdata2.UnitNameField", "DWMC"},
+    {"zvconvertdata2.UnitParentField", "P_PARENT"},
     {"zvconvertdata3", "导入利润表DBF"},
     {"zvconvertdata3.task", "NULL"},
     {"zvconvertdata3.FM", "DW"},
@@ -403,7 +410,8 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
             return Fail(error, "cannot write the formula set " + set);
     }
     if (!MakeDemoQueryTemplates(folder, error) || !MakeDemoConditions(folder, error) ||
-        !MakeDemoConversionFiles(folder, error) || !MakeDemoTbFiles(folder, error) ||
+        !MakeDemoConversionFiles(folder, error) || !MakeDemoAuditFiles(folder, error) ||
+        !MakeDemoTbFiles(folder, error) ||
         !MakeDemoReportFiles(folder, error))
         return false;
     return MakeDemoDatabase(folder, error) && MakeDemoProfitListTemplate(folder, error);

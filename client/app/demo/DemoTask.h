@@ -22,6 +22,8 @@
 // is, so a user's edits of the demo survive the next run.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace QuarneDemo {
 
@@ -51,6 +53,13 @@ bool MakeDemoConditions(const std::string& folder, std::string* error = nullptr)
 // "导入利润表DBF", their mapping files "demozh.dbf" and "drlr.dbf", and the
 // translation dictionary "单位名称" of demozh ("demozh.dic"/"demozh.dat").
 bool MakeDemoConversionFiles(const std::string& folder, std::string* error = nullptr);
+// A plain dBASE table of character fields, made only when missing.
+bool MakeDemoCharTable(const std::string& path, const std::vector<std::pair<const char*, int>>& fields,
+                       const std::vector<std::vector<std::string>>& rows, std::string* error = nullptr);
+// The audit and workbook files of a demo task folder that are missing: the
+// audit "与上年任务核对" in "ZVDataConvert.properties" with its mapping
+// "hdzh.dbf", "excelconfig.properties" and the template "上报模板.xlsx".
+bool MakeDemoAuditFiles(const std::string& folder, std::string* error = nullptr);
 // "report.properties" and its template "报告.rtf", when missing.
 bool MakeDemoReportFiles(const std::string& folder, std::string* error = nullptr);
 

@@ -187,4 +187,27 @@ inline std::vector<RawEntry> RawParts(const std::map<std::string, std::string>& 
     return entries;
 }
 
+// Every entry of a package with its unpacked bytes; empty when it does not
+// open.
+inline std::map<std::string, std::string> ReadPackage(const std::string& path)
+{
+    std::map<std::string, std::string> parts;
+    int code = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    if (!archive)
+        return parts;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_file_t* file = zip_fopen_index(archive, i, 0);
+        std::string bytes;
+        char buffer[65536];
+        for (zip_int64_t n; file && (n = zip_fread(file, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        if (file)
+            zip_fclose(file);
+        parts[zip_get_name(archive, i, 0)] = std::move(bytes);
+    }
+    zip_discard(archive);
+    return parts;
+}
+
 }  // namespace XlsxTest

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWizard>
@@ -128,6 +129,50 @@ TEST(PluginMenu, TheIncomeStatementComesFromAFolderOfDbfFiles)
     EXPECT_EQ(task.Figure("110000", "T02", 1, 1), 210);
     EXPECT_EQ(task.Figure("110000", "T02", 2, 1), 160);
     EXPECT_EQ(task.Figure("110000", "T02", 3, 1), 50);
+}
+
+// 审核's audit against last year's task: the wizard audits, the result
+// dialog shows both units chosen, and no figure changes.
+TEST(PluginMenu, TheAuditShowsWhatLastYearsTaskWouldChange)
+{
+    MenuTask task;
+    task.doc.GetConfig()->SetString("zvconvertdata2.task", ".\\demo2025\\demo2025.kvt");
+    MenuTask::s_units = {"110000", "130000"};
+    ASSERT_TRUE(task.Update(61456).enabled);
+    int roots = -1;
+    WhenShown<QWizard>(QString(), [&](QWizard& wizard) {
+        auto* tree = wizard.findChild<QTreeWidget*>(QStringLiteral("1285"));
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0)->child(0));
+        Button(wizard, "12324")->click();
+        WhenShown<QDialog>(QStringLiteral("审核结果"), [&](QDialog& dialog) {
+            roots = dialog.findChild<QTreeWidget*>(QStringLiteral("1025"))->topLevelItemCount();
+            Button(dialog, "1506")->click();
+        });
+        Button(wizard, "12324")->click();
+        Button(wizard, "12325")->click();
+    });
+    ASSERT_TRUE(task.Run(61456));
+    EXPECT_EQ(roots, 2);
+    EXPECT_TRUE(task.sink.Texts().empty()) << task.sink.Texts().front();
+    EXPECT_EQ(task.Figure("110000", "T01", 4, 1), 0);
+}
+
+// 传送's workbook export: one workbook per unit in the folder given.
+TEST(PluginMenu, TheWorkbookExportFillsTheTemplatePerUnit)
+{
+    MenuTask task;
+    ASSERT_TRUE(task.Update(61503).enabled);
+    const std::string folder = task.demo.File("上报");
+    std::filesystem::create_directories(folder);
+    WhenShown<QDialog>(QStringLiteral("上报Excel数据"), [&](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("1379"))->setText(QString::fromStdString(folder));
+        Button(dialog, "1")->click();
+        Button(dialog, "2")->click();
+    });
+    ASSERT_TRUE(task.Run(61503));
+    EXPECT_EQ(task.sink.Texts(), std::vector<std::string>{"导数成功"});
+    EXPECT_TRUE(std::filesystem::exists(folder + "/演示报表_110000.xlsx"));
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST(TaskPluginCommands, ItemsShowTheirSettingOnlyWhileTheConversionPluginIsInst
     EXPECT_TRUE(first.visible);
     EXPECT_TRUE(first.enabled);
     EXPECT_EQ(first.text.value_or(""), "转换");
-    EXPECT_FALSE(task.Update(61456).visible);  // its setting is empty
+    EXPECT_EQ(task.Update(61456).text.value_or(""), "与上年任务核对");  // the demo's audit
     EXPECT_TRUE(task.Update(61457).visible);
     EXPECT_FALSE(task.Update(61458).visible);
 

@@ -50,13 +50,14 @@ TEST_F(TransferMenuScreen, TheTaskXmlCommandsAreOffered)
         EXPECT_TRUE(item->isEnabled()) << id;
     }
     EXPECT_EQ(ItemOf(transfer, 40360)->text(), QStringLiteral("生成任务XML(&X)..."));
-    for (unsigned id : {61504u, 40397u, 225u}) {
+    for (unsigned id : {61504u, 40397u, 225u, 61503u}) {
         QAction* item = ItemOf(transfer, id);
         ASSERT_NE(item, nullptr) << id;
         EXPECT_TRUE(item->isVisible()) << id;
         EXPECT_TRUE(item->isEnabled()) << id;
     }
-    for (unsigned id : {61458u, 61502u, 61503u})
+    EXPECT_EQ(ItemOf(transfer, 61503)->text(), QStringLiteral("上报excel数据(&E)"));
+    for (unsigned id : {61458u, 61502u})
         EXPECT_FALSE(ItemOf(transfer, id)->isVisible()) << id;
 
     QImage shot = frame->grab().toImage();

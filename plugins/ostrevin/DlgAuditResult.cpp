@@ -1,0 +1,335 @@
+#include "plugins/ostrevin/DlgAuditResult.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include <QAbstractTextDocumentLayout>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/PrintDialogHost.h"
+#include "platform/gdi/PrintInfo.h"
+#include "platform/text/Format.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageSink.h"
+#include "plugins/ostrevin/AuditReport.h"
+#include "plugins/ostrevin/TaskAuditor.h"
+#include "report/ui/UnitTree.h"
+#include "table/rtf/RtfTextWriter.h"
+
+namespace Ostrevin {
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QTextCharFormat ReportFormat(AuditFormat format)
+{
+    const AuditFormatSpec& spec = FormatSpec(format);
+    QTextCharFormat result;
+    // "宋体" stands for the system's CJK serif where it is missing.
+    result.setFontFamilies({QString::fromUtf8(kAuditReportFace), QStringLiteral("Noto Serif CJK SC"),
+                            QStringLiteral("WenQuanYi Micro Hei")});
+    result.setFontPointSize(spec.twips / 20.0);
+    result.setForeground(QColor(GetRValue(spec.colour), GetGValue(spec.colour), GetBValue(spec.colour)));
+    result.setFontWeight(spec.bold ? QFont::Bold : QFont::Normal);
+    return result;
+}
+
+QPushButton* Button(QWidget* parent, const char* id, const char* text)
+{
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(QString::fromLatin1(id));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QCheckBox* Box(QWidget* parent, const char* id, const char* text)
+{
+    auto* box = new QCheckBox(QString::fromUtf8(text), parent);
+    box->setObjectName(QString::fromLatin1(id));
+    return box;
+}
+
+// The report pane: the differences of one unit or of all, rewritten whole.
+class CAuditResultTextView : public QTextEdit {
+public:
+    CAuditResultTextView(const CTaskAuditor& auditor, QWidget* parent) : QTextEdit(parent), m_auditor(auditor)
+    {
+        setObjectName(QStringLiteral("report"));
+        setReadOnly(true);
+    }
+
+    void ShowReport(const std::string& code, bool all)
+    {
+        m_runs = AuditReportRuns(m_auditor, code, all);
+        setUpdatesEnabled(false);
+        clear();
+        QTextCursor cursor(document());
+        for (const AuditReportRun& run : m_runs) {
+            cursor.movePosition(QTextCursor::End);
+            // Each CR LF is one line break of the document.
+            QString text = Q(run.text);
+            text.remove(QLatin1Char('\r'));
+            cursor.insertText(text, ReportFormat(run.format));
+        }
+        moveCursor(QTextCursor::Start);
+        setUpdatesEnabled(true);
+        viewport()->update();
+    }
+    const std::vector<AuditReportRun>& Runs() const { return m_runs; }
+
+private:
+    const CTaskAuditor& m_auditor;
+    std::vector<AuditReportRun> m_runs;
+};
+
+// The tree pane: the audited units, without a context menu.
+class CAuditResultLeftView : public QWidget {
+public:
+    CAuditResultLeftView(const CTaskAuditor& auditor, QWidget* parent)
+        : QWidget(parent), m_auditor(auditor), m_tree(this)
+    {
+        QTreeWidget* tree = m_tree.GetSafeHwnd();
+        tree->setObjectName(QStringLiteral("1025"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(tree);
+        QObject::connect(tree, &QTreeWidget::currentItemChanged, this,
+                         [this](QTreeWidgetItem* item, QTreeWidgetItem*) { OnSelChanged(item); });
+    }
+
+    void SetReport(CAuditResultTextView* report, QCheckBox* allUnits)
+    {
+        m_report = report;
+        m_allUnits = allUnits;
+    }
+    void Refresh()
+    {
+        m_builder = NewAuditUnitTreeBuilder(m_auditor, 0);
+        m_builder->Build();
+        m_tree.Init(0, m_builder.get(), nullptr);
+        m_tree.BuildTree();
+    }
+    // The unit of the selected node; empty without one.
+    std::string SelectedCode() const
+    {
+        QTreeWidgetItem* item = m_tree.GetSafeHwnd()->currentItem();
+        const Report::CNodeTreeCtrl::Node* node = item && item->isSelected() ? Report::CNodeTreeCtrl::ItemNode(item)
+                                                                             : nullptr;
+        return node ? node->code : std::string();
+    }
+
+private:
+    void OnSelChanged(QTreeWidgetItem* item)
+    {
+        if (!m_report || (m_allUnits && m_allUnits->isChecked()))
+            return;
+        if (const Report::CNodeTreeCtrl::Node* node = item ? Report::CNodeTreeCtrl::ItemNode(item) : nullptr)
+            m_report->ShowReport(node->code, false);
+    }
+
+    const CTaskAuditor& m_auditor;
+    Report::CUnitTree m_tree;
+    std::unique_ptr<CAuditUnitTreeBuilder> m_builder;
+    CAuditResultTextView* m_report = nullptr;
+    QCheckBox* m_allUnits = nullptr;
+};
+
+// Enter and Escape do not end the dialog: only "关闭" and the close box do.
+class CDlgAuditResult : public QDialog {
+public:
+    explicit CDlgAuditResult(const CTaskAuditor& auditor)
+    {
+        setObjectName(QStringLiteral("450"));
+        setWindowTitle(QStringLiteral("审核结果"));
+        auto* schemeLabel = new QLabel(QStringLiteral("当前审核公式方案："), this);
+        auto* scheme = new QLabel(QStringLiteral("默认公式方案"), this);
+        scheme->setObjectName(QStringLiteral("1503"));
+        m_allUnits = Box(this, "1508", "显示所有单位信息");
+        QCheckBox* warnings = Box(this, "1507", "显示警告信息");
+        QCheckBox* errors = Box(this, "1342", "显示错误信息");
+        QCheckBox* values = Box(this, "1502", "显示现场数据");
+        QCheckBox* onlyErrors = Box(this, "1562", "只显示有错误的结点");
+        // The audit of two tasks has no warnings, errors or live data apart:
+        // the boxes show what is always shown.
+        for (QCheckBox* box : {warnings, errors, values}) {
+            box->setChecked(true);
+            box->setEnabled(false);
+        }
+        onlyErrors->setChecked(false);
+        onlyErrors->setEnabled(false);
+        QPushButton* exportButton = Button(this, "1504", "导出");
+        QPushButton* printButton = Button(this, "1505", "打印");
+        QPushButton* closeButton = Button(this, "1506", "关闭");
+        auto* line = new QFrame(this);
+        line->setObjectName(QStringLiteral("1491"));
+        line->setFrameShape(QFrame::HLine);
+
+        auto* splitter = new QSplitter(Qt::Horizontal, this);
+        splitter->setObjectName(QStringLiteral("splitter"));
+        m_left = new CAuditResultLeftView(auditor, splitter);
+        m_report = new CAuditResultTextView(auditor, splitter);
+        splitter->addWidget(m_left);
+        splitter->addWidget(m_report);
+        splitter->setStretchFactor(1, 3);
+        splitter->setSizes({240, 780});
+
+        auto* top = new QHBoxLayout;
+        top->addWidget(schemeLabel);
+        top->addWidget(scheme);
+        top->addStretch();
+        top->addWidget(exportButton);
+        top->addWidget(printButton);
+        top->addWidget(closeButton);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(5, 5, 5, 5);
+        layout->addLayout(top);
+        auto* boxes = new QHBoxLayout;
+        for (QWidget* control : std::initializer_list<QWidget*>{m_allUnits, warnings, errors, values, onlyErrors})
+            boxes->addWidget(control);
+        boxes->addStretch();
+        layout->addLayout(boxes);
+        layout->addWidget(line);
+        layout->addWidget(splitter, 1);
+
+        m_left->SetReport(m_report, m_allUnits);
+        m_left->Refresh();
+        m_allUnits->setChecked(false);
+        QObject::connect(m_allUnits, &QCheckBox::clicked, this, [this] { OnAllUnits(); });
+        QObject::connect(exportButton, &QPushButton::clicked, this, [this] { OnExport(); });
+        QObject::connect(printButton, &QPushButton::clicked, this, [this] { OnPrint(); });
+        QObject::connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->accept();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+
+private:
+    // Ticked, every unit; unticked, the selected one. Without a selected
+    // node the report stays as it is.
+    void OnAllUnits()
+    {
+        const std::string code = m_left->SelectedCode();
+        if (!code.empty())
+            m_report->ShowReport(code, m_allUnits->isChecked());
+    }
+
+    void OnExport()
+    {
+        FileDialogRequest request;
+        request.open = false;
+        request.filter = "rtf文件(*.rtf)|*.rtf|所有文件(*.*)|*.*||";
+        request.defaultExt = "rtf";
+        std::string path;
+        if (!GetFileName(request, path))
+            return;
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+            (void)MessageBox(Format("不能打开文件:%s", path.c_str()), {}, MB_OK | MB_ICONERROR);
+            return;
+        }
+        CRtfTextWriter writer;
+        WriteAuditReport(m_report->Runs(), writer);
+        if (!writer.SaveFile(path))
+            (void)MessageBox(Format("保存文件%s失败!", path.c_str()), {}, MB_OK | MB_ICONERROR);
+    }
+
+    void OnPrint()
+    {
+        PrintDialogData data;
+        data.outputFile = DefaultPdfPath("审核结果");
+        data.flags |= PD_NOSELECTION;
+        std::unique_ptr<CDC> dc = ChoosePrinterDC(data);
+        QPainter* painter = dc ? dc->GetPainter() : nullptr;
+        if (!painter)
+            return;
+        QPaintDevice* device = painter->device();
+        // Half an inch of margin on every side.
+        const qreal margin = device->logicalDpiX() / 2.0;
+        const QSizeF page(device->width() - 2 * margin, device->height() - 2 * margin);
+        std::unique_ptr<QTextDocument> copy(m_report->document()->clone());
+        copy->documentLayout()->setPaintDevice(device);
+        copy->setPageSize(page);
+        const int pages = copy->pageCount();
+        painter->save();
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0)
+                (void)dc->NewPage();
+            painter->resetTransform();
+            painter->translate(margin, margin - i * page.height());
+            copy->drawContents(painter, QRectF(0, i * page.height(), page.width(), page.height()));
+        }
+        painter->restore();
+        if (!dc->EndDoc())
+            (void)MessageBox(Format("保存文件%s失败!", data.dev.outputFile.c_str()), {}, MB_OK | MB_ICONERROR);
+    }
+
+    CAuditResultLeftView* m_left;
+    CAuditResultTextView* m_report;
+    QCheckBox* m_allUnits;
+};
+
+}  // namespace
+
+void RunAuditResult(const CTaskAuditor& auditor)
+{
+    CDlgAuditResult dialog(auditor);
+    dialog.setWindowState(Qt::WindowMaximized);
+    (void)dialog.exec();
+}
+
+bool ChooseRef(const std::vector<std::string>& choices, std::string& chosen)
+{
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("2001"));
+    dialog.setWindowTitle(QStringLiteral("请选择一项"));
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("2004"));
+    list->setSortingEnabled(false);
+    for (const std::string& choice : choices)
+        list->addItem(Q(choice));
+    QPushButton* ok = Button(&dialog, "1", "确定");
+    QPushButton* cancel = Button(&dialog, "2", "取消");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(list, 1);
+    layout->addLayout(buttons);
+    // Without a selection "确定" does nothing.
+    QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
+        QListWidgetItem* item = list->currentItem();
+        if (!item || !item->isSelected())
+            return;
+        chosen = item->text().toStdString();
+        dialog.accept();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace Ostrevin

@@ -1,0 +1,269 @@
+#include "plugins/ostrevin/TaskAuditor.h"
+
+#include <cstdlib>
+#include <exception>
+
+#include "dbf/Database.h"
+#include "platform/fs/AtomicFile.h"
+#include "platform/text/Format.h"
+#include "platform/text/Text.h"
+#include "plugins/template/PercentProgressBar.h"
+
+namespace Ostrevin {
+namespace {
+
+using ZvTemplate::CDbfFormulaEngine;
+
+// The text before the last separator, when that is not the first character;
+// else the text as it is.
+std::string AuditorCutLast(const std::string& path)
+{
+    const std::size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos || cut == 0 ? path : path.substr(0, cut);
+}
+
+bool IsTextField(char type) { return type == 'C' || type == 'D' || type == 'L' || type == 'T'; }
+
+// A number field's value: the double of the task store, or the text of an
+// F or N field; false when the field holds no number.
+bool ReadStoredNumber(MnDatabase& target, int field, char type, double& value)
+{
+    if (type == 'B')
+        return target.GetFieldValue(field, value);
+    if (type != 'F' && type != 'N')
+        return false;
+    std::string text;
+    if (!target.GetFieldValue(field, text))
+        return false;
+    const std::string trimmed(Text::Trim(text));
+    if (trimmed.empty()) {
+        value = 0;
+        return true;
+    }
+    char* end = nullptr;
+    value = std::strtod(trimmed.c_str(), &end);
+    return end && *end == '\0';
+}
+
+}  // namespace
+
+std::vector<std::string> SplitReferNames(const std::string& value)
+{
+    if (!value.empty() && value[0] == ',')
+        return {value};
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = value.find(',', start);
+        if (comma == std::string::npos) {
+            pieces.push_back(value.substr(start));
+            break;
+        }
+        pieces.push_back(value.substr(start, comma - start));
+        start = value.find_first_not_of(',', comma);
+        if (start == std::string::npos) {
+            pieces.emplace_back();
+            break;
+        }
+    }
+    return pieces;
+}
+
+CTaskAuditor::CTaskAuditor() { m_mappingFields = 8; }
+
+void CTaskAuditor::LogText(const std::string& text) { m_gbkLog += Text::Utf8ToGbk(text); }
+
+int CTaskAuditor::Prepare(const std::string& folder, const std::string& taskName, const std::string& conversion)
+{
+    if (LoadSettings(folder, taskName, conversion) != 0)
+        return 1;
+    // The run places the log beside the target task by its own rule.
+    const std::size_t cut = m_logPath.find_last_of('/');
+    m_logName = m_logPath.empty() ? std::string() : m_logPath.substr(cut + 1);
+    return 0;
+}
+
+void CTaskAuditor::InsertUnit(const std::string& code, const std::string& parent, const std::string& name)
+{
+    m_unitKeys.insert(code);
+    m_parents[code] = parent;
+    m_names[code] = name;
+}
+
+bool CTaskAuditor::ChooseMapping(std::string& mapping)
+{
+    const std::vector<std::string> pieces = SplitReferNames(mapping);
+    if (pieces.size() <= 1)
+        return true;
+    std::string chosen;
+    if (!m_chooseRef || !m_chooseRef(pieces, chosen))
+        return false;
+    mapping = chosen;
+    return true;
+}
+
+int CTaskAuditor::Run(const std::string& sourceFolder, const std::string& targetFolder)
+{
+    if (sourceFolder.empty() || targetFolder.empty())
+        return 1;
+    const int n = static_cast<int>(m_tables.size());
+    if (m_progress) {
+        m_progress->SetRange(0, n);
+        m_progress->SetStep(1);
+    }
+    // The log lies in the folder two levels above the period (the task
+    // folder); a target without such a folder gets no log.
+    const std::string target = TrimmedFolder(targetFolder);
+    const std::string database = AuditorCutLast(target);
+    const std::size_t cut = database.find_last_of("/\\");
+    m_logPath = m_logName.empty() || cut == std::string::npos || cut == 0
+                    ? std::string()
+                    : database.substr(0, cut) + "/" + m_logName;
+    m_gbkLog.clear();
+    LogText(Format("*******%s审核数据**********\r\n", (m_logDate.empty() ? Today() : m_logDate).c_str()));
+    if (n > 0) {
+        const std::string source = TrimmedFolder(sourceFolder);
+        for (const auto& table : m_tables) {
+            AuditTable(*table, source, target);
+            if (m_progress)
+                m_progress->StepIt();
+        }
+        if (m_progress)
+            m_progress->SetPos(n);
+    } else {
+        LogText("*************没有数据可以审核************\r\n");
+    }
+    // Written whole: a log that cannot be written leaves the audit as it is.
+    if (!m_logPath.empty())
+        (void)AtomicFile::SaveBytes(m_logPath, m_gbkLog);
+    return 0;
+}
+
+void CTaskAuditor::AuditTable(ZvTemplate::CTableMapping& table, const std::string& sourceFolder,
+                              const std::string& targetFolder)
+{
+    const std::string folder = table.m_targetTable == m_targetCover ? AuditorCutLast(targetFolder) : targetFolder;
+    MnDatabase target;
+    bool opened = false;
+    try {
+        opened = target.Open(folder.c_str(), table.m_targetTable.c_str());
+    } catch (const std::exception&) {
+        opened = false;
+    }
+    if (!opened)
+        return;
+    SourceMap sources;
+    std::string failure;
+    if (OpenSources(table, sources, sourceFolder, failure) != 0) {
+        (void)target.Close();
+        return;
+    }
+    BindTableMapping(table, sources, target);
+    LogText(Format("正在审核%s表\r\n", table.m_targetTitle.c_str()));
+    m_results[table.m_targetTable].clear();
+    std::map<std::string, std::string> results;
+    if (AuditRecords(table, sources, target, results))
+        m_results[table.m_targetTable] = std::move(results);
+    target.CancelUpdate();
+    (void)target.Close();
+    CloseSources(sources);
+}
+
+bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sources, MnDatabase& target,
+                                std::map<std::string, std::string>& results)
+{
+    auto found = sources.find(table.m_sourceTable);
+    if (found == sources.end())
+        return true;
+    MnDatabase& main = *found->second;
+    const bool hasKey = main.GetFieldOrderFromName("P_MAINCODE") >= 0;
+    std::string previousTarget;
+    if (!FirstSourceRecord(main))
+        return true;
+    do {
+        std::string text;
+        double number = 0;
+        int kind = 0;
+        if (table.m_filter.IsCompiled()) {
+            if (table.m_filter.Evaluate(text, number, kind) != 0)
+                return false;
+            if (kind == CDbfFormulaEngine::KIND_TEXT ? text.empty() : number == 0)
+                continue;
+        }
+        // A source without its own unit field belongs to the unit of the
+        // record before it.
+        const std::string sourceKey = hasKey ? SourceKeyOf(main) : previousTarget;
+        if (EvaluateMainCode(main, text, number, kind) != 0)
+            continue;
+        const std::string unitKey = kind == CDbfFormulaEngine::KIND_TEXT ? text : Format("%f", number);
+        previousTarget = unitKey;
+        if (!m_unitKeys.count(sourceKey))
+            continue;
+        if (sources.size() > 1)
+            for (auto& [name, other] : sources)
+                if (other != &main)
+                    PositionSource(*other, sourceKey);
+        if (table.m_targetFloating)
+            continue;
+        const int rec = target.FindRec(unitKey.c_str());
+        if (rec <= 0 || !target.Move(rec)) {
+            LogText(Format("单位代码 %s不存在.\r\n", unitKey.c_str()));
+            continue;
+        }
+        // A line for every unit: its fixed words are converted once.
+        static const std::string unitHead = Text::Utf8ToGbk("审核单位代码 ");
+        static const std::string unitTail = Text::Utf8ToGbk("数据.\r\n");
+        m_gbkLog += unitHead;
+        m_gbkLog += Text::Utf8ToGbk(unitKey);
+        m_gbkLog += unitTail;
+        std::string& report = results[sourceKey];
+        report.clear();
+        for (auto& field : table.m_fields) {
+            if (field->m_targetPos < 0 || EvaluateMapping(*field, text, number, kind) != 0)
+                continue;
+            const std::string line = CompareField(*field, target, text, number, kind);
+            if (!line.empty()) {
+                report += line;
+                LogText(line);
+            }
+        }
+        target.CancelUpdate();
+    } while (NextSourceRecord(main));
+    return true;
+}
+
+std::string CTaskAuditor::CompareField(ZvTemplate::CFieldMapping& field, MnDatabase& target, std::string text,
+                                       double number, int kind)
+{
+    DBASE_FIELD info = MakeEmptyField();
+    if (!target.GetFieldInfo(field.m_targetPos, info))
+        return {};
+    if (IsTextField(info.type)) {
+        if (kind == CDbfFormulaEngine::KIND_NUMBER)
+            text = Format("%f", number);
+        std::string stored;
+        if (!target.GetFieldValue(field.m_targetPos, stored))
+            return {};
+        // An adding mapping appends what is stored, as the conversion would.
+        if (field.m_mode == 1 && !stored.empty())
+            text += stored;
+        if (text == stored)
+            return {};
+        return Format("源任务: %s=\"%s\" 目标任务: %s=\"%s\"\r\n", field.m_sourceTitle.c_str(), text.c_str(),
+                      field.m_targetTitle.c_str(), stored.c_str());
+    }
+    if (kind == CDbfFormulaEngine::KIND_TEXT)
+        number = std::atof(text.c_str());
+    double stored = 0;
+    // A field that holds no number (memo, a damaged figure) is not compared.
+    if (!ReadStoredNumber(target, field.m_targetPos, info.type, stored))
+        return {};
+    if (field.m_mode == 1 && stored != 0)
+        number += stored;
+    if (number == stored)
+        return {};
+    return Format("源任务: %s=\"%f\" 目标任务: %s=\"%f\"\r\n", field.m_sourceTitle.c_str(), number,
+                  field.m_targetTitle.c_str(), stored);
+}
+
+}  // namespace Ostrevin

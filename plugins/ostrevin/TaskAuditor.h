@@ -1,0 +1,80 @@
+#pragma once
+
+// The audit engine of the task audit plug-in: the conversion's loader turned
+// into a checker. It reads the same settings and a mapping file of 8 fields
+// (the two last name the tables and fields in the report), walks the source
+// records of the chosen units as the conversion would and evaluates the same
+// formulas, but compares each value with what the target task already
+// stores and reports the differences: in the log beside the target task and
+// in the results the result dialog shows. It writes nothing into any table.
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "plugins/template/DataConverter.h"
+
+namespace Ostrevin {
+
+class CTaskAuditor : public ZvTemplate::CDataConverter {
+public:
+    // Target table ID -> unit code -> the unit's difference lines there.
+    using Results = std::map<std::string, std::map<std::string, std::string>>;
+    // Lets the user pick one of several mapping files; false when cancelled.
+    using RefChooser = std::function<bool(const std::vector<std::string>& choices, std::string& chosen)>;
+
+    CTaskAuditor();
+
+    // folder: the target task folder ending with a separator. 0 when the
+    // audit may run; non-zero otherwise ("读%s配置文件失败" shown when the
+    // mapping file cannot be read, the other failures silent).
+    int Prepare(const std::string& folder, const std::string& taskName, const std::string& conversion);
+    // A unit of the entry's list: its code, its parent's code and its name.
+    void InsertUnit(const std::string& code, const std::string& parent, const std::string& name);
+    void SetProgressBar(ZvTemplate::CPercentProgressBar* bar) { SetProgress(bar); }
+    void SetRefChooser(RefChooser chooser) { m_chooseRef = std::move(chooser); }
+
+    // 1 when a folder is empty, else 0 after the audit.
+    int Run(const std::string& sourceFolder, const std::string& targetFolder);
+    int Run(const std::string& sourceFolder, const std::string& targetFolder, bool) override
+    {
+        return Run(sourceFolder, targetFolder);
+    }
+
+    const std::set<std::string>& GetUnitSet() const { return m_unitKeys; }
+    const std::map<std::string, std::string>& GetParentMap() const { return m_parents; }
+    const std::map<std::string, std::string>& GetNameMap() const { return m_names; }
+    const Results& GetAuditResults() const { return m_results; }
+
+protected:
+    bool ChooseMapping(std::string& mapping) override;
+
+private:
+    void AuditTable(ZvTemplate::CTableMapping& table, const std::string& sourceFolder,
+                    const std::string& targetFolder);
+    // false when a filter error abandoned the table.
+    bool AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sources, MnDatabase& target,
+                      std::map<std::string, std::string>& results);
+    // The difference line of one field, empty when the values agree or the
+    // stored value cannot be read.
+    std::string CompareField(ZvTemplate::CFieldMapping& field, MnDatabase& target, std::string text,
+                             double number, int kind);
+
+    // The log is kept in its file's encoding (GBK) as it grows.
+    void LogText(const std::string& text);
+
+    std::string m_gbkLog;
+    std::map<std::string, std::string> m_parents;
+    std::map<std::string, std::string> m_names;
+    Results m_results;
+    std::string m_logName;
+    RefChooser m_chooseRef;
+};
+
+// The pieces of a ".referfilename" value: split at commas, a run of commas
+// one separator; a value that begins with a comma is one piece as it is.
+std::vector<std::string> SplitReferNames(const std::string& value);
+
+}  // namespace Ostrevin

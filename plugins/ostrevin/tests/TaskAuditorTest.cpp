@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/testsupport/TestSupport.h"
+#include "platform/text/Text.h"
+#include "platform/ui/MessageSink.h"
+#include "plugins/ostrevin/AuditReport.h"
+#include "plugins/ostrevin/TaskAuditor.h"
+#include "plugins/template/tests/DemoPluginFixture.h"
+
+namespace {
+
+using Ostrevin::CTaskAuditor;
+
+class TaskAuditorTest : public TemplateTest::DemoPluginFixture {
+protected:
+    // The audit's mapping file hdzh.dbf replaced by rows of eight fields.
+    void ReplaceAuditMapping(const std::vector<std::vector<std::string>>& rows, int fields = 8)
+    {
+        std::filesystem::remove(task + "/hdzh.dbf");
+        ASSERT_TRUE(TemplateTest::MakeMappingDbf(task + "/hdzh.dbf", rows, fields));
+    }
+    int Prepare(CTaskAuditor& auditor) { return auditor.Prepare(task + "/", "demo", "与上年任务核对"); }
+    void Audit(CTaskAuditor& auditor, std::initializer_list<const char*> units)
+    {
+        ASSERT_EQ(Prepare(auditor), 0);
+        for (const char* unit : units)
+            auditor.InsertUnit(unit, "100009", "");
+        auditor.SetLogDate("2026-12-18");
+        ASSERT_EQ(auditor.Run(sourcePeriod, targetPeriod), 0);
+    }
+    std::string AuditLog() const { return ZkTest::ReadFile(task + "/核对日志.txt"); }
+
+    RecordingMessageSink sink;
+};
+
+TEST_F(TaskAuditorTest, TheDemoAuditFindsLastYearsClosingFiguresMissingUntilTheConversion)
+{
+    CTaskAuditor auditor;
+    Audit(auditor, {"110000", "130000"});
+    const std::string expected =
+        "*******2026-12-18审核数据**********\r\n"
+        "正在审核资产负债表表\r\n"
+        "审核单位代码 110000数据.\r\n"
+        "源任务: 上年期末资产合计=\"160.000000\" 目标任务: 年初资产合计=\"0.000000\"\r\n"
+        "审核单位代码 130000数据.\r\n"
+        "源任务: 上年期末资产合计=\"230.000000\" 目标任务: 年初资产合计=\"0.000000\"\r\n";
+    EXPECT_EQ(AuditLog(), Text::Utf8ToGbk(expected));
+    const auto& results = auditor.GetAuditResults();
+    ASSERT_EQ(results.count("T01"), 1u);
+    EXPECT_EQ(results.at("T01").at("110000"),
+              "源任务: 上年期末资产合计=\"160.000000\" 目标任务: 年初资产合计=\"0.000000\"\r\n");
+    EXPECT_TRUE(sink.Texts().empty());
+
+    // After the conversion of last year's closing figures nothing differs.
+    ZvTemplate::CDataConverter converter;
+    LoadConversion(converter, "上年期末数转入", {"110000", "130000"});
+    ASSERT_EQ(converter.Run(sourcePeriod, targetPeriod, false), 0);
+    CTaskAuditor again;
+    Audit(again, {"110000", "130000"});
+    EXPECT_EQ(AuditLog().find(Text::Utf8ToGbk("源任务")), std::string::npos) << Text::GbkToUtf8(AuditLog());
+    EXPECT_EQ(again.GetAuditResults().at("T01").at("110000"), "");
+}
+
+// Exact comparison, text and number targets, adding mappings, default
+// display names, codes the main-code mapping changes.
+TEST_F(TaskAuditorTest, EachFieldIsComparedAsTheConversionWouldWriteIt)
+{
+    ReplaceAuditMapping({
+        {"SYS_FMID", "FM", "FM", "", "", "", "", ""},
+        {"SYS_MAINCODE", "P_MAINCODE", "P_MAINCODE", "", "", "", "", ""},
+        {"SYS_TABLE_BEGIN", "T01", "T01", "", "", "", "", ""},
+        {"SYS_FIELD_BEGIN", "", "", "", "", "", "", ""},
+        {"", "A1", "B1", "", "", "", "", ""},                   // 90 against 0
+        {"", "B1", "B1+10", "", "", "", "期末货币资金", "上年+10"},  // 100 against 100
+        {"", "B2", "B2+10.0000001", "", "", "", "", ""},         // not exactly 50
+        {"", "B3", "B3", "", "1", "", "", ""},                   // adds: 30 + 30 against 30
+        {"", "NOSUCH", "B1", "", "", "", "", ""},                // no such target field
+        {"SYS_FIELD_END", "", "", "", "", "", "", ""},
+        {"SYS_TABLE_END", "", "", "", "", "", "", ""},
+        {"SYS_TABLE_BEGIN", "FM", "FM", "", "", "", "封面", ""},
+        {"SYS_FIELD_BEGIN", "", "", "", "", "", "", ""},
+        {"", "DWMC", "DWMC", "", "", "", "单位名称", ""},  // same name, or the old one
+        {"", "P_PARENT", "100009", "", "", "", "", ""},   // a number into an empty text field
+        {"SYS_FIELD_END", "", "", "", "", "", "", ""},
+        {"SYS_TABLE_END", "", "", "", "", "", "", ""},
+        // A source that does not open: skipped without a line.
+        {"SYS_TABLE_BEGIN", "T01", "T09", "", "", "", "无源表", ""},
+        {"SYS_TABLE_END", "", "", "", "", "", "", ""},
+    });
+    CTaskAuditor auditor;
+    Audit(auditor, {"110000", "130000"});
+    const std::string log = Text::GbkToUtf8(AuditLog());
+    const std::string first =
+        "源任务: B1=\"90.000000\" 目标任务: A1=\"0.000000\"\r\n"
+        "源任务: B2+10.0000001=\"50.000000\" 目标任务: B2=\"50.000000\"\r\n"
+        "源任务: B3=\"60.000000\" 目标任务: B3=\"30.000000\"\r\n";
+    EXPECT_EQ(auditor.GetAuditResults().at("T01").at("110000"), first) << log;
+    EXPECT_EQ(auditor.GetAuditResults().at("FM").at("110000"),
+              "源任务: 100009=\"100009.000000\" 目标任务: P_PARENT=\"\"\r\n");
+    EXPECT_EQ(auditor.GetAuditResults().at("FM").at("130000"),
+              "源任务: DWMC=\"三分公司\" 目标任务: 单位名称=\"第三分公司\"\r\n"
+              "源任务: 100009=\"100009.000000\" 目标任务: P_PARENT=\"\"\r\n");
+    EXPECT_NE(log.find("正在审核T01表\r\n审核单位代码 110000数据.\r\n" + first), std::string::npos) << log;
+    EXPECT_NE(log.find("正在审核封面表\r\n"), std::string::npos);
+    EXPECT_EQ(log.find("无源表"), std::string::npos);
+}
+
+TEST_F(TaskAuditorTest, BadSettingsStopThePreparation)
+{
+    const std::vector<std::vector<std::string>> noMainCode{{"SYS_TABLE_BEGIN", "T01", "T01", "", "", "", "", ""}};
+    // Six fields, no main-code row.
+    for (int fields : {6, 8}) {
+        ReplaceAuditMapping(fields == 6 ? std::vector<std::vector<std::string>>{{"SYS_MAINCODE", "P_MAINCODE",
+                                                                                 "P_MAINCODE", "", "", ""}}
+                                        : noMainCode,
+                            fields);
+        CTaskAuditor auditor;
+        EXPECT_NE(Prepare(auditor), 0) << fields;
+        ASSERT_FALSE(sink.Texts().empty());
+        EXPECT_EQ(sink.Texts().back(), "读与上年任务核对配置文件失败");
+    }
+    const std::size_t shown = sink.Texts().size();
+    CTaskAuditor auditor;
+    EXPECT_NE(auditor.Prepare(task, "demo", "与上年任务核对"), 0);  // no separator at the end
+    EXPECT_NE(auditor.Prepare("", "demo", "与上年任务核对"), 0);
+    EXPECT_NE(auditor.Prepare(task + "/", "demo", ""), 0);
+    EXPECT_EQ(sink.Texts().size(), shown);
+}
+
+TEST_F(TaskAuditorTest, AnEmptyMappingOrNoUnitsAuditNothing)
+{
+    {
+        ReplaceAuditMapping({});
+        CTaskAuditor auditor;
+        Audit(auditor, {"110000"});
+        EXPECT_EQ(Text::GbkToUtf8(AuditLog()),
+                  "*******2026-12-18审核数据**********\r\n*************没有数据可以审核************\r\n");
+    }
+    std::filesystem::remove(task + "/hdzh.dbf");
+    ASSERT_TRUE(QuarneDemo::MakeDemoAuditFiles(task));
+    CTaskAuditor auditor;
+    Audit(auditor, {});
+    EXPECT_EQ(Text::GbkToUtf8(AuditLog()), "*******2026-12-18审核数据**********\r\n正在审核资产负债表表\r\n");
+    EXPECT_EQ(auditor.Run("", targetPeriod), 1);
+}
+
+TEST_F(TaskAuditorTest, SeveralMappingNamesAreChosenFrom)
+{
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"hdzh", {"hdzh"}},
+        {"a,,hdzh", {"a", "hdzh"}},
+        {"a,hdzh,", {"a", "hdzh", ""}},
+        {",a,b", {",a,b"}},
+    };
+    for (const auto& [value, pieces] : cases)
+        EXPECT_EQ(Ostrevin::SplitReferNames(value), pieces) << value;
+
+    const std::string settings = task + "/ZVDataConvert.properties";
+    std::string text = Text::GbkToUtf8(ZkTest::ReadFile(settings));
+    text.replace(text.find("referfilename=hdzh"), 18, "referfilename=demozh,hdzh");
+    ZkTest::WriteFile(settings, Text::Utf8ToGbk(text));
+    std::vector<std::string> offered;
+    CTaskAuditor chosen;
+    chosen.SetRefChooser([&](const std::vector<std::string>& choices, std::string& choice) {
+        offered = choices;
+        choice = "hdzh";
+        return true;
+    });
+    EXPECT_EQ(Prepare(chosen), 0);
+    EXPECT_EQ(offered, (std::vector<std::string>{"demozh", "hdzh"}));
+    EXPECT_EQ(chosen.GetTableMappings().size(), 1u);
+
+    CTaskAuditor cancelled;
+    cancelled.SetRefChooser([](const std::vector<std::string>&, std::string&) { return false; });
+    EXPECT_NE(Prepare(cancelled), 0);
+    EXPECT_TRUE(sink.Texts().empty());
+}
+
+TEST_F(TaskAuditorTest, TheTreeAndTheReportFollowTheUnits)
+{
+    CTaskAuditor auditor;
+    ASSERT_EQ(Prepare(auditor), 0);
+    auditor.InsertUnit("110000", "100009", "第一分公司");
+    auditor.InsertUnit("111000", "110000", "");
+    auditor.InsertUnit("130000", "100009", "第三分公司");
+    // A cycle: neither hangs under the other.
+    auditor.InsertUnit("900000", "910000", "甲");
+    auditor.InsertUnit("910000", "900000", "乙");
+    auditor.SetLogDate("2026-12-18");
+    ASSERT_EQ(auditor.Run(sourcePeriod, targetPeriod), 0);
+
+    auto builder = Ostrevin::NewAuditUnitTreeBuilder(auditor, 0);
+    ASSERT_TRUE(builder);
+    EXPECT_FALSE(Ostrevin::NewAuditUnitTreeBuilder(auditor, 3));
+    builder->Build();
+    std::list<ITreeNodeBuilder::Node*> roots;
+    builder->GetRootNodes(roots);
+    std::vector<std::string> codes;
+    for (auto* node : roots)
+        codes.push_back(node->code);
+    EXPECT_EQ(codes, (std::vector<std::string>{"110000", "130000", "900000", "910000"}));
+    ASSERT_EQ(builder->GetNode("110000")->children.size(), 1u);
+    EXPECT_EQ(builder->GetNode("111000")->name, "不存在的单位");
+
+    using Ostrevin::AuditFormat;
+    const auto runs = Ostrevin::AuditReportRuns(auditor, "110000", false);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].text, "第一分公司(110000)\r\n");
+    EXPECT_EQ(runs[0].format, AuditFormat::UnitLine);
+    EXPECT_EQ(runs[1].text, " ==> 表标识(T01)\r\n");
+    EXPECT_EQ(runs[1].format, AuditFormat::TableLine);
+    EXPECT_EQ(runs[2].text, "   ->源任务: 上年期末资产合计=\"160.000000\" 目标任务: 年初资产合计=\"0.000000\"\r\n");
+    EXPECT_EQ(runs[2].format, AuditFormat::Message);
+    EXPECT_TRUE(Ostrevin::AuditReportRuns(auditor, "999999", false).empty());
+    // Every unit: a unit without differences shows its line only, an
+    // unnamed one an empty name.
+    const auto all = Ostrevin::AuditReportRuns(auditor, "", true);
+    ASSERT_EQ(all.size(), 9u);
+    EXPECT_EQ(all[3].text, "(111000)\r\n");
+    const std::string rtf = Ostrevin::AuditReportRtf(runs);
+    EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+    EXPECT_NE(rtf.find("\\u31532?"), std::string::npos);
+}
+
+}  // namespace
