@@ -219,7 +219,9 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
         std::string& report = results[sourceKey];
         report.clear();
         for (auto& field : table.m_fields) {
-            if (field->m_targetPos < 0 || EvaluateMapping(*field, text, number, kind) != 0)
+            // A number result is compared, or formatted for a text field, as a
+            // number: its text is not asked for.
+            if (field->m_targetPos < 0 || EvaluateMapping(*field, text, number, kind, false) != 0)
                 continue;
             const std::string line = CompareField(*field, target, text, number, kind);
             if (!line.empty()) {
