@@ -30,7 +30,8 @@
 #include "query/QueryResultDoc.h"
 #include "query/TaskLoading.h"
 #include "query/design/QueryDesignDoc.h"
-#include "query/ui/QueryWindows.h"
+#include "query/ui/QueryFrames.h"
+#include "query/ui/QueryView.h"
 #include "report/tasktime/TaskTime.h"
 #include "table/Cell.h"
 #include "table/Table.h"
@@ -92,10 +93,10 @@ TEST_F(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
 {
     ASSERT_TRUE(frame->GetRouter().Execute(40572));
     QCoreApplication::processEvents();
-    auto* design = QueryScreenWindow<Query::CQueryDesignWindow>(frame, "Query.509");
+    auto* design = QueryScreenWindow<Query::CQueryDesignFrame>(frame, "Query.509");
     ASSERT_NE(design, nullptr);
     EXPECT_EQ(frame->GetMdiArea()->activeSubWindow()->widget()->objectName().toStdString(), "Query.509");
-    Query::CQueryDesignDoc* designDoc = design->GetDocument();
+    Query::CQueryDesignDoc* designDoc = design->GetDesignDocument();
     // The client let go of its database, which the design document opened.
     EXPECT_TRUE(designDoc->GetTaskLoading()->IsDBOpened());
     EXPECT_EQ(CCell::m_nDrawMode, 2);
@@ -114,7 +115,7 @@ TEST_F(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
     QCoreApplication::processEvents();
     ASSERT_NE(designDoc->GetCurNode(), nullptr);
     EXPECT_EQ(designDoc->GetCurNode()->name, "利润清单");
-    QTabBar* tabs = design->findChild<QTabBar*>(QStringLiteral("430"));
+    QTabBar* tabs = design->findChild<QTabBar*>(QStringLiteral("1269"));
     ASSERT_NE(tabs, nullptr);
     ASSERT_EQ(tabs->count(), 1);
     EXPECT_EQ(tabs->tabText(0).toStdString(), "利润清单");
@@ -122,7 +123,7 @@ TEST_F(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->currentText().toStdString(), "1");
     QAction* period = nullptr;
-    if (auto* bar = frame->findChild<QToolBar*>(QStringLiteral("509")))
+    if (auto* bar = frame->findChild<QToolBar*>(QStringLiteral("Query.toolbar.509")))
         for (QAction* action : bar->actions())
             if (action->objectName() == QLatin1String("32810"))
                 period = action;
@@ -139,11 +140,11 @@ TEST_F(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
     QCoreApplication::processEvents();
     EXPECT_EQ(CCell::m_nDispContent, display);
     EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
-    auto* result = QueryScreenWindow<Query::CQueryResultWindow>(frame, "Query.448");
+    auto* result = QueryScreenWindow<Query::CQueryResultFrame>(frame, "Query.448");
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(frame->GetMdiArea()->activeSubWindow()->widget()->objectName().toStdString(), "Query.448");
-    ASSERT_EQ(result->GetDocument()->GetTableCount(), 1);
-    CTable* table = result->GetDocument()->GetTable(0);
+    ASSERT_EQ(result->GetActiveDocument()->GetTableCount(), 1);
+    CTable* table = result->GetActiveDocument()->GetTable(0);
     EXPECT_FALSE(table->IsDesignMode());
     std::vector<std::string> rows;
     for (int r = 0; r < table->GetRowCount(); ++r)
@@ -165,7 +166,7 @@ TEST_F(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
     // The screen: the result grid shows the branch names.
     frame->resize(1024, 768);
     QCoreApplication::processEvents();
-    QWidget* grid = result->GetTables().GetGrid()->GetWindow();
+    QWidget* grid = result->GetActiveView()->GetEditWnd()->GetWindow();
     ASSERT_NE(grid, nullptr);
     const QImage shot = frame->grab().toImage();
     EXPECT_EQ(shot.size(), QSize(1024, 768));
