@@ -35,6 +35,7 @@
 #include "query/ui/QueryFrames.h"
 #include "query/ui/QueryView.h"
 #include "query/ui/TableDialogBar.h"
+#include "table/Cell.h"
 #include "table/CommandMacro.h"
 #include "table/Table.h"
 #include "table/grid/TableEditWnd.h"
@@ -209,6 +210,8 @@ TEST(QueryWindows, TwoDesignWindowsAndAFailedOpen)
     std::unique_ptr<Query::CMultiDocTemplateInDll> design(Query::CCreateQueryDocTemplate().GetQueryDocTemplate());
     QWidget* first = nullptr;
     QWidget* second = nullptr;
+    CCell::m_nDispContent = 0;
+    CCell::m_nDrawMode = 0;
     ASSERT_TRUE(Query::CCreateQueryDocTemplate::OpenTemplateQuery(design.get(), first, folder.TaskPath().c_str(),
                                                                   QueryTest::QueryTaskFolder::DB_NAME, &bars));
     ASSERT_TRUE(Query::CCreateQueryDocTemplate::OpenHoriTemplateQuery(design.get(), second, folder.TaskPath().c_str(),
@@ -216,9 +219,14 @@ TEST(QueryWindows, TwoDesignWindowsAndAFailedOpen)
     EXPECT_EQ(Query::CQueryDoc::m_nQueryType, 2);
     auto* one = static_cast<Query::CQueryDesignFrame*>(first);
     auto* two = static_cast<Query::CQueryDesignFrame*>(second);
+    // A design window draws read-only while it is active and gives data
+    // entry its own modes back when it is left.
     one->OnUpdateFrameMenu(true);
+    EXPECT_EQ(CCell::m_nDrawMode, 2);
     one->OnUpdateFrameMenu(false);
+    EXPECT_EQ(CCell::m_nDrawMode, 0);
     two->OnUpdateFrameMenu(true);
+    EXPECT_EQ(CCell::m_nDrawMode, 2);
     // The first goes; the second still works on what it loaded.
     delete one;
     ASSERT_NE(two->GetDirectoryView(), nullptr);
@@ -226,6 +234,8 @@ TEST(QueryWindows, TwoDesignWindowsAndAFailedOpen)
     EXPECT_FALSE(g_pQueryParam->GetTables().empty());
     two->OnUpdateFrameMenu(false);
     delete two;
+    EXPECT_EQ(CCell::m_nDrawMode, 0);
+    EXPECT_EQ(CCell::m_nDispContent, 0);
 
     QWidget* failed = reinterpret_cast<QWidget*>(1);
     EXPECT_FALSE(Query::CCreateQueryDocTemplate::OpenTemplateQuery(design.get(), failed,
@@ -288,4 +298,71 @@ TEST(QueryWindows, PrintAllPrintsEveryTableAndGivesTheCurrentOneBack)
     }
     EXPECT_FALSE(std::filesystem::exists(none));
     EXPECT_EQ(w.doc->GetSelTable(), 1);
+}
+
+TEST(QueryWindows, ZoomFromTheComboAndPageLineStates)
+{
+    QMainWindow bars;
+    QMainWindow* before = g_pQueryParam->GetCommandBars();
+    g_pQueryParam->SetCommandBars(&bars);
+    Query::UpdateResultQuery(&bars);
+    ResultWindow w(1, 5);
+    CTable* table = w.tables[0];
+    QComboBox* zoom = Query::FindZoomCombo(&bars);
+    ASSERT_NE(zoom, nullptr);
+    zoom->setCurrentIndex(zoom->findText(QStringLiteral("50%")));
+    ASSERT_TRUE(w.View()->OnCommand(32804));
+    EXPECT_DOUBLE_EQ(table->GetWndXScale(), 0.5);
+    EXPECT_DOUBLE_EQ(table->GetWndYScale(), 0.5);
+
+    const struct {
+        int col, row;
+        bool insert;
+    } focus[] = {{0, 0, false}, {0, 3, true}, {2, 0, true}, {1, 1, true}};
+    for (const auto& f : focus) {
+        table->m_FocusCell = CPoint(f.col, f.row);
+        CommandState state;
+        state.id = 33110;
+        ASSERT_TRUE(w.View()->OnUpdateCommand(state));
+        EXPECT_EQ(state.enabled, f.insert) << f.col << "," << f.row;
+    }
+    // A row line at row 3 only: the delete follows, a second insert there
+    // is refused.
+    table->m_FocusCell = CPoint(0, 3);
+    ASSERT_TRUE(w.View()->OnCommand(33110));
+    EXPECT_TRUE(table->GetPrintSetup()->IsRowPageLine(3));
+    EXPECT_FALSE(table->GetPrintSetup()->IsColPageLine(0));
+    CommandState again;
+    again.id = 33110;
+    ASSERT_TRUE(w.View()->OnUpdateCommand(again));
+    EXPECT_FALSE(again.enabled);
+    g_pQueryParam->SetCommandBars(before);
+}
+
+TEST(QueryWindows, PreviewOpensOverTheViewAndCloseGoesToItsOwnWindowOnly)
+{
+    ResultWindow w(2, 3);
+    QString title;
+    bool bar = false;
+    bool frameFlag = true;
+    Query::CQueryView::s_previewRunner = [&](QWidget& window) {
+        title = window.windowTitle();
+        bar = window.findChild<QWidget*>(QStringLiteral("274")) != nullptr;
+        frameFlag = w.frame->IsFrameWnd();
+    };
+    ASSERT_TRUE(w.View()->OnCommand(57609));
+    Query::CQueryView::s_previewRunner = nullptr;
+    EXPECT_EQ(title, QStringLiteral("打印预览"));
+    EXPECT_TRUE(bar);
+    EXPECT_FALSE(frameFlag);
+    EXPECT_TRUE(w.frame->IsFrameWnd());
+
+    // 40444 closes the window it came from and leaves the other one open.
+    ResultWindow other(1);
+    QWidget holder;
+    w.frame->setParent(&holder);
+    ASSERT_TRUE(w.frame->GetCommands().OnCommand(40444));
+    EXPECT_EQ(w.frame->GetActiveDocument(), nullptr);
+    EXPECT_NE(other.frame->GetActiveDocument(), nullptr);
+    w.frame->setParent(nullptr);
 }

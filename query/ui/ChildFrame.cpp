@@ -106,6 +106,18 @@ void CChildFrame::Attach(std::unique_ptr<CQueryDoc> document, std::unique_ptr<CQ
         m_pTabBar->GetTabCtrl()->SetDocumentFinder([this] { return GetActiveDocument(); });
 }
 
+void CChildFrame::TakeOwnModes(int foundDispContent, int foundDrawMode)
+{
+    m_nOwnDispContent = CCell::m_nDispContent;
+    m_nOwnDrawMode = CCell::m_nDrawMode;
+    m_nFoundDispContent = foundDispContent;
+    m_nFoundDrawMode = foundDrawMode;
+    if (!m_bActive) {
+        CCell::m_nDispContent = foundDispContent;
+        CCell::m_nDrawMode = foundDrawMode;
+    }
+}
+
 QDockWidget* CChildFrame::GetPane(int id) const
 {
     return m_pInner ? m_pInner->findChild<QDockWidget*>(QString::number(id), Qt::FindDirectChildrenOnly) : nullptr;

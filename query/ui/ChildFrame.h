@@ -60,13 +60,10 @@ public:
     void ShowTableList();
     void ShowCellPropertyPane();
 
-    // The display modes before the document set its own: given back when
-    // the window is left or closes.
-    void SetFoundModes(int dispContent, int drawMode)
-    {
-        m_nFoundDispContent = dispContent;
-        m_nFoundDrawMode = drawMode;
-    }
+    // The window takes the display modes its document set as its own and
+    // gives back those found before the document was made, until it is
+    // activated.
+    void TakeOwnModes(int foundDispContent, int foundDrawMode);
 
     bool IsFrameWnd() const { return m_bFrame; }
     void SetFrameFlag(bool on) { m_bFrame = on; }

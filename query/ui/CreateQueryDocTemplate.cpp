@@ -21,6 +21,23 @@ CMultiDocTemplateInDll* NewDesignTemplate()
         [] { return std::make_unique<CQueryDesignFrame>(); }, [] { return std::make_unique<CQueryDesignView>(); });
 }
 
+// The display modes of the process before a query document sets its own.
+struct FoundModes {
+    int dispContent = CCell::m_nDispContent;
+    int drawMode = CCell::m_nDrawMode;
+};
+
+// A new document of the template's kind in a new frame.
+template <class Document>
+std::unique_ptr<CChildFrame> NewFrame(CMultiDocTemplateInDll& docTemplate, Document*& made)
+{
+    std::unique_ptr<CQueryDoc> document = docTemplate.CreateDocument();
+    made = dynamic_cast<Document*>(document.get());
+    if (!made)
+        return nullptr;
+    return std::unique_ptr<CChildFrame>(docTemplate.CreateNewFrame(std::move(document)));
+}
+
 bool OpenDesign(CMultiDocTemplateInDll* docTemplate, QWidget*& frame, const char* taskPath, const char* dbName,
                 QMainWindow* bars, int kind)
 {
@@ -33,16 +50,11 @@ bool OpenDesign(CMultiDocTemplateInDll* docTemplate, QWidget*& frame, const char
         env->SetDBName(dbName);
     }
     CQueryDoc::m_nQueryType = kind;
-    const int disp = CCell::m_nDispContent;
-    const int draw = CCell::m_nDrawMode;
-    std::unique_ptr<CQueryDoc> document = docTemplate->CreateDocument();
-    auto* design = dynamic_cast<CQueryDesignDoc*>(document.get());
-    if (!design)
-        return false;
-    std::unique_ptr<CChildFrame> made(docTemplate->CreateNewFrame(std::move(document)));
+    const FoundModes found;
+    CQueryDesignDoc* design = nullptr;
+    std::unique_ptr<CChildFrame> made = NewFrame(*docTemplate, design);
     if (!made)
         return false;
-    made->SetFoundModes(disp, draw);
     design->SetDialogParent(made.get());
     // A task that does not open takes its frame and document with it.
     if (!design->OnOpenDocument(taskPath, dbName))
@@ -50,6 +62,7 @@ bool OpenDesign(CMultiDocTemplateInDll* docTemplate, QWidget*& frame, const char
     docTemplate->InitialUpdateFrame(made.get());
     if (auto* designFrame = dynamic_cast<CQueryDesignFrame*>(made.get()))
         designFrame->ShowDirectoryPane();
+    made->TakeOwnModes(found.dispContent, found.drawMode);
     frame = made.release();
     return true;
 }
@@ -106,16 +119,13 @@ bool CCreateQueryDocTemplate::OpenResultTemplateQuery(CMultiDocTemplateInDll* do
         env->SetCommandBars(bars);
         env->SetDictFactory(dictions);
     }
-    const int disp = CCell::m_nDispContent;
-    const int draw = CCell::m_nDrawMode;
-    std::unique_ptr<CQueryDoc> document = docTemplate->CreateDocument();
-    if (!dynamic_cast<CQueryResultDoc*>(document.get()))
-        return false;
-    std::unique_ptr<CChildFrame> made(docTemplate->CreateNewFrame(std::move(document)));
+    const FoundModes found;
+    CQueryResultDoc* result = nullptr;
+    std::unique_ptr<CChildFrame> made = NewFrame(*docTemplate, result);
     if (!made)
         return false;
-    made->SetFoundModes(disp, draw);
     docTemplate->InitialUpdateFrame(made.get());
+    made->TakeOwnModes(found.dispContent, found.drawMode);
     frame = made.release();
     return true;
 }

@@ -52,23 +52,21 @@ void CQueryView::AddOutputCommands()
         if (CTable* table = m_pDocument ? m_pDocument->GetTable() : nullptr)
             table->OnPageSetup();
     });
-    AddCommand(33110, [this] {
-        if (!CanInsertPageLine())
+    const auto pageLine = [this](bool insert) {
+        if (!(insert ? CanInsertPageLine() : CanDeletePageLine()))
             return;
-        GetTable()->GetPrintSetup()->InsertPageLine(FocusBox());
+        CTablePrintSetup& setup = *GetTable()->GetPrintSetup();
+        if (insert)
+            setup.InsertPageLine(FocusBox());
+        else
+            setup.DeletePageLine(FocusBox());
         if (m_pDocument)
             m_pDocument->SetModifiedFlag();
         Repaint();
-    });
+    };
+    AddCommand(33110, [pageLine] { pageLine(true); });
     AddUpdate(33110, [this](CommandState& s) { s.Enable(CanInsertPageLine()); });
-    AddCommand(33112, [this] {
-        if (!CanDeletePageLine())
-            return;
-        GetTable()->GetPrintSetup()->DeletePageLine(FocusBox());
-        if (m_pDocument)
-            m_pDocument->SetModifiedFlag();
-        Repaint();
-    });
+    AddCommand(33112, [pageLine] { pageLine(false); });
     AddUpdate(33112, [this](CommandState& s) { s.Enable(CanDeletePageLine()); });
     AddCommand(40402, [this] { OnSort(); });
     AddCommand(40387, [this] { OnChart(); });

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMenuBar>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -131,6 +132,32 @@ TEST_F(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
     ASSERT_NE(g_pQueryParam->GetCurTaskTime(), nullptr);
     EXPECT_EQ(period->text().toStdString(), "任务时间:" + g_pQueryParam->GetCurTaskTime()->getDesription());
 
+    // The screen of the design window: its menu and four bars, the folder
+    // pane's tree and the grid's cells drawn.
+    frame->resize(1024, 768);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->menuBar()->objectName().toStdString(), "Query.509");
+    QStringList menus;
+    for (QAction* top : frame->menuBar()->actions())
+        menus << top->text();
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"), QStringLiteral("格式&Q)"),
+                                  QStringLiteral("打印(&R)"), QStringLiteral("工具(&T)"), QStringLiteral("帮助(&H)"),
+                                  QStringLiteral("关闭(&X)")}));
+    for (const char* bar : {"509", "144", "515", "139"}) {
+        auto* toolBar = frame->findChild<QToolBar*>(QStringLiteral("Query.toolbar.") + bar);
+        ASSERT_NE(toolBar, nullptr) << bar;
+        EXPECT_FALSE(toolBar->isHidden()) << bar;
+    }
+    EXPECT_EQ(frame->findChild<QComboBox*>(QStringLiteral("32804"))->currentText(), QStringLiteral("100%"));
+    const QImage designShot = frame->grab().toImage();
+    EXPECT_EQ(designShot.size(), QSize(1024, 768));
+    QWidget* designGrid = design->GetActiveView()->GetEditWnd()->GetWindow();
+    ASSERT_NE(designGrid, nullptr);
+    EXPECT_GT(QueryScreenDarkPixels(designShot, QRect(designGrid->mapTo(frame, QPoint(0, 0)), designGrid->size())), 200)
+        << "the design grid's cells are drawn";
+    EXPECT_GT(QueryScreenDarkPixels(designShot, QRect(tree->mapTo(frame, QPoint(0, 0)), tree->size())), 100)
+        << "the folder tree's texts are drawn";
+
     // The total row, then the run over the three branches.
     ASSERT_TRUE(frame->GetRouter().Execute(32800));
     EXPECT_EQ(designDoc->GetTotalIndex(), 1);
@@ -144,6 +171,17 @@ TEST_F(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(frame->GetMdiArea()->activeSubWindow()->widget()->objectName().toStdString(), "Query.448");
     ASSERT_EQ(result->GetActiveDocument()->GetTableCount(), 1);
+    auto* resultTabs = result->findChild<QTabBar*>(QStringLiteral("1269"));
+    ASSERT_NE(resultTabs, nullptr);
+    ASSERT_EQ(resultTabs->count(), 1);
+    EXPECT_EQ(resultTabs->currentIndex(), 0);
+    QStringList resultMenus;
+    for (QAction* top : frame->menuBar()->actions())
+        resultMenus << top->text();
+    EXPECT_EQ(resultMenus, (QStringList{QStringLiteral("文件 (&F)"), QStringLiteral("编辑(&E)"), QStringLiteral("表(&T)"),
+                                        QStringLiteral("打印(&P)"), QStringLiteral("工具(&Q)"), QStringLiteral("帮助(&H)"),
+                                        QStringLiteral("关闭(&C)")}));
+    EXPECT_TRUE(frame->findChild<QToolBar*>(QStringLiteral("Query.toolbar.144"))->isHidden());
     CTable* table = result->GetActiveDocument()->GetTable(0);
     EXPECT_FALSE(table->IsDesignMode());
     std::vector<std::string> rows;
