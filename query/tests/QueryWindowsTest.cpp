@@ -366,3 +366,20 @@ TEST(QueryWindows, PreviewOpensOverTheViewAndCloseGoesToItsOwnWindowOnly)
     EXPECT_NE(other.frame->GetActiveDocument(), nullptr);
     w.frame->setParent(nullptr);
 }
+
+TEST(QueryWindows, ChartNeedsMoreThanOneCellAndOpensTheChartDialog)
+{
+    ResultWindow w(1, 4);
+    CTable* table = w.tables[0];
+    table->m_SelectedRange = CRect(1, 1, 1, 1);
+    CommandState single;
+    single.id = 40387;
+    ASSERT_TRUE(w.View()->OnUpdateCommand(single));
+    EXPECT_FALSE(single.enabled);
+    table->m_SelectedRange = CRect(1, 1, 1, 3);
+    EXPECT_TRUE(w.View()->CanChart());
+    QString title;
+    QueryTest::WhenQueryDialogModal([&title](QDialog* d) { title = d->windowTitle(); }, "7000");
+    ASSERT_TRUE(w.View()->OnCommand(40387));
+    EXPECT_EQ(title, QStringLiteral("图表"));
+}
