@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QTabBar>
 #include <QToolBar>
@@ -382,4 +383,34 @@ TEST(QueryWindows, ChartNeedsMoreThanOneCellAndOpensTheChartDialog)
     QueryTest::WhenQueryDialogModal([&title](QDialog* d) { title = d->windowTitle(); }, "7000");
     ASSERT_TRUE(w.View()->OnCommand(40387));
     EXPECT_EQ(title, QStringLiteral("图表"));
+}
+
+TEST(QueryWindows, AThousandTablesAndATableOfNoRows)
+{
+    ResultWindow many(1000, 1);
+    ASSERT_EQ(many.Tabs()->count(), 1000);
+    ASSERT_TRUE(many.Tabs()->ClickTab(999));
+    EXPECT_EQ(many.View()->GetEditWnd()->GetTable(), many.tables[999]);
+    many.frame->ShowTableList();
+    ASSERT_EQ(many.frame->GetTableList()->count(), 1000);
+    EXPECT_EQ(many.frame->GetTableList()->item(999)->text(), QStringLiteral("[T999]-表999"));
+    EXPECT_EQ(many.frame->GetTableList()->currentRow(), 999) << "the last tab is selected in the list too";
+
+    ResultWindow empty(1, 0);
+    RecordingMessageSink sink;
+    // Deleting, merging and splitting on no rows changes nothing and stops
+    // nothing.
+    for (unsigned id : {33907u, 33906u, 32775u, 32776u, 33908u, 33909u})
+        EXPECT_TRUE(empty.View()->OnCommand(id)) << id;
+    EXPECT_EQ(empty.tables[0]->GetRowCount(), 0);
+    // Nor does an update round over the commands that read the focus box.
+    for (unsigned id : {32930u, 32931u, 219u, 220u, 33112u}) {
+        CommandState state;
+        state.id = id;
+        EXPECT_TRUE(empty.View()->OnUpdateCommand(state)) << id;
+    }
+    CommandState lines;
+    lines.id = 33110;
+    ASSERT_TRUE(empty.View()->OnUpdateCommand(lines));
+    EXPECT_FALSE(lines.enabled);
 }

@@ -157,10 +157,20 @@ CRect CQueryView::Selection()
     return table->m_SelectedRange;
 }
 
+bool CQueryView::HasCells() const
+{
+    const CTable* table = GetTable();
+    return table->GetRowCount() > 0 && table->GetColumnCount() > 0;
+}
+
 CPoint CQueryView::FocusBox() const
 {
     CTable* table = GetTable();
-    return table->GetMappingBox(table->m_FocusCell);
+    const CPoint focus = table->m_FocusCell;
+    if (!HasCells() || focus.x < 0 || focus.y < 0 || focus.x >= table->GetColumnCount() ||
+        focus.y >= table->GetRowCount())
+        return CPoint(0, 0);
+    return table->GetMappingBox(focus);
 }
 
 void CQueryView::GoToCell(int col, int row)

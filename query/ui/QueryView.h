@@ -82,7 +82,10 @@ protected:
     void Run(ZelkorTable::Command* command);
     void Repaint();
     CRect Selection();
+    // The mapping cell of the focus cell; (0, 0) in a table of no cells.
     CPoint FocusBox() const;
+    // False for a table of no rows or no columns: nothing to select.
+    bool HasCells() const;
     void GoToCell(int col, int row);
     void RefreshPropertyPane();
     // The double click on a cell; true when consumed.

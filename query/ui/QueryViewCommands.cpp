@@ -68,7 +68,7 @@ void CQueryView::AddEditCommands()
     });
     AddCommand(33908, [this] { Merge(); });
     AddCommand(33909, [this] {
-        if (RefuseChange(true))
+        if (!HasCells() || RefuseChange(true))
             return;
         Run(new ZelkorTable::CommandCellsSplit(GetTable(), Selection(), ZelkorTable::CommandCellsSplit::SPLIT));
     });
@@ -98,21 +98,27 @@ void CQueryView::AddLineCommands()
     for (unsigned id : {32930u, 32931u, 219u, 220u})
         AddCommand(id, [this, id] { ToggleLineFlag(id); });
     AddUpdate(32930, [this](CommandState& s) {
-        s.SetText(GetTable()->IsEmptyRow(FocusBox().y) ? "设置填数行(&R)" : "设置不填数行(&R)");
+        if (HasCells())
+            s.SetText(GetTable()->IsEmptyRow(FocusBox().y) ? "设置填数行(&R)" : "设置不填数行(&R)");
     });
     AddUpdate(32931, [this](CommandState& s) {
-        s.SetText(GetTable()->IsEmptyCol(FocusBox().x) ? "设置填数列(&L)" : "设置不填数列(&L)");
+        if (HasCells())
+            s.SetText(GetTable()->IsEmptyCol(FocusBox().x) ? "设置填数列(&L)" : "设置不填数列(&L)");
     });
     AddUpdate(219, [this](CommandState& s) {
-        s.SetText(GetTable()->IsRowHidden(FocusBox().y) ? "显示行(&A)" : "隐藏行(&A)");
+        if (HasCells())
+            s.SetText(GetTable()->IsRowHidden(FocusBox().y) ? "显示行(&A)" : "隐藏行(&A)");
     });
     AddUpdate(220, [this](CommandState& s) {
-        s.SetText(GetTable()->IsColHidden(FocusBox().x) ? "显示列(&B)" : "隐藏列(&B)");
+        if (HasCells())
+            s.SetText(GetTable()->IsColHidden(FocusBox().x) ? "显示列(&B)" : "隐藏列(&B)");
     });
 }
 
 void CQueryView::Merge()
 {
+    if (!HasCells())
+        return;
     CTable& table = *GetTable();
     const CRect sel = Selection();
     if (sel.left == sel.right && sel.top == sel.bottom)
@@ -127,6 +133,8 @@ void CQueryView::Merge()
 
 void CQueryView::Align(const char* value)
 {
+    if (!HasCells())
+        return;
     Properties keys;
     keys.SetString(ZelkorTable::CommandCellsProperty::PROP_halign, value);
     Run(new ZelkorTable::CommandCellsProperty(GetTable(), Selection(), keys, nullptr));
@@ -134,7 +142,7 @@ void CQueryView::Align(const char* value)
 
 void CQueryView::DeleteFocusLine(bool row)
 {
-    if (RefuseChange())
+    if (!HasCells() || RefuseChange())
         return;
     CTable& table = *GetTable();
     if (row)
@@ -182,7 +190,7 @@ void CQueryView::InsertLines(bool rows)
 
 void CQueryView::DeleteLines(bool rows)
 {
-    if (RefuseChange())
+    if (!HasCells() || RefuseChange())
         return;
     CTable& table = *GetTable();
     const CRect sel = Selection();
@@ -207,6 +215,8 @@ void CQueryView::DeleteLines(bool rows)
 
 void CQueryView::SetLineSizes(bool rows)
 {
+    if (!HasCells())
+        return;
     CTable& table = *GetTable();
     const CPoint box = FocusBox();
     DfWidthDlg dialog(m_pHolder);
@@ -231,7 +241,7 @@ void CQueryView::ToggleLineFlag(unsigned id)
 {
     using Row = ZelkorTable::CommandRowOperation;
     using Col = ZelkorTable::CommandColOperation;
-    if (id != 219 && id != 220 && RefuseChange())
+    if (!HasCells() || (id != 219 && id != 220 && RefuseChange()))
         return;
     CTable& table = *GetTable();
     const CPoint box = FocusBox();

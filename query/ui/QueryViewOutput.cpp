@@ -101,7 +101,7 @@ void CQueryView::OnZoom()
 bool CQueryView::CanInsertPageLine() const
 {
     CTable* table = m_pDocument ? m_pDocument->GetTable() : nullptr;
-    if (!table || !table->GetPrintSetup())
+    if (!table || !table->GetPrintSetup() || !HasCells())
         return false;
     const CTablePrintSetup& setup = *table->GetPrintSetup();
     const CPoint box = FocusBox();
@@ -111,7 +111,7 @@ bool CQueryView::CanInsertPageLine() const
 bool CQueryView::CanDeletePageLine() const
 {
     CTable* table = m_pDocument ? m_pDocument->GetTable() : nullptr;
-    if (!table || !table->GetPrintSetup())
+    if (!table || !table->GetPrintSetup() || !HasCells())
         return false;
     const CTablePrintSetup& setup = *table->GetPrintSetup();
     const CPoint box = FocusBox();
