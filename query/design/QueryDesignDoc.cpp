@@ -30,7 +30,8 @@ void ShowDesignReadFailure(const std::string& path, const std::string& error)
 
 }  // namespace
 
-CQueryDesignDoc::CQueryDesignDoc() : m_pDrawMode(std::make_unique<CellModeGuard>(CCell::m_nDispContent, 2))
+CQueryDesignDoc::CQueryDesignDoc()
+    : m_nEntryKind(m_nQueryType), m_pDrawMode(std::make_unique<CellModeGuard>(CCell::m_nDispContent, 2))
 {
     AddDesignCommands();
 }

@@ -155,6 +155,9 @@ private:
     std::set<std::string> m_setUnits;
     int m_nTotalIndex = -1;
     int m_nSerialCount = 0;
+    // The query kind of the entry that opened the window (m_nQueryType when
+    // the document was made): what 40493 presets when the node presets none.
+    int m_nEntryKind = 1;
     std::unique_ptr<CellModeGuard> m_pDrawMode;
     std::unique_ptr<CDirectoryTreeBuilder> m_pTree;
     std::string m_strShownKey;

@@ -132,7 +132,11 @@ void CQueryDesignDoc::OnNewTemplate()
     }
     Node* current = GetCurNode();
     CDlgInputNewQueryTemplate dialog(m_pDialogParent);
-    const int preset = PresetKind(current);
+    int preset = PresetKind(current);
+    // 横向过滤表查询 and 纵向过滤表查询 preset their kind; 查询分析 presets none.
+    if (preset < 0 && (m_nEntryKind == QueryTemplateFormat::KIND_HORIZONTAL ||
+                       m_nEntryKind == QueryTemplateFormat::KIND_VERTICAL))
+        preset = m_nEntryKind;
     std::string folder = env->GetRootDir();
     if (current)
         folder = CDirectoryTreeBuilder::IsTemplate(current) ? current->properties.GetString("rootpath", "")

@@ -21,6 +21,7 @@
 #include "query/QueryParam.h"
 #include "query/QueryResultDoc.h"
 #include "query/design/DesignCommandBars.h"
+#include "query/ui/QueryCommandBars.h"
 #include "query/design/QueryDesignDoc.h"
 #include "query/tests/QueryTaskFolder.h"
 

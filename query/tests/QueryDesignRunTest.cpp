@@ -235,7 +235,7 @@ TEST_F(DesignDocTest, AnotherPeriodIsShownOnItsButtonAndRead)
     EXPECT_EQ(g_pQueryParam->GetCurTaskTime()->getDesription(), chosen);
     EXPECT_EQ(g_pQueryParam->GetCurTaskTime(), doc->GetTaskLoading()->GetCurTaskTime());
     QAction* button = nullptr;
-    for (QAction* action : bars.findChild<QToolBar*>(QStringLiteral("509"))->actions())
+    for (QAction* action : bars.findChild<QToolBar*>(QStringLiteral("Query.toolbar.509"))->actions())
         if (action->objectName() == QLatin1String("32810"))
             button = action;
     ASSERT_NE(button, nullptr);

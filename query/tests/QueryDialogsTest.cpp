@@ -12,6 +12,7 @@
 #include "query/tests/QueryDialogTestSupport.h"
 #include "query/tests/QueryTestTables.h"
 #include "query/ui/DlgAdvQueryProperty.h"
+#include "query/ui/DfWidthDlg.h"
 #include "query/ui/DlgInputNumber.h"
 #include "query/ui/DlgMoneyTransfer.h"
 #include "query/ui/QueryNameDialogs.h"
@@ -246,6 +247,28 @@ TEST(QueryDialogs, AdvancedPropertiesAndRowCount)
     EXPECT_EQ(100000, number.m_nCount);
     EXPECT_EQ(1, number.m_nInsertAfter);
     EXPECT_EQ(std::vector<std::string>{}, run.messages);
+}
+
+TEST(QueryDialogs, RowHeightOrColumnWidthFromOneToAThousand)
+{
+    Query::DfWidthDlg width;
+    width.m_nValue = 80;
+    const struct {
+        const char* typed;
+        int answer;
+        unsigned value;
+    } cases[] = {{"0", IDCANCEL, 80}, {"1001", IDCANCEL, 80}, {"abc", IDCANCEL, 80}, {"1000", IDOK, 1000}};
+    for (const auto& c : cases) {
+        const DialogRun run = RunQueryDialog(width, [&](QDialog* d) {
+            EXPECT_EQ(QStringLiteral("155"), d->objectName());
+            EXPECT_EQ(1000, Control<QSpinBox>(d, "1029")->maximum());
+            Type(d, "1022", c.typed);
+            Click(d, "1");
+        });
+        EXPECT_EQ(c.answer, run.answer) << c.typed;
+        EXPECT_EQ(c.value, width.m_nValue) << c.typed;
+        EXPECT_EQ(c.answer == IDOK, run.messages.empty()) << c.typed;
+    }
 }
 
 }  // namespace

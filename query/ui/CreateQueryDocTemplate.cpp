@@ -5,46 +5,128 @@
 #include "query/QueryParam.h"
 #include "query/QueryResultDoc.h"
 #include "query/design/QueryDesignDoc.h"
-#include "query/ui/QueryWindows.h"
+#include "query/ui/MultiDocTemplateInDll.h"
+#include "query/ui/QueryFrames.h"
+#include "query/ui/QueryView.h"
+#include "table/Cell.h"
 
 namespace Query {
 
-bool CCreateQueryDocTemplate::OpenTemplateQuery(QWidget*& frame, const char* taskPath, const char* dbName,
-                                                QMainWindow* bars)
+namespace {
+
+CMultiDocTemplateInDll* NewDesignTemplate()
+{
+    return new CMultiDocTemplateInDll(
+        509, [] { return std::make_unique<CQueryDesignDoc>(); },
+        [] { return std::make_unique<CQueryDesignFrame>(); }, [] { return std::make_unique<CQueryDesignView>(); });
+}
+
+// The display modes of the process before a query document sets its own.
+struct FoundModes {
+    int dispContent = CCell::m_nDispContent;
+    int drawMode = CCell::m_nDrawMode;
+};
+
+// A new document of the template's kind in a new frame.
+template <class Document>
+std::unique_ptr<CChildFrame> NewFrame(CMultiDocTemplateInDll& docTemplate, Document*& made)
+{
+    std::unique_ptr<CQueryDoc> document = docTemplate.CreateDocument();
+    made = dynamic_cast<Document*>(document.get());
+    if (!made)
+        return nullptr;
+    return std::unique_ptr<CChildFrame>(docTemplate.CreateNewFrame(std::move(document)));
+}
+
+bool OpenDesign(CMultiDocTemplateInDll* docTemplate, QWidget*& frame, const char* taskPath, const char* dbName,
+                QMainWindow* bars, int kind)
 {
     frame = nullptr;
+    if (!docTemplate)
+        return false;
     if (CQueryParam* env = g_pQueryParam) {
         env->SetCommandBars(bars);
         env->SetTaskPath(taskPath);
         env->SetDBName(dbName);
     }
-    auto document = std::make_unique<CQueryDesignDoc>();
-    if (!document->OnOpenDocument(taskPath, dbName))
+    CQueryDoc::m_nQueryType = kind;
+    const FoundModes found;
+    CQueryDesignDoc* design = nullptr;
+    std::unique_ptr<CChildFrame> made = NewFrame(*docTemplate, design);
+    if (!made)
         return false;
-    frame = new CQueryDesignWindow(std::move(document));
+    design->SetDialogParent(made.get());
+    // A task that does not open takes its frame and document with it.
+    if (!design->OnOpenDocument(taskPath, dbName))
+        return false;
+    docTemplate->InitialUpdateFrame(made.get());
+    if (auto* designFrame = dynamic_cast<CQueryDesignFrame*>(made.get()))
+        designFrame->ShowDirectoryPane();
+    made->TakeOwnModes(found.dispContent, found.drawMode);
+    frame = made.release();
     return true;
 }
 
-bool CCreateQueryDocTemplate::OpenVertTemplateQuery(QWidget*& frame, const char* taskPath, const char* dbName,
-                                                    QMainWindow* bars)
+}  // namespace
+
+CMultiDocTemplateInDll* CCreateQueryDocTemplate::GetQueryDocTemplate()
 {
-    return OpenTemplateQuery(frame, taskPath, dbName, bars);
+    return NewDesignTemplate();
 }
 
-bool CCreateQueryDocTemplate::OpenHoriTemplateQuery(QWidget*& frame, const char* taskPath, const char* dbName,
-                                                    QMainWindow* bars)
+CMultiDocTemplateInDll* CCreateQueryDocTemplate::GetVertQueryDocTemplate()
 {
-    return OpenTemplateQuery(frame, taskPath, dbName, bars);
+    return NewDesignTemplate();
 }
 
-bool CCreateQueryDocTemplate::OpenResultTemplateQuery(QWidget*& frame, QMainWindow* bars,
-                                                      ZelkorTable::DictionFactory* dictions)
+CMultiDocTemplateInDll* CCreateQueryDocTemplate::GetHoriQueryDocTemplate()
 {
+    return NewDesignTemplate();
+}
+
+CMultiDocTemplateInDll* CCreateQueryDocTemplate::GetResultQueryDocTemplate()
+{
+    return new CMultiDocTemplateInDll(
+        448, [] { return std::make_unique<CQueryResultDoc>(); },
+        [] { return std::make_unique<CQueryResultFrame>(); }, [] { return std::make_unique<CQueryView>(); });
+}
+
+bool CCreateQueryDocTemplate::OpenTemplateQuery(CMultiDocTemplateInDll* docTemplate, QWidget*& frame,
+                                                const char* taskPath, const char* dbName, QMainWindow* bars)
+{
+    return OpenDesign(docTemplate, frame, taskPath, dbName, bars, 1);
+}
+
+bool CCreateQueryDocTemplate::OpenHoriTemplateQuery(CMultiDocTemplateInDll* docTemplate, QWidget*& frame,
+                                                    const char* taskPath, const char* dbName, QMainWindow* bars)
+{
+    return OpenDesign(docTemplate, frame, taskPath, dbName, bars, 2);
+}
+
+bool CCreateQueryDocTemplate::OpenVertTemplateQuery(CMultiDocTemplateInDll* docTemplate, QWidget*& frame,
+                                                    const char* taskPath, const char* dbName, QMainWindow* bars)
+{
+    return OpenDesign(docTemplate, frame, taskPath, dbName, bars, 3);
+}
+
+bool CCreateQueryDocTemplate::OpenResultTemplateQuery(CMultiDocTemplateInDll* docTemplate, QWidget*& frame,
+                                                      QMainWindow* bars, ZelkorTable::DictionFactory* dictions)
+{
+    frame = nullptr;
+    if (!docTemplate)
+        return false;
     if (CQueryParam* env = g_pQueryParam) {
         env->SetCommandBars(bars);
         env->SetDictFactory(dictions);
     }
-    frame = new CQueryResultWindow(std::make_unique<CQueryResultDoc>());
+    const FoundModes found;
+    CQueryResultDoc* result = nullptr;
+    std::unique_ptr<CChildFrame> made = NewFrame(*docTemplate, result);
+    if (!made)
+        return false;
+    docTemplate->InitialUpdateFrame(made.get());
+    made->TakeOwnModes(found.dispContent, found.drawMode);
+    frame = made.release();
     return true;
 }
 

@@ -78,6 +78,9 @@ public:
     // The window became active (true) or another one did, after the frame
     // loaded its command bars: a window puts its own bars in or takes them out.
     virtual void OnUpdateFrameMenu(bool /*activate*/) {}
+    // True for a window that fills the frame's menu bar and puts up its own
+    // bars while it is active (the query module's windows).
+    virtual bool HasOwnCommandBars() { return false; }
     // The query module's document of a query window, or null.
     virtual Query::CQueryDoc* GetQueryDocument() { return nullptr; }
 };

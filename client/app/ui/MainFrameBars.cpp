@@ -18,6 +18,11 @@ void CMainFrame::RemoveToolBars()
 {
     const QList<QToolBar*> bars = findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly);
     for (auto it = bars.rbegin(); it != bars.rend(); ++it) {
+        // The query windows' bars are made once and shown again by them.
+        if ((*it)->objectName().startsWith(QLatin1String("Query.toolbar."))) {
+            (*it)->hide();
+            continue;
+        }
         removeToolBar(*it);
         delete *it;
     }
@@ -139,7 +144,14 @@ void CMainFrame::LoadCommandBars(int mode)
 {
     RemoveToolBars();
     m_nFrameMode = mode;
+    // A query module window fills the menu bar and puts up its own bars.
+    QMdiSubWindow* active = ActiveChild();
+    auto* own = active != nullptr ? dynamic_cast<CFrameChild*>(active->widget()) : nullptr;
+    if ((mode == 4 || mode == 5) && own != nullptr && own->HasOwnCommandBars())
+        mode = -1;
     switch (mode) {
+    case -1:
+        break;
     case 1:
         LoadMenuBar(131);
         AddToolBar(131, QStringLiteral("标准"));

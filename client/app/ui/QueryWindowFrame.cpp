@@ -1,43 +1,58 @@
 #include "client/app/ui/QueryWindowFrame.h"
 
 #include <QCloseEvent>
-#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 #include "client/app/ui/FrameObjectName.h"
 #include "client/app/ui/MainFrame.h"
 #include "query/QueryHost.h"
 #include "query/QueryParam.h"
-#include "query/QueryResultDoc.h"
 #include "query/design/QueryDesignDoc.h"
+#include "query/ui/ChildFrame.h"
 #include "query/ui/CreateQueryDocTemplate.h"
-#include "query/ui/QueryWindows.h"
+#include "query/ui/MultiDocTemplateInDll.h"
+#include "query/ui/QueryFrames.h"
+#include "query/ui/QueryView.h"
 
-CQueryWindowFrame::CQueryWindowFrame(Query::CQueryDesignWindow* design, Query::CQueryResultWindow* result)
-    : m_pDesign(design), m_pResult(result)
+CQueryTemplates::CQueryTemplates()
 {
-    QWidget* inner = m_pDesign ? static_cast<QWidget*>(m_pDesign) : static_cast<QWidget*>(m_pResult);
-    setObjectName(inner->objectName());
-    setWindowTitle(inner->windowTitle());
-    inner->setParent(this);
+    Query::CCreateQueryDocTemplate creator;
+    analysis.reset(creator.GetQueryDocTemplate());
+    vertical.reset(creator.GetVertQueryDocTemplate());
+    horizontal.reset(creator.GetHoriQueryDocTemplate());
+    result.reset(creator.GetResultQueryDocTemplate());
+}
+
+CQueryTemplates::~CQueryTemplates() = default;
+
+CQueryWindowFrame::CQueryWindowFrame(Query::CChildFrame* frame) : m_pFrame(frame)
+{
+    setObjectName(m_pFrame->objectName());
+    setWindowTitle(m_pFrame->windowTitle());
+    m_pFrame->setParent(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(inner);
-    m_commands.AddCommand(40444, [this] {
-        if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            (void)child->close();
-    });
+    layout->addWidget(m_pFrame);
+}
+
+bool CQueryWindowFrame::IsDesign() const
+{
+    return dynamic_cast<Query::CQueryDesignFrame*>(m_pFrame) != nullptr;
 }
 
 CommandTarget* CQueryWindowFrame::GetTargetAhead()
 {
-    return m_pDesign ? m_pDesign->GetDocument() : nullptr;
+    return IsDesign() ? static_cast<Query::CQueryDesignFrame*>(m_pFrame)->GetDesignDocument() : nullptr;
+}
+
+CommandTarget* CQueryWindowFrame::GetWindowTarget()
+{
+    return &m_pFrame->GetCommands();
 }
 
 void CQueryWindowFrame::closeEvent(QCloseEvent* event)
 {
-    QWidget* inner = m_pDesign ? static_cast<QWidget*>(m_pDesign) : static_cast<QWidget*>(m_pResult);
-    if (!inner->close()) {
+    if (!m_pFrame->close()) {
         event->ignore();
         return;
     }
@@ -46,12 +61,12 @@ void CQueryWindowFrame::closeEvent(QCloseEvent* event)
 
 CommandTarget* CQueryWindowFrame::GetActiveViewTarget()
 {
-    return m_pDesign ? m_pDesign->GetViewTarget() : m_pResult->GetViewTarget();
+    return m_pFrame->GetActiveView();
 }
 
 CommandTarget* CQueryWindowFrame::GetDocumentTarget()
 {
-    return m_pDesign ? m_pDesign->GetDocument() : nullptr;
+    return GetTargetAhead();
 }
 
 bool CQueryWindowFrame::GetCellPropertyTable(CTable*& table, ZelkorTable::DictionFactory*& dictions, int& query)
@@ -59,46 +74,46 @@ bool CQueryWindowFrame::GetCellPropertyTable(CTable*& table, ZelkorTable::Dictio
     Query::CQueryDoc* doc = GetQueryDocument();
     table = doc ? doc->GetTable() : nullptr;
     dictions = g_pQueryParam ? g_pQueryParam->GetDictFactory() : nullptr;
-    query = m_pDesign ? 1 : 0;
+    query = IsDesign() ? 1 : 0;
     return table != nullptr;
 }
 
 void CQueryWindowFrame::OnUpdateFrameMenu(bool activate)
 {
-    if (m_pDesign)
-        m_pDesign->OnUpdateFrameMenu(activate);
+    m_pFrame->OnUpdateFrameMenu(activate);
 }
 
 Query::CQueryDoc* CQueryWindowFrame::GetQueryDocument()
 {
-    if (m_pDesign)
-        return m_pDesign->GetDocument();
-    return m_pResult->GetDocument();
+    return m_pFrame->GetActiveDocument();
 }
 
-QWidget* OpenModuleQueryWindow(const CQueryWindowRequest& request, QMainWindow* bars)
+QWidget* OpenModuleQueryWindow(const CQueryWindowRequest& request, QMainWindow* bars, const CQueryTemplates& templates)
 {
     QWidget* frame = nullptr;
     if (request.templateId == 509) {
         bool opened = false;
+        const char* task = request.taskPath.c_str();
+        const char* database = request.database.c_str();
         if (request.command == 40572)
-            opened = Query::CCreateQueryDocTemplate::OpenHoriTemplateQuery(frame, request.taskPath.c_str(),
-                                                                          request.database.c_str(), bars);
+            opened = Query::CCreateQueryDocTemplate::OpenHoriTemplateQuery(templates.horizontal.get(), frame, task,
+                                                                          database, bars);
         else if (request.command == 40574)
-            opened = Query::CCreateQueryDocTemplate::OpenVertTemplateQuery(frame, request.taskPath.c_str(),
-                                                                          request.database.c_str(), bars);
+            opened = Query::CCreateQueryDocTemplate::OpenVertTemplateQuery(templates.vertical.get(), frame, task,
+                                                                          database, bars);
         else
-            opened = Query::CCreateQueryDocTemplate::OpenTemplateQuery(frame, request.taskPath.c_str(),
-                                                                      request.database.c_str(), bars);
+            opened = Query::CCreateQueryDocTemplate::OpenTemplateQuery(templates.analysis.get(), frame, task,
+                                                                      database, bars);
         if (!opened || !frame)
             return nullptr;
-        return new CQueryWindowFrame(static_cast<Query::CQueryDesignWindow*>(frame), nullptr);
+        return new CQueryWindowFrame(static_cast<Query::CChildFrame*>(frame));
     }
     if (request.command == Query::IQueryHost::WM_QUERY_RESULT) {
         ZelkorTable::DictionFactory* dictions = g_pQueryParam ? g_pQueryParam->GetDictFactory() : nullptr;
-        if (!Query::CCreateQueryDocTemplate::OpenResultTemplateQuery(frame, bars, dictions) || !frame)
+        if (!Query::CCreateQueryDocTemplate::OpenResultTemplateQuery(templates.result.get(), frame, bars, dictions) ||
+            !frame)
             return nullptr;
-        return new CQueryWindowFrame(nullptr, static_cast<Query::CQueryResultWindow*>(frame));
+        return new CQueryWindowFrame(static_cast<Query::CChildFrame*>(frame));
     }
     auto* standIn = new QWidget;
     standIn->setObjectName(FrameObjectName(request.templateId));

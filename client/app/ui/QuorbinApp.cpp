@@ -191,8 +191,9 @@ void CQuorbinApp::CreateMainWindow()
         if (m_pTaskDocument)
             m_pTaskDocument->OnUploadData();
     };
+    m_pQueryTemplates = std::make_unique<CQueryTemplates>();
     services.openQueryWindow = [this](const CQueryWindowRequest& request) {
-        return OpenModuleQueryWindow(request, m_pMainWnd.get());
+        return OpenModuleQueryWindow(request, m_pMainWnd.get(), *m_pQueryTemplates);
     };
     m_pMainWnd = std::make_unique<CMainFrame>(std::move(services));
     m_pTaskHost = std::make_unique<CAppTaskHost>(*this, [this] { return static_cast<CMainFrame*>(m_pMainWnd.get()); });

@@ -21,6 +21,7 @@ class CommandTarget;
 class Config;
 class CQuorbinDoc;
 class QtFileDialog;
+struct CQueryTemplates;
 class QMainWindow;
 class QTranslator;
 class QWidget;
@@ -114,6 +115,8 @@ private:
     std::unique_ptr<QTranslator> m_pTranslator;
     std::unique_ptr<CAppTaskHost> m_pTaskHost;
     std::unique_ptr<QtFileDialog> m_pFileDialog;
+    // The query module's document templates, kept until exit.
+    std::unique_ptr<CQueryTemplates> m_pQueryTemplates;
     InputFrameFactory m_inputFrameFactory;
     FrameInstaller m_frameInstaller;
     // Declared last: it goes first, while the frame and the host still live.

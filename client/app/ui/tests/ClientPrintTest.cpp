@@ -23,7 +23,7 @@
 #include "platform/printui/tests/QtPrintDialogScript.h"
 #include "query/QueryResultDoc.h"
 #include "query/design/QueryDesignDoc.h"
-#include "query/ui/QueryWindows.h"
+#include "query/ui/QueryFrames.h"
 #include "table/Table.h"
 
 namespace {
@@ -116,9 +116,9 @@ TEST(ClientPrint, TheProfitListRunInTheDesignWindowPrintsToAPdfFile)
     PrintUiTest::QtPrintDialogScript dialogs;
     ASSERT_TRUE(frame->GetRouter().Execute(40572));
     QCoreApplication::processEvents();
-    auto* design = ClientPrintWindow<Query::CQueryDesignWindow>(frame, "Query.509");
+    auto* design = ClientPrintWindow<Query::CQueryDesignFrame>(frame, "Query.509");
     ASSERT_NE(design, nullptr);
-    Query::CQueryDesignDoc* designDoc = design->GetDocument();
+    Query::CQueryDesignDoc* designDoc = design->GetDesignDocument();
     auto* tree = design->findChild<QTreeWidget*>(QStringLiteral("103"));
     ASSERT_NE(tree, nullptr);
     const auto item = [tree](const char* text) {

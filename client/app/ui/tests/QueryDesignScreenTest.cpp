@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMenuBar>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,7 +31,8 @@
 #include "query/QueryResultDoc.h"
 #include "query/TaskLoading.h"
 #include "query/design/QueryDesignDoc.h"
-#include "query/ui/QueryWindows.h"
+#include "query/ui/QueryFrames.h"
+#include "query/ui/QueryView.h"
 #include "report/tasktime/TaskTime.h"
 #include "table/Cell.h"
 #include "table/Table.h"
@@ -92,10 +94,10 @@ TEST_F(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
 {
     ASSERT_TRUE(frame->GetRouter().Execute(40572));
     QCoreApplication::processEvents();
-    auto* design = QueryScreenWindow<Query::CQueryDesignWindow>(frame, "Query.509");
+    auto* design = QueryScreenWindow<Query::CQueryDesignFrame>(frame, "Query.509");
     ASSERT_NE(design, nullptr);
     EXPECT_EQ(frame->GetMdiArea()->activeSubWindow()->widget()->objectName().toStdString(), "Query.509");
-    Query::CQueryDesignDoc* designDoc = design->GetDocument();
+    Query::CQueryDesignDoc* designDoc = design->GetDesignDocument();
     // The client let go of its database, which the design document opened.
     EXPECT_TRUE(designDoc->GetTaskLoading()->IsDBOpened());
     EXPECT_EQ(CCell::m_nDrawMode, 2);
@@ -114,7 +116,7 @@ TEST_F(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
     QCoreApplication::processEvents();
     ASSERT_NE(designDoc->GetCurNode(), nullptr);
     EXPECT_EQ(designDoc->GetCurNode()->name, "利润清单");
-    QTabBar* tabs = design->findChild<QTabBar*>(QStringLiteral("430"));
+    QTabBar* tabs = design->findChild<QTabBar*>(QStringLiteral("1269"));
     ASSERT_NE(tabs, nullptr);
     ASSERT_EQ(tabs->count(), 1);
     EXPECT_EQ(tabs->tabText(0).toStdString(), "利润清单");
@@ -122,13 +124,39 @@ TEST_F(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->currentText().toStdString(), "1");
     QAction* period = nullptr;
-    if (auto* bar = frame->findChild<QToolBar*>(QStringLiteral("509")))
+    if (auto* bar = frame->findChild<QToolBar*>(QStringLiteral("Query.toolbar.509")))
         for (QAction* action : bar->actions())
             if (action->objectName() == QLatin1String("32810"))
                 period = action;
     ASSERT_NE(period, nullptr);
     ASSERT_NE(g_pQueryParam->GetCurTaskTime(), nullptr);
     EXPECT_EQ(period->text().toStdString(), "任务时间:" + g_pQueryParam->GetCurTaskTime()->getDesription());
+
+    // The screen of the design window: its menu and four bars, the folder
+    // pane's tree and the grid's cells drawn.
+    frame->resize(1024, 768);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->menuBar()->objectName().toStdString(), "Query.509");
+    QStringList menus;
+    for (QAction* top : frame->menuBar()->actions())
+        menus << top->text();
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"), QStringLiteral("格式&Q)"),
+                                  QStringLiteral("打印(&R)"), QStringLiteral("工具(&T)"), QStringLiteral("帮助(&H)"),
+                                  QStringLiteral("关闭(&X)")}));
+    for (const char* bar : {"509", "144", "515", "139"}) {
+        auto* toolBar = frame->findChild<QToolBar*>(QStringLiteral("Query.toolbar.") + bar);
+        ASSERT_NE(toolBar, nullptr) << bar;
+        EXPECT_FALSE(toolBar->isHidden()) << bar;
+    }
+    EXPECT_EQ(frame->findChild<QComboBox*>(QStringLiteral("32804"))->currentText(), QStringLiteral("100%"));
+    const QImage designShot = frame->grab().toImage();
+    EXPECT_EQ(designShot.size(), QSize(1024, 768));
+    QWidget* designGrid = design->GetActiveView()->GetEditWnd()->GetWindow();
+    ASSERT_NE(designGrid, nullptr);
+    EXPECT_GT(QueryScreenDarkPixels(designShot, QRect(designGrid->mapTo(frame, QPoint(0, 0)), designGrid->size())), 200)
+        << "the design grid's cells are drawn";
+    EXPECT_GT(QueryScreenDarkPixels(designShot, QRect(tree->mapTo(frame, QPoint(0, 0)), tree->size())), 100)
+        << "the folder tree's texts are drawn";
 
     // The total row, then the run over the three branches.
     ASSERT_TRUE(frame->GetRouter().Execute(32800));
@@ -139,11 +167,22 @@ TEST_F(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
     QCoreApplication::processEvents();
     EXPECT_EQ(CCell::m_nDispContent, display);
     EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
-    auto* result = QueryScreenWindow<Query::CQueryResultWindow>(frame, "Query.448");
+    auto* result = QueryScreenWindow<Query::CQueryResultFrame>(frame, "Query.448");
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(frame->GetMdiArea()->activeSubWindow()->widget()->objectName().toStdString(), "Query.448");
-    ASSERT_EQ(result->GetDocument()->GetTableCount(), 1);
-    CTable* table = result->GetDocument()->GetTable(0);
+    ASSERT_EQ(result->GetActiveDocument()->GetTableCount(), 1);
+    auto* resultTabs = result->findChild<QTabBar*>(QStringLiteral("1269"));
+    ASSERT_NE(resultTabs, nullptr);
+    ASSERT_EQ(resultTabs->count(), 1);
+    EXPECT_EQ(resultTabs->currentIndex(), 0);
+    QStringList resultMenus;
+    for (QAction* top : frame->menuBar()->actions())
+        resultMenus << top->text();
+    EXPECT_EQ(resultMenus, (QStringList{QStringLiteral("文件 (&F)"), QStringLiteral("编辑(&E)"), QStringLiteral("表(&T)"),
+                                        QStringLiteral("打印(&P)"), QStringLiteral("工具(&Q)"), QStringLiteral("帮助(&H)"),
+                                        QStringLiteral("关闭(&C)")}));
+    EXPECT_TRUE(frame->findChild<QToolBar*>(QStringLiteral("Query.toolbar.144"))->isHidden());
+    CTable* table = result->GetActiveDocument()->GetTable(0);
     EXPECT_FALSE(table->IsDesignMode());
     std::vector<std::string> rows;
     for (int r = 0; r < table->GetRowCount(); ++r)
@@ -165,7 +204,7 @@ TEST_F(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
     // The screen: the result grid shows the branch names.
     frame->resize(1024, 768);
     QCoreApplication::processEvents();
-    QWidget* grid = result->GetTables().GetGrid()->GetWindow();
+    QWidget* grid = result->GetActiveView()->GetEditWnd()->GetWindow();
     ASSERT_NE(grid, nullptr);
     const QImage shot = frame->grab().toImage();
     EXPECT_EQ(shot.size(), QSize(1024, 768));

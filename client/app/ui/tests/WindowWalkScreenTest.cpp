@@ -28,7 +28,7 @@
 #include "client/units/views/UnitTreePrintFrameWnd.h"
 #include "platform/ui/FileDialog.h"
 #include "query/design/QueryDesignDoc.h"
-#include "query/ui/QueryWindows.h"
+#include "query/ui/QueryFrames.h"
 
 namespace {
 
@@ -95,10 +95,10 @@ QTreeWidgetItem* TreeItem(QTreeWidget* tree, const char* text)
     return found.isEmpty() ? nullptr : found.front();
 }
 
-Query::CQueryDesignWindow* DesignWindow(CMainFrame* frame)
+Query::CQueryDesignFrame* DesignWindow(CMainFrame* frame)
 {
     for (QWidget* widget : frame->findChildren<QWidget*>(QStringLiteral("Query.509")))
-        if (auto* window = dynamic_cast<Query::CQueryDesignWindow*>(widget))
+        if (auto* window = dynamic_cast<Query::CQueryDesignFrame*>(widget))
             return window;
     return nullptr;
 }
@@ -107,7 +107,7 @@ Query::CQueryDesignWindow* DesignWindow(CMainFrame* frame)
 // then 执行. True when the run's result window is active.
 bool RunProfitList(CMainFrame* frame)
 {
-    Query::CQueryDesignWindow* design = DesignWindow(frame);
+    Query::CQueryDesignFrame* design = DesignWindow(frame);
     if (design == nullptr)
         return false;
     auto* tree = design->findChild<QTreeWidget*>(QStringLiteral("103"));
@@ -121,7 +121,7 @@ bool RunProfitList(CMainFrame* frame)
     tree->scrollToItem(profit);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(profit).center());
     QCoreApplication::processEvents();
-    design->GetDocument()->SetUnits({"110000", "120000", "130000"});
+    design->GetDesignDocument()->SetUnits({"110000", "120000", "130000"});
     if (!frame->GetRouter().Execute(40494, CommandSource::User))
         return false;
     QCoreApplication::processEvents();

@@ -1,0 +1,416 @@
+// The query windows: tab bars that follow the document, the views' editing
+// and output commands, print-all to a PDF file, the bars of the two kinds
+// and the design windows opened through the document templates.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QTabBar>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include "platform/gdi/PrintInfo.h"
+#include "platform/gdi/PrinterCatalog.h"
+#include "platform/gdi/tests/PdfTextSupport.h"
+#include "print/tests/PelandroTestSupport.h"
+#include "table/print/TablePrintSetup.h"
+#include "table/tests/PrintTestSupport.h"
+#include "platform/ui/MessageSink.h"
+#include "query/QueryParam.h"
+#include "query/QueryResultDoc.h"
+#include "query/design/QueryDesignDoc.h"
+#include "query/tests/QueryDialogTestSupport.h"
+#include "platform/testsupport/TestSupport.h"
+#include "query/tests/QueryTaskFolder.h"
+#include "query/tests/QueryTestTables.h"
+#include "query/ui/CreateQueryDocTemplate.h"
+#include "query/ui/MultiDocTemplateInDll.h"
+#include "query/ui/QueryCommandBars.h"
+#include "query/ui/QueryFrames.h"
+#include "query/ui/QueryView.h"
+#include "query/ui/TableDialogBar.h"
+#include "table/Cell.h"
+#include "table/CommandMacro.h"
+#include "table/Table.h"
+#include "table/grid/TableEditWnd.h"
+
+namespace {
+
+// A result document that can refuse to leave its table.
+class RefusingDoc : public Query::CQueryResultDoc {
+public:
+    bool refuse = false;
+    bool SwitchTable(int index) override { return !refuse && CQueryResultDoc::SwitchTable(index); }
+};
+
+struct ResultWindow {
+    // Owned by the result document.
+    std::vector<CTable*> tables;
+    RefusingDoc* doc = nullptr;
+    std::unique_ptr<Query::CChildFrame> frame;
+
+    explicit ResultWindow(int count, int rows = 4)
+    {
+        std::unique_ptr<Query::CMultiDocTemplateInDll> result(Query::CCreateQueryDocTemplate().GetResultQueryDocTemplate());
+        auto document = std::make_unique<RefusingDoc>();
+        doc = document.get();
+        for (int i = 0; i < count; ++i) {
+            tables.push_back(QueryTest::MakeTable(("T" + std::to_string(i)).c_str(), rows, 3).release());
+            tables.back()->SetTableName(("表" + std::to_string(i)).c_str());
+        }
+        doc->SetTables(tables);
+        frame.reset(result->CreateNewFrame(std::move(document)));
+        result->InitialUpdateFrame(frame.get());
+    }
+    ~ResultWindow() { frame.reset(); }
+    Query::CZelkorTabCtrl* Tabs() const { return frame->GetTabBar()->GetTabCtrl(); }
+    Query::CQueryView* View() const { return frame->GetActiveView(); }
+};
+
+}  // namespace
+
+TEST(QueryWindows, TabsSwitchByIndexAndKeepTheDocumentsAnswer)
+{
+    ResultWindow w(3);
+    Query::CZelkorTabCtrl* tabs = w.Tabs();
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_FALSE(tabs->isMovable());
+    const struct {
+        const char* name;
+        int start;
+        bool refuse;
+        bool next;
+        int expected;
+    } cases[] = {
+        {"next", 0, false, true, 1},          {"previous", 2, false, false, 1},
+        {"next on the last", 2, false, true, 2}, {"previous on the first", 0, false, false, 0},
+        {"refused", 0, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        w.doc->refuse = false;
+        ASSERT_TRUE(tabs->ClickTab(c.start)) << c.name;
+        w.doc->refuse = c.refuse;
+        if (c.next)
+            tabs->NextTab();
+        else
+            tabs->PreviousTab();
+        EXPECT_EQ(tabs->currentIndex(), c.expected) << c.name;
+        EXPECT_EQ(w.doc->GetSelTable(), c.expected) << c.name;
+        EXPECT_EQ(w.View()->GetEditWnd()->GetTable(), w.tables[static_cast<std::size_t>(c.expected)]) << c.name;
+    }
+    // A new table list: the accepted tab is the document's current table,
+    // so a click on another tab asks the document again.
+    w.doc->refuse = false;
+    w.doc->SetSelTable(2);
+    w.doc->UpdateAllViews(Query::CQueryDoc::HINT_TABLES);
+    w.doc->UpdateAllViews(Query::CQueryDoc::HINT_SELECTION);
+    EXPECT_EQ(tabs->GetAcceptedIndex(), 2);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    ASSERT_TRUE(tabs->ClickTab(0));
+    EXPECT_EQ(w.doc->GetSelTable(), 0);
+}
+
+TEST(QueryWindows, InsertedRowsAreOneUndoAndAProtectedTableRefusesPaste)
+{
+    ResultWindow w(1, 4);
+    RecordingMessageSink sink;
+    CTable* table = w.tables[0];
+    table->m_FocusCell = CPoint(0, 1);
+    QueryTest::WhenQueryDialogModal([](QDialog* d) {
+        QueryTest::Control<QLineEdit>(d, "1030")->setText(QStringLiteral("3"));
+        QueryTest::Control<QCheckBox>(d, "1029")->setChecked(true);
+        QueryTest::Click(d, "1");
+    }, "154");
+    ASSERT_TRUE(w.View()->OnCommand(32773));
+    EXPECT_EQ(table->GetRowCount(), 7);
+    table->Undo();
+    EXPECT_EQ(table->GetRowCount(), 4);
+
+    table->SetReadOnly(true);
+    ASSERT_TRUE(w.View()->OnCommand(57635));
+    EXPECT_TRUE(sink.Texts().empty());
+    ASSERT_TRUE(w.View()->OnCommand(57637));
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"表格被保护，不能修改!"});
+}
+
+TEST(QueryWindows, FitScalesAndPagesOfAPrintAllJob)
+{
+    auto table = QueryTest::MakeTable("T", 3, 3);
+    double x = 0, y = 0;
+    Query::CQueryView::FitScales(*table, 600, 500, x, y);
+    EXPECT_GT(x, 0.0);
+    EXPECT_GT(y, 0.0);
+    // A table of no size keeps its scale instead of dividing by zero.
+    auto empty = QueryTest::MakeTable("E", 0, 0);
+    empty->m_nRowHeaderWidth = 0;
+    empty->m_nColHeaderHeight = 0;
+    Query::CQueryView::FitScales(*empty, 600, 500, x, y);
+    EXPECT_EQ(x, 1.0);
+    EXPECT_EQ(y, 1.0);
+    auto floating = QueryTest::MakeFloatTable();
+    Query::CQueryView::FitScales(*floating, 600, 500, x, y);
+    EXPECT_EQ(y, 1.0);
+
+    const std::vector<int> counts = {2, 3, 1};
+    const struct {
+        int page, table, local;
+    } pages[] = {{1, 0, 1}, {2, 0, 2}, {3, 1, 1}, {4, 1, 2}, {6, 2, 1}, {7, -1, 7}};
+    for (const auto& p : pages) {
+        int index = 0, local = 0;
+        Query::CQueryView::LocatePage(counts, p.page, index, local);
+        EXPECT_EQ(index, p.table) << p.page;
+        EXPECT_EQ(local, p.local) << p.page;
+    }
+}
+
+TEST(QueryWindows, SortMovesValuesOfTheDataRowsOnly)
+{
+    auto table = QueryTest::MakeTable("T", 4, 2);
+    const char* values[][2] = {{"名称", "利润"}, {"第一分公司", "50"}, {"第二分公司", "40"}, {"第三分公司", "-30"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 2; ++c)
+            (void)table->SetCellValue(r, c, values[r][c]);
+    // Row 0, a no-fill row, is the header; rows 1 to 3 are the data.
+    table->SetEmptyRow(0);
+    ASSERT_EQ(table->GetDataAreaRect().top, 1);
+    Query::CQueryView::SortRows(*table, {1}, {true});
+    EXPECT_EQ(table->GetCellValue(0, 0), "名称");
+    EXPECT_EQ(table->GetCellValue(1, 0), "第三分公司");
+    EXPECT_EQ(table->GetCellValue(3, 0), "第一分公司");
+}
+
+TEST(QueryWindows, BarsOfBothKindsAreMadeOnce)
+{
+    QMainWindow bars;
+    for (int i = 0; i < 5; ++i) {
+        (void)Query::UpdateTemplateQuery(&bars, nullptr, nullptr);
+        Query::HideQueryToolBars(&bars);
+        Query::UpdateResultQuery(&bars);
+    }
+    for (const char* name : {"509", "144", "515", "139", "448", "514"})
+        EXPECT_EQ(bars.findChildren<QToolBar*>(QStringLiteral("Query.toolbar.") + name).size(), 1) << name;
+    QComboBox* zoom = Query::FindZoomCombo(&bars);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("100%"));
+    EXPECT_EQ(bars.findChildren<QComboBox*>(QStringLiteral("32816")).size(), 1);
+}
+
+TEST(QueryWindows, TwoDesignWindowsAndAFailedOpen)
+{
+    QueryTest::QueryTaskFolder folder;
+    ASSERT_TRUE(folder.ok()) << folder.error();
+    QMainWindow bars;
+    RecordingMessageSink sink;
+    std::unique_ptr<Query::CMultiDocTemplateInDll> design(Query::CCreateQueryDocTemplate().GetQueryDocTemplate());
+    QWidget* first = nullptr;
+    QWidget* second = nullptr;
+    CCell::m_nDispContent = 0;
+    CCell::m_nDrawMode = 0;
+    ASSERT_TRUE(Query::CCreateQueryDocTemplate::OpenTemplateQuery(design.get(), first, folder.TaskPath().c_str(),
+                                                                  QueryTest::QueryTaskFolder::DB_NAME, &bars));
+    ASSERT_TRUE(Query::CCreateQueryDocTemplate::OpenHoriTemplateQuery(design.get(), second, folder.TaskPath().c_str(),
+                                                                      QueryTest::QueryTaskFolder::DB_NAME, &bars));
+    EXPECT_EQ(Query::CQueryDoc::m_nQueryType, 2);
+    auto* one = static_cast<Query::CQueryDesignFrame*>(first);
+    auto* two = static_cast<Query::CQueryDesignFrame*>(second);
+    // A design window draws read-only while it is active and gives data
+    // entry its own modes back when it is left.
+    one->OnUpdateFrameMenu(true);
+    EXPECT_EQ(CCell::m_nDrawMode, 2);
+    one->OnUpdateFrameMenu(false);
+    EXPECT_EQ(CCell::m_nDrawMode, 0);
+    two->OnUpdateFrameMenu(true);
+    EXPECT_EQ(CCell::m_nDrawMode, 2);
+    // The first goes; the second still works on what it loaded.
+    delete one;
+    ASSERT_NE(two->GetDirectoryView(), nullptr);
+    two->GetDesignDocument()->Activate();
+    EXPECT_FALSE(g_pQueryParam->GetTables().empty());
+    two->OnUpdateFrameMenu(false);
+    delete two;
+    EXPECT_EQ(CCell::m_nDrawMode, 0);
+    EXPECT_EQ(CCell::m_nDispContent, 0);
+
+    QWidget* failed = reinterpret_cast<QWidget*>(1);
+    EXPECT_FALSE(Query::CCreateQueryDocTemplate::OpenTemplateQuery(design.get(), failed,
+                                                                   (folder.Folder() + "/none.kvt").c_str(), "DB", &bars));
+    EXPECT_EQ(failed, nullptr);
+}
+
+namespace {
+
+// Rows that print one to a page, "<name><row>".
+void OneRowPages(CTable& table, const std::string& name)
+{
+    for (int row = 0; row < table.GetRowCount(); ++row)
+        (void)table.SetCellValue(row, 0, (name + std::to_string(row + 1)).c_str());
+    table.SetColWidth(0, 900);
+    CTablePrintSetup& setup = *table.GetPrintSetup();
+    setup.PageType = 1;
+    setup.RowCount = 1;
+    setup.ColCount = 10;
+}
+
+}  // namespace
+
+TEST(QueryWindows, PrintAllPrintsEveryTableAndGivesTheCurrentOneBack)
+{
+    FixedPrinterCatalog catalog{{PdfPrinterEntry()}, PdfPrinterEntry().name};
+    ScopedPrinterCatalog scope{&catalog};
+    ZkTest::TempDir dir;
+    ResultWindow w(3, 2);
+    const char* names[] = {"第一分公司", "第二分公司", "第三分公司"};
+    for (int i = 0; i < 3; ++i)
+        OneRowPages(*w.tables[static_cast<std::size_t>(i)], names[i]);
+    ASSERT_TRUE(w.Tabs()->ClickTab(1));
+    ASSERT_TRUE(w.View()->OnCommand(40426));
+    ASSERT_TRUE(w.View()->IsPrintAll());
+    const std::string file = dir / "all.pdf";
+    {
+        PrintTest::ScriptedDialogs dialogs;
+        dialogs.m_printAnswers = {PelandroTest::PdfAnswer(file)};
+        ASSERT_TRUE(w.View()->OnCommand(57607));
+    }
+    EXPECT_EQ(w.View()->GetPageCounts(), (std::vector<int>{2, 2, 2}));
+    ASSERT_EQ(GdiTest::PdfPageCount(file), 6);
+    EXPECT_NE(GdiTest::PdfText(file, 1).find("第一分公司1"), std::string::npos) << GdiTest::PdfText(file, 1);
+    EXPECT_NE(GdiTest::PdfText(file, 6).find("第三分公司2"), std::string::npos) << GdiTest::PdfText(file, 6);
+    // The tab, the grid and the document still show the table of before.
+    EXPECT_EQ(w.doc->GetSelTable(), 1);
+    EXPECT_EQ(w.Tabs()->currentIndex(), 1);
+    EXPECT_EQ(w.View()->GetEditWnd()->GetTable(), w.tables[1]);
+    EXPECT_EQ(w.View()->Pelandro::CTableView::GetTable(), w.tables[1]);
+
+    // A cancelled job writes nothing and changes nothing.
+    const std::string none = dir / "none.pdf";
+    {
+        PrintTest::ScriptedDialogs dialogs;
+        PrintTest::ScriptedDialogs::Answer cancel;
+        cancel.result = IDCANCEL;
+        dialogs.m_printAnswers = {cancel};
+        ASSERT_TRUE(w.View()->OnCommand(57607));
+    }
+    EXPECT_FALSE(std::filesystem::exists(none));
+    EXPECT_EQ(w.doc->GetSelTable(), 1);
+}
+
+TEST(QueryWindows, ZoomFromTheComboAndPageLineStates)
+{
+    QMainWindow bars;
+    QMainWindow* before = g_pQueryParam->GetCommandBars();
+    g_pQueryParam->SetCommandBars(&bars);
+    Query::UpdateResultQuery(&bars);
+    ResultWindow w(1, 5);
+    CTable* table = w.tables[0];
+    QComboBox* zoom = Query::FindZoomCombo(&bars);
+    ASSERT_NE(zoom, nullptr);
+    zoom->setCurrentIndex(zoom->findText(QStringLiteral("50%")));
+    ASSERT_TRUE(w.View()->OnCommand(32804));
+    EXPECT_DOUBLE_EQ(table->GetWndXScale(), 0.5);
+    EXPECT_DOUBLE_EQ(table->GetWndYScale(), 0.5);
+
+    const struct {
+        int col, row;
+        bool insert;
+    } focus[] = {{0, 0, false}, {0, 3, true}, {2, 0, true}, {1, 1, true}};
+    for (const auto& f : focus) {
+        table->m_FocusCell = CPoint(f.col, f.row);
+        CommandState state;
+        state.id = 33110;
+        ASSERT_TRUE(w.View()->OnUpdateCommand(state));
+        EXPECT_EQ(state.enabled, f.insert) << f.col << "," << f.row;
+    }
+    // A row line at row 3 only: the delete follows, a second insert there
+    // is refused.
+    table->m_FocusCell = CPoint(0, 3);
+    ASSERT_TRUE(w.View()->OnCommand(33110));
+    EXPECT_TRUE(table->GetPrintSetup()->IsRowPageLine(3));
+    EXPECT_FALSE(table->GetPrintSetup()->IsColPageLine(0));
+    CommandState again;
+    again.id = 33110;
+    ASSERT_TRUE(w.View()->OnUpdateCommand(again));
+    EXPECT_FALSE(again.enabled);
+    g_pQueryParam->SetCommandBars(before);
+}
+
+TEST(QueryWindows, PreviewOpensOverTheViewAndCloseGoesToItsOwnWindowOnly)
+{
+    ResultWindow w(2, 3);
+    QString title;
+    bool bar = false;
+    bool frameFlag = true;
+    Query::CQueryView::s_previewRunner = [&](QWidget& window) {
+        title = window.windowTitle();
+        bar = window.findChild<QWidget*>(QStringLiteral("274")) != nullptr;
+        frameFlag = w.frame->IsFrameWnd();
+    };
+    ASSERT_TRUE(w.View()->OnCommand(57609));
+    Query::CQueryView::s_previewRunner = nullptr;
+    EXPECT_EQ(title, QStringLiteral("打印预览"));
+    EXPECT_TRUE(bar);
+    EXPECT_FALSE(frameFlag);
+    EXPECT_TRUE(w.frame->IsFrameWnd());
+
+    // 40444 closes the window it came from and leaves the other one open.
+    ResultWindow other(1);
+    QWidget holder;
+    w.frame->setParent(&holder);
+    ASSERT_TRUE(w.frame->GetCommands().OnCommand(40444));
+    EXPECT_EQ(w.frame->GetActiveDocument(), nullptr);
+    EXPECT_NE(other.frame->GetActiveDocument(), nullptr);
+    w.frame->setParent(nullptr);
+}
+
+TEST(QueryWindows, ChartNeedsMoreThanOneCellAndOpensTheChartDialog)
+{
+    ResultWindow w(1, 4);
+    CTable* table = w.tables[0];
+    table->m_SelectedRange = CRect(1, 1, 1, 1);
+    CommandState single;
+    single.id = 40387;
+    ASSERT_TRUE(w.View()->OnUpdateCommand(single));
+    EXPECT_FALSE(single.enabled);
+    table->m_SelectedRange = CRect(1, 1, 1, 3);
+    EXPECT_TRUE(w.View()->CanChart());
+    QString title;
+    QueryTest::WhenQueryDialogModal([&title](QDialog* d) { title = d->windowTitle(); }, "7000");
+    ASSERT_TRUE(w.View()->OnCommand(40387));
+    EXPECT_EQ(title, QStringLiteral("图表"));
+}
+
+TEST(QueryWindows, AThousandTablesAndATableOfNoRows)
+{
+    ResultWindow many(1000, 1);
+    ASSERT_EQ(many.Tabs()->count(), 1000);
+    ASSERT_TRUE(many.Tabs()->ClickTab(999));
+    EXPECT_EQ(many.View()->GetEditWnd()->GetTable(), many.tables[999]);
+    many.frame->ShowTableList();
+    ASSERT_EQ(many.frame->GetTableList()->count(), 1000);
+    EXPECT_EQ(many.frame->GetTableList()->item(999)->text(), QStringLiteral("[T999]-表999"));
+    EXPECT_EQ(many.frame->GetTableList()->currentRow(), 999) << "the last tab is selected in the list too";
+
+    ResultWindow empty(1, 0);
+    RecordingMessageSink sink;
+    // Deleting, merging and splitting on no rows changes nothing and stops
+    // nothing.
+    for (unsigned id : {33907u, 33906u, 32775u, 32776u, 33908u, 33909u})
+        EXPECT_TRUE(empty.View()->OnCommand(id)) << id;
+    EXPECT_EQ(empty.tables[0]->GetRowCount(), 0);
+    // Nor does an update round over the commands that read the focus box.
+    for (unsigned id : {32930u, 32931u, 219u, 220u, 33112u}) {
+        CommandState state;
+        state.id = id;
+        EXPECT_TRUE(empty.View()->OnUpdateCommand(state)) << id;
+    }
+    CommandState lines;
+    lines.id = 33110;
+    ASSERT_TRUE(empty.View()->OnUpdateCommand(lines));
+    EXPECT_FALSE(lines.enabled);
+}
