@@ -51,6 +51,11 @@ bool MakeDemoConditions(const std::string& folder, std::string* error = nullptr)
 // "导入利润表DBF", their mapping files "demozh.dbf" and "drlr.dbf", and the
 // translation dictionary "单位名称" of demozh ("demozh.dic"/"demozh.dat").
 bool MakeDemoConversionFiles(const std::string& folder, std::string* error = nullptr);
+// The upload-format files of a demo task folder that are missing, in its
+// folder "JIO": config.properties of the vendor task 演示久其任务, the check
+// table jiocheck.tab, TASKINFO.INI, the vendor's empty tables JQ/B01.DBF and
+// JQ/B03_F1.DBF, and the mapping jqzh.dbf.
+bool MakeDemoJioFiles(const std::string& folder, std::string* error = nullptr);
 // "report.properties" and its template "报告.rtf", when missing.
 bool MakeDemoReportFiles(const std::string& folder, std::string* error = nullptr);
 

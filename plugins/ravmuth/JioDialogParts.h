@@ -1,0 +1,45 @@
+#pragma once
+
+// The controls both upload dialogs share below their choice of data: the
+// output file (edit 1379 with the icon button 1382), the disk options (1380,
+// 1383, 1381), the status group (1384, 1385, 1386, progress bar 1013) and the
+// buttons 开始 (1) and 关闭 (2).
+
+#include <string>
+
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ZvTemplate {
+class CPercentProgressBar;
+}
+
+namespace Ravmuth {
+
+struct JioDialogParts {
+    QLineEdit* output = nullptr;
+    QCheckBox* split = nullptr;
+    QLabel* sizeLabel = nullptr;
+    QComboBox* sizes = nullptr;
+    QLabel* status = nullptr;
+    QLabel* place = nullptr;
+    QLabel* time = nullptr;
+    ZvTemplate::CPercentProgressBar* progress = nullptr;
+    QPushButton* start = nullptr;
+    QPushButton* close = nullptr;
+};
+
+// Adds the controls to the layout, wires the icon button and the check box,
+// and sets them up as the dialogs open (sizes disabled, "1.44M" chosen).
+JioDialogParts BuildJioDialogParts(QDialog& dialog, QBoxLayout& layout, const char* startText);
+
+// Splits edit 1379 at its last separator into the folder (with it) and the
+// file name; false when either is empty.
+bool ReadOutputPath(const JioDialogParts& parts, std::string& folder, std::string& name);
+
+}  // namespace Ravmuth
