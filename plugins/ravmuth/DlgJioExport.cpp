@@ -93,8 +93,10 @@ public:
         if (const std::size_t dot = m_taskName.rfind('.'); dot != std::string::npos)
             m_taskName.resize(dot);
         BuildTree();
+        // A mapping named without a folder, or by a relative path, lies in
+        // the task folder.
         std::string mapping = ResolveRelative(m_taskFolder, mappingFile);
-        if (mapping.find('/') == std::string::npos)
+        if (!mapping.empty() && mapping.front() != '/')
             mapping = m_taskFolder + "/" + mapping;
         const std::string parent = fs::path(m_taskFolder).parent_path().string();
         if (m_taskFolder.empty() || !IsInsideFolder(mapping, parent) ||

@@ -30,9 +30,11 @@ W* JioNamed(W* widget, const char* id)
 JioDialogParts BuildJioDialogParts(QDialog& dialog, QBoxLayout& layout, const char* startText)
 {
     JioDialogParts parts;
-    layout.addWidget(new QLabel(QStringLiteral("请输入此传出文件的名称(&T)："), &dialog));
+    auto* prompt = new QLabel(QStringLiteral("请输入此传出文件的名称(&T)："), &dialog);
+    layout.addWidget(prompt);
     auto* fileRow = new QHBoxLayout;
     parts.output = JioNamed(new QLineEdit(&dialog), "1379");
+    prompt->setBuddy(parts.output);
     auto* browse = JioNamed(new QToolButton(&dialog), "1382");
     browse->setIcon(dialog.style()->standardIcon(QStyle::SP_DialogSaveButton));
     fileRow->addWidget(parts.output);

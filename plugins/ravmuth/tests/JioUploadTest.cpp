@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "common/plugin/PluginLibrary.h"
 #include "common/plugin/ZvPluginAbi.h"
@@ -24,6 +25,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
+#include "plugins/ravmuth/DlgJioExport.h"
 #include "plugins/ravmuth/DlgJioUpload.h"
 #include "plugins/ravmuth/JioPaths.h"
 #include "platform/gdi/tests/FontLeakSuppression.h"
@@ -371,6 +373,58 @@ TEST_F(JioUploadTest, BothEntriesResolveAndRefuseBadArguments)
     EXPECT_EQ(upJio(base.c_str(), period.c_str(), settings.c_str(), "temp", attachments.c_str(), 11), 1);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(messages.Texts().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The older entry's dialog: a period chosen in the tree of the task's
+// databases, the task's "Data" folder and "TASKSIGN.TSK", the package
+// staged in "temp/~Zip".
+TEST_F(JioUploadTest, TheOlderDialogExportsTheChosenPeriod)
+{
+    fs::copy(task + "/JIO/JQ", task + "/Data");
+    WriteFile(task + "/TASKSIGN.TSK", "[Task]\r\n");
+    auto dialog = Ravmuth::CreateJioExportDialog(task + "/demo.kvt", "", "JIO/jqzh");
+    dialog->show();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("上报久其格式的数据"));
+    auto* tree = Child<QTreeWidget>(*dialog, "1000");
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    EXPECT_EQ(root->text(0), QStringLiteral("demo"));
+    QTreeWidgetItem* database = nullptr;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (root->child(i)->text(0) == QStringLiteral("演示数据"))
+            database = root->child(i);
+    ASSERT_NE(database, nullptr);
+    QTreeWidgetItem* period = nullptr;
+    for (int i = 0; i < database->childCount(); ++i)
+        if (database->child(i)->text(0) == QStringLiteral("2026年11月"))
+            period = database->child(i);
+    ASSERT_NE(period, nullptr);
+    EXPECT_TRUE(Child<QPushButton>(*dialog, "1")->isEnabled());
+
+    Child<QLineEdit>(*dialog, "1379")->setText(QString::fromStdString((out / "old.jio").string()));
+    Child<QPushButton>(*dialog, "1")->click();
+    tree->setCurrentItem(database);
+    Child<QPushButton>(*dialog, "1")->click();
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"请选择一个任务", "该任务有多个数据库，请选择一个数据库"}));
+
+    messages.Clear();
+    tree->setCurrentItem(period);
+    Child<QPushButton>(*dialog, "1")->click();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"上报数据完成"});
+    EXPECT_EQ(Label(*dialog, "1384"), "完成");
+    const JioPackage package = ReadPackage((out / "old.jio").string(), dir / "old.zip");
+    EXPECT_EQ(package.names, (std::vector<std::string>{"Data", "Data\\B01.DBF", "Data\\B03_F1.DBF"}));
+    EXPECT_EQ(Records(package.files.at("Data\\B01.DBF") + std::string(16, ' '), dir / "old.dbf").size(), 4u);
+    EXPECT_TRUE(TempIsEmpty());
+    EXPECT_FALSE(fs::exists(fs::path(task).parent_path() / "demo~Zip"));
+
+    // A task path without a folder cannot start.
+    auto bare = Ravmuth::CreateJioExportDialog("demo.kvt", "", "JIO/jqzh");
+    EXPECT_FALSE(Child<QPushButton>(*bare, "1")->isEnabled());
 }
 
 }  // namespace
