@@ -237,43 +237,45 @@ void CZipArchive::Open(const std::string& path, int mode, int /*volumeSize*/)
     m_pImpl->entries.clear();
 }
 
-bool CZipArchive::AddNewFile(const std::string& path, const std::string& nameInZip, int level, int, unsigned long)
+namespace {
+
+// The entry of a file or folder on disk, its name still to be set; links
+// and other kinds of files are refused.
+CZipArchive::Impl::Pending ZipPendingFile(bool writing, const std::string& path, int level)
 {
-    if (!m_pImpl->writing)
+    if (!writing)
         throw CZipException(CZipException::generic, "压缩文件没有打开", path);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0)
         throw CZipException(CZipException::ioError, ZipSystemText(path, errno), path);
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
         throw CZipException(CZipException::ioError, ZipSystemText(path, EINVAL), path);
-    Impl::Pending entry;
+    CZipArchive::Impl::Pending entry;
     entry.folder = S_ISDIR(st.st_mode);
+    entry.path = path;
+    entry.level = level;
+    return entry;
+}
+
+}  // namespace
+
+bool CZipArchive::AddNewFile(const std::string& path, const std::string& nameInZip, int level, int, unsigned long)
+{
+    Impl::Pending entry = ZipPendingFile(m_pImpl->writing, path, level);
     std::string name = nameInZip;
     if (entry.folder && (name.empty() || name.back() != '/'))
         name += '/';
     entry.name = ZipStoredName(name);
-    entry.path = path;
-    entry.level = level;
     m_pImpl->entries.push_back(std::move(entry));
     return true;
 }
 
 bool CZipArchive::AddNewFileAsGiven(const std::string& path, const std::string& nameInZip, int level)
 {
-    if (!m_pImpl->writing)
-        throw CZipException(CZipException::generic, "压缩文件没有打开", path);
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        throw CZipException(CZipException::ioError, ZipSystemText(path, errno), path);
-    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
-        throw CZipException(CZipException::ioError, ZipSystemText(path, EINVAL), path);
-    Impl::Pending entry;
-    entry.folder = S_ISDIR(st.st_mode);
+    Impl::Pending entry = ZipPendingFile(m_pImpl->writing, path, level);
     entry.asGiven = true;
     if (nameInZip.empty() || !Text::Utf8ToGbkStrict(nameInZip, entry.name))
         throw CZipException(CZipException::badName, Format("文件名不能写入压缩文件：%s", nameInZip.c_str()), nameInZip);
-    entry.path = path;
-    entry.level = level;
     m_pImpl->entries.push_back(std::move(entry));
     return true;
 }

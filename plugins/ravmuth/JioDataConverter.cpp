@@ -232,19 +232,31 @@ int CDataConverter::WriteTarget(const CFieldMapping& mapping, MnDbfTable& target
     return target.SetValue(field, number) ? 0 : 1;
 }
 
-bool CDataConverter::Filtered(CTableMapping& table, bool& error)
+int CDataConverter::RecordKeys(CTableMapping& table, MnDatabase& main, std::string& sourceKey, std::string& unitKey)
 {
-    error = false;
-    if (!table.m_filter.IsCompiled())
-        return false;
     std::string text;
     double number = 0;
     int kind = 0;
-    if (table.m_filter.Evaluate(text, number, kind) != 0) {
-        error = true;
-        return true;
+    if (table.m_filter.IsCompiled()) {
+        if (table.m_filter.Evaluate(text, number, kind) != 0)
+            return -1;
+        if (kind == CDbfFormulaEngine::KIND_TEXT ? text.empty() : number == 0)
+            return 0;
     }
-    return kind == CDbfFormulaEngine::KIND_TEXT ? text.empty() : number == 0;
+    sourceKey = SourceKeyOf(main);
+    if (EvaluateMainCode(main, text, number, kind) == 1)
+        return 0;
+    unitKey = text;
+    return 1;
+}
+
+void CDataConverter::StoreRecord(MnDbfTable& target, int written, int& count)
+{
+    if (written > 0 && target.Update()) {
+        ++count;
+        ++m_total;
+        m_changed = true;
+    }
 }
 
 bool CDataConverter::ParentCode(MnDatabase& main, std::string& code) const
@@ -267,19 +279,15 @@ int CDataConverter::LoadFixedRecords(CTableMapping& table, SourceMap& sources, M
     if (!FirstSourceRecord(main))
         return 0;
     do {
-        bool error = false;
-        if (Filtered(table, error)) {
-            if (error)
-                return 1;
+        std::string sourceKey, unitKey;
+        const int keys = RecordKeys(table, main, sourceKey, unitKey);
+        if (keys < 0)
+            return 1;
+        if (keys == 0)
             continue;
-        }
-        const std::string sourceKey = SourceKeyOf(main);
         std::string text;
         double number = 0;
         int kind = 0;
-        if (EvaluateMainCode(main, text, number, kind) == 1)
-            continue;
-        const std::string unitKey = text;
         if (!single)
             for (auto& [name, other] : sources)
                 if (other != &main)
@@ -300,11 +308,7 @@ int CDataConverter::LoadFixedRecords(CTableMapping& table, SourceMap& sources, M
             if (WriteTarget(*field, target, text, number, kind) == 0)
                 ++written;
         }
-        if (written > 0 && target.Update()) {
-            ++count;
-            ++m_total;
-            m_changed = true;
-        }
+        StoreRecord(target, written, count);
     } while (NextSourceRecord(main));
     return 0;
 }
@@ -324,21 +328,15 @@ int CDataConverter::LoadFloatRecords(CTableMapping& table, SourceMap& sources, M
     if (!FirstSourceRecord(main))
         return 0;
     do {
-        bool error = false;
-        if (Filtered(table, error)) {
-            if (error)
-                return 1;
-            continue;
-        }
-        const std::string sourceKey = SourceKeyOf(main);
-        if (sourceKey.empty())
+        std::string sourceKey, unitKey;
+        const int keys = RecordKeys(table, main, sourceKey, unitKey);
+        if (keys < 0)
+            return 1;
+        if (keys == 0 || sourceKey.empty())
             continue;
         std::string text;
         double number = 0;
         int kind = 0;
-        if (EvaluateMainCode(main, text, number, kind) == 1)
-            continue;
-        const std::string unitKey = text;
         const std::string code = StripLeadingZeros(hasFix ? main.GetFieldValueByFieldName("P_FIX") : "1");
         if (!table.m_fixCodes.count(code))
             continue;
@@ -373,11 +371,8 @@ int CDataConverter::LoadFloatRecords(CTableMapping& table, SourceMap& sources, M
             if (WriteTarget(*field, target, text, number, kind) == 0)
                 ++written;
         }
-        if (!dropped && written > 0 && target.Update()) {
-            ++count;
-            ++m_total;
-            m_changed = true;
-        }
+        if (!dropped)
+            StoreRecord(target, written, count);
     } while (NextSourceRecord(main));
     return 0;
 }

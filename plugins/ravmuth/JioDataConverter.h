@@ -65,7 +65,11 @@ private:
                     int kind);
     // The parent code of a "SYS_FJD" field; false to evaluate the mapping.
     bool ParentCode(MnDatabase& main, std::string& code) const;
-    bool Filtered(ZvTemplate::CTableMapping& table, bool& error);
+    // The filter, then the keys of the main source's current record: 1 to
+    // load it, 0 to pass it over, -1 when the filter cannot be evaluated.
+    int RecordKeys(ZvTemplate::CTableMapping& table, MnDatabase& main, std::string& sourceKey, std::string& unitKey);
+    // Appends the built record when a field was written, and counts it.
+    void StoreRecord(MnDbfTable& target, int written, int& count);
 
     int m_period = 0;
 };
