@@ -19,11 +19,11 @@
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"
-#include "plugins/ravmuth/DlgJioUpload.h"
 #include "plugins/ravmuth/JioDataConverter.h"
 #include "plugins/ravmuth/JioDialogParts.h"
 #include "plugins/ravmuth/JioPackager.h"
 #include "plugins/ravmuth/JioPaths.h"
+#include "plugins/ravmuth/JioUploadJob.h"
 #include "plugins/template/DataConverter.h"
 #include "plugins/template/PercentProgressBar.h"
 #include "plugins/template/PluginEntry.h"
@@ -185,26 +185,16 @@ private:
         request.split = m_parts.split->isChecked();
         request.capacity = JioCapacityOfItem(m_parts.sizes->currentIndex());
         const std::int64_t start = QDateTime::currentMSecsSinceEpoch();
-        m_parts.status->setText(QStringLiteral("生成上报数据"));
-        m_parts.place->setText(m_parts.output->text());
-        m_parts.time->setText(QDateTime::fromMSecsSinceEpoch(start).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        m_parts.progress->show();
+        ShowJioStart(m_parts, "生成上报数据", start);
         bool done = false;
         ZvTemplate::GuardEntry([&] {
             done = Export(period, request);
             return 1;
         });
         dfDeleteFiles(m_taskFolder + "/temp");
-        if (done) {
-            m_parts.status->setText(QStringLiteral("完成"));
-            m_parts.time->setText(QString::fromStdString(JioElapsedText(start, QDateTime::currentMSecsSinceEpoch())));
+        ShowJioOutcome(m_parts, done, start, QDateTime::currentMSecsSinceEpoch());
+        if (done)
             MessageBox("上报数据完成");
-        } else {
-            m_parts.progress->hide();
-            m_parts.status->setText(QStringLiteral("失败"));
-            m_parts.place->clear();
-            m_parts.time->clear();
-        }
     }
 
     std::string m_taskFolder;

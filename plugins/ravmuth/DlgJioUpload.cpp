@@ -22,17 +22,6 @@
 
 namespace Ravmuth {
 
-std::string JioElapsedText(std::int64_t startMs, std::int64_t endMs)
-{
-    auto text = [](std::int64_t ms) {
-        return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
-    };
-    const std::int64_t seconds = (endMs - startMs + 500) / 1000;
-    return Format("开始：%s \n结束：%s \n耗时：%d时%d分%d秒", text(startMs).c_str(), text(endMs).c_str(),
-                  static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60),
-                  static_cast<int>(seconds % 60));
-}
-
 namespace {
 
 class CDlgJioUpload : public QDialog {
@@ -92,11 +81,7 @@ private:
             return;
         }
         const std::int64_t start = m_clock();
-        m_parts.progress->show();
-        m_parts.status->setText(QStringLiteral("生成上报数据..."));
-        m_parts.place->setText(m_parts.output->text());
-        m_parts.time->setText(
-            QDateTime::fromMSecsSinceEpoch(start).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        ShowJioStart(m_parts, "生成上报数据...", start);
         dfDeleteFiles(m_folders.tempFolder);
         CJioUploadJob job(m_folders, m_settingsFile);
         job.SetProgress(m_parts.progress);
@@ -109,15 +94,7 @@ private:
             done = job.Run(request);
             return 1;
         });
-        if (done) {
-            m_parts.status->setText(QStringLiteral("完成"));
-            m_parts.time->setText(QString::fromStdString(JioElapsedText(start, m_clock())));
-        } else {
-            m_parts.progress->hide();
-            m_parts.status->setText(QStringLiteral("失败"));
-            m_parts.place->clear();
-            m_parts.time->clear();
-        }
+        ShowJioOutcome(m_parts, done, start, done ? m_clock() : start);
         dfDeleteFiles(m_folders.tempFolder);
         if (done)
             MessageBox("上报数据完成");

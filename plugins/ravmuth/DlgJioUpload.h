@@ -20,7 +20,4 @@ using JioClock = std::function<std::int64_t()>;
 
 std::unique_ptr<QDialog> CreateJioUploadDialog(const JioFolders& folders, JioClock clock = {});
 
-// "开始：%s \n结束：%s \n耗时：%d时%d分%d秒" for two times in milliseconds.
-std::string JioElapsedText(std::int64_t startMs, std::int64_t endMs);
-
 }  // namespace Ravmuth

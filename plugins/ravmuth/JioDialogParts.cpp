@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,11 +13,17 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "platform/text/Format.h"
 #include "platform/ui/FileDialog.h"
 #include "plugins/template/PercentProgressBar.h"
 
 namespace Ravmuth {
 namespace {
+
+QString JioTimeText(std::int64_t ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 template <class W>
 W* JioNamed(W* widget, const char* id)
@@ -112,6 +119,35 @@ bool ReadOutputPath(const JioDialogParts& parts, std::string& folder, std::strin
     folder = path.substr(0, cut + 1);
     name = path.substr(cut + 1);
     return !folder.empty() && !name.empty() && name != "." && name != "..";
+}
+
+std::string JioElapsedText(std::int64_t startMs, std::int64_t endMs)
+{
+    const std::int64_t seconds = (endMs - startMs + 500) / 1000;
+    return Format("开始：%s \n结束：%s \n耗时：%d时%d分%d秒", JioTimeText(startMs).toStdString().c_str(),
+                  JioTimeText(endMs).toStdString().c_str(), static_cast<int>(seconds / 3600 % 24),
+                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+}
+
+void ShowJioStart(const JioDialogParts& parts, const char* status, std::int64_t startMs)
+{
+    parts.progress->show();
+    parts.status->setText(QString::fromUtf8(status));
+    parts.place->setText(parts.output->text());
+    parts.time->setText(JioTimeText(startMs));
+}
+
+void ShowJioOutcome(const JioDialogParts& parts, bool done, std::int64_t startMs, std::int64_t endMs)
+{
+    if (done) {
+        parts.status->setText(QStringLiteral("完成"));
+        parts.time->setText(QString::fromStdString(JioElapsedText(startMs, endMs)));
+        return;
+    }
+    parts.progress->hide();
+    parts.status->setText(QStringLiteral("失败"));
+    parts.place->clear();
+    parts.time->clear();
 }
 
 }  // namespace Ravmuth

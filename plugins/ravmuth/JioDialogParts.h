@@ -5,6 +5,7 @@
 // 1383, 1381), the status group (1384, 1385, 1386, progress bar 1013) and the
 // buttons 开始 (1) and 关闭 (2).
 
+#include <cstdint>
 #include <string>
 
 class QBoxLayout;
@@ -41,5 +42,14 @@ JioDialogParts BuildJioDialogParts(QDialog& dialog, QBoxLayout& layout, const ch
 // Splits edit 1379 at its last separator into the folder (with it) and the
 // file name; false when either is empty.
 bool ReadOutputPath(const JioDialogParts& parts, std::string& folder, std::string& name);
+
+// "开始：%s \n结束：%s \n耗时：%d时%d分%d秒" for two times in milliseconds
+// ("yyyy-MM-dd HH:mm:ss", each part of the time rounded to the second).
+std::string JioElapsedText(std::int64_t startMs, std::int64_t endMs);
+// The status group as a job starts: the status, the output path and the
+// start time, the progress bar shown.
+void ShowJioStart(const JioDialogParts& parts, const char* status, std::int64_t startMs);
+// "完成" with the times, or "失败" with the bar hidden and the rest empty.
+void ShowJioOutcome(const JioDialogParts& parts, bool done, std::int64_t startMs, std::int64_t endMs);
 
 }  // namespace Ravmuth

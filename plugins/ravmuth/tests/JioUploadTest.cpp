@@ -27,6 +27,7 @@
 #include "platform/ui/MessageSink.h"
 #include "plugins/ravmuth/DlgJioExport.h"
 #include "plugins/ravmuth/DlgJioUpload.h"
+#include "plugins/ravmuth/JioDialogParts.h"
 #include "plugins/ravmuth/JioPaths.h"
 #include "platform/gdi/tests/FontLeakSuppression.h"
 #include "plugins/template/tests/DemoPluginFixture.h"
