@@ -1,4 +1,5 @@
 #include "plugins/ravmuth/JioPackager.h"
+#include "plugins/ravmuth/JioUploadJob.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -236,6 +237,45 @@ TEST(JioPackager, CopyFailuresAskAndTellWhatArrived)
               std::string::npos);
     EXPECT_NE(messages.Texts()[0].find("继续吗?"), std::string::npos);
     EXPECT_EQ(CJioPackager::DiskPrompt(3, 2), " 总共需要 3 张盘. 请插入 2 号盘. \n\n 确定后开始拷贝. ");
+}
+
+}  // namespace
+
+namespace {
+
+// Split, headers and copy as the job runs them: a part that cannot be
+// copied fails the whole file, and the parts that did arrive are removed.
+TEST(JioDeliver, APartThatDoesNotArriveTakesTheOthersAway)
+{
+    ZkTest::TempDir dir;
+    fs::create_directories(dir.path / "temp");
+    fs::create_directories(dir.path / "out");
+    WriteFile(dir / "head.ini", "[Task]\r\n");
+    Ravmuth::JioJobRequest request;
+    request.outputFolder = dir / "out/";
+    request.fileName = "X.jio";
+    request.split = true;
+    request.capacity = Ravmuth::JioCapacityOfItem(1);
+    EXPECT_EQ(request.capacity, 204800u);
+    EXPECT_EQ(Ravmuth::JioCapacityOfItem(0), 0u);  // 自动探测: one file
+
+    WriteFile(dir / "temp/X.jio", std::string(300000, 'p'));
+    RecordingMessageSink messages;
+    ASSERT_TRUE(Ravmuth::DeliverJio(dir / "temp/X.jio", request, dir / "head.ini"));
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_EQ(fs::file_size(dir.path / "out/X.jio"), 196608u + 86 + 8 + 18);
+    EXPECT_EQ(fs::file_size(dir.path / "out/X.001"), 300000u - 196608u + 86 + 8 + 18);
+
+    fs::remove_all(dir.path / "out");
+    fs::create_directories(dir.path / "out/X.001");  // a folder where part 1 goes
+    WriteFile(dir / "temp/X.jio", std::string(300000, 'p'));
+    fs::remove(dir.path / "temp/X.001");
+    EXPECT_FALSE(Ravmuth::DeliverJio(dir / "temp/X.jio", request, dir / "head.ini"));
+    const auto texts = messages.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find("继续吗?"), std::string::npos);
+    EXPECT_EQ(texts[1], "拷贝文件失败!");
+    EXPECT_FALSE(fs::exists(dir.path / "out/X.jio"));
 }
 
 }  // namespace
