@@ -237,23 +237,45 @@ void CZipArchive::Open(const std::string& path, int mode, int /*volumeSize*/)
     m_pImpl->entries.clear();
 }
 
-bool CZipArchive::AddNewFile(const std::string& path, const std::string& nameInZip, int level, int, unsigned long)
+namespace {
+
+// The entry of a file or folder on disk, its name still to be set; links
+// and other kinds of files are refused.
+CZipArchive::Impl::Pending ZipPendingFile(bool writing, const std::string& path, int level)
 {
-    if (!m_pImpl->writing)
+    if (!writing)
         throw CZipException(CZipException::generic, "压缩文件没有打开", path);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0)
         throw CZipException(CZipException::ioError, ZipSystemText(path, errno), path);
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
         throw CZipException(CZipException::ioError, ZipSystemText(path, EINVAL), path);
-    Impl::Pending entry;
+    CZipArchive::Impl::Pending entry;
     entry.folder = S_ISDIR(st.st_mode);
+    entry.path = path;
+    entry.level = level;
+    return entry;
+}
+
+}  // namespace
+
+bool CZipArchive::AddNewFile(const std::string& path, const std::string& nameInZip, int level, int, unsigned long)
+{
+    Impl::Pending entry = ZipPendingFile(m_pImpl->writing, path, level);
     std::string name = nameInZip;
     if (entry.folder && (name.empty() || name.back() != '/'))
         name += '/';
     entry.name = ZipStoredName(name);
-    entry.path = path;
-    entry.level = level;
+    m_pImpl->entries.push_back(std::move(entry));
+    return true;
+}
+
+bool CZipArchive::AddNewFileAsGiven(const std::string& path, const std::string& nameInZip, int level)
+{
+    Impl::Pending entry = ZipPendingFile(m_pImpl->writing, path, level);
+    entry.asGiven = true;
+    if (nameInZip.empty() || !Text::Utf8ToGbkStrict(nameInZip, entry.name))
+        throw CZipException(CZipException::badName, Format("文件名不能写入压缩文件：%s", nameInZip.c_str()), nameInZip);
     m_pImpl->entries.push_back(std::move(entry));
     return true;
 }
@@ -295,7 +317,18 @@ void ZipWriteTemp(CZipArchive::Impl& impl)
     CZipActionCallback* callback = impl.CallbackFor(CZipActionCallback::cbAdd);
     for (const auto& entry : impl.entries) {
         zip_int64_t index = -1;
-        if (entry.folder) {
+        if (entry.folder && entry.asGiven) {
+            // An empty entry under the bare name, marked a folder by its
+            // attributes (the Unix mode and the DOS folder bit), as the
+            // peer's own writer stored folders without a trailing "/".
+            zip_source_t* empty = zip_source_buffer(archive, nullptr, 0, 0);
+            index = empty ? zip_file_add(archive, entry.name.c_str(), empty, ZIP_FL_ENC_GUESS) : -1;
+            if (index < 0 && empty)
+                zip_source_free(empty);
+            else if (index >= 0)
+                zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                                 (static_cast<zip_uint32_t>(S_IFDIR | 0755) << 16) | 0x10);
+        } else if (entry.folder) {
             std::string name = entry.name;
             name.pop_back();
             index = zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_GUESS);

@@ -75,6 +75,10 @@ public:
     // carries one. Returns true; failures throw.
     bool AddNewFile(const std::string& path, const std::string& nameInZip, int level = -1, int smartness = 7,
                     unsigned long bufferSize = 65536);
+    // The same under a name taken as given, for a peer outside the system
+    // that reads other names: "\\" stays a character of the name and a
+    // folder entry gets no trailing "/". The name is still stored as GBK.
+    bool AddNewFileAsGiven(const std::string& path, const std::string& nameInZip, int level = -1);
     // An entry from memory; the bytes are copied.
     bool AddNewFile(const CZipMemFile& file, const std::string& nameInZip, int level = -1, int smartness = 7,
                     unsigned long bufferSize = 65536);

@@ -21,6 +21,7 @@ struct CZipArchive::Impl {
         std::string data;  // the bytes of a memory entry
         bool memory = false;
         bool folder = false;
+        bool asGiven = false;  // a folder entry named without a trailing "/"
         int level = -1;
     };
 

@@ -412,7 +412,7 @@ bool MakeDemoTaskFolder(const std::string& folder, std::string* error)
     if (!MakeDemoQueryTemplates(folder, error) || !MakeDemoConditions(folder, error) ||
         !MakeDemoConversionFiles(folder, error) || !MakeDemoAuditFiles(folder, error) ||
         !MakeDemoTbFiles(folder, error) ||
-        !MakeDemoReportFiles(folder, error))
+        !MakeDemoReportFiles(folder, error) || !MakeDemoJioFiles(folder, error))
         return false;
     return MakeDemoDatabase(folder, error) && MakeDemoProfitListTemplate(folder, error);
 }

@@ -60,6 +60,11 @@ bool MakeDemoCharTable(const std::string& path, const std::vector<std::pair<cons
 // audit "与上年任务核对" in "ZVDataConvert.properties" with its mapping
 // "hdzh.dbf", "excelconfig.properties" and the template "上报模板.xlsx".
 bool MakeDemoAuditFiles(const std::string& folder, std::string* error = nullptr);
+// The upload-format files of a demo task folder that are missing, in its
+// folder "JIO": config.properties of the vendor task 演示久其任务, the check
+// table jiocheck.tab, TASKINFO.INI, the vendor's empty tables JQ/B01.DBF and
+// JQ/B03_F1.DBF, and the mapping jqzh.dbf.
+bool MakeDemoJioFiles(const std::string& folder, std::string* error = nullptr);
 // "report.properties" and its template "报告.rtf", when missing.
 bool MakeDemoReportFiles(const std::string& folder, std::string* error = nullptr);
 

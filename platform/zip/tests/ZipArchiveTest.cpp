@@ -286,3 +286,41 @@ TEST(ZipArchive, ManyEntriesKeepTheirGbkNames)
     for (unsigned flags : ZipTest::LocalHeaderFlags(ReadFile(archive)))
         ASSERT_EQ(flags & 0x800, 0u);
 }
+
+TEST(ZipArchive, NamesTakenAsGivenKeepTheirBackslashesAndBareFolders)
+{
+    TempDir dir;
+    fs::create_directories(dir.path / "Data");
+    WriteFile(dir / "Data/B01.DBF", "table");
+    const std::string archive = dir / "out.jio";
+    CZipArchive zip;
+    zip.Open(archive, CZipArchive::zipCreate);
+    zip.AddNewFileAsGiven(dir / "Data", "数据");
+    zip.AddNewFileAsGiven(dir / "Data/B01.DBF", "数据\\B01.DBF");
+    zip.Close();
+
+    const auto raw = ZipTest::UnzipNames(archive);
+    EXPECT_EQ(raw, (std::vector<std::string>{Text::Utf8ToGbk("数据"), Text::Utf8ToGbk("数据\\B01.DBF")}));
+    for (unsigned flags : ZipTest::LocalHeaderFlags(ReadFile(archive)))
+        EXPECT_EQ(flags & 0x800, 0u);
+    int error = 0;
+    zip_t* z = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+    ASSERT_NE(z, nullptr);
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    ASSERT_EQ(zip_file_get_external_attributes(z, 0, 0, &system, &attributes), 0);
+    EXPECT_EQ(system, ZIP_OPSYS_UNIX);
+    EXPECT_EQ(attributes & 0x10, 0x10u);  // the folder entry
+    EXPECT_TRUE(S_ISDIR(attributes >> 16));
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat_index(z, 1, 0, &st), 0);
+    EXPECT_EQ(st.size, 5u);
+    zip_discard(z);
+
+    // An empty name is refused before anything is listed.
+    CZipArchive refused;
+    refused.Open(dir / "refused.jio", CZipArchive::zipCreate);
+    EXPECT_THROW(refused.AddNewFileAsGiven(dir / "Data", ""), CZipException);
+    refused.Close(1);
+    EXPECT_FALSE(fs::exists(dir.path / "refused.jio"));
+}

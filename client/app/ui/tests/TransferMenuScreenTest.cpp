@@ -26,8 +26,10 @@ QAction* ItemOf(QMenu* menu, unsigned id)
 using TransferMenuScreen = DemoScreenTest;
 
 // 传送 in data entry on the demo: the task XML commands at its end are
-// enabled, and so are the TB rows (the demo has their settings files); the
-// items of plug-ins the demo does not configure stay hidden.
+// enabled, and so are the TB rows (the demo has their settings files) and
+// the upload-format plug-in's item (JIO/config.properties, with the plug-in
+// the build puts beside the program); the items of plug-ins the demo does
+// not configure stay hidden.
 TEST_F(TransferMenuScreen, TheTaskXmlCommandsAreOffered)
 {
     QMenu* transfer = nullptr;
@@ -57,8 +59,11 @@ TEST_F(TransferMenuScreen, TheTaskXmlCommandsAreOffered)
         EXPECT_TRUE(item->isEnabled()) << id;
     }
     EXPECT_EQ(ItemOf(transfer, 61503)->text(), QStringLiteral("上报excel数据(&E)"));
-    for (unsigned id : {61458u, 61502u})
+    for (unsigned id : {61458u})
         EXPECT_FALSE(ItemOf(transfer, id)->isVisible()) << id;
+    EXPECT_TRUE(ItemOf(transfer, 61502)->isVisible());
+    EXPECT_TRUE(ItemOf(transfer, 61502)->isEnabled());
+    EXPECT_EQ(ItemOf(transfer, 61502)->text(), QStringLiteral("上报久其数据(&J)"));
 
     QImage shot = frame->grab().toImage();
     ASSERT_EQ(shot.size(), QSize(1024, 768));

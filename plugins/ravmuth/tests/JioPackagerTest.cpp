@@ -1,0 +1,281 @@
+#include "plugins/ravmuth/JioPackager.h"
+#include "plugins/ravmuth/JioUploadJob.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <filesystem>
+
+#include "platform/testsupport/TestSupport.h"
+#include "platform/text/Text.h"
+#include "platform/ui/MessageSink.h"
+#include "plugins/template/PropertiesReader.h"
+#include "plugins/template/tests/TemplateFixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Ravmuth::CJioPackager;
+using ZkTest::ReadFile;
+using ZkTest::WriteFile;
+
+std::uint32_t Le32(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+std::string CrcTable()
+{
+    std::string bytes;
+    const z_crc_t* table = get_crc_table();
+    for (int n = 0; n < 256; ++n)
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>(table[n] >> (8 * i));
+    return bytes;
+}
+
+TEST(JioPackager, HeaderRecordCarriesTheHeadTextAndTheTotals)
+{
+    ZkTest::TempDir dir;
+    WriteFile(dir / "head.ini", std::string(100, 'h'));
+    WriteFile(dir / "empty.ini", "");
+    CJioPackager packager;
+    const std::vector<unsigned char> record = packager.BuildHeaderRecord(dir / "head.ini", 3000000, 1);
+    ASSERT_EQ(record.size(), 204u);
+    const std::string bytes(record.begin(), record.end());
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\x56\x00\x01\x00", 4));
+    EXPECT_EQ(Le32(bytes, 13), 3000000u);
+    EXPECT_EQ(Le32(bytes, 17), 1u);
+    EXPECT_EQ(Le32(bytes, 21), 118u);
+    EXPECT_EQ(bytes.substr(4, 9), std::string(9, '\0'));
+    EXPECT_EQ(bytes.substr(25, 61), std::string(61, '\0'));
+    EXPECT_EQ(bytes.substr(86 + 100), "[Data]\r\nQYSJ=1\r\n\r\n");
+    EXPECT_EQ(packager.BuildHeaderRecord(dir / "empty.ini", 0, 0).size(), 86u + 18u);
+    EXPECT_TRUE(packager.BuildHeaderRecord(dir / "missing.ini", 0, 0).empty());
+}
+
+TEST(JioPackager, SplitsIntoWholeBlocksAndNumbersThePartsInTheirHeaders)
+{
+    ZkTest::TempDir dir;
+    std::string package(3000000, '\0');
+    for (std::size_t i = 0; i < package.size(); ++i)
+        package[i] = static_cast<char>(i * 7 % 251);
+    WriteFile(dir / "X.jio", package);
+    WriteFile(dir / "head.ini", "[Task]\r\n");
+    CJioPackager packager;
+    std::vector<std::string> files{dir / "X.jio"};
+    ASSERT_TRUE(packager.SplitFile(files, 1468006));
+    ASSERT_EQ(files, (std::vector<std::string>{dir / "X.jio", dir / "X.001", dir / "X.002"}));
+    const std::uint64_t sizes[] = {1441792, 1441792, 116416};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fs::file_size(files[i]), sizes[i]);
+    ASSERT_EQ(packager.AddHeaders(files, dir / "head.ini"), 1);
+    std::string joined;
+    for (int i = 0; i < 3; ++i) {
+        const std::string part = ReadFile(files[i]);
+        const std::size_t header = 86 + 8 + 18;
+        ASSERT_EQ(part.size(), sizes[i] + header);
+        EXPECT_EQ(part[72], 1);
+        EXPECT_EQ(Le32(part, 73), static_cast<std::uint32_t>(i + 1));
+        EXPECT_EQ(part[77], i < 2 ? 1 : 0);
+        EXPECT_EQ(Le32(part, 13), 3000000u);
+        EXPECT_EQ(Le32(part, 17), 0u);
+        joined += part.substr(header);
+    }
+    EXPECT_EQ(joined, package);
+    EXPECT_FALSE(fs::exists(dir.path / "X.000"));
+
+    // A package that fits stays whole, and its header says it is no part.
+    WriteFile(dir / "Y.jio", "small");
+    std::vector<std::string> one{dir / "Y.jio"};
+    ASSERT_TRUE(packager.SplitFile(one, 204800));
+    ASSERT_EQ(one.size(), 1u);
+    ASSERT_EQ(packager.AddHeaders(one, dir / "head.ini"), 1);
+    const std::string whole = ReadFile(dir / "Y.jio");
+    EXPECT_EQ(whole.substr(72, 6), std::string(6, '\0'));
+    EXPECT_EQ(whole.substr(whole.size() - 5), "small");
+    EXPECT_EQ(packager.AddHeaders(one, dir / "missing.ini"), 0);
+}
+
+TEST(JioPackager, ASplitThatCannotBeMadeLeavesThePackageAndNoPart)
+{
+    ZkTest::TempDir dir;
+    WriteFile(dir / "X.jio", std::string(200000, 'x'));
+    CJioPackager packager;
+    std::vector<std::string> files{dir / "X.jio"};
+    EXPECT_FALSE(packager.SplitFile(files, 65535));  // no whole block
+    fs::create_directories(dir.path / "X.001");       // a folder in the way of part 1
+    EXPECT_FALSE(packager.SplitFile(files, 65536));
+    EXPECT_EQ(files, std::vector<std::string>{dir / "X.jio"});
+    EXPECT_EQ(fs::file_size(dir.path / "X.jio"), 200000u);
+    EXPECT_FALSE(fs::exists(dir.path / "X.000"));
+    EXPECT_FALSE(fs::exists(dir.path / "X.002"));
+}
+
+TEST(JioPackager, CheckTrailerIsTheCrcOfTheCheckedBytes)
+{
+    ZkTest::TempDir dir;
+    WriteFile(dir / "jiocheck.tab", CrcTable());
+    ASSERT_TRUE(TemplateTest::MakePlainDbf(dir / "B01.DBF", {{"DWDM", 'C', 6, 0}}, {{"110000"}, {"120000"}}));
+    ASSERT_TRUE(TemplateTest::MakePlainDbf(dir / "EMPTY.DBF", {{"DWDM", 'C', 6, 0}}, {}));
+    const std::string before = ReadFile(dir / "B01.DBF");
+    const std::size_t header = static_cast<unsigned char>(before[8]) | static_cast<unsigned char>(before[9]) << 8;
+
+    ASSERT_TRUE(Ravmuth::AppendCheckTrailer(dir / "B01.DBF", dir / "jiocheck.tab"));
+    const std::string after = ReadFile(dir / "B01.DBF");
+    ASSERT_EQ(after.size(), before.size() + 16);
+    EXPECT_EQ(after.substr(0, before.size()), before);
+    EXPECT_EQ(after.substr(before.size(), 4), "JIO1");
+    EXPECT_EQ(Le32(after, before.size() + 4), 0u);
+    const auto* checked = reinterpret_cast<const Bytef*>(before.data() + header);
+    const auto crc = static_cast<std::uint32_t>(crc32(0, checked, static_cast<uInt>(before.size() - header)));
+    EXPECT_EQ(Le32(after, before.size() + 8), crc ^ 0xFFFFFFFFu);
+    EXPECT_EQ(Le32(after, before.size() + 12), 0u);
+
+    // The rule's other start, read from the settings.
+    ZvTemplate::CPropertiesReader settings;
+    settings.Set("check.start", "end-4096");
+    settings.Set("check.seed", "0");
+    Ravmuth::CheckTrailerSettings rule;
+    ASSERT_TRUE(rule.Read(settings));
+    EXPECT_TRUE(rule.startAtEnd);
+    EXPECT_EQ(rule.seed, 0u);
+    settings.Set("check.marker", "JIO1");
+    EXPECT_FALSE(Ravmuth::CheckTrailerSettings().Read(settings));
+
+    const std::string empty = ReadFile(dir / "EMPTY.DBF");
+    ASSERT_TRUE(Ravmuth::AppendCheckTrailer(dir / "EMPTY.DBF", dir / "jiocheck.tab"));
+    EXPECT_EQ(ReadFile(dir / "EMPTY.DBF"), empty);  // no records, no trailer
+    WriteFile(dir / "short.tab", CrcTable().substr(0, 1023));
+    EXPECT_FALSE(Ravmuth::AppendCheckTrailer(dir / "B01.DBF", dir / "short.tab"));
+    EXPECT_FALSE(Ravmuth::AppendCheckTrailer(dir / "B01.DBF", dir / "missing.tab"));
+}
+
+TEST(JioPackager, CheckTrailerSurvivesDamagedTables)
+{
+    ZkTest::TempDir dir;
+    WriteFile(dir / "jiocheck.tab", CrcTable());
+    ASSERT_TRUE(TemplateTest::MakePlainDbf(dir / "B01.DBF", {{"DWDM", 'C', 6, 0}}, {{"110000"}}));
+    const std::string good = ReadFile(dir / "B01.DBF");
+    // Cut files, and header lengths flipped beyond the file's end.
+    for (std::size_t size : {0, 5, 11, 12, 40}) {
+        WriteFile(dir / "cut.DBF", good.substr(0, size));
+        Ravmuth::AppendCheckTrailer(dir / "cut.DBF", dir / "jiocheck.tab");
+        EXPECT_LE(ReadFile(dir / "cut.DBF").size(), size + 16);
+    }
+    for (std::size_t at : {4u, 8u, 9u, 10u}) {
+        std::string flipped = good;
+        flipped[at] = static_cast<char>(flipped[at] ^ 0xFF);
+        WriteFile(dir / "flip.DBF", flipped);
+        Ravmuth::AppendCheckTrailer(dir / "flip.DBF", dir / "jiocheck.tab");
+        EXPECT_LE(ReadFile(dir / "flip.DBF").size(), flipped.size() + 16);
+    }
+}
+
+std::vector<std::string> EntryNames(const std::string& archive)
+{
+    int error = 0;
+    zip_t* z = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+    std::vector<std::string> names;
+    if (!z)
+        return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+        names.push_back(Text::GbkToUtf8(zip_get_name(z, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW)));
+    zip_discard(z);
+    return names;
+}
+
+TEST(JioPackager, PacksFilesBeforeFoldersInByteOrderAndSkipsLinks)
+{
+    ZkTest::TempDir dir;
+    fs::create_directories(dir.path / "Data/sub");
+    fs::create_directories(dir.path / "附件/110000");
+    WriteFile(dir / "Data/b.DBF", "b");
+    WriteFile(dir / "Data/A.DBF", "a");
+    WriteFile(dir / "Data/sub/c.txt", "c");
+    WriteFile(dir / "附件/110000/说明.txt", "说明");
+    WriteFile(dir / "outside.txt", "secret");
+    fs::create_symlink(dir.path / "outside.txt", dir.path / "Data/link.txt");
+    CJioPackager packager;
+    ASSERT_EQ(packager.PackFolders("Data", dir / "Data", "Doc", dir / "附件", dir / "X.jio", nullptr), 1);
+    EXPECT_EQ(EntryNames(dir / "X.jio"),
+              (std::vector<std::string>{"Data", "Data\\A.DBF", "Data\\b.DBF", "Data\\sub", "Data\\sub\\c.txt", "Doc",
+                                        "Doc\\110000", "Doc\\110000\\说明.txt"}));
+
+    RecordingMessageSink messages;
+    EXPECT_EQ(packager.PackFolders("Data", dir / "missing", "", "", dir / "Y.jio", nullptr), 0);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0].rfind("压缩文件失败： ", 0), 0u);
+    EXPECT_FALSE(fs::exists(dir.path / "Y.jio"));
+}
+
+TEST(JioPackager, CopyFailuresAskAndTellWhatArrived)
+{
+    ZkTest::TempDir dir;
+    WriteFile(dir / "X.jio", "one");
+    WriteFile(dir / "X.001", "two");
+    WriteFile(dir / "blocked", "a file where the folder should be");
+    CJioPackager packager;
+    std::vector<std::string> copied;
+    fs::create_directories(dir.path / "out");
+    ASSERT_EQ(packager.CopyToTarget({dir / "X.jio", dir / "X.001"}, dir / "out/", &copied), 1);
+    EXPECT_EQ(copied, (std::vector<std::string>{dir / "out/X.jio", dir / "out/X.001"}));
+    EXPECT_EQ(ReadFile(dir / "out/X.001"), "two");
+
+    RecordingMessageSink messages;
+    messages.Answer(IDYES);
+    messages.Answer(IDNO);
+    copied.clear();
+    EXPECT_EQ(packager.CopyToTarget({dir / "X.jio", dir / "X.001"}, dir / "blocked", &copied), 0);
+    EXPECT_TRUE(copied.empty());
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    EXPECT_NE(messages.Texts()[0].find("\n复制文件 " + (dir / "X.jio") + " 到 " + (dir / "blocked/X.jio") + " 失败."),
+              std::string::npos);
+    EXPECT_NE(messages.Texts()[0].find("继续吗?"), std::string::npos);
+    EXPECT_EQ(CJioPackager::DiskPrompt(3, 2), " 总共需要 3 张盘. 请插入 2 号盘. \n\n 确定后开始拷贝. ");
+}
+
+}  // namespace
+
+namespace {
+
+// Split, headers and copy as the job runs them: a part that cannot be
+// copied fails the whole file, and the parts that did arrive are removed.
+TEST(JioDeliver, APartThatDoesNotArriveTakesTheOthersAway)
+{
+    ZkTest::TempDir dir;
+    fs::create_directories(dir.path / "temp");
+    fs::create_directories(dir.path / "out");
+    WriteFile(dir / "head.ini", "[Task]\r\n");
+    Ravmuth::JioJobRequest request;
+    request.outputFolder = dir / "out/";
+    request.fileName = "X.jio";
+    request.split = true;
+    request.capacity = Ravmuth::JioCapacityOfItem(1);
+    EXPECT_EQ(request.capacity, 204800u);
+    EXPECT_EQ(Ravmuth::JioCapacityOfItem(0), 0u);  // 自动探测: one file
+
+    WriteFile(dir / "temp/X.jio", std::string(300000, 'p'));
+    RecordingMessageSink messages;
+    ASSERT_TRUE(Ravmuth::DeliverJio(dir / "temp/X.jio", request, dir / "head.ini"));
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_EQ(fs::file_size(dir.path / "out/X.jio"), 196608u + 86 + 8 + 18);
+    EXPECT_EQ(fs::file_size(dir.path / "out/X.001"), 300000u - 196608u + 86 + 8 + 18);
+
+    fs::remove_all(dir.path / "out");
+    fs::create_directories(dir.path / "out/X.001");  // a folder where part 1 goes
+    WriteFile(dir / "temp/X.jio", std::string(300000, 'p'));
+    fs::remove(dir.path / "temp/X.001");
+    EXPECT_FALSE(Ravmuth::DeliverJio(dir / "temp/X.jio", request, dir / "head.ini"));
+    const auto texts = messages.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find("继续吗?"), std::string::npos);
+    EXPECT_EQ(texts[1], "拷贝文件失败!");
+    EXPECT_FALSE(fs::exists(dir.path / "out/X.jio"));
+}
+
+}  // namespace
