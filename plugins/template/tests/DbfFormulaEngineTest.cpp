@@ -322,8 +322,9 @@ TEST_F(FormulaTest, NumberOnlyEvaluationKeepsTextsWhereTheyMatter)
             ASSERT_EQ(engine.Evaluate(text, number, kind, numberText), 0) << c.formula << engine.GetError();
             EXPECT_EQ(kind, c.kind) << c.formula;
             EXPECT_NEAR(number, c.number, 1e-9) << c.formula;
-            if (numberText == c.numberText)
+            if (numberText == c.numberText) {
                 EXPECT_EQ(text, c.text) << c.formula << " numberText " << numberText;
+            }
         }
     }
 }
