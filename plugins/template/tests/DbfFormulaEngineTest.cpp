@@ -290,8 +290,6 @@ TEST(FormulaAggregateTest, RowsOfTheCurrentUnit)
     EXPECT_DOUBLE_EQ(eval("SUM(IF(YGZ>9000, 1))").number, 0);
 }
 
-}  // namespace
-
 // The loader asks for numbers only: a bare number field then skips its
 // text, while any operator, a text field and a later full evaluation of
 // the same engine still see the texts.
@@ -328,3 +326,5 @@ TEST_F(FormulaTest, NumberOnlyEvaluationKeepsTextsWhereTheyMatter)
         }
     }
 }
+
+}  // namespace
