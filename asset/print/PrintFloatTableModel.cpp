@@ -1,0 +1,98 @@
+#include "asset/print/PrintFloatTableModel.h"
+
+#include <mysql++/mysql++.h>
+
+#include "asset/print/PrintQuery.h"
+#include "table/Cell.h"
+#include "table/Table.h"
+
+namespace Pelandro {
+
+namespace {
+
+constexpr int kTemplRow = 1;
+
+}  // namespace
+
+CPrintFloatTableModel::CPrintFloatTableModel() = default;
+CPrintFloatTableModel::~CPrintFloatTableModel() = default;
+
+void CPrintFloatTableModel::SetTable(CTable* table, IProperties* params)
+{
+    m_pTable = table;
+    m_pParams = params;
+    m_pResult.reset();
+}
+
+bool CPrintFloatTableModel::Load(const char* condition)
+{
+    m_pResult.reset();
+    if (!m_pTable || !m_pTable->IsFloatTable())
+        return false;
+    m_pResult = RunPrintQuery(*m_pTable, m_pParams, condition);
+    return true;
+}
+
+int CPrintFloatTableModel::Records() const
+{
+    return m_pResult ? static_cast<int>(m_pResult->num_rows()) : 0;
+}
+
+int CPrintFloatTableModel::GetRowCount() const
+{
+    return m_pTable ? m_pTable->GetInnerRowCount() + Records() : 0;
+}
+
+int CPrintFloatTableModel::SetCellValue(int row, int col, const char* value)
+{
+    Variant text(std::string(value ? value : ""));
+    return SetCellValue(row, col, text);
+}
+
+// The records stand right below the template row. (Counting every row from
+// the design's row count on as a record would take a design row after the
+// template for one and map it before the first row.)
+bool CPrintFloatTableModel::IsFloatRow(int row) const
+{
+    return row > kTemplRow && row <= kTemplRow + Records();
+}
+
+void CPrintFloatTableModel::FloatRowToPhyRow(int row, int& phyRow, int& floatIndex) const
+{
+    if (IsFloatRow(row)) {
+        phyRow = kTemplRow;
+        floatIndex = row - kTemplRow;
+        return;
+    }
+    phyRow = row > kTemplRow ? row - Records() : row;
+    floatIndex = 0;
+}
+
+int CPrintFloatTableModel::OriPhyRowToFloatRow(int phyRow) const
+{
+    return phyRow <= kTemplRow ? phyRow : phyRow + Records();
+}
+
+std::string CPrintFloatTableModel::GetCellValue(int row, int col) const
+{
+    const CCell* cell = m_pTable ? m_pTable->GetCellPtr(row, col) : nullptr;
+    if (!cell)
+        return {};
+    if (!cell->IsEffective() || !cell->IsStore())
+        return cell->GetText();
+    int phyRow = 0;
+    int floatIndex = 0;
+    FloatRowToPhyRow(row, phyRow, floatIndex);
+    if (floatIndex <= 0 || floatIndex > Records())
+        return cell->GetText();
+    const std::string& name = cell->GetNameRef();
+    if (name.empty())
+        return cell->GetText();
+    try {
+        return PrintValue((*m_pResult)[static_cast<std::size_t>(floatIndex - 1)][name.c_str()], cell->GetTextRef());
+    } catch (...) {
+        return cell->GetText();
+    }
+}
+
+}  // namespace Pelandro

@@ -1,0 +1,63 @@
+#pragma once
+
+// The model of a float print template (table type 1): row 0 a header, row
+// 1 the float template row, shown as designed, then one row per record of
+// the template's statement (its property "print", the caller's parameters
+// and condition as for the fixed model; an empty condition selects every
+// row), then the design rows after the template. The model only reads; a
+// load whose query fails, or of a table that is no float table, leaves it
+// without records.
+
+#include <memory>
+
+#include "asset/print/PelandroAssetExport.h"
+#include "table/TableModel.h"
+
+class CTable;
+class IProperties;
+
+namespace mysqlpp {
+class StoreQueryResult;
+}
+
+namespace Pelandro {
+
+class PELANDRO_ASSET_API CPrintFloatTableModel : public ZelkorTable::TableModel {
+public:
+    CPrintFloatTableModel();
+    ~CPrintFloatTableModel() override;
+    CPrintFloatTableModel(const CPrintFloatTableModel&) = delete;
+    CPrintFloatTableModel& operator=(const CPrintFloatTableModel&) = delete;
+
+    // Neither owned; the bag may be null. Drops the records.
+    void SetTable(CTable* table, IProperties* params);
+
+    // False for a table that is no float table (no query); else true,
+    // also when the query failed (after its message).
+    bool Load(const char* condition) override;
+    bool Save(const char*) override { return true; }
+    void Clear() override {}
+    int GetRowCount() const override;
+    bool IsCellEditable(int row, int) const override { return row != 0; }
+    int SetCellValue(int row, int col, const char* value) override;
+    int SetCellValue(int, int, Variant&) override { return 0; }
+    std::string GetCellValue(int row, int col) const override;
+    bool IsFloatRow(int row) const override;
+    void FloatRowToPhyRow(int row, int& phyRow, int& floatIndex) const override;
+    int OriPhyRowToFloatRow(int phyRow) const override;
+    int InsertFloatRow(int row, int, int) override { return row; }
+    int DeleteFloatRow(int row, int) override { return row; }
+    int GetFloatRowCount(int) const override { return Records(); }
+    bool IsReadOnly() const override { return true; }
+    void SetReadOnly(bool) override {}
+    void ResetProperties(const IProperties*) override {}
+
+    int Records() const;
+
+private:
+    CTable* m_pTable = nullptr;
+    IProperties* m_pParams = nullptr;
+    std::unique_ptr<mysqlpp::StoreQueryResult> m_pResult;
+};
+
+}  // namespace Pelandro
