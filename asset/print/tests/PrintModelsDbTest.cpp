@@ -102,7 +102,7 @@ TEST_F(PrintModelsTest, FailedQueryLeavesNoRecordsOfTheTemplateBefore)
     second->SetTableModel(nullptr);
 }
 
-TEST_F(PrintModelsTest, ParameterValuesAreEscapedAndTheConditionPlacedAsGiven)
+TEST_F(PrintModelsTest, ParameterValuesAreEscapedConditionsPlacedAsGiven)
 {
     RecordingMessageSink sink;
     auto table = FixedCard();

@@ -121,7 +121,9 @@ TEST_F(PrintTableManagerTest, DocumentsThatAreNoTemplateGiveNoTable)
 
 TEST_F(PrintTableManagerTest, TemplateOfTwentyMegabytesLoads)
 {
-    auto card = FixedCard();
+    // The server's default packet holds 16 MB; new connections get more.
+    Run("set global max_allowed_packet = 67108864");
+    Manager()->Init(&settings);
     // Long texts in many cells make a large document.
     const std::string text(4000, 'x');
     auto big = MakeTable("BIG", 1000, 5);

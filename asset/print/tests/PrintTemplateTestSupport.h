@@ -104,8 +104,8 @@ protected:
         Run("insert into equip_fj values (1, 1, '键盘', 1), (2, 1, '鼠标', 2), (3, 2, '探头', 2)");
         Run("create table allcodedesc (id varchar(10) primary key, tablename varchar(64), name varchar(50), "
             "length varchar(10), remark varchar(50), levels text, leaf varchar(10))");
-        Run("create table printreport (name varchar(1100) primary key, template longtext, tabletype int, "
-            "dbname varchar(100)) engine=InnoDB");
+        Run("create table printreport (name varchar(1100), template longtext, tabletype int, "
+            "dbname varchar(100), key (name(700))) engine=InnoDB");
     }
 
     void StoreTemplate(const std::string& name, const std::string& text, const char* type = "0",

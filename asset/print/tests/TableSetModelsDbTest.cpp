@@ -57,7 +57,7 @@ TEST_F(TableSetModelsTest, MultiJoinsItsConditionWithTheCallersInParentheses)
     EXPECT_TRUE(sink.Messages().empty());
 }
 
-TEST_F(TableSetModelsTest, MultiWithoutStatementShowsTheDesignAndAFailedOneReports)
+TEST_F(TableSetModelsTest, MultiWithoutStatementShowsTheDesignFailedOneReports)
 {
     RecordingMessageSink sink;
     auto table = FloatTable();
