@@ -8,12 +8,6 @@
 
 namespace Pelandro {
 
-namespace {
-
-constexpr int kTemplRow = 1;
-
-}  // namespace
-
 CPrintFloatTableModel::CPrintFloatTableModel() = default;
 CPrintFloatTableModel::~CPrintFloatTableModel() = default;
 
@@ -22,6 +16,19 @@ void CPrintFloatTableModel::SetTable(CTable* table, IProperties* params)
     m_pTable = table;
     m_pParams = params;
     m_pResult.reset();
+    m_nTemplRow = 1;
+    if (!table)
+        return;
+    // The design's own rows: a bound table would ask this model.
+    const bool design = table->IsDesignMode();
+    table->SetDesignMode(true);
+    for (int row = 0; row < table->GetInnerRowCount(); ++row) {
+        if (table->IsFloatTemplRow(row)) {
+            m_nTemplRow = row;
+            break;
+        }
+    }
+    table->SetDesignMode(design);
 }
 
 bool CPrintFloatTableModel::Load(const char* condition)
@@ -51,26 +58,27 @@ int CPrintFloatTableModel::SetCellValue(int row, int col, const char* value)
 
 // The records stand right below the template row. (Counting every row from
 // the design's row count on as a record would take a design row after the
-// template for one and map it before the first row.)
+// template for one and map it before the first row; and a design with more
+// than one heading row has its template further down than row 1.)
 bool CPrintFloatTableModel::IsFloatRow(int row) const
 {
-    return row > kTemplRow && row <= kTemplRow + Records();
+    return row > m_nTemplRow && row <= m_nTemplRow + Records();
 }
 
 void CPrintFloatTableModel::FloatRowToPhyRow(int row, int& phyRow, int& floatIndex) const
 {
     if (IsFloatRow(row)) {
-        phyRow = kTemplRow;
-        floatIndex = row - kTemplRow;
+        phyRow = m_nTemplRow;
+        floatIndex = row - m_nTemplRow;
         return;
     }
-    phyRow = row > kTemplRow ? row - Records() : row;
+    phyRow = row > m_nTemplRow ? row - Records() : row;
     floatIndex = 0;
 }
 
 int CPrintFloatTableModel::OriPhyRowToFloatRow(int phyRow) const
 {
-    return phyRow <= kTemplRow ? phyRow : phyRow + Records();
+    return phyRow <= m_nTemplRow ? phyRow : phyRow + Records();
 }
 
 std::string CPrintFloatTableModel::GetCellValue(int row, int col) const

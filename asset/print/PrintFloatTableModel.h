@@ -1,7 +1,8 @@
 #pragma once
 
-// The model of a float print template (table type 1): row 0 a header, row
-// 1 the float template row, shown as designed, then one row per record of
+// The model of a float print template (table type 1): heading rows, the
+// float template row (row 1 of the usual design; the first float template
+// row of any other) shown as designed, then one row per record of
 // the template's statement (its property "print", the caller's parameters
 // and condition as for the fixed model; an empty condition selects every
 // row), then the design rows after the template. The model only reads; a
@@ -58,6 +59,7 @@ private:
     CTable* m_pTable = nullptr;
     IProperties* m_pParams = nullptr;
     std::unique_ptr<mysqlpp::StoreQueryResult> m_pResult;
+    int m_nTemplRow = 1;
 };
 
 }  // namespace Pelandro

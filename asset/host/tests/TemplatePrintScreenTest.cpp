@@ -74,13 +74,13 @@ protected:
     {
         WhenModal(
             [name](QWidget* dialog) {
+                ASSERT_EQ(dialog->objectName(), QStringLiteral("选择打印模板"));
                 auto* list = dialog->findChild<QListWidget*>(QStringLiteral("1088"));
                 const auto items = list->findItems(QString::fromUtf8(name), Qt::MatchExactly);
                 ASSERT_EQ(items.size(), 1) << name;
                 list->setCurrentItem(items.front());
                 dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
-            },
-            "选择打印模板");
+            });
     }
 
     static void Trigger(QWidget& window, const char* command)
@@ -267,8 +267,7 @@ TEST_F(TemplatePrintScreenTest, ScreenshotOfTheChooserAndTheAttachmentCard)
                 (std::filesystem::temp_directory_path() / "template-chooser.png").string()));
             list->setCurrentItem(list->findItems(QStringLiteral("设备附件卡"), Qt::MatchExactly).front());
             dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
-        },
-        "选择打印模板");
+        });
     Trigger(card, "40593");
     EXPECT_EQ(listed.join(","), QStringLiteral("设备报表,设备附件卡,设备卡片,设备清单"));
     EXPECT_EQ(sink.Texts(), Codes{"请您选择一个打印模板"});
