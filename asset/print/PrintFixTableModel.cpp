@@ -56,12 +56,6 @@ int CPrintFixTableModel::GetRowCount() const
     return m_pTable ? m_pTable->GetInnerRowCount() + RecordRows() : 0;
 }
 
-int CPrintFixTableModel::SetCellValue(int row, int col, const char* value)
-{
-    Variant text(std::string(value ? value : ""));
-    return SetCellValue(row, col, text);
-}
-
 void CPrintFixTableModel::FloatRowToPhyRow(int row, int& phyRow, int& floatIndex) const
 {
     const int h = m_nBlockHeight;
@@ -103,10 +97,11 @@ int CPrintFixTableModel::GetFloatRowCount(int) const
 
 std::string CPrintFixTableModel::GetCellValue(int row, int col) const
 {
-    const CCell* cell = m_pTable ? m_pTable->GetCellPtr(row, col) : nullptr;
+    bool own = false;
+    const CCell* cell = ShownCell(row, col, own);
     if (!cell)
         return {};
-    if (!cell->IsEffective() || !cell->IsStore())
+    if (own)
         return cell->GetText();
     int phyRow = 0;
     int floatIndex = 0;

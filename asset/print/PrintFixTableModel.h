@@ -14,8 +14,7 @@
 
 #include <memory>
 
-#include "asset/print/PelandroAssetExport.h"
-#include "table/TableModel.h"
+#include "asset/print/PrintModelBase.h"
 
 class CTable;
 class IProperties;
@@ -26,7 +25,7 @@ class StoreQueryResult;
 
 namespace Pelandro {
 
-class PELANDRO_ASSET_API CPrintFixTableModel : public ZelkorTable::TableModel {
+class PELANDRO_ASSET_API CPrintFixTableModel : public CPrintModelBase {
 public:
     CPrintFixTableModel();
     ~CPrintFixTableModel() override;
@@ -40,22 +39,14 @@ public:
     // An empty condition loads nothing (false); otherwise true, also when
     // the query failed (after its message).
     bool Load(const char* condition) override;
-    bool Save(const char*) override { return true; }
-    void Clear() override {}
+    using CPrintModelBase::SetCellValue;
     int GetRowCount() const override;
     bool IsCellEditable(int, int) const override { return false; }
-    int SetCellValue(int row, int col, const char* value) override;
-    int SetCellValue(int, int, Variant&) override { return 0; }
     std::string GetCellValue(int row, int col) const override;
     bool IsFloatRow(int row) const override;
     void FloatRowToPhyRow(int row, int& phyRow, int& floatIndex) const override;
     int OriPhyRowToFloatRow(int phyRow) const override;
-    int InsertFloatRow(int row, int, int) override { return row; }
-    int DeleteFloatRow(int row, int) override { return row; }
     int GetFloatRowCount(int phyRow) const override;
-    bool IsReadOnly() const override { return true; }
-    void SetReadOnly(bool) override {}
-    void ResetProperties(const IProperties*) override {}
 
     bool HasResult() const { return m_pResult != nullptr; }
     int GetBlockHeight() const { return m_nBlockHeight; }
@@ -65,7 +56,6 @@ private:
     int Records() const;
     int RecordRows() const;
 
-    CTable* m_pTable = nullptr;
     IProperties* m_pParams = nullptr;
     std::unique_ptr<mysqlpp::StoreQueryResult> m_pResult;
     int m_nBlockHeight = 0;    // H

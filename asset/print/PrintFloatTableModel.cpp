@@ -50,12 +50,6 @@ int CPrintFloatTableModel::GetRowCount() const
     return m_pTable ? m_pTable->GetInnerRowCount() + Records() : 0;
 }
 
-int CPrintFloatTableModel::SetCellValue(int row, int col, const char* value)
-{
-    Variant text(std::string(value ? value : ""));
-    return SetCellValue(row, col, text);
-}
-
 // The records stand right below the template row. (Counting every row from
 // the design's row count on as a record would take a design row after the
 // template for one and map it before the first row; and a design with more
@@ -83,10 +77,11 @@ int CPrintFloatTableModel::OriPhyRowToFloatRow(int phyRow) const
 
 std::string CPrintFloatTableModel::GetCellValue(int row, int col) const
 {
-    const CCell* cell = m_pTable ? m_pTable->GetCellPtr(row, col) : nullptr;
+    bool own = false;
+    const CCell* cell = ShownCell(row, col, own);
     if (!cell)
         return {};
-    if (!cell->IsEffective() || !cell->IsStore())
+    if (own)
         return cell->GetText();
     int phyRow = 0;
     int floatIndex = 0;

@@ -11,8 +11,7 @@
 
 #include <memory>
 
-#include "asset/print/PelandroAssetExport.h"
-#include "table/TableModel.h"
+#include "asset/print/PrintModelBase.h"
 
 class CTable;
 class IProperties;
@@ -23,7 +22,7 @@ class StoreQueryResult;
 
 namespace Pelandro {
 
-class PELANDRO_ASSET_API CPrintFloatTableModel : public ZelkorTable::TableModel {
+class PELANDRO_ASSET_API CPrintFloatTableModel : public CPrintModelBase {
 public:
     CPrintFloatTableModel();
     ~CPrintFloatTableModel() override;
@@ -36,27 +35,18 @@ public:
     // False for a table that is no float table (no query); else true,
     // also when the query failed (after its message).
     bool Load(const char* condition) override;
-    bool Save(const char*) override { return true; }
-    void Clear() override {}
+    using CPrintModelBase::SetCellValue;
     int GetRowCount() const override;
     bool IsCellEditable(int row, int) const override { return row != 0; }
-    int SetCellValue(int row, int col, const char* value) override;
-    int SetCellValue(int, int, Variant&) override { return 0; }
     std::string GetCellValue(int row, int col) const override;
     bool IsFloatRow(int row) const override;
     void FloatRowToPhyRow(int row, int& phyRow, int& floatIndex) const override;
     int OriPhyRowToFloatRow(int phyRow) const override;
-    int InsertFloatRow(int row, int, int) override { return row; }
-    int DeleteFloatRow(int row, int) override { return row; }
     int GetFloatRowCount(int) const override { return Records(); }
-    bool IsReadOnly() const override { return true; }
-    void SetReadOnly(bool) override {}
-    void ResetProperties(const IProperties*) override {}
 
     int Records() const;
 
 private:
-    CTable* m_pTable = nullptr;
     IProperties* m_pParams = nullptr;
     std::unique_ptr<mysqlpp::StoreQueryResult> m_pResult;
     int m_nTemplRow = 1;

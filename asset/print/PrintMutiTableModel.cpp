@@ -125,12 +125,6 @@ int CPrintMutiTableModel::GetRowCount() const
     return m_pTable ? m_pTable->GetInnerRowCount() : static_cast<int>(m_vecRecordMap.size());
 }
 
-int CPrintMutiTableModel::SetCellValue(int row, int col, const char* value)
-{
-    Variant text(std::string(value ? value : ""));
-    return SetCellValue(row, col, text);
-}
-
 void CPrintMutiTableModel::FloatRowToPhyRow(int row, int& phyRow, int& floatIndex) const
 {
     if (m_vecSpans.empty()) {
@@ -184,10 +178,11 @@ int CPrintMutiTableModel::FieldOf(int designRow, int col) const
 
 std::string CPrintMutiTableModel::GetCellValue(int row, int col) const
 {
-    const CCell* cell = m_pTable ? m_pTable->GetCellPtr(row, col) : nullptr;
+    bool own = false;
+    const CCell* cell = ShownCell(row, col, own);
     if (!cell)
         return {};
-    if (!cell->IsEffective() || !cell->IsStore())
+    if (own)
         return cell->GetText();
     int phyRow = 0;
     int floatIndex = 0;

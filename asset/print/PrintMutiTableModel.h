@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "asset/print/PelandroAssetExport.h"
-#include "table/TableModel.h"
+#include "asset/print/PrintModelBase.h"
 
 class CTable;
 
@@ -26,7 +25,7 @@ class StoreQueryResult;
 
 namespace Pelandro {
 
-class PELANDRO_ASSET_API CPrintMutiTableModel : public ZelkorTable::TableModel {
+class PELANDRO_ASSET_API CPrintMutiTableModel : public CPrintModelBase {
 public:
     CPrintMutiTableModel();
     ~CPrintMutiTableModel() override;
@@ -40,23 +39,16 @@ public:
     // An empty condition loads nothing (false); else true, a failed
     // detail query shown and passed over.
     bool Load(const char* condition) override;
-    bool Save(const char*) override { return true; }
+    using CPrintModelBase::SetCellValue;
     // Forgets the records, the field lists and the spans; keeps the table.
     void Clear() override;
     int GetRowCount() const override;
     bool IsCellEditable(int row, int) const override { return row != 0; }
-    int SetCellValue(int row, int col, const char* value) override;
-    int SetCellValue(int, int, Variant&) override { return 0; }
     std::string GetCellValue(int row, int col) const override;
     bool IsFloatRow(int row) const override;
     void FloatRowToPhyRow(int row, int& phyRow, int& floatIndex) const override;
     int OriPhyRowToFloatRow(int phyRow) const override;
-    int InsertFloatRow(int row, int, int) override { return row; }
-    int DeleteFloatRow(int row, int) override { return row; }
     int GetFloatRowCount(int) const override { return 0; }
-    bool IsReadOnly() const override { return true; }
-    void SetReadOnly(bool) override {}
-    void ResetProperties(const IProperties*) override {}
 
     // The asset number of a condition: the decimal integer after its first
     // "=" (the whole text without one), blanks trimmed; 0 without digits.
@@ -72,7 +64,6 @@ private:
     // The field of a cell's column in the row's select list, -1 if none.
     int FieldOf(int designRow, int col) const;
 
-    CTable* m_pTable = nullptr;
     std::vector<int> m_vecRecordMap;  // per displayed row: 0 design, k record
     std::vector<int> m_vecSpans;      // per design row: displayed rows
     std::vector<bool> m_vecKinds;     // per float template or hidden row

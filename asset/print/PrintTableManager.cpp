@@ -7,6 +7,7 @@
 
 #include "asset/common/TableScriptEngineFactory.h"
 #include "asset/commonlib/database/AssetSqlText.h"
+#include "asset/commonlib/database/DetachedModels.h"
 #include "asset/commonlib/database/DictionFactoryMysqlpp.h"
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
 #include "asset/commonlib/database/TableChangeListener.h"
@@ -62,29 +63,6 @@ bool SelectField(const char* column, const std::string& name, std::string& value
     });
     return found;
 }
-
-// Takes the models off the tables while they are written, and puts them
-// back whichever way the writing ends.
-class DetachedPrintModels {
-public:
-    explicit DetachedPrintModels(const std::vector<CTable*>& tables)
-    {
-        for (CTable* table : tables) {
-            m_models.emplace_back(table, table->GetTableModel());
-            table->SetTableModel(nullptr);
-        }
-    }
-    ~DetachedPrintModels()
-    {
-        for (auto& [table, model] : m_models)
-            table->SetTableModel(model);
-    }
-    DetachedPrintModels(const DetachedPrintModels&) = delete;
-    DetachedPrintModels& operator=(const DetachedPrintModels&) = delete;
-
-private:
-    std::vector<std::pair<CTable*, ZelkorTable::TableModel*>> m_models;
-};
 
 }  // namespace
 
@@ -361,7 +339,7 @@ bool CPrintTableManager::SaveTables(const char* name, std::vector<CTable*>& tabl
     };
     std::string book;
     {
-        DetachedPrintModels detached(tables);
+        DetachedModels detached(tables);
         CXMLTablesWriter writer;
         Properties none;
         writer.Init(tables, &none, nullptr, nullptr);

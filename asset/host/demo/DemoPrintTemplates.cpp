@@ -36,14 +36,14 @@ const char* const kPrintTables[] = {
 struct Column {
     const char* caption;
     const char* field;
-    bool numeric;
+    int decimals;  // of a numeric cell; -1 for a text
 };
 
-const Column kCardColumns[] = {{"设备编号", "sbid", false}, {"设备名称", "sbmc", false}, {"原值", "yz", true},
-                               {"累计折旧", "ljzj", true},  {"购置日期", "gzrq", false}};
+const Column kCardColumns[] = {{"设备编号", "sbid", -1}, {"设备名称", "sbmc", -1}, {"原值", "yz", 2},
+                               {"累计折旧", "ljzj", 2},  {"购置日期", "gzrq", -1}};
 const Column kListColumns[] = {
-    {"设备编号", "sbid", false}, {"设备名称", "sbmc", false}, {"原值", "yz", true}, {"购置日期", "gzrq", false}};
-const Column kAttachmentColumns[] = {{"附件名称", "fjmc", false}, {"数量", "sl", true}};
+    {"设备编号", "sbid", -1}, {"设备名称", "sbmc", -1}, {"原值", "yz", 2}, {"购置日期", "gzrq", -1}};
+const Column kAttachmentColumns[] = {{"附件名称", "fjmc", -1}, {"数量", "sl", 0}};
 
 void Caption(CTable& table, int row, int col, const char* text)
 {
@@ -55,8 +55,8 @@ void Caption(CTable& table, int row, int col, const char* text)
 void Field(CTable& table, int row, int col, const Column& column)
 {
     BindDemoCell(table, row, col, column.field);
-    if (column.numeric)
-        StyleDemoCell(table, row, col, "numeric", 0, 2);
+    if (column.decimals >= 0)
+        StyleDemoCell(table, row, col, "numeric", 0, column.decimals);
 }
 
 // A title row, `heading` (a caption per column) and the float template row
