@@ -38,7 +38,33 @@ bool CPrintFixTableModel::Load(const char* condition)
     if (!condition || !*condition || !m_pTable)
         return false;
     m_pResult = RunPrintQuery(*m_pTable, m_pParams, condition);
+    FindFields();
     return true;
+}
+
+void CPrintFixTableModel::FindFields()
+{
+    m_fields.clear();
+    if (!m_pResult || !m_pTable)
+        return;
+    const int cols = m_pTable->GetColumnCount();
+    m_fields.assign(static_cast<std::size_t>(m_nBlockHeight) * cols, -1);
+    const CCell* cells = m_pTable->GetCellStore();
+    for (int t = 0; t < m_nBlockHeight && cells; ++t) {
+        for (int col = 0; col < cols; ++col) {
+            const std::string& name = cells[static_cast<std::size_t>(m_nFirstTemplRow + t) * cols + col].GetNameRef();
+            if (name.empty())
+                continue;
+            // A column the statement lacks shows the design's text.
+            int field = -1;
+            try {
+                field = m_pResult->field_num(name);
+            } catch (const mysqlpp::Exception&) {
+            }
+            if (field >= 0 && static_cast<std::size_t>(field) < m_pResult->num_fields())
+                m_fields[static_cast<std::size_t>(t) * cols + col] = field;
+        }
+    }
 }
 
 int CPrintFixTableModel::Records() const
@@ -110,16 +136,12 @@ std::string CPrintFixTableModel::GetCellValue(int row, int col) const
         return cell->GetText();
     if (!m_pResult)
         return {};
-    const std::string& name = cell->GetNameRef();
-    if (name.empty())
+    const std::size_t at = static_cast<std::size_t>(phyRow - m_nFirstTemplRow) * m_pTable->GetColumnCount() + col;
+    const int field = at < m_fields.size() ? m_fields[at] : -1;
+    if (field < 0)
         return cell->GetText();
     const std::size_t record = static_cast<std::size_t>((floatIndex - 1) / m_nBlockHeight);
-    try {
-        return PrintValue((*m_pResult)[record][name.c_str()], cell->GetTextRef());
-    } catch (...) {
-        // A column the statement lacks shows the design's text.
-        return cell->GetText();
-    }
+    return PrintValue((*m_pResult)[record][static_cast<std::size_t>(field)], cell->GetTextRef());
 }
 
 }  // namespace Pelandro

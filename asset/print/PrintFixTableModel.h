@@ -13,6 +13,7 @@
 // template.
 
 #include <memory>
+#include <vector>
 
 #include "asset/print/PrintModelBase.h"
 
@@ -55,11 +56,15 @@ public:
 private:
     int Records() const;
     int RecordRows() const;
+    // The result's field of each template cell, found once per load.
+    void FindFields();
 
     IProperties* m_pParams = nullptr;
     std::unique_ptr<mysqlpp::StoreQueryResult> m_pResult;
     int m_nBlockHeight = 0;    // H
     int m_nFirstTemplRow = 0;  // T
+    // Per template row and column (H × columns): the field, -1 for none.
+    std::vector<int> m_fields;
 };
 
 }  // namespace Pelandro
