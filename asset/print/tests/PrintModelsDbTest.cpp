@@ -198,4 +198,28 @@ TEST_F(PrintModelsTest, MultiCardDetailRowsTakeTheDesignRowsPlace)
     table->SetTableModel(nullptr);
 }
 
+TEST_F(PrintModelsTest, MultiCardHiddenRowSelectsTheNextDetailTableById)
+{
+    RecordingMessageSink sink;
+    Run("create table jldj_equip (id int, jlmc varchar(100)) engine=InnoDB");
+    Run("insert into jldj_equip values (1, '计量一'), (2, '计量二')");
+    auto table = MakeTable("P4", 4, 2);
+    table->GetCell(0, 0).SetText("卡");
+    Bind(*table, 1, 0, "fjmc");
+    table->SetFloatTemplateRow(1, true);
+    Bind(*table, 2, 1, "jlmc", "无计量");
+    table->SetRowHidden(2, true);
+    table->GetCell(3, 0).SetText("尾");
+    Pelandro::CPrintMutiTableModel model;
+    model.SetTable(table.get());
+    table->SetTableModel(&model);
+    ASSERT_TRUE(model.Load("sbid = 1"));
+    const char* expected[] = {"卡|", "键盘|", "鼠标|", "|计量一", "尾|"};
+    ASSERT_EQ(table->GetRowCount(), 5);
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(Row(*table, row), expected[row]) << row;
+    EXPECT_TRUE(sink.Messages().empty());
+    table->SetTableModel(nullptr);
+}
+
 }  // namespace
