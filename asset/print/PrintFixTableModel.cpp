@@ -124,14 +124,13 @@ int CPrintFixTableModel::GetFloatRowCount(int) const
 std::string CPrintFixTableModel::GetCellValue(int row, int col) const
 {
     bool own = false;
-    const CCell* cell = ShownCell(row, col, own);
+    int phyRow = 0;
+    int floatIndex = 0;
+    const CCell* cell = ShownCell(row, col, own, phyRow, floatIndex);
     if (!cell)
         return {};
     if (own)
         return cell->GetText();
-    int phyRow = 0;
-    int floatIndex = 0;
-    FloatRowToPhyRow(row, phyRow, floatIndex);
     if (floatIndex <= 0)
         return cell->GetText();
     if (!m_pResult)

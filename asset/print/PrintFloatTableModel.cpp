@@ -78,14 +78,13 @@ int CPrintFloatTableModel::OriPhyRowToFloatRow(int phyRow) const
 std::string CPrintFloatTableModel::GetCellValue(int row, int col) const
 {
     bool own = false;
-    const CCell* cell = ShownCell(row, col, own);
+    int phyRow = 0;
+    int floatIndex = 0;
+    const CCell* cell = ShownCell(row, col, own, phyRow, floatIndex);
     if (!cell)
         return {};
     if (own)
         return cell->GetText();
-    int phyRow = 0;
-    int floatIndex = 0;
-    FloatRowToPhyRow(row, phyRow, floatIndex);
     if (floatIndex <= 0 || floatIndex > Records())
         return cell->GetText();
     const std::string& name = cell->GetNameRef();

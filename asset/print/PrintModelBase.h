@@ -29,8 +29,9 @@ protected:
     CPrintModelBase() = default;
 
     // The design cell shown at the displayed row, or null; `own` is set
-    // when the cell shows its own text whatever the records hold.
-    const CCell* ShownCell(int row, int col, bool& own) const;
+    // when the cell shows its own text whatever the records hold; the row
+    // mapped as FloatRowToPhyRow maps it.
+    const CCell* ShownCell(int row, int col, bool& own, int& phyRow, int& floatIndex) const;
 
     CTable* m_pTable = nullptr;
 };

@@ -179,14 +179,13 @@ int CPrintMutiTableModel::FieldOf(int designRow, int col) const
 std::string CPrintMutiTableModel::GetCellValue(int row, int col) const
 {
     bool own = false;
-    const CCell* cell = ShownCell(row, col, own);
+    int phyRow = 0;
+    int floatIndex = 0;
+    const CCell* cell = ShownCell(row, col, own, phyRow, floatIndex);
     if (!cell)
         return {};
     if (own)
         return cell->GetText();
-    int phyRow = 0;
-    int floatIndex = 0;
-    FloatRowToPhyRow(row, phyRow, floatIndex);
     const int record =
         row >= 0 && static_cast<std::size_t>(row) < m_vecRecordMap.size() ? m_vecRecordMap[row] : 0;
     if (record == 0)
