@@ -135,7 +135,9 @@ void CTemplatePrintCommands::Run(bool preview)
     m_pParams->RemoveKey("password");
     Pelandro::CPrintTableManager* manager = Pelandro::CPrintTableManager::GetInstance();
     const int kind = manager->GetTableType(name);
-    if (kind == 0 || kind == 1 || kind == 2) {
+    // A template gone since the list was read (or of no kind) goes by name
+    // too, which reports what cannot be loaded.
+    if (kind <= 2) {
         const std::string code = ShownCode();
         const std::string condition = kind == 0 ? FixCondition(code) : kind == 2 ? MultiCondition(code) : "";
         if (preview)

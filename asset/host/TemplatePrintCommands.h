@@ -7,7 +7,8 @@
 // shown record ("sbid='<code>'"), a multi-table card (kind 2) for its
 // detail rows ("sbid=<n>", n the number of the code's digits), a float
 // template (kind 1) for all records, and any other kind as a table set
-// with the host's script engine. The host's connection settings, less the
+// with the host's script engine (a template without a kind by name, as it
+// is designed). The host's connection settings, less the
 // password, are the templates' parameters. "保存打印模板(&S)" (40595) stores
 // what the designer changed. On the card window, closing asks
 // "打印模板已经修改，需要保存吗?" first when a template was changed.

@@ -156,6 +156,23 @@ TEST_F(TemplatePrintScreenTest, CardTemplatePrintsTheShownRecordAndIsReadOnce)
     EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
 }
 
+TEST_F(TemplatePrintScreenTest, TemplateGoneSinceTheListWasReadOpensNoWindow)
+{
+    RecordingMessageSink sink;
+    CCardWindow card;
+    ASSERT_TRUE(card.Open("设备卡片"));
+    AssetHost::InstallCardMenus(card);
+    WhenModal([this](QWidget* dialog) {
+        Run("delete from printreport where name = '设备清单'");
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("1088"));
+        list->setCurrentItem(list->findItems(QStringLiteral("设备清单"), Qt::MatchExactly).front());
+        dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    });
+    Trigger(card, "40593");
+    EXPECT_EQ(sink.Texts(), Codes{"调用参数错误!"});
+    EXPECT_EQ(OpenFrame(), nullptr);
+}
+
 TEST_F(TemplatePrintScreenTest, ListTemplateFromTheInventoryPrintsEveryRecord)
 {
     RecordingMessageSink sink;
