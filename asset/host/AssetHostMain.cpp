@@ -15,6 +15,7 @@
 #include "asset/host/CardWindow.h"
 #include "asset/host/QueryMainWindow.h"
 #include "asset/print/AssetPrintServices.h"
+#include "asset/print/PrintTableManager.h"
 #include "platform/printui/QtPrintDialogHost.h"
 #include "platform/ui/qt/ProgramStartUp.h"
 #include "platform/ui/qt/QtFileDialog.h"
@@ -78,6 +79,8 @@ int main(int argc, char** argv)
             code = application.exec();
         }
     }
+    // The print templates and their models go before the connection.
+    Pelandro::CPrintTableManager::DestroyInstance();
     app.ExitInstance();
     finish();
     return code;

@@ -8,6 +8,7 @@
 #include "asset/host/FinanceModuleHost.h"
 #include "asset/host/NewEquipmentCommand.h"
 #include "asset/host/QueryMainWindow.h"
+#include "asset/host/TemplatePrintCommands.h"
 #include "asset/host/ToolDialogCommands.h"
 #include "asset/host/UnitCommands.h"
 
@@ -23,6 +24,7 @@ void InstallCardMenus(CCardWindow& card)
     InstallQueryCommands(&card);
     InstallMaintenanceCommands(&card);
     InstallPrintCommands(card);
+    InstallTemplatePrintCommands(card);
     InstallFinanceCommands(card);
 }
 

@@ -10,6 +10,7 @@
 #include "asset/host/CardPrintCommands.h"
 #include "asset/host/HostMenuBar.h"
 #include "asset/host/InventoryWindow.h"
+#include "asset/host/TemplatePrintCommands.h"
 
 namespace AssetHost {
 
@@ -49,6 +50,7 @@ CInventoryWindow* OpenInventory(QWidget* owner)
         return nullptr;
     }
     InstallPrintCommands(*inventory);
+    InstallTemplatePrintCommands(*inventory);
     if (owner)
         inventory->resize(owner->size());
     inventory->show();

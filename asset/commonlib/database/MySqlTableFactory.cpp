@@ -6,6 +6,7 @@
 #include <mysql++/mysql++.h>
 
 #include "asset/commonlib/database/AssetSqlText.h"
+#include "asset/commonlib/database/DetachedModels.h"
 #include "platform/text/Base64.h"
 #include "table/Table.h"
 #include "table/xml/SAXElementHandlerRegister.h"
@@ -13,33 +14,6 @@
 #include "table/xml/SAXRegisterZelkorBook.h"
 #include "table/xml/SAXZelkorBook.h"
 #include "table/xml/XMLZelkorBook.h"
-
-namespace {
-
-// Takes the models off a book's tables for the time the book is written
-// and puts each back, whichever way the writing ends.
-class DetachedModels {
-public:
-    explicit DetachedModels(const std::vector<CTable*>& tables)
-    {
-        for (CTable* table : tables) {
-            m_models.emplace_back(table, table->GetTableModel());
-            table->SetTableModel(nullptr);
-        }
-    }
-    ~DetachedModels()
-    {
-        for (auto& [table, model] : m_models)
-            table->SetTableModel(model);
-    }
-    DetachedModels(const DetachedModels&) = delete;
-    DetachedModels& operator=(const DetachedModels&) = delete;
-
-private:
-    std::vector<std::pair<CTable*, ZelkorTable::TableModel*>> m_models;
-};
-
-}  // namespace
 
 MySqlTableFactory::Book::Book() = default;
 

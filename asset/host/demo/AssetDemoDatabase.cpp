@@ -209,6 +209,8 @@ bool MakeDemoDatabase(const ServerAccount& admin, const DemoNames& names, DemoRe
         CreateScrapTable(connection);
         if (!StoreDialogForms(connection, error))
             return false;
+        if (!StorePrintTemplates(connection, error))
+            return false;
     } catch (const mysqlpp::Exception& e) {
         error = e.what();
         return false;

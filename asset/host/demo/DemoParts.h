@@ -95,4 +95,8 @@ bool StoreFinanceForms(mysqlpp::Connection* connection, std::string& error);
 void CreateScrapTable(mysqlpp::Connection* connection);
 bool StoreDialogForms(mysqlpp::Connection* connection, std::string& error);
 
+// `printreport` with the four print templates and the attachments of
+// SB0001 in `equip_fj`, made when missing.
+bool StorePrintTemplates(mysqlpp::Connection* connection, std::string& error);
+
 }  // namespace AssetDemo

@@ -144,7 +144,9 @@ TEST_F(CardPrintScreenTest, CardWindowPrintsItsRecordsAndKeepsTheShownOne)
         for (QAction* action : print->actions())
             items << action->objectName() + "=" + action->text();
         EXPECT_EQ(items.join(","), QStringLiteral("40624=页面设置...,57609=打印预览,57607=打印...,"
-                                                  "打印全部表...=打印全部表...,打印设计...=打印设计..."));
+                                                  "打印全部表...=打印全部表...,打印设计...=打印设计...,=,"
+                                                  "40593=模板打印预览(&M)...,40594=模板打印...,"
+                                                  "40595=保存打印模板(&S)"));
 
         card.findChild<QPushButton*>(QString::fromUtf8("下一条"))->click();
         CTable* table = card.GetTable();

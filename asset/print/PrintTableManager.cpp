@@ -1,0 +1,409 @@
+#include "asset/print/PrintTableManager.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include <mysql++/mysql++.h>
+
+#include "asset/common/TableScriptEngineFactory.h"
+#include "asset/commonlib/database/AssetSqlText.h"
+#include "asset/commonlib/database/DetachedModels.h"
+#include "asset/commonlib/database/DictionFactoryMysqlpp.h"
+#include "asset/commonlib/database/MysqlppConnectionManager.h"
+#include "asset/commonlib/database/TableChangeListener.h"
+#include "asset/print/PrintFixTableModel.h"
+#include "asset/print/PrintFloatTableModel.h"
+#include "asset/print/PrintModelSql.h"
+#include "asset/print/PrintMutiTableModel.h"
+#include "asset/print/TableModel_Multi.h"
+#include "asset/print/TableModel_Single.h"
+#include "platform/text/Base64.h"
+#include "platform/text/Format.h"
+#include "platform/text/Text.h"
+#include "platform/ui/MessageSink.h"
+#include "platform/ui/WaitCursor.h"
+#include "print/FixTablePrintDataSource.h"
+#include "print/FloatTablePrintDataSource.h"
+#include "print/PrintBookXml.h"
+#include "print/PrintFrame.h"
+#include "table/Properties.h"
+#include "table/Table.h"
+#include "table/xml/SAXElementHandlerRegister.h"
+#include "table/xml/SAXHelper.h"
+#include "table/xml/SAXZelkorBook.h"
+
+namespace Pelandro {
+
+std::unique_ptr<CPrintTableManager> CPrintTableManager::m_instance;
+
+namespace {
+
+mysqlpp::Connection* PrintConnection()
+{
+    return MysqlppConnectionManager::GetInstance()->TryGetConnection();
+}
+
+// The first field of the template's row in `printreport`; false without a
+// connection, a row or after a database error (shown).
+bool SelectField(const char* column, const std::string& name, std::string& value, bool& null)
+{
+    mysqlpp::Connection* connection = PrintConnection();
+    if (!connection)
+        return false;
+    bool found = false;
+    (void)ShowingDbErrors([&] {
+        const mysqlpp::StoreQueryResult rows = Tessilon::SqlStore(
+            connection, std::string("select ") + column + " from printreport where name = " +
+                            Tessilon::SqlTextLiteral(connection, name));
+        if (rows.num_rows() == 0 || rows.num_fields() == 0)
+            return;
+        null = rows[0][0].is_null();
+        value.assign(rows[0][0].data(), rows[0][0].length());
+        found = true;
+    });
+    return found;
+}
+
+}  // namespace
+
+CPrintTableManager::CPrintTableManager()
+    : m_pDictions(std::make_unique<DictionFactoryMysqlpp>()), m_pListener(std::make_unique<TableChangeListener>())
+{
+    if (mysqlpp::Connection* connection = PrintConnection())
+        (void)ShowingDbErrors([&] { m_pDictions->LoadAllDictionary(connection); });
+}
+
+CPrintTableManager::~CPrintTableManager()
+{
+    // The tables first: they point at the models, the listener and the
+    // dictionaries.
+    m_tableSets.clear();
+    m_tables.clear();
+    m_setModels.clear();
+    m_models.clear();
+}
+
+CPrintTableManager* CPrintTableManager::GetInstance()
+{
+    if (!m_instance)
+        m_instance = std::make_unique<CPrintTableManager>();
+    return m_instance.get();
+}
+
+void CPrintTableManager::DestroyInstance()
+{
+    m_instance.reset();
+}
+
+bool CPrintTableManager::ReadTemplate(const std::string& name, std::vector<std::unique_ptr<CTable>>& tables)
+{
+    tables.clear();
+    std::string text;
+    bool null = false;
+    if (!SelectField("template", name, text, null) || null)
+        return false;
+    std::string xml;
+    if (!Base64::Decode(Text::Trim(text), xml))
+        return false;
+    auto* root = new nsSAXZelkorBook::ZelkorBook("ZelkorBook");
+    SAXRegisterZelkorBookEx factory;
+    std::unique_ptr<SAXElementHandlerRegister> handlers(factory.newInstance(root));
+    SAXHelper helper(handlers.get());
+    std::istringstream in(std::move(xml));
+    const bool parsed = helper.parse(in);
+    for (CTable* table : root->GetTables())
+        tables.emplace_back(table);
+    if (!parsed)
+        tables.clear();
+    return parsed;
+}
+
+CTable* CPrintTableManager::GetTable(const std::string& name)
+{
+    const auto cached = m_tables.find(name);
+    if (cached != m_tables.end())
+        return cached->second.get();
+    CWaitCursor wait;
+    std::vector<std::unique_ptr<CTable>> tables;
+    if (!ReadTemplate(name, tables) || tables.empty())
+        return nullptr;
+    CTable* table = tables.front().get();
+    table->SetShowHiddenRowCol(false);
+    table->AddEventListener(m_pListener.get());
+    m_tables.emplace(name, std::move(tables.front()));
+    return table;
+}
+
+std::vector<CTable*> CPrintTableManager::GetTableSet(const char* name)
+{
+    const std::string key = name ? name : "";
+    auto cached = m_tableSets.find(key);
+    if (cached == m_tableSets.end()) {
+        std::vector<std::unique_ptr<CTable>> tables;
+        if (!ReadTemplate(key, tables))
+            return {};
+        for (auto& table : tables)
+            table->AddEventListener(m_pListener.get());
+        cached = m_tableSets.emplace(key, std::move(tables)).first;
+    }
+    std::vector<CTable*> list;
+    for (auto& table : cached->second)
+        list.push_back(table.get());
+    return list;
+}
+
+int CPrintTableManager::GetTableType(const std::string& name)
+{
+    const auto cached = m_types.find(name);
+    if (cached != m_types.end())
+        return cached->second;
+    if (!PrintConnection())
+        return 0;
+    std::string text;
+    bool null = false;
+    if (!SelectField("tabletype", name, text, null))
+        return -1;
+    // NULL or a text that is no decimal number: no kind of a print model.
+    const std::string trimmed(Text::Trim(text));
+    const bool number = !null && !trimmed.empty() && trimmed.size() < 10 &&
+                        trimmed.find_first_not_of("0123456789", trimmed[0] == '-' ? 1 : 0) == std::string::npos &&
+                        trimmed != "-";
+    const int kind = number ? std::atoi(trimmed.c_str()) : -1;
+    m_types[name] = kind;
+    return kind;
+}
+
+std::string CPrintTableManager::GetTableQueryName(const std::string& name)
+{
+    const auto cached = m_queryNames.find(name);
+    if (cached != m_queryNames.end())
+        return cached->second;
+    std::string text;
+    bool null = false;
+    if (!SelectField("dbname", name, text, null))
+        return {};
+    m_queryNames[name] = text;
+    return text;
+}
+
+int CPrintTableManager::LoadTableData(const std::string& name, const std::string& key, IProperties* props)
+{
+    CTable* table = GetTable(name);
+    if (!table)
+        return 0;
+    table->SetDictionFactory(m_pDictions.get());
+    const int kind = GetTableType(name);
+    auto model = m_models.find(kind);
+    if (model == m_models.end()) {
+        std::unique_ptr<ZelkorTable::TableModel> made;
+        if (kind == 0)
+            made = std::make_unique<CPrintFixTableModel>();
+        else if (kind == 1)
+            made = std::make_unique<CPrintFloatTableModel>();
+        else if (kind == 2)
+            made = std::make_unique<CPrintMutiTableModel>();
+        if (made)
+            model = m_models.emplace(kind, std::move(made)).first;
+    }
+    if (model == m_models.end())
+        return 1;
+    // A shared model still bound to another template of its kind lets go.
+    for (auto& [other, cached] : m_tables) {
+        if (cached.get() != table && cached->GetTableModel() == model->second.get())
+            cached->SetTableModel(nullptr);
+    }
+    table->SetTableModel(nullptr);
+    if (kind == 0)
+        static_cast<CPrintFixTableModel*>(model->second.get())->SetTable(table, props);
+    else if (kind == 1)
+        static_cast<CPrintFloatTableModel*>(model->second.get())->SetTable(table, props);
+    else
+        static_cast<CPrintMutiTableModel*>(model->second.get())->SetTable(table);
+    table->SetTableModel(model->second.get());
+    model->second->Load(key.c_str());
+    return 1;
+}
+
+void CPrintTableManager::OpenByName(const std::string& name, const std::string& key, IProperties* props,
+                                    IPrintDataSource* source, bool preview)
+{
+    std::unique_ptr<IPrintDataSource> given(source);
+    if (LoadTableData(name, key, props) == 0) {
+        MessageBox("调用参数错误!", {}, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    CTable* table = GetTable(name);
+    if (!given) {
+        const int kind = GetTableType(name);
+        if (kind == 0) {
+            given = std::make_unique<FixTablePrintDataSource>(table);
+        } else if (kind == 1) {
+            auto rows = std::make_unique<FloatTablePrintDataSource>(table);
+            rows->Init();
+            given = std::move(rows);
+        }
+    }
+    (void)OpenPrintWindow(table, given.release(), preview);
+}
+
+void CPrintTableManager::PrintPreview(const std::string& name, const std::string& key, IProperties* props,
+                                      IPrintDataSource* source)
+{
+    OpenByName(name, key, props, source, true);
+}
+
+void CPrintTableManager::Print(const std::string& name, const std::string& key, IProperties* props,
+                               IPrintDataSource* source)
+{
+    OpenByName(name, key, props, source, false);
+}
+
+void CPrintTableManager::PrintPreview(CTable* table, bool, IPrintDataSource* source)
+{
+    (void)OpenPrintWindow(table, source, true);
+}
+
+void CPrintTableManager::Print(CTable* table, bool, IPrintDataSource* source)
+{
+    (void)OpenPrintWindow(table, source, false);
+}
+
+std::vector<CTable*> CPrintTableManager::GetPrintTableSet(const char* name, Properties* props,
+                                                          TableScriptEngineFactory* factory)
+{
+    mysqlpp::Connection* connection = PrintConnection();
+    if (!connection)
+        return {};
+    std::vector<CTable*> tables = GetTableSet(name);
+    if (tables.empty())
+        return {};
+    for (CTable* table : tables)
+        table->SetTableModel(nullptr);
+    if (factory)
+        (void)factory->InitTables(tables);
+    std::vector<std::unique_ptr<TableModelBase>>& models = m_setModels[name ? name : ""];
+    models.clear();
+    for (CTable* table : tables) {
+        if (table->IsFloatTable())
+            models.push_back(std::make_unique<TableModel_Multi>(connection, props));
+        else
+            models.push_back(std::make_unique<TableModel_Single>(connection, props));
+    }
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        models[i]->SetTable(tables[i]);
+        tables[i]->SetTableModel(models[i].get());
+        tables[i]->SetScriptEngineFactory(factory);
+        models[i]->Load("");
+    }
+    return tables;
+}
+
+void CPrintTableManager::OpenSet(const char* name, Properties* props, TableScriptEngineFactory* factory,
+                                 bool preview)
+{
+    std::vector<CTable*> tables = GetPrintTableSet(name, props, factory);
+    if (!tables.empty())
+        (void)OpenPrintWindow(tables, preview);
+}
+
+void CPrintTableManager::PrintPreviewTableSet(const char* name, Properties* props,
+                                              TableScriptEngineFactory* factory, bool)
+{
+    OpenSet(name, props, factory, true);
+}
+
+void CPrintTableManager::PrintTableSet(const char* name, Properties* props, TableScriptEngineFactory* factory,
+                                       bool)
+{
+    OpenSet(name, props, factory, false);
+}
+
+bool CPrintTableManager::SaveTables(const char* name, std::vector<CTable*>& tables)
+{
+    std::vector<CTable*> modified;
+    for (CTable* table : tables) {
+        if (table->GetTableDataModified())
+            modified.push_back(table);
+    }
+    // Every table, so that no record value is stored in the template.
+    for (CTable* table : tables)
+        table->ClearDataArea();
+    if (modified.empty())
+        return true;
+    bool written = false;
+    const auto markAgain = [&] {
+        if (!written) {
+            for (CTable* table : modified)
+                table->SetTableDataModified(true);
+        }
+    };
+    std::string book;
+    {
+        DetachedModels detached(tables);
+        CXMLTablesWriter writer;
+        Properties none;
+        writer.Init(tables, &none, nullptr, nullptr);
+        std::ostringstream out;
+        if (!writer.WriteXML(&out)) {
+            MessageBox(writer.GetLastError(), {}, MB_OK | MB_ICONSTOP);
+            markAgain();
+            return false;
+        }
+        book = out.str();
+    }
+    mysqlpp::Connection* connection = PrintConnection();
+    if (!connection) {
+        markAgain();
+        return false;
+    }
+    const std::string key = name ? name : "";
+    bool missing = false;
+    const bool ran = ShowingDbErrors([&] {
+        const std::string literal = Tessilon::SqlTextLiteral(connection, key);
+        mysqlpp::Query query = connection->query("update printreport set template = " +
+                                                 Tessilon::SqlTextLiteral(connection, Base64::Encode(book)) +
+                                                 " where name = " + literal);
+        if (!query.exec())
+            throw mysqlpp::BadQuery(query.error(), query.errnum());
+        // An update that changes no byte counts no row either.
+        if (query.affected_rows() == 0)
+            missing = Tessilon::SqlStore(connection, "select 1 from printreport where name = " + literal)
+                          .num_rows() == 0;
+    });
+    if (ran && missing)
+        MessageBox(Format("打印模板%s不存在。", key.c_str()), {}, MB_OK | MB_ICONSTOP);
+    written = ran && !missing;
+    markAgain();
+    return written;
+}
+
+void CPrintTableManager::SaveModifiedTables()
+{
+    for (auto& [name, table] : m_tables) {
+        std::vector<CTable*> list = {table.get()};
+        (void)SaveTables(name.c_str(), list);
+    }
+    for (auto& [name, tables] : m_tableSets) {
+        std::vector<CTable*> list;
+        for (auto& table : tables)
+            list.push_back(table.get());
+        (void)SaveTables(name.c_str(), list);
+    }
+}
+
+bool CPrintTableManager::HasModifiedTables() const
+{
+    for (const auto& [name, table] : m_tables) {
+        if (table->GetTableDataModified())
+            return true;
+    }
+    for (const auto& [name, tables] : m_tableSets) {
+        for (const auto& table : tables) {
+            if (table->GetTableDataModified())
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace Pelandro
