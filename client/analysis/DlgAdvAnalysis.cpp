@@ -1,5 +1,7 @@
 #include "client/analysis/DlgAdvAnalysis.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -15,6 +17,7 @@
 #include "client/tableviews/FrameResources.h"
 #include "client/units/dialogs/DlgUnitSel.h"
 #include "common/config/Config.h"
+#include "platform/gdi/Dc.h"
 #include "platform/ui/MessageSink.h"
 #include "query/CompileTemplate.h"
 #include "query/ui/DlgQueryConditions.h"
@@ -297,6 +300,13 @@ void CDlgAdvAnalysis::ShowTable(std::unique_ptr<CTable> table)
     m_pTable = std::move(table);
     m_pTable->SetReadOnly(true);
     if (m_pTableWnd) {
+        // The engine keeps the design's widths: a column too narrow for its
+        // labels or figures grows to fit them.
+        CImageDC fit(1, 1, m_pTableWnd->GetDrawInfo().ppiX);
+        m_pTableWnd->OnPrepareDC(&fit);
+        for (int c = 0; c < m_pTable->GetColumnCount(); ++c)
+            m_pTable->SetColWidth(c, std::max(m_pTable->GetColWidth(c, 0), m_pTable->GetFitWidth(c, &fit)));
+        m_pTable->CreateRefTable();
         m_pTableWnd->Init();
         if (QWidget* grid = m_pTableWnd->GetWindow())
             grid->update();
