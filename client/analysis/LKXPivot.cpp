@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "client/analysis/Pivot.h"
 #include "dbf/Database.h"
@@ -182,23 +183,35 @@ void CLKXPivot::WriteValues(CTable& result) const
     std::map<std::string, std::vector<double>> sums;
     for (const auto& unit : m_units)
         sums[unit.first].assign(categories * fields, 0.0);
+    // The categories a record code falls into, worked out once per code:
+    // records repeat a few codes many times.
+    std::unordered_map<std::string, std::vector<std::size_t>> categoriesOf;
+    std::vector<double> values(fields, 0.0);
+    std::string code;
     for (bool on = data.MoveFirst(); on && !data.IsEOF(); on = data.MoveNext()) {
         const auto unit = sums.find(RecordUnit(data));
         if (unit == sums.end() || classOrder < 0)
             continue;
-        std::string code;
         data.GetFieldValue(classOrder, code);
-        std::size_t i = 0;
-        for (const auto& category : m_categories) {
-            if (MatchCategory(code, category.first, m_levels))
-                for (std::size_t j = 0; j < fields; ++j)
-                    if (orders[j] >= 0) {
-                        double value = 0;
-                        data.GetFieldValue(orders[j], value);
-                        unit->second[i * fields + j] += value;
-                    }
-            ++i;
+        const auto [matches, fresh] = categoriesOf.try_emplace(code);
+        if (fresh) {
+            std::size_t i = 0;
+            for (const auto& category : m_categories) {
+                if (MatchCategory(code, category.first, m_levels))
+                    matches->second.push_back(i);
+                ++i;
+            }
         }
+        if (matches->second.empty())
+            continue;
+        for (std::size_t j = 0; j < fields; ++j) {
+            values[j] = 0;
+            if (orders[j] >= 0)
+                data.GetFieldValue(orders[j], values[j]);
+        }
+        for (const std::size_t i : matches->second)
+            for (std::size_t j = 0; j < fields; ++j)
+                unit->second[i * fields + j] += values[j];
     }
     int row = 2;
     for (const auto& unit : m_units) {
@@ -206,7 +219,8 @@ void CLKXPivot::WriteValues(CTable& result) const
         for (std::size_t k = 0; k < values.size(); ++k) {
             char buffer[512];
             std::snprintf(buffer, sizeof buffer, "%f", values[k]);
-            result.SetCellValue(row, static_cast<int>(k) + 2, buffer);
+            // A plain data cell of the new table: no model, no merge to follow.
+            result.GetCell(row, static_cast<int>(k) + 2).SetText(buffer);
         }
         ++row;
     }

@@ -53,7 +53,8 @@ private:
     std::map<std::string, std::string> m_replacements;
 };
 
-// Gives the task document's 40403 its report maker (ReportCommands.cpp).
+// Gives the task document's 40403 its report maker and the certificate
+// commands theirs (ReportCommands.cpp).
 void InstallReportCommands();
 
 }  // namespace Quarne

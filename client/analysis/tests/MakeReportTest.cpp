@@ -10,9 +10,11 @@
 #include "client/analysis/MakeReport.h"
 #include "client/analysis/RTFReplaceFlexLexer.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
+#include "client/app/doc/QuorbinDoc.h"
 #include "platform/fs/Path.h"
 #include "platform/text/Text.h"
 #include "report/database/FhDBFDatabase.h"
+#include "report/ui/DesktopOpen.h"
 #include "report/tasktime/TaskTime.h"
 
 namespace {
@@ -150,6 +152,44 @@ TEST(MakeReport, WithoutACurrentUnitNothingIsWritten)
     Quarne::CMakeReport report(&task.doc);
     EXPECT_FALSE(report.Generate("report.properties"));
     EXPECT_EQ(report.GetErrorText(), "生成报告.rtf失败\n");
+}
+
+TEST(MakeReport, CertificatesAreMadeThenOpenedThroughTheDesktop)
+{
+    ReportTask task;
+    task.Write("certificate1.properties", "TEMPLATE=certificate1.rtf\r\nDWMC=fm.dwmc\r\n");
+    task.Write("certificate1.rtf", "{\\rtf1 $\\{DWMC\\}}");
+    task.Write("certificate2.properties", "TEMPLATE=certificate2.rtf\r\n");
+    Quarne::InstallReportCommands();
+    std::vector<std::string> opened;
+    const Report::DesktopOpener previous = Report::SetDesktopOpener([&opened](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    RecordingMessageSink sink;
+    CQuorbinDoc::s_pCertificateMaker(task.doc, 1);
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"生成打印文档成功"});
+    EXPECT_EQ(opened, std::vector<std::string>{task.Attachments() + "certificate1.rtf"});
+    std::ifstream in(task.Attachments() + "certificate1.rtf", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "{\\rtf1 " + Quarne::CMakeReport::EscapeRtf("第一分公司") + "}");
+
+    // A template that is missing: its line, nothing opened.
+    sink.Clear();
+    opened.clear();
+    CQuorbinDoc::s_pCertificateMaker(task.doc, 2);
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"生成certificate2.rtf失败\n"});
+    EXPECT_TRUE(opened.empty());
+    // A properties file that lists no certificate: no success claimed.
+    sink.Clear();
+    task.Write("certificate.properties", "TEMPLATE=\r\n");
+    CQuorbinDoc::s_pCertificateMaker(task.doc, 0);
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"生成certificate.rtf失败\n"});
+    EXPECT_TRUE(opened.empty());
+    Report::SetDesktopOpener(previous);
+    CQuorbinDoc::s_pReportMaker = nullptr;
+    CQuorbinDoc::s_pCertificateMaker = nullptr;
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include <QDialog>
 #include <QProcess>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "client/analysis/DlgPivot.h"
 #include "client/analysis/Pivot.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
+#include "client/analysis/tests/LkxTaskSupport.h"
 #include "report/database/FhDBFDatabase.h"
 #include "client/tableviews/DirectPrintPreviewView.h"
 #include "client/units/dialogs/DlgUnitSel.h"
@@ -103,6 +106,95 @@ TEST(Pivot, CategoryMatchFollowsTheLevelOfTheCode)
         EXPECT_EQ(Quarne::CLKXPivot::MatchCategory(c.record, c.category, levels), c.match)
             << c.record << " in " << c.category;
     EXPECT_FALSE(Quarne::CLKXPivot::MatchCategory("110", "100", {}));
+}
+
+// --- the classification pivot over a float table's records -----------------------
+
+// The shared classification task with the categories 100 工业 and 101
+// 制造业 and one amount; the pivot of its units 甲 and 乙.
+struct PivotLkxTask : AnalysisTest::LkxTask {
+    PivotLkxTask() : LkxTask({{"100", "工业"}, {"101", "制造业"}}, 1) { EXPECT_TRUE(Open()); }
+
+    void Add(const std::string& unit, int n, const char* code, double amount)
+    {
+        ASSERT_TRUE(AddRow(unit, n, code, {amount}));
+    }
+
+    std::unique_ptr<CTable> Pivot(CRect selection, MnDatabase* data)
+    {
+        Quarne::CLKXPivot pivot;
+        pivot.SetSourceTable(lk.get());
+        pivot.SetSelection(selection);
+        pivot.Units() = {{"110000", "甲"}, {"120000", "乙"}};
+        pivot.SetDictionFactory(&dictions);
+        pivot.SetDataTable(data);
+        if (!pivot.Build())
+            return nullptr;
+        return std::move(pivot.TakeResult().front());
+    }
+};
+
+TEST(Pivot, ClassificationPivotSumsTheRecordsOfEachCategoryByItsLevel)
+{
+    PivotLkxTask task;
+    task.Add("110000", 1, "100", 5);
+    task.Add("110000", 2, "110", 7);
+    task.Add("110000", 3, "101", 2);
+    task.Add("120000", 1, "200", 9);
+    std::unique_ptr<CTable> result = task.Pivot(CRect(0, 1, 4, 2), task.Region());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetTableName(), "类款项数据透视表");
+    // 100 has level 1 and takes every code beginning with "1"; 101 only its own.
+    const std::vector<std::vector<std::string>> expected = {
+        {"单位名称", "单位代码", "工业", "制造业"},
+        // Rows 0 and 1 of the unit columns are one merged cell.
+        {"单位名称", "单位代码", "金额1", "金额1"},
+        {"甲", "110000", "14.000000", "2.000000"},
+        {"乙", "120000", "0.000000", "0.000000"},
+    };
+    ASSERT_EQ(result->GetRowCount(), 4);
+    ASSERT_EQ(result->GetColumnCount(), 4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(result->GetCellValue(r, c), expected[r][c]) << r << "," << c;
+
+    // A selection ending before the amounts, and no data table.
+    RecordingMessageSink sink;
+    EXPECT_EQ(task.Pivot(CRect(0, 1, 3, 2), task.Region()), nullptr);
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"不合法"});
+    sink.Clear();
+    result = task.Pivot(CRect(0, 1, 4, 2), nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"选择区域错误"});
+    EXPECT_EQ(result->GetCellValue(2, 2), "");
+    // A selection far past the table's columns reads the columns there are.
+    sink.Clear();
+    result = task.Pivot(CRect(0, 0, 9999, 2), task.Region());
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(sink.Texts().empty());
+    EXPECT_EQ(result->GetCellValue(2, 2), "14.000000");
+}
+
+TEST(Pivot, ClassificationPivotOverARegionFileCutInARecord)
+{
+    PivotLkxTask task;
+    task.Add("110000", 1, "100", 5);
+    task.Add("110000", 2, "110", 7);
+    task.Add("110000", 3, "101", 2);
+    task.db.reset();
+    std::filesystem::path cut;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(task.dir.path))
+        if (entry.path().filename().string().rfind("LK_Float", 0) == 0 && entry.path().extension() == ".dbf")
+            cut = entry.path();
+    ASSERT_FALSE(cut.empty());
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 5);
+    ASSERT_TRUE(task.Open());
+    RecordingMessageSink sink;
+    std::unique_ptr<CTable> result = task.Pivot(CRect(0, 1, 4, 2), task.Region());
+    ASSERT_NE(result, nullptr);
+    // The records before the cut count; the cut one does not.
+    EXPECT_EQ(result->GetCellValue(2, 2), "12.000000");
+    EXPECT_EQ(result->GetCellValue(2, 3), "0.000000");
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/FileDialog.h"
 #include "table/Cell.h"
+#include "table/StyleManager.h"
 #include "table/grid/TableEditWnd.h"
 
 namespace {

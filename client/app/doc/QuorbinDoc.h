@@ -403,6 +403,14 @@ public:
     // for the current unit, made by the program's report maker. Without one
     // the command stays disabled.
     static void (*s_pReportMaker)(CQuorbinDoc& document);
+    // Commands 40548, 40550 and 40532 (index 0, 1, 2): the certificate
+    // documents of "certificate.properties", "certificate1.properties" and
+    // "certificate2.properties", opened once made. Without a maker they
+    // stay disabled.
+    static void (*s_pCertificateMaker)(CQuorbinDoc& document, int index);
+    // Command 40622 "快速多维分析(&A)": the program's advanced analysis
+    // dialog over the task. Without one the command stays disabled.
+    static void (*s_pAdvAnalysisRunner)(CQuorbinDoc& document);
 
 protected:
     // The unit sum of the sum commands over the current database.

@@ -126,10 +126,41 @@ void CQuorbinDocFrame::AddUnitCommands()
                  std::filesystem::is_regular_file(file, error));
     });
 
-    // Their dialogs do not exist yet (print schemes, advanced analysis):
-    // the items stay greyed.
-    for (unsigned id : {40587u, 40622u})
-        AddUpdate(id, [](CommandState& s) { s.Enable(false); });
+    // The certificates of the task "CQDJ", for a current unit, each while
+    // its properties file is there.
+    const struct {
+        unsigned id;
+        const char* file;
+    } certificates[] = {{40548u, "certificate.properties"},
+                        {40550u, "certificate1.properties"},
+                        {40532u, "certificate2.properties"}};
+    for (int index = 0; index < 3; ++index) {
+        AddCommand(certificates[index].id, [&doc, index] {
+            if (CQuorbinDoc::s_pCertificateMaker)
+                CQuorbinDoc::s_pCertificateMaker(doc, index);
+        });
+        const char* file = certificates[index].file;
+        AddUpdate(certificates[index].id, [&doc, file](CommandState& s) {
+            std::error_code error;
+            s.Enable(CQuorbinDoc::s_pCertificateMaker != nullptr && doc.GetTaskInfo().getTaskID() == "CQDJ" &&
+                     !doc.GetCurrentUnitKey().empty() &&
+                     std::filesystem::is_regular_file(Path::Resolve(std::filesystem::path(doc.GetTaskDir()) / file),
+                                                      error));
+        });
+    }
+
+    // The advanced analysis over the task's tables and units.
+    AddCommand(40622, [&doc] {
+        if (CQuorbinDoc::s_pAdvAnalysisRunner)
+            CQuorbinDoc::s_pAdvAnalysisRunner(doc);
+    });
+    AddUpdate(40622, [&doc](CommandState& s) {
+        s.Enable(CQuorbinDoc::s_pAdvAnalysisRunner != nullptr && !doc.GetTables().empty() &&
+                 doc.GetUnitManager() != nullptr);
+    });
+
+    // The print schemes' dialog does not exist yet: the item stays greyed.
+    AddUpdate(40587, [](CommandState& s) { s.Enable(false); });
 
     // Handled elsewhere: 40655 by the formula browser, 40524, 40715 and
     // 40726 by the data-entry window's input modes, 40441, 40440, 40572,

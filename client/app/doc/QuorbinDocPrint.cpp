@@ -21,6 +21,8 @@ void CQuorbinDoc::OnDictionManage()
 }
 void (*CQuorbinDoc::s_pPivotRunner)(CQuorbinDoc& document, int kind) = nullptr;
 void (*CQuorbinDoc::s_pReportMaker)(CQuorbinDoc& document) = nullptr;
+void (*CQuorbinDoc::s_pCertificateMaker)(CQuorbinDoc& document, int index) = nullptr;
+void (*CQuorbinDoc::s_pAdvAnalysisRunner)(CQuorbinDoc& document) = nullptr;
 
 void CQuorbinDoc::OnPrintOptions()
 {

@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 
 #include "client/analysis/ConditionWnd.h"
+#include "client/analysis/DlgAdvAnalysis.h"
 #include "client/analysis/MakeReport.h"
 #include "client/analysis/Pivot.h"
 #include "client/analysis/QueryChildFrame.h"
@@ -94,6 +95,7 @@ void InstallQueryResultWindow(CMainFrame& frame, std::function<CQuorbinDoc*()> t
     InstallTablePrintDialogs();
     InstallPivotCommands();
     InstallReportCommands();
+    InstallAdvAnalysisCommand();
 }
 
 }  // namespace Quarne

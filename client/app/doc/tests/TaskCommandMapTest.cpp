@@ -1,4 +1,7 @@
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +130,48 @@ TEST(TaskCommandMap, CommandsWithoutTheirDialogsStayGreyed)
     CommandTask task;
     task.Show("110000");
     for (unsigned id : {40533u, 40542u, 40733u, 40587u, 40622u, 40526u})
+        EXPECT_FALSE(task.Update(id).enabled) << id;
+}
+
+TEST(TaskCommandMap, CertificatesNeedTheTaskCQDJAndAUnitAnalysisNeedsUnits)
+{
+    CommandTask task;
+    static std::vector<int> made;
+    static int analyses = 0;
+    made.clear();
+    analyses = 0;
+    CQuorbinDoc::s_pCertificateMaker = [](CQuorbinDoc&, int index) { made.push_back(index); };
+    CQuorbinDoc::s_pAdvAnalysisRunner = [](CQuorbinDoc&) { ++analyses; };
+    for (const char* file : {"certificate.properties", "certificate1.properties", "certificate2.properties"})
+        std::ofstream(task.doc.GetTaskDir() + "/" + file) << "TEMPLATE=\r\n";
+    const struct {
+        const char* taskId;
+        const char* unit;
+        bool enabled;
+    } cases[] = {{"CQDJ", "110000", true}, {"CQDJ", "", false}, {"DEMO", "110000", false}, {"cqdj", "110000", false}};
+    for (const auto& c : cases) {
+        task.doc.GetTaskInfo().setTaskID(c.taskId);
+        task.doc.SetCurrentUnitKey(c.unit);
+        for (unsigned id : {40548u, 40550u, 40532u})
+            EXPECT_EQ(task.Update(id).enabled, c.enabled) << id << " " << c.taskId << " " << c.unit;
+        EXPECT_TRUE(task.Update(40622).enabled) << c.taskId;
+    }
+    task.doc.GetTaskInfo().setTaskID("CQDJ");
+    task.doc.SetCurrentUnitKey("110000");
+    for (unsigned id : {40548u, 40550u, 40532u, 40622u})
+        EXPECT_TRUE(task.Run(id)) << id;
+    EXPECT_EQ(made, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(analyses, 1);
+
+    // Without its properties file a certificate is not offered.
+    std::filesystem::remove(task.doc.GetTaskDir() + "/certificate1.properties");
+    EXPECT_FALSE(task.Update(40550).enabled);
+    EXPECT_TRUE(task.Update(40548).enabled);
+
+    // Without the program's makers nothing is offered.
+    CQuorbinDoc::s_pCertificateMaker = nullptr;
+    CQuorbinDoc::s_pAdvAnalysisRunner = nullptr;
+    for (unsigned id : {40548u, 40622u})
         EXPECT_FALSE(task.Update(id).enabled) << id;
 }
 
