@@ -126,10 +126,9 @@ void CQuorbinDocFrame::AddUnitCommands()
                  std::filesystem::is_regular_file(file, error));
     });
 
-    // Their dialogs do not exist yet (print schemes, advanced analysis):
-    // the items stay greyed.
-    for (unsigned id : {40587u, 40622u})
-        AddUpdate(id, [](CommandState& s) { s.Enable(false); });
+    // Its dialog does not exist yet (advanced analysis): the item stays
+    // greyed.
+    AddUpdate(40622, [](CommandState& s) { s.Enable(false); });
 
     // Handled elsewhere: 40655 by the formula browser, 40524, 40715 and
     // 40726 by the data-entry window's input modes, 40441, 40440, 40572,

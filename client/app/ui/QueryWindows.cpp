@@ -7,9 +7,12 @@
 #include "client/analysis/MakeReport.h"
 #include "client/analysis/Pivot.h"
 #include "client/analysis/QueryChildFrame.h"
+#include "client/analysis/StrArrayPrinter.h"
 #include "client/analysis/QueryTreeViews.h"
 #include "client/analysis/QuickQueryChildFrame.h"
 #include "client/analysis/ResultsTree.h"
+#include "client/analysis/ClientPrintDesigner.h"
+#include "client/analysis/PrintSetHelper.h"
 #include "client/analysis/TablePrintPropertySheet.h"
 #include "client/app/ui/MainFrame.h"
 #include "platform/ui/qt/CommandRouter.h"
@@ -94,6 +97,9 @@ void InstallQueryResultWindow(CMainFrame& frame, std::function<CQuorbinDoc*()> t
     InstallTablePrintDialogs();
     InstallPivotCommands();
     InstallReportCommands();
+    InstallPrintSets();
+    InstallPrintDesigner();
+    InstallTextPrinting();
 }
 
 }  // namespace Quarne

@@ -126,7 +126,7 @@ TEST(TaskCommandMap, CommandsWithoutTheirDialogsStayGreyed)
 {
     CommandTask task;
     task.Show("110000");
-    for (unsigned id : {40533u, 40542u, 40733u, 40587u, 40622u, 40526u})
+    for (unsigned id : {40533u, 40542u, 40733u, 40587u, 40588u, 40590u, 40592u, 40622u, 40526u})
         EXPECT_FALSE(task.Update(id).enabled) << id;
 }
 
