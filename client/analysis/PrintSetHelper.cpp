@@ -26,7 +26,7 @@ namespace Quarne {
 
 namespace {
 
-constexpr std::size_t kMaxNameBytes = 100;
+constexpr std::size_t kMaxPrintSetNameBytes = 100;
 
 }  // namespace
 
@@ -57,7 +57,7 @@ std::string CPrintSetHelper::CheckName(const std::string& name)
 {
     const std::string trimmed(Text::Trim(name));
     if (trimmed.empty() || trimmed.find_first_of("\\/:,") != std::string::npos ||
-        trimmed.find("..") != std::string::npos || Text::GbkLength(trimmed) > kMaxNameBytes)
+        trimmed.find("..") != std::string::npos || Text::GbkLength(trimmed) > kMaxPrintSetNameBytes)
         return {};
     for (const char c : trimmed) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)

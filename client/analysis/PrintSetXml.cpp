@@ -65,7 +65,7 @@ SAXElementHandlerRegister* NewPrintRegister(SAXElementHandler* root, bool applyP
     return r;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b)
+bool PrintSetIdEqual(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())
         return false;
@@ -85,7 +85,7 @@ bool EqualNoCase(const std::string& a, const std::string& b)
 CTable* PrintSet::FindTable(const std::string& id) const
 {
     for (CTable* table : m_tables) {
-        if (table && EqualNoCase(table->GetTableID(), id))
+        if (table && PrintSetIdEqual(table->GetTableID(), id))
             return table;
     }
     return nullptr;

@@ -24,7 +24,7 @@ namespace {
 
 // 0.1 mm per logical unit, y growing downwards, the printable area's origin
 // at the logical origin; the page's size in those units.
-CSize SetMetricMapping(CDC& dc)
+CSize SetTextMetricMapping(CDC& dc)
 {
     const int dpiX = std::max(dc.GetDeviceCaps(LOGPIXELSX), 1);
     const int dpiY = std::max(dc.GetDeviceCaps(LOGPIXELSY), 1);
@@ -37,7 +37,7 @@ CSize SetMetricMapping(CDC& dc)
                  static_cast<int>(dc.GetDeviceCaps(VERTRES) * 254LL / dpiY));
 }
 
-LogFont PrintFont()
+LogFont TextPrintFont()
 {
     LogFont font;
     font.lfFaceName = "宋体";
@@ -47,7 +47,7 @@ LogFont PrintFont()
     return font;
 }
 
-bool HasTab(const std::string& line)
+bool TextLineHasTab(const std::string& line)
 {
     return line.find('\t') != std::string::npos;
 }
@@ -67,7 +67,7 @@ void CStrArrayLayout::StartRun(CDC& dc, std::size_t line)
     // The lines from here that carry tabs and split into as many fields.
     const std::size_t count = SplitTabFields(m_lines[line]).size();
     std::size_t end = line;
-    while (end < m_lines.size() && HasTab(m_lines[end]) && SplitTabFields(m_lines[end]).size() == count)
+    while (end < m_lines.size() && TextLineHasTab(m_lines[end]) && SplitTabFields(m_lines[end]).size() == count)
         ++end;
     m_nRunEnd = end;
     m_stops.clear();
@@ -91,9 +91,9 @@ bool CStrArrayLayout::NextPage(CDC& dc, bool draw)
         return false;
     ++m_nPage;
     const int state = dc.SaveDC();
-    const CSize page = SetMetricMapping(dc);
+    const CSize page = SetTextMetricMapping(dc);
     const CRect area(8 * kMargin, 12 * kMargin, page.cx - 5 * kMargin, page.cy - 8 * kMargin);
-    dc.SelectObject(CFont(PrintFont()));
+    dc.SelectObject(CFont(TextPrintFont()));
     dc.SetBkMode(TRANSPARENT);
     int y = area.top;
 
@@ -118,7 +118,7 @@ bool CStrArrayLayout::NextPage(CDC& dc, bool draw)
     bool placed = false;
     while (m_nLine < m_lines.size()) {
         const std::string& line = m_lines[m_nLine];
-        const bool tabbed = m_bTabColumns && HasTab(line);
+        const bool tabbed = m_bTabColumns && TextLineHasTab(line);
         if (tabbed && m_nLine >= m_nRunEnd)
             StartRun(dc, m_nLine);
         CRect box(left, y, area.right, y);

@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include "client/analysis/ClientPrintDesigner.h"
+#include "client/analysis/PrintDirectView.h"
 #include "client/tableviews/tests/InputEntrySupport.h"
 #include "platform/testsupport/FakeClipboard.h"
 #include "platform/ui/qt/CommandRouter.h"
@@ -25,22 +26,22 @@
 
 namespace {
 
-using Runner = std::function<void(QMainWindow&, ZelkorPrint::CMyPreviewView&, CommandRouter&)>;
+using DesignerRunner = std::function<void(QMainWindow&, ZelkorPrint::CMyPreviewView&, CommandRouter&)>;
 
-struct Designer : InputEntryTest::Entry {
-    Designer()
+struct DesignerEntry : InputEntryTest::Entry {
+    DesignerEntry()
     {
         Quarne::InstallPrintDesigner();
         Pick("100009");
     }
-    ~Designer()
+    ~DesignerEntry()
     {
         Quarne::g_printDesignerRunner = nullptr;
         Quarne::CBaseView::s_pPrintDesigner = nullptr;
     }
     // 57609 on the table, the steps run in the open designer, which then
     // closes with 58112.
-    void Preview(const char* table, Runner steps)
+    void Preview(const char* table, DesignerRunner steps)
     {
         EXPECT_EQ(frame->SelectTable(Table(table)), 1);
         bool ran = false;
@@ -80,7 +81,7 @@ struct Designer : InputEntryTest::Entry {
 
 TEST(ClientPrintDesigner, DrawsCopiesAndPastesBetweenTables)
 {
-    Designer d;
+    DesignerEntry d;
     ZkTest::FakeClipboard clipboard;
     CTablePrintSetup& balance = d.Setup("T01");
     CTablePrintSetup& profit = d.Setup("T02");
@@ -95,8 +96,8 @@ TEST(ClientPrintDesigner, DrawsCopiesAndPastesBetweenTables)
         EXPECT_EQ(window.toolBarArea(shapes), Qt::LeftToolBarArea);
         EXPECT_EQ(window.toolBarArea(window.findChild<QToolBar*>(QStringLiteral("146"))), Qt::BottomToolBarArea);
 
-        Designer::Run(window, router, 40605);
-        Designer::Drag(preview, CPoint(360, 360), CPoint(1080, 720));
+        DesignerEntry::Run(window, router, 40605);
+        DesignerEntry::Drag(preview, CPoint(360, 360), CPoint(1080, 720));
         ASSERT_EQ(balance.GetObjects()->size(), before + 1);
         drawn = balance.GetObjects()->back()->GetPosition();
         QWidget* page = preview.GetWidget();
@@ -143,7 +144,7 @@ TEST(ClientPrintDesigner, DrawsCopiesAndPastesBetweenTables)
 
 TEST(ClientPrintDesigner, PageSetupShowsAndKeepsTheRoundedScale)
 {
-    Designer d;
+    DesignerEntry d;
     d.closer.stop();
     CTablePrintSetup& balance = d.Setup("T01");
     balance.HoriScale = 0.29f;
@@ -161,7 +162,7 @@ TEST(ClientPrintDesigner, PageSetupShowsAndKeepsTheRoundedScale)
             if (sheet->isVisible())
                 sheet->reject();
         });
-        Designer::Run(window, router, 40624);
+        DesignerEntry::Run(window, router, 40624);
     });
     EXPECT_EQ(shown, QStringLiteral("145"));
     EXPECT_FLOAT_EQ(balance.HoriScale, 0.29f);
@@ -169,12 +170,12 @@ TEST(ClientPrintDesigner, PageSetupShowsAndKeepsTheRoundedScale)
 
 TEST(ClientPrintDesigner, Screenshot)
 {
-    Designer d;
+    DesignerEntry d;
     CTablePrintSetup& balance = d.Setup("T01");
     d.Preview("T01", [&](QMainWindow& window, ZelkorPrint::CMyPreviewView& preview, CommandRouter& router) {
         window.resize(1280, 800);
-        Designer::Run(window, router, 40605);
-        Designer::Drag(preview, CPoint(360, 360), CPoint(1400, 900));
+        DesignerEntry::Run(window, router, 40605);
+        DesignerEntry::Drag(preview, CPoint(360, 360), CPoint(1400, 900));
         CDrawBase* rect = balance.GetObjects()->back();
         LogFont font;
         font.lfFaceName = "宋体";
@@ -189,4 +190,23 @@ TEST(ClientPrintDesigner, Screenshot)
         std::filesystem::create_directories(ZK_SCREENSHOT_DIR);
         EXPECT_TRUE(shot.save(QString::fromStdString(std::string(ZK_SCREENSHOT_DIR) + "/print-designer.png")));
     });
+}
+
+TEST(ClientPrintDesigner, TheCoverCommandOpensTheDesignerOnTheFirstCoverTable)
+{
+    DesignerEntry d;
+    Quarne::InstallDirectPrint();
+    auto* cover = new CTable(d.Table("T01")->GetStyleManager(), "COVER", "汇总封面");
+    cover->OnNewTable(2, 2, 0, 0);
+    cover->GetCell(0, 0).SetText("封面");
+    d.doc.AddDirectPrintTable(cover);
+    CTable* shown = nullptr;
+    Quarne::g_printDesignerRunner = [&](QMainWindow& window, ZelkorPrint::CMyPreviewView& preview, CommandRouter& router) {
+        shown = preview.GetTable();
+        DesignerEntry::Run(window, router, 58112);
+    };
+    d.doc.OnPrintSummaryCover();
+    EXPECT_EQ(shown, cover);
+    EXPECT_EQ(d.doc.m_nDirectPrintFlag, 0);
+    CQuorbinDoc::s_pDirectPrintOpener = nullptr;
 }

@@ -20,27 +20,18 @@
 #include "table/print/TablePrintSetup.h"
 
 using AnalysisTest::DemoTask;
+using AnalysisTest::TableOf;
 
 namespace {
 
-CTable* TableOf(CQuorbinDoc& doc, const char* id)
-{
-    for (CTable* table : doc.GetTables()) {
-        if (table->GetTableID() == id)
-            return table;
-    }
-    ADD_FAILURE() << id;
-    return nullptr;
-}
-
-std::list<CDrawBase*>& Objects(CTable* table)
+std::list<CDrawBase*>& LayoutObjects(CTable* table)
 {
     return *table->GetPrintSetup()->GetObjects();
 }
 
 // A rectangle, a text area, a closed polygon and an open polyline, all
 // selected in that order.
-void FillLayout(CTable* table)
+void FillClipLayout(CTable* table)
 {
     CTablePrintSetup& setup = *table->GetPrintSetup();
     auto* rect = new CDrawRect(CRect(100, 100, 300, 200), CDrawRect::ellipse);
@@ -68,7 +59,7 @@ void FillLayout(CTable* table)
     }
 }
 
-CRect Moved(CRect r)
+CRect MovedBy50(CRect r)
 {
     r.OffsetRect(50, 50);
     return r;
@@ -82,8 +73,8 @@ TEST(PrintObjectsClipboard, PastedCopiesLandBesideTheOriginalsInAnyTable)
     ZkTest::FakeClipboard clipboard;
     CTable* source = TableOf(demo.doc, "T01");
     CTable* target = TableOf(demo.doc, "T02");
-    FillLayout(source);
-    const std::vector<CDrawBase*> originals(Objects(source).begin(), Objects(source).end());
+    FillClipLayout(source);
+    const std::vector<CDrawBase*> originals(LayoutObjects(source).begin(), LayoutObjects(source).end());
     Quarne::CopyPrintObjects(source);
     const std::string bytes = clipboard.Get(Quarne::kPrintObjectsFormat);
     ASSERT_FALSE(bytes.empty());
@@ -94,14 +85,14 @@ TEST(PrintObjectsClipboard, PastedCopiesLandBesideTheOriginalsInAnyTable)
 
     for (int round = 1; round <= 2; ++round) {
         ASSERT_TRUE(Quarne::PastePrintObjects(target));
-        ASSERT_EQ(Objects(target).size(), 4u * round);
-        const std::vector<CDrawBase*> pasted(std::prev(Objects(target).end(), 4), Objects(target).end());
+        ASSERT_EQ(LayoutObjects(target).size(), 4u * round);
+        const std::vector<CDrawBase*> pasted(std::prev(LayoutObjects(target).end(), 4), LayoutObjects(target).end());
         EXPECT_EQ(std::vector<CDrawBase*>(target->GetPrintSetup()->m_selection.begin(),
                                           target->GetPrintSetup()->m_selection.end()),
                   pasted);
         for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(pasted[i]->GetTypeID(), std::string(originals[i]->GetTypeID())) << i;
-            EXPECT_EQ(pasted[i]->GetPosition(), Moved(originals[i]->GetPosition())) << i;
+            EXPECT_EQ(pasted[i]->GetPosition(), MovedBy50(originals[i]->GetPosition())) << i;
         }
         auto* rect = dynamic_cast<CDrawRect*>(pasted[0]);
         ASSERT_NE(rect, nullptr);
@@ -125,16 +116,16 @@ TEST(PrintObjectsClipboard, PastedCopiesLandBesideTheOriginalsInAnyTable)
     }
 
     // Undo takes exactly the last paste out; redo puts the same objects back.
-    const std::vector<CDrawBase*> last(std::prev(Objects(target).end(), 4), Objects(target).end());
+    const std::vector<CDrawBase*> last(std::prev(LayoutObjects(target).end(), 4), LayoutObjects(target).end());
     target->GetPrintSetup()->Undo();
-    EXPECT_EQ(Objects(target).size(), 4u);
+    EXPECT_EQ(LayoutObjects(target).size(), 4u);
     target->GetPrintSetup()->Redo();
-    EXPECT_EQ(std::vector<CDrawBase*>(std::prev(Objects(target).end(), 4), Objects(target).end()), last);
+    EXPECT_EQ(std::vector<CDrawBase*>(std::prev(LayoutObjects(target).end(), 4), LayoutObjects(target).end()), last);
     // Undone pastes are freed with the queue (LeakSanitizer watches).
     target->GetPrintSetup()->Undo();
     target->GetPrintSetup()->Undo();
     target->GetPrintSetup()->ClearCommandQueue();
-    EXPECT_TRUE(Objects(target).empty());
+    EXPECT_TRUE(LayoutObjects(target).empty());
     EXPECT_EQ(clipboard.m_nOpens, clipboard.m_nCloses);
 }
 
@@ -143,11 +134,11 @@ TEST(PrintObjectsClipboard, CutIsOneUndoStepAndTheCopyStays)
     DemoTask demo;
     ZkTest::FakeClipboard clipboard;
     CTable* table = TableOf(demo.doc, "T01");
-    FillLayout(table);
+    FillClipLayout(table);
     Quarne::CutPrintObjects(table, nullptr);
-    EXPECT_TRUE(Objects(table).empty());
+    EXPECT_TRUE(LayoutObjects(table).empty());
     table->GetPrintSetup()->Undo();
-    EXPECT_EQ(Objects(table).size(), 4u);
+    EXPECT_EQ(LayoutObjects(table).size(), 4u);
     EXPECT_FALSE(table->GetPrintSetup()->CanUndo());
     EXPECT_FALSE(clipboard.Get(Quarne::kPrintObjectsFormat).empty());
 }
@@ -163,7 +154,7 @@ TEST(PrintObjectsClipboard, RefusalsAndEmptySelectionsChangeNothing)
     Quarne::CopyPrintObjects(table);
     EXPECT_EQ(clipboard.m_nOpens, 0);
 
-    FillLayout(table);
+    FillClipLayout(table);
     struct Case {
         bool refuseOpen, refuseEmpty;
         const char* message;
@@ -190,10 +181,10 @@ TEST(PrintObjectsClipboard, TextWithoutObjectsQueuesNoPaste)
     DemoTask demo;
     CTable* table = TableOf(demo.doc, "T01");
     ZkTest::FakeClipboard clipboard;
-    FillLayout(table);
+    FillClipLayout(table);
     Quarne::CopyPrintObjects(table);
     const std::string good = clipboard.Get(Quarne::kPrintObjectsFormat);
-    const std::size_t before = Objects(table).size();
+    const std::size_t before = LayoutObjects(table).size();
 
     const std::string noObjects = "<ZelkorPrint><Table TableID=\"T09\"><PageSetup/></Table></ZelkorPrint>";
     const std::string big = "<ZelkorPrint><Table>" + std::string(10 * 1024 * 1024, ' ') + "</Table></ZelkorPrint>";
@@ -207,7 +198,7 @@ TEST(PrintObjectsClipboard, TextWithoutObjectsQueuesNoPaste)
         EXPECT_FALSE(Quarne::PastePrintObjects(table)) << held.substr(0, 40);
         EXPECT_TRUE(sink.Texts().empty());
         EXPECT_FALSE(table->GetPrintSetup()->CanUndo());
-        EXPECT_EQ(Objects(table).size(), before);
+        EXPECT_EQ(LayoutObjects(table).size(), before);
         EXPECT_FALSE(clipboard.IsOpen());
     }
 
@@ -225,7 +216,7 @@ TEST(PrintObjectsClipboard, TextWithoutObjectsQueuesNoPaste)
                 table->GetPrintSetup()->Undo();
                 EXPECT_FALSE(table->GetPrintSetup()->CanUndo());
             }
-            EXPECT_EQ(Objects(table).size(), before);
+            EXPECT_EQ(LayoutObjects(table).size(), before);
             EXPECT_FALSE(clipboard.IsOpen());
         }
     }
@@ -238,13 +229,13 @@ TEST(PrintObjectsClipboard, TheSystemClipboardCarriesTheObjects)
     Clipboard* previous = SetClipboard(&system);
     CTable* source = TableOf(demo.doc, "T01");
     CTable* target = TableOf(demo.doc, "T02");
-    FillLayout(source);
+    FillClipLayout(source);
     Quarne::CopyPrintObjects(source);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->hasFormat(QStringLiteral("PrintObjectsV1.0")));
     EXPECT_TRUE(Quarne::PastePrintObjects(target));
-    EXPECT_EQ(Objects(target).size(), 4u);
+    EXPECT_EQ(LayoutObjects(target).size(), 4u);
     // Emptied by another program: nothing to paste, nothing queued.
     QGuiApplication::clipboard()->clear();
     target->GetPrintSetup()->ClearCommandQueue();

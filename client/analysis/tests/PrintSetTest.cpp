@@ -28,18 +28,19 @@
 #include "table/print/TablePrintSetup.h"
 
 using AnalysisTest::DemoTask;
+using AnalysisTest::TableOf;
 using Quarne::CPrintSetHelper;
 
 namespace {
 
-std::string FileText(const std::string& path)
+std::string SchemeFileText(const std::string& path)
 {
     std::string bytes;
     (void)AtomicFile::ReadBytes(path, bytes);
     return Text::GbkToUtf8(bytes);
 }
 
-std::size_t Count(const std::string& text, const std::string& what)
+std::size_t CountOf(const std::string& text, const std::string& what)
 {
     std::size_t n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -47,47 +48,30 @@ std::size_t Count(const std::string& text, const std::string& what)
     return n;
 }
 
-CTable* TableOf(CQuorbinDoc& doc, const char* id)
-{
-    for (CTable* table : doc.GetTables()) {
-        if (table->GetTableID() == id)
-            return table;
-    }
-    ADD_FAILURE() << id;
-    return nullptr;
-}
-
 // A rectangle drawn as the designer draws it: one undo step.
-CDrawBase* DrawRectangle(CTable* table, const CRect& where)
+CDrawBase* DrawSchemeRectangle(CTable* table, const CRect& where)
 {
     auto* rect = new CDrawRect(where, CDrawRect::rectangle);
     table->GetPrintSetup()->Execute(new ZelkorTable::CommandAddObject(table->GetPrintSetup(), rect));
     return rect;
 }
 
-std::size_t ObjectCount(CTable* table)
+std::size_t LayoutSize(CTable* table)
 {
     return table->GetPrintSetup()->GetObjects()->size();
 }
 
-std::unique_ptr<CPrintSetHelper> Helper(CQuorbinDoc& doc)
+std::unique_ptr<CPrintSetHelper> SchemeHelper(CQuorbinDoc& doc)
 {
     return std::make_unique<CPrintSetHelper>(doc.GetTables(), doc.GetConfig(), doc.GetTaskDir());
 }
 
 // Types the name into the next "打印方案" dialog and confirms it.
-void WhenNameAsked(const char* name)
+void WhenSchemeNameAsked(const char* name)
 {
-    QTimer::singleShot(0, [name] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            WhenNameAsked(name);
-            return;
-        }
+    AnalysisTest::WhenModal([name](QDialog* dialog) {
         dialog->findChild<QLineEdit*>(QStringLiteral("1047"))->setText(QString::fromUtf8(name));
         dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
-        if (dialog->isVisible())
-            dialog->reject();
     });
 }
 
@@ -97,8 +81,8 @@ TEST(PrintSets, ANewSchemeIsListedAndWrittenWithEveryTable)
 {
     DemoTask demo;
     RecordingMessageSink sink;
-    auto helper = Helper(demo.doc);
-    WhenNameAsked("报送");
+    auto helper = SchemeHelper(demo.doc);
+    WhenSchemeNameAsked("报送");
     EXPECT_EQ(helper->NewPrintSet(), "报送");
     EXPECT_TRUE(sink.Texts().empty());
 
@@ -106,27 +90,27 @@ TEST(PrintSets, ANewSchemeIsListedAndWrittenWithEveryTable)
     config.Attach((demo.Folder() + "/config.properties").c_str());
     EXPECT_EQ(config.GetString("PrintSet", ""), "报送");
     EXPECT_EQ(config.GetString("PrintSet.CurrentSet", ""), "报送");
-    const std::string file = FileText(demo.Folder() + "/报送.printset");
+    const std::string file = SchemeFileText(demo.Folder() + "/报送.printset");
     EXPECT_NE(file.find("<Version>1.0.0</Version>"), std::string::npos);
-    EXPECT_EQ(Count(file, "<Table "), demo.doc.GetTables().size());
+    EXPECT_EQ(CountOf(file, "<Table "), demo.doc.GetTables().size());
 
-    DrawRectangle(TableOf(demo.doc, "T01"), CRect(100, 100, 400, 300));
+    DrawSchemeRectangle(TableOf(demo.doc, "T01"), CRect(100, 100, 400, 300));
     helper->SavePrintSet();
-    const std::string saved = FileText(demo.Folder() + "/报送.printset");
+    const std::string saved = SchemeFileText(demo.Folder() + "/报送.printset");
     const std::size_t t01 = saved.find("<Table TableID=\"T01\">");
     ASSERT_NE(t01, std::string::npos);
     const std::size_t end = saved.find("</Table>", t01);
-    EXPECT_EQ(Count(saved.substr(t01, end - t01), "<Rectangle "), 1u);
-    EXPECT_EQ(Count(saved, "<Rectangle "), 1u);
+    EXPECT_EQ(CountOf(saved.substr(t01, end - t01), "<Rectangle "), 1u);
+    EXPECT_EQ(CountOf(saved, "<Rectangle "), 1u);
 }
 
 TEST(PrintSets, TheCurrentSchemeComesBackWhenTheTaskOpensAgain)
 {
     DemoTask demo;
     {
-        auto helper = Helper(demo.doc);
+        auto helper = SchemeHelper(demo.doc);
         (void)helper->AddPrintSet("报送");
-        DrawRectangle(TableOf(demo.doc, "T01"), CRect(100, 100, 400, 300));
+        DrawSchemeRectangle(TableOf(demo.doc, "T01"), CRect(100, 100, 400, 300));
         helper->SavePrintSet();
     }
     CQuorbinDoc::s_pPrintSetFactory = [](CQuorbinDoc& doc) -> std::unique_ptr<IPrintSetManager> {
@@ -140,7 +124,7 @@ TEST(PrintSets, TheCurrentSchemeComesBackWhenTheTaskOpensAgain)
     ASSERT_NE(reopened.GetPrintSetManager(), nullptr);
     EXPECT_EQ(reopened.GetPrintSetManager()->GetCurrentPrintSet(), "报送");
     CTable* t01 = TableOf(reopened, "T01");
-    ASSERT_EQ(ObjectCount(t01), 1u);
+    ASSERT_EQ(LayoutSize(t01), 1u);
     EXPECT_EQ(t01->GetPrintSetup()->GetObjects()->front()->GetPosition(), CRect(100, 100, 400, 300));
     EXPECT_FALSE(t01->GetPrintSetup()->CanUndo());
     EXPECT_FALSE(t01->GetTableDataModified());
@@ -150,14 +134,14 @@ TEST(PrintSets, SaveAsThenSelectLoadsTheOtherSchemeWithNothingToUndo)
 {
     DemoTask demo;
     RecordingMessageSink sink;
-    auto helper = Helper(demo.doc);
+    auto helper = SchemeHelper(demo.doc);
     CTable* t01 = TableOf(demo.doc, "T01");
     (void)helper->AddPrintSet("报送");
-    WhenNameAsked("展示");
+    WhenSchemeNameAsked("展示");
     helper->SavePrintSetAs();
     EXPECT_EQ(helper->GetCurrentPrintSet(), "展示");
-    DrawRectangle(t01, CRect(0, 0, 50, 50));
-    DrawRectangle(t01, CRect(60, 0, 90, 50));
+    DrawSchemeRectangle(t01, CRect(0, 0, 50, 50));
+    DrawSchemeRectangle(t01, CRect(60, 0, 90, 50));
     helper->SavePrintSet();
     ASSERT_TRUE(t01->GetPrintSetup()->CanUndo());
 
@@ -179,13 +163,13 @@ TEST(PrintSets, SaveAsThenSelectLoadsTheOtherSchemeWithNothingToUndo)
     EXPECT_EQ(chosen, QStringLiteral("展示"));
     // The undo queue pointed at the objects the load deleted.
     EXPECT_FALSE(t01->GetPrintSetup()->CanUndo());
-    EXPECT_EQ(ObjectCount(t01), 0u);
+    EXPECT_EQ(LayoutSize(t01), 0u);
     t01->GetPrintSetup()->Undo();
-    EXPECT_EQ(ObjectCount(t01), 0u);
+    EXPECT_EQ(LayoutSize(t01), 0u);
 
     // 展示 still holds its two rectangles.
     helper->LoadPrintSet("展示");
-    EXPECT_EQ(ObjectCount(t01), 2u);
+    EXPECT_EQ(LayoutSize(t01), 2u);
     EXPECT_TRUE(sink.Texts().empty());
 }
 
@@ -195,13 +179,13 @@ TEST(PrintSets, NamesThatCannotBeFilesAreRefusedAndNothingIsWritten)
     const std::string tooLong(200, 'a');
     for (const std::string& bad : {std::string(""), std::string("  "), std::string("a/b"), std::string(".."),
                                    std::string("a:b"), std::string("a\\b"), std::string("a,b"), tooLong}) {
-        auto helper = Helper(demo.doc);
+        auto helper = SchemeHelper(demo.doc);
         EXPECT_EQ(helper->AddPrintSet(bad), "") << bad;
         EXPECT_TRUE(helper->GetPrintSets().empty()) << bad;
     }
     RecordingMessageSink sink;
-    auto helper = Helper(demo.doc);
-    WhenNameAsked("a/b");
+    auto helper = SchemeHelper(demo.doc);
+    WhenSchemeNameAsked("a/b");
     EXPECT_EQ(helper->NewPrintSet(), "");
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{"打印方案名称不合法"});
     Config config;
@@ -222,7 +206,7 @@ TEST(PrintSets, TheListKeepsNamesWithAFileAndSavesThemInOrder)
     for (const char* name : {"乙", "丙"})
         std::ofstream(demo.Folder() + "/" + name + ".printset") << "<ZelkorPrint/>";
     demo.doc.GetConfig()->SetString("PrintSet", "乙 ,  甲,丙,../x,");
-    auto helper = Helper(demo.doc);
+    auto helper = SchemeHelper(demo.doc);
     EXPECT_EQ(helper->GetPrintSets(), (std::set<std::string>{"乙", "丙"}));
     (void)helper->AddPrintSet("Alpha");
     Config config;
@@ -238,7 +222,7 @@ TEST(PrintSets, LoadingReplacesEveryLayoutAndMatchesIdentifiersIgnoringCase)
     DemoTask demo;
     CTable* t01 = TableOf(demo.doc, "T01");
     CTable* t02 = TableOf(demo.doc, "T02");
-    DrawRectangle(t02, CRect(0, 0, 10, 10));
+    DrawSchemeRectangle(t02, CRect(0, 0, 10, 10));
     t02->GetPrintSetup()->InsertPageLine(CPoint(2, 3));
     std::ofstream(demo.Folder() + "/小写.printset")
         << "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<ZelkorPrint><Version>1.0.0</Version>"
@@ -249,18 +233,18 @@ TEST(PrintSets, LoadingReplacesEveryLayoutAndMatchesIdentifiersIgnoringCase)
            "</Objects></PageSetup></Table></ZelkorPrint>";
     demo.doc.GetConfig()->SetString("PrintSet", "小写");
     RecordingMessageSink sink;
-    auto helper = Helper(demo.doc);
+    auto helper = SchemeHelper(demo.doc);
     helper->LoadPrintSet("小写");
     EXPECT_TRUE(sink.Texts().empty());
     EXPECT_EQ(helper->GetCurrentPrintSet(), "小写");
-    ASSERT_EQ(ObjectCount(t01), 1u);
+    ASSERT_EQ(LayoutSize(t01), 1u);
     auto* poly = dynamic_cast<CDrawPoly*>(t01->GetPrintSetup()->GetObjects()->front());
     ASSERT_NE(poly, nullptr);
     EXPECT_FALSE(poly->m_bOpen);
     EXPECT_EQ(poly->GetPointCount(), 3);
     EXPECT_FLOAT_EQ(t01->GetPrintSetup()->HoriScale, 0.29f);
     // T02, which the scheme does not name, has an empty layout.
-    EXPECT_EQ(ObjectCount(t02), 0u);
+    EXPECT_EQ(LayoutSize(t02), 0u);
     EXPECT_FALSE(t02->GetPrintSetup()->IsColPageLine(2));
     EXPECT_FALSE(t02->GetPrintSetup()->IsRowPageLine(3));
 }
@@ -270,20 +254,20 @@ TEST(PrintSets, UnknownGoneAndBrokenSchemes)
     DemoTask demo;
     CTable* t01 = TableOf(demo.doc, "T01");
     RecordingMessageSink sink;
-    auto helper = Helper(demo.doc);
+    auto helper = SchemeHelper(demo.doc);
     (void)helper->AddPrintSet("报送");
-    DrawRectangle(t01, CRect(0, 0, 10, 10));
+    DrawSchemeRectangle(t01, CRect(0, 0, 10, 10));
 
     // Unknown, and listed but gone: the layouts stay.
     helper->LoadPrintSet("无此方案");
     std::filesystem::remove(demo.Folder() + "/报送.printset");
     helper->LoadPrintSet("报送");
     EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"打印方案\"无此方案\"不存在", "打印方案\"报送\"不存在"}));
-    EXPECT_EQ(ObjectCount(t01), 1u);
+    EXPECT_EQ(LayoutSize(t01), 1u);
 
     // A file cut short: what was read before the error stays.
     std::ostringstream whole;
-    DrawRectangle(t01, CRect(20, 0, 30, 10));
+    DrawSchemeRectangle(t01, CRect(20, 0, 30, 10));
     ASSERT_TRUE(Quarne::CPrintSetWriter(demo.doc.GetTables()).Write(whole, false));
     const std::string bytes = whole.str();
     const std::size_t cut = bytes.find("</Objects>");
@@ -292,7 +276,7 @@ TEST(PrintSets, UnknownGoneAndBrokenSchemes)
     sink.Clear();
     helper->LoadPrintSet("报送");
     EXPECT_TRUE(sink.Texts().empty());
-    EXPECT_EQ(ObjectCount(t01), 2u);
+    EXPECT_EQ(LayoutSize(t01), 2u);
     EXPECT_EQ(helper->GetCurrentPrintSet(), "报送");
 
     // Flipped bytes anywhere never crash and never touch another table.
@@ -301,21 +285,21 @@ TEST(PrintSets, UnknownGoneAndBrokenSchemes)
         flipped[at] = static_cast<char>(flipped[at] ^ 0x5A);
         ASSERT_TRUE(AtomicFile::SaveBytes(demo.Folder() + "/报送.printset", flipped));
         helper->LoadPrintSet("报送");
-        EXPECT_LE(ObjectCount(t01), 2u);
+        EXPECT_LE(LayoutSize(t01), 2u);
     }
 }
 
 TEST(PrintSets, ASchemeThatCannotBeWrittenSaysSoAndKeepsTheOldFile)
 {
     DemoTask demo;
-    auto helper = Helper(demo.doc);
+    auto helper = SchemeHelper(demo.doc);
     (void)helper->AddPrintSet("报送");
     const std::string path = demo.Folder() + "/报送.printset";
     // A folder in the way of the temporary file's rename.
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
     RecordingMessageSink sink;
-    DrawRectangle(TableOf(demo.doc, "T01"), CRect(0, 0, 10, 10));
+    DrawSchemeRectangle(TableOf(demo.doc, "T01"), CRect(0, 0, 10, 10));
     helper->SavePrintSet();
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{"不能打开文件:" + path});
     Config config;
@@ -338,9 +322,9 @@ TEST(PrintSets, ALargeSchemeLoadsWhole)
     file << "\"/></Objects></PageSetup></Table></ZelkorPrint>";
     ASSERT_TRUE(AtomicFile::SaveBytes(demo.Folder() + "/大.printset", file.str()));
     demo.doc.GetConfig()->SetString("PrintSet", "大");
-    auto helper = Helper(demo.doc);
+    auto helper = SchemeHelper(demo.doc);
     helper->LoadPrintSet("大");
-    ASSERT_EQ(ObjectCount(t01), 10001u);
+    ASSERT_EQ(LayoutSize(t01), 10001u);
     auto* poly = dynamic_cast<CDrawPoly*>(t01->GetPrintSetup()->GetObjects()->back());
     ASSERT_NE(poly, nullptr);
     EXPECT_EQ(poly->GetPointCount(), 100000);

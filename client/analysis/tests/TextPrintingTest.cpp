@@ -18,6 +18,7 @@
 
 #include "client/analysis/StrArrayLayout.h"
 #include "client/analysis/StrArrayPrinter.h"
+#include "client/analysis/tests/AnalysisTestSupport.h"
 #include "platform/gdi/PdfDc.h"
 #include "platform/gdi/PrinterCatalog.h"
 #include "platform/gdi/tests/PdfTextSupport.h"
@@ -32,7 +33,7 @@ using Quarne::CStrArrayLayout;
 
 namespace {
 
-std::vector<std::string> Numbered(int count, const char* stem = "第%d条审核信息")
+std::vector<std::string> AuditLines(int count, const char* stem = "第%d条审核信息")
 {
     std::vector<std::string> lines;
     for (int i = 1; i <= count; ++i)
@@ -40,31 +41,15 @@ std::vector<std::string> Numbered(int count, const char* stem = "第%d条审核�
     return lines;
 }
 
-// Runs the steps on the dialog once it is up; a dialog still open after
-// them is cancelled.
-void WhenDialog(std::function<void(QDialog*)> steps)
-{
-    QTimer::singleShot(0, [steps] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            WhenDialog(steps);
-            return;
-        }
-        steps(dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
-
 template <class T>
-T* Control(QDialog* dialog, const char* id)
+T* PrinterControl(QDialog* dialog, const char* id)
 {
     T* control = dialog->findChild<T*>(QString::fromLatin1(id));
     EXPECT_NE(control, nullptr) << id;
     return control;
 }
 
-int Pages(CStrArrayLayout& layout)
+int TextPages(CStrArrayLayout& layout)
 {
     CPdfDC measure("", 9, 1);
     return layout.CountPages(measure);
@@ -82,12 +67,12 @@ TEST(TextPrinting, TheDialogPrintsNumberedLinesWithFootersToAPdfFile)
     Quarne::CStrArrayPrinter printer;
     printer.m_lines = {"利润表(T02)", "利润总额不能为负数", "第三行"};
     QString shownPrinter, shownCount;
-    WhenDialog([&](QDialog* d) {
+    AnalysisTest::WhenModal([&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("打印"));
-        shownPrinter = Control<QLineEdit>(d, "1013")->text();
-        shownCount = Control<QRadioButton>(d, "1005")->text();
-        EXPECT_FALSE(Control<QSpinBox>(d, "1007")->isEnabled());
-        Control<QPushButton>(d, "1")->click();
+        shownPrinter = PrinterControl<QLineEdit>(d, "1013")->text();
+        shownCount = PrinterControl<QRadioButton>(d, "1005")->text();
+        EXPECT_FALSE(PrinterControl<QSpinBox>(d, "1007")->isEnabled());
+        PrinterControl<QPushButton>(d, "1")->click();
     });
     EXPECT_EQ(printer.DoModal(), IDOK);
     EXPECT_EQ(shownPrinter, QStringLiteral("PDF文件"));
@@ -109,13 +94,13 @@ TEST(TextPrinting, RangesCancelledFilesAndMissingFolders)
     ZkTest::TempDir dir;
     // Enough lines for five pages.
     CStrArrayLayout probe;
-    probe.m_lines = Numbered(1);
+    probe.m_lines = AuditLines(1);
     int count = 1;
-    while (Pages(probe) < 5)
-        probe.m_lines = Numbered(count += 20);
-    while (Pages(probe) > 5)
+    while (TextPages(probe) < 5)
+        probe.m_lines = AuditLines(count += 20);
+    while (TextPages(probe) > 5)
         probe.m_lines.pop_back();
-    ASSERT_EQ(Pages(probe), 5);
+    ASSERT_EQ(TextPages(probe), 5);
 
     struct Case {
         int from, to;
@@ -134,11 +119,11 @@ TEST(TextPrinting, RangesCancelledFilesAndMissingFolders)
         Quarne::CStrArrayPrinter printer;
         printer.m_lines = probe.m_lines;
         bool open = false;
-        WhenDialog([&](QDialog* d) {
-            Control<QRadioButton>(d, "1006")->setChecked(true);
-            Control<QSpinBox>(d, "1007")->setValue(c.from);
-            Control<QSpinBox>(d, "1008")->setValue(c.to);
-            Control<QPushButton>(d, "1")->click();
+        AnalysisTest::WhenModal([&](QDialog* d) {
+            PrinterControl<QRadioButton>(d, "1006")->setChecked(true);
+            PrinterControl<QSpinBox>(d, "1007")->setValue(c.from);
+            PrinterControl<QSpinBox>(d, "1008")->setValue(c.to);
+            PrinterControl<QPushButton>(d, "1")->click();
             open = d->isVisible();
         });
         (void)printer.DoModal();
@@ -163,7 +148,7 @@ TEST(TextPrinting, NoPrinterLeavesTheDialogOpenWithoutConfirm)
     Quarne::CStrArrayPrinter printer;
     printer.m_lines = {"a"};
     bool enabled = true;
-    WhenDialog([&](QDialog* d) { enabled = Control<QPushButton>(d, "1")->isEnabled(); });
+    AnalysisTest::WhenModal([&](QDialog* d) { enabled = PrinterControl<QPushButton>(d, "1")->isEnabled(); });
     EXPECT_EQ(printer.DoModal(), IDCANCEL);
     EXPECT_FALSE(enabled);
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{"没有安装打印机，不能打印"});
@@ -175,7 +160,7 @@ TEST(TextPrinting, LayoutOfLinesColumnsAndTitles)
     CStrArrayLayout layout;
     layout.m_strTitle = "审核信息";
     layout.m_bTabColumns = true;
-    layout.m_lines = Numbered(8);
+    layout.m_lines = AuditLines(8);
     // Five lines of three fields, then two of two: two blocks of columns.
     for (int i = 0; i < 5; ++i)
         layout.m_lines.push_back(Format("甲%d\t乙乙乙乙乙乙乙乙乙乙%d\t丙%d", i, i, i));
@@ -222,13 +207,13 @@ TEST(TextPrinting, LargeTextsEndAndWrap)
     // A single line taller than a page takes one page of its own.
     CStrArrayLayout huge;
     huge.m_lines = {std::string(100000, 'x'), "after"};
-    const int pages = Pages(huge);
+    const int pages = TextPages(huge);
     EXPECT_GE(pages, 2);
     EXPECT_LT(pages, 10);
 
     CStrArrayLayout many;
-    many.m_lines = Numbered(10000);
-    EXPECT_GT(Pages(many), 100);
+    many.m_lines = AuditLines(10000);
+    EXPECT_GT(TextPages(many), 100);
 
     CStrArrayLayout columns;
     columns.m_bTabColumns = true;
@@ -236,8 +221,8 @@ TEST(TextPrinting, LargeTextsEndAndWrap)
     for (int i = 0; i < 120; ++i)
         wide += Format("f%d\t", i);
     columns.m_lines = {wide, wide};
-    EXPECT_EQ(Pages(columns), 1);
+    EXPECT_EQ(TextPages(columns), 1);
 
     CStrArrayLayout empty;
-    EXPECT_EQ(Pages(empty), 1);
+    EXPECT_EQ(TextPages(empty), 1);
 }

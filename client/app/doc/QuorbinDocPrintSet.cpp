@@ -12,7 +12,7 @@ std::unique_ptr<IPrintSetManager> (*CQuorbinDoc::s_pPrintSetFactory)(CQuorbinDoc
 
 namespace {
 
-void ClearDataModified(const std::vector<CTable*>& tables)
+void ClearPrintSetDataModified(const std::vector<CTable*>& tables)
 {
     for (CTable* table : tables) {
         if (table)
@@ -33,7 +33,7 @@ void CQuorbinDoc::OpenPrintSets()
     const std::string current = m_pConfig->GetString("PrintSet.CurrentSet", "");
     if (!current.empty()) {
         m_pPrintSets->LoadPrintSet(current);
-        ClearDataModified(m_tables);
+        ClearPrintSetDataModified(m_tables);
     }
 }
 
@@ -60,7 +60,7 @@ void CQuorbinDocFrame::AddPrintSetCommands()
         AddCommand(c.id, [&doc, step] {
             if (IPrintSetManager* manager = doc.GetPrintSetManager()) {
                 step(*manager);
-                ClearDataModified(doc.GetTables());
+                ClearPrintSetDataModified(doc.GetTables());
             }
         });
         const bool needsCurrent = c.id == 40590;

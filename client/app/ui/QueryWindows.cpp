@@ -6,6 +6,7 @@
 #include "client/analysis/ConditionWnd.h"
 #include "client/analysis/MakeReport.h"
 #include "client/analysis/Pivot.h"
+#include "client/analysis/PrintDirectView.h"
 #include "client/analysis/QueryChildFrame.h"
 #include "client/analysis/StrArrayPrinter.h"
 #include "client/analysis/QueryTreeViews.h"
@@ -100,6 +101,7 @@ void InstallQueryResultWindow(CMainFrame& frame, std::function<CQuorbinDoc*()> t
     InstallPrintSets();
     InstallPrintDesigner();
     InstallTextPrinting();
+    InstallDirectPrint();
 }
 
 }  // namespace Quarne
