@@ -20,7 +20,6 @@
 #include "table/xml/SAXElementHandlerRegister.h"
 #include "table/xml/SAXHelper.h"
 
-IPrintSetManager::~IPrintSetManager() = default;
 
 namespace Quarne {
 

@@ -42,11 +42,11 @@ SAXElementHandlerRegister* NewPrintRegister(SAXElementHandler* root, bool applyP
     RegisterPrintHandler<nsSAXParameters::Key>(r, "Key");
     RegisterPrintHandler<nsSAXParameters::Value>(r, "Value");
     RegisterPrintHandler<PrintTable>(r, "Table");
-    RegisterPrintHandler<RowCol>(r, "Col");
-    RegisterPrintHandler<RowCol>(r, "Row");
-    RegisterPrintHandler<Cell>(r, "Cell");
+    // Data carries a text area's text. Rows and cells are read and ignored:
+    // a layout, least of all one from the clipboard, never writes into the
+    // cells of the table it is bound to.
     RegisterPrintHandler<Data>(r, "Data");
-    for (const char* plain : {"Formula", "Footer", "Header", "ExcelData", "Objects", "Version"})
+    for (const char* plain : {"Col", "Row", "Cell", "Formula", "Footer", "Header", "ExcelData", "Objects", "Version"})
         RegisterPrintHandler<SAXElementHandler>(r, plain);
     if (applyPageSetup) {
         RegisterPrintHandler<PageSetup>(r, "PageSetup");

@@ -9,7 +9,8 @@
 // Reading: a scheme file applies each Table's page setup and appends its
 // objects to the task table of that identifier (ignoring case); a Table of
 // an unknown identifier is skipped whole. The clipboard text binds every
-// Table to the one target table and takes only the objects.
+// Table to the one target table and takes only the objects. Neither
+// touches the cells of a table: Row, Col and Cell elements are ignored.
 
 #include <iosfwd>
 #include <string>

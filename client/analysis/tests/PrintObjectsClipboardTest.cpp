@@ -243,3 +243,22 @@ TEST(PrintObjectsClipboard, TheSystemClipboardCarriesTheObjects)
     EXPECT_FALSE(target->GetPrintSetup()->CanUndo());
     SetClipboard(previous);
 }
+
+TEST(PrintObjectsClipboard, CellsInTheTextLeaveTheTargetTableAlone)
+{
+    DemoTask demo;
+    ZkTest::FakeClipboard clipboard;
+    CTable* table = TableOf(demo.doc, "T01");
+    const std::string before = table->GetCellValue(0, 0);
+    clipboard.Put(Quarne::kPrintObjectsFormat,
+                  "<ZelkorPrint><Table TableID=\"T02\"><Row Index=\"0\"><Cell Index=\"0\"><Data>改写</Data></Cell></Row>"
+                  "<PageSetup HoriScale=\"3.00\"><Margins Left=\"99\"/><Objects><Line X=\"1\" Y=\"2\" Width=\"3\" Height=\"4\"/>"
+                  "</Objects></PageSetup></Table></ZelkorPrint>");
+    const float scale = table->GetPrintSetup()->HoriScale;
+    const int left = table->GetPrintSetup()->Left;
+    ASSERT_TRUE(Quarne::PastePrintObjects(table));
+    EXPECT_EQ(table->GetCellValue(0, 0), before);
+    EXPECT_EQ(table->GetPrintSetup()->HoriScale, scale);
+    EXPECT_EQ(table->GetPrintSetup()->Left, left);
+    EXPECT_EQ(LayoutObjects(table).back()->GetPosition(), CRect(1, 2, 4, 6));
+}

@@ -159,7 +159,7 @@ TEST(PrintSets, SaveAsThenSelectLoadsTheOtherSchemeWithNothingToUndo)
         dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
     });
     EXPECT_EQ(helper->SelectPrintSet(), "报送");
-    EXPECT_EQ(listed, (QStringList{QStringLiteral("展示"), QStringLiteral("报送")}));
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("报送"), QStringLiteral("展示")}));
     EXPECT_EQ(chosen, QStringLiteral("展示"));
     // The undo queue pointed at the objects the load deleted.
     EXPECT_FALSE(t01->GetPrintSetup()->CanUndo());

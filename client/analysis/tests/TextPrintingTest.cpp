@@ -49,6 +49,17 @@ T* PrinterControl(QDialog* dialog, const char* id)
     return control;
 }
 
+// The text without blanks: pdftotext keeps no blank between a CJK
+// character and a digit, nor before the first glyph of a line.
+std::string Packed(const std::string& text)
+{
+    std::string packed;
+    for (char c : text)
+        if (c != ' ')
+            packed += c;
+    return packed;
+}
+
 int TextPages(CStrArrayLayout& layout)
 {
     CPdfDC measure("", 9, 1);
@@ -81,12 +92,10 @@ TEST(TextPrinting, TheDialogPrintsNumberedLinesWithFootersToAPdfFile)
     ASSERT_EQ(files.Requests().size(), 1u);
     EXPECT_EQ(files.Requests()[0].fileName, "审核信息.pdf");
     ASSERT_EQ(PdfPageCount(pdf), 1);
-    const std::string text = PdfText(pdf);
-    const std::size_t one = text.find("  1.");
-    ASSERT_NE(one, std::string::npos) << text;
-    EXPECT_LT(one, text.find("利润表(T02)"));
-    EXPECT_NE(text.find("利润总额不能为负数"), std::string::npos);
-    EXPECT_NE(text.find("第 1 页"), std::string::npos);
+    const std::string text = Packed(PdfText(pdf));
+    EXPECT_NE(text.find("1.利润表(T02)"), std::string::npos) << text;
+    EXPECT_NE(text.find("2.利润总额不能为负数"), std::string::npos);
+    EXPECT_NE(text.find("第1页"), std::string::npos);
 }
 
 TEST(TextPrinting, RangesCancelledFilesAndMissingFolders)
@@ -131,8 +140,8 @@ TEST(TextPrinting, RangesCancelledFilesAndMissingFolders)
         EXPECT_EQ(open, !c.closes) << c.from << ".." << c.to;
         if (c.pages > 0) {
             ASSERT_EQ(PdfPageCount(c.answer), c.pages);
-            EXPECT_NE(PdfText(c.answer, 1).find("第 2 页"), std::string::npos);
-            EXPECT_NE(PdfText(c.answer, 2).find("第 3 页"), std::string::npos);
+            EXPECT_NE(Packed(PdfText(c.answer, 1)).find("第2页"), std::string::npos);
+            EXPECT_NE(Packed(PdfText(c.answer, 2)).find("第3页"), std::string::npos);
         } else if (!c.answer.empty()) {
             EXPECT_FALSE(std::filesystem::exists(c.answer));
         }
@@ -180,8 +189,8 @@ TEST(TextPrinting, LayoutOfLinesColumnsAndTitles)
         ASSERT_TRUE(dc.EndDoc());
     }
     const std::string text = PdfText(pdf.Path());
-    EXPECT_LT(text.find("审核信息\n"), text.find("  1."));
-    EXPECT_NE(text.find("第 1 页"), std::string::npos);
+    EXPECT_LT(text.find("审核信息\n"), text.find("第1条审核信息"));
+    EXPECT_NE(Packed(text).find("第1页"), std::string::npos);
     // The three-field block's third column starts right of the long second
     // fields; the two-field block's second column right of "短2" only.
     std::istringstream lines(text);

@@ -8,6 +8,8 @@
 #include "common/config/Config.h"
 #include "table/Table.h"
 
+IPrintSetManager::~IPrintSetManager() = default;
+
 std::unique_ptr<IPrintSetManager> (*CQuorbinDoc::s_pPrintSetFactory)(CQuorbinDoc& document) = nullptr;
 
 namespace {
