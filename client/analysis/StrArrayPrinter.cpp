@@ -134,14 +134,20 @@ void CStrArrayPrinter::OnInitDialog()
     w.to->setValue(1);
 }
 
-void CStrArrayPrinter::CountPages()
+CStrArrayLayout CStrArrayPrinter::MakeLayout() const
 {
-    Window& w = *m_pWindow;
     CStrArrayLayout layout;
     layout.m_lines = m_lines;
     layout.m_strTitle = m_strTitle;
     layout.m_bNumberLines = m_bNumberLines;
     layout.m_bTabColumns = m_bTabColumns;
+    return layout;
+}
+
+void CStrArrayPrinter::CountPages()
+{
+    Window& w = *m_pWindow;
+    CStrArrayLayout layout = MakeLayout();
     DevSettings measure = w.dev;
     measure.outputFile.clear();
     const std::unique_ptr<CDC> dc = GetPrintDialogHost().CreatePrinterDC(measure);
@@ -213,11 +219,7 @@ void CStrArrayPrinter::OnOK()
         (void)MessageBox(Format("不能打开文件:%s", target.outputFile.c_str()), {}, MB_OK | MB_ICONERROR);
         return;
     }
-    CStrArrayLayout layout;
-    layout.m_lines = m_lines;
-    layout.m_strTitle = m_strTitle;
-    layout.m_bNumberLines = m_bNumberLines;
-    layout.m_bTabColumns = m_bTabColumns;
+    CStrArrayLayout layout = MakeLayout();
     bool ok = true;
     int printed = 0;
     {

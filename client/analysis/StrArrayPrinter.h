@@ -14,6 +14,8 @@ class QWidget;
 
 namespace Quarne {
 
+class CStrArrayLayout;
+
 class CStrArrayPrinter {
 public:
     explicit CStrArrayPrinter(QWidget* parent = nullptr);
@@ -30,6 +32,7 @@ public:
 
 private:
     struct Window;
+    CStrArrayLayout MakeLayout() const;
     void OnInitDialog();
     void CountPages();
     void OnSetupPrinter();

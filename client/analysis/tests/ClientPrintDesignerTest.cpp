@@ -18,6 +18,9 @@
 #include "client/analysis/ClientPrintDesigner.h"
 #include "client/analysis/PrintDirectView.h"
 #include "client/tableviews/tests/InputEntrySupport.h"
+#include "platform/gdi/PdfDc.h"
+#include "platform/gdi/PrintDialogHost.h"
+#include "platform/gdi/tests/PdfTextSupport.h"
 #include "platform/testsupport/FakeClipboard.h"
 #include "platform/ui/qt/CommandRouter.h"
 #include "print/design/view/MyPreviewView.h"
@@ -208,4 +211,38 @@ TEST(ClientPrintDesigner, TheCoverCommandOpensTheDesignerOnTheFirstCoverTable)
     EXPECT_EQ(shown, cover);
     EXPECT_EQ(d.doc.m_nDirectPrintFlag, 0);
     CQuorbinDoc::s_pDirectPrintOpener = nullptr;
+}
+
+namespace {
+
+// The print dialog says OK, and the printer is a PDF file.
+struct DesignerPdfPrinter : PrintDialogHost {
+    GdiTest::TempPdf pdf{"designer"};
+    int dialogs = 0;
+    PrintDialogHost* before = SetPrintDialogHost(this);
+    ~DesignerPdfPrinter() override { SetPrintDialogHost(before); }
+    int RunPrintDialog(PrintDialogData&, unsigned*) override { return ++dialogs, IDOK; }
+    std::unique_ptr<CDC> CreatePrinterDC(const DevSettings&) override
+    {
+        return std::make_unique<CPdfDC>(pdf.Path(), 9, 1);
+    }
+};
+
+}  // namespace
+
+TEST(ClientPrintDesigner, PrintFromThePreviewPrintsTheTableAfterItCloses)
+{
+    DesignerEntry d;
+    DesignerPdfPrinter printer;
+    EXPECT_EQ(d.frame->SelectTable(d.Table("T01")), 1);
+    bool closedFirst = false;
+    Quarne::g_printDesignerRunner = [&](QMainWindow& window, ZelkorPrint::CMyPreviewView&, CommandRouter& router) {
+        DesignerEntry::Run(window, router, 58116);
+        closedFirst = !window.isVisible() && printer.dialogs == 0;
+    };
+    EXPECT_TRUE(d.View().OnCommand(57609));
+    EXPECT_TRUE(closedFirst);
+    EXPECT_EQ(printer.dialogs, 1);
+    EXPECT_GE(GdiTest::PdfPageCount(printer.pdf.Path()), 1);
+    EXPECT_NE(GdiTest::PdfText(printer.pdf.Path()).find("货币资金"), std::string::npos);
 }
