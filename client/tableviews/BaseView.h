@@ -107,6 +107,9 @@ public:
     static std::function<int(CTablePrintSetup& setup, int rows, int cols)> s_pPageSetupSheet;
     // When set, the preview goes to it rather than waiting for its close.
     static std::function<void(CDirectPrintPreviewView&)> s_pPreviewRunner;
+    // The print-layout designer the program installs; 57609 opens it in
+    // place of the plain preview and returns when it has closed.
+    static std::function<void(CBaseView& view)> s_pPrintDesigner;
 
     // --- the framework's view operations ----------------------------------
     // Takes the document's current table (or the empty table) and binds it.

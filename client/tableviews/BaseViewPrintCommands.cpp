@@ -26,6 +26,7 @@ namespace Quarne {
 
 std::function<int(CTablePrintSetup&, int, int)> CBaseView::s_pPageSetupSheet;
 std::function<void(CDirectPrintPreviewView&)> CBaseView::s_pPreviewRunner;
+std::function<void(CBaseView&)> CBaseView::s_pPrintDesigner;
 
 namespace {
 
@@ -141,7 +142,11 @@ void CBaseView::OnFilePrintPreview()
     // holds (a job over units: no unit's edit left to lose) lives until the
     // preview closes.
     std::unique_ptr<CUnitDataGuard> hold;
-    if (PreparePrintCommand(hold)) {
+    if (!PreparePrintCommand(hold)) {
+        // Refused with its message.
+    } else if (s_pPrintDesigner) {
+        s_pPrintDesigner(*this);
+    } else {
         auto preview = std::make_unique<CDirectPrintPreviewView>(this, [this](QPrinter* printer) {
             CPrinterDC dc(printer);
             if (!dc.IsOpen())

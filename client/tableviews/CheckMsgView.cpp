@@ -16,6 +16,7 @@
 #include "table/Table.h"
 
 void (*CCheckMsgView::s_pPrintLines)(const std::vector<std::string>&) = nullptr;
+void (*CCheckMsgView::s_pTextPrinter)(const std::vector<std::string>&) = nullptr;
 
 namespace {
 
@@ -301,4 +302,6 @@ void CCheckMsgView::PrintText()
     }
     if (s_pPrintLines)
         s_pPrintLines(lines);
+    else if (s_pTextPrinter)
+        s_pTextPrinter(lines);
 }

@@ -62,9 +62,11 @@ public:
     // The unit whose results the pane shows; empty without results.
     const std::string& GetResultsUnit() const { return m_strResultsUnit; }
 
-    // The printing of command 40239 (the text's lines, numbering off) until
-    // the print package brings its printer; tests record the lines.
+    // Command 40239 prints the text's lines with the program's text printer
+    // (dialog "打印"); tests that only record the lines set s_pPrintLines,
+    // which goes first.
     static void (*s_pPrintLines)(const std::vector<std::string>& lines);
+    static void (*s_pTextPrinter)(const std::vector<std::string>& lines);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

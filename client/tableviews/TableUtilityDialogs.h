@@ -11,10 +11,6 @@
 //
 // CDlgReports, dialog 486 "报告模板": the report templates ticked among the
 // caller's names; none ticked says "没有选择报告。".
-//
-// CDlgResetGridSize, dialog 383 "改变网格大小": a new grid size by ratio of
-// the unscaled size, as a multiple of the current one, or as new size to
-// screen size; the result is cut toward zero and never below 1.
 
 #include <memory>
 #include <string>
@@ -79,34 +75,6 @@ public:
     std::vector<std::string>* m_pNames = nullptr;
 
 private:
-    void OnOK();
-    struct Window;
-    std::unique_ptr<Window> m_pWindow;
-};
-
-class CDlgResetGridSize {
-public:
-    explicit CDlgResetGridSize(QWidget* parent = nullptr);
-    ~CDlgResetGridSize();
-    CDlgResetGridSize(const CDlgResetGridSize&) = delete;
-    CDlgResetGridSize& operator=(const CDlgResetGridSize&) = delete;
-
-    int DoModal();
-    QDialog* GetSafeHwnd() const;
-
-    int m_nNewSize = 1;
-    int m_nScreenSize = 1;
-    double m_fMultiple = 1.0;
-    int m_nRatioIndex = -1;
-    double m_fRatio = -1.0;
-    int m_nWidthLimit = 0;
-    int m_nHeightLimit = 0;
-    // In and out.
-    int m_nCurrentSize = 1;
-    int m_nUnscaledSize = 1;
-
-private:
-    void ShowTab(int tab);
     void OnOK();
     struct Window;
     std::unique_ptr<Window> m_pWindow;

@@ -96,9 +96,21 @@ void CDrawPoly::AddPoint(const CPoint& point)
 {
     if (!m_points.empty() && m_points.back() == point)
         return;
-    if (m_points.size() == m_points.capacity())
-        m_points.reserve(m_points.size() + 10);
     m_points.push_back(point);
+    RecalcBounds();
+    SetModified();
+}
+
+void CDrawPoly::AddPoints(const std::vector<CPoint>& points)
+{
+    const std::size_t before = m_points.size();
+    m_points.reserve(before + points.size());
+    for (const CPoint& point : points) {
+        if (m_points.empty() || m_points.back() != point)
+            m_points.push_back(point);
+    }
+    if (m_points.size() == before)
+        return;
     RecalcBounds();
     SetModified();
 }

@@ -26,6 +26,9 @@ public:
 
     // A point equal to the last one is ignored.
     void AddPoint(const CPoint& point);
+    // AddPoint of each in turn, the box measured once (a read polygon of
+    // many points would otherwise cost the square of their number).
+    void AddPoints(const std::vector<CPoint>& points);
     // Drops the last point (none when there is none); the box follows.
     void DeleteLastPoint();
     int GetPointCount() const { return static_cast<int>(m_points.size()); }

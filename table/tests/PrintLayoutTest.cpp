@@ -175,6 +175,13 @@ TEST(DrawObjects, HandlesAndBindStates)
     for (int i = 0; i < 5; ++i)
         poly.AddPoint(CPoint(i * 10, i % 2));
     EXPECT_EQ(poly.GetHandleCount(), 5);
+    // Added in one go: the same points, a repeated one kept once, one box.
+    CDrawPoly many{CRect()};
+    many.AddPoints({CPoint(0, 1), CPoint(10, 0), CPoint(10, 1), CPoint(20, 1), CPoint(20, 1), CPoint(30, 0)});
+    many.AddPoints({CPoint(30, 0), CPoint(40, 1)});
+    ASSERT_EQ(many.GetPointCount(), 6);
+    EXPECT_EQ(many.GetPoints()[4], CPoint(30, 0));
+    EXPECT_EQ(many.GetPosition(), CRect(0, 0, 40, 1));
     EXPECT_EQ(CDrawRect(CRect(0, 0, 100, 50), CDrawRect::line).GetHandle(2), CPoint(100, 50));
 
     CDrawBase object(CRect(0, 0, 100, 50));

@@ -184,8 +184,11 @@ void Graphic::setDrawObjAttrs(CDrawBase* object, const IProperties& a)
                 numbers.push_back(n);
             }
         }
+        std::vector<CPoint> read;
+        read.reserve(numbers.size() / 2);
         for (std::size_t k = 0; k + 1 < numbers.size(); k += 2)
-            poly->AddPoint(CPoint(numbers[k], numbers[k + 1]));
+            read.emplace_back(numbers[k], numbers[k + 1]);
+        poly->AddPoints(read);
     }
 }
 

@@ -43,7 +43,9 @@ public:
     int onStartElement(IProperties& attributes) override;
     int onEndElement() override;
     void setParameters(IProperties& parameters) override;
-    CTable* GetTable() const { return m_pTable; }
+    // The table the element's children work on; a reader that binds its
+    // Table elements to tables it already has answers with those.
+    virtual CTable* GetTable() const { return m_pTable; }
 
 private:
     CTable* m_pTable = nullptr;

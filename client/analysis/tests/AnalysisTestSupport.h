@@ -5,10 +5,13 @@
 // query designs read from its "查询/模板/".
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -79,6 +82,33 @@ inline std::vector<std::string> RowTexts(const CTable& table, int first = 0)
             rows.push_back(line);
     }
     return rows;
+}
+
+// The task table of that identifier.
+inline CTable* TableOf(CQuorbinDoc& doc, const char* id)
+{
+    for (CTable* table : doc.GetTables()) {
+        if (table->GetTableID() == id)
+            return table;
+    }
+    ADD_FAILURE() << id;
+    return nullptr;
+}
+
+// Runs the steps on the next modal dialog once it is up; a dialog still
+// open after them is cancelled.
+inline void WhenModal(std::function<void(QDialog*)> steps)
+{
+    QTimer::singleShot(0, [steps] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            WhenModal(steps);
+            return;
+        }
+        steps(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
 }
 
 }  // namespace AnalysisTest

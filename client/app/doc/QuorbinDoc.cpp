@@ -7,6 +7,7 @@
 #include "client/app/doc/AuditCellRegistry.h"
 #include "client/app/doc/AuditCellRenderer.h"
 #include "client/app/doc/CompletionObjects.h"
+#include "client/app/doc/PrintSetManager.h"
 #include "common/config/Config.h"
 #include "common/fileutil/FileUtil.h"
 #include "platform/fs/Path.h"
@@ -212,6 +213,7 @@ void CQuorbinDoc::OnOpenCompletion()
         }
         m_pHost->SendFrameCommand(40438);
     }
+    OpenPrintSets();
 }
 
 int CQuorbinDoc::SaveUnitData()
@@ -302,6 +304,7 @@ void CQuorbinDoc::DeleteContents()
             m_pHost->SaveGlobalConfig();
         }
     }
+    ClosePrintSets();
     FreeDirectPrintTables();
     m_bDirectPrintUnread = false;
     CFhBaseDoc::DeleteContents();

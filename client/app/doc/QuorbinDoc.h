@@ -31,6 +31,7 @@ struct NodeCheckError;
 class IUnitSum;
 class CQuorbinDoc;
 class CQuorbinDocFrame;
+class IPrintSetManager;
 namespace ZvPlugin {
 class CPluginLibrary;
 }
@@ -412,6 +413,15 @@ public:
     // dialog over the task. Without one the command stays disabled.
     static void (*s_pAdvAnalysisRunner)(CQuorbinDoc& document);
 
+    // --- print schemes (QuorbinDocPrintSet.cpp) ---------------------------------
+    // The open task's scheme manager, made by the program's factory when the
+    // task opens (its current scheme loaded) and dropped when it closes;
+    // null without a factory. Commands 40587, 40588, 40590 and 40592.
+    IPrintSetManager* GetPrintSetManager() const { return m_pPrintSets.get(); }
+    void OpenPrintSets();
+    void ClosePrintSets();
+    static std::unique_ptr<IPrintSetManager> (*s_pPrintSetFactory)(CQuorbinDoc& document);
+
 protected:
     // The unit sum of the sum commands over the current database.
     virtual std::unique_ptr<IUnitSum> CreateUnitSum();
@@ -466,5 +476,6 @@ private:
     int m_nShownMoneyUnit = 0;
     std::unique_ptr<Config> m_pCodeDictSumConfig;
     std::vector<CTable*> m_directPrintTables;
+    std::unique_ptr<IPrintSetManager> m_pPrintSets;
     bool m_bDirectPrintUnread = false;
 };

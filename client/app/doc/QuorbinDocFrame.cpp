@@ -30,6 +30,7 @@ CQuorbinDocFrame::CQuorbinDocFrame(CQuorbinDoc& document) : m_document(document)
     AddSumCommands();
     AddDatabaseCommands();
     AddOutwardCommands();
+    AddPrintSetCommands();
 }
 
 void CQuorbinDocFrame::AddAuditCommands()

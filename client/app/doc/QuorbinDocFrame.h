@@ -49,6 +49,8 @@ private:
     // The transfer menu's commands driven by settings files of the task
     // folder and by plug-ins (QuorbinDocFrameOutward.cpp).
     void AddOutwardCommands();
+    // The print scheme commands (QuorbinDocPrintSet.cpp).
+    void AddPrintSetCommands();
     // A command whose handler the room of its window gives
     // (TaskWindowCommands.h), with its update rule; greyed while the room
     // gave none or its window cannot open now.

@@ -159,9 +159,6 @@ void CQuorbinDocFrame::AddUnitCommands()
                  doc.GetUnitManager() != nullptr);
     });
 
-    // The print schemes' dialog does not exist yet: the item stays greyed.
-    AddUpdate(40587, [](CommandState& s) { s.Enable(false); });
-
     // Handled elsewhere: 40655 by the formula browser, 40524, 40715 and
     // 40726 by the data-entry window's input modes, 40441, 40440, 40572,
     // 40574 and 1725 by the query windows.

@@ -7,10 +7,14 @@
 #include "client/analysis/DlgAdvAnalysis.h"
 #include "client/analysis/MakeReport.h"
 #include "client/analysis/Pivot.h"
+#include "client/analysis/PrintDirectView.h"
 #include "client/analysis/QueryChildFrame.h"
+#include "client/analysis/StrArrayPrinter.h"
 #include "client/analysis/QueryTreeViews.h"
 #include "client/analysis/QuickQueryChildFrame.h"
 #include "client/analysis/ResultsTree.h"
+#include "client/analysis/ClientPrintDesigner.h"
+#include "client/analysis/PrintSetHelper.h"
 #include "client/analysis/TablePrintPropertySheet.h"
 #include "client/app/ui/MainFrame.h"
 #include "platform/ui/qt/CommandRouter.h"
@@ -96,6 +100,10 @@ void InstallQueryResultWindow(CMainFrame& frame, std::function<CQuorbinDoc*()> t
     InstallPivotCommands();
     InstallReportCommands();
     InstallAdvAnalysisCommand();
+    InstallPrintSets();
+    InstallPrintDesigner();
+    InstallTextPrinting();
+    InstallDirectPrint();
 }
 
 }  // namespace Quarne

@@ -115,66 +115,6 @@ TEST(TableUtilityDialogs, ReportsAndDatabaseNames)
     EXPECT_EQ("二〇二六", rename.m_strName);
 }
 
-TEST(TableUtilityDialogs, GridSizeByRatioMultipleOrSizes)
-{
-    struct GridCase {
-        int tab;
-        const char* first;   // multiple, or new size
-        const char* second;  // screen size
-        int answer;
-        int size;
-        const char* message;  // null: none
-    };
-    const std::vector<GridCase> cases = {
-        {0, "", "", IDOK, 20, nullptr},  // "100%" of the unscaled 20
-        {1, "1.5", "", IDOK, 15, nullptr},
-        {1, "0", "", IDCANCEL, 10, "请输入一个介于0.1到10之间的数"},  // mended: never below 1
-        {2, "3", "2", IDOK, 15, nullptr},
-        {2, "3", "11", IDCANCEL, 10, "请输入一个介于1到10之间的整数"},
-        {-1, "", "", IDCANCEL, 10, "非法操作！"},
-    };
-    for (const GridCase& c : cases) {
-        RecordingMessageSink sink;
-        Quarne::CDlgResetGridSize dlg;
-        dlg.m_nCurrentSize = 10;
-        dlg.m_nUnscaledSize = 20;
-        dlg.m_nWidthLimit = 100;
-        dlg.m_nHeightLimit = 120;
-        WhenUtilityModal([&](QDialog* d) {
-            auto* tabs = Child<QTabBar>(d, "1312");
-            if (c.tab < 0) {
-                Child<QComboBox>(d, "1004")->setCurrentIndex(-1);
-            } else {
-                tabs->setCurrentIndex(c.tab);
-            }
-            if (c.tab == 1)
-                Child<QLineEdit>(d, "1318")->setText(QString::fromLatin1(c.first));
-            if (c.tab == 2) {
-                Child<QLineEdit>(d, "1315")->setText(QString::fromLatin1(c.first));
-                Child<QLineEdit>(d, "1316")->setText(QString::fromLatin1(c.second));
-            }
-            Press(d, "1");
-        });
-        EXPECT_EQ(c.answer, dlg.DoModal()) << c.tab << " " << c.first;
-        EXPECT_EQ(c.size, dlg.m_nCurrentSize) << c.tab << " " << c.first;
-        EXPECT_EQ(c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{}, sink.Texts());
-    }
-    // A grid size of 0 handed in counts as 1.
-    RecordingMessageSink sink;
-    Quarne::CDlgResetGridSize dlg;
-    dlg.m_nCurrentSize = 0;
-    dlg.m_nWidthLimit = 100;
-    dlg.m_nHeightLimit = 120;
-    WhenUtilityModal([&](QDialog* d) {
-        Child<QTabBar>(d, "1312")->setCurrentIndex(1);
-        Child<QLineEdit>(d, "1318")->setText(QStringLiteral("3"));
-        Press(d, "1");
-    });
-    EXPECT_EQ(IDOK, dlg.DoModal());
-    EXPECT_EQ(3, dlg.m_nCurrentSize);
-    EXPECT_TRUE(sink.Texts().empty());
-}
-
 struct ReplaceView : Quarne::IToolFindView {
     CTable* table = nullptr;
     bool readOnly = false;

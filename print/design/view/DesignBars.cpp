@@ -1,6 +1,8 @@
 #include "print/design/view/DesignBars.h"
 
+#include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include <QEvent>
 
@@ -79,10 +81,16 @@ std::unique_ptr<QObject> NewDesignInputWatch(CommandRouter& router)
     return std::make_unique<DesignInputWatch>(&router);
 }
 
-void AddDesignBars(QMainWindow& window, CommandRouter& router)
+void AddDesignBars(QMainWindow& window, CommandRouter& router, bool barcodes)
 {
-    window.addToolBar(Qt::LeftToolBarArea,
-                      NewDesignBar(window, router, "自定义图形", "153", kShapeBar, std::size(kShapeBar)));
+    std::vector<DesignButton> shapes(std::begin(kShapeBar), std::end(kShapeBar));
+    if (!barcodes) {
+        // The barcode button and the separator after it.
+        const auto barcode = std::find_if(shapes.begin(), shapes.end(), [](const DesignButton& b) { return b.id == 40611; });
+        shapes.erase(barcode, barcode + 2);
+    }
+    window.addToolBar(Qt::LeftToolBarArea, NewDesignBar(window, router, "自定义图形", barcodes ? "153" : "130",
+                                                        shapes.data(), shapes.size()));
     window.addToolBar(Qt::BottomToolBarArea,
                       NewDesignBar(window, router, "对齐", "146", kAlignBar, std::size(kAlignBar)));
 }

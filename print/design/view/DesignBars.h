@@ -13,7 +13,9 @@ class QMainWindow;
 
 namespace ZelkorPrint {
 
-void AddDesignBars(QMainWindow& window, CommandRouter& router);
+// Without barcodes (the report client's designer) the shape bar is "130"
+// and has no barcode button.
+void AddDesignBars(QMainWindow& window, CommandRouter& router, bool barcodes = true);
 // An event filter for the page: the buttons follow the layout and the
 // selection after each click, double click and key.
 std::unique_ptr<QObject> NewDesignInputWatch(CommandRouter& router);

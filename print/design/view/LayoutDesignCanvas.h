@@ -90,9 +90,12 @@ public:
 
     struct Surface;
 
+protected:
+    // Ends a drag or a polygon under way before an edit command.
+    void EndDragForEdit();
+
 private:
     void AddCommands();
-    void EndDragForEdit();
     void ToggleOverlay(const CRect& rect);
     void Paint(QWidget& widget);
     void OnGridSize();

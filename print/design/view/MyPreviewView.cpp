@@ -16,6 +16,7 @@
 #include "platform/gdi/PreviewPrintView.h"
 #include "platform/gdi/PrintInfo.h"
 #include "platform/ui/qt/CommandRouter.h"
+#include "print/design/DesignerActions.h"
 #include "print/design/view/PreviewHost.h"
 #include "table/Table.h"
 #include "table/print/DrawBase.h"
@@ -43,6 +44,11 @@ const struct {
 } // namespace
 
 PreviewHost::~PreviewHost() = default;
+
+bool PreviewHost::EditClipboard(unsigned /*id*/, CTable& /*table*/, PrintDrawObjAdapter* /*view*/)
+{
+    return false;
+}
 
 PreviewHost* PreviewHost::Get()
 {
@@ -174,9 +180,17 @@ void CMyPreviewView::OnKeyDown(int key, bool autoRepeat)
     // Home and End scroll a zoomed page only; the whole page stays.
     if ((key == Qt::Key_Home || key == Qt::Key_End) && m_nZoomState == 0)
         return;
-    if (key == Qt::Key_V) {
-        InvalidateView(false);
-        return;
+    if (key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_X) {
+        const unsigned id = key == Qt::Key_C ? 40248 : key == Qt::Key_V ? 40249 : 40247;
+        if (EditClipboard(id)) {
+            if (key != Qt::Key_C)
+                InvalidateView(true);
+            return;
+        }
+        if (key == Qt::Key_V) {
+            InvalidateView(false);
+            return;
+        }
     }
     LayoutDesignCanvas::OnKeyDown(key, autoRepeat);
 }
@@ -219,9 +233,29 @@ void CMyPreviewView::AddPreviewCommands()
         s.Enable(true);
         s.SetText(CTablePrintSetup::m_bExpInput ? "显示内容" : "显示公式");
     });
-    // Copy and paste have no service in this program: accepted, nothing done.
-    AddCommand(40248, [] {});
-    AddCommand(40249, [] {});
+    // Without the program's clipboard: cut deletes, copy and paste are
+    // accepted and do nothing.
+    AddCommand(40247, [this] {
+        if (!EditClipboard(40247)) {
+            EndDragForEdit();
+            DeleteSelection(m_pTable ? m_pTable->GetPrintSetup() : nullptr, this);
+        }
+        InvalidateView(true);
+    });
+    AddCommand(40248, [this] { (void)EditClipboard(40248); });
+    AddCommand(40249, [this] {
+        if (EditClipboard(40249))
+            InvalidateView(true);
+    });
+}
+
+bool CMyPreviewView::EditClipboard(unsigned id)
+{
+    PreviewHost* host = PreviewHost::Get();
+    if (!host || !m_pTable)
+        return false;
+    EndDragForEdit();
+    return host->EditClipboard(id, *m_pTable, this);
 }
 
 } // namespace ZelkorPrint

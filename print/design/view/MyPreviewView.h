@@ -47,6 +47,8 @@ private:
     void AddPreviewCommands();
     void SetZoomState(int state);
     void PaintPage(CDC& dc, int page);
+    // The program's cut, copy or paste; false without one.
+    bool EditClipboard(unsigned id);
 
     IPreviewPrintView& m_view;
     CTable* m_pTable;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/app/doc/PrintSetManager.h"
 #include "client/app/doc/tests/TaskCommandsSupport.h"
 #include "common/config/Config.h"
 
@@ -129,7 +130,7 @@ TEST(TaskCommandMap, CommandsWithoutTheirDialogsStayGreyed)
 {
     CommandTask task;
     task.Show("110000");
-    for (unsigned id : {40533u, 40542u, 40733u, 40587u, 40622u, 40526u})
+    for (unsigned id : {40533u, 40542u, 40733u, 40587u, 40588u, 40590u, 40592u, 40622u, 40526u})
         EXPECT_FALSE(task.Update(id).enabled) << id;
 }
 
@@ -173,6 +174,51 @@ TEST(TaskCommandMap, CertificatesNeedTheTaskCQDJAndAUnitAnalysisNeedsUnits)
     CQuorbinDoc::s_pAdvAnalysisRunner = nullptr;
     for (unsigned id : {40548u, 40622u})
         EXPECT_FALSE(task.Update(id).enabled) << id;
+}
+
+namespace {
+
+// A scheme manager that records the commands it was given.
+struct RecordingPrintSets : IPrintSetManager {
+    std::vector<std::string>* calls;
+    std::string current;
+    explicit RecordingPrintSets(std::vector<std::string>* log) : calls(log) {}
+    std::string NewPrintSet() override { return calls->push_back("new"), current = "报送"; }
+    std::string SelectPrintSet() override { return calls->push_back("select"), std::string(); }
+    void LoadPrintSet(const std::string& name) override { calls->push_back("load " + name); }
+    void SavePrintSet() override { calls->push_back("save"); }
+    void SavePrintSetAs() override { calls->push_back("save as"); }
+    const std::string& GetCurrentPrintSet() const override { return current; }
+};
+
+std::vector<std::string> g_printSetCalls;
+
+}  // namespace
+
+TEST(TaskCommandMap, PrintSchemeCommandsReachTheManagerAndLeaveNoDataModified)
+{
+    g_printSetCalls.clear();
+    CQuorbinDoc::s_pPrintSetFactory = [](CQuorbinDoc&) -> std::unique_ptr<IPrintSetManager> {
+        return std::make_unique<RecordingPrintSets>(&g_printSetCalls);
+    };
+    CommandTask task;
+    task.doc.GetConfig()->SetString("PrintSet.CurrentSet", "展示");
+    task.doc.OnOpenCompletion();
+    CQuorbinDoc::s_pPrintSetFactory = nullptr;
+    EXPECT_EQ(g_printSetCalls, std::vector<std::string>{"load 展示"});
+    for (unsigned id : {40587u, 40588u, 40592u})
+        EXPECT_TRUE(task.Update(id).enabled) << id;
+    EXPECT_FALSE(task.Update(40590).enabled) << "no current scheme";
+    CTable* table = task.doc.GetTables().front();
+    table->SetTableDataModified(true);
+    EXPECT_TRUE(task.Run(40588));
+    EXPECT_FALSE(table->GetTableDataModified());
+    EXPECT_TRUE(task.Update(40590).enabled);
+    for (unsigned id : {40590u, 40592u, 40587u})
+        EXPECT_TRUE(task.Run(id));
+    EXPECT_EQ(g_printSetCalls, (std::vector<std::string>{"load 展示", "new", "save", "save as", "select"}));
+    task.doc.ClosePrintSets();
+    EXPECT_FALSE(task.Update(40588).enabled);
 }
 
 TEST(TaskCommandMap, ThePrintOptionsOpenTheProgramsDialogInDataEntryOnly)
