@@ -13,6 +13,7 @@
 #include "client/tableviews/BaseView.h"
 #include "client/tableviews/InputChildFrame.h"
 #include "client/tableviews/TableDialog.h"
+#include "platform/ui/MessageSink.h"
 #include "table/Table.h"
 
 namespace Quarne {
