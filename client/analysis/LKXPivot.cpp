@@ -2,6 +2,7 @@
 // per classification code (类款项) of the selected rows.
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <unordered_map>
 
@@ -217,10 +218,13 @@ void CLKXPivot::WriteValues(CTable& result) const
     for (const auto& unit : m_units) {
         const std::vector<double>& values = sums[unit.first];
         for (std::size_t k = 0; k < values.size(); ++k) {
+            // "%f" as the C locale writes it; to_chars is specified so, and
+            // spares the locale and format parsing of thousands of cells.
             char buffer[512];
-            std::snprintf(buffer, sizeof buffer, "%f", values[k]);
+            const auto written = std::to_chars(buffer, buffer + sizeof buffer, values[k], std::chars_format::fixed, 6);
             // A plain data cell of the new table: no model, no merge to follow.
-            result.GetCell(row, static_cast<int>(k) + 2).SetText(buffer);
+            result.GetCell(row, static_cast<int>(k) + 2)
+                .SetText(std::string(buffer, written.ec == std::errc() ? written.ptr : buffer));
         }
         ++row;
     }
