@@ -34,6 +34,7 @@
 #include "table/print/DrawText.h"
 #include "table/print/TablePrintSetup.h"
 #include "table/print/TablePrinter.h"
+#include "table/xml/SAXElementHandlerRegister.h"
 #include "table/xml/SAXHelper.h"
 #include "table/xml/SAXZelkorBook.h"
 
@@ -154,8 +155,8 @@ std::string BookOfBarcodes()
     std::vector<std::unique_ptr<CTable>> tables;
     std::vector<CTable*> list;
     for (int t = 0; t < 50; ++t) {
-        auto table = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "t" + std::to_string(t + 1),
-                                              "表" + std::to_string(t + 1));
+        const std::string id = "t" + std::to_string(t + 1), name = "表" + std::to_string(t + 1);
+        auto table = std::make_unique<CTable>(new ZelkorTable::StyleManager(), id.c_str(), name.c_str());
         table->OnNewTable(5, 4, 0, 0);
         table->SetCellValue(0, 0, ("SB" + std::to_string(t)).c_str());
         table->CreateRefTable();
