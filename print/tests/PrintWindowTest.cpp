@@ -268,6 +268,19 @@ TEST_F(PrintWindowTest, DesignerPagesByKeysScrollBarAndToolbarKeys)
         EXPECT_EQ(vertical->value(), steps[i].page + 1) << "step " << i;
     }
     EXPECT_EQ(preview.GetScrollPosition(), CPoint(0, 0));
+
+    // Counted again with fewer pages: the page shown stays, within them.
+    preview.SetPage(20);
+    table->GetPrintSetup()->RowCount = 12;
+    preview.Recount();
+    EXPECT_EQ(preview.GetPageCount(), 3);
+    EXPECT_EQ(preview.GetPage(), 2);
+    EXPECT_EQ(vertical->maximum(), 3);
+    preview.SetPage(0);
+    table->GetPrintSetup()->RowCount = 1;
+    preview.Recount();
+    preview.SetPage(3);
+
     frame->GetRouter().UpdateAll();
     EXPECT_FALSE(frame->GetWindow()->findChild<QAction*>(QStringLiteral("58113"))->isEnabled())
         << "the designer shows one page";
