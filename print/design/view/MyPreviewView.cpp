@@ -91,6 +91,16 @@ int CMyPreviewView::PrinterPerInch() const
     return printer ? std::max(printer->GetDeviceCaps(LOGPIXELSX), 1) : 96;
 }
 
+CPoint CMyPreviewView::GetPageOrigin() const
+{
+    const PageInfo& page = GetPageInfo(0);
+    const CPoint offset = GetPrintOffset(0);
+    const CPoint centre = GetCenteringOffset();
+    const CPoint scroll = GetScrollPosition();
+    return CPoint(offset.x + 1 + page.rectScreen.left + centre.x - scroll.x,
+                  offset.y + 1 + page.rectScreen.top + centre.y - scroll.y);
+}
+
 void CMyPreviewView::LPtoDP(CPoint& point)
 {
     // Logical units to printer pixels to screen pixels at the first shown
@@ -99,11 +109,9 @@ void CMyPreviewView::LPtoDP(CPoint& point)
     const PageInfo& page = GetPageInfo(0);
     const long long num = static_cast<long long>(PrinterPerInch()) * page.sizeScaleRatio.cx;
     const long long den = 360LL * std::max(page.sizeScaleRatio.cy, 1);
-    const CPoint offset = GetPrintOffset(0);
-    const CPoint centre = GetCenteringOffset();
-    const CPoint scroll = GetScrollPosition();
-    point.x = static_cast<int>(point.x * num / den) + offset.x + 1 + page.rectScreen.left + centre.x - scroll.x;
-    point.y = static_cast<int>(point.y * num / den) + offset.y + 1 + page.rectScreen.top + centre.y - scroll.y;
+    const CPoint origin = GetPageOrigin();
+    point.x = static_cast<int>(point.x * num / den) + origin.x;
+    point.y = static_cast<int>(point.y * num / den) + origin.y;
 }
 
 void CMyPreviewView::DPtoLP(CPoint& point)
@@ -111,11 +119,9 @@ void CMyPreviewView::DPtoLP(CPoint& point)
     const PageInfo& page = GetPageInfo(0);
     const long long num = 360LL * std::max(page.sizeScaleRatio.cy, 1);
     const long long den = std::max(static_cast<long long>(PrinterPerInch()) * page.sizeScaleRatio.cx, 1LL);
-    const CPoint offset = GetPrintOffset(0);
-    const CPoint centre = GetCenteringOffset();
-    const CPoint scroll = GetScrollPosition();
-    const long long x = point.x + scroll.x - centre.x - page.rectScreen.left - 1 - offset.x;
-    const long long y = point.y + scroll.y - centre.y - page.rectScreen.top - 1 - offset.y;
+    const CPoint origin = GetPageOrigin();
+    const long long x = static_cast<long long>(point.x) - origin.x;
+    const long long y = static_cast<long long>(point.y) - origin.y;
     point.x = static_cast<int>(x * num / den);
     point.y = static_cast<int>(y * num / den);
 }

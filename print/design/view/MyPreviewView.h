@@ -54,6 +54,8 @@ public:
     int GetPage() const { return static_cast<int>(GetCurrentPage()) - 1; }
     int GetPageCount() const { return static_cast<int>(GetLastPage()); }
     void SetPage(int page) { SetCurrentPage(static_cast<unsigned>(std::max(page, 0)) + 1); }
+    // The paper's top-left corner in the widget, pixels.
+    CPoint GetPageOrigin() const;
 
     // The pages widget: the mouse and the keys of the designer.
     QWidget* GetWidget() const override { return GetPagesWidget(); }
