@@ -297,6 +297,32 @@ TEST_F(PrintWindowTest, DesignerPagesByKeysScrollBarAndToolbarKeys)
     Run(*frame, 58112);
 }
 
+TEST_F(PrintWindowTest, PrinterSetupShowsThePagesOnTheNewPaper)
+{
+    auto table = RowsTable(3, "L");
+    CPrintFrame* frame = Pelandro::OpenPrintWindow(table.get(), nullptr, true);
+    ASSERT_NE(frame, nullptr);
+    ZelkorPrint::CMyPreviewView& preview = *frame->GetPreview();
+    Run(*frame, 58114);
+    const CRect landscape = preview.GetPageInfo(0).rectScreen;
+    ASSERT_GT(landscape.Width(), landscape.Height()) << "a new table's paper lies across";
+    {
+        PrintTest::ScriptedDialogs dialogs;
+        PrintTest::ScriptedDialogs::Answer portrait;
+        portrait.pick = [](PrintDialogData& data) {
+            data.dev.paperSize = 9;
+            data.dev.orientation = 1;
+        };
+        dialogs.m_setupAnswers = {portrait};
+        Run(*frame, 40623);
+        EXPECT_EQ(dialogs.m_nScaleDialogs, 1) << "the paper changed";
+    }
+    const CRect portrait = preview.GetPageInfo(0).rectScreen;
+    EXPECT_GT(portrait.Height(), portrait.Width());
+    EXPECT_EQ(preview.GetPage(), 1) << "the page shown stays";
+    Run(*frame, 58112);
+}
+
 TEST_F(PrintWindowTest, PrintFromThePreviewWritesThePdfAndClosesTheWindow)
 {
     std::filesystem::create_directories(dir);
