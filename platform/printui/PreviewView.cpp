@@ -374,7 +374,6 @@ void CPreviewView::UpdateScrollBars()
     m_bPlacing = true;
     QScrollBar* vertical = m_pArea->verticalScrollBar();
     QScrollBar* horizontal = m_pArea->horizontalScrollBar();
-    const QSize client = m_pArea->viewport()->size();
     if (m_nZoomState == ZOOM_OUT) {
         // The bar is the pager: a position a page, moved on release.
         m_pArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -389,6 +388,8 @@ void CPreviewView::UpdateScrollBars()
     } else {
         m_pArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_pArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // Read after the bars came or went: they take room from the window.
+        const QSize client = m_pArea->viewport()->size();
         vertical->setTracking(true);
         horizontal->setRange(0, std::max(m_totalSize.cx - client.width(), 0));
         vertical->setRange(0, std::max(m_totalSize.cy - client.height(), 0));
