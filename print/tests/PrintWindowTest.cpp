@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QImage>
 #include <QApplication>
 #include <QMainWindow>
 #include <QScrollBar>
@@ -320,6 +321,31 @@ TEST_F(PrintWindowTest, PrinterSetupShowsThePagesOnTheNewPaper)
     const CRect portrait = preview.GetPageInfo(0).rectScreen;
     EXPECT_GT(portrait.Height(), portrait.Width());
     EXPECT_EQ(preview.GetPage(), 1) << "the page shown stays";
+    Run(*frame, 58112);
+}
+
+TEST_F(PrintWindowTest, GridLinesCrossThePageFromItsCentre)
+{
+    auto table = RowsTable(1, "G");
+    CPrintFrame* frame = Pelandro::OpenPrintWindow(table.get(), nullptr, true);
+    ASSERT_NE(frame, nullptr);
+    ZelkorPrint::CMyPreviewView& preview = *frame->GetPreview();
+    const CRect page = preview.GetPageInfo(0).rectScreen;
+    const int x = (page.left + page.right) / 2;
+    // Along the page's vertical centre line, low on the page (no table).
+    auto inked = [&] {
+        const QImage shot = preview.GetWidget()->grab().toImage();
+        int count = 0;
+        for (int y = page.top + page.Height() * 3 / 4; y < page.bottom - 4; ++y)
+            count += shot.pixel(x, y) != qRgb(255, 255, 255);
+        return count;
+    };
+    const int plain = inked();  // the margin's line
+    Run(*frame, 183);
+    EXPECT_TRUE(preview.IsGridShown());
+    EXPECT_GT(inked(), plain + 5) << "a dotted line";
+    Run(*frame, 183);
+    EXPECT_EQ(inked(), plain);
     Run(*frame, 58112);
 }
 
