@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStackedWidget>
@@ -55,12 +56,27 @@ QWidget* FrameMainWindow()
 
 }  // namespace
 
+struct PrintFrameBarKeys : QObject {
+    CPrintFrame* frame;
+    explicit PrintFrameBarKeys(CPrintFrame* owner) : frame(owner) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        ZelkorPrint::CMyPreviewView* preview = frame->GetPreview();
+        if (event->type() != QEvent::KeyPress || !preview)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        preview->OnKeyDown(key->key(), key->isAutoRepeat());
+        return true;
+    }
+};
+
 struct CPrintFrame::Window : QMainWindow {
     std::unique_ptr<CPrintFrame> frame;
     CommandRouter router;
     CommandTarget commands;
     QStackedWidget* stack = nullptr;
     std::unique_ptr<QObject> inputWatch;
+    std::unique_ptr<PrintFrameBarKeys> barKeys;
     QPointer<QWidget> mainWindow;
     QPointer<QWidget> dialog;
 
@@ -117,6 +133,11 @@ CPrintFrame::CPrintFrame() : m_pWindow(new Window), m_pView(std::make_unique<CPr
         return route;
     });
     ZelkorPrint::AddDesignBars(w, w.router);
+    // Keys reaching a toolbar go to the designer while it is shown.
+    w.barKeys = std::make_unique<PrintFrameBarKeys>(this);
+    for (const char* bar : {"153", "146"})
+        if (QWidget* toolbar = w.findChild<QWidget*>(QString::fromUtf8(bar)))
+            toolbar->installEventFilter(w.barKeys.get());
     if (PrintHostServices* services = PrintHostServices::Get())
         services->ApplyWindowTheme();
     w.router.UpdateAll();
@@ -201,6 +222,11 @@ bool CPrintFrame::OnFilePrintPreview()
     table->CreateRefTable();
     Window& w = *m_pWindow;
     m_pPreview = std::make_unique<ZelkorPrint::CMyPreviewView>(*m_pView, table);
+    if (!m_pPreview->IsPreviewing()) {
+        // The job could not be prepared (its page setup said why).
+        m_pPreview.reset();
+        return false;
+    }
     m_pPreview->SetCloseHandler([this](bool print) { EndPreview(print); });
     m_pPreviewWindow = m_pPreview->CreateWindow(w.stack, w.router);
     w.stack->addWidget(m_pPreviewWindow);
@@ -228,7 +254,7 @@ void CPrintFrame::EndPreview(bool print)
     if (m_pView->GetWindow())
         w.stack->setCurrentWidget(m_pView->GetWindow());
     w.router.UpdateAll();
-    m_pView->OnEndPrintPreview();
+    m_pEnded->EndPreview();
     if (print)
         OnFilePrint();
 }

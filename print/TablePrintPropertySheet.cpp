@@ -306,8 +306,12 @@ int CTablePrintPropertySheet::DoSetup(CTablePrintSetup* setup, int rows, int col
     if (table && w.tabs->indexOf(w.cardPage) < 0)
         w.tabs->addTab(w.cardPage, QStringLiteral("卡片设置"));
     w.types[std::clamp(setup->PageType, 0, 3)]->setChecked(true);
-    w.cols.Show(setup->ColCount);
-    w.rows.Show(setup->RowCount);
+    // A print setup never paged by rows and columns holds 0 for both, which
+    // the fields refuse: they show the whole table (its rows and columns,
+    // the spins' upper bounds), so that choosing "按行列数分页" and the rows
+    // of a page is enough.
+    w.cols.Show(setup->ColCount > 0 ? setup->ColCount : std::max(cols, 1));
+    w.rows.Show(setup->RowCount > 0 ? setup->RowCount : std::max(rows, 1));
     w.fillEmpty->setChecked(setup->m_bFillEmptyRows);
     w.across.Show(setup->ColWidth);
     w.down.Show(setup->RowHeight);

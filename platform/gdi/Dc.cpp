@@ -64,7 +64,7 @@ QTransform CDC::Impl::Transform() const
 void CDC::Impl::ApplyTransform()
 {
     if (painter)
-        painter->setWorldTransform(Transform());
+        painter->setWorldTransform(Transform() * surface);
 }
 
 void CDC::Impl::ApplyClip()
@@ -72,11 +72,15 @@ void CDC::Impl::ApplyClip()
     if (!painter)
         return;
     const QTransform world = painter->worldTransform();
-    painter->setWorldTransform(QTransform());
+    painter->setWorldTransform(surface);
     if (state.clip)
         painter->setClipRect(*state.clip, Qt::ReplaceClip);
     else
         painter->setClipping(false);
+    if (surfaceClip) {
+        painter->setWorldTransform(QTransform());
+        painter->setClipRect(*surfaceClip, state.clip ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
     painter->setWorldTransform(world);
 }
 

@@ -43,6 +43,12 @@ struct CDC::Impl {
     double heightMm = 0;
     State state;
     std::vector<State> saved;
+    // Device pixels to the painter's pixels: identity but for a preview,
+    // which draws a printer's page scaled onto the screen.
+    QTransform surface;
+    // The painter's pixels a preview's page may cover, whatever the
+    // device's own clip.
+    std::optional<QRectF> surfaceClip;
 
     virtual ~Impl() = default;
     // The painter to draw with: printing devices open theirs on the first

@@ -4,11 +4,15 @@
 // file from the preview and a cancelled print.
 
 #include <filesystem>
+#include <functional>
+#include <iterator>
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QImage>
 #include <QApplication>
 #include <QMainWindow>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -142,6 +146,9 @@ TEST_F(PrintWindowTest, PreviewWindowHasItsBarsAndGivesTheMainWindowBack)
     EXPECT_EQ(bar.join(","), QStringLiteral("58116,58115,58114,58113,58117,58118,58112,40624,40623,40620"));
     EXPECT_EQ(window->toolBarArea(window->findChild<QToolBar*>(QStringLiteral("153"))), Qt::LeftToolBarArea);
     EXPECT_EQ(window->toolBarArea(window->findChild<QToolBar*>(QStringLiteral("146"))), Qt::BottomToolBarArea);
+    for (QToolBar* toolbar : window->findChildren<QToolBar*>())
+        for (QAction* action : toolbar->actions())
+            EXPECT_TRUE(action->isSeparator() || !action->icon().isNull()) << action->objectName().toStdString();
 
     // Pages: three, the first shown; zoom within its three states.
     ZelkorPrint::CMyPreviewView* preview = frame->GetPreview();
@@ -219,6 +226,127 @@ TEST_F(PrintWindowTest, DesignerDrawsUndoesAndNudgesOnThePreviewedPage)
     DropClosedWindows();
     EXPECT_TRUE(OpenFrames().empty());
     EXPECT_TRUE(main.isEnabled());
+}
+
+TEST_F(PrintWindowTest, DesignerPagesByKeysScrollBarAndToolbarKeys)
+{
+    auto table = RowsTable(25, "K");
+    CPrintFrame* frame = Pelandro::OpenPrintWindow(table.get(), nullptr, true);
+    ASSERT_NE(frame, nullptr);
+    ZelkorPrint::CMyPreviewView& preview = *frame->GetPreview();
+    QWidget* page = preview.GetWidget();
+    ASSERT_EQ(preview.GetPageCount(), 25);
+    QScrollBar* vertical = nullptr;
+    QScrollBar* horizontal = nullptr;
+    for (QScrollBar* bar : preview.GetScrollArea()->findChildren<QScrollBar*>())
+        (bar->orientation() == Qt::Vertical ? vertical : horizontal) = bar;
+    ASSERT_TRUE(vertical && horizontal);
+
+    // A tenth of the pages a step, within the job; Home and End do nothing
+    // on the whole page. The bar pages by one, a step, to its thumb's page
+    // and to the ends.
+    const struct {
+        std::function<void()> input;
+        int page;
+    } steps[] = {
+        {[&] { QTest::keyClick(page, Qt::Key_PageUp); }, 0},
+        {[&] { QTest::keyClick(page, Qt::Key_PageDown); }, 3},
+        {[&] { QTest::keyClick(page, Qt::Key_End); }, 3},
+        {[&] { QTest::keyClick(page, Qt::Key_Home); }, 3},
+        {[&] { vertical->triggerAction(QAbstractSlider::SliderSingleStepAdd); }, 4},
+        {[&] { vertical->triggerAction(QAbstractSlider::SliderPageStepAdd); }, 7},
+        {[&] { vertical->setValue(20); }, 19},
+        {[&] { vertical->triggerAction(QAbstractSlider::SliderToMaximum); }, 24},
+        {[&] { QTest::keyClick(page, Qt::Key_PageDown); }, 24},
+        {[&] { vertical->triggerAction(QAbstractSlider::SliderPageStepSub); }, 21},
+        {[&] { vertical->triggerAction(QAbstractSlider::SliderToMinimum); }, 0},
+        // A key pressed on a toolbar reaches the designer.
+        {[&] { QTest::keyClick(frame->GetWindow()->findChild<QToolBar*>(QStringLiteral("153")), Qt::Key_PageDown); }, 3},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        steps[i].input();
+        EXPECT_EQ(preview.GetPage(), steps[i].page) << "step " << i;
+        EXPECT_EQ(vertical->value(), steps[i].page + 1) << "step " << i;
+    }
+    EXPECT_EQ(preview.GetScrollPosition(), CPoint(0, 0));
+
+    // Counted again with fewer pages: the page shown stays, within them.
+    preview.SetPage(20);
+    table->GetPrintSetup()->RowCount = 12;
+    preview.Recount();
+    EXPECT_EQ(preview.GetPageCount(), 3);
+    EXPECT_EQ(preview.GetPage(), 2);
+    EXPECT_EQ(vertical->maximum(), 3);
+    preview.SetPage(0);
+    table->GetPrintSetup()->RowCount = 1;
+    preview.Recount();
+    preview.SetPage(3);
+
+    frame->GetRouter().UpdateAll();
+    EXPECT_FALSE(frame->GetWindow()->findChild<QAction*>(QStringLiteral("58113"))->isEnabled())
+        << "the designer shows one page";
+
+    // Zoomed in, Home and End scroll to the far left and right.
+    Run(*frame, 58117);
+    Run(*frame, 58117);
+    ASSERT_GT(horizontal->maximum(), 0);
+    QTest::keyClick(page, Qt::Key_End);
+    EXPECT_EQ(preview.GetScrollPosition().x, horizontal->maximum());
+    QTest::keyClick(page, Qt::Key_Home);
+    EXPECT_EQ(preview.GetScrollPosition().x, 0);
+    EXPECT_EQ(preview.GetPage(), 3);
+    Run(*frame, 58112);
+}
+
+TEST_F(PrintWindowTest, PrinterSetupShowsThePagesOnTheNewPaper)
+{
+    auto table = RowsTable(3, "L");
+    CPrintFrame* frame = Pelandro::OpenPrintWindow(table.get(), nullptr, true);
+    ASSERT_NE(frame, nullptr);
+    ZelkorPrint::CMyPreviewView& preview = *frame->GetPreview();
+    Run(*frame, 58114);
+    const CRect landscape = preview.GetPageInfo(0).rectScreen;
+    ASSERT_GT(landscape.Width(), landscape.Height()) << "a new table's paper lies across";
+    {
+        PrintTest::ScriptedDialogs dialogs;
+        PrintTest::ScriptedDialogs::Answer portrait;
+        portrait.pick = [](PrintDialogData& data) {
+            data.dev.paperSize = 9;
+            data.dev.orientation = 1;
+        };
+        dialogs.m_setupAnswers = {portrait};
+        Run(*frame, 40623);
+        EXPECT_EQ(dialogs.m_nScaleDialogs, 1) << "the paper changed";
+    }
+    const CRect portrait = preview.GetPageInfo(0).rectScreen;
+    EXPECT_GT(portrait.Height(), portrait.Width());
+    EXPECT_EQ(preview.GetPage(), 1) << "the page shown stays";
+    Run(*frame, 58112);
+}
+
+TEST_F(PrintWindowTest, GridLinesCrossThePageFromItsCentre)
+{
+    auto table = RowsTable(1, "G");
+    CPrintFrame* frame = Pelandro::OpenPrintWindow(table.get(), nullptr, true);
+    ASSERT_NE(frame, nullptr);
+    ZelkorPrint::CMyPreviewView& preview = *frame->GetPreview();
+    const CRect page = preview.GetPageInfo(0).rectScreen;
+    const int x = (page.left + page.right) / 2;
+    // Along the page's vertical centre line, low on the page (no table).
+    auto inked = [&] {
+        const QImage shot = preview.GetWidget()->grab().toImage();
+        int count = 0;
+        for (int y = page.top + page.Height() * 3 / 4; y < page.bottom - 4; ++y)
+            count += shot.pixel(x, y) != qRgb(255, 255, 255);
+        return count;
+    };
+    const int plain = inked();  // the margin's line
+    Run(*frame, 183);
+    EXPECT_TRUE(preview.IsGridShown());
+    EXPECT_GT(inked(), plain + 5) << "a dotted line";
+    Run(*frame, 183);
+    EXPECT_EQ(inked(), plain);
+    Run(*frame, 58112);
 }
 
 TEST_F(PrintWindowTest, PrintFromThePreviewWritesThePdfAndClosesTheWindow)

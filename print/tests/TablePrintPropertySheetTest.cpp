@@ -142,6 +142,25 @@ TEST(TablePrintPropertySheet, OutOfRangeKeepsTheSheetOpen)
     }
 }
 
+TEST(TablePrintPropertySheet, PagingByRowsOnAFreshSetupNeedsOnlyTheRows)
+{
+    Sheet s;
+    ASSERT_EQ(s.setup.ColCount, 0) << "a setup never paged by rows and columns";
+    RecordingMessageSink sink;
+    QString columnsShown;
+    EXPECT_EQ(s.Run([&](QDialog* d) {
+        columnsShown = Shown(d, "1013");
+        Control<QRadioButton>(d, "1208")->click();
+        Type(d, "1014", "1");
+        Ok(d);
+    }), 1);
+    EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
+    EXPECT_EQ(columnsShown.toStdString(), "4") << "every column of the table on a page";
+    EXPECT_EQ(s.setup.PageType, 1);
+    EXPECT_EQ(s.setup.RowCount, 1);
+    EXPECT_EQ(s.setup.ColCount, 4);
+}
+
 TEST(TablePrintPropertySheet, OkWritesEveryPageAndCancelNothing)
 {
     Sheet s;

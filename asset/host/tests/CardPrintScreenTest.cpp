@@ -434,17 +434,35 @@ TEST_F(CardPrintScreenTest, InventoryPagedByRowsKeepsItsHeadRowOnEveryPage)
     ASSERT_NE(frame, nullptr);
     ZelkorPrint::CMyPreviewView& preview = *frame->GetPreview();
 
-    // 按行列数分页, one row a page, the heading row on each.
-    CTablePrintSetup& setup = *table->GetPrintSetup();
-    setup.m_bUserDefine = false;
-    setup.PageType = 1;
-    setup.RowCount = 1;
-    setup.ColCount = 100;
-    setup.SetTableHead(1, 0);
-    preview.Recount();
+    // 页面设置: 按行列数分页 (a click on its round box: a radio button takes
+    // clicks on its box and its text only), 行数 1, 顶端表头行数 1, 确定.
+    bool byRowsChosen = false;
+    AssetHostTest::WhenModal(
+        [&byRowsChosen](QWidget* sheet) {
+            auto* byRows = sheet->findChild<QAbstractButton*>(QStringLiteral("1208"));
+            QTest::mouseClick(byRows, Qt::LeftButton, {}, QPoint(8, byRows->height() / 2));
+            byRowsChosen = byRows->isChecked();
+            sheet->findChild<QLineEdit*>(QStringLiteral("1014"))->setText(QStringLiteral("1"));
+            sheet->findChild<QLineEdit*>(QStringLiteral("9009"))->setText(QStringLiteral("1"));
+            sheet->findChild<QPushButton*>(QStringLiteral("1"))->click();
+            if (sheet->isVisible())  // refused: the test goes on and fails
+                QMetaObject::invokeMethod(sheet, "reject");
+        },
+        "pagesetupsheet");
+    RunInFrame(*frame, 40624);
+    ASSERT_TRUE(byRowsChosen);
+    EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
+    const CTablePrintSetup& setup = *table->GetPrintSetup();
+    EXPECT_EQ(setup.PageType, 1);
+    EXPECT_EQ(setup.RowCount, 1);
+    EXPECT_EQ(setup.HoriTableHead, 1u);
+    // Below the heading the form has its float template row (blank, a row
+    // of the table as the window shows it) and the three records: a page
+    // each.
+    ASSERT_EQ(table->GetRowCount(), 5);
     const int pages = preview.GetPageCount();
-    EXPECT_EQ(pages, table->GetRowCount() - 1) << "a row a page below the heading";
-    EXPECT_EQ(preview.GetPage(), 0);
+    EXPECT_EQ(pages, 4);
+    EXPECT_EQ(preview.GetPage(), 0) << "the first page still shown";
     frame->GetRouter().UpdateAll();
     EXPECT_TRUE(frame->GetWindow()->findChild<QAction*>(QStringLiteral("58114"))->isEnabled());
     QTest::keyClick(preview.GetWidget(), Qt::Key_PageDown);
@@ -459,7 +477,9 @@ TEST_F(CardPrintScreenTest, InventoryPagedByRowsKeepsItsHeadRowOnEveryPage)
     DropClosedWindows();
     ASSERT_EQ(PdfPageCount(file), pages);
     for (int p = 1; p <= pages; ++p)
-        EXPECT_NE(PdfText(file, p).find("设备编号"), std::string::npos) << p << PdfText(file, p);
+        EXPECT_EQ(PdfText(file, p).find("设备编号"), 0u) << p << PdfText(file, p);
+    for (int p = 2; p <= pages; ++p)
+        EXPECT_EQ(CodesOf(PdfText(file, p)), (Codes{"SB000" + std::to_string(p - 1)})) << p;
     EXPECT_TRUE(inventory.isEnabled());
     EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
 }

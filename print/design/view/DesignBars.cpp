@@ -7,6 +7,8 @@
 #include <QEvent>
 
 #include <QAction>
+#include <QFile>
+#include <QIcon>
 #include <QMainWindow>
 #include <QToolBar>
 
@@ -49,6 +51,11 @@ QToolBar* NewDesignBar(QMainWindow& window, CommandRouter& router, const char* t
         auto* action = bar->addAction(text);
         action->setObjectName(QString::number(buttons[i].id));
         action->setToolTip(text);
+        // The print module carries the pictures; a build without them
+        // shows the texts.
+        const QString icon = QStringLiteral(":/Pelandro/%1.png").arg(buttons[i].id);
+        if (QFile::exists(icon))
+            action->setIcon(QIcon(icon));
         router.Bind(action);
         QObject::connect(action, &QAction::triggered, &window, [&router] { router.RequestIdleUpdate(); });
     }

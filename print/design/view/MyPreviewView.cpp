@@ -1,46 +1,43 @@
 #include "print/design/view/MyPreviewView.h"
 
 #include <algorithm>
-#include <list>
 
 #include <QAction>
-#include <QHBoxLayout>
-#include <QScrollArea>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QWidget>
 
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiTypes.h"
-#include "platform/gdi/PdfDc.h"
 #include "platform/gdi/PreviewPrintView.h"
 #include "platform/gdi/PrintInfo.h"
 #include "platform/ui/qt/CommandRouter.h"
 #include "print/design/DesignerActions.h"
 #include "print/design/view/PreviewHost.h"
 #include "table/Table.h"
-#include "table/print/DrawBase.h"
-#include "table/print/PageSetup.h"
 #include "table/print/TablePrintSetup.h"
-#include "table/print/TablePrinter.h"
 
 namespace ZelkorPrint {
 
 namespace {
 PreviewHost* g_pPreviewHost = nullptr;
 
-// The page's scale at each zoom state, of 96 pixels per inch.
-constexpr int kZoomNum[] = {1, 3, 2};
-constexpr int kZoomDen[] = {1, 2, 1};
+const std::vector<CPreviewView::BarButton>& PreviewBar()
+{
+    static const std::vector<CPreviewView::BarButton> bar = {
+        {58116, "打印(&P)"}, {58115, "上一页(&V)"}, {58114, "下一页(&N)"}, {58113, "多页(&Y)"},
+        {58117, "放大(&O)"}, {58118, "缩小(&M)"}, {58112, "关闭(&C)"}, {40624, "页面设置"},
+        {40623, "打印设置"}, {40620, "显示公式"},
+    };
+    return bar;
+}
 
-const struct {
-    unsigned id;
-    const char* text;
-} kPreviewBar[] = {
-    {58116, "打印(&P)"}, {58115, "上一页(&V)"}, {58114, "下一页(&N)"}, {58113, "多页(&Y)"},
-    {58117, "放大(&O)"}, {58118, "缩小(&M)"}, {58112, "关闭(&C)"}, {40624, "页面设置"},
-    {40623, "打印设置"}, {40620, "显示公式"},
-};
+QColor PreviewPen(unsigned color)
+{
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                  static_cast<int>((color >> 16) & 0xFF));
+}
 } // namespace
 
 PreviewHost::~PreviewHost() = default;
@@ -61,126 +58,154 @@ void PreviewHost::Install(PreviewHost* host)
 }
 
 CMyPreviewView::CMyPreviewView(IPreviewPrintView& view, CTable* table)
-    : LayoutDesignCanvas(table ? table->GetPrintSetup() : nullptr), m_view(view), m_pTable(table)
+    : LayoutDesigner(table ? table->GetPrintSetup() : nullptr), m_view(view), m_pTable(table)
 {
-    SetPagePainter([this](CDC& dc, int page) { PaintPage(dc, page); });
     SetObjectEditor([](QWidget* parent, CTablePrintSetup* setup, CDrawBase* object) {
         PreviewHost* host = PreviewHost::Get();
         return host && host->EditObject(parent, setup, object);
     });
     AddPreviewCommands();
-    Recount();
+    // The designer edits the page it shows: one at a time.
+    SetMaxPages(1);
+    (void)SetPrintView(&m_view);
 }
 
 CMyPreviewView::~CMyPreviewView()
 {
     CancelTool();
-    // The page's widget is the view's: the scroll area gives it back before
-    // the caller deletes the window.
-    if (auto* scroll = static_cast<QScrollArea*>(m_pScroll))
-        scroll->takeWidget();
 }
 
 QWidget* CMyPreviewView::CreateWindow(QWidget* parent, CommandRouter& router)
 {
-    auto* window = new QWidget(parent);
-    window->setObjectName(QStringLiteral("preview"));
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* bar = new QWidget(window);
-    bar->setObjectName(QStringLiteral("274"));
-    auto* buttons = new QHBoxLayout(bar);
-    buttons->setContentsMargins(4, 2, 4, 2);
-    for (const auto& b : kPreviewBar) {
-        auto* action = new QAction(QString::fromUtf8(b.text), bar);
-        action->setObjectName(QString::number(b.id));
+    return CreatePreviewWindow(parent, 274, PreviewBar(), [&router](QAction* action) {
         router.Bind(action);
-        QObject::connect(action, &QAction::triggered, bar, [&router] { router.RequestIdleUpdate(); });
-        auto* button = new QToolButton(bar);
-        button->setObjectName(QString::number(b.id));
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
-    auto* scroll = new QScrollArea(window);
-    scroll->setObjectName(QStringLiteral("pages"));
-    scroll->setBackgroundRole(QPalette::Dark);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(GetWidget());
-    m_pScroll = scroll;
-    layout->addWidget(bar);
-    layout->addWidget(scroll, 1);
-    return window;
+        QObject::connect(action, &QAction::triggered, action, [&router] { router.RequestIdleUpdate(); });
+    });
 }
 
 void CMyPreviewView::Recount()
 {
-    if (!m_pTable || !m_pTable->GetTablePrinter())
-        return;
-    const CPageSetup& setup = m_pTable->GetTablePrinter()->GetPageSetup();
-    // The pages are counted on the table's paper, as the print job counts
-    // them; the page is shown at the paper's size.
-    CPdfDC measure("", setup.m_nPaperSize, setup.m_nOrientation);
-    CPrintInfo info;
-    info.m_bPreview = true;
-    m_view.OnBeginPrinting(&measure, &info);
-    const int perInchX = std::max(measure.GetDeviceCaps(LOGPIXELSX), 1);
-    const int perInchY = std::max(measure.GetDeviceCaps(LOGPIXELSY), 1);
-    SetPageSize(CSize(static_cast<int>(measure.GetDeviceCaps(PHYSICALWIDTH) * 360LL / perInchX),
-                      static_cast<int>(measure.GetDeviceCaps(PHYSICALHEIGHT) * 360LL / perInchY)));
-    SetPageCount(static_cast<int>(std::clamp(info.GetMaxPage(), 1u, 65535u)));
+    (void)PreparePreviewAgain();
     RedrawView();
 }
 
-void CMyPreviewView::PaintPage(CDC& dc, int page)
+// --- Coordinates -----------------------------------------------------------------------
+
+int CMyPreviewView::PrinterPerInch() const
 {
-    if (!m_pTable || !m_pTable->GetPrintSetup())
-        return;
-    CPrintInfo info;
-    info.m_bPreview = true;
-    info.SetMaxPage(static_cast<unsigned>(GetPageCount()));
-    info.m_nCurPage = static_cast<unsigned>(page + 1);
-    // The surface draws the objects itself, in its own mapping, where the
-    // mouse finds them: the page is printed without them (they would show
-    // a second time beside).
-    std::list<CDrawBase*>& objects = *m_pTable->GetPrintSetup()->GetObjects();
-    struct Aside {
-        std::list<CDrawBase*>& objects;
-        std::list<CDrawBase*> kept;
-        ~Aside() { objects.swap(kept); }
-    } aside{objects, {}};
-    aside.kept.swap(objects);
-    const int state = dc.SaveDC();
-    m_view.OnPrepareDC(&dc, &info);
-    m_view.OnPrint(&dc, &info);
-    dc.RestoreDC(state);
-    // Their texts as the printer works them out: placeholders filled in by
-    // the table's script engine, unless formulas are shown.
-    ZelkorTable::ScriptEngine* engine = m_pTable->GetDefaultScriptEngine();
-    for (CDrawBase* object : aside.kept) {
-        if (object->IsBindToTable())
-            object->AdjustPosition();
-        if (CTablePrintSetup::m_bExpInput || !engine)
-            object->SetDealText(object->GetText());
-        else
-            object->SetDealText(CTablePrinter::EvaluateText(object->GetText(), -1, engine));
-    }
+    const CDC* printer = GetPrinterDC();
+    return printer ? std::max(printer->GetDeviceCaps(LOGPIXELSX), 1) : 96;
 }
 
-void CMyPreviewView::SetZoomState(int state)
+CPoint CMyPreviewView::GetPageOrigin() const
 {
-    m_nZoomState = std::clamp(state, 0, 2);
-    SetZoom(kZoomNum[m_nZoomState], kZoomDen[m_nZoomState]);
+    const PageInfo& page = GetPageInfo(0);
+    const CPoint offset = GetPrintOffset(0);
+    const CPoint centre = GetCenteringOffset();
+    const CPoint scroll = GetScrollPosition();
+    return CPoint(offset.x + 1 + page.rectScreen.left + centre.x - scroll.x,
+                  offset.y + 1 + page.rectScreen.top + centre.y - scroll.y);
+}
+
+void CMyPreviewView::LPtoDP(CPoint& point)
+{
+    // Logical units to printer pixels to screen pixels at the first shown
+    // page's ratio; then the printer's margin and the frame, the page's
+    // place, the centring and the scroll position.
+    const PageInfo& page = GetPageInfo(0);
+    const long long num = static_cast<long long>(PrinterPerInch()) * page.sizeScaleRatio.cx;
+    const long long den = 360LL * std::max(page.sizeScaleRatio.cy, 1);
+    const CPoint origin = GetPageOrigin();
+    point.x = static_cast<int>(point.x * num / den) + origin.x;
+    point.y = static_cast<int>(point.y * num / den) + origin.y;
+}
+
+void CMyPreviewView::DPtoLP(CPoint& point)
+{
+    const PageInfo& page = GetPageInfo(0);
+    const long long num = 360LL * std::max(page.sizeScaleRatio.cy, 1);
+    const long long den = std::max(static_cast<long long>(PrinterPerInch()) * page.sizeScaleRatio.cx, 1LL);
+    const CPoint origin = GetPageOrigin();
+    const long long x = static_cast<long long>(point.x) - origin.x;
+    const long long y = static_cast<long long>(point.y) - origin.y;
+    point.x = static_cast<int>(x * num / den);
+    point.y = static_cast<int>(y * num / den);
+}
+
+void CMyPreviewView::ScrollView(int dx, int dy, bool doScroll)
+{
+    // The hand pulls a zoomed page along, so the bars move against the
+    // mouse; the whole page does not scroll.
+    if (GetZoomState() == ZOOM_OUT)
+        return;
+    CPoint step(dx, dy);
+    CPoint origin(0, 0);
+    LPtoDP(step);
+    LPtoDP(origin);
+    const CPoint at = GetScrollPosition();
+    ScrollToPosition(CPoint(at.x - (step.x - origin.x), at.y - (step.y - origin.y)));
+    if (doScroll)
+        RedrawView();
+}
+
+CRect CMyPreviewView::PageRectLogical() const
+{
+    const CDC* printer = GetPrinterDC();
+    if (!printer)
+        return CRect(0, 0, 2976, 4209);  // A4
+    const int perInch = PrinterPerInch();
+    return CRect(0, 0, static_cast<int>(printer->GetDeviceCaps(PHYSICALWIDTH) * 360LL / perInch),
+                 static_cast<int>(printer->GetDeviceCaps(PHYSICALHEIGHT) * 360LL / perInch));
+}
+
+CSize CMyPreviewView::GridPageSize() const
+{
+    CSize largest;
+    for (unsigned i = 0; i < GetPages(); ++i) {
+        const CRect& r = GetPageInfo(i).rectScreen;
+        largest.cx = std::max(largest.cx, r.Width());
+        largest.cy = std::max(largest.cy, r.Height());
+    }
+    return largest;
+}
+
+// --- Input -----------------------------------------------------------------------------
+
+void CMyPreviewView::OnMouseEvent(QMouseEvent* event)
+{
+    OnMouse(event);
+}
+
+unsigned CMyPreviewView::PageStep() const
+{
+    return (GetLastPage() - GetFirstPage() + 9) / 10;
+}
+
+void CMyPreviewView::MovePage(int pages)
+{
+    const long long page = static_cast<long long>(GetCurrentPage()) + pages;
+    SetCurrentPage(static_cast<unsigned>(std::clamp<long long>(page, GetFirstPage(), GetLastPage())));
 }
 
 void CMyPreviewView::OnKeyDown(int key, bool autoRepeat)
 {
-    // Home and End scroll a zoomed page only; the whole page stays.
-    if ((key == Qt::Key_Home || key == Qt::Key_End) && m_nZoomState == 0)
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (GetZoomState() == ZOOM_OUT) {
+            const int step = static_cast<int>(std::max(PageStep(), 1u));
+            MovePage(key == Qt::Key_PageUp ? -step : step);
+        } else {
+            CPreviewView::OnKeyDown(key, autoRepeat);
+        }
         return;
-    if (key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_X) {
+    case Qt::Key_Home:
+    case Qt::Key_End: CPreviewView::OnKeyDown(key, autoRepeat); return;
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_X: {
+        // The program's clipboard first; without one V repaints and the
+        // others go on to the designer.
         const unsigned id = key == Qt::Key_C ? 40248 : key == Qt::Key_V ? 40249 : 40247;
         if (EditClipboard(id)) {
             if (key != Qt::Key_C)
@@ -191,9 +216,54 @@ void CMyPreviewView::OnKeyDown(int key, bool autoRepeat)
             InvalidateView(false);
             return;
         }
+        LayoutDesigner::OnKeyDown(key, autoRepeat);
+        return;
     }
-    LayoutDesignCanvas::OnKeyDown(key, autoRepeat);
+    default: LayoutDesigner::OnKeyDown(key, autoRepeat); return;
+    }
 }
+
+void CMyPreviewView::OnVScroll(int code, int position)
+{
+    if (GetZoomState() != ZOOM_OUT) {
+        CPreviewView::OnVScroll(code, position);
+        return;
+    }
+    const int step = static_cast<int>(PageStep());
+    switch (code) {
+    case SB_LINEUP: MovePage(-1); break;
+    case SB_LINEDOWN: MovePage(1); break;
+    case SB_PAGEUP: MovePage(-step); break;
+    case SB_PAGEDOWN: MovePage(step); break;
+    case SB_THUMBPOSITION: MovePage(position - static_cast<int>(GetCurrentPage())); break;
+    case SB_TOP: SetCurrentPage(GetFirstPage()); break;
+    case SB_BOTTOM: SetCurrentPage(GetLastPage()); break;
+    default: break;  // thumb tracking and the rest
+    }
+}
+
+// --- Painting ----------------------------------------------------------------------------
+
+void CMyPreviewView::OnPaintOver(QPainter& painter)
+{
+    const CPoint centre = GetCenteringOffset();
+    const CPoint scroll = GetScrollPosition();
+    if (IsGridShown()) {
+        // Dotted in the background's colour XOR the grid's, drawn XOR.
+        painter.save();
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.setPen(QPen(PreviewPen(m_crBackground ^ m_crGridColor), 1, Qt::DotLine));
+        for (unsigned i = 0; i < GetPages(); ++i) {
+            CRect page = GetPageInfo(i).rectScreen;
+            page.OffsetRect(centre.x - scroll.x, centre.y - scroll.y);
+            PaintGrid(painter, page);
+        }
+        painter.restore();
+    }
+    PaintOverlay(painter);
+}
+
+// --- Commands ----------------------------------------------------------------------------
 
 void CMyPreviewView::AddPreviewCommands()
 {
@@ -207,10 +277,30 @@ void CMyPreviewView::AddPreviewCommands()
         if (m_close)
             m_close(false);
     });
-    AddCommand(58117, [this] { SetZoomState(m_nZoomState + 1); });
-    AddUpdate(58117, [this](CommandState& s) { s.Enable(m_nZoomState != 2); });
-    AddCommand(58118, [this] { SetZoomState(m_nZoomState - 1); });
-    AddUpdate(58118, [this](CommandState& s) { s.Enable(m_nZoomState != 0); });
+    AddCommand(58115, [this] {
+        OnPrevPage();
+        RedrawView();
+    });
+    AddUpdate(58115, [this](CommandState& s) { s.Enable(CanPrevPage()); });
+    AddCommand(58114, [this] {
+        OnNextPage();
+        RedrawView();
+    });
+    AddUpdate(58114, [this](CommandState& s) { s.Enable(CanNextPage()); });
+    AddCommand(58113, [this] { OnNumPageChange(); });
+    AddUpdate(58113, [this](CommandState& s) { s.Enable(CanNumPageChange()); });
+    AddCommand(58117, [this] {
+        CancelTool();
+        OnZoomIn();
+        // Zooming out again shows one page.
+        m_nZoomOutPages = 1;
+    });
+    AddUpdate(58117, [this](CommandState& s) { s.Enable(GetZoomState() != ZOOM_IN); });
+    AddCommand(58118, [this] {
+        CancelTool();
+        OnZoomOut();
+    });
+    AddUpdate(58118, [this](CommandState& s) { s.Enable(GetZoomState() != ZOOM_OUT); });
     AddCommand(40624, [this] {
         PreviewHost* host = PreviewHost::Get();
         CancelTool();
