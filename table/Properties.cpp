@@ -66,6 +66,21 @@ private:
     std::size_t m_pos = 0;
 };
 
+// Whether the GBK form of the text ends in the byte 0x5C. It ends as the
+// text's last character does, so only a last character beyond ASCII is
+// converted, alone.
+bool GbkEndsInBackslash(const std::string& value)
+{
+    if (value.empty())
+        return false;
+    if (static_cast<unsigned char>(value.back()) < 0x80)
+        return value.back() == '\\';
+    std::size_t start = value.size() - 1;
+    while (start > 0 && value.size() - start < 4 && (static_cast<unsigned char>(value[start]) & 0xC0) == 0x80)
+        --start;
+    return Text::Utf8ToGbk(std::string_view(value).substr(start)).back() == '\\';
+}
+
 }  // namespace
 
 Properties::Properties() = default;
@@ -198,7 +213,7 @@ std::string Properties::SaveBytes() const
         text += key;
         text += '=';
         text += value;
-        if (!value.empty() && (value.back() == '\\' || Text::Utf8ToGbk(value).back() == '\\'))
+        if (GbkEndsInBackslash(value))
             text += ' ';
         text += "\r\n";
     }
@@ -286,6 +301,12 @@ void Properties::SetString(const std::string& key, const char* value)
 void Properties::SetColor(const std::string& key, COLORREF value)
 {
     Store(key, Format("#%02X%02X%02X", GetRValue(value), GetGValue(value), GetBValue(value)));
+}
+
+void Properties::SetStrings(std::vector<std::pair<std::string, std::string>> entries)
+{
+    if (m_map.assign_many(std::move(entries)))
+        DropLoadedBytes();
 }
 
 void Properties::Store(const std::string& key, std::string value)

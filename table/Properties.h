@@ -22,6 +22,8 @@
 #include <map>  // for includers that took std::map from here
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "table/IProperties.h"
 #include "table/PropertyEntries.h"
@@ -63,6 +65,9 @@ public:
     std::size_t GetCount() const { return m_map.size(); }
     bool IsEmpty() const { return m_map.empty(); }
     bool Contains(const std::string& key) const { return m_map.find(key) != m_map.end(); }
+    // SetString of every entry, one after another (the last of one key
+    // wins), at the cost of one sort: for bags written with many keys.
+    void SetStrings(std::vector<std::pair<std::string, std::string>> entries);
     // The stored value, untrimmed; false for an absent key.
     bool Lookup(const std::string& key, std::string& value) const;
     // The stored value; an absent key is added with the empty value.

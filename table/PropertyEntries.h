@@ -72,9 +72,7 @@ public:
     {
         if (items.empty())
             return;
-        std::stable_sort(items.begin(), items.end(), [](const value_type& a, const value_type& b) {
-            return GbkKeyLess::Compare(a.first, b.first) < 0;
-        });
+        SortByKey(items);
         items.erase(std::unique(items.begin(), items.end(),
                                 [](const value_type& a, const value_type& b) {
                                     return GbkKeyLess::Compare(a.first, b.first) == 0;
@@ -103,6 +101,62 @@ public:
         m_entries = std::move(merged);
     }
 
+    // Sets the items' values as operator[] one item after another would (of
+    // items of one key the last wins), in one sort and one merge, so that a
+    // bag filled with keys in any order costs n log n. True when an entry
+    // was added or its value changed.
+    bool assign_many(std::vector<value_type> items)
+    {
+        if (items.empty())
+            return false;
+        SortByKey(items);
+        // Of each run of one key: the key as first written, the last value.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < items.size();) {
+            std::size_t last = i;
+            while (last + 1 < items.size() && GbkKeyLess::Compare(items[i].first, items[last + 1].first) == 0)
+                ++last;
+            if (last != i)
+                items[i].second = std::move(items[last].second);
+            if (kept != i)
+                items[kept] = std::move(items[i]);
+            ++kept;
+            i = last + 1;
+        }
+        items.resize(kept);
+        if (m_entries.empty()) {
+            m_entries = std::move(items);
+            return true;
+        }
+        bool changed = false;
+        std::vector<value_type> merged;
+        merged.reserve(m_entries.size() + items.size());
+        auto a = m_entries.begin();
+        auto b = items.begin();
+        while (a != m_entries.end() && b != items.end()) {
+            const int order = GbkKeyLess::Compare(a->first, b->first);
+            if (order < 0) {
+                merged.push_back(std::move(*a++));
+                continue;
+            }
+            if (order == 0) {
+                // The key stays as it was first written; the value is the item's.
+                changed = changed || a->second != b->second;
+                a->second = std::move(b->second);
+                merged.push_back(std::move(*a++));
+                ++b;
+                continue;
+            }
+            changed = true;
+            merged.push_back(std::move(*b++));
+        }
+        changed = changed || b != items.end();
+        std::move(a, m_entries.end(), std::back_inserter(merged));
+        std::move(b, items.end(), std::back_inserter(merged));
+        m_entries = std::move(merged);
+        return changed;
+    }
+
     std::size_t erase(std::string_view key)
     {
         auto it = LowerBound(key);
@@ -113,6 +167,27 @@ public:
     }
 
 private:
+    // A stable sort by key. What Save wrote comes sorted and stays as it is;
+    // otherwise the order is sorted as indexes and the items moved once.
+    static void SortByKey(std::vector<value_type>& items)
+    {
+        const auto less = [](const value_type& a, const value_type& b) {
+            return GbkKeyLess::Compare(a.first, b.first) < 0;
+        };
+        if (std::is_sorted(items.begin(), items.end(), less))
+            return;
+        std::vector<std::size_t> order(items.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&items, &less](std::size_t a, std::size_t b) { return less(items[a], items[b]); });
+        std::vector<value_type> sorted;
+        sorted.reserve(items.size());
+        for (const std::size_t i : order)
+            sorted.push_back(std::move(items[i]));
+        items = std::move(sorted);
+    }
+
     // Keys are equal as the order sees them (their GBK forms), as in a map
     // ordered by GbkKeyLess.
     bool Matches(const_iterator it, std::string_view key) const

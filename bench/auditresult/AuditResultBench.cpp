@@ -1,14 +1,18 @@
 // ShowUnits of the audit result window over 2,000 units with 10 errors each
 // and their cell values shown (two references per message, over the demo's
-// T01 and T02), against loading each unit's two tables once and formatting
-// the same lines into a QString in a bare loop. Target: at most 1.5 times.
+// T01 and T02), against the same report built bare: each unit's two tables
+// loaded once, the same lines formatted and put in the same character
+// formats through one QTextCursor into a new document, which a QTextEdit
+// then shows. Target: at most 1.5 times. The result check: both documents
+// hold the same blocks, fragments and formats. The ratio against formatting
+// the lines into a QString alone (no document) is printed beside it.
 //
 // OnUpdate of the code dictionary window's content view in table mode over
 // a dictionary of 50,000 codes, against Diction::GetAllItems and reading
 // every meaning. Target: at most 1.3 times.
 //
-// Each pair runs interleaved on process CPU time; the counters give the
-// median ratio of paired rounds and its spread.
+// Each pair runs interleaved on process CPU time, the first alternating;
+// the counters give the median ratio of paired rounds and its spread.
 
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +23,10 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include "bench/BenchStats.h"
 #include "client/app/demo/DemoTask.h"
@@ -86,30 +94,88 @@ ReportTask& TheTask()
     return task;
 }
 
-// The same lines, with each unit's two tables loaded once.
-std::size_t BareReport(ReportTask& task)
+// The report's lines of one unit, in the order ShowUnits writes them: each
+// with the index of its format (0 unit, 1 table, 2 count, 3 odd, 4 even).
+template <class Put>
+void BareUnitLines(const CUnitAuditResult& unit, Put put)
 {
-    QString text;
-    CTable* tables[] = {task.doc.FindTable("T01"), task.doc.FindTable("T02")};
-    for (const CUnitAuditResult* unit : task.units) {
-        for (CTable* table : tables) {
-            table->GetTableModel()->Clear();
-            (void)table->GetTableModel()->Load(unit->m_strUnitCode.c_str());
-        }
-        text += QString::fromStdString(unit->m_strUnitName + "(" + unit->m_strUnitCode + ")\n");
-        for (const CAuditResult* result : unit->m_results) {
-            text += QString::fromStdString(" ==>利润表(T02)\n" + Format("  %d条错误:\n", 10));
-            int number = 0;
-            for (const CAuditResult::AuditInfo* info : result->getErrors()) {
-                std::string line = Format("   ->%d. ", ++number) + info->m_strMsg + "\n" + std::string(8, ' ');
-                for (const auto& cell : info->m_cells)
-                    line += Format("%s[%d, %d] = %s\t", cell->m_pTable->GetTableID().c_str(), cell->m_nRow,
-                                   cell->m_nCol, cell->m_pTable->GetCellValue(cell->m_nRow, cell->m_nCol).c_str());
-                text += QString::fromStdString(line + "\n");
-            }
+    put(unit.m_strUnitName + "(" + unit.m_strUnitCode + ")\n", 0);
+    for (const CAuditResult* result : unit.m_results) {
+        put(" ==>利润表(T02)\n", 1);
+        put(Format("  %d条错误:\n", static_cast<int>(result->getErrors().size())), 2);
+        int number = 0;
+        for (const CAuditResult::AuditInfo* info : result->getErrors()) {
+            ++number;
+            std::string line = Format("   ->%d. ", number) + info->m_strMsg + "\n" + std::string(8, ' ');
+            for (const auto& cell : info->m_cells)
+                line += Format("%s[%d, %d] = %s\t", cell->m_pTable->GetTableID().c_str(), cell->m_nRow, cell->m_nCol,
+                               cell->m_pTable->GetCellValue(cell->m_nRow, cell->m_nCol).c_str());
+            put(line + "\n", number % 2 == 1 ? 3 : 4);
         }
     }
+}
+
+void BareLoad(ReportTask& task, const CUnitAuditResult& unit)
+{
+    for (const char* id : {"T01", "T02"}) {
+        CTable* table = task.doc.FindTable(id);
+        table->GetTableModel()->Clear();
+        (void)table->GetTableModel()->Load(unit.m_strUnitCode.c_str());
+    }
+}
+
+// The same lines in the same formats, each unit's two tables loaded once,
+// through one cursor into a new document that the editor then shows.
+std::size_t BareDocument(ReportTask& task, QTextEdit& editor, const Quarne::CAuditResultTextView& view)
+{
+    const QTextCharFormat* formats[] = {&view.m_unitFormat, &view.m_tableFormat, &view.m_countFormat,
+                                        &view.m_oddFormat, &view.m_evenFormat};
+    auto* report = new QTextDocument(&editor);
+    report->setUndoRedoEnabled(false);
+    QTextCursor cursor(report);
+    cursor.beginEditBlock();
+    for (const CUnitAuditResult* unit : task.units) {
+        BareLoad(task, *unit);
+        BareUnitLines(*unit, [&](const std::string& text, int format) {
+            cursor.insertText(QString::fromStdString(text), *formats[format]);
+        });
+    }
+    cursor.endEditBlock();
+    // The editor frees the document it made itself; one shown before is ours.
+    QTextDocument* shown = editor.document();
+    const bool own = shown && shown->parent() == &editor;
+    editor.setDocument(report);
+    if (own)
+        delete shown;
+    return static_cast<std::size_t>(report->characterCount());
+}
+
+// The same lines into a QString alone.
+std::size_t BareText(ReportTask& task)
+{
+    QString text;
+    for (const CUnitAuditResult* unit : task.units) {
+        BareLoad(task, *unit);
+        BareUnitLines(*unit, [&](const std::string& line, int) { text += QString::fromStdString(line); });
+    }
     return static_cast<std::size_t>(text.size());
+}
+
+// Every fragment's text with the format it is drawn in, block by block.
+std::string DocumentSignature(const QTextDocument& document)
+{
+    std::string signature;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            signature += it.fragment().text().toStdString() + "|" +
+                         format.foreground().color().name().toStdString() + Format("|%d|%g|", format.fontWeight(),
+                                                                                   format.fontPointSize()) +
+                         format.fontFamilies().toStringList().join(",").toStdString();
+        }
+        signature += "\n";
+    }
+    return signature;
 }
 
 void BM_ShowUnitsRatio(benchmark::State& state)
@@ -121,20 +187,38 @@ void BM_ShowUnitsRatio(benchmark::State& state)
     view.SetCellValues(&values);
     view.SetOptions(1, 1, 1);
     view.SetAllUnits(true);
+    QTextEdit editor;
+    editor.setReadOnly(true);
+    editor.setLineWrapMode(QTextEdit::NoWrap);
     view.ShowUnits(task.units);
     BenchStats::CheckSame("auditresult_bench", "the report's lines", view.document()->blockCount() - 1,
                           2000 * (3 + 2 * 10));
-    BenchStats::Pairs pairs;
+    (void)BareDocument(task, editor, view);
+    BenchStats::CheckSame("auditresult_bench", "the reports", DocumentSignature(*view.document()),
+                          DocumentSignature(*editor.document()));
+    BenchStats::Pairs pairs, textPairs;
+    bool oursFirst = true;
     for (auto _ : state) {
-        BenchStats::Times start = BenchStats::Now();
-        view.ShowUnits(task.units);
-        const BenchStats::Times ours = BenchStats::Now() - start;
-        start = BenchStats::Now();
-        benchmark::DoNotOptimize(BareReport(task));
-        pairs.Add(ours, BenchStats::Now() - start);
+        BenchStats::Times ours, bare;
+        for (int turn = 0; turn < 2; ++turn) {
+            const BenchStats::Times start = BenchStats::Now();
+            if ((turn == 0) == oursFirst) {
+                view.ShowUnits(task.units);
+                ours = BenchStats::Now() - start;
+            } else {
+                benchmark::DoNotOptimize(BareDocument(task, editor, view));
+                bare = BenchStats::Now() - start;
+            }
+        }
+        oursFirst = !oursFirst;
+        pairs.Add(ours, bare);
+        const BenchStats::Times start = BenchStats::Now();
+        benchmark::DoNotOptimize(BareText(task));
+        textPairs.Add(ours, BenchStats::Now() - start);
     }
     pairs.SetCounters(state);
-    pairs.Print("ShowUnits / bare loop", "at most 1.5");
+    pairs.Print("ShowUnits / bare document", "at most 1.5");
+    textPairs.Print("ShowUnits / lines into a QString", "reported");
 }
 BENCHMARK(BM_ShowUnitsRatio)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(7);
 

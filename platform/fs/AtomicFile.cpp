@@ -1,5 +1,6 @@
 #include "platform/fs/AtomicFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <vector>
 
 #include "platform/fs/Path.h"
 #include "platform/fs/TempLeftovers.h"
@@ -21,9 +22,11 @@ void SetError(std::string* error, const std::string& text)
         *error = text;
 }
 
-}  // namespace
-
-bool Save(const std::string& path, const std::function<bool(std::ostream&)>& write, std::string* error)
+// The steps every save shares: a held temporary file beside the target,
+// filled by fill (given its descriptor and path), flushed, renamed over the
+// target; the leftovers of killed saves of the target removed.
+bool SaveThrough(const std::string& path, const std::function<bool(int fd, const std::string& temp)>& fill,
+                 std::string* error)
 {
     const std::string folder = Path::Folder(path);
     const std::string prefix = "." + Path::FileName(path) + ".";
@@ -39,15 +42,7 @@ bool Save(const std::string& path, const std::function<bool(std::ostream&)>& wri
     struct stat old {};
     ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
 
-    bool ok = false;
-    {
-        std::ofstream out(tmpl, std::ios::binary | std::ios::trunc);
-        ok = out.is_open() && write(out);
-        if (ok) {
-            out.flush();
-            ok = static_cast<bool>(out);
-        }
-    }
+    bool ok = fill(fd, tmpl);
     if (ok)
         ok = ::fsync(fd) == 0;
     if (!ok) {
@@ -67,6 +62,72 @@ bool Save(const std::string& path, const std::function<bool(std::ostream&)>& wri
     return true;
 }
 
+// Copies the rest of in to out: copy_file_range, where the file systems do
+// not support it a read and write loop.
+bool CopyRest(int in, int out)
+{
+    bool inKernel = true;
+    std::vector<char> buffer;
+    for (;;) {
+        if (inKernel) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (n > 0)
+                continue;
+            if (n == 0)
+                return true;
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                return false;
+            inKernel = false;  // nothing was copied by the failed call
+            buffer.resize(1 << 16);
+        }
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t m = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+            if (m < 0 && errno == EINTR)
+                continue;
+            if (m <= 0)
+                return false;
+            done += m;
+        }
+    }
+}
+
+}  // namespace
+
+bool Save(const std::string& path, const std::function<bool(std::ostream&)>& write, std::string* error)
+{
+    return SaveThrough(path, [&](int, const std::string& temp) {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        bool ok = out.is_open() && write(out);
+        if (ok) {
+            out.flush();
+            ok = static_cast<bool>(out);
+        }
+        return ok;
+    }, error);
+}
+
+bool SaveCopy(const std::string& path, const std::string& source, std::string* error)
+{
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        SetError(error, source + ": " + std::strerror(errno));
+        return false;
+    }
+    const bool saved = SaveThrough(path, [in](int fd, const std::string&) { return CopyRest(in, fd); }, error);
+    ::close(in);
+    return saved;
+}
+
 bool SaveBytes(const std::string& path, std::string_view bytes, std::string* error)
 {
     return Save(path, [&](std::ostream& out) {
@@ -77,14 +138,37 @@ bool SaveBytes(const std::string& path, std::string_view bytes, std::string* err
 
 bool ReadBytes(const std::string& path, std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad())
-        return false;
-    bytes = buffer.str();
+    // One read into a buffer of the file's size where the size is known;
+    // a file that grows meanwhile is read to its end all the same.
+    struct stat st {};
+    std::string read;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        bytes.clear();
+        return true;
+    }
+    std::size_t size = 0;
+    read.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 1 << 16);
+    for (;;) {
+        if (size == read.size())
+            read.resize(read.size() * 2);
+        const ssize_t n = ::read(fd, read.data() + size, read.size() - size);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return false;
+        }
+        size += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    read.resize(size);
+    bytes = std::move(read);
     return true;
 }
 

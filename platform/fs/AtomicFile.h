@@ -23,7 +23,12 @@ PLATFORM_API bool Save(const std::string& path, const std::function<bool(std::os
 // Replaces the file with the given bytes.
 PLATFORM_API bool SaveBytes(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
-// Reads a whole file; false when it cannot be opened or read.
+// Replaces the file with a copy of the bytes of the file source, as Save
+// does; the bytes go from file to file inside the kernel where it can.
+PLATFORM_API bool SaveCopy(const std::string& path, const std::string& source, std::string* error = nullptr);
+
+// Reads a whole file; false when it cannot be opened or read. A folder reads
+// as no bytes.
 PLATFORM_API bool ReadBytes(const std::string& path, std::string& bytes);
 
 }  // namespace AtomicFile

@@ -80,6 +80,40 @@ TEST(AtomicFile, ReplacesTheFileOrLeavesItAlone)
     EXPECT_FALSE(AtomicFile::SaveBytes((dir.path / "no" / "such").string(), "x"));
 }
 
+TEST(AtomicFile, ACopyReplacesTheFileWithTheSourceBytes)
+{
+    TempDir dir;
+    const std::string source = (dir.path / "source.dat").string();
+    const std::string target = (dir.path / "target.dat").string();
+    std::string big(300000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 31 + i / 7);
+    ASSERT_TRUE(AtomicFile::SaveBytes(source, big));
+    ASSERT_TRUE(AtomicFile::SaveBytes(target, "old"));
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    ASSERT_TRUE(AtomicFile::SaveCopy(target, source));
+    std::string bytes;
+    ASSERT_TRUE(AtomicFile::ReadBytes(target, bytes));
+    EXPECT_EQ(bytes, big);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);  // the replaced file's mode stays
+
+    // A source that cannot be read leaves the target as it was.
+    std::string error;
+    EXPECT_FALSE(AtomicFile::SaveCopy(target, (dir.path / "missing").string(), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(AtomicFile::SaveCopy(target, dir.path.string()));
+    ASSERT_TRUE(AtomicFile::ReadBytes(target, bytes));
+    EXPECT_EQ(bytes, big);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
+
+    // A folder reads as no bytes, a missing file not at all.
+    EXPECT_TRUE(AtomicFile::ReadBytes(dir.path.string(), bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(AtomicFile::ReadBytes((dir.path / "missing").string(), bytes));
+}
+
 TEST(AtomicFile, ASaveAfterAKilledOneLeavesNoTemporaryFile)
 {
     TempDir dir;

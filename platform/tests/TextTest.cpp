@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 using namespace Text;
 
@@ -66,6 +72,97 @@ TEST(GbkConversion, InvalidUtf8IsReportedStrictly)
     std::size_t bad = 0;
     EXPECT_FALSE(Utf8ToGbkStrict("ab\xC3", out, &bad));
     EXPECT_EQ(bad, 2u);
+}
+
+namespace {
+
+// The conversions as one iconv pass over the whole text makes them, with
+// the escapes of the bytes it stops at: what the converters must give
+// whatever they copy by themselves.
+std::string WholePass(std::string_view in, bool fromGbk)
+{
+    iconv_t cd = fromGbk ? iconv_open("UTF-8", "GB18030") : iconv_open("GB18030", "UTF-8");
+    std::string out;
+    while (!in.empty()) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        std::size_t left = in.size();
+        bool stopped = false;
+        while (left > 0) {
+            char buffer[256];
+            char* dst = buffer;
+            std::size_t room = sizeof buffer;
+            const std::size_t rc = iconv(cd, &src, &left, &dst, &room);
+            out.append(buffer, static_cast<std::size_t>(dst - buffer));
+            if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
+                stopped = true;
+                break;
+            }
+        }
+        if (!stopped)
+            break;
+        const auto b = static_cast<unsigned char>(*src);
+        if (fromGbk) {
+            const unsigned cp = 0xDC00u + b;
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(b);
+        }
+        in.remove_prefix(static_cast<std::size_t>(src - in.data()) + 1);
+    }
+    iconv_close(cd);
+    return out;
+}
+
+}  // namespace
+
+TEST(GbkConversion, LongAsciiRunsConvertAsOnePassOverTheText)
+{
+    const std::string ascii(40, 'a');
+    const std::string gbk[] = {
+        ascii + "\xD6\xD0" + ascii,
+        "\x81" + ascii,                                 // a lead byte whose trail is the run's first letter
+        "\x81\x30" + ascii,                             // a four-byte form cut by the run
+        "\x81\x30\x81" + ascii,                         // cut after three bytes
+        "\x81\x30\x81\x30" + ascii + "\x81\x30\x81",    // whole, then cut at the very end
+        ascii + "\x80" + ascii + "\xFF",                // bytes GB18030 has not
+        "\xD6\xD0\x40" + ascii.substr(0, 15) + "\xD6",  // a run one short of long, a lead at the end
+        std::string("\xB1\xED\0", 3) + ascii + "\xB8\xF1",
+    };
+    for (const std::string& text : gbk)
+        EXPECT_EQ(GbkToUtf8(text), WholePass(text, true)) << text;
+    const std::string utf8[] = {
+        "表" + ascii + "格",
+        "\xE4\xB8" + ascii,                         // a sequence cut by the run
+        ascii + "\xC3" + ascii + "\xF0\x9F\x98\x80",  // a lone lead byte; four bytes beyond the BMP
+        "\xBF" + ascii + "\xE4",
+    };
+    for (const std::string& text : utf8)
+        EXPECT_EQ(Utf8ToGbk(text), WholePass(text, false)) << text;
+
+    // Bytes of any kind: random texts, mostly ASCII with high bytes here and there.
+    unsigned state = 7;
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        const int length = static_cast<int>(state % 120);
+        for (int i = 0; i < length; ++i) {
+            state = state * 1103515245u + 12345u;
+            const unsigned pick = (state >> 16) % 10;
+            text += static_cast<char>(pick < 6 ? 'a' + (state >> 8) % 26 : pick < 8 ? 0x30 + (state >> 8) % 10
+                                                                                    : 0x80 + (state >> 8) % 128);
+        }
+        const std::string utf8 = GbkToUtf8(text);
+        ASSERT_EQ(utf8, WholePass(text, true)) << round;
+        std::string strict;
+        if (GbkToUtf8Strict(text, strict)) {
+            ASSERT_EQ(strict, utf8) << round;
+        }
+        // 0xED could open the escape of a byte, which the one pass knows nothing of.
+        std::replace(text.begin(), text.end(), '\xED', '\xEC');
+        ASSERT_EQ(Utf8ToGbk(text), WholePass(text, false)) << round;
+    }
 }
 
 TEST(GbkBytes, LengthAndTruncationCountGbkBytes)

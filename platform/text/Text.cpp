@@ -71,22 +71,72 @@ ThreadConverters& Converters()
     return converters;
 }
 
+// iconv's GB18030 converters are slow even over ASCII, which most texts
+// of the system mostly are (settings files, field names, codes): runs of
+// ASCII at least this long are copied as they are, the rest converted.
+constexpr std::size_t kAsciiRun = 16;
+
+bool IsAsciiByte(char c)
+{
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
+// Where the part to convert that starts at the non-ASCII byte `from` ends:
+// inside the next long ASCII run, else at the end. A GBK text is cut only
+// between two ASCII-range bytes: no GB18030 sequence holds two in a row,
+// though a trail byte may be one, so the run's first byte stays with the
+// part. A UTF-8 sequence holds no ASCII byte at all.
+std::size_t PartEnd(std::string_view in, std::size_t from, bool gbk)
+{
+    std::size_t run = 0;
+    for (std::size_t i = from; i < in.size(); ++i) {
+        if (!IsAsciiByte(in[i])) {
+            run = 0;
+        } else if (++run == kAsciiRun) {
+            const std::size_t start = i + 1 - kAsciiRun;
+            return gbk ? start + 1 : start;
+        }
+    }
+    return in.size();
+}
+
+// Converter::Run over the whole input, giving what one pass of iconv over
+// it gives: the output, and the offset of the first byte it stopped at.
+std::size_t RunByParts(Converter& converter, std::string_view in, std::string& out, bool gbk)
+{
+    std::size_t at = 0;
+    while (at < in.size()) {
+        std::size_t end = at;
+        while (end < in.size() && IsAsciiByte(in[end]))
+            ++end;
+        out.append(in.data() + at, end - at);
+        if (end == in.size())
+            break;
+        const std::size_t stop = PartEnd(in, end, gbk);
+        const std::size_t bad = converter.Run(in.substr(end, stop - end), out);
+        if (bad != std::string_view::npos)
+            return end + bad;
+        at = stop;
+    }
+    return std::string_view::npos;
+}
+
 std::size_t RunFromGbk(std::string_view in, std::string& out)
 {
     if (tlsConvertersGone) {
         Converter late("UTF-8", "GB18030");
-        return late.Run(in, out);
+        return RunByParts(late, in, out, true);
     }
-    return Converters().fromGbk.Run(in, out);
+    return RunByParts(Converters().fromGbk, in, out, true);
 }
 
 std::size_t RunToGbk(std::string_view in, std::string& out)
 {
     if (tlsConvertersGone) {
         Converter late("GB18030", "UTF-8");
-        return late.Run(in, out);
+        return RunByParts(late, in, out, false);
     }
-    return Converters().toGbk.Run(in, out);
+    return RunByParts(Converters().toGbk, in, out, false);
 }
 
 // A raw byte b >= 0x80 travels as the code point U+DC00 + b, in UTF-8

@@ -14,6 +14,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/Text.h"
@@ -263,6 +265,29 @@ TEST(PropertiesSetters, StoreTheirTextForms)
     EXPECT_TRUE(p.Lookup("n", v) && v.empty());
     EXPECT_TRUE(p.Lookup("s", v) && v == " x ");  // stored unchanged, GetString trims
     EXPECT_EQ(p.GetString("s", ""), "x");
+}
+
+TEST(PropertiesSetters, SetStringsIsSetStringOneAfterAnother)
+{
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"unit10.id", "x"}, {"unit2.id", "y"}, {"b", "new"}, {"unit1.id", "first"}, {"unit1.id", "last"}, {"名称", "值"}};
+    Properties bulk = FromText("b=old\nkept=1\n");
+    Properties single = FromText("b=old\nkept=1\n");
+    bulk.SetStrings(entries);
+    for (const auto& [key, value] : entries)
+        single.SetString(key, value.c_str());
+    EXPECT_EQ(Entries(bulk), Entries(single));
+    EXPECT_EQ(bulk.GetString("unit1.id", ""), "last");
+    EXPECT_EQ(bulk.SaveBytes(), single.SaveBytes());
+
+    // Values that are already there leave the loaded bytes, comments and all.
+    const std::string text = Text::Utf8ToGbk("# note\r\nb=old\r\nkept=1\r\n");
+    Properties same;
+    same.LoadBytes(text);
+    same.SetStrings({{"kept", "1"}, {"b", "old"}});
+    EXPECT_EQ(same.SaveBytes(), text);
+    same.SetStrings({{"b", "changed"}});
+    EXPECT_EQ(same.SaveBytes(), Text::Utf8ToGbk("b=changed\r\nkept=1\r\n"));
 }
 
 TEST(PropertiesBag, CopyToSubstituteAndMapAccess)

@@ -59,9 +59,14 @@ QTreeWidget* TbList(QWidget* parent, const char* id, const char* first, int firs
     return list;
 }
 
+QTreeWidgetItem* TbRow(const std::string& first, const std::string& second)
+{
+    return new QTreeWidgetItem(QStringList{QString::fromStdString(first), QString::fromStdString(second)});
+}
+
 void TbAddRow(QTreeWidget* list, const std::string& first, const std::string& second)
 {
-    new QTreeWidgetItem(list, {QString::fromStdString(first), QString::fromStdString(second)});
+    list->addTopLevelItem(TbRow(first, second));
 }
 
 }  // namespace
@@ -144,6 +149,9 @@ void CDlgToTB::OnInitDialog()
         m_tbLetters.push_back(l);
     }
     m_selUnits.clear();
+    // The rows go in at once: one by one, a list of thousands of units
+    // costs the view an insertion each.
+    QList<QTreeWidgetItem*> rows;
     for (int n = 1;; ++n) {
         const std::string prefix = Format("unit%d", n);
         const std::string code = settings.GetString(prefix + ".bm", "");
@@ -153,9 +161,10 @@ void CDlgToTB::OnInitDialog()
         const std::string key = settings.GetString(prefix + ".id", "");
         if (name.empty() || !CFhDBFDatabase::IsPlainUnitKey(key))
             continue;
-        TbAddRow(m_p->units, code, name);
+        rows.append(TbRow(code, name));
         m_selUnits.insert(key);
     }
+    m_p->units->addTopLevelItems(rows);
     // A stored path that is no folder here (the Windows default "C:\")
     // starts at the user's home folder.
     m_strSavePath = settings.GetString("path", "");
@@ -172,10 +181,13 @@ void CDlgToTB::ShowUnits()
     if (!cover)
         return;
     DfCodeDef& codes = m_pDocument->GetCodeDef();
+    const int codeOrder = TbFieldOrder(*cover, codes.GetNewFieldName());
+    const int nameOrder = TbFieldOrder(*cover, codes.GetMainNameFieldName());
+    QList<QTreeWidgetItem*> rows;
     for (const std::string& key : m_selUnits)
         if (cover->Find(key.c_str()))
-            TbAddRow(m_p->units, TbFieldText(*cover, codes.GetNewFieldName()),
-                     TbFieldText(*cover, codes.GetMainNameFieldName()));
+            rows.append(TbRow(TbFieldText(*cover, codeOrder), TbFieldText(*cover, nameOrder)));
+    m_p->units->addTopLevelItems(rows);
 }
 
 void CDlgToTB::OnSelectUnits()
@@ -226,12 +238,14 @@ bool CDlgToTB::OnOK()
     MnDatabase* cover = TbCoverDbf(*m_pDocument);
     DfCodeDef& codes = m_pDocument->GetCodeDef();
     std::vector<std::string> keys, unitCodes, names;
+    const int codeOrder = cover ? TbFieldOrder(*cover, codes.GetNewFieldName()) : -1;
+    const int nameOrder = cover ? TbFieldOrder(*cover, codes.GetMainNameFieldName()) : -1;
     for (const std::string& key : m_selUnits) {
         if (!cover || !cover->Find(key.c_str()))
             continue;
         keys.push_back(key);
-        unitCodes.push_back(TbFieldText(*cover, codes.GetNewFieldName()));
-        names.push_back(TbFieldText(*cover, codes.GetMainNameFieldName()));
+        unitCodes.push_back(TbFieldText(*cover, codeOrder));
+        names.push_back(TbFieldText(*cover, nameOrder));
     }
     if (keys.empty()) {
         MessageBox("请至少选择一各单位进行TB数据转换", {}, MB_OK);
@@ -242,13 +256,10 @@ bool CDlgToTB::OnOK()
     const std::string kept[] = {settings.GetString("zvtotb", ""), settings.GetString("zvtbmail", ""),
                                 settings.GetString("zvtbtask", ""), settings.GetString("zvmodulus", ""),
                                 settings.GetString("zvtaskid", "")};
-    Config written;
-    written.Attach(GetSettingsPath().c_str());
-    written.RemoveAll();
-    written.SetString("zvtotb", kept[0].c_str());
-    written.SetString("zvtbmail", kept[1].c_str());
-    written.SetString("zvtbtask", kept[2].c_str());
-    written.SetString("zvmodulus", kept[3].c_str());
+    // Written in one go: a list of thousands of units set key by key would
+    // cost the square of its length.
+    std::vector<std::pair<std::string, std::string>> entries = {
+        {"zvtotb", kept[0]}, {"zvtbmail", kept[1]}, {"zvtbtask", kept[2]}, {"zvmodulus", kept[3]}};
     float modulus = 1.0f;
     if (!kept[3].empty()) {
         // The "C" locale's number; a text that starts with none keeps 1.0.
@@ -259,20 +270,25 @@ bool CDlgToTB::OnOK()
             modulus = static_cast<float>(value);
     }
     if (!kept[4].empty())
-        written.SetString("zvtaskid", kept[4].c_str());
+        entries.emplace_back("zvtaskid", kept[4]);
     for (int i = 0; i < m_p->tables->topLevelItemCount(); ++i) {
         const std::string letter(1, static_cast<char>('A' + i));
         m_tbLetters[static_cast<std::size_t>(i)] = letter;
-        written.SetString(letter + ".name", m_p->tables->topLevelItem(i)->text(1).toStdString().c_str());
-        written.SetString(letter + ".id", m_tableIDs[static_cast<std::size_t>(i)].c_str());
+        entries.emplace_back(letter + ".name", m_p->tables->topLevelItem(i)->text(1).toStdString());
+        entries.emplace_back(letter + ".id", m_tableIDs[static_cast<std::size_t>(i)]);
     }
+    entries.reserve(entries.size() + 3 * keys.size() + 1);
     for (std::size_t n = 0; n < keys.size(); ++n) {
         const std::string prefix = Format("unit%zu", n + 1);
-        written.SetString(prefix + ".id", keys[n].c_str());
-        written.SetString(prefix + ".bm", unitCodes[n].c_str());
-        written.SetString(prefix + ".name", names[n].c_str());
+        entries.emplace_back(prefix + ".id", keys[n]);
+        entries.emplace_back(prefix + ".bm", unitCodes[n]);
+        entries.emplace_back(prefix + ".name", names[n]);
     }
-    written.SetString("path", path.c_str());
+    entries.emplace_back("path", path);
+    // Bound to the file OnInitDialog read, without reading it again.
+    Config written = settings;
+    written.RemoveAll();
+    written.SetStrings(std::move(entries));
     if (!written.Save()) {
         MessageBox("不能创建文件:" + GetSettingsPath(), {}, MB_OK | MB_ICONERROR);
         return false;

@@ -1,5 +1,6 @@
 #include "client/exchange/tb/RqAndTb.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -99,7 +100,7 @@ bool RqAndTb::SelectTables()
         for (std::size_t i = 0; i < m_tableIDs.size(); ++i) {
             if (table->GetTableID() != m_tableIDs[i])
                 continue;
-            SelectedTable selected{table, m_tbLetters[i], {}, {}};
+            SelectedTable selected{table, m_tbLetters[i], {}, {}, nullptr};
             const CRect area = table->GetDataAreaRect();
             for (int row = area.top; row <= area.bottom; ++row) {
                 if (table->IsEmptyRow(row))
@@ -231,6 +232,21 @@ bool RqAndTb::WriteDataFile(const std::string& path, bool config)
     std::vector<HeaderField> fields;
     if (!LoadFieldMap(config, fields))
         return false;
+    // What every record reads, found once for the file: the cover's fields
+    // and each table's DBF table of the current period with its fields.
+    if (MnDatabase* cover = TbCoverDbf(*m_pDocument))
+        for (HeaderField& field : fields)
+            field.order = TbFieldOrder(*cover, field.coverField);
+    CFhDBFDatabase* database = m_pDocument->GetCurrentDatabase();
+    for (SelectedTable& selected : m_selTables) {
+        TableDBFDatabase* set = database ? database->GetTableDatabase(selected.table, m_pDocument->GetCurTaskTime())
+                                         : nullptr;
+        selected.dbf = set ? set->GetMainDatabase() : nullptr;
+        selected.orders.clear();
+        if (selected.dbf)
+            for (const CellField& cell : selected.cells)
+                selected.orders.push_back(TbFieldOrder(*selected.dbf, cell.dbfName));
+    }
     int start = 1;
     for (std::size_t n = 0; n < fields.size(); ++n) {
         FIELDDEFINE d;
@@ -290,16 +306,25 @@ bool RqAndTb::WriteDataFile(const std::string& path, bool config)
     m_header.Write(writer);
     for (const FIELDDEFINE& d : m_fieldDefines)
         d.Write(writer);
-    std::string record;
+    // The walk is the same for every record of the file. Records are built
+    // in place in a block of about a megabyte, written at once.
+    const std::size_t length = static_cast<std::size_t>(recordLength);
+    const TbScrambleWalk walk(m_header.nScrambleKey, m_taskInfo.strYear, m_constants, length);
+    const std::size_t perBlock = std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(length, 1));
+    std::string block;
     const bool written = AtomicFile::Save(path, [&](std::ostream& out) {
         out.write(head.data(), static_cast<std::streamsize>(head.size()));
         for (std::size_t u = 0; u < m_unitKeys.size() && out; ++u) {
-            record.assign(static_cast<std::size_t>(recordLength), '\0');
+            const std::size_t at = block.size();
+            block.append(length, '\0');
             bool scramble = false;
-            BuildRecord(m_unitKeys[u], m_unitCodes[u], fields, record, scramble);
+            BuildRecord(m_unitKeys[u], m_unitCodes[u], fields, block.data() + at, scramble);
             if (scramble)
-                ScrambleRecord(record, m_header.nScrambleKey, m_taskInfo.strYear, m_constants);
-            out.write(record.data(), static_cast<std::streamsize>(record.size()));
+                walk.Apply(block.data() + at, length);
+            if ((u + 1) % perBlock == 0 || u + 1 == m_unitKeys.size()) {
+                out.write(block.data(), static_cast<std::streamsize>(block.size()));
+                block.clear();
+            }
             progress.StepIt();
         }
         return static_cast<bool>(out);
@@ -313,28 +338,22 @@ bool RqAndTb::WriteDataFile(const std::string& path, bool config)
 }
 
 void RqAndTb::BuildRecord(const std::string& key, const std::string& code, const std::vector<HeaderField>& fields,
-                          std::string& record, bool& scramble)
+                          char* record, bool& scramble)
 {
     const std::string gbkCode = LeftByBytes(Text::Utf8ToGbk(code), static_cast<std::size_t>(fields[0].width));
-    record.replace(0, gbkCode.size(), gbkCode);
+    std::memcpy(record, gbkCode.data(), gbkCode.size());
     MnDatabase* cover = TbCoverDbf(*m_pDocument);
     if (!cover || !cover->Find(key.c_str()))
         return;  // only the code
     for (std::size_t n = 1; n < fields.size(); ++n) {
-        const std::string text = LeftByBytes(Text::Utf8ToGbk(TbFieldText(*cover, fields[n].coverField)),
+        const std::string text = LeftByBytes(Text::Utf8ToGbk(TbFieldText(*cover, fields[n].order)),
                                              static_cast<std::size_t>(fields[n].width));
-        record.replace(m_fieldDefines[n].nStart - 1u, text.size(), text);
+        std::memcpy(record + (m_fieldDefines[n].nStart - 1u), text.data(), text.size());
     }
     std::size_t at = m_fieldDefines.empty() ? 0 : m_fieldDefines[fields.size() - 1].nEnd;
-    CFhDBFDatabase* database = m_pDocument->GetCurrentDatabase();
-    const CTaskTime* time = m_pDocument->GetCurTaskTime();
-    for (SelectedTable& selected : m_selTables) {
-        TableDBFDatabase* set = database->GetTableDatabase(selected.table, time);
-        MnDatabase* dbf = set ? set->GetMainDatabase() : nullptr;
+    for (const SelectedTable& selected : m_selTables) {
+        MnDatabase* dbf = selected.dbf;
         const bool found = dbf && dbf->Find(key.c_str());
-        if (found && selected.orders.empty())
-            for (const CellField& cell : selected.cells)
-                selected.orders.push_back(TbFieldOrder(*dbf, cell.dbfName));
         for (std::size_t c = 0; c < selected.cells.size(); ++c) {
             double value = 0;
             const int order = found ? selected.orders[c] : -1;
@@ -342,7 +361,7 @@ void RqAndTb::BuildRecord(const std::string& key, const std::string& code, const
                 value *= m_fModulus;
             else
                 value = 0;
-            std::memcpy(record.data() + at, &value, 8);
+            std::memcpy(record + at, &value, 8);
             at += 8;
         }
     }

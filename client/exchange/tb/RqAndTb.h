@@ -14,8 +14,12 @@
 #include <vector>
 
 #include "client/exchange/tb/TbFormat.h"
+#include "dbf/DbfExport.h"
 
 class CFhDBFDatabase;
+DBF_NAMESPACE_BEGIN
+class MnDatabase;
+DBF_NAMESPACE_END
 class CQuorbinDoc;
 class CTable;
 class ITbDiskDrive;
@@ -80,12 +84,14 @@ protected:
         std::string letter;
         std::vector<CellField> cells;
         std::vector<int> orders;  // the cells' fields in the table's DBF, found once
+        MnDatabase* dbf = nullptr;  // the table's DBF of the current period, while a file is written
     };
     // One header field of the map: its cover-table field and width.
     struct HeaderField {
         std::string tbName;  // GBK
         std::string coverField;
         int width;
+        int order = -1;  // of coverField in the cover's DBF table, found once per file
     };
 
     bool Export(bool byUnit);
@@ -96,8 +102,9 @@ protected:
     bool WriteTBFile(const std::string& path) { return WriteDataFile(path, false); }
     bool WriteTBConfigFile(const std::string& path) { return WriteDataFile(path, true); }
     bool WriteDataFile(const std::string& path, bool config);
+    // Fills a zeroed record of the file's record length.
     void BuildRecord(const std::string& key, const std::string& code, const std::vector<HeaderField>& fields,
-                     std::string& record, bool& scramble);
+                     char* record, bool& scramble);
     bool WriteUnitTableFiles(const std::string& folder);
     std::string DataFileName() const;
     bool CheckPeriod();

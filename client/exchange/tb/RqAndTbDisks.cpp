@@ -73,17 +73,17 @@ bool RqAndTb::WriteDiskList(const std::string& path, const std::vector<std::stri
 bool RqAndTb::CopyPiece(const std::string& source, std::uint64_t offset, std::uint64_t size,
                         const std::string& target, bool whole)
 {
-    std::string bytes;
-    bool read = false;
+    bool copied = false;
     if (whole) {
-        read = AtomicFile::ReadBytes(source, bytes);
+        copied = AtomicFile::SaveCopy(target, source);
     } else {
+        std::string bytes;
         std::ifstream in(source, std::ios::binary);
         bytes.resize(static_cast<std::size_t>(size));
-        read = in.seekg(static_cast<std::streamoff>(offset)) &&
-               in.read(bytes.data(), static_cast<std::streamsize>(size));
+        copied = in.seekg(static_cast<std::streamoff>(offset)) &&
+                 in.read(bytes.data(), static_cast<std::streamsize>(size)) && AtomicFile::SaveBytes(target, bytes);
     }
-    if (read && AtomicFile::SaveBytes(target, bytes))
+    if (copied)
         return true;
     MessageBox(Format("拷贝文件%s到%s时出错!", source.c_str(), target.c_str()), {}, MB_OK | MB_ICONERROR);
     return false;

@@ -110,25 +110,24 @@ std::int32_t TbScrambleConstants::Key(int year) const
     return static_cast<std::int32_t>(base + static_cast<unsigned char>(digits.back()));
 }
 
-void ScrambleRecord(std::string& record, std::int32_t key, std::string_view year, const TbScrambleConstants& c,
-                    bool undo)
+namespace {
+
+// The walk's words: calls rotate(position, bits) for each word, in order.
+template <class Rotate>
+void TbWalk(std::int32_t key, std::string_view year, const TbScrambleConstants& c, std::size_t recordLength,
+            Rotate rotate)
 {
     const std::string s = Format("%d", key);
     if (s.size() < 8 || year.size() < 4)
         return;
     auto code = [](char ch) { return static_cast<std::int64_t>(static_cast<unsigned char>(ch)); };
-    const std::int64_t length = static_cast<std::int64_t>(record.size());
+    const std::int64_t length = static_cast<std::int64_t>(recordLength);
     std::int64_t p = code(s[0]) - '0' + c.start;
     std::int64_t r = code(s[4]) - c.rotation;
     int i = 0;
     while (p < length - 4) {
-        if (p > 0 && r > 0 && r < 31) {
-            std::uint32_t word = 0;
-            std::memcpy(&word, record.data() + p, 4);  // the platform is little-endian
-            const unsigned bits = static_cast<unsigned>(undo ? 32 - r : r);
-            word = (word << bits) | (word >> (32 - bits));
-            std::memcpy(record.data() + p, &word, 4);
-        }
+        if (p > 0 && r > 0 && r < 31)
+            rotate(static_cast<std::size_t>(p), static_cast<unsigned>(r));
         i = (i + 1) % 6;
         char rotationChar = 0, stepChar = 0;
         switch (i) {
@@ -144,6 +143,41 @@ void ScrambleRecord(std::string& record, std::int32_t key, std::string_view year
         if (step <= 0)
             return;  // constants outside their ranges: the walk would not end
         p += step;
+    }
+}
+
+void TbRotateWord(char* at, unsigned bits)
+{
+    std::uint32_t word = 0;
+    std::memcpy(&word, at, 4);  // the platform is little-endian
+    word = (word << bits) | (word >> (32 - bits));
+    std::memcpy(at, &word, 4);
+}
+
+}  // namespace
+
+void ScrambleRecord(std::string& record, std::int32_t key, std::string_view year, const TbScrambleConstants& c,
+                    bool undo)
+{
+    char* bytes = record.data();
+    TbWalk(key, year, c, record.size(),
+           [&](std::size_t p, unsigned bits) { TbRotateWord(bytes + p, undo ? 32 - bits : bits); });
+}
+
+TbScrambleWalk::TbScrambleWalk(std::int32_t key, std::string_view year, const TbScrambleConstants& c,
+                               std::size_t length)
+{
+    TbWalk(key, year, c, length, [this](std::size_t p, unsigned bits) {
+        m_steps.push_back({static_cast<std::uint32_t>(p), bits});
+    });
+}
+
+void TbScrambleWalk::Apply(char* bytes, std::size_t size, bool undo) const
+{
+    for (const Step& step : m_steps) {
+        if (step.position + 4 > size)
+            break;  // a record shorter than the walk's
+        TbRotateWord(bytes + step.position, undo ? 32 - step.bits : step.bits);
     }
 }
 

@@ -73,6 +73,24 @@ struct TbScrambleConstants {
 void ScrambleRecord(std::string& record, std::int32_t key, std::string_view year, const TbScrambleConstants& c,
                     bool undo = false);
 
+// The walk of ScrambleRecord worked out once for records of one length: it
+// depends on the key, the year and the length alone, so a file's records
+// share it.
+class TbScrambleWalk {
+public:
+    TbScrambleWalk(std::int32_t key, std::string_view year, const TbScrambleConstants& c, std::size_t length);
+    // What ScrambleRecord does to a record of the walk's length.
+    void Apply(std::string& record, bool undo = false) const { Apply(record.data(), record.size(), undo); }
+    void Apply(char* record, std::size_t size, bool undo = false) const;
+
+private:
+    struct Step {
+        std::uint32_t position;
+        unsigned bits;  // the left rotation, 1 to 30
+    };
+    std::vector<Step> m_steps;
+};
+
 // Runs of zero bytes (1 to 255) become the pair 0, count; other bytes stay.
 void PackZeroRuns(std::string_view in, std::string& out);
 // Packs a file in place (temporary file and rename); an empty file is left

@@ -29,7 +29,11 @@ int TbFieldOrder(MnDatabase& table, const std::string& name)
 
 std::string TbFieldText(MnDatabase& table, const std::string& name)
 {
-    const int order = TbFieldOrder(table, name);
+    return TbFieldText(table, TbFieldOrder(table, name));
+}
+
+std::string TbFieldText(MnDatabase& table, int order)
+{
     std::string value;
     if (order < 0 || !table.GetFieldValue(order, value))
         return {};

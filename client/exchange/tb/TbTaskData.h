@@ -23,3 +23,5 @@ int TbFieldOrder(MnDatabase& table, const std::string& name);
 // The text of a field of the current record, trailing blanks removed;
 // empty for an unknown field.
 std::string TbFieldText(MnDatabase& table, const std::string& name);
+// The same by the field's order (TbFieldOrder), for reads of many records.
+std::string TbFieldText(MnDatabase& table, int order);

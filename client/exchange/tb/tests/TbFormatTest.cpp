@@ -127,6 +127,23 @@ TEST(TbFormat, TheScrambleRotatesWordsAndTheRightWalkRestoresThem)
     EXPECT_EQ(tiny, std::string(8, 'x'));
 }
 
+TEST(TbFormat, AWalkWorkedOutOnceScramblesAsTheRecordWalkDoes)
+{
+    const TbScrambleConstants c = TestConstants();
+    for (const std::size_t length : {std::size_t{8}, std::size_t{9}, std::size_t{135}, std::size_t{6447}}) {
+        std::string record(length, '\0');
+        for (std::size_t i = 0; i < record.size(); ++i)
+            record[i] = static_cast<char>(i * 13 + 5);
+        std::string walked = record, scrambled = record;
+        const TbScrambleWalk walk(c.Key(2026), "2026", c, length);
+        walk.Apply(walked);
+        ScrambleRecord(scrambled, c.Key(2026), "2026", c);
+        EXPECT_EQ(walked, scrambled) << length;
+        walk.Apply(walked, true);
+        EXPECT_EQ(walked, record) << length;
+    }
+}
+
 TEST(TbFormat, ZeroRunsPackIntoPairs)
 {
     const struct {
