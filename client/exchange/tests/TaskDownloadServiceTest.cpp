@@ -113,7 +113,7 @@ TEST(TaskDownloadService, TheCurrentUnitsDataComeFromTheService)
     ASSERT_TRUE(ran);
     ASSERT_EQ(peer.Requests().size(), 1u);
     // The service's texts travel in Base64.
-    const std::string& asked = peer.Requests()[0].body;
+    const std::string asked = peer.Requests()[0].body;
     EXPECT_NE(asked.find("<taskID xsi:type=\"xsd:string\">" + Base64::Encode("DEMO") + "<"), std::string::npos) << asked;
     EXPECT_NE(asked.find("<unitID xsi:type=\"xsd:string\">" + Base64::Encode("110000") + "<"), std::string::npos);
     EXPECT_EQ(task.doc.GetCurrentUnitKey(), "110000");

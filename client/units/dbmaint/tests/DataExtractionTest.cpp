@@ -61,6 +61,16 @@ struct UnitChoice {
     ~UnitChoice() { CDlgUnitSel::s_pRunner = nullptr; }
 };
 
+// The source database the user picks: the list sorts every folder that
+// holds DBF files (the demo's "JIO" and 汇总库 come before 演示数据).
+void ChooseSourceDatabase(QDialog* window, const char* name)
+{
+    auto* databases = window->findChild<QComboBox*>(QStringLiteral("1063"));
+    ASSERT_NE(databases, nullptr);
+    databases->setCurrentIndex(databases->findText(QString::fromUtf8(name)));
+    ASSERT_EQ(databases->currentText(), QString::fromUtf8(name));
+}
+
 }  // namespace
 
 TEST(ExtractScheme, SectionsMapTablesAndFieldsWhateverTheLetterCase)
@@ -124,6 +134,7 @@ TEST(DataExtraction, TheCoverFormCopiesTheCoverAndRemembersTheSource)
     QDialog* window = dialog.GetSafeHwnd();
     window->show();
     window->findChild<QLineEdit*>(QStringLiteral("1580"))->setText(QString::fromStdString(source + "/demo.kvt"));
+    ChooseSourceDatabase(window, "演示数据");
     EXPECT_EQ(dialog.m_strSourceCoverID, "FM");
     UnitChoice units({"100009"});
     task.Forget();
@@ -150,6 +161,7 @@ TEST(DataExtraction, RefusesWithoutSourceOrUnits)
     QTest::mouseClick(extract, Qt::LeftButton);
     EXPECT_EQ(task.sink.Texts(), std::vector<std::string>{"打开封面数据库文件出错,请确认没有其他程序正在使用该文件!"});
     window->findChild<QLineEdit*>(QStringLiteral("1580"))->setText(QString::fromStdString(source + "/demo.kvt"));
+    ChooseSourceDatabase(window, "演示数据");
     UnitChoice none({});
     task.Forget();
     QTest::mouseClick(extract, Qt::LeftButton);
@@ -185,6 +197,7 @@ TEST(DataExtraction, TheRunUsesTheSchemeAndTheGridAsShown)
     QDialog* window = dialog.GetSafeHwnd();
     window->show();
     window->findChild<QLineEdit*>(QStringLiteral("1580"))->setText(QString::fromStdString(source + "/demo.kvt"));
+    ChooseSourceDatabase(window, "演示数据");
     EXPECT_EQ(dialog.m_tabTables, (std::vector<std::string>{"FM", "T01"}));
     EXPECT_EQ(dialog.m_mappings.Get("FM", fields[1].first), fields[1].first);
     CTable* grid = dialog.GetGridTable();
@@ -221,10 +234,7 @@ TEST(DataExtraction, TheDemoExtractionFillsTheSumDatabase)
     window->show();
     window->findChild<QLineEdit*>(QStringLiteral("1580"))->setText(QString::fromStdString(source + "/demo.kvt"));
     EXPECT_EQ(dialog.m_tabTables, (std::vector<std::string>{"FM", "T01", "T02", "T03"}));
-    // The list sorts 汇总库 (empty in the source too) before 演示数据.
-    auto* databases = window->findChild<QComboBox*>(QStringLiteral("1063"));
-    databases->setCurrentIndex(databases->findText(QStringLiteral("演示数据")));
-    ASSERT_EQ(databases->currentText(), QStringLiteral("演示数据"));
+    ChooseSourceDatabase(window, "演示数据");
     auto* periods = window->findChild<QComboBox*>(QStringLiteral("1004"));
     periods->setCurrentIndex(periods->findText(QString::fromStdString(task.doc.GetCurTaskTime()->toString())));
     UnitChoice units({"100009", "110000", "120000", "130000"});
