@@ -2,8 +2,6 @@
 // installed downloader asks the service, and the unit's data come back
 // through the request dialog into the task's database.
 
-#include <zlib.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -16,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "client/app/doc/tests/GzipForTests.h"
 #include "client/app/doc/tests/TaskCommandsSupport.h"
 #include "client/exchange/DlgWsRequest.h"
 #include "client/exchange/TaskExchangeServices.h"
@@ -31,20 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Gzip(const std::string& bytes)
-{
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(compressBound(static_cast<uLong>(bytes.size())) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = static_cast<uInt>(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 // Closes the request dialog as soon as it lets itself be closed.
 struct DialogCloser {
@@ -91,7 +76,7 @@ TEST(TaskDownloadService, TheCurrentUnitsDataComeFromTheService)
     ASSERT_NE(at, std::string::npos);
     const std::size_t value = at + cell.size();
     xml.replace(value, xml.find('"', value) - value, "999");
-    peer.Reply(NuvessaTest::ResultReply("downloadData", 0, Base64::Encode(Gzip(xml)).c_str()));
+    peer.Reply(NuvessaTest::ResultReply("downloadData", 0, Base64::Encode(DocTest::Gzip(xml)).c_str()));
 
     ZkTest::TempDir tmp;
     const char* oldTmp = std::getenv("TMPDIR");

@@ -1,5 +1,3 @@
-#include <zlib.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -8,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/app/doc/tests/GzipForTests.h"
 #include "client/app/doc/tests/TaskCommandsSupport.h"
 #include "common/config/Config.h"
 #include "platform/testsupport/TestSupport.h"
@@ -19,21 +18,6 @@ namespace fs = std::filesystem;
 using DocTest::CommandTask;
 
 namespace {
-
-std::string Gzip(const std::string& bytes)
-{
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(compressBound(static_cast<uLong>(bytes.size())) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = static_cast<uInt>(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 // The server's answer for the test, and what it was asked.
 struct FakeServer {
@@ -99,7 +83,7 @@ TEST(TaskDownload, TheCurrentUnitsDataComeFromTheServer)
 {
     DownloadTask task;
     task.Show("110000");
-    FakeServer::reply = Gzip(task.UnitXml());
+    FakeServer::reply = DocTest::Gzip(task.UnitXml());
     task.sink.Answer(IDYES);
     task.sink.Answer(IDYES);
     EXPECT_TRUE(task.Update(41559).enabled);
@@ -124,9 +108,9 @@ TEST(TaskDownload, RepliesThatDoNotReadSayWhyAndLeaveNothingBehind)
     } rows[] = {
         {xml, 1, "下载的数据不能解压缩。"},  // no gzip stream
         {"", 1, "下载的数据不能解压缩。"},
-        {Gzip(xml).substr(0, 40), 1, "下载的数据不能解压缩。"},  // cut short
-        {Gzip("<taskModel ID=\"DEMO\"><unit"), 1, "读入下载的数据失败："},
-        {Gzip(xml), 0, nullptr},  // the request failed: its dialog said so
+        {DocTest::Gzip(xml).substr(0, 40), 1, "下载的数据不能解压缩。"},  // cut short
+        {DocTest::Gzip("<taskModel ID=\"DEMO\"><unit"), 1, "读入下载的数据失败："},
+        {DocTest::Gzip(xml), 0, nullptr},  // the request failed: its dialog said so
     };
     for (const auto& row : rows) {
         FakeServer::reply = row.reply;
