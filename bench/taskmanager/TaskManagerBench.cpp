@@ -1,6 +1,7 @@
 // The task search against a bare walk, and the restore of a task backup
 // against a bare libzip extraction loop; both pairs run interleaved and are
-// compared on process CPU time (targets 1.3 and 1.2).
+// compared on process CPU time (targets 1.3 and 1.2). Before the runs the
+// restored files are compared with the bare extraction's, byte for byte.
 
 #include <strings.h>
 #include <zip.h>
@@ -9,7 +10,10 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "bench/BenchStats.h"
 #include "client/exchange/TaskSearch.h"
@@ -105,9 +109,36 @@ void BM_BareWalk(benchmark::State& state)
 }
 BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
 
+bool RestoreInto(const fs::path& target)
+{
+    fs::remove_all(target);
+    fs::create_directories(target);
+    std::string taskFile;
+    TaskUnpackRequest request;
+    request.archive = Backup();
+    request.folder = target.string();
+    return RestoreTaskBackup(request, taskFile) && !taskFile.empty();
+}
+
+// The entries written by libzip alone, under their stored names.
+void BareExtractInto(const fs::path& target)
+{
+    int error = 0;
+    zip_t* z = zip_open(Backup().c_str(), ZIP_RDONLY, &error);
+    std::vector<char> buffer(65536);
+    const zip_int64_t count = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 1; i < count; ++i) {
+        zip_file_t* in = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+        std::ofstream out(target / zip_get_name(z, static_cast<zip_uint64_t>(i), 0), std::ios::binary);
+        for (zip_int64_t n; (n = zip_fread(in, buffer.data(), buffer.size())) > 0;)
+            out.write(buffer.data(), n);
+        zip_fclose(in);
+    }
+    zip_close(z);
+}
+
 void BM_RestoreBackup(benchmark::State& state)
 {
-    const std::string archive = Backup();
     const fs::path target = BenchRoot() / "restored";
     RecordingMessageSink sink;
     for (auto _ : state) {
@@ -117,7 +148,7 @@ void BM_RestoreBackup(benchmark::State& state)
         state.ResumeTiming();
         std::string taskFile;
         TaskUnpackRequest request;
-        request.archive = archive;
+        request.archive = Backup();
         request.folder = target.string();
         if (!RestoreTaskBackup(request, taskFile) || taskFile.empty())
             state.SkipWithError("the restore failed");
@@ -127,37 +158,55 @@ BENCHMARK(BM_RestoreBackup)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTim
 
 void BM_BareExtract(benchmark::State& state)
 {
-    const std::string archive = Backup();
     const fs::path target = BenchRoot() / "bare";
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(target);
         fs::create_directories(target / "task");
         state.ResumeTiming();
-        int error = 0;
-        zip_t* z = zip_open(archive.c_str(), ZIP_RDONLY, &error);
-        std::vector<char> buffer(65536);
-        const zip_int64_t count = zip_get_num_entries(z, 0);
-        for (zip_int64_t i = 1; i < count; ++i) {
-            zip_file_t* in = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
-            std::ofstream out(target / zip_get_name(z, static_cast<zip_uint64_t>(i), 0), std::ios::binary);
-            for (zip_int64_t n; (n = zip_fread(in, buffer.data(), buffer.size())) > 0;)
-                out.write(buffer.data(), n);
-            zip_fclose(in);
-        }
-        zip_close(z);
+        BareExtractInto(target);
     }
 }
 BENCHMARK(BM_BareExtract)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(2);
+
+// Both ways leave the same files with the same bytes.
+void CheckSameRestore()
+{
+    RecordingMessageSink sink;
+    const fs::path restored = BenchRoot() / "check-restored";
+    const fs::path bare = BenchRoot() / "check-bare";
+    if (!RestoreInto(restored))
+        BenchStats::Stop("taskmanager_bench", "the restore failed");
+    fs::remove_all(bare);
+    fs::create_directories(bare / "task");
+    BareExtractInto(bare);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(bare / "task"))
+        names.push_back(entry.path().filename().string());
+    std::size_t restoredCount = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(restored / "task"))
+        ++restoredCount;
+    BenchStats::CheckSame("taskmanager_bench", "the restored files' count", static_cast<double>(restoredCount),
+                          static_cast<double>(names.size()));
+    for (const std::string& name : names) {
+        std::ifstream a(restored / "task" / name, std::ios::binary), b(bare / "task" / name, std::ios::binary);
+        const std::string ours{std::istreambuf_iterator<char>(a), {}}, reference{std::istreambuf_iterator<char>(b), {}};
+        BenchStats::CheckSame("taskmanager_bench", ("the bytes of " + name).c_str(), ours, reference);
+    }
+    fs::remove_all(restored);
+    fs::remove_all(bare);
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
+    CheckSameRestore();
     BenchStats::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -99,6 +99,7 @@ bool ExtractAll(CZipArchive& zip, const std::string& folder, CZipActionCallback*
 {
     if (callback)
         zip.SetCallback(callback, 0x7FF);
+    zip.SetPrivateFolder(folder);
     bool done = true;
     try {
         const int count = zip.GetCount();
@@ -108,6 +109,7 @@ bool ExtractAll(CZipArchive& zip, const std::string& folder, CZipActionCallback*
         error = e.GetErrorDescription();
         done = false;
     }
+    zip.SetPrivateFolder({});
     if (callback)
         zip.SetCallback(nullptr);
     return done;

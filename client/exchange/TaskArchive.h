@@ -42,9 +42,11 @@ private:
     std::string m_path;
 };
 
-// Extracts every entry under its stored path into folder, the callback
-// attached to the archive meanwhile. False with the library's text in error
-// (an unsafe entry, a read error, a full disk, a cancelled callback).
+// Extracts every entry under its stored path into folder, a FreshFolder's,
+// which nobody sees before it is put in place whole (the files go in under
+// their own names); the callback is attached to the archive meanwhile.
+// False with the library's text in error (an unsafe entry, a read error, a
+// full disk, a cancelled callback).
 bool ExtractAll(CZipArchive& zip, const std::string& folder, CZipActionCallback* callback, std::string& error);
 
 // Puts the unpacked folder fresh in target's place (FolderSwap::Replace);

@@ -1,8 +1,10 @@
 #include "client/exchange/TaskSearch.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <set>
@@ -42,37 +44,57 @@ std::string TaskSearchJoin(const std::string& folder, const char* name)
     return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// An iterative walk: a deep tree cannot exhaust the thread's stack.
+// The kind of an entry: the listing's own where the file system gives it,
+// else lstat's (a link is never a folder or a file here).
+unsigned char TaskSearchEntryType(int dir, const dirent& entry)
+{
+    if (entry.d_type != DT_UNKNOWN)
+        return entry.d_type;
+    struct stat st {};
+    if (::fstatat(dir, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return DT_UNKNOWN;
+    return S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+}
+
+// An iterative walk: a deep tree cannot exhaust the thread's stack. Each
+// folder is opened once, without following a link, and known by the
+// descriptor's device and inode; the entries' kinds come from the listing,
+// so a walk costs what a plain directory iteration does.
 void TaskSearchRoot(const std::string& root, bool sameDevice, bool skipsBelow, TaskSearchState& state)
 {
     struct stat rootStat{};
     if (::lstat(root.c_str(), &rootStat) != 0 || !S_ISDIR(rootStat.st_mode))
         return;
     std::vector<std::pair<std::string, bool>> pending{{root, skipsBelow}};  // folder, a root
+    std::vector<std::pair<std::string, bool>> below;
     while (!pending.empty()) {
         if (state.stop.load())
             return;
         auto [folder, isRoot] = std::move(pending.back());
         pending.pop_back();
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
         struct stat folderStat{};
-        if (::lstat(folder.c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode))
+        if (::fstat(fd, &folderStat) != 0 || (sameDevice && folderStat.st_dev != rootStat.st_dev) ||
+            !state.seen.insert({folderStat.st_dev, folderStat.st_ino}).second) {
+            ::close(fd);
             continue;
-        if (!state.seen.insert({folderStat.st_dev, folderStat.st_ino}).second)
+        }
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            ::close(fd);
             continue;
-        DIR* dir = ::opendir(folder.c_str());
-        if (!dir)
-            continue;
-        std::vector<std::pair<std::string, bool>> below;
+        }
+        below.clear();
         while (const dirent* entry = ::readdir(dir)) {
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
                 continue;
-            const std::string path = TaskSearchJoin(folder, name);
-            struct stat st{};
-            if (::lstat(path.c_str(), &st) != 0)
-                continue;
-            if (S_ISDIR(st.st_mode)) {
-                if (IsTaskSearchSystemFolder(path) || (sameDevice && st.st_dev != rootStat.st_dev))
+            const unsigned char type = TaskSearchEntryType(fd, *entry);
+            if (type == DT_DIR) {
+                const std::string path = TaskSearchJoin(folder, name);
+                if (IsTaskSearchSystemFolder(path))
                     continue;
                 bool excluded = false;
                 if (isRoot)
@@ -80,8 +102,8 @@ void TaskSearchRoot(const std::string& root, bool sameDevice, bool skipsBelow, T
                         excluded = excluded || ::strcasecmp(name, skipped) == 0;
                 if (!excluded)
                     below.emplace_back(path, false);
-            } else if (S_ISREG(st.st_mode) && IsTaskSearchFileName(name)) {
-                state.found(path);
+            } else if (type == DT_REG && IsTaskSearchFileName(name)) {
+                state.found(TaskSearchJoin(folder, name));
             }
         }
         ::closedir(dir);

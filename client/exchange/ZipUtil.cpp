@@ -1,5 +1,8 @@
 #include "client/exchange/ZipUtil.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -114,6 +117,7 @@ void CZipUtil::CSelfProgressCallback::Begin(const std::string& name)
     m_dlg.SetRange(0, m_nCount * 100);
     m_dlg.SetStep(1);
     m_nFinished = 0;
+    m_nShownPos = -1;
     m_strName = name;
 }
 
@@ -129,8 +133,16 @@ void CZipUtil::CSelfProgressCallback::Init(const char* fileInArchive, const char
 
 bool CZipUtil::CSelfProgressCallback::Notify(std::int64_t)
 {
-    if (m_iType == cbAdd || m_iType == cbExtract)
-        m_dlg.SetPos(m_nFinished * 100 + ZipUtilPercent(m_uProcessed, m_uTotalToProcess));
+    if (m_iType == cbAdd || m_iType == cbExtract) {
+        // An archive of thousands of entries moves the bar by far less than
+        // it shows at each block, and each move repaints it: it is given
+        // the steps of its percentage, and the end.
+        const int position = m_nFinished * 100 + ZipUtilPercent(m_uProcessed, m_uTotalToProcess);
+        if (position >= m_nCount * 100 || std::abs(position - m_nShownPos) >= std::max(1, m_nCount)) {
+            m_dlg.SetPos(position);
+            m_nShownPos = position;
+        }
+    }
     if (m_dlg.CheckCancelButton()) {
         CloseDialog();
         return false;

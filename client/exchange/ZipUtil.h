@@ -57,6 +57,7 @@ public:
         void CloseDialog();
 
         int m_nFinished = 0;
+        int m_nShownPos = -1;  // the position the bar was last given
         int m_nCount;
         std::string m_strName;
         QWidget* m_pParent;

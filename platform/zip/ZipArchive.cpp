@@ -208,6 +208,9 @@ void CZipArchive::Open(const std::string& path, int mode, int /*volumeSize*/)
         if (!m_pImpl->reader)
             throw CZipException(CZipException::badArchive, ZipCodeText(code) + ": " + path, path);
         m_pImpl->target = path;
+        m_pImpl->madeFolders.clear();
+        m_pImpl->newFileMode = -1;
+        m_pImpl->privateFolder.reset();
         return;
     }
     struct stat st {};

@@ -98,6 +98,11 @@ public:
     // it. Folders are made without following a link found on the way.
     bool ExtractFile(int index, const std::string& folder, bool fullPath = true, const char* newName = nullptr,
                      unsigned long bufferSize = 65536);
+    // Names a folder that nobody sees before the extraction is done and put
+    // in place whole (a fresh folder of mkdtemp): extractions into it write
+    // each file under its own name, which a failure removes, without the
+    // temporary name and the rename. An empty folder clears it.
+    void SetPrivateFolder(const std::string& folder);
 
     // The callback gets the actions of mask; null detaches.
     void SetCallback(CZipActionCallback* callback = nullptr, int mask = 0x7FF);

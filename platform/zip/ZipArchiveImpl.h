@@ -6,7 +6,10 @@
 #include <zip.h>
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/zip/ZipArchive.h"
@@ -38,6 +41,13 @@ struct CZipArchive::Impl {
     std::vector<Pending> entries;
     CZipActionCallback* callback = nullptr;
     int mask = 0;
+    // Reading: the folders extractions of this opening made (device and
+    // inode), where no earlier extraction can have left a temporary file,
+    // and the mode of new files, read once.
+    std::set<std::pair<dev_t, ino_t>> madeFolders;
+    int newFileMode = -1;
+    // The folder of SetPrivateFolder.
+    std::optional<std::pair<dev_t, ino_t>> privateFolder;
 
     // The callback when it wants actions of type, else null.
     CZipActionCallback* CallbackFor(int type) const { return callback && (mask & type) ? callback : nullptr; }

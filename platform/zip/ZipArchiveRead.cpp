@@ -85,11 +85,12 @@ std::vector<std::string> ZipSafeParts(const std::string& name)
     return parts;
 }
 
-// Opens (making it when missing) the folder part below dir, never through
-// a link; closes dir.
-int ZipEnterFolder(int dir, const std::string& part, const std::string& shown)
+// Opens (making it when missing, which made tells) the folder part below
+// dir, never through a link; closes dir.
+int ZipEnterFolder(int dir, const std::string& part, const std::string& shown, bool& made)
 {
-    if (::mkdirat(dir, part.c_str(), 0755) != 0 && errno != EEXIST) {
+    made = ::mkdirat(dir, part.c_str(), 0755) == 0;
+    if (!made && errno != EEXIST) {
         const int error = errno;
         ::close(dir);
         throw CZipException(CZipException::ioError, Format("%s: %s", shown.c_str(), std::strerror(error)), shown);
@@ -102,21 +103,47 @@ int ZipEnterFolder(int dir, const std::string& part, const std::string& shown)
     return next;
 }
 
-// Writes the open entry into a temporary name in dir and renames it to
-// name; false (and the temporary removed) on any failure, with text.
-bool ZipWriteEntryFile(zip_file_t* entry, int dir, const std::string& name, unsigned long bufferSize,
-                       CZipActionCallback* callback, std::string& text, bool& cancelled)
+// Where an entry's bytes go while they are written, and what makes them
+// final: a temporary name renamed to the entry's, or (in a private folder,
+// where nobody looks before the whole extraction is done) the entry's own
+// name, which a failure removes.
+struct ZipEntryTarget {
+    int fd = -1;
+    std::string temp;  // empty: written under the entry's own name
+};
+
+// Where the entry goes, or fd -1 with errno. In a private folder a name
+// already there (an archive may hold one name twice) takes the temporary
+// way, as everywhere else.
+ZipEntryTarget ZipOpenEntryTarget(int dir, const std::string& name, bool isPrivate)
 {
+    ZipEntryTarget target;
+    if (isPrivate) {
+        target.fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (target.fd >= 0 || errno != EEXIST)
+            return target;
+    }
     // Held while it is written (TempLeftovers), so that another extraction
     // of the name never takes it for what a killed one left.
-    const std::string prefix = "." + name + ".";
-    std::string temp;
-    const int fd = TempLeftovers::CreateFileAt(dir, prefix, temp);
+    target.fd = TempLeftovers::CreateFileAt(dir, "." + name + ".", target.temp);
+    return target;
+}
+
+// Writes the open entry into dir under name; false (and what was written
+// removed) on any failure, with text. In a folder this extraction made
+// (fresh) nothing earlier can be left over.
+bool ZipWriteEntryFile(zip_file_t* entry, int dir, const std::string& name, unsigned long bufferSize,
+                       mode_t mode, bool fresh, bool isPrivate, CZipActionCallback* callback, std::string& text,
+                       bool& cancelled)
+{
+    const ZipEntryTarget target = ZipOpenEntryTarget(dir, name, isPrivate);
+    const int fd = target.fd;
     if (fd < 0) {
         text = std::strerror(errno);
         return false;
     }
-    ::fchmod(fd, ZipNewFileMode() & 0644);
+    const bool direct = target.temp.empty();
+    ::fchmod(fd, mode & 0644);
     std::vector<char> buffer(bufferSize ? bufferSize : 65536);
     bool ok = true;
     for (;;) {
@@ -141,22 +168,29 @@ bool ZipWriteEntryFile(zip_file_t* entry, int dir, const std::string& name, unsi
     }
     // Closing reports what the file system could not write; a second
     // descriptor keeps the lock until the name is final.
-    const int held = ::dup(fd);
+    const int held = direct ? -1 : ::dup(fd);
     if (::close(fd) != 0 && ok) {
         text = std::strerror(errno);
         ok = false;
     }
-    if (ok && ::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
+    if (direct) {
+        if (!ok)
+            ::unlinkat(dir, name.c_str(), 0);
+        return ok;
+    }
+    if (ok && ::renameat(dir, target.temp.c_str(), dir, name.c_str()) != 0) {
         text = std::strerror(errno);
         ok = false;
     }
     if (!ok)
-        ::unlinkat(dir, temp.c_str(), 0);
+        ::unlinkat(dir, target.temp.c_str(), 0);
     if (held >= 0)
         ::close(held);
-    // What earlier extractions of the name left when they were killed.
-    if (ok)
-        TempLeftovers::RemoveAt(dir, prefix);
+    // What earlier extractions of the name left when they were killed: a
+    // look through the whole folder, which one made by this extraction
+    // cannot need (a folder of thousands of entries would be read as often).
+    if (ok && !fresh)
+        TempLeftovers::RemoveAt(dir, "." + name + ".");
     return ok;
 }
 
@@ -193,6 +227,15 @@ bool CZipArchive::GetFileInfo(CZipFileHeader& header, int index) const
     return true;
 }
 
+void CZipArchive::SetPrivateFolder(const std::string& folder)
+{
+    struct stat st {};
+    if (!folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        m_pImpl->privateFolder = std::make_pair(st.st_dev, st.st_ino);
+    else
+        m_pImpl->privateFolder.reset();
+}
+
 bool CZipArchive::ExtractFile(int index, const std::string& folder, bool fullPath, const char* newName,
                               unsigned long bufferSize)
 {
@@ -217,13 +260,25 @@ bool CZipArchive::ExtractFile(int index, const std::string& folder, bool fullPat
     int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         throw CZipException(CZipException::ioError, Format("%s: %s", folder.c_str(), std::strerror(errno)), folder);
+    struct stat base {};
+    const bool isPrivate = m_pImpl->privateFolder && ::fstat(dir, &base) == 0 &&
+                           *m_pImpl->privateFolder == std::make_pair(base.st_dev, base.st_ino);
     const std::size_t folders = header.IsDirectory() ? parts.size() : parts.size() - 1;
-    for (std::size_t i = 0; i < folders; ++i)
-        dir = ZipEnterFolder(dir, parts[i], folder + "/" + parts[i]);
+    for (std::size_t i = 0; i < folders; ++i) {
+        bool made = false;
+        dir = ZipEnterFolder(dir, parts[i], folder + "/" + parts[i], made);
+        struct stat st {};
+        if (made && ::fstat(dir, &st) == 0)
+            m_pImpl->madeFolders.insert({st.st_dev, st.st_ino});
+    }
     if (header.IsDirectory()) {
         ::close(dir);
         return true;
     }
+    struct stat here {};
+    const bool fresh = ::fstat(dir, &here) == 0 && m_pImpl->madeFolders.count({here.st_dev, here.st_ino}) != 0;
+    if (m_pImpl->newFileMode < 0)
+        m_pImpl->newFileMode = static_cast<int>(ZipNewFileMode());
 
     zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
     if (!entry) {
@@ -238,7 +293,8 @@ bool CZipArchive::ExtractFile(int index, const std::string& folder, bool fullPat
     }
     std::string text;
     bool cancelled = false;
-    const bool ok = ZipWriteEntryFile(entry, dir, parts.back(), bufferSize, callback, text, cancelled);
+    const bool ok = ZipWriteEntryFile(entry, dir, parts.back(), bufferSize, static_cast<mode_t>(m_pImpl->newFileMode),
+                                      fresh, isPrivate, callback, text, cancelled);
     zip_fclose(entry);
     ::close(dir);
     if (!ok)

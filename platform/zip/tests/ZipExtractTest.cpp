@@ -143,3 +143,44 @@ TEST(ZipExtract, DamagedArchivesFailWithoutLeavingFiles)
         }
     }
 }
+
+TEST(ZipExtract, APrivateFolderTakesFilesUnderTheirNamesAndKeepsNoDamagedOne)
+{
+    TempDir dir;
+    const std::string content(5000, 'q');
+    ZipPeerArchive(dir / "good.zip", {{"task/", ""}, {"task/a.txt", content}, {"task/b.txt", "B"}});
+    fs::create_directories(dir.path / "private/task");
+    WriteFile(dir / "private/task/b.txt", "there before");
+    {
+        CZipArchive zip;
+        zip.Open(dir / "good.zip", CZipArchive::zipOpenReadOnly);
+        zip.SetPrivateFolder(dir / "private");
+        for (int i = 0; i < zip.GetCount(); ++i)
+            zip.ExtractFile(i, dir / "private");
+    }
+    EXPECT_EQ(ReadFile(dir / "private/task/a.txt"), content);
+    EXPECT_EQ(ReadFile(dir / "private/task/b.txt"), "B");  // a name already there is replaced
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path / "private/task"), fs::directory_iterator()), 2);
+
+    // Every byte flipped in turn: an entry that fails leaves nothing under
+    // its name, one that is written is whole.
+    const std::string good = ReadFile(dir / "good.zip");
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        std::string flipped = good;
+        flipped[at] = static_cast<char>(flipped[at] ^ 0x10);
+        WriteFile(dir / "bad.zip", flipped);
+        fs::remove_all(dir.path / "out");
+        fs::create_directories(dir.path / "out");
+        try {
+            CZipArchive zip;
+            zip.Open(dir / "bad.zip", CZipArchive::zipOpenReadOnly);
+            zip.SetPrivateFolder(dir / "out");
+            for (int i = 0; i < zip.GetCount(); ++i)
+                zip.ExtractFile(i, dir / "out");
+        } catch (const CZipException&) {
+        }
+        if (fs::exists(dir.path / "out/task/a.txt")) {
+            EXPECT_EQ(ReadFile(dir / "out/task/a.txt"), content) << at;
+        }
+    }
+}
