@@ -122,13 +122,13 @@ std::unique_ptr<CAuditUnitTreeBuilder> NewAuditUnitTreeBuilder(const CTaskAudito
     return std::make_unique<CAuditUnitTreeBuilder>(auditor);
 }
 
-const AuditFormatSpec& FormatSpec(AuditFormat format)
+const AuditFormatLook& LookOf(AuditFormat format)
 {
-    static const AuditFormatSpec specs[] = {
+    static const AuditFormatLook looks[] = {
         {200, RGB(0, 128, 128), false}, {200, RGB(250, 0, 0), false}, {200, RGB(0, 0, 200), false},
         {200, RGB(0, 0, 0), true},      {235, RGB(0, 0, 0), true},
     };
-    return specs[static_cast<int>(format)];
+    return looks[static_cast<int>(format)];
 }
 
 std::vector<AuditReportRun> AuditReportRuns(const CTaskAuditor& auditor, const std::string& code, bool all)
@@ -155,13 +155,13 @@ std::vector<AuditReportRun> AuditReportRuns(const CTaskAuditor& auditor, const s
 void WriteAuditReport(const std::vector<AuditReportRun>& runs, CRtfTextWriter& writer)
 {
     for (const AuditReportRun& run : runs) {
-        const AuditFormatSpec& spec = FormatSpec(run.format);
+        const AuditFormatLook& look = LookOf(run.format);
         // The writer ends a paragraph at each line feed: CR LF becomes one.
         std::string text;
         for (char c : run.text)
             if (c != '\r')
                 text += c;
-        writer.AddRun(text, kAuditReportFace, (spec.twips + 5) / 10, spec.colour, spec.bold);
+        writer.AddRun(text, kAuditReportFace, (look.twips + 5) / 10, look.colour, look.bold);
     }
 }
 

@@ -55,12 +55,12 @@ std::unique_ptr<CAuditUnitTreeBuilder> NewAuditUnitTreeBuilder(const CTaskAudito
 // The report's character formats.
 enum class AuditFormat { Message, Second, Third, TableLine, UnitLine };
 
-struct AuditFormatSpec {
+struct AuditFormatLook {
     int twips;
     COLORREF colour;
     bool bold;
 };
-const AuditFormatSpec& FormatSpec(AuditFormat format);
+const AuditFormatLook& LookOf(AuditFormat format);
 // The face of every format.
 extern const char* const kAuditReportFace;
 

@@ -39,14 +39,14 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 QTextCharFormat ReportFormat(AuditFormat format)
 {
-    const AuditFormatSpec& spec = FormatSpec(format);
+    const AuditFormatLook& look = LookOf(format);
     QTextCharFormat result;
     // "宋体" stands for the system's CJK serif where it is missing.
     result.setFontFamilies({QString::fromUtf8(kAuditReportFace), QStringLiteral("Noto Serif CJK SC"),
                             QStringLiteral("WenQuanYi Micro Hei")});
-    result.setFontPointSize(spec.twips / 20.0);
-    result.setForeground(QColor(GetRValue(spec.colour), GetGValue(spec.colour), GetBValue(spec.colour)));
-    result.setFontWeight(spec.bold ? QFont::Bold : QFont::Normal);
+    result.setFontPointSize(look.twips / 20.0);
+    result.setForeground(QColor(GetRValue(look.colour), GetGValue(look.colour), GetBValue(look.colour)));
+    result.setFontWeight(look.bold ? QFont::Bold : QFont::Normal);
     return result;
 }
 
