@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 #include "plugins/ravmuth/MnDbfTable.h"
+#include "plugins/template/MappedValue.h"
 #include "plugins/template/PercentProgressBar.h"
 
 namespace Ravmuth {
@@ -210,26 +212,9 @@ int CDataConverter::WriteTarget(const CFieldMapping& mapping, MnDbfTable& target
                                 int kind)
 {
     const int field = mapping.m_targetPos;
-    if (mapping.m_valueKind == CDbfFormulaEngine::KIND_TEXT) {
-        if (kind == CDbfFormulaEngine::KIND_NUMBER)
-            text = Format("%f", number);
-        if (mapping.m_mode == 1) {
-            std::string stored;
-            if (!target.GetValue(field, stored))
-                return 1;
-            text += stored;
-        }
-        return target.SetValue(field, text) ? 0 : 1;
-    }
-    if (kind == CDbfFormulaEngine::KIND_TEXT)
-        number = std::atof(text.c_str());
-    if (mapping.m_mode == 1) {
-        double stored = 0;
-        if (!target.GetValue(field, stored))
-            return 1;
-        number += stored;
-    }
-    return target.SetValue(field, number) ? 0 : 1;
+    return ZvTemplate::WriteMappedValue(
+        mapping, std::move(text), number, kind, [&](auto& value) { return target.GetValue(field, value); },
+        [&](const auto& value) { return target.SetValue(field, value); });
 }
 
 int CDataConverter::RecordKeys(CTableMapping& table, MnDatabase& main, std::string& sourceKey, std::string& unitKey)

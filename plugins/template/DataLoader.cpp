@@ -9,12 +9,14 @@
 #include <map>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include "dbf/Database.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "plugins/template/DataConverter.h"
+#include "plugins/template/MappedValue.h"
 #include "plugins/template/PercentProgressBar.h"
 
 namespace ZvTemplate {
@@ -362,26 +364,9 @@ int CDataConverter::EvaluateMainCode(MnDatabase& main, std::string& text, double
 int CDataConverter::WriteValue(CFieldMapping& mapping, MnDatabase& target, std::string text, double number, int kind)
 {
     const int field = mapping.m_targetPos;
-    if (mapping.m_valueKind == CDbfFormulaEngine::KIND_TEXT) {
-        if (kind == CDbfFormulaEngine::KIND_NUMBER)
-            text = Format("%f", number);
-        if (mapping.m_mode == 1) {
-            std::string stored;
-            if (!target.GetFieldValue(field, stored))
-                return 1;
-            text += stored;
-        }
-        return target.SetFieldValue(field, text) ? 0 : 1;
-    }
-    if (kind == CDbfFormulaEngine::KIND_TEXT)
-        number = std::atof(text.c_str());
-    if (mapping.m_mode == 1) {
-        double stored = 0;
-        if (!target.GetFieldValue(field, stored))
-            return 1;
-        number += stored;
-    }
-    return target.SetFieldValue(field, number) ? 0 : 1;
+    return WriteMappedValue(
+        mapping, std::move(text), number, kind, [&](auto& value) { return target.GetFieldValue(field, value); },
+        [&](const auto& value) { return target.SetFieldValue(field, value); });
 }
 
 int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnDatabase& target)

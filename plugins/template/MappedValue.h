@@ -1,0 +1,44 @@
+#pragma once
+
+// What a field mapping writes into its target field, whatever the table
+// kind: a number into a character field as "%f", a text into a number field
+// read as a number, and an adding mapping (mode 1) appended to or added to
+// what the field holds. `read` and `write` take the value of the target's
+// field as a std::string or a double; 0 when written, 1 when the target
+// refused the read or the write.
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/text/Format.h"
+#include "plugins/template/DbfFormulaEngine.h"
+#include "plugins/template/TableMapping.h"
+
+namespace ZvTemplate {
+
+template <class Read, class Write>
+int WriteMappedValue(const CFieldMapping& mapping, std::string text, double number, int kind, Read read, Write write)
+{
+    if (mapping.m_valueKind == CDbfFormulaEngine::KIND_TEXT) {
+        if (kind == CDbfFormulaEngine::KIND_NUMBER)
+            text = Format("%f", number);
+        if (mapping.m_mode == 1) {
+            std::string stored;
+            if (!read(stored))
+                return 1;
+            text += stored;
+        }
+        return write(text) ? 0 : 1;
+    }
+    if (kind == CDbfFormulaEngine::KIND_TEXT)
+        number = std::atof(text.c_str());
+    if (mapping.m_mode == 1) {
+        double stored = 0;
+        if (!read(stored))
+            return 1;
+        number += stored;
+    }
+    return write(number) ? 0 : 1;
+}
+
+}  // namespace ZvTemplate
