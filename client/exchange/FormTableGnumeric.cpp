@@ -15,7 +15,6 @@
 
 #include "table/Cell.h"
 #include "table/Table.h"
-#include "platform/xml/XmlWriter.h"
 #include "table/xml/XmlWriterHelper.h"
 
 namespace {
@@ -30,13 +29,6 @@ using Attribute = std::pair<std::string_view, std::string_view>;
 bool Empty(CXmlWriterHelper& xml, const char* name, std::initializer_list<Attribute> attributes = {})
 {
     return xml.StartElementWithSortedAttributes(name, attributes) && xml.EndElement(name);
-}
-
-// The same for a list whose length varies.
-bool StartSorted(CXmlWriterHelper& xml, const char* name, const Attribute* attributes, std::size_t count)
-{
-    Xml::XmlWriter* writer = xml.RawWriter();
-    return writer && xml.RawResult(writer->StartElement(name, attributes, count));
 }
 
 bool TextElement(CXmlWriterHelper& xml, const char* name, const std::string& text)
@@ -206,7 +198,7 @@ bool CFormTableXSLT::WriteStyles(CXmlWriterHelper& xml, CTable* table)
                                                                          {"endRow", endRow},
                                                                          {"startCol", startCol},
                                                                          {"startRow", startRow}}) ||
-                !StartSorted(xml, "gmr:Style", style, count) ||
+                !xml.StartElementWithSortedAttributes("gmr:Style", style, count) ||
                 !xml.StartElementWithSortedAttributes("gmr:Font", {{"Bold", font.lfWeight == 700 ? "1" : "0"},
                                                                    {"Italic", font.lfItalic ? "1" : "0"},
                                                                    {"StrikeThrough", font.lfStrikeOut ? "1" : "0"},

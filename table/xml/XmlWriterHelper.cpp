@@ -94,14 +94,20 @@ bool CXmlWriterHelper::StartElementWithAttributes(const char* name, const std::m
 bool CXmlWriterHelper::StartElementWithSortedAttributes(
     const char* name, std::initializer_list<std::pair<std::string_view, std::string_view>> attributes)
 {
-    // The callers' lists are literals in order; the tests compare the bytes.
-    assert(std::is_sorted(attributes.begin(), attributes.end(),
+    return StartElementWithSortedAttributes(name, attributes.begin(), attributes.size());
+}
+
+bool CXmlWriterHelper::StartElementWithSortedAttributes(
+    const char* name, const std::pair<std::string_view, std::string_view>* attributes, std::size_t count)
+{
+    // The callers' lists are in order; the tests compare the bytes.
+    assert(std::is_sorted(attributes, attributes + count,
                           [](const auto& a, const auto& b) { return a.first < b.first; }));
     if (!m_pWriter)
         Fail("没有设置XML输出");
     if (m_bFailed)
         return false;
-    return Result(m_pWriter->StartElement(name ? name : "", attributes.begin(), attributes.size()));
+    return Result(m_pWriter->StartElement(name ? name : "", attributes, count));
 }
 
 bool CXmlWriterHelper::EndElement(const char*)

@@ -7,6 +7,7 @@
 // nothing more (Failed, GetLastError): a text XML 1.0 cannot carry, a
 // stream that refuses bytes, no output set.
 
+#include <cstddef>
 #include <initializer_list>
 #include <iosfwd>
 #include <map>
@@ -42,6 +43,9 @@ public:
     // their names, without a map (the hot path of a book's cells).
     [[nodiscard]] bool StartElementWithSortedAttributes(
         const char* name, std::initializer_list<std::pair<std::string_view, std::string_view>> attributes);
+    // The same for a list whose length varies from element to element.
+    [[nodiscard]] bool StartElementWithSortedAttributes(
+        const char* name, const std::pair<std::string_view, std::string_view>* attributes, std::size_t count);
     [[nodiscard]] bool EndElement(const char* name);
     [[nodiscard]] bool Characters(const char* text);
     [[nodiscard]] bool Characters(const std::string& text);

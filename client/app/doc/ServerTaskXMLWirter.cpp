@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "platform/types/Time.h"
 #include "report/task/DfCodeDef.h"
@@ -15,8 +17,6 @@
 #include "table/xml/XmlWriterHelper.h"
 
 namespace {
-
-using Attributes = std::map<std::string, std::string>;
 
 // The unit role of a cover cell by its storage field, the first match in
 // the order of the code definition; empty for none.
@@ -75,23 +75,15 @@ bool WriteTable(CXmlWriterHelper& xml, CTable* table, bool first, DfCodeDef* cod
             const char* sumable = cell->IsSumable() ? "1" : "0";
             // The attributes in ascending byte order of their names; a unit
             // role ("is…Cell") sorts between "flag" and "label".
-            const char* role = first ? UnitFlagOf(field, codes) : nullptr;
-            const bool started =
-                role ? xml.StartElementWithSortedAttributes("cell", {{"DBFieldName", field},
-                                                                     {"dataType", dataType},
-                                                                     {"dictionaryID", dictionary},
-                                                                     {"flag", sumable},
-                                                                     {role, "true"},
-                                                                     {"label", label},
-                                                                     {"scalarName", scalar},
-                                                                     {"width", width}})
-                     : xml.StartElementWithSortedAttributes("cell", {{"DBFieldName", field},
-                                                                     {"dataType", dataType},
-                                                                     {"dictionaryID", dictionary},
-                                                                     {"flag", sumable},
-                                                                     {"label", label},
-                                                                     {"scalarName", scalar},
-                                                                     {"width", width}});
+            std::pair<std::string_view, std::string_view> attributes[8] = {
+                {"DBFieldName", field}, {"dataType", dataType}, {"dictionaryID", dictionary}, {"flag", sumable}};
+            std::size_t count = 4;
+            if (const char* role = first ? UnitFlagOf(field, codes) : nullptr)
+                attributes[count++] = {role, "true"};
+            attributes[count++] = {"label", label};
+            attributes[count++] = {"scalarName", scalar};
+            attributes[count++] = {"width", width};
+            const bool started = xml.StartElementWithSortedAttributes("cell", attributes, count);
             if (!started || !xml.EndElement("cell"))
                 return false;
         }
