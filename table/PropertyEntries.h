@@ -78,27 +78,7 @@ public:
                                     return GbkKeyLess::Compare(a.first, b.first) == 0;
                                 }),
                     items.end());
-        if (m_entries.empty()) {
-            m_entries = std::move(items);
-            return;
-        }
-        std::vector<value_type> merged;
-        merged.reserve(m_entries.size() + items.size());
-        auto a = m_entries.begin();
-        auto b = items.begin();
-        while (a != m_entries.end() && b != items.end()) {
-            const int order = GbkKeyLess::Compare(a->first, b->first);
-            if (order > 0) {
-                merged.push_back(std::move(*b++));
-                continue;
-            }
-            if (order == 0)
-                ++b;  // the entry there first wins
-            merged.push_back(std::move(*a++));
-        }
-        std::move(a, m_entries.end(), std::back_inserter(merged));
-        std::move(b, items.end(), std::back_inserter(merged));
-        m_entries = std::move(merged);
+        MergeSorted(std::move(items), false);
     }
 
     // Sets the items' values as operator[] one item after another would (of
@@ -124,37 +104,7 @@ public:
             i = last + 1;
         }
         items.resize(kept);
-        if (m_entries.empty()) {
-            m_entries = std::move(items);
-            return true;
-        }
-        bool changed = false;
-        std::vector<value_type> merged;
-        merged.reserve(m_entries.size() + items.size());
-        auto a = m_entries.begin();
-        auto b = items.begin();
-        while (a != m_entries.end() && b != items.end()) {
-            const int order = GbkKeyLess::Compare(a->first, b->first);
-            if (order < 0) {
-                merged.push_back(std::move(*a++));
-                continue;
-            }
-            if (order == 0) {
-                // The key stays as it was first written; the value is the item's.
-                changed = changed || a->second != b->second;
-                a->second = std::move(b->second);
-                merged.push_back(std::move(*a++));
-                ++b;
-                continue;
-            }
-            changed = true;
-            merged.push_back(std::move(*b++));
-        }
-        changed = changed || b != items.end();
-        std::move(a, m_entries.end(), std::back_inserter(merged));
-        std::move(b, items.end(), std::back_inserter(merged));
-        m_entries = std::move(merged);
-        return changed;
+        return MergeSorted(std::move(items), true);
     }
 
     std::size_t erase(std::string_view key)
@@ -167,6 +117,45 @@ public:
     }
 
 private:
+    // Merges items sorted by key, each key once, into the entries. For a key
+    // already there the entry stays, with the item's value when itemsWin.
+    // True when an entry was added or a value changed.
+    bool MergeSorted(std::vector<value_type> items, bool itemsWin)
+    {
+        if (m_entries.empty()) {
+            const bool added = !items.empty();
+            m_entries = std::move(items);
+            return added;
+        }
+        bool changed = false;
+        std::vector<value_type> merged;
+        merged.reserve(m_entries.size() + items.size());
+        auto a = m_entries.begin();
+        auto b = items.begin();
+        while (a != m_entries.end() && b != items.end()) {
+            const int order = GbkKeyLess::Compare(a->first, b->first);
+            if (order > 0) {
+                changed = true;
+                merged.push_back(std::move(*b++));
+                continue;
+            }
+            if (order == 0) {
+                // The key stays as it was first written.
+                if (itemsWin) {
+                    changed = changed || a->second != b->second;
+                    a->second = std::move(b->second);
+                }
+                ++b;
+            }
+            merged.push_back(std::move(*a++));
+        }
+        changed = changed || b != items.end();
+        std::move(a, m_entries.end(), std::back_inserter(merged));
+        std::move(b, items.end(), std::back_inserter(merged));
+        m_entries = std::move(merged);
+        return changed;
+    }
+
     // A stable sort by key. What Save wrote comes sorted and stays as it is;
     // otherwise the order is sorted as indexes and the items moved once.
     static void SortByKey(std::vector<value_type>& items)

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 
+#include "bench/BenchBook.h"
 #include "bench/BenchStats.h"
 #include "bench/TableTexts.h"
 #include "client/app/demo/DemoTask.h"
@@ -32,15 +33,8 @@
 #include "report/database/FhDBFDatabase.h"
 #include "report/unit/IUnitManager.h"
 #include "table/Cell.h"
-#include "table/Properties.h"
-#include "table/StyleManager.h"
 #include "table/Table.h"
 #include "table/TableModel.h"
-#include "table/xml/SAXElementHandlerRegister.h"
-#include "table/xml/SAXHelper.h"
-#include "table/xml/SAXRegisterZelkorBook.h"
-#include "table/xml/SAXZelkorBook.h"
-#include "table/xml/XMLZelkorBook.h"
 
 namespace {
 
@@ -93,39 +87,13 @@ struct EntryTask {
 
     static void WriteBook(const std::string& path)
     {
-        auto* root = new nsSAXZelkorBook::ZelkorBook("ZelkorBook");
-        SAXRegisterZelkorBook registry;
-        std::unique_ptr<SAXElementHandlerRegister> handlers(registry.newInstance(root));
-        SAXHelper helper(handlers.get());
-        if (!helper.parse(path.c_str()))
-            EntryBenchFail("the demo book does not read");
-        std::vector<CTable*> tables = root->GetTables();
-        for (std::size_t t = 1; t < tables.size(); ++t)
-            delete tables[t];
-        tables.resize(1);
-        ZelkorTable::StyleManager* styles = tables.front()->GetStyleManager();
-        Properties numeric;
-        numeric.SetString("a", "numeric");
-        numeric.SetString("d", "2");
-        for (int t = 1; t < 50; ++t) {
-            auto* table = new CTable(styles, Format("T%03d", t).c_str(), Format("表%d", t).c_str());
-            table->OnNewTable(20, 10, 0, 0);
-            const ZelkorTable::CellStyle* style = styles->NewStyle(table->GetCell(0, 0).GetStyle(), numeric, nullptr);
-            for (int r = 0; r < 20; ++r)
-                for (int c = 0; c < 10; ++c)
-                    table->GetCell(r, c).SetStyle(style);
-            tables.push_back(table);
-        }
-        Properties parameters;
-        parameters.SetString("task.id", "DEMO");
-        parameters.SetString("task.type", "月报");
-        parameters.SetInt("currency.base", 1);
-        nsXMLZelkorBook::XMLZelkorBook writer;
-        writer.Init(tables, &parameters, nullptr, nullptr);
-        if (!writer.WriteXML(path.c_str()))
-            EntryBenchFail("the bench book cannot be written");
-        for (CTable* table : tables)
-            delete table;
+        RewriteBenchBook("dataentry_bench", path, [](std::vector<CTable*>& tables, ZelkorTable::StyleManager* styles) {
+            for (std::size_t t = 1; t < tables.size(); ++t)
+                delete tables[t];
+            tables.resize(1);
+            for (int t = 1; t < 50; ++t)
+                tables.push_back(NewNumericBenchTable(styles, Format("T%03d", t), Format("表%d", t), 20, 10));
+        });
     }
 };
 

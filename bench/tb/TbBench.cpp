@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchBook.h"
 #include "bench/BenchStats.h"
 #include "client/app/demo/DemoTask.h"
 #include "client/app/doc/QuorbinDoc.h"
@@ -42,14 +43,7 @@
 #include "report/database/FhDBFDatabase.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/unit/IUnitManager.h"
-#include "table/Properties.h"
-#include "table/StyleManager.h"
 #include "table/Table.h"
-#include "table/xml/SAXElementHandlerRegister.h"
-#include "table/xml/SAXHelper.h"
-#include "table/xml/SAXRegisterZelkorBook.h"
-#include "table/xml/SAXZelkorBook.h"
-#include "table/xml/XMLZelkorBook.h"
 
 namespace fs = std::filesystem;
 
@@ -138,39 +132,15 @@ struct TbBenchTask {
 
     static void WriteBook(const std::string& path)
     {
-        auto* root = new nsSAXZelkorBook::ZelkorBook("ZelkorBook");
-        SAXRegisterZelkorBook registry;
-        std::unique_ptr<SAXElementHandlerRegister> handlers(registry.newInstance(root));
-        SAXHelper helper(handlers.get());
-        if (!helper.parse(path.c_str()))
-            TbBenchFail("the demo book does not read");
-        std::vector<CTable*> tables = root->GetTables();
-        ZelkorTable::StyleManager* styles = tables.front()->GetStyleManager();
-        Properties numeric;
-        numeric.SetString("a", "numeric");
-        numeric.SetString("d", "2");
-        for (CTable*& table : tables) {
-            if (table->GetTableID() != "T01" && table->GetTableID() != "T02")
-                continue;
-            auto* big = new CTable(styles, table->GetTableID().c_str(), table->GetTableName().c_str());
-            big->OnNewTable(kTbRows, kTbCols, 0, 0);
-            const ZelkorTable::CellStyle* style = styles->NewStyle(big->GetCell(0, 0).GetStyle(), numeric, nullptr);
-            for (int r = 0; r < kTbRows; ++r)
-                for (int c = 0; c < kTbCols; ++c)
-                    big->GetCell(r, c).SetStyle(style);
-            delete table;
-            table = big;
-        }
-        Properties parameters;
-        parameters.SetString("task.id", "DEMO");
-        parameters.SetString("task.type", "月报");
-        parameters.SetInt("currency.base", 1);
-        nsXMLZelkorBook::XMLZelkorBook writer;
-        writer.Init(tables, &parameters, nullptr, nullptr);
-        if (!writer.WriteXML(path.c_str()))
-            TbBenchFail("the bench book cannot be written");
-        for (CTable* table : tables)
-            delete table;
+        RewriteBenchBook("tb_bench", path, [](std::vector<CTable*>& tables, ZelkorTable::StyleManager* styles) {
+            for (CTable*& table : tables) {
+                if (table->GetTableID() != "T01" && table->GetTableID() != "T02")
+                    continue;
+                CTable* big = NewNumericBenchTable(styles, table->GetTableID(), table->GetTableName(), kTbRows, kTbCols);
+                delete table;
+                table = big;
+            }
+        });
     }
 };
 

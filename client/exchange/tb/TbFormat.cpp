@@ -183,29 +183,36 @@ void TbScrambleWalk::Apply(char* bytes, std::size_t size, bool undo) const
 
 void PackZeroRuns(std::string_view in, std::string& out)
 {
-    out.clear();
-    out.reserve((in.size() + 1) / 2 * 3);
+    // Written through a pointer into the most the packed form can take, and
+    // cut to what it took: a byte at a time through push_back costs a test
+    // of the room for every byte.
+    out.resize((in.size() + 1) / 2 * 3);
+    char* o = out.data();
     unsigned zeros = 0;
     for (const char ch : in) {
         if (ch == '\0') {
             if (++zeros == 255) {
-                out.push_back('\0');
-                out.push_back(static_cast<char>(255));
+                o[0] = '\0';
+                o[1] = static_cast<char>(255);
+                o += 2;
                 zeros = 0;
             }
             continue;
         }
         if (zeros) {
-            out.push_back('\0');
-            out.push_back(static_cast<char>(zeros));
+            o[0] = '\0';
+            o[1] = static_cast<char>(zeros);
+            o += 2;
             zeros = 0;
         }
-        out.push_back(ch);
+        *o++ = ch;
     }
     if (zeros) {
-        out.push_back('\0');
-        out.push_back(static_cast<char>(zeros));
+        o[0] = '\0';
+        o[1] = static_cast<char>(zeros);
+        o += 2;
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 bool PackZeroRunsFile(const std::string& path, std::string& work)
