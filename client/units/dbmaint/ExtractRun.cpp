@@ -56,8 +56,10 @@ void CopyFloatRegions(const ExtractRunInput& input, CDBFCombine& combiner, CTabl
             offset = 0;
         }
         MnDatabase region;
-        if (!region.Open(targetFolder.c_str(), ExtractRegionName(target, r).c_str()))
+        if (!region.Open(targetFolder.c_str(), ExtractRegionName(target, r).c_str())) {
+            failed.push_back(ExtractRegionName(target, r));  // nothing copied into it
             continue;
+        }
         if (!source.empty() && sourceTable) {
             int j = cursor;
             while (j < sourceTable->GetInnerRowCount() && !sourceTable->IsFloatTemplRow(j))
@@ -101,8 +103,10 @@ std::vector<std::string> RunExtraction(const ExtractRunInput& input)
         const std::string targetFolder = cover ? input.targetFolder : input.targetFolder + "/" + input.targetPeriod;
         const std::string sourceFolder = cover ? databaseFolder : databaseFolder + "/" + input.sourcePeriod;
         MnDatabase table;
-        if (!table.Open(targetFolder.c_str(), t.c_str()))
+        if (!table.Open(targetFolder.c_str(), t.c_str())) {
+            failed.push_back(t);  // the run must not end as if it were copied
             continue;
+        }
         std::map<std::string, std::string> map = input.store ? input.store->TableFields(t)
                                                              : std::map<std::string, std::string>();
         if (!combiner.ReflectCombine(table, source.c_str(), input.overwrite, map, input.units, cover ? 8 : 2,

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 
 #include "client/app/demo/DemoTask.h"
 #include "client/app/doc/tests/TaskCommandsSupport.h"
@@ -212,21 +213,24 @@ TEST(DataExtraction, TheRunUsesTheSchemeAndTheGridAsShown)
     EXPECT_EQ(task.sink.Texts().back().rfind("提取", 0), 0u);
 }
 
+namespace {
+
 // What a user of the demo does: 汇总库 current, 全部报表 from the list's
 // 演示报表 (a second copy of the demo), its 演示数据 of this period, all units.
-TEST(DataExtraction, TheDemoExtractionFillsTheSumDatabase)
+// `prepare` may change the target database before the run.
+std::string RunDemoExtraction(CommandTask& task, const std::string& target,
+                              const std::function<void(const std::string& period)>& prepare)
 {
-    CommandTask task;
     TempDir dir;
     const std::string source = dir / "来源";
     std::string error;
-    ASSERT_TRUE(QuarneDemo::MakeDemoTaskFolder(source, &error)) << error;
+    EXPECT_TRUE(QuarneDemo::MakeDemoTaskFolder(source, &error)) << error;
     Config* config = task.doc.GetConfig();
     config->SetString("getdatamodes", "全部报表");
     config->SetString("getdatamode.全部报表", "FM,T01,T02,T03");
     config->SetString("getdatamode.default", "全部报表");
-    const std::string target = task.doc.GetTaskDir() + "/汇总库";
-    ASSERT_TRUE(fs::is_directory(target));
+    EXPECT_TRUE(fs::is_directory(target));
+    prepare(target + "/" + task.doc.GetCurTaskTime()->toString());
     CDlgExtractFM dialog("跨任务提取数据");
     dialog.SetTargetTask(target, task.doc.GetTables(), task.doc.GetCurTaskTime());
     dialog.m_pDocument = &task.doc;
@@ -240,8 +244,16 @@ TEST(DataExtraction, TheDemoExtractionFillsTheSumDatabase)
     UnitChoice units({"100009", "110000", "120000", "130000"});
     task.Forget();
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("1579")), Qt::LeftButton);
-    ASSERT_FALSE(task.sink.Texts().empty());
-    EXPECT_EQ(task.sink.Texts().back(), "提取完成");
+    return task.sink.Texts().empty() ? std::string() : task.sink.Texts().back();
+}
+
+}  // namespace
+
+TEST(DataExtraction, TheDemoExtractionFillsTheSumDatabase)
+{
+    CommandTask task;
+    const std::string target = task.doc.GetTaskDir() + "/汇总库";
+    EXPECT_EQ(RunDemoExtraction(task, target, [](const std::string&) {}), "提取完成");
 
     MnDatabase t01;
     const std::string period = target + "/" + task.doc.GetCurTaskTime()->toString();
@@ -260,4 +272,27 @@ TEST(DataExtraction, TheDemoExtractionFillsTheSumDatabase)
     }
     (void)t01.Close();
     EXPECT_EQ(values, (std::vector<double>{240, 70, 80, 390}));
+}
+
+// A target table that does not open gets nothing: the run says so instead
+// of "提取完成", and the other tables are still copied.
+TEST(DataExtraction, ATargetTableThatDoesNotOpenIsReportedNotExtracted)
+{
+    CommandTask task;
+    const std::string target = task.doc.GetTaskDir() + "/汇总库";
+    const std::string message = RunDemoExtraction(task, target, [](const std::string& period) {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(period))
+            if (entry.path().stem() == "T02")
+                files.push_back(entry.path());
+        ASSERT_FALSE(files.empty());
+        for (const fs::path& file : files)
+            fs::remove(file);
+    });
+    EXPECT_EQ(message, "提取未完成：T02没有提取。");
+    MnDatabase t01;
+    const std::string period = target + "/" + task.doc.GetCurTaskTime()->toString();
+    ASSERT_TRUE(t01.Open(period.c_str(), "T01"));
+    EXPECT_GT(t01.GetUnitCount(), 0);
+    (void)t01.Close();
 }
