@@ -185,6 +185,8 @@ bool MnDatabase::Close()
 {
     if (!m_bOpen)
         return true;
+    // Held appends first, so that the saved index knows only written records.
+    const bool appendsWritten = FlushAppends();
     bool indexSaved = m_index->Close() != 0;
     bool partsFlushed = m_store->Flush();
     m_store->Close();
@@ -192,23 +194,52 @@ bool MnDatabase::Close()
     m_bOpen = false;
     m_backup.clear();
     // The key fields stay known, so that ReIndex can rebuild a damaged index.
-    return indexSaved && partsFlushed;
+    return indexSaved && partsFlushed && appendsWritten;
 }
 
 bool MnDatabase::Flush()
 {
-    if (!m_bOpen || !m_index->Flush())
+    if (!m_bOpen || !FlushAppends() || !m_index->Flush())
         return false;
     return m_store->Flush();
 }
 
-void MnDatabase::BeginAppends()
+void MnDatabase::BeginAppends(bool writeBehind)
 {
-    if (m_bOpen)
-        static_cast<void>(m_store->DeferRecordCount(true));
+    if (!m_bOpen)
+        return;
+    static_cast<void>(m_store->DeferRecordCount(true));
+    if (writeBehind)
+        static_cast<void>(m_store->SetWriteBehind(true));
 }
 
-bool MnDatabase::EndAppends() { return !m_bOpen || m_store->DeferRecordCount(false); }
+bool MnDatabase::EndAppends()
+{
+    if (!m_bOpen)
+        return true;
+    const bool written = FlushAppends();
+    static_cast<void>(m_store->SetWriteBehind(false));
+    return m_store->DeferRecordCount(false) && written;
+}
+
+bool MnDatabase::FlushAppends()
+{
+    if (!m_bOpen || m_store->FlushAppends()) {
+        m_heldKeys.clear();
+        return true;
+    }
+    DropLostKeys();
+    return false;
+}
+
+void MnDatabase::DropLostKeys()
+{
+    const long total = static_cast<long>(m_store->GetTotalCount());
+    for (const auto& [record, key] : m_heldKeys)
+        if (record > total)
+            m_index->RemoveKey(key);
+    m_heldKeys.clear();
+}
 
 bool MnDatabase::FlushIndex() { return m_bOpen && m_index->Flush(); }
 

@@ -100,8 +100,16 @@ public:
     // Between the two, appended records write the files' record counts once,
     // at the end (a table whose writer is killed meanwhile opens by its
     // files' sizes). EndAppends is false when a count cannot be written.
-    void BeginAppends();
+    // With writeBehind (tables without memo fields), appended records also
+    // reach the files in large blocks (MnSplitTable::SetWriteBehind): a
+    // write that fails shows at the next flush point (an Update that fills
+    // a block, a rewrite, a Delete, FlushAppends, EndAppends, Flush, Close),
+    // which is then false and leaves the table, its index too, as appends
+    // that stopped at the refused record leave it. A caller with
+    // writeBehind stops at its first failure.
+    void BeginAppends(bool writeBehind = false);
     [[nodiscard]] bool EndAppends();
+    [[nodiscard]] bool FlushAppends();
     // Rebuilds the index from the records. Also works on a table whose open
     // failed on its index, when this object knew the key fields before.
     [[nodiscard]] bool ReIndex();
@@ -234,6 +242,9 @@ private:
     // refused (when given) counts those keys.
     bool Rebuild(bool tell, int* refused);
     bool IndexKnowsEveryRecord();
+    // After a failed flush of held appends: the keys of the records that
+    // the files no longer hold leave the index.
+    void DropLostKeys();
 
     std::string m_strPath;
     std::string m_strFolder;
@@ -249,6 +260,8 @@ private:
     int m_nEditMode = 2;
     std::vector<unsigned char> m_record;
     std::vector<unsigned char> m_backup;
+    // Keys of the records appended with write-behind since the last flush.
+    std::vector<std::pair<long, std::string>> m_heldKeys;
     CDbfFieldArray m_fields;
     std::unordered_map<std::string, int> m_fieldOrders;  // name as stored, first order of it
 #ifndef DBF_CLIENT_LINE

@@ -75,8 +75,12 @@ bool MnDatabase::Update()
     if (!m_bOpen)
         return false;
     FillRecordFields();
-    if (m_nEditMode != 1)
-        return m_store->WriteRecord(m_nCurRecord, m_record.data(), nullptr);
+    if (m_nEditMode != 1) {
+        if (m_store->WriteRecord(m_nCurRecord, m_record.data(), nullptr))
+            return true;
+        DropLostKeys();
+        return false;
+    }
 
     GetKeyFromFields();
     const std::string key = Bytes(m_strKey);
@@ -87,13 +91,21 @@ bool MnDatabase::Update()
         return false;
     }
     long added = 0;
-    if (!m_store->AddRecord(&added, m_record.data(), nullptr))
+    if (!m_store->AddRecord(&added, m_record.data(), nullptr)) {
+        DropLostKeys();
         return false;
+    }
     if (!m_index->AddKey(key, static_cast<int>(added))) {
         m_store->Delete(added);
         m_nCurRecord = added;
         MovePrev();
         return false;
+    }
+    if (m_store->IsWriteBehind()) {
+        if (m_store->GetFlushedCount() >= static_cast<unsigned long>(added))
+            m_heldKeys.clear();
+        else
+            m_heldKeys.emplace_back(added, key);
     }
     m_nCurRecord = added;
     m_nEditMode = 2;
@@ -118,7 +130,7 @@ bool MnDatabase::UpdateIfChanged(bool& written)
 
 bool MnDatabase::Delete(const std::string& key)
 {
-    if (!m_bOpen)
+    if (!m_bOpen || !FlushAppends())
         return false;
     const std::string full = FullKeyBytes(Bytes(key));
     if (!m_index->Find(full))

@@ -68,6 +68,9 @@ void DfDbaseFile::ResetState()
     m_bDirty = false;
     m_bCountPending = false;
     m_bDeferCount = false;
+    m_bWriteBehind = false;
+    m_appended.clear();
+    m_appended.shrink_to_fit();
     m_cache.clear();
     m_cache.shrink_to_fit();
     m_recordCopy.clear();
@@ -171,6 +174,7 @@ int DfDbaseFile::CloseDBF()
 {
     if (m_bOpen) {
         try {
+            FlushAppended();
             BufferToFile();
             if (m_bCountPending)
                 WriteRecordCount();
@@ -187,6 +191,7 @@ int DfDbaseFile::Flush()
 {
     if (!m_bOpen)
         return 0;
+    FlushAppended();
     BufferToFile();
     if (m_bCountPending)
         WriteRecordCount();
@@ -212,6 +217,7 @@ void DfDbaseFile::DiscardCache()
     m_nFirstCached = 0;
     m_nCachedCount = 0;
     m_nCurrentSlot = 0;
+    m_appended.clear();
     // Records appended through the cache and never written are gone too.
     const std::uint64_t length = m_file->GetLength();
     const std::uint64_t whole =
@@ -264,7 +270,7 @@ void DfDbaseFile::FileToBuffer(unsigned long first, unsigned long most)
     const unsigned long window = most == ~0UL ? static_cast<unsigned long>(m_nCacheCapacity) : std::max(most, 1UL);
     unsigned long count = std::min<unsigned long>({slots, m_nRecordCount - first + 1, window});
     std::size_t bytes = std::size_t(count) * std::size_t(m_nRecordLength);
-    std::size_t got = m_file->ReadAt(RecordOffset(first), m_cache.data(), bytes);
+    std::size_t got = ReadWithAppended(RecordOffset(first), m_cache.data(), bytes);
     // Only a file cut underneath the open table reads short; what is missing
     // reads as blank records.
     std::fill(m_cache.begin() + static_cast<std::ptrdiff_t>(got), m_cache.begin() + static_cast<std::ptrdiff_t>(bytes),
@@ -283,10 +289,53 @@ unsigned long DfDbaseFile::NextWalkWindow()
     return m_nWalkWindow;
 }
 
+std::size_t DfDbaseFile::ReadWithAppended(std::uint64_t offset, void* buffer, std::size_t size)
+{
+    std::size_t got = m_file->ReadAt(offset, buffer, size);
+    if (m_appended.empty())
+        return got;
+    // The held block starts inside the file or at its end; a file cut
+    // underneath reads blank up to it, as FileToBuffer reads it.
+    const std::uint64_t from = std::max(offset, m_nAppendedAt);
+    const std::uint64_t to = std::min<std::uint64_t>(offset + size, m_nAppendedAt + m_appended.size());
+    if (from >= to)
+        return got;
+    if (from - offset > got)
+        std::memset(static_cast<unsigned char*>(buffer) + got, ' ', static_cast<std::size_t>(from - offset) - got);
+    std::memcpy(static_cast<unsigned char*>(buffer) + (from - offset), m_appended.data() + (from - m_nAppendedAt),
+                static_cast<std::size_t>(to - from));
+    return std::max<std::size_t>(got, static_cast<std::size_t>(to - offset));
+}
+
+void DfDbaseFile::SetWriteBehind(bool on)
+{
+    if (!on)
+        FlushAppended();
+    m_bWriteBehind = on && m_bOpen && !m_bHasMemo;
+}
+
+void DfDbaseFile::FlushAppended(bool keep)
+{
+    if (m_appended.empty() || !m_file)
+        return;
+    m_file->WriteAt(m_nAppendedAt, m_appended.data(), m_appended.size());
+    if (!keep)
+        m_appended.clear();
+}
+
+std::vector<unsigned char> DfDbaseFile::TakeAppended(std::uint64_t& offset)
+{
+    offset = m_nAppendedAt;
+    std::vector<unsigned char> bytes;
+    bytes.swap(m_appended);
+    return bytes;
+}
+
 void DfDbaseFile::BufferToFile()
 {
     if (!m_bDirty || !m_file)
         return;
+    FlushAppended();
     // Only the changed slots: a record written alone costs one record's write.
     const std::size_t end = std::min<std::size_t>(m_nDirtyEnd, m_nCachedCount);
     if (m_nDirtyFirst < end) {
@@ -294,8 +343,13 @@ void DfDbaseFile::BufferToFile()
         m_file->WriteAt(RecordOffset(m_nFirstCached + static_cast<unsigned long>(m_nDirtyFirst)),
                         m_cache.data() + m_nDirtyFirst * length, (end - m_nDirtyFirst) * length);
     }
-    if (m_nRecordCount != m_nFileRecordCount)
-        WriteRecordCount();
+    // In a run of appends the count waits for the run's end, as AddRecord's.
+    if (m_nRecordCount != m_nFileRecordCount) {
+        if (m_bDeferCount)
+            m_bCountPending = true;
+        else
+            WriteRecordCount();
+    }
     m_bDirty = false;
 }
 

@@ -132,6 +132,20 @@ public:
     // the run (clearing it) or the next write-back; the file's size tells
     // the count meanwhile.
     void DeferRecordCount(bool defer);
+    // While set (tables without memo fields only), appended records are held
+    // in memory, one block of bytes, and written with one write when the
+    // block is flushed: by FlushAppended, before any other write to the
+    // file, and when the table is flushed or closed. Reads see the held
+    // records. A failed flush lets its FileException out and keeps the
+    // block, so that the caller can take it back (TakeAppended) and write
+    // it again in its own way.
+    void SetWriteBehind(bool on);
+    bool IsWriteBehind() const { return m_bWriteBehind; }
+    // Writes the held block; with keep set the block stays held too.
+    void FlushAppended(bool keep = false);
+    std::size_t GetAppendedBytes() const { return m_appended.size(); }
+    // Drops the held block and gives its bytes and their place in the file.
+    std::vector<unsigned char> TakeAppended(std::uint64_t& offset);
     int IsOutBuffer(unsigned long n) const;
 
     // --- records ----------------------------------------------------------
@@ -265,6 +279,8 @@ private:
     // Whether record n is the one right after the window (a step forward).
     bool FollowsWindow(unsigned long n) const { return m_nCachedCount > 0 && n == m_nFirstCached + m_nCachedCount; }
     void BufferToFile();
+    // Reads from the file with the held appended records laid over.
+    std::size_t ReadWithAppended(std::uint64_t offset, void* buffer, std::size_t size);
     void MarkDirty(std::size_t slot);
     void LoadWindowEndingAt(unsigned long n);
     bool IsLiveSlot(unsigned long n);
@@ -313,6 +329,11 @@ private:
     // The slots of the window changed since it was last written: [first, end).
     std::size_t m_nDirtyFirst = 0;
     std::size_t m_nDirtyEnd = 0;
+
+    // Appended records not yet written (SetWriteBehind), from m_nAppendedAt.
+    bool m_bWriteBehind = false;
+    std::vector<unsigned char> m_appended;
+    std::uint64_t m_nAppendedAt = 0;
 
     std::vector<unsigned char> m_recordCopy;
     std::vector<MemoEntry> m_memoCache;

@@ -109,7 +109,18 @@ int DfDbaseFile::AddRecord(const unsigned char* record, std::size_t size)
         std::memcpy(copy.data() + field.displacement, bytes, std::min<std::size_t>(4, field.length));
     }
     copy.back() = kEndOfFile;
-    m_file->WriteAt(RecordOffset(m_nRecordCount + 1), copy.data(), copy.size());
+    const std::uint64_t offset = RecordOffset(m_nRecordCount + 1);
+    if (m_bWriteBehind && !m_appended.empty() && offset + 1 == m_nAppendedAt + m_appended.size()) {
+        // Over the end byte of the record before.
+        m_appended.pop_back();
+        m_appended.insert(m_appended.end(), copy.begin(), copy.end());
+    } else if (m_bWriteBehind) {
+        FlushAppended();
+        m_nAppendedAt = offset;
+        m_appended = copy;
+    } else {
+        m_file->WriteAt(offset, copy.data(), copy.size());
+    }
     std::memcpy(m_recordCopy.data(), copy.data(), m_recordCopy.size());
     ++m_nRecordCount;
     // A record that follows the window joins it while the cache has room, as
@@ -142,6 +153,7 @@ int DfDbaseFile::Delete()
         CurrentSlot()[0] = '*';
     }
     const unsigned char flag = '*';
+    FlushAppended();
     m_file->WriteAt(RecordOffset(m_nCurrent), &flag, 1);
     return 1;
 }
@@ -153,7 +165,7 @@ int DfDbaseFile::GetRecord(unsigned char* buffer)
     std::memset(buffer, ' ', static_cast<std::size_t>(m_nRecordLength));
     if (!m_bOpen || m_nCurrent == 0 || m_nCurrent > m_nRecordCount)
         return 0;
-    m_file->ReadAt(RecordOffset(m_nCurrent), buffer, static_cast<std::size_t>(m_nRecordLength));
+    ReadWithAppended(RecordOffset(m_nCurrent), buffer, static_cast<std::size_t>(m_nRecordLength));
     return 1;
 }
 
@@ -164,6 +176,7 @@ void DfDbaseFile::SetTotalCount(unsigned long n)
     n = std::min(n, kMaxRecords);
     // Changes held for records that the cut removes must not come back with
     // a later write-back, so the window is written first and cut to match.
+    FlushAppended();
     BufferToFile();
     if (m_nFirstCached > n)
         m_nCachedCount = 0;
@@ -184,7 +197,7 @@ int DfDbaseFile::GetMainCode(int n, char* flag, char* code)
     if (n < 1 || static_cast<unsigned long>(n) > m_nRecordCount)
         return 0;
     std::vector<unsigned char> record(static_cast<std::size_t>(m_nRecordLength), ' ');
-    m_file->ReadAt(RecordOffset(static_cast<unsigned long>(n)), record.data(), record.size());
+    ReadWithAppended(RecordOffset(static_cast<unsigned long>(n)), record.data(), record.size());
     if (flag)
         *flag = static_cast<char>(record[0]);
     if (code && m_fields.GetSize() > 0)
@@ -201,6 +214,7 @@ int DfDbaseFile::SetMainCode(int n, char flag, const char* code)
     if (code && m_fields.GetSize() > 0)
         FieldCodec::WriteText(record.data() + m_fields[0].displacement, m_fields[0].length, code);
     const auto number = static_cast<unsigned long>(n);
+    FlushAppended();
     m_file->WriteAt(RecordOffset(number), record.data(), record.size());
     // A cached copy of the record would put the old bytes back.
     if (!IsOutBuffer(number))
@@ -214,6 +228,7 @@ void DfDbaseFile::Fix()
 {
     if (!m_bOpen)
         return;
+    FlushAppended();
     BufferToFile();
     const std::size_t length = static_cast<std::size_t>(m_nRecordLength);
     const unsigned long chunk = std::max<unsigned long>(1, (1u << 16) / length);

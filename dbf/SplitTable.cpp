@@ -36,6 +36,8 @@ std::string MnSplitTable::DescriptionFileName(const std::string& folder, const s
 
 bool MnSplitTable::Close()
 {
+    // Parts that close write what they hold but cannot report a failure.
+    static_cast<void>(SetWriteBehind(false));
     m_slices.clear();
     m_parts.clear();
     m_pFirst = nullptr;
@@ -180,21 +182,41 @@ bool MnSplitTable::AddRecord(long* recNo, const unsigned char* data, const unsig
             *recNo = -1;
         return true;
     }
-    const unsigned long before = m_pFirst->GetTotalCount();
     const std::size_t commonLength = m_description.commonLength;
-    std::vector<unsigned char> buffer;
+    m_partRecords.resize(m_parts.size());
+    std::vector<const unsigned char*> records(m_parts.size());
     for (std::size_t i = 0; i < m_parts.size(); ++i) {
-        DfDbaseFile& part = *m_parts[i];
-        buffer.assign(static_cast<std::size_t>(part.GetRecordLength()), 0);
+        std::vector<unsigned char>& buffer = m_partRecords[i];
+        buffer.assign(static_cast<std::size_t>(m_parts[i]->GetRecordLength()), 0);
         buffer[0] = ' ';
         if (common)
             std::memcpy(buffer.data() + 1, common, commonLength);
         if (data)
             std::memcpy(buffer.data() + 1 + commonLength, data + m_slices[i].offset,
                         static_cast<std::size_t>(m_slices[i].width));
+        records[i] = buffer.data();
+    }
+    if (!AppendToParts(records))
+        return false;
+    const long added = static_cast<long>(m_pFirst->GetTotalCount());
+    for (auto& part : m_parts)
+        part->GotoRecord(static_cast<unsigned long>(added));
+    if (m_bWriteBehind && m_pFirst->GetAppendedBytes() >= kWriteBehindBytes && !FlushAppends())
+        return false;
+    if (recNo)
+        *recNo = added;
+    return true;
+}
+
+bool MnSplitTable::AppendToParts(const std::vector<const unsigned char*>& records)
+{
+    const unsigned long before = m_pFirst->GetTotalCount();
+    for (std::size_t i = 0; i < m_parts.size(); ++i) {
+        DfDbaseFile& part = *m_parts[i];
         bool added = false;
         try {
-            added = part.AddRecord(buffer.data(), buffer.size()) != 0 && part.GetTotalCount() == before + 1;
+            added = part.AddRecord(records[i], static_cast<std::size_t>(part.GetRecordLength())) != 0 &&
+                    part.GetTotalCount() == before + 1;
         } catch (const FileException&) {
         }
         if (!added) {
@@ -210,12 +232,97 @@ bool MnSplitTable::AddRecord(long* recNo, const unsigned char* data, const unsig
             return false;
         }
     }
-    const long added = static_cast<long>(m_pFirst->GetTotalCount());
-    for (auto& part : m_parts)
-        part->GotoRecord(static_cast<unsigned long>(added));
-    if (recNo)
-        *recNo = added;
     return true;
+}
+
+bool MnSplitTable::SetWriteBehind(bool on)
+{
+    if (!m_bOpen)
+        return !on;
+    if (!on) {
+        const bool flushed = FlushAppends();
+        for (auto& part : m_parts)
+            part->SetWriteBehind(false);
+        m_bWriteBehind = false;
+        return flushed;
+    }
+    if (m_bWriteBehind)
+        return true;
+    // All parts or none: the parts must hold the same records.
+    bool all = !m_parts.empty();
+    for (auto& part : m_parts) {
+        part->SetWriteBehind(true);
+        all = all && part->IsWriteBehind();
+    }
+    if (!all)
+        for (auto& part : m_parts)
+            part->SetWriteBehind(false);
+    m_bWriteBehind = all;
+    m_nFlushed = GetTotalCount();
+    return all;
+}
+
+bool MnSplitTable::FlushAppends()
+{
+    if (!m_bWriteBehind)
+        return true;
+    bool written = true;
+    try {
+        // Every part's block is kept until all are written, so that a
+        // failure on a later part can still append them again.
+        for (auto& part : m_parts)
+            part->FlushAppended(true);
+    } catch (const FileException&) {
+        written = false;
+    }
+    if (written) {
+        std::uint64_t offset = 0;
+        for (auto& part : m_parts)
+            part->TakeAppended(offset);
+        m_nFlushed = GetTotalCount();
+        return true;
+    }
+    return AppendAgain();
+}
+
+bool MnSplitTable::AppendAgain()
+{
+    const unsigned long flushed = m_nFlushed;
+    const unsigned long held = GetTotalCount() - flushed;
+    std::vector<std::vector<unsigned char>> blocks;
+    bool whole = true;
+    for (auto& part : m_parts) {
+        std::uint64_t offset = 0;
+        blocks.push_back(part->TakeAppended(offset));
+        const std::size_t length = static_cast<std::size_t>(part->GetRecordLength());
+        whole = whole && blocks.back().size() == held * length + 1 &&
+                offset == std::uint64_t(part->GetHeaderLength()) + std::uint64_t(flushed) * length;
+    }
+    // What reached the files of the block goes; the table is cut back to
+    // the records written before it, and the held ones follow one by one.
+    bool cut = true;
+    for (auto& part : m_parts) {
+        part->SetWriteBehind(false);
+        part->DiscardCache();
+        try {
+            part->SetTotalCount(flushed);
+        } catch (const FileException&) {
+            cut = false;
+        }
+    }
+    bool appended = cut && whole;
+    std::vector<const unsigned char*> records(m_parts.size());
+    for (unsigned long n = 0; appended && n < held; ++n) {
+        for (std::size_t i = 0; i < m_parts.size(); ++i)
+            records[i] = blocks[i].data() + n * static_cast<std::size_t>(m_parts[i]->GetRecordLength());
+        appended = AppendToParts(records);
+    }
+    for (auto& part : m_parts) {
+        part->SetWriteBehind(true);
+        part->GotoRecord(part->GetTotalCount());
+    }
+    m_nFlushed = GetTotalCount();
+    return appended;
 }
 
 bool MnSplitTable::ForEachLive(const std::function<bool(unsigned long)>& visit)
@@ -287,7 +394,7 @@ bool MnSplitTable::GotoRecord(long recNo)
 
 bool MnSplitTable::Delete(long recNo)
 {
-    if (!GotoRecord(recNo))
+    if (!FlushAppends() || !GotoRecord(recNo))
         return false;
     try {
         for (auto& part : m_parts)
@@ -324,7 +431,7 @@ bool MnSplitTable::ReadRecord(long recNo, unsigned char* data, unsigned char* co
 // record (memo texts that were rewritten in place stay rewritten).
 bool MnSplitTable::WriteRecord(long recNo, const unsigned char* data, const unsigned char* common)
 {
-    if (!GotoRecord(recNo))
+    if (!FlushAppends() || !GotoRecord(recNo))
         return false;
     const std::size_t commonLength = m_description.commonLength;
     std::size_t undoSize = 0;
@@ -448,7 +555,7 @@ bool MnSplitTable::DeferRecordCount(bool defer)
 
 bool MnSplitTable::Flush()
 {
-    bool ok = true;
+    bool ok = FlushAppends();
     for (auto& part : m_parts) {
         try {
             if (!part->Flush())

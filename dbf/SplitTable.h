@@ -12,7 +12,9 @@
 //                           length, data length, 400 zero bytes)
 //
 // An append that one part refuses is taken back from every part; a write
-// reaches the files before WriteRecord reports success. A description file
+// reaches the files before WriteRecord reports success, and so does an
+// append, except in a run of appends with write-behind (SetWriteBehind).
+// A description file
 // that cannot be opened or created, or whose header word is below 1, throws
 // FileException; a truncated one, or one whose counts disagree with the
 // parts, makes Open fail without changing anything on disk.
@@ -96,6 +98,21 @@ public:
     // A run of appends writes each part's record count once
     // (DfDbaseFile::DeferRecordCount); false when ending it fails to write.
     bool DeferRecordCount(bool defer);
+    // While on (tables without memo fields), appended records are held in
+    // memory and written in large blocks: when a block is full, before any
+    // other change (WriteRecord, Delete), on FlushAppends, Flush, Close and
+    // when write-behind ends. A block that cannot be written is taken back
+    // and its records are appended again one at a time, as without
+    // write-behind: the table ends as a run of appends that stopped at the
+    // first refused record leaves it, and the flush is false. A caller that
+    // writes index keys beside the records drops those of records past
+    // GetTotalCount() then. Turning it off flushes; false when that fails.
+    bool SetWriteBehind(bool on);
+    bool IsWriteBehind() const { return m_bWriteBehind; }
+    [[nodiscard]] bool FlushAppends();
+    // Records the files are known to hold: GetTotalCount() at the last
+    // successful flush of appended records.
+    unsigned long GetFlushedCount() const { return m_nFlushed; }
 
     bool IsOpen() const { return m_bOpen; }
     long GetDataLength() const { return m_nDataLength; }
@@ -121,6 +138,11 @@ private:
     void WriteDescription(const std::string& path, const Description& description);
     bool Stop();
     void Restore(long recNo, std::size_t count);
+    // Appends one record, each part's bytes given whole (deletion flag
+    // first); a part that refuses it takes it back from every part.
+    bool AppendToParts(const std::vector<const unsigned char*>& records);
+    // After a failed flush: the held records appended again one at a time.
+    bool AppendAgain();
 
     DfStorage* m_pStorage;
     DbfLine m_line;
@@ -131,6 +153,11 @@ private:
     DfDbaseFile* m_pFirst = nullptr;
     std::vector<Slice> m_slices;
     std::vector<unsigned char> m_undo;  // old part records during WriteRecord
+    std::vector<std::vector<unsigned char>> m_partRecords;  // AddRecord's
+    bool m_bWriteBehind = false;
+    unsigned long m_nFlushed = 0;
+    // A held block is flushed when one part holds this much.
+    static constexpr std::size_t kWriteBehindBytes = std::size_t{1} << 20;
 };
 
 DBF_CORE_END

@@ -3,6 +3,7 @@
 // A storage for the DBF tests: files in memory whose writes to one chosen
 // file fail as on a full disk, to show what a failed write leaves behind.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,10 +18,17 @@ using DbfCore::DfStorage;
 using DbfCore::DfStream;
 
 // Files in memory; while a path is set, every write to that file fails as
-// on a full disk.
+// on a full disk. A file given a size limit takes writes up to the limit
+// and fails on what lies beyond it, the bytes before it written, as a disk
+// that fills up.
 class FailingStorage : public DfStorage {
 public:
     void FailWritesTo(std::string path) { m_failing = std::move(path); }
+    void LimitSize(std::string path, std::uint64_t bytes)
+    {
+        m_limited = std::move(path);
+        m_limit = bytes;
+    }
     DfMemoryStorage& Inner() { return m_inner; }
 
     std::unique_ptr<DfStream> OpenExclusive(const std::string& path, FileException::Cause& cause) override
@@ -65,6 +73,11 @@ private:
         void WriteAt(std::uint64_t offset, const void* data, std::size_t size) override
         {
             Check();
+            if (m_path == m_owner.m_limited && offset + size > m_owner.m_limit) {
+                if (offset < m_owner.m_limit)
+                    m_stream->WriteAt(offset, data, static_cast<std::size_t>(m_owner.m_limit - offset));
+                throw FileException(FileException::diskFull, m_path, "disk full");
+            }
             m_stream->WriteAt(offset, data, size);
         }
         std::uint64_t GetLength() override { return m_stream->GetLength(); }
@@ -88,6 +101,8 @@ private:
 
     DfMemoryStorage m_inner;
     std::string m_failing;
+    std::string m_limited;
+    std::uint64_t m_limit = 0;
 };
 
 }  // namespace DbfTest

@@ -58,10 +58,12 @@ void UnitSumEachRecord(MnDatabase* file, const CDBFUnitSum::UnitSet& units, Visi
 }
 
 // A run of row writes into one file: its record count is written once, when
-// the run ends (MnDatabase::BeginAppends).
+// the run ends, and its new rows in large blocks (MnDatabase::BeginAppends
+// with write-behind: the sum stops at its first failure, which is where the
+// table then ends).
 class UnitSumAppends {
 public:
-    explicit UnitSumAppends(MnDatabase* file) : m_file(file) { m_file->BeginAppends(); }
+    explicit UnitSumAppends(MnDatabase* file) : m_file(file) { m_file->BeginAppends(true); }
     ~UnitSumAppends()
     {
         if (m_file)

@@ -1,0 +1,167 @@
+// Appends with write-behind (MnDatabase::BeginAppends(true)): the records
+// are read back before they reach the file, the files end byte for byte as
+// appends written one at a time leave them, and a disk that fills up in the
+// middle of a block leaves the table, its index too, where appends that
+// stopped at the refused record leave it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dbf/Database.h"
+#include "dbf/DbfFieldArray.h"
+#include "dbf/MemoryStorage.h"
+#include "dbf/testsupport/FailingStorage.h"
+
+namespace {
+
+using DbfTest::FailingStorage;
+
+// A unit C(6), a row C(4), a value and a wide text, so that a few thousand
+// records fill more than one held block.
+std::vector<DBASE_FIELD> WideFields()
+{
+    return {CDbfFieldArray::MakeField("UNIT", 'C', 6, 0), CDbfFieldArray::MakeField("ROW", 'C', 4, 0),
+            CDbfFieldArray::MakeField("VAL", 'B', 8, 0), CDbfFieldArray::MakeField("NOTE", 'C', 250, 0)};
+}
+const std::vector<std::string> kKeys{"UNIT", "ROW"};
+constexpr std::size_t kRecordLength = 1 + 6 + 4 + 8 + 250;
+
+std::string RowOf(int n)
+{
+    std::string row = std::to_string(n);
+    return std::string(4 - row.size(), '0') + row;
+}
+
+// Appends rows 1..count of unit U1 in one run, stopping at the first
+// failure; the rows that Update accepted.
+int AppendRows(MnDatabase& table, int count, bool writeBehind, bool& ended)
+{
+    table.BeginAppends(writeBehind);
+    int accepted = 0;
+    for (int n = 1; n <= count; ++n) {
+        if (!table.AddRecord("", "U1"))
+            break;
+        table.SetKeyFields("U1" + RowOf(n));
+        table.SetFieldValue(2, n * 0.5);
+        table.SetFieldValue(3, "note " + std::to_string(n));
+        if (!table.Update())
+            break;
+        ++accepted;
+    }
+    ended = table.EndAppends();
+    return accepted;
+}
+
+// The rows the index finds, each with its value as read.
+std::vector<double> FoundRows(MnDatabase& table, int count)
+{
+    std::vector<double> values;
+    for (int n = 1; n <= count; ++n) {
+        if (!table.Find(("U1" + RowOf(n)).c_str()))
+            continue;
+        double value = 0;
+        table.GetFieldValue(2, value);
+        values.push_back(value);
+    }
+    return values;
+}
+
+TEST(WriteBehindTest, HeldRecordsAreReadBackAndTheFilesEndAsWithoutIt)
+{
+    constexpr int kRows = 9000;  // some 2.4 MB: blocks fill and flush on the way
+    std::string files[2];
+    for (int mode = 0; mode < 2; ++mode) {
+        DbfCore::DfMemoryStorage storage;
+        MnDatabase table(storage);
+        auto fields = WideFields();
+        ASSERT_TRUE(table.Create("db", "T1", fields.data(), static_cast<long>(fields.size()), kKeys, 1));
+        table.BeginAppends(mode == 1);
+        for (int n = 1; n <= kRows; ++n) {
+            ASSERT_TRUE(table.AddRecord("", "U1"));
+            table.SetKeyFields("U1" + RowOf(n));
+            table.SetFieldValue(2, n * 0.5);
+            ASSERT_TRUE(table.Update());
+        }
+        // Read through the same table before any flush point: a look-up and
+        // a walk see every record, the last ones still held.
+        ASSERT_TRUE(table.Find(("U1" + RowOf(kRows)).c_str()));
+        double value = 0;
+        table.GetFieldValue(2, value);
+        EXPECT_EQ(value, kRows * 0.5);
+        int walked = 0;
+        for (bool on = table.MoveFirst(); on; on = table.MoveNext())
+            ++walked;
+        EXPECT_EQ(walked, kRows);
+        if (mode == 1) {
+            EXPECT_LT(storage.GetFile("db/T1_0.dbf").size(), kRows * kRecordLength) << "nothing was held";
+        }
+        // A rewrite is a flush point: the appends reach the file before it.
+        ASSERT_TRUE(table.Find(("U1" + RowOf(3)).c_str()));
+        ASSERT_TRUE(table.Edit());
+        table.SetFieldValue(2, -1.0);
+        ASSERT_TRUE(table.Update());
+        ASSERT_TRUE(table.EndAppends());
+        files[mode] = storage.GetFile("db/T1_0.dbf");
+        ASSERT_TRUE(table.Close());
+        EXPECT_EQ(storage.GetFile("db/T1_0.dbf"), files[mode]);
+
+        // Another open of the file finds what the run wrote.
+        MnDatabase again(storage);
+        ASSERT_TRUE(again.Open("db", "T1"));
+        const std::vector<double> values = FoundRows(again, kRows);
+        ASSERT_EQ(values.size(), static_cast<std::size_t>(kRows));
+        EXPECT_EQ(values[2], -1.0);
+        EXPECT_EQ(values.back(), kRows * 0.5);
+        ASSERT_TRUE(again.Close());
+    }
+    EXPECT_EQ(files[1], files[0]);
+}
+
+// The disk fills up within the second held block, in the middle of a
+// record: the table keeps the records before the refused one, in its files
+// and its index, as appends written one at a time keep them.
+TEST(WriteBehindTest, ADiskThatFillsUpLeavesTheTableAsAppendsOneAtATime)
+{
+    constexpr int kRows = 6000;
+    struct Outcome {
+        int accepted = 0;
+        bool ended = true;
+        std::string file;
+        std::vector<double> found;
+        int walked = 0;
+    } outcome[2];
+    for (int mode = 0; mode < 2; ++mode) {
+        FailingStorage storage;
+        MnDatabase table(storage);
+        auto fields = WideFields();
+        ASSERT_TRUE(table.Create("db", "T1", fields.data(), static_cast<long>(fields.size()), kKeys, 1));
+        const std::uint64_t header = storage.Inner().GetFile("db/T1_0.dbf").size() - 1;
+        storage.LimitSize("db/T1_0.dbf", header + 5321 * kRecordLength + 100);
+        outcome[mode].accepted = AppendRows(table, kRows, mode == 1, outcome[mode].ended);
+        for (bool on = table.MoveFirst(); on; on = table.MoveNext())
+            ++outcome[mode].walked;
+        storage.LimitSize("", 0);
+        ASSERT_TRUE(table.Close());
+        outcome[mode].file = storage.Inner().GetFile("db/T1_0.dbf");
+        MnDatabase again(storage);
+        ASSERT_TRUE(again.Open("db", "T1"));
+        EXPECT_TRUE(again.GetLastError().empty()) << "the index disagreed with the records: " << again.GetLastError();
+        outcome[mode].found = FoundRows(again, kRows);
+        ASSERT_TRUE(again.Close());
+    }
+    // Written one at a time, the refused record fails its Update; held, the
+    // failure shows at a flush point, the end of the run at the latest.
+    EXPECT_EQ(outcome[0].accepted, 5321);
+    EXPECT_TRUE(outcome[0].ended);
+    EXPECT_GE(outcome[1].accepted, 5321);
+    EXPECT_TRUE(outcome[1].accepted < kRows || !outcome[1].ended);
+    EXPECT_EQ(outcome[1].walked, 5321);
+    EXPECT_EQ(outcome[0].walked, 5321);
+    EXPECT_EQ(outcome[1].file, outcome[0].file);
+    EXPECT_EQ(outcome[1].found, outcome[0].found);
+    EXPECT_EQ(outcome[1].found.size(), 5321u);
+}
+
+}  // namespace
