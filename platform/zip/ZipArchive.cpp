@@ -211,6 +211,7 @@ void CZipArchive::Open(const std::string& path, int mode, int /*volumeSize*/)
         m_pImpl->madeFolders.clear();
         m_pImpl->newFileMode = -1;
         m_pImpl->privateFolder.reset();
+        m_pImpl->DropPrivateDir();
         return;
     }
     struct stat st {};
@@ -387,6 +388,7 @@ void CZipArchive::Close(int afterException, bool)
 {
     Impl& impl = *m_pImpl;
     if (impl.reader) {
+        impl.DropPrivateDir();
         zip_discard(impl.reader);
         impl.reader = nullptr;
         return;

@@ -3,6 +3,7 @@
 // The state of a CZipArchive, shared by its writing and reading halves.
 
 #include <sys/types.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cstdint>
@@ -48,6 +49,24 @@ struct CZipArchive::Impl {
     int newFileMode = -1;
     // The folder of SetPrivateFolder.
     std::optional<std::pair<dev_t, ino_t>> privateFolder;
+    // Extracting into the private folder: the folder the last file went
+    // into, held open, under the folder as given and its parts joined by
+    // "/", and whether this opening made it. An archive lists the files of
+    // a folder one after another, and nobody else changes a private folder,
+    // so the next file of that folder needs no walk down to it.
+    int privateDirFd = -1;
+    std::string privateDirKey;
+    bool privateDirFresh = false;
+    // The block entries are read through, kept from entry to entry.
+    std::vector<char> readBuffer;
+
+    void DropPrivateDir()
+    {
+        if (privateDirFd >= 0)
+            ::close(privateDirFd);
+        privateDirFd = -1;
+        privateDirKey.clear();
+    }
 
     // The callback when it wants actions of type, else null.
     CZipActionCallback* CallbackFor(int type) const { return callback && (mask & type) ? callback : nullptr; }

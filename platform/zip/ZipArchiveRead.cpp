@@ -115,11 +115,13 @@ struct ZipEntryTarget {
 // Where the entry goes, or fd -1 with errno. In a private folder a name
 // already there (an archive may hold one name twice) takes the temporary
 // way, as everywhere else.
-ZipEntryTarget ZipOpenEntryTarget(int dir, const std::string& name, bool isPrivate)
+// A file of its own name gets mode at once (the umask that open applies is
+// already in it); a temporary one is made 0600 and given mode afterwards.
+ZipEntryTarget ZipOpenEntryTarget(int dir, const std::string& name, bool isPrivate, mode_t mode)
 {
     ZipEntryTarget target;
     if (isPrivate) {
-        target.fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        target.fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (target.fd >= 0 || errno != EEXIST)
             return target;
     }
@@ -132,19 +134,19 @@ ZipEntryTarget ZipOpenEntryTarget(int dir, const std::string& name, bool isPriva
 // Writes the open entry into dir under name; false (and what was written
 // removed) on any failure, with text. In a folder this extraction made
 // (fresh) nothing earlier can be left over.
-bool ZipWriteEntryFile(zip_file_t* entry, int dir, const std::string& name, unsigned long bufferSize,
+bool ZipWriteEntryFile(zip_file_t* entry, int dir, const std::string& name, std::vector<char>& buffer,
                        mode_t mode, bool fresh, bool isPrivate, CZipActionCallback* callback, std::string& text,
                        bool& cancelled)
 {
-    const ZipEntryTarget target = ZipOpenEntryTarget(dir, name, isPrivate);
+    const ZipEntryTarget target = ZipOpenEntryTarget(dir, name, isPrivate, mode & 0644);
     const int fd = target.fd;
     if (fd < 0) {
         text = std::strerror(errno);
         return false;
     }
     const bool direct = target.temp.empty();
-    ::fchmod(fd, mode & 0644);
-    std::vector<char> buffer(bufferSize ? bufferSize : 65536);
+    if (!direct)
+        ::fchmod(fd, mode & 0644);
     bool ok = true;
     for (;;) {
         const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
@@ -229,6 +231,7 @@ bool CZipArchive::GetFileInfo(CZipFileHeader& header, int index) const
 
 void CZipArchive::SetPrivateFolder(const std::string& folder)
 {
+    m_pImpl->DropPrivateDir();
     struct stat st {};
     if (!folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         m_pImpl->privateFolder = std::make_pair(st.st_dev, st.st_ino);
@@ -257,32 +260,59 @@ bool CZipArchive::ExtractFile(int index, const std::string& folder, bool fullPat
         parts.erase(parts.begin(), parts.end() - 1);
     }
 
-    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        throw CZipException(CZipException::ioError, Format("%s: %s", folder.c_str(), std::strerror(errno)), folder);
-    struct stat base {};
-    const bool isPrivate = m_pImpl->privateFolder && ::fstat(dir, &base) == 0 &&
-                           *m_pImpl->privateFolder == std::make_pair(base.st_dev, base.st_ino);
     const std::size_t folders = header.IsDirectory() ? parts.size() : parts.size() - 1;
-    for (std::size_t i = 0; i < folders; ++i) {
-        bool made = false;
-        dir = ZipEnterFolder(dir, parts[i], folder + "/" + parts[i], made);
-        struct stat st {};
-        if (made && ::fstat(dir, &st) == 0)
-            m_pImpl->madeFolders.insert({st.st_dev, st.st_ino});
+    // The folder of the file's last extraction into the private folder,
+    // when this file goes there too.
+    std::string key;
+    if (m_pImpl->privateFolder && !header.IsDirectory()) {
+        key = folder;
+        for (std::size_t i = 0; i < folders; ++i)
+            key += "/" + parts[i];
     }
-    if (header.IsDirectory()) {
-        ::close(dir);
-        return true;
+    const bool reuse = !key.empty() && m_pImpl->privateDirFd >= 0 && key == m_pImpl->privateDirKey;
+    int dir = reuse ? m_pImpl->privateDirFd : -1;
+    bool isPrivate = reuse;
+    bool fresh = reuse && m_pImpl->privateDirFresh;
+    if (!reuse) {
+        dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0)
+            throw CZipException(CZipException::ioError, Format("%s: %s", folder.c_str(), std::strerror(errno)),
+                                folder);
+        struct stat base {};
+        isPrivate = m_pImpl->privateFolder && ::fstat(dir, &base) == 0 &&
+                    *m_pImpl->privateFolder == std::make_pair(base.st_dev, base.st_ino);
+        for (std::size_t i = 0; i < folders; ++i) {
+            bool made = false;
+            dir = ZipEnterFolder(dir, parts[i], folder + "/" + parts[i], made);
+            struct stat st {};
+            if (made && ::fstat(dir, &st) == 0)
+                m_pImpl->madeFolders.insert({st.st_dev, st.st_ino});
+        }
+        if (header.IsDirectory()) {
+            ::close(dir);
+            return true;
+        }
+        struct stat here {};
+        fresh = ::fstat(dir, &here) == 0 && m_pImpl->madeFolders.count({here.st_dev, here.st_ino}) != 0;
+        if (isPrivate) {
+            // Held for the next files of this folder instead of closed.
+            m_pImpl->DropPrivateDir();
+            m_pImpl->privateDirFd = dir;
+            m_pImpl->privateDirKey = key;
+            m_pImpl->privateDirFresh = fresh;
+        }
     }
-    struct stat here {};
-    const bool fresh = ::fstat(dir, &here) == 0 && m_pImpl->madeFolders.count({here.st_dev, here.st_ino}) != 0;
+    const bool held = isPrivate;
+    auto release = [dir, held] {
+        if (!held)
+            ::close(dir);
+    };
     if (m_pImpl->newFileMode < 0)
         m_pImpl->newFileMode = static_cast<int>(ZipNewFileMode());
 
     zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
     if (!entry) {
-        ::close(dir);
+        release();
         throw CZipException(CZipException::badArchive, ZipArchiveErrorText(archive) + ": " + name, name);
     }
     CZipActionCallback* callback = m_pImpl->CallbackFor(CZipActionCallback::cbExtract);
@@ -293,10 +323,12 @@ bool CZipArchive::ExtractFile(int index, const std::string& folder, bool fullPat
     }
     std::string text;
     bool cancelled = false;
-    const bool ok = ZipWriteEntryFile(entry, dir, parts.back(), bufferSize, static_cast<mode_t>(m_pImpl->newFileMode),
-                                      fresh, isPrivate, callback, text, cancelled);
+    m_pImpl->readBuffer.resize(bufferSize ? bufferSize : 65536);
+    const bool ok = ZipWriteEntryFile(entry, dir, parts.back(), m_pImpl->readBuffer,
+                                      static_cast<mode_t>(m_pImpl->newFileMode), fresh, isPrivate, callback, text,
+                                      cancelled);
     zip_fclose(entry);
-    ::close(dir);
+    release();
     if (!ok)
         throw CZipException(cancelled ? CZipException::cancelled : CZipException::ioError,
                             cancelled ? std::string() : text + ": " + name, name);

@@ -144,6 +144,43 @@ TEST(ZipExtract, DamagedArchivesFailWithoutLeavingFiles)
     }
 }
 
+// Files of several folders in any order, and two extractions into one
+// private folder one after another: each file lands in its own folder,
+// with the mode the umask gives a new file.
+TEST(ZipExtract, APrivateFolderTakesFilesOfFoldersInAnyOrder)
+{
+    TempDir dir;
+    ZipPeerArchive(dir / "mixed.zip", {{"task/", ""},
+                                       {"task/a.txt", "A"},
+                                       {"task/sub/b.txt", "B"},
+                                       {"task/c.txt", "C"},
+                                       {"top.txt", "T"},
+                                       {"task/sub/d.txt", "D"}});
+    ZipPeerArchive(dir / "second.zip", {{"task/e.txt", "E"}});
+    fs::create_directories(dir.path / "private");
+    fs::create_directories(dir.path / "other");
+    const mode_t mask = ::umask(027);
+    for (const char* archive : {"mixed.zip", "second.zip"}) {
+        CZipArchive zip;
+        zip.Open(dir / archive, CZipArchive::zipOpenReadOnly);
+        zip.SetPrivateFolder(dir / "private");
+        for (int i = 0; i < zip.GetCount(); ++i)
+            zip.ExtractFile(i, dir / "private");
+        zip.ExtractFile(zip.GetCount() - 1, dir / "other");  // not private: the temporary way
+    }
+    ::umask(mask);
+    const std::pair<const char*, const char*> expected[] = {{"task/a.txt", "A"}, {"task/sub/b.txt", "B"},
+                                                            {"task/c.txt", "C"}, {"top.txt", "T"},
+                                                            {"task/sub/d.txt", "D"}, {"task/e.txt", "E"}};
+    for (const auto& [name, bytes] : expected) {
+        EXPECT_EQ(ReadFile((dir.path / "private" / name).string()), bytes) << name;
+        EXPECT_EQ(fs::status(dir.path / "private" / name).permissions(), fs::perms(0640)) << name;
+    }
+    EXPECT_EQ(ReadFile(dir / "other/task/e.txt"), "E");
+    EXPECT_EQ(ReadFile(dir / "other/task/sub/d.txt"), "D");
+    EXPECT_EQ(fs::status(dir.path / "other/task/e.txt").permissions(), fs::perms(0640));
+}
+
 TEST(ZipExtract, APrivateFolderTakesFilesUnderTheirNamesAndKeepsNoDamagedOne)
 {
     TempDir dir;

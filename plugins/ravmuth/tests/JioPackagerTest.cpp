@@ -101,6 +101,32 @@ TEST(JioPackager, SplitsIntoWholeBlocksAndNumbersThePartsInTheirHeaders)
     EXPECT_EQ(packager.AddHeaders(one, dir / "missing.ini"), 0);
 }
 
+// The headed file is the record and the package byte for byte, whatever
+// their lengths against the blocks the package is copied through.
+TEST(JioPackager, AHeadedFileIsTheRecordThenThePackage)
+{
+    struct Case {
+        std::size_t head;
+        std::size_t package;
+    };
+    const Case cases[] = {{0, 0}, {100, 1}, {100, 262144 - 204}, {100, 262144 - 203}, {3, 1000003}, {300000, 70001}};
+    for (const Case& c : cases) {
+        ZkTest::TempDir dir;
+        std::string head(c.head, 'h'), package(c.package, '\0');
+        for (std::size_t i = 0; i < package.size(); ++i)
+            package[i] = static_cast<char>(i * 13 % 253);
+        WriteFile(dir / "head.ini", head);
+        WriteFile(dir / "X.jio", package);
+        CJioPackager packager;
+        const std::vector<unsigned char> record =
+            packager.BuildHeaderRecord(dir / "head.ini", static_cast<std::uint32_t>(c.package), 0);
+        ASSERT_EQ(packager.AddHeaders({dir / "X.jio"}, dir / "head.ini"), 1) << c.head << " " << c.package;
+        EXPECT_EQ(ReadFile(dir / "X.jio"), std::string(record.begin(), record.end()) + package)
+            << c.head << " " << c.package;
+        EXPECT_FALSE(fs::exists(dir.path / "X.jio.tmp"));
+    }
+}
+
 TEST(JioPackager, ASplitThatCannotBeMadeLeavesThePackageAndNoPart)
 {
     ZkTest::TempDir dir;
