@@ -11,6 +11,7 @@
 #include "asset/commonlib/database/AssetSqlText.h"
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
 #include "asset/commonlib/database/tree/DictionTreeBuilder.h"
+#include "asset/commonlib/grid/WindowThemeManager.h"
 #include "asset/query/KestruneHost.h"
 #include "asset/query/ParameterTrees.h"
 #include "asset/query/PropertyGridItemTree.h"
@@ -108,6 +109,8 @@ void QueryParameterCache::LoadOptions(int type, const std::string& definition, s
 CPropertyGridWnd::CPropertyGridWnd(QWidget* parent) : QWidget(parent), m_pGrid(new PropertyGrid(this))
 {
     m_pGrid->setObjectName(QString::number(ID_GRID));
+    m_pGrid->SetPaintTheme(
+        PropertyGrid::PaintThemeOfPaneSetting(Tessilon::CWindowThemeManager::GetInstance()->GetPaneSetting()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pGrid);

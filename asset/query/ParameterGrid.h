@@ -64,7 +64,8 @@ private:
     std::map<int, std::unique_ptr<ParameterList>> m_lists;
 };
 
-// A window holding a property grid (child "1013") over its whole area.
+// A window holding a property grid (child "1013") over its whole area, in
+// the look of the asset line's pane setting.
 class KESTRUNE_API CPropertyGridWnd : public QWidget {
 public:
     static constexpr unsigned ID_GRID = 1013;

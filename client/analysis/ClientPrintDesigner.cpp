@@ -22,6 +22,31 @@ std::function<void(QMainWindow&, ZelkorPrint::CMyPreviewView&, CommandRouter&)> 
 
 namespace {
 
+IPrintPreviewModeHost* g_pPreviewModeHost = nullptr;
+
+// Enters the host's preview mode (or adds the bars alone without a host)
+// and leaves it when it goes, also when the preview ends in an exception.
+class PreviewModeScope {
+public:
+    PreviewModeScope(QMainWindow& window, CommandRouter& router) : m_pHost(g_pPreviewModeHost)
+    {
+        if (m_pHost)
+            m_pHost->EnterPrintPreview(window, router);
+        else
+            ZelkorPrint::AddDesignBars(window, router, false);
+    }
+    ~PreviewModeScope()
+    {
+        if (m_pHost)
+            m_pHost->LeavePrintPreview();
+    }
+    PreviewModeScope(const PreviewModeScope&) = delete;
+    PreviewModeScope& operator=(const PreviewModeScope&) = delete;
+
+private:
+    IPrintPreviewModeHost* m_pHost;
+};
+
 // The table view's print loop as the designer asks for it.
 class BaseViewPreviewAdapter : public IPreviewPrintView {
 public:
@@ -44,13 +69,10 @@ struct DesignerWindow : QMainWindow {
     CommandTarget commands;
 };
 
-}  // namespace
-
-void RunPrintDesigner(CBaseView& view)
+// The modal window over the view's table, in the main window's preview
+// mode; true when it closed to print.
+bool RunDesignerWindow(CBaseView& view, CTable* table)
 {
-    CTable* table = view.GetTable();
-    if (!table)
-        return;
     BaseViewPreviewAdapter adapter(view);
     DesignerWindow window;
     window.setObjectName(QStringLiteral("preview"));
@@ -72,7 +94,7 @@ void RunPrintDesigner(CBaseView& view)
     });
     QWidget* content = preview->CreateWindow(&window, window.router);
     window.setCentralWidget(content);
-    ZelkorPrint::AddDesignBars(window, window.router, false);
+    PreviewModeScope mode(window, window.router);
     std::unique_ptr<QObject> watch = ZelkorPrint::NewDesignInputWatch(window.router);
     preview->GetWidget()->installEventFilter(watch.get());
     window.router.UpdateAll();
@@ -91,8 +113,24 @@ void RunPrintDesigner(CBaseView& view)
     // The designer gives its page back before the window's widgets go.
     preview.reset();
     delete content;
-    // The view prints once the preview is gone, with the print dialog.
-    if (print)
+    return print;
+}
+
+}  // namespace
+
+void SetPrintPreviewModeHost(IPrintPreviewModeHost* host)
+{
+    g_pPreviewModeHost = host;
+}
+
+void RunPrintDesigner(CBaseView& view)
+{
+    CTable* table = view.GetTable();
+    if (!table)
+        return;
+    // The view prints once the preview is gone and the main window out of
+    // preview, with the print dialog.
+    if (RunDesignerWindow(view, table))
         (void)view.OnCommand(57607);
 }
 

@@ -19,6 +19,21 @@ namespace Quarne {
 
 class CBaseView;
 
+// The main window's preview switch around the designer. Entering gives the
+// preview window the designer's toolbars "自定义图形" ("130") and "对齐"
+// ("146") and puts the main window into preview; leaving takes it out
+// again. Every Enter is followed by a Leave, however the preview ends.
+class IPrintPreviewModeHost {
+public:
+    virtual ~IPrintPreviewModeHost() = default;
+    virtual void EnterPrintPreview(QMainWindow& preview, CommandRouter& router) = 0;
+    virtual void LeavePrintPreview() = 0;
+};
+
+// Set by the program while its main window lives; without one the designer
+// gives its window the toolbars itself.
+void SetPrintPreviewModeHost(IPrintPreviewModeHost* host);
+
 // Opens the designer over the view's current table and returns once it has
 // closed.
 void RunPrintDesigner(CBaseView& view);

@@ -76,6 +76,10 @@ CQuickQueryChildFrame::CQuickQueryChildFrame(CQuorbinDoc* task, QWidget* parent)
 
     (void)AddPane(282, QStringLiteral("设计面板"), m_pDesignPane, Qt::TopDockWidgetArea);
     (void)AddPane(280, QStringLiteral("指标集合"), m_pTreeView, Qt::LeftDockWidgetArea);
+    if (!m_pGrid->Create()) {
+        delete m_pGrid;
+        m_pGrid = nullptr;
+    }
     (void)AddPane(281, QString(), m_pGrid, Qt::LeftDockWidgetArea)->hide();
     m_pInner->resizeDocks({GetPane(282)}, {110}, Qt::Vertical);
     m_pInner->resizeDocks({GetPane(280)}, {200}, Qt::Horizontal);
@@ -86,7 +90,8 @@ CQuickQueryChildFrame::CQuickQueryChildFrame(CQuorbinDoc* task, QWidget* parent)
     m_pDesignPane->SetRequestHandler([this](QuickQueryRequest& request) { m_pResultView->OnQuickQuery(request); });
     m_pTreeView->GetTree()->SetNodeHandler([this](ITreeNodeBuilder::Node* node) { AddNode(node); });
     m_pTreeView->SetSelectionHandler([this](ITreeNodeBuilder::Node* node) { ShowNodeProperties(node); });
-    m_pGrid->SetChangeHandler([this] { SaveNodeTree(); });
+    if (m_pGrid)
+        m_pGrid->SetChangeHandler([this] { SaveNodeTree(); });
 
     AddCommand(40522, [this] { m_pTreeView->OnRebuild(); });
     for (unsigned id : {40485u, 40517u, 40519u}) {
@@ -120,6 +125,8 @@ QDockWidget* CQuickQueryChildFrame::GetPane(int id) const
 
 void CQuickQueryChildFrame::ShowNodeProperties(ITreeNodeBuilder::Node* node)
 {
+    if (m_pGrid == nullptr)
+        return;
     m_pGrid->ShowNode(node);
     if (QDockWidget* pane = GetPane(281)) {
         pane->show();

@@ -5,26 +5,30 @@
 // of the node chosen in the indicator tree. A change the user makes is
 // stored in the node at once (the name also as the node's display name),
 // and the owner is told, which writes the tree's file and repaints it.
+// The window is the pane's control 59650; its grid is filled in InitGrid.
 
 #include <functional>
 
-#include "platform/ui/qt/PropertyGrid.h"
+#include "client/analysis/PropertyGridWnd.h"
 #include "report/unit/ITreeNodeBuilder.h"
 
 namespace Quarne {
 
-class ScalarPropertyGridWnd : public PropertyGrid {
+class ScalarPropertyGridWnd : public CPropertyGridWnd {
 public:
     explicit ScalarPropertyGridWnd(QWidget* parent = nullptr);
 
+    // Nothing is shown before the window is created.
     void ShowNode(ITreeNodeBuilder::Node* node);
     ITreeNodeBuilder::Node* GetNode() const { return m_pNode; }
     // After a change is stored (message 2335 to the window).
     void SetChangeHandler(std::function<void()> handler) { m_onChange = std::move(handler); }
 
-private:
-    void OnItemChanged(PropertyGridItem& item);
+protected:
+    bool InitGrid() override;
+    long OnGridNotify(int code, PropertyGridItem* item) override;
 
+private:
     ITreeNodeBuilder::Node* m_pNode = nullptr;
     std::function<void()> m_onChange;
 };

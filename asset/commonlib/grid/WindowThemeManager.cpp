@@ -63,6 +63,14 @@ int CWindowThemeManager::GetCurTheme()
     return std::atoi(ini.GetString("WindowTheme", "theme", "0").c_str());
 }
 
+int CWindowThemeManager::GetPaneSetting()
+{
+    CIniFile ini;
+    if (!ini.Load(ThemeFile()))
+        return 2;
+    return std::atoi(ini.GetString("WindowTheme", "pane", "2").c_str());
+}
+
 void CWindowThemeManager::SaveTheme(int theme)
 {
     CIniFile ini;

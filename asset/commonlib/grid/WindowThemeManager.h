@@ -39,6 +39,9 @@ public:
     static CWindowThemeManager* GetInstance();
 
     int GetCurTheme();
+    // The panes' setting ("pane" of the same section, 2 when the file or
+    // the key is missing), which the property grids' look follows.
+    int GetPaneSetting();
     // Either manager may be null; the theme is stored all the same.
     void SetCurTheme(CThemePaintManager* paint, IThemeDockingPanes* panes, int theme);
 

@@ -4,6 +4,7 @@
 // a user's change kept as the parameter's value and sent to the host.
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,14 @@ TEST_F(ParameterGridTest, AFailedReadIsShownAndTriedAgain)
     grid.LoadParameters(&none);
     ASSERT_NE(Category(grid), nullptr);
     EXPECT_TRUE(Category(grid)->GetChildren().empty());
+}
+
+TEST_F(ParameterGridTest, TheGridTakesTheLookOfThePaneSetting)
+{
+    // The pane setting of the asset line's theme file: 2 without it.
+    EXPECT_EQ(ParameterGridWnd().GetGrid()->GetPaintTheme(), 3);
+    std::ofstream(home.folder / "windowtheme.ini", std::ios::binary) << "[WindowTheme]\r\ntheme=2\r\npane=1\r\n";
+    EXPECT_EQ(ParameterGridWnd().GetGrid()->GetPaintTheme(), 2);
 }
 
 }  // namespace

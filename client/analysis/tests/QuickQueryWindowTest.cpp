@@ -267,7 +267,7 @@ TEST_F(QuickWindow, MenuCommandsOnEmptyCellsAndARenameWrittenAtOnce)
     Node* income = Find("营业收入", 0, "利润表");
     frame->ShowNodeProperties(income);
     EXPECT_FALSE(frame->GetPane(281)->isHidden());
-    frame->GetPropertyGrid()->FindItem(285)->ChangeByUser(QStringLiteral("收入"));
+    frame->GetPropertyGrid()->GetGrid()->FindItem(285)->ChangeByUser(QStringLiteral("收入"));
     EXPECT_EQ(income->name, "收入");
     Quarne::CQueryNodeTreeBuilder reread;
     ASSERT_TRUE(reread.Load(demo.Folder() + "/QuickQuery.config"));
@@ -279,7 +279,7 @@ TEST_F(QuickWindow, MenuCommandsOnEmptyCellsAndARenameWrittenAtOnce)
     // A file that cannot be written says so; the edit stays in memory.
     std::filesystem::remove(demo.Folder() + "/QuickQuery.config");
     std::filesystem::create_directory(demo.Folder() + "/QuickQuery.config");
-    frame->GetPropertyGrid()->FindItem(285)->ChangeByUser(QStringLiteral("收入2"));
+    frame->GetPropertyGrid()->GetGrid()->FindItem(285)->ChangeByUser(QStringLiteral("收入2"));
     EXPECT_EQ(income->name, "收入2");
     ASSERT_EQ(sink.Texts().size(), 1u);
     EXPECT_EQ(sink.Texts().front(), "保存文件" + demo.Folder() + "/QuickQuery.config失败!");

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include "platform/ui/qt/CommandTarget.h"
+#include "client/analysis/ClientPrintDesigner.h"
 #include "client/tableviews/ViewFrameHost.h"
 #include "query/QueryHost.h"
 
@@ -60,7 +61,11 @@ struct CMainFrameServices {
     std::function<QWidget*(const CQueryWindowRequest&)> openQueryWindow;
 };
 
-class CMainFrame : public QMainWindow, public CommandTarget, public Query::IQueryHost, public CViewFrameHost {
+class CMainFrame : public QMainWindow,
+                   public CommandTarget,
+                   public Query::IQueryHost,
+                   public CViewFrameHost,
+                   public Quarne::IPrintPreviewModeHost {
 public:
     explicit CMainFrame(CMainFrameServices services, QWidget* parent = nullptr);
     ~CMainFrame() override;
@@ -141,6 +146,12 @@ public:
     long SendMessage(unsigned message, unsigned long wParam, long lParam) override;
     Query::CQueryDoc* GetActiveQueryDocument() override;
 
+    // The preview switch around the client's print designer, a window of
+    // its own over this one: the panes and bars here stay as they are.
+    void EnterPrintPreview(QMainWindow& preview, CommandRouter& router) override;
+    void LeavePrintPreview() override;
+    bool IsInPrintPreview() const { return m_bInPreview != 0; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -206,6 +217,9 @@ private:
     QMdiArea* m_mdiArea = nullptr;
     int m_nFrameMode = 0;
     int m_bFullScreen = 0;
+    int m_bInPreview = 0;
+    // The task document's mode while the preview is open.
+    int m_nSavedDocMode = 0;
     int m_nPaintTheme = 1;
     int m_nPaneTheme = 2;
     std::map<int, QWidget*> m_paneWindows;

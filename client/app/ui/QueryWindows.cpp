@@ -102,6 +102,9 @@ void InstallQueryResultWindow(CMainFrame& frame, std::function<CQuorbinDoc*()> t
     InstallAdvAnalysisCommand();
     InstallPrintSets();
     InstallPrintDesigner();
+    // The designer runs in the frame's preview mode while the frame lives.
+    SetPrintPreviewModeHost(&frame);
+    QObject::connect(&frame, &QObject::destroyed, [] { SetPrintPreviewModeHost(nullptr); });
     InstallTextPrinting();
     InstallDirectPrint();
 }

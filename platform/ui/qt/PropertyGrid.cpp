@@ -315,6 +315,7 @@ PropertyGridItem* PropertyGrid::AddCategory(const QString& caption)
     auto* item = new PropertyGridItem(this, nullptr, 0, PropertyGridItem::Category, caption);
     addTopLevelItem(item->m_row);
     item->m_row->setExpanded(true);
+    PaintCategory(*item);
     m_categories.push_back(item);
     return item;
 }
@@ -364,6 +365,30 @@ QRect PropertyGrid::ItemRect(const PropertyGridItem& item, int column) const
     const QModelIndex index = indexFromItem(item.m_row, column);
     const QRect rect = visualRect(index);
     return rect.translated(viewport()->mapTo(this, QPoint(0, 0)));
+}
+
+void PropertyGrid::SetPaintTheme(int theme)
+{
+    m_nPaintTheme = theme == 2 || theme == 3 ? theme : 0;
+    setAlternatingRowColors(m_nPaintTheme == 3);
+    for (PropertyGridItem* category : m_categories)
+        PaintCategory(*category);
+}
+
+int PropertyGrid::PaintThemeOfPaneSetting(int paneSetting)
+{
+    return paneSetting == 1 ? 2 : paneSetting == 2 ? 3 : 0;
+}
+
+void PropertyGrid::PaintCategory(PropertyGridItem& category) const
+{
+    QBrush fill;  // none: the view's own background
+    if (m_nPaintTheme == 2)
+        fill = QColor(216, 228, 248);
+    else if (m_nPaintTheme == 3)
+        fill = palette().color(QPalette::Button);
+    // The caption spans the row, so its column carries the row's colour.
+    category.m_row->setBackground(0, fill);
 }
 
 void PropertyGrid::Notify(PropertyGridItem& item)

@@ -14,6 +14,13 @@
 // When the user changes a value, the grid tells its owner through the
 // value-changed callback (the toolkit's notification code 3); setting a
 // value from code tells nothing.
+//
+// The paint theme picks the look of the rows: 0 the style's own (bold
+// category captions only), 2 category rows on light blue (the main
+// window's "Office 2003" blue), 3 category rows in the palette's button
+// colour over item rows of alternating colours. The panes' setting
+// ("WindowTheme", "pane") gives the theme: 1 theme 2, 2 theme 3, any other
+// value the default.
 
 #include <functional>
 #include <string>
@@ -112,6 +119,14 @@ public:
 
     void Notify(PropertyGridItem& item);
 
+    // Other numbers than 2 and 3 give the default 0.
+    void SetPaintTheme(int theme);
+    int GetPaintTheme() const { return m_nPaintTheme; }
+    static int PaintThemeOfPaneSetting(int paneSetting);
+
 private:
+    void PaintCategory(PropertyGridItem& category) const;
+
     std::vector<PropertyGridItem*> m_categories;
+    int m_nPaintTheme = 0;
 };

@@ -1,26 +1,36 @@
 // Printing in the client without a printer: the unit-tree print window, the
 // result window and a query's result print through Qt's print dialog into
-// a PDF file; a cancelled dialog prints nothing.
+// a PDF file; a cancelled dialog prints nothing. The designer of a table
+// runs in the main frame's preview mode.
 
 #include <filesystem>
+#include <stdexcept>
 
+#include <QAction>
 #include <QApplication>
+#include <QMainWindow>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include "client/analysis/ClientPrintDesigner.h"
 #include "client/analysis/QueryChildFrame.h"
 #include "client/analysis/QueryPrint.h"
 #include "client/analysis/QueryResultDoc.h"
 #include "client/analysis/QueryView.h"
+#include "client/app/ui/tests/InputWindowSupport.h"
 #include "client/app/ui/tests/WindowTestSupport.h"
+#include "client/tableviews/BaseView.h"
 #include "client/tableviews/DirectPrintPreviewView.h"
 #include "client/units/views/UnitTreePrintFrameWnd.h"
 #include "client/units/views/UnitTreePrintView.h"
 #include "platform/gdi/PrinterCatalog.h"
 #include "platform/gdi/tests/PdfTextSupport.h"
 #include "platform/printui/tests/QtPrintDialogScript.h"
+#include "platform/ui/qt/CommandRouter.h"
+#include "print/design/view/MyPreviewView.h"
 #include "query/QueryResultDoc.h"
 #include "query/design/QueryDesignDoc.h"
 #include "query/ui/QueryFrames.h"
@@ -163,6 +173,53 @@ TEST(ClientPrint, TheProfitListRunInTheDesignWindowPrintsToAPdfFile)
     const std::string text = GdiTest::PdfText(file);
     for (const char* part : {"第一分公司", "第二分公司", "第三分公司", "200.00", "260.00", "-30.00"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+}
+
+// 打印预览 of 资产负债表: the designer's window gets its bars from the frame,
+// which is in preview while it is open and afterwards has the task's mode
+// back and the flag cleared, also when the preview ends in an exception.
+TEST(ClientPrint, TheDesignerRunsInThePreviewModeOfTheMainFrame)
+{
+    AnalysisTest::RunningClient client;
+    ASSERT_NE(client.frame, nullptr);
+    CMainFrame* frame = client.frame;
+    FixedPrinterCatalog pdfOnly({PdfPrinterEntry()}, PdfPrinterEntry().name);
+    ScopedPrinterCatalog scope(&pdfOnly);
+    CQuorbinDoc* task = client.app.GetTaskDocument();
+    Quarne::CInputChildFrame* input = InputWindowTest::FindInputWindow(frame);
+    ASSERT_NE(input, nullptr);
+    ASSERT_EQ(input->SelectTable(task->FindTable("T01")), 1);
+    Quarne::CBaseView* view = input->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    const int mode = task->GetMode();
+    ASSERT_NE(mode, 0);
+
+    int ran = 0;
+    Quarne::g_printDesignerRunner = [&](QMainWindow& window, ZelkorPrint::CMyPreviewView&, CommandRouter& router) {
+        ++ran;
+        EXPECT_TRUE(frame->IsInPrintPreview());
+        EXPECT_NE(window.findChild<QToolBar*>(QStringLiteral("130")), nullptr);
+        EXPECT_NE(window.findChild<QToolBar*>(QStringLiteral("146")), nullptr);
+        task->SetMode(0);
+        if (ran == 2)
+            throw std::runtime_error("the preview failed");
+        router.UpdateAll();
+        if (auto* close = window.findChild<QAction*>(QStringLiteral("58112")))
+            close->trigger();
+        else
+            ADD_FAILURE() << "no 58112";
+    };
+    EXPECT_TRUE(view->OnCommand(57609));
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(frame->IsInPrintPreview());
+    EXPECT_EQ(task->GetMode(), mode);
+
+    EXPECT_THROW(Quarne::RunPrintDesigner(*view), std::runtime_error);
+    EXPECT_EQ(ran, 2);
+    EXPECT_FALSE(frame->IsInPrintPreview());
+    EXPECT_EQ(task->GetMode(), mode);
+    Quarne::g_printDesignerRunner = nullptr;
+    EXPECT_TRUE(client.sink.Texts().empty()) << client.sink.Texts().front();
 }
 
 }  // namespace

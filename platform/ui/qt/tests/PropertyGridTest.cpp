@@ -124,4 +124,33 @@ TEST(PropertyGrid, DecimalsDatesAndDropDowns)
     static_cast<QAbstractItemView&>(grid).closePersistentEditor(tree);
 }
 
+TEST(PropertyGrid, PaintThemesFollowThePaneSettingAndReachEveryCategory)
+{
+    PropertyGridTestApp();
+    struct Case {
+        int paneSetting;
+        int theme;
+    };
+    for (const Case& c : {Case{1, 2}, Case{2, 3}, Case{0, 0}, Case{3, 0}, Case{-1, 0}})
+        EXPECT_EQ(PropertyGrid::PaintThemeOfPaneSetting(c.paneSetting), c.theme) << c.paneSetting;
+
+    PropertyGrid grid;
+    (void)grid.AddCategory(QStringLiteral("早"));
+    grid.SetPaintTheme(2);
+    (void)grid.AddCategory(QStringLiteral("晚"));
+    for (int row : {0, 1})
+        EXPECT_EQ(grid.topLevelItem(row)->background(0).color(), QColor(216, 228, 248)) << row;
+
+    grid.SetPaintTheme(3);
+    EXPECT_EQ(grid.GetPaintTheme(), 3);
+    EXPECT_EQ(grid.topLevelItem(0)->background(0).color(), grid.palette().color(QPalette::Button));
+    EXPECT_TRUE(grid.alternatingRowColors());
+
+    // An unknown number is the default look again, not a half-set theme.
+    grid.SetPaintTheme(7);
+    EXPECT_EQ(grid.GetPaintTheme(), 0);
+    EXPECT_EQ(grid.topLevelItem(1)->background(0).style(), Qt::NoBrush);
+    EXPECT_FALSE(grid.alternatingRowColors());
+}
+
 }  // namespace
