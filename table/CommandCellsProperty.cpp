@@ -27,11 +27,21 @@ void CommandCellsProperty::Execute()
 {
     StyleManager* manager = m_pTable->GetStyleManager();
     const LOGFONTA* font = m_font ? &*m_font : nullptr;
+    // The manager gives equal styles one pointer, so the cells of a range,
+    // which mostly share their style, take the last result again instead
+    // of a new style made, keyed and looked up for each of them.
+    const CellStyle* lastBase = nullptr;
+    const CellStyle* lastStyle = nullptr;
     for (int row = m_rcCells.top; row <= m_rcCells.bottom; ++row) {
         for (int col = m_rcCells.left; col <= m_rcCells.right; ++col) {
             CCell& cell = m_pTable->GetCell(row, col);
-            if (manager)
-                cell.SetStyle(manager->NewStyle(cell.GetStyle(), m_keys, font));
+            if (manager) {
+                if (!lastStyle || cell.GetStyle() != lastBase) {
+                    lastBase = cell.GetStyle();
+                    lastStyle = manager->NewStyle(lastBase, m_keys, font);
+                }
+                cell.SetStyle(lastStyle);
+            }
             SetCell(cell);
         }
     }

@@ -135,13 +135,19 @@ bool CLKXPivot::Build()
     heads.SetString(CommandCellsProperty::PROP_fillCell, "false");
     CommandCellsProperty(&table, CRect(0, 0, lastCol, 1), heads, nullptr).Execute();
     const int s = std::max(static_cast<int>(m_rcSelection.left), kFirstFieldCol);
+    // Each field's source cell is looked up once, not once per unit row;
+    // the rows are then dressed in their order.
+    std::vector<const CCell*> looks;
+    for (int j = 0; j < fields; ++j)
+        looks.push_back(m_pSource->GetCellPtr(m_rcSelection.top, s + j));
     for (int i = 0; i < categories; ++i)
-        for (int j = 0; j < fields; ++j) {
-            const int col = fields * i + j + 2;
-            table.SetColWidth(col, m_pSource->GetColWidth(s + j, 1));
-            for (int r = 2; r <= lastRow; ++r)
-                TakeCellLook(table, r, col, m_rcSelection.top, s + j);
-        }
+        for (int j = 0; j < fields; ++j)
+            table.SetColWidth(fields * i + j + 2, m_pSource->GetColWidth(s + j, 1));
+    for (int r = 2; r <= lastRow; ++r)
+        for (int i = 0; i < categories; ++i)
+            for (int j = 0; j < fields; ++j)
+                if (looks[static_cast<std::size_t>(j)])
+                    TakeCellLook(table.GetCell(r, fields * i + j + 2), *looks[static_cast<std::size_t>(j)]);
 
     table.SetCellValue(0, 0, "单位名称");
     table.SetCellValue(0, 1, "单位代码");
@@ -189,9 +195,19 @@ void CLKXPivot::WriteValues(CTable& result) const
     std::unordered_map<std::string, std::vector<std::size_t>> categoriesOf;
     std::vector<double> values(fields, 0.0);
     std::string code;
+    // A unit's records mostly lie together: its sums are looked up when the
+    // record's unit changes, not for every record.
+    std::string lastUnit;
+    std::vector<double>* unitSums = nullptr;
+    bool known = false;
     for (bool on = data.MoveFirst(); on && !data.IsEOF(); on = data.MoveNext()) {
-        const auto unit = sums.find(RecordUnit(data));
-        if (unit == sums.end() || classOrder < 0)
+        if (!known || data.Unit() != lastUnit) {
+            lastUnit = data.Unit();
+            const auto unit = sums.find(RecordUnit(data));
+            unitSums = unit == sums.end() ? nullptr : &unit->second;
+            known = true;
+        }
+        if (!unitSums || classOrder < 0)
             continue;
         data.GetFieldValue(classOrder, code);
         const auto [matches, fresh] = categoriesOf.try_emplace(code);
@@ -212,7 +228,7 @@ void CLKXPivot::WriteValues(CTable& result) const
         }
         for (const std::size_t i : matches->second)
             for (std::size_t j = 0; j < fields; ++j)
-                unit->second[i * fields + j] += values[j];
+                (*unitSums)[i * fields + j] += values[j];
     }
     int row = 2;
     for (const auto& unit : m_units) {

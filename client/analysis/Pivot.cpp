@@ -58,13 +58,15 @@ void CPivot::FormatUnitColumns(CTable& result, int firstRow)
 
 void CPivot::TakeCellLook(CTable& result, int row, int col, int sourceRow, int sourceCol) const
 {
-    const CCell* source = m_pSource->GetCellPtr(sourceRow, sourceCol);
-    if (!source)
-        return;
-    CCell& cell = result.GetCell(row, col);
-    cell.SetStyle(source->GetStyle());
-    if (source->IsDictionInputType())
-        cell.SetDictName(source->GetDictName());
+    if (const CCell* source = m_pSource->GetCellPtr(sourceRow, sourceCol))
+        TakeCellLook(result.GetCell(row, col), *source);
+}
+
+void CPivot::TakeCellLook(CCell& cell, const CCell& source)
+{
+    cell.SetStyle(source.GetStyle());
+    if (source.IsDictionInputType())
+        cell.SetDictName(source.GetDictName());
 }
 
 std::string CPivot::RecordUnit(MnDatabase& table)

@@ -13,6 +13,7 @@
 #include "dbf/DbfExport.h"
 #include "platform/types/Geometry.h"
 
+class CCell;
 class CTable;
 DBF_NAMESPACE_BEGIN
 class MnDatabase;
@@ -56,6 +57,7 @@ protected:
     static void FormatUnitColumns(CTable& result, int firstRow);
     // Copies the source cell's style and dictionary onto the result cell.
     void TakeCellLook(CTable& result, int row, int col, int sourceRow, int sourceCol) const;
+    static void TakeCellLook(CCell& cell, const CCell& source);
     // The unit key of the data table's current record, blanks cut.
     static std::string RecordUnit(MnDatabase& table);
 

@@ -1,13 +1,12 @@
 #include "client/analysis/RTFReplaceFlexLexer.h"
 
+#include <cstring>
 #include <istream>
 #include <ostream>
 
 namespace Quarne {
 
 namespace {
-
-constexpr std::size_t kBlock = 64 * 1024;
 
 bool RtfLetter(char c)
 {
@@ -28,32 +27,35 @@ bool RtfNameChar(char c)
 
 RTFReplaceFlexLexer::RTFReplaceFlexLexer(std::istream& in, std::ostream& out,
                                          const std::map<std::string, std::string>& replacements)
-    : m_in(in), m_out(out), m_replacements(replacements)
+    : m_in(in), m_out(out), m_replacements(replacements), m_buffer(new char[kBlock + kMaxPlaceholder])
 {
 }
 
 void RTFReplaceFlexLexer::Fill(std::size_t count)
 {
-    if (m_buffer.size() - m_pos >= count || m_bEnd)
+    if (m_size - m_pos >= count || m_bEnd)
         return;
-    m_buffer.erase(0, m_pos);
+    // Only the unscanned tail, less than count bytes, moves to the front;
+    // the rest of the buffer is then read full.
+    std::memmove(m_buffer.get(), m_buffer.get() + m_pos, m_size - m_pos);
+    m_size -= m_pos;
     m_pos = 0;
-    while (m_buffer.size() < count && !m_bEnd) {
-        const std::size_t had = m_buffer.size();
-        m_buffer.resize(had + kBlock);
-        m_in.read(m_buffer.data() + had, static_cast<std::streamsize>(kBlock));
+    const std::size_t capacity = kBlock + kMaxPlaceholder;
+    while (m_size < count && !m_bEnd) {
+        const std::size_t wanted = capacity - m_size;
+        m_in.read(m_buffer.get() + m_size, static_cast<std::streamsize>(wanted));
         const auto got = static_cast<std::size_t>(m_in.gcount());
-        m_buffer.resize(had + got);
+        m_size += got;
         if (m_in.bad())
             throw RtfScanError("read");
-        if (got < kBlock)
+        if (got < wanted)
             m_bEnd = true;
     }
 }
 
 std::size_t RTFReplaceFlexLexer::MatchPlaceholder(std::string& name) const
 {
-    const std::size_t end = std::min(m_buffer.size(), m_pos + kMaxPlaceholder);
+    const std::size_t end = std::min(m_size, m_pos + kMaxPlaceholder);
     std::size_t i = m_pos;
     const auto at = [&](std::size_t k) { return k < end ? m_buffer[k] : '\0'; };
     // A control run: control words written together, each "\" and a letter
@@ -110,13 +112,14 @@ int RTFReplaceFlexLexer::yylex()
     std::string name;
     for (;;) {
         Fill(1);
-        if (m_pos >= m_buffer.size())
+        if (m_pos >= m_size)
             return 0;
         // Plain text up to the next "$" goes out in one piece.
-        const std::size_t dollar = m_buffer.find('$', m_pos);
-        if (dollar != m_pos) {
-            const std::size_t stop = dollar == std::string::npos ? m_buffer.size() : dollar;
-            Write(m_buffer.data() + m_pos, stop - m_pos);
+        const char* const from = m_buffer.get() + m_pos;
+        const auto* dollar = static_cast<const char*>(std::memchr(from, '$', m_size - m_pos));
+        if (dollar != from) {
+            const std::size_t stop = dollar ? static_cast<std::size_t>(dollar - m_buffer.get()) : m_size;
+            Write(from, stop - m_pos);
             m_pos = stop;
             continue;
         }

@@ -8,13 +8,15 @@
 // from the name, so "$\{YE\lang2052 AR\}" names YEAR. Anything that is not
 // a complete placeholder is copied byte for byte.
 //
-// The text is read in blocks; at most one placeholder candidate of up to
-// 64 KB is held, and a longer one is copied unchanged. A read or write
-// failure throws RtfScanError.
+// The text is read in blocks of 1 MB into one buffer that is moved up only
+// when a placeholder candidate (of up to 64 KB; a longer one is copied
+// unchanged) runs past the bytes read. A read or write failure throws
+// RtfScanError.
 
 #include <cstddef>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -28,6 +30,7 @@ public:
 class RTFReplaceFlexLexer {
 public:
     static constexpr std::size_t kMaxPlaceholder = 64 * 1024;
+    static constexpr std::size_t kBlock = 1024 * 1024;
 
     RTFReplaceFlexLexer(std::istream& in, std::ostream& out, const std::map<std::string, std::string>& replacements);
 
@@ -46,7 +49,11 @@ private:
     std::istream& m_in;
     std::ostream& m_out;
     const std::map<std::string, std::string>& m_replacements;
-    std::string m_buffer;
+    // Bytes read and not yet scanned: from m_pos to m_size of m_buffer,
+    // which holds kBlock + kMaxPlaceholder bytes (left uninitialised: every
+    // block is read straight into it).
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_size = 0;
     std::size_t m_pos = 0;
     bool m_bEnd = false;
 };

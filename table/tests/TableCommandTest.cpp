@@ -282,6 +282,26 @@ TEST(TableCommandTest, CellPropertiesRestyleARectangle)
     EXPECT_TRUE(t->GetCell(0, 0).IsSum());
 }
 
+TEST(TableCommandTest, CellPropertiesKeepEachCellsOwnLook)
+{
+    // Cells of two looks, interleaved: each keeps its own with the new key.
+    auto t = MakeTable(1, 4);
+    Properties text;
+    text.SetString(CommandCellsProperty::PROP_dataType, "text");
+    t->Execute(new CommandCellsProperty(t.get(), CRect(1, 0, 1, 0), text, nullptr));
+    t->Execute(new CommandCellsProperty(t.get(), CRect(3, 0, 3, 0), text, nullptr));
+    Properties centre;
+    centre.SetString(CommandCellsProperty::PROP_halign, "center");
+    t->Execute(new CommandCellsProperty(t.get(), CRect(0, 0, 3, 0), centre, nullptr));
+    for (int col = 0; col < 4; ++col) {
+        const CCell& cell = t->GetCell(0, col);
+        EXPECT_EQ(cell.GetHoriAlign(), 1u) << col;
+        EXPECT_EQ(cell.IsText(), col % 2 == 1) << col;
+        EXPECT_EQ(cell.GetStyle(), t->GetCell(0, col % 2).GetStyle()) << col;
+    }
+    EXPECT_NE(t->GetCell(0, 0).GetStyle(), t->GetCell(0, 1).GetStyle());
+}
+
 TEST(TableCommandTest, SettingValues)
 {
     auto t = MakeTable(1, 2, 1, 0);

@@ -59,6 +59,31 @@ TEST(MakeReport, ScannerReplacesCompletePlaceholdersOnly)
         EXPECT_EQ(Scan(c.in, values), c.out) << c.in.substr(0, 40);
 }
 
+TEST(MakeReport, ScannerFindsPlaceholdersAcrossItsReads)
+{
+    // A placeholder cut by the end of a read: the first read's, one after a
+    // failed candidate moved the buffer up, and one reached by plain text.
+    using Scanner = Quarne::RTFReplaceFlexLexer;
+    const std::map<std::string, std::string> values = {{"YEAR", "2026"}};
+    const std::string typed = "$\\{YE\\lang2052 AR\\}";
+    const std::size_t read = Scanner::kBlock + Scanner::kMaxPlaceholder;
+    const std::size_t moved = read - 1000;  // a failed candidate "$x" there
+    struct Case {
+        std::size_t failedAt, placeholderAt;
+    };
+    for (std::size_t back = 0; back <= typed.size(); ++back) {
+        const Case cases[] = {{0, read - back}, {moved, moved + read - back}, {0, 2 * read - back}};
+        for (const Case& c : cases) {
+            std::string in(c.placeholderAt + 10, 'x'), out;
+            if (c.failedAt)
+                in[c.failedAt] = '$';
+            out = in.substr(0, c.placeholderAt) + "2026" + in.substr(c.placeholderAt);
+            in.insert(c.placeholderAt, typed);
+            EXPECT_EQ(Scan(in, values), out) << c.failedAt << " " << c.placeholderAt;
+        }
+    }
+}
+
 TEST(MakeReport, ValuesAreEscapedForRtf)
 {
     EXPECT_EQ(Quarne::CMakeReport::EscapeRtf("a{b}\\c\n\t中"), "a\\{b\\}\\\\c\\line \\tab \\u20013?");

@@ -175,6 +175,22 @@ TEST(Pivot, ClassificationPivotSumsTheRecordsOfEachCategoryByItsLevel)
     EXPECT_EQ(result->GetCellValue(2, 2), "14.000000");
 }
 
+TEST(Pivot, ClassificationPivotSumsAUnitsRecordsWhereverTheyLie)
+{
+    // Records of one unit apart, a unit not chosen between them.
+    PivotLkxTask task;
+    task.Add("110000", 1, "101", 1);
+    task.Add("130000", 1, "101", 50);
+    task.Add("120000", 1, "101", 4);
+    task.Add("110000", 2, "101", 2);
+    task.Add("130000", 2, "101", 60);
+    std::unique_ptr<CTable> result = task.Pivot(CRect(0, 1, 4, 2), task.Region());
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetRowCount(), 4);
+    EXPECT_EQ(result->GetCellValue(2, 3), "3.000000");
+    EXPECT_EQ(result->GetCellValue(3, 3), "4.000000");
+}
+
 TEST(Pivot, ClassificationPivotOverARegionFileCutInARecord)
 {
     PivotLkxTask task;
