@@ -155,8 +155,14 @@ int main(int argc, char** argv)
         cell.OnNewTable(1, 1, 0, 0);
         cell.CreateRefTable();
         cell.SetDesignMode(true);
+        // The cell the window fills: a text of up to 512 characters.
+        Properties keys;
+        keys.SetString(ZelkorTable::CommandCellsProperty::PROP_dataType, "text");
+        keys.SetString(ZelkorTable::CommandCellsProperty::PROP_length, "512");
+        cell.Execute(new ZelkorTable::CommandCellsProperty(&cell, CRect(0, 0, 0, 0), keys, nullptr));
         cell.SetCellValue(0, 0, expression.c_str());
         ReportEngine::SetCellFill(&cell.GetCell(0, 0), 2);
+        cell.ClearCommandQueue();
         CTaskScript script;
         Properties none;
         std::vector<CTable*> results = Fill(task.doc, {&cell}, script, none);
