@@ -111,8 +111,6 @@ void CDC::Impl::ApplyAll()
 
 QFont CDC::Impl::MakeFont() const
 {
-    if (madeFont && madeFont->printing == printing && madeFont->from == state.font)
-        return madeFont->font;
     const LogFont& log = state.font.GetLogFont();
     std::string face = log.lfFaceName.empty() ? std::string("宋体") : log.lfFaceName;
     if (printing)
@@ -134,7 +132,6 @@ QFont CDC::Impl::MakeFont() const
             font.setStretch(std::clamp(stretch, 1, 4000));
         }
     }
-    madeFont = MadeFont{state.font, printing, font};
     return font;
 }
 

@@ -3,7 +3,6 @@
 // Inside of CDC, shared by the devices' sources only (holds Qt types; never
 // include it from a public header).
 
-#include <QFont>
 #include <QPainter>
 #include <QRectF>
 #include <QTransform>
@@ -50,15 +49,6 @@ struct CDC::Impl {
     // The painter's pixels a preview's page may cover, whatever the
     // device's own clip.
     std::optional<QRectF> surfaceClip;
-    // The face last made from the selected font: measuring a column's cells
-    // selects the same font for every cell, and a face kept keeps the font
-    // engine Qt found for it instead of looking it up again per text.
-    struct MadeFont {
-        CFont from;
-        bool printing = false;
-        QFont font;
-    };
-    mutable std::optional<MadeFont> madeFont;
 
     virtual ~Impl() = default;
     // The painter to draw with: printing devices open theirs on the first

@@ -85,43 +85,6 @@ TEST(GdiDc, TextExtentsGrowWithFontAndNarrowWithWidth)
     EXPECT_EQ(empty.Width(), 0);
 }
 
-// One context measuring with fonts in turn (as a column's cells of several
-// looks do) measures each as a fresh context selecting only that font: the
-// face made for one font is never used for another.
-TEST(GdiDc, TextExtentsFollowEveryFontSelectedInTurn)
-{
-    std::vector<LogFont> fonts(5);
-    fonts[0].lfFaceName = "宋体";
-    fonts[0].lfHeight = 40;
-    fonts[1] = fonts[0];
-    fonts[1].lfWeight = FW_BOLD;
-    fonts[2] = fonts[0];
-    fonts[2].lfHeight = 60;
-    fonts[3] = fonts[0];
-    fonts[3].lfWidth = 8;
-    fonts[4] = fonts[0];
-    fonts[4].lfFaceName = "黑体";
-    const std::string text = "营业收入 1234.56 Wide";
-    std::vector<CSize> fresh;
-    for (const LogFont& font : fonts) {
-        CImageDC alone(100, 100);
-        alone.SelectObject(CFont(font));
-        fresh.push_back(alone.GetTextExtent(text));
-    }
-    CImageDC dc(100, 100);
-    for (int pass = 0; pass < 2; ++pass)
-        for (std::size_t i = 0; i < fonts.size(); ++i) {
-            dc.SelectObject(CFont(fonts[i]));
-            EXPECT_EQ(dc.GetTextExtent(text), fresh[i]) << "font " << i << ", pass " << pass;
-        }
-    dc.SelectObject(CFont(fonts[0]));
-    const int saved = dc.SaveDC();
-    dc.SelectObject(CFont(fonts[2]));
-    EXPECT_EQ(dc.GetTextExtent(text), fresh[2]);
-    dc.RestoreDC(saved);
-    EXPECT_EQ(dc.GetTextExtent(text), fresh[0]);
-}
-
 // A line of text is one em high, as the faces the tables name had it: a
 // label of n points fits a box of n points and is drawn whole inside it.
 TEST(GdiDc, TextLinesAreOneEmHighAndDrawnInsideTheirBox)
