@@ -61,6 +61,17 @@ std::vector<CTable*> Fill(CQuorbinDoc& doc, const std::vector<CTable*>& template
     return engine.FillReport(&report, &source);
 }
 
+// Every cell's text of a table, row by row.
+std::vector<std::string> CellTexts(const CTable& table)
+{
+    std::vector<std::string> texts;
+    for (int r = 0; r < table.GetRowCount(); ++r)
+        for (int c = 0; c < table.GetColumnCount(); ++c)
+            texts.push_back(table.GetCellValue(r, c));
+    texts.push_back(std::to_string(table.GetColumnCount()));
+    return texts;
+}
+
 template <class A, class B>
 void Interleave(const char* label, const char* target, A ours, B direct)
 {
@@ -113,11 +124,11 @@ int main(int argc, char** argv)
         frame->AddNode(node);
     Quarne::CQuickDesignDoc* design = frame->GetDesignDocument();
 
-    std::size_t ourRows = 0, directRows = 0;
+    std::vector<std::string> ourTexts, directTexts;
     auto ours = [&] {
         design->NotifyDesignChanged();
         CTable* result = frame->GetDocument()->GetCurrentTable();
-        ourRows = result != nullptr ? static_cast<std::size_t>(result->GetRowCount()) : 0;
+        ourTexts = result != nullptr ? CellTexts(*result) : std::vector<std::string>();
     };
     auto direct = [&] {
         CTable table(new ZelkorTable::StyleManager(), "A", "A");
@@ -125,39 +136,45 @@ int main(int argc, char** argv)
         QuickBenchCheck(design->PrepareQuery(&table, &script, nullptr, nullptr) == 1, "PrepareQuery");
         Properties none;
         std::vector<CTable*> results = Fill(task.doc, {&table}, script, none);
-        directRows = results.empty() ? 0 : static_cast<std::size_t>(results.front()->GetRowCount());
+        directTexts = results.empty() ? std::vector<std::string>() : CellTexts(*results.front());
         for (CTable* result : results)
             delete result;
     };
     Interleave("2414 / PrepareQuery+FillReport", "at most 1.1", ours, direct);
-    std::printf("rows: %zu / %zu\n", ourRows, directRows);
+    QuickBenchCheck(!ourTexts.empty() && ourTexts == directTexts, "the result against the direct fill");
+    std::printf("cells: %zu / %zu\n", ourTexts.size(), directTexts.size());
 
     const std::string expression = chosen[1]->properties.GetString("expression", "");
-    std::size_t ourValues = 0, directValues = 0;
+    std::set<std::string> ourValues, directValues;
     auto values = [&] {
-        std::set<std::string> found;
-        QuickBenchCheck(frame->GetDesignPane()->CollectDistinctValues(expression, found), "CollectDistinctValues");
-        ourValues = found.size();
+        ourValues.clear();
+        QuickBenchCheck(frame->GetDesignPane()->CollectDistinctValues(expression, ourValues), "CollectDistinctValues");
     };
     auto fill = [&] {
         CTable cell(new ZelkorTable::StyleManager(), "temp", "temp");
         cell.OnNewTable(1, 1, 0, 0);
         cell.CreateRefTable();
         cell.SetDesignMode(true);
+        // The cell the window fills: a text of up to 512 characters.
+        Properties keys;
+        keys.SetString(ZelkorTable::CommandCellsProperty::PROP_dataType, "text");
+        keys.SetString(ZelkorTable::CommandCellsProperty::PROP_length, "512");
+        cell.Execute(new ZelkorTable::CommandCellsProperty(&cell, CRect(0, 0, 0, 0), keys, nullptr));
         cell.SetCellValue(0, 0, expression.c_str());
         ReportEngine::SetCellFill(&cell.GetCell(0, 0), 2);
+        cell.ClearCommandQueue();
         CTaskScript script;
         Properties none;
         std::vector<CTable*> results = Fill(task.doc, {&cell}, script, none);
-        std::set<std::string> found;
+        directValues.clear();
         if (!results.empty())
             for (int r = 0; r < results.front()->GetRowCount(); ++r)
-                found.insert(results.front()->GetCellValue(r, 0));
-        directValues = found.size();
+                directValues.insert(results.front()->GetCellValue(r, 0));
         for (CTable* result : results)
             delete result;
     };
     Interleave("distinct values / one-cell fill", "at most 1.1", values, fill);
-    std::printf("values: %zu / %zu\n", ourValues, directValues);
+    QuickBenchCheck(!ourValues.empty() && ourValues == directValues, "the values against the one-cell fill");
+    std::printf("values: %zu / %zu\n", ourValues.size(), directValues.size());
     return 0;
 }
