@@ -270,7 +270,10 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
     }
     const int field = FieldOf(database, phyRow, index > 0, col);
     Variant value;
-    if (field < 0 || !database->GetFieldValue(field, value))
+    double number = 0;
+    if (field >= 0 && database->GetFieldValue(field, number))  // a number field, read without a Variant's detour
+        value = Variant(number);
+    else if (field < 0 || !database->GetFieldValue(field, value))
         return {};
     if (m_pCurrency && cell->IsNumeric() && cell->IsPrecision() && value.GetType() == Variant::Type::Double
         && m_pCurrency->GetBaseUnit() != m_pCurrency->GetDisplayUnit() && m_pCurrency->GetDisplayUnit() != 0)

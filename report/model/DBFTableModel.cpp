@@ -1,8 +1,6 @@
 #include "report/model/DBFTableModel.h"
 
-#include <charconv>
 #include <cmath>
-#include <string_view>
 
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
@@ -60,27 +58,23 @@ bool SixDecimalValue(double value, double& read)
 std::string ScaledText(double rounded, int decimals)
 {
     constexpr double kScale[] = {1, 10, 100, 1000, 10000};
-    const auto units = static_cast<unsigned long long>(std::llround(std::fabs(rounded) * kScale[decimals]));
-    char digits[32];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, units);
-    (void)ec;
-    std::string_view whole(digits, static_cast<std::size_t>(end - digits));
-    std::string text;
-    text.reserve(whole.size() + static_cast<std::size_t>(decimals) + 3);
-    if (std::signbit(rounded))
-        text += '-';
-    const auto places = static_cast<std::size_t>(decimals);
-    if (whole.size() <= places)
-        text.append(1, '0');
-    else
-        text.append(whole.substr(0, whole.size() - places));
-    if (places > 0) {
-        text += '.';
-        if (whole.size() < places)
-            text.append(places - whole.size(), '0');
-        text.append(whole.size() <= places ? whole : whole.substr(whole.size() - places));
+    auto units = static_cast<unsigned long long>(std::llround(std::fabs(rounded) * kScale[decimals]));
+    // Written from the last digit: the decimals, the point, the whole part.
+    char text[40];
+    char* at = text + sizeof text;
+    for (int i = 0; i < decimals; ++i) {
+        *--at = static_cast<char>('0' + units % 10);
+        units /= 10;
     }
-    return text;
+    if (decimals > 0)
+        *--at = '.';
+    do {
+        *--at = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units > 0);
+    if (std::signbit(rounded))
+        *--at = '-';
+    return std::string(at, text + sizeof text);
 }
 
 } // namespace
