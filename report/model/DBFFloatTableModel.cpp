@@ -77,6 +77,7 @@ void DBFFloatTableModel::Init(CTable* table, TableDBFDatabase* tableDatabase, Cu
     m_strKey.clear();
     m_bLoaded = true;
     m_fields.clear();
+    ForgetFoundRecord();
     if (tableDatabase) {
         for (const auto& [key, database] : tableDatabase->GetAllDatabases())
             if (key != -1)
@@ -86,6 +87,7 @@ void DBFFloatTableModel::Init(CTable* table, TableDBFDatabase* tableDatabase, Cu
 
 void DBFFloatTableModel::FreeFloatRows()
 {
+    ForgetFoundRecord();
     m_floatRows.clear();
     m_lastNumbers.clear();
     m_bRowsHeld = false;
@@ -104,6 +106,7 @@ bool DBFFloatTableModel::Load(const char* unit)
     // written over the old one, as Clear's emptying and the new key leave it.
     if (m_bRowsHeld || typeid(*this) != typeid(DBFFloatTableModel))
         Clear();
+    ForgetFoundRecord();
     ModelAssignKey(m_strKey, unit);
     m_bLoaded = false;
     return true;
@@ -113,6 +116,7 @@ void DBFFloatTableModel::Clear()
 {
     m_strKey.clear();
     m_bLoaded = true;
+    ForgetFoundRecord();
     if (!m_bRowsHeld)
         return;
     for (auto& [g, keys] : m_floatRows)
@@ -219,6 +223,23 @@ int DBFFloatTableModel::FieldOf(MnDatabase* database, int phyRow, bool floatRow,
     return field;
 }
 
+bool DBFFloatTableModel::FindRecord(MnDatabase* database, const std::string& key) const
+{
+    // Another reader of the table moves it, a write changes its bytes: then
+    // the record is searched again, as every read did before.
+    if (m_found.database == database && m_found.key == key && database->GetCurRecordNum() == m_found.recordNumber
+        && database->Fixed() == m_found.bytes)
+        return true;
+    ForgetFoundRecord();
+    if (!database->Find(key.c_str()))
+        return false;
+    m_found.database = database;
+    m_found.key = key;
+    m_found.recordNumber = database->GetCurRecordNum();
+    m_found.bytes = database->Fixed();
+    return true;
+}
+
 std::string DBFFloatTableModel::GetCellValue(int row, int col) const
 {
     if (!m_pTable)
@@ -240,24 +261,26 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
     MnDatabase* database = nullptr;
     if (index > 0) {
         database = m_pTableDatabase ? m_pTableDatabase->GetDatabase(phyRow) : nullptr;
-        if (!database || !database->Find(GetFloatRowKey(phyRow, index).c_str()))
+        if (!database || !FindRecord(database, GetFloatRowKey(phyRow, index)))
             return {};
     } else {
         database = m_pTableDatabase ? m_pTableDatabase->GetMainDatabase() : nullptr;
-        if (!database || !database->Find(m_strKey.c_str()))
+        if (!database || !FindRecord(database, m_strKey))
             return {};
     }
     const int field = FieldOf(database, phyRow, index > 0, col);
     Variant value;
-    if (field < 0 || !database->GetFieldValue(field, value))
+    double number = 0;
+    if (field >= 0 && database->GetFieldValue(field, number))  // a number field, read without a Variant's detour
+        value = Variant(number);
+    else if (field < 0 || !database->GetFieldValue(field, value))
         return {};
     if (m_pCurrency && cell->IsNumeric() && cell->IsPrecision() && value.GetType() == Variant::Type::Double
         && m_pCurrency->GetBaseUnit() != m_pCurrency->GetDisplayUnit() && m_pCurrency->GetDisplayUnit() != 0)
         value = Variant(static_cast<double>(m_pCurrency->GetBaseUnit()) * value.ToDouble()
                         / m_pCurrency->GetDisplayUnit());
     if (value.GetType() == Variant::Type::Double)
-        return cell->IsNumeric() ? CTableUtil::GetDoubleString(ModelFixedText(value.ToDouble()), 0, cell->GetDecimal())
-                                 : std::string();
+        return cell->IsNumeric() ? ModelNumberText(value.ToDouble(), cell->GetDecimal()) : std::string();
     if (value.GetType() != Variant::Type::String)
         return {};
     if (cell->IsText())
@@ -281,6 +304,7 @@ int DBFFloatTableModel::SetCellValue(int row, int col, Variant& value)
     if (IsReadOnly() || m_strKey.empty() || !m_pTable || !m_pTableDatabase)
         return row;
     CheckUnitLoaded();
+    ForgetFoundRecord();
     const CCell* cell = m_pTable->GetCellPtr(row, col);
     if (!cell)
         return row;
@@ -358,6 +382,7 @@ int DBFFloatTableModel::InsertFloatRow(int row, int count, int after)
     int& last = m_lastNumbers[phyRow];
     if (static_cast<long long>(last) + count > kFloatMaxRowNumber)
         return -1;
+    ForgetFoundRecord();
     if (index == 0 || after) {
         ++index;
         ++row;
@@ -388,6 +413,7 @@ int DBFFloatTableModel::DeleteFloatRow(int row, int count)
     // Rows past the region's end are refused whole.
     if (static_cast<long long>(index) - 1 + count > static_cast<long long>(keys.size()))
         return -1;
+    ForgetFoundRecord();
     const auto first = keys.begin() + (index - 1);
     const std::vector<std::string> removed(first, first + count);
     keys.erase(first, first + count);
@@ -403,6 +429,7 @@ void DBFFloatTableModel::CheckUnitLoaded() const
     if (m_bLoaded || m_strKey.empty())
         return;
     m_bLoaded = true;
+    ForgetFoundRecord();
     if (!m_pTableDatabase || !m_pTable)
         return;
     m_bRowsHeld = true;

@@ -4,9 +4,11 @@
 // table's data table (one record per unit); each region has a float table
 // with one record per float row, keyed by the unit code and the row number
 // as nine digits. The model keeps, per region, the current unit's row keys
-// in display order; every cell read fetches the record and every write goes
-// to it at once, so Save has nothing to do. Below each template row stand
-// its region's float rows; a float row uses the template's cells.
+// in display order; a cell read finds its record as it is stored (the cells
+// of one record share the search while nothing moved or changed it), and
+// every write goes to it at once, so Save has nothing to do. Below each
+// template row stand its region's float rows; a float row uses the
+// template's cells.
 //
 // Sort settings, from the model's properties: "table.<ID>.sort.float.<n>.cols"
 // lists logical columns ("2, 5"), and "<that key>.<column>.ascend" (default
@@ -78,7 +80,11 @@ private:
     // The field of a cell of the physical row in the table it is stored in
     // (the region's for a float row), -1 when absent.
     int FieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const;
-    std::string ReadCell(int row, int col) const;
+    // Makes the record of the key current in the table, as a Find does;
+    // a cell of the record found last reads it again without one while the
+    // table still stands on that record with the same bytes.
+    bool FindRecord(MnDatabase* database, const std::string& key) const;
+    void ForgetFoundRecord() const { m_found.database = nullptr; }
 
     CTable* m_pTable = nullptr;
     TableDBFDatabase* m_pTableDatabase = nullptr;
@@ -96,4 +102,14 @@ private:
     // Field indexes by physical row and kind of row, then column (-2 not
     // looked up yet): names and tables do not change until the next Init.
     mutable std::map<std::pair<int, bool>, std::vector<int>> m_fields;
+    // The record the last cell read found: the cells of a row, or of the
+    // fixed rows, share one search. Forgotten on every write, insert,
+    // delete, unit switch and reload of the rows.
+    struct FoundRecord {
+        MnDatabase* database = nullptr;
+        std::string key;
+        unsigned long recordNumber = 0;
+        std::vector<unsigned char> bytes;
+    };
+    mutable FoundRecord m_found;
 };

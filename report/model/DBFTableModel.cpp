@@ -34,6 +34,49 @@ void FixedTrimRightInPlace(std::string& text)
     text.resize(FixedTrimmedSize(text));
 }
 
+// The value of a number's "%f" text as the rounding reads it back: the
+// double nearest to the number rounded to six decimals, when it is below
+// 10^9. The product by 10^6 is exact as its rounded part and error (fma);
+// a product too near a half for that to tell the rounding is left to the
+// text (false).
+bool SixDecimalValue(double value, double& read)
+{
+    const double magnitude = std::fabs(value);
+    const double product = magnitude * 1e6;
+    const double error = std::fma(magnitude, 1e6, -product);
+    const double whole = std::floor(product);
+    const double fraction = product - whole;
+    if (!(std::fabs(fraction - 0.5) > std::fabs(error)))
+        return false;
+    read = std::copysign((fraction < 0.5 ? whole : whole + 1) / 1e6, value);
+    return true;
+}
+
+// The fixed text with the decimals (0 to 4) of a rounded value below 10^9:
+// its digits are those of the whole number of units of its last decimal it
+// stands for, as the scaling by tenths errs by far less than half a unit.
+std::string ScaledText(double rounded, int decimals)
+{
+    constexpr double kScale[] = {1, 10, 100, 1000, 10000};
+    auto units = static_cast<unsigned long long>(std::llround(std::fabs(rounded) * kScale[decimals]));
+    // Written from the last digit: the decimals, the point, the whole part.
+    char text[40];
+    char* at = text + sizeof text;
+    for (int i = 0; i < decimals; ++i) {
+        *--at = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    if (decimals > 0)
+        *--at = '.';
+    do {
+        *--at = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units > 0);
+    if (std::signbit(rounded))
+        *--at = '-';
+    return std::string(at, text + sizeof text);
+}
+
 } // namespace
 
 std::string ModelNumberText(double value, int decimals)
@@ -52,6 +95,9 @@ std::string ModelNumberText(double value, int decimals)
             text.append(1, '.').append(static_cast<std::size_t>(decimals), '0');
         return text;
     }
+    double read = 0;
+    if (decimals >= 0 && decimals <= 4 && std::fabs(value) < 1e9 && SixDecimalValue(value, read))
+        return ScaledText(CTableUtil::RoundDecimals(read, decimals), decimals);
     return CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -273,6 +274,58 @@ TEST(TableModelTest, ShortUnitCodesKeepTheirRowNumbersApart)
     task.t1->SetTableModel(nullptr);
 }
 
+// The cells of a record share one search; whatever changes the record or
+// what a row shows, the next read shows it: a write through the model,
+// another reader's write or fresh record, a deleted row, a unit switch.
+TEST(TableModelTest, FloatModelReadsTheRecordAsItIsNow)
+{
+    OpenTask task;
+    DBFFloatTableModel model;
+    model.Init(task.t1.get(), task.set, nullptr, Properties());
+    task.t1->SetTableModel(&model);
+    model.Load("000002");
+    ASSERT_EQ(model.InsertFloatRow(6, 1, 0), 7);
+    model.SetCellValue(7, 0, "other");
+    model.Load("000001");
+    ASSERT_EQ(model.InsertFloatRow(6, 2, 0), 7);
+    for (int row : {7, 8}) {
+        model.SetCellValue(row, 0, Format("r%d", row).c_str());
+        model.SetCellValue(row, 1, Format("%d", row).c_str());
+    }
+    EXPECT_EQ(model.GetCellValue(7, 0), "r7");
+    model.SetCellValue(7, 1, "70");
+    EXPECT_EQ(model.GetCellValue(7, 1), "70");
+    EXPECT_EQ(model.GetCellValue(7, 0), "r7");
+
+    MnDatabase* region = task.set->GetDatabase(6);
+    const int number = region->GetFieldOrderFromName("B7");
+    ASSERT_TRUE(region->Find("000001000000001"));
+    region->SetFieldValue(number, 71.0);
+    ASSERT_TRUE(region->Update());
+    EXPECT_EQ(model.GetCellValue(7, 1), "71");
+    region->SetFieldValue(number, 72.0);  // not written: the stored value shows
+    EXPECT_EQ(model.GetCellValue(7, 1), "71");
+    ASSERT_TRUE(region->AddRecord("", "000001"));
+    EXPECT_EQ(model.GetCellValue(7, 1), "71");
+    region->CancelUpdate();
+
+    MnDatabase* data = task.set->GetMainDatabase();
+    model.SetCellValue(0, 2, "5");
+    EXPECT_EQ(model.GetCellValue(0, 2), "5.00");
+    ASSERT_TRUE(data->Find("000001"));
+    data->SetFieldValue(data->GetFieldOrderFromName("C1"), 6.0);
+    ASSERT_TRUE(data->Update());
+    EXPECT_EQ(model.GetCellValue(0, 2), "6.00");
+
+    EXPECT_EQ(model.DeleteFloatRow(7, 1), 7);
+    EXPECT_EQ(model.GetCellValue(7, 0), "r8");
+    EXPECT_EQ(model.GetCellValue(7, 1), "8");
+    model.Load("000002");
+    EXPECT_EQ(model.GetCellValue(7, 0), "other");
+    EXPECT_EQ(model.GetCellValue(0, 2), "");
+    task.t1->SetTableModel(nullptr);
+}
+
 // A unit switch leaves only the new unit's rows, whether the last unit's
 // rows were listed, inserted or never asked for; no unit, none.
 TEST(TableModelTest, FloatModelSwitchesToTheNextUnitsRows)
@@ -518,4 +571,31 @@ TEST(ModelNumberText, GivesTheRoundedFixedText)
         for (int decimals = -1; decimals <= 7; ++decimals)
             EXPECT_EQ(ModelNumberText(value, decimals), CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals))
                 << value << " with " << decimals << " decimals";
+}
+
+// Fractions whose sixth decimal or whose rounding to the cell's decimals
+// stand at or near a half, signs, and a sweep of stored money and of
+// numbers of many digits below 10^9.
+TEST(ModelNumberText, GivesTheRoundedFixedTextOfFractions)
+{
+    std::vector<double> values = {0.0000005, -0.0000005, 0.0000015, 1.0000005, 2.675, -2.675, 0.005, -0.005, -0.001,
+        -0.0049999, 0.0049999999, 0.045, 1.25, -1.25, 12500.25, 999999999.995, -999999999.5, 0.00000049999999,
+        123456.0000005, 5e-7, 4.9999995e-5, 0.1 + 0.2, 1e-300, -1e-300};
+    std::uint64_t seed = 88172645463325252ULL;
+    const auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const double cents = static_cast<double>(next() % 200000000001ULL) - 100000000000.0;
+        values.push_back(cents / 100);
+        values.push_back(cents / 1000 + 0.0005 * static_cast<double>(next() % 3));
+        values.push_back(static_cast<double>(next() >> 11) / 9007199254740992.0 * 2e9 - 1e9);
+    }
+    for (const double value : values)
+        for (int decimals = 0; decimals <= 5; ++decimals)
+            ASSERT_EQ(ModelNumberText(value, decimals), CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals))
+                << std::hexfloat << value << " with " << decimals << " decimals";
 }

@@ -110,6 +110,13 @@ double TableRoundedValue(const std::string& text, int decimals)
                 plain += c;
         value = CTableUtil::ReadNumber(plain);
     }
+    return CTableUtil::RoundDecimals(value, decimals);
+}
+
+}  // namespace
+
+double CTableUtil::RoundDecimals(double value, int decimals)
+{
     for (int i = 0; i < decimals; ++i)
         value *= 10;
     value = value >= 0 ? std::floor(value + 0.5) : std::ceil(value - 0.5);
@@ -117,6 +124,8 @@ double TableRoundedValue(const std::string& text, int decimals)
         value *= 0.1;
     return value;
 }
+
+namespace {
 
 // The rounded value printed with the decimals ("0" when it cannot be).
 std::string TablePrintedValue(double value, int decimals)

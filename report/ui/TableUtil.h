@@ -34,6 +34,9 @@ public:
     // The number GetDoubleString(text, 0, decimals) shows, as ReadNumber
     // reads it: the value a model stores for the text of a numeric cell.
     static double ReadRoundedNumber(const std::string& text, int decimals);
+    // The value rounded half away from zero to the decimals as
+    // GetDoubleString rounds the number its text holds.
+    static double RoundDecimals(double value, int decimals);
     // The decimal number at the start of the text as strtod reads it, but
     // never "inf", "nan" or hexadecimal (those read as 0), nor anything that
     // depends on the C locale.
