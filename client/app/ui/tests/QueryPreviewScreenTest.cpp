@@ -11,14 +11,13 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include "client/app/ui/tests/DemoScreen.h"
+#include "client/app/ui/tests/QueryDesignPick.h"
 #include "platform/gdi/PrinterCatalog.h"
 #include "platform/printui/tests/QtPrintDialogScript.h"
 #include "platform/ui/qt/CommandRouter.h"
@@ -72,21 +71,7 @@ TEST_F(QueryPreviewScreen, ThePreviewCoversTheDocumentsAndGivesTheBarsBack)
     QCoreApplication::processEvents();
     Query::CQueryDesignFrame* design = DesignFrame(frame);
     ASSERT_NE(design, nullptr);
-    auto* tree = design->findChild<QTreeWidget*>(QStringLiteral("103"));
-    ASSERT_NE(tree, nullptr);
-    const auto item = [tree](const char* text) {
-        const QList<QTreeWidgetItem*> found =
-            tree->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.front();
-    };
-    ASSERT_NE(item("财务分析"), nullptr);
-    item("财务分析")->setExpanded(true);
-    QCoreApplication::processEvents();
-    QTreeWidgetItem* profit = item("利润清单");
-    ASSERT_NE(profit, nullptr);
-    tree->scrollToItem(profit);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(profit).center());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(PickDesignTemplate(*design, "财务分析", "利润清单"));
     ASSERT_NE(design->GetDesignDocument()->GetCurNode(), nullptr);
     QMdiSubWindow* window = frame->GetMdiArea()->activeSubWindow();
     ASSERT_NE(window, nullptr);
