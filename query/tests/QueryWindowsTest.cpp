@@ -365,6 +365,8 @@ struct PreviewHost : Query::IQueryHost {
 
 TEST(QueryWindows, PreviewGoesToTheHostAndEndsWithItsWindow)
 {
+    FixedPrinterCatalog catalog{{PdfPrinterEntry()}, PdfPrinterEntry().name};
+    ScopedPrinterCatalog scope{&catalog};
     RecordingMessageSink sink;
     ResultWindow w(2, 3);
     Query::IQueryHost* before = g_pQueryParam->GetHost();
