@@ -6,6 +6,7 @@
 
 #include <QDockWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -15,19 +16,28 @@ bool CMainFrame::IsShowingQueryPreview() const
     return centralWidget() != m_mdiArea;
 }
 
+namespace {
+
+QList<QWidget*> FrameBars(QMainWindow& frame)
+{
+    QList<QWidget*> bars{frame.menuBar()};
+    for (QToolBar* bar : frame.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+        bars << bar;
+    for (QDockWidget* dock : frame.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        bars << dock;
+    bars << frame.statusBar();
+    return bars;
+}
+
+}  // namespace
+
 bool CMainFrame::OnSetPreviewMode(bool preview, Query::CPrintPreviewState& state)
 {
     if (preview) {
         if (state.window == nullptr || state.shown || IsShowingQueryPreview())
             return false;
         state.hidden.clear();
-        QList<QWidget*> bars{menuBar()};
-        for (QToolBar* bar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
-            bars << bar;
-        for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            bars << dock;
-        bars << statusBar();
-        for (QWidget* bar : bars)
+        for (QWidget* bar : FrameBars(*this))
             if (!bar->isHidden()) {
                 state.hidden.emplace_back(bar);
                 bar->hide();
@@ -40,6 +50,9 @@ bool CMainFrame::OnSetPreviewMode(bool preview, Query::CPrintPreviewState& state
         setCentralWidget(state.window);
         state.window->show();
         state.shown = true;
+        // The hidden area gives up its active window: the bars do not
+        // follow that while the preview is shown.
+        m_bFollowing = true;
         return true;
     }
     if (!state.shown)
@@ -53,9 +66,19 @@ bool CMainFrame::OnSetPreviewMode(bool preview, Query::CPrintPreviewState& state
         setCentralWidget(m_mdiArea);
         m_mdiArea->show();
     }
-    for (const QPointer<QWidget>& bar : state.hidden)
-        if (bar != nullptr)
-            bar->show();
+    // The area gave up its active window while hidden: the window whose
+    // menus were shown is active again.
+    if (!m_pMenuChild.isNull() && !m_pMenuChild->isHidden())
+        m_mdiArea->setActiveSubWindow(m_pMenuChild);
+    m_bFollowing = false;
+    // Exactly the bars of before: a document window shown again may have
+    // put up one of its own meanwhile.
+    for (QWidget* bar : FrameBars(*this)) {
+        bool shown = false;
+        for (const QPointer<QWidget>& was : state.hidden)
+            shown = shown || was == bar;
+        bar->setVisible(shown);
+    }
     state.hidden.clear();
     return true;
 }
