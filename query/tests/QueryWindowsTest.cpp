@@ -9,11 +9,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QPalette>
+#include <QTabWidget>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "platform/gdi/PrintInfo.h"
@@ -23,6 +27,7 @@
 #include "table/print/TablePrintSetup.h"
 #include "table/tests/PrintTestSupport.h"
 #include "platform/ui/MessageSink.h"
+#include "query/QueryHost.h"
 #include "query/QueryParam.h"
 #include "query/QueryResultDoc.h"
 #include "query/design/QueryDesignDoc.h"
@@ -340,24 +345,74 @@ TEST(QueryWindows, ZoomFromTheComboAndPageLineStates)
     g_pQueryParam->SetCommandBars(before);
 }
 
-TEST(QueryWindows, PreviewOpensOverTheViewAndCloseGoesToItsOwnWindowOnly)
+// A host that shows the preview in a window of its own.
+struct PreviewHost : Query::IQueryHost {
+    bool accept = true;
+    int shown = 0;
+    Query::CPrintPreviewState* state = nullptr;
+    long SendMessage(unsigned, unsigned long, long) override { return 0; }
+    Query::CQueryDoc* GetActiveQueryDocument() override { return nullptr; }
+    bool OnSetPreviewMode(bool preview, Query::CPrintPreviewState& s) override
+    {
+        if (preview && !accept)
+            return false;
+        shown += preview ? 1 : -1;
+        state = preview ? &s : nullptr;
+        s.shown = preview;
+        return true;
+    }
+};
+
+TEST(QueryWindows, PreviewGoesToTheHostAndEndsWithItsWindow)
 {
+    FixedPrinterCatalog catalog{{PdfPrinterEntry()}, PdfPrinterEntry().name};
+    ScopedPrinterCatalog scope{&catalog};
+    RecordingMessageSink sink;
     ResultWindow w(2, 3);
-    QString title;
-    bool bar = false;
-    bool frameFlag = true;
-    Query::CQueryView::s_previewRunner = [&](QWidget& window) {
-        title = window.windowTitle();
-        bar = window.findChild<QWidget*>(QStringLiteral("274")) != nullptr;
-        frameFlag = w.frame->IsFrameWnd();
-    };
+    Query::IQueryHost* before = g_pQueryParam->GetHost();
+    PreviewHost host;
+    g_pQueryParam->SetHost(&host);
+    // The host refuses: the command failed, the frame is a frame again.
+    host.accept = false;
     ASSERT_TRUE(w.View()->OnCommand(57609));
-    Query::CQueryView::s_previewRunner = nullptr;
-    EXPECT_EQ(title, QStringLiteral("打印预览"));
-    EXPECT_TRUE(bar);
-    EXPECT_FALSE(frameFlag);
+    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"命令失败。"}));
+    EXPECT_FALSE(w.View()->IsPreviewing());
     EXPECT_TRUE(w.frame->IsFrameWnd());
 
+    host.accept = true;
+    ASSERT_TRUE(w.View()->OnCommand(57609));
+    ASSERT_TRUE(w.View()->IsPreviewing());
+    ASSERT_NE(host.state, nullptr);
+    ASSERT_NE(host.state->window, nullptr);
+    EXPECT_NE(host.state->window->findChild<QWidget*>(QStringLiteral("274")), nullptr);
+    EXPECT_TRUE(w.frame->IsFrameWnd());
+    // A second preview while one is shown does nothing.
+    CommandState state;
+    state.id = 57609;
+    ASSERT_TRUE(w.View()->OnUpdateCommand(state));
+    EXPECT_FALSE(state.enabled);
+    ASSERT_TRUE(w.View()->OnCommand(57609));
+    EXPECT_EQ(host.shown, 1);
+    // "关闭" of bar 274 ends it through the bar's own router.
+    auto* close = host.state->window->findChild<QToolButton*>(QStringLiteral("58112"));
+    ASSERT_NE(close, nullptr);
+    close->click();
+    EXPECT_EQ(host.shown, 0);
+    EXPECT_FALSE(w.View()->IsPreviewing());
+    QCoreApplication::processEvents();
+
+    // The window closing while it previews ends the preview first.
+    ASSERT_TRUE(w.View()->OnCommand(57609));
+    ASSERT_EQ(host.shown, 1);
+    w.frame.reset();
+    EXPECT_EQ(host.shown, 0);
+    g_pQueryParam->SetHost(before);
+    EXPECT_EQ(sink.Texts().size(), 1u);
+}
+
+TEST(QueryWindows, CloseGoesToItsOwnWindowOnly)
+{
+    ResultWindow w(2, 3);
     // 40444 closes the window it came from and leaves the other one open.
     ResultWindow other(1);
     QWidget holder;
@@ -413,4 +468,25 @@ TEST(QueryWindows, AThousandTablesAndATableOfNoRows)
     lines.id = 33110;
     ASSERT_TRUE(empty.View()->OnUpdateCommand(lines));
     EXPECT_FALSE(lines.enabled);
+}
+
+TEST(QueryWindows, ThePaneSettingStylesThePanesMadeBeforeAndAfter)
+{
+    ResultWindow w(1);
+    EXPECT_EQ(w.frame->GetDockingTheme(), 1) << "the default setting 2";
+    const QColor blue(216, 228, 248);
+    const struct {
+        int setting, docking;
+        bool blue;
+    } cases[] = {{1, 5, false}, {2, 1, true}, {7, 1, true} /* no theme: as before */, {1, 5, false}};
+    for (const auto& c : cases) {
+        w.frame->ApplyWindowTheme(c.setting);
+        EXPECT_EQ(w.frame->GetDockingTheme(), c.docking) << c.setting;
+        EXPECT_EQ(w.frame->GetPane(102)->palette().color(QPalette::Window) == blue, c.blue) << c.setting;
+        EXPECT_EQ(w.frame->GetPaneHost()->tabShape(), c.blue ? QTabWidget::Rounded : QTabWidget::Triangular);
+    }
+    w.frame->ApplyWindowTheme(2);
+    w.frame->ShowCellPropertyPane();
+    ASSERT_NE(w.frame->GetPane(104), nullptr);
+    EXPECT_EQ(w.frame->GetPane(104)->palette().color(QPalette::Window), blue) << "a pane made later";
 }

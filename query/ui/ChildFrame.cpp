@@ -6,9 +6,13 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QPalette>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "query/QueryDoc.h"
+#include "query/QueryHost.h"
+#include "query/QueryParam.h"
 #include "query/ui/QueryView.h"
 #include "query/ui/TableDialogBar.h"
 #include "report/ui/CellPropertyGrid.h"
@@ -60,7 +64,31 @@ bool CChildFrame::OnCreate()
     QDockWidget* pane = CreatePane(102, Qt::RightDockWidgetArea, m_pList, QSize(260, 120));
     m_attached[102] = m_pList;
     pane->hide();
+    ApplyWindowTheme(s_pPaneThemeSetting ? s_pPaneThemeSetting() : 2);
     return true;
+}
+
+void CChildFrame::ApplyWindowTheme(int paneSetting)
+{
+    if (paneSetting != 1 && paneSetting != 2)
+        return;
+    m_nDockingTheme = paneSetting == 1 ? 5 : 1;
+    for (QDockWidget* pane : m_pInner->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        ApplyPaneTheme(pane);
+    m_pInner->setTabShape(m_nDockingTheme == 1 ? QTabWidget::Rounded : QTabWidget::Triangular);
+    m_pInner->setProperty("dockingTheme", m_nDockingTheme);
+    m_pInner->setProperty("tabColor", m_nDockingTheme == 1 ? 2 : 0);
+}
+
+void CChildFrame::ApplyPaneTheme(QDockWidget* pane) const
+{
+    if (m_nDockingTheme == 0)
+        return;
+    QPalette palette;
+    if (m_nDockingTheme == 1)
+        palette.setColor(QPalette::Window, QColor(216, 228, 248));
+    pane->setPalette(palette);
+    pane->setAutoFillBackground(m_nDockingTheme == 1);
 }
 
 QDockWidget* CChildFrame::CreatePane(int id, Qt::DockWidgetArea area, QWidget* content, const QSize& size)
@@ -72,6 +100,7 @@ QDockWidget* CChildFrame::CreatePane(int id, Qt::DockWidgetArea area, QWidget* c
     pane->setWidget(content);
     content->resize(size);
     m_pInner->addDockWidget(area, pane);
+    ApplyPaneTheme(pane);
     QObject::connect(pane, &QDockWidget::visibilityChanged, pane, [this, id](bool shown) {
         if (shown)
             OnPaneShown(id);
@@ -220,6 +249,12 @@ void CChildFrame::OnUpdateFrameMenu(bool activate)
         CCell::m_nDispContent = m_nFoundDispContent;
         CCell::m_nDrawMode = m_nFoundDrawMode;
     }
+}
+
+bool CChildFrame::OnSetPreviewMode(bool preview, CPrintPreviewState& state)
+{
+    IQueryHost* host = g_pQueryParam ? g_pQueryParam->GetHost() : nullptr;
+    return host && host->OnSetPreviewMode(preview, state);
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event)

@@ -27,6 +27,7 @@ class QMainWindow;
 
 namespace Query {
 
+struct CPrintPreviewState;
 class CQueryDoc;
 class CQueryView;
 class CTableDialogBar;
@@ -67,9 +68,23 @@ public:
 
     bool IsFrameWnd() const { return m_bFrame; }
     void SetFrameFlag(bool on) { m_bFrame = on; }
+    // The preview of this window's view goes over the whole main window:
+    // the query environment's host shows it and hides its bars around it.
+    // False when there is no host or it shows no preview.
+    virtual bool OnSetPreviewMode(bool preview, CPrintPreviewState& state);
 
     // The window became active (true) or was left.
     virtual void OnUpdateFrameMenu(bool activate);
+
+    // The pane setting of the client's profile ("WindowTheme" "pane"); the
+    // client sets it at start-up, 2 without it.
+    inline static int (*s_pPaneThemeSetting)() = nullptr;
+    // The panes' look for a pane setting, as the main window's styles show
+    // the docking themes: 1 the plain theme 5, 2 the light blue theme 1
+    // with rounded tabs; other settings leave the look as it is.
+    void ApplyWindowTheme(int paneSetting);
+    // 0 until a setting chose one.
+    int GetDockingTheme() const { return m_nDockingTheme; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -78,6 +93,8 @@ protected:
     // The derived frame lets go of its document before the frame goes.
     virtual void CloseDocument() {}
     QDockWidget* CreatePane(int id, Qt::DockWidgetArea area, QWidget* content, const QSize& size);
+    // A pane made after the theme was applied gets its look too.
+    void ApplyPaneTheme(QDockWidget* pane) const;
     void PlaceTabBar(CTableDialogBar* bar);
     // Gives back the display modes, lets the view go and closes the
     // document; once. A derived frame calls it from its own destructor,
@@ -97,6 +114,7 @@ private:
     CCellPropertyGrid* m_pPropertyGrid = nullptr;
     std::vector<CTable*> m_tables;
     bool m_bFrame = true;
+    int m_nDockingTheme = 0;
     bool m_bTornDown = false;
     bool m_bActive = false;
     CommandTarget m_commands;

@@ -63,6 +63,7 @@ bool CQueryDesignFrame::OnCreate()
     pane->setObjectName(QStringLiteral("131"));
     pane->setFeatures(QDockWidget::DockWidgetMovable);
     m_pInner->addDockWidget(Qt::LeftDockWidgetArea, pane);
+    ApplyPaneTheme(pane);
     m_pInner->resizeDocks({pane}, {260}, Qt::Horizontal);
     QObject::connect(pane, &QDockWidget::visibilityChanged, pane, [this](bool shown) {
         if (shown)

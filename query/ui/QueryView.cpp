@@ -9,6 +9,7 @@
 #include "platform/ui/MessageSink.h"
 #include "query/QueryParam.h"
 #include "query/ui/ChildFrame.h"
+#include "query/ui/QueryViewPreview.h"
 #include "report/ui/CellPropertyGrid.h"
 #include "table/Table.h"
 #include "table/grid/TableEditWnd.h"
@@ -58,6 +59,9 @@ bool CQueryView::Create(QWidget* parent, CChildFrame* frame, CQueryDoc* document
 
 void CQueryView::Detach()
 {
+    // A preview ends with its window and gives the main window back.
+    ClosePrintPreview();
+    m_pEndedPreview.reset();
     if (m_pDocument)
         m_pDocument->RemoveView(this);
     m_pDocument = nullptr;

@@ -72,8 +72,10 @@ public:
     // Orders the data rows by the sort columns; only values move. Equal rows
     // keep no particular order.
     static void SortRows(CTable& table, const std::vector<int>& columns, const std::vector<bool>& ascending);
-    // Runs the open preview window in place of the event loop (tests).
-    static inline std::function<void(QWidget&)> s_previewRunner;
+    // While the preview (57609) is shown over the main window.
+    bool IsPreviewing() const { return m_pPreview != nullptr; }
+    // Ends the preview, as its "关闭" does.
+    void ClosePrintPreview();
 
     long OnChildNotify(const NotifyHeader& header, void* record) override;
 
@@ -108,6 +110,9 @@ private:
     void OnZoom();
     void OnPrintCommand();
     void OnPrintPreview();
+    // The main window gets its documents and bars back; print: the user
+    // printed from the preview, which then prints the table.
+    void EndPrintPreview(bool print);
     void OnPageSetup();
     void OnSort();
     void OnChart();
@@ -124,6 +129,10 @@ private:
     int m_nTableBeforeJob = -1;
     int m_nCurrentJobTable = -1;
     CTablePrintSetup* m_pCurPrintSetup = nullptr;
+    struct Preview;
+    std::unique_ptr<Preview> m_pPreview;
+    // The preview that has just ended, freed once its command returned.
+    std::unique_ptr<Preview> m_pEndedPreview;
 };
 
 class QUERY_API CQueryDesignView : public CQueryView {

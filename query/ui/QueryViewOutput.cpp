@@ -7,17 +7,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
-#include <QEventLoop>
 #include <QMainWindow>
-#include <QPointer>
-#include <QVBoxLayout>
 
 #include "charts/dialog/MakeChartDlg.h"
 #include "platform/gdi/PrintInfo.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
 #include "print/TablePrintPropertySheet.h"
-#include "print/design/view/MyPreviewView.h"
 #include "query/QueryParam.h"
 #include "query/ui/ChildFrame.h"
 #include "query/ui/QueryCommandBars.h"
@@ -47,6 +43,7 @@ void CQueryView::AddOutputCommands()
     AddCommand(57607, [this] { OnPrintCommand(); });
     AddCommand(57608, [this] { OnPrintCommand(); });
     AddCommand(57609, [this] { OnPrintPreview(); });
+    AddUpdate(57609, [this](CommandState& s) { s.Enable(!IsPreviewing()); });
     AddCommand(32817, [this] { OnPageSetup(); });
     AddCommand(57606, [this] {
         if (CTable* table = m_pDocument ? m_pDocument->GetTable() : nullptr)
@@ -212,50 +209,6 @@ void CQueryView::OnEndPrinting(CDC* dc, CPrintInfo* info)
     CTableView::SetTable(GetTable(), false);
     m_pCurPrintSetup = nullptr;
     m_nCurrentJobTable = -1;
-}
-
-void CQueryView::OnPrintPreview()
-{
-    CTable* table = m_pDocument ? m_pDocument->GetTable() : nullptr;
-    if (!table)
-        return;
-    if (m_pFrame)
-        m_pFrame->SetFrameFlag(false);
-    table->CreateRefTable();
-    OnUpdate(CQueryDoc::HINT_TABLES);
-    OnUpdate(CQueryDoc::HINT_SELECTION);
-    CTableView::SetTable(table, false);
-    {
-        QWidget window(m_pHolder ? m_pHolder->window() : nullptr, Qt::Window);
-        window.setObjectName(QStringLiteral("preview"));
-        window.setWindowTitle(QStringLiteral("打印预览"));
-        window.setWindowModality(Qt::ApplicationModal);
-        window.resize(900, 700);
-        CommandRouter router;
-        ZelkorPrint::CMyPreviewView preview(*this, table);
-        bool print = false;
-        bool open = true;
-        preview.SetCloseHandler([&](bool printIt) {
-            print = printIt;
-            open = false;
-            window.hide();
-        });
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(preview.CreateWindow(&window, router));
-        window.show();
-        if (s_previewRunner) {
-            s_previewRunner(window);
-        } else {
-            QEventLoop loop;
-            while (open && window.isVisible())
-                loop.processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        if (print)
-            OnPrintCommand();
-    }
-    if (m_pFrame)
-        m_pFrame->SetFrameFlag(true);
 }
 
 void CQueryView::OnSort()

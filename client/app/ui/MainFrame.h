@@ -145,6 +145,9 @@ public:
     // query document of the active document window.
     long SendMessage(unsigned message, unsigned long wParam, long lParam) override;
     Query::CQueryDoc* GetActiveQueryDocument() override;
+    // A query view's preview over the document area (MainFramePreview.cpp).
+    bool OnSetPreviewMode(bool preview, Query::CPrintPreviewState& state) override;
+    bool IsShowingQueryPreview() const;
 
     // The preview switch around the client's print designer, a window of
     // its own over this one: the panes and bars here stay as they are.

@@ -86,6 +86,9 @@ void CMainFrame::AddFrameCommands()
 
 bool CMainFrame::FilterCommand(unsigned id)
 {
+    // The bars are hidden under a query preview: their commands wait.
+    if (IsShowingQueryPreview())
+        return false;
     CFrameTaskDocument* doc = Task();
     // 57601 runs from the data-entry menu as from task mode: its item is
     // offered there, so it acts (the questions below come first).

@@ -42,6 +42,7 @@
 #include "client/app/ui/RqtaskDlg.h"
 #include "client/app/ui/SplashWnd.h"
 #include "client/app/ui/QueryWindowFrame.h"
+#include "query/ui/ChildFrame.h"
 #include "client/units/dialogs/DlgUnitSel.h"
 #include "client/units/dialogs/PageSelUnits.h"
 #include "client/units/views/MnEnterpriseTreeView.h"
@@ -86,6 +87,8 @@ CQuorbinApp::CQuorbinApp()
         if (g_pQuorbinApp)
             g_pQuorbinApp->GetWindowTheme(paint, pane);
     };
+    // The query windows read the same setting for their panes.
+    Query::CChildFrame::s_pPaneThemeSetting = [] { return Quarne::CInputChildFrame::ReadPaneThemeSetting(); };
 }
 
 CQuorbinApp::~CQuorbinApp()
@@ -102,6 +105,7 @@ CQuorbinApp::~CQuorbinApp()
         CPageSelUnits::s_pAllUnitData = nullptr;
         CDlgExtractFM::s_pickTask = nullptr;
         Quarne::CInputChildFrame::s_pWindowTheme = nullptr;
+        Query::CChildFrame::s_pPaneThemeSetting = nullptr;
     }
 }
 

@@ -21,6 +21,7 @@
 #include "client/analysis/QueryResultDoc.h"
 #include "client/analysis/QueryView.h"
 #include "client/app/ui/tests/InputWindowSupport.h"
+#include "client/app/ui/tests/QueryDesignPick.h"
 #include "client/app/ui/tests/WindowTestSupport.h"
 #include "client/tableviews/BaseView.h"
 #include "client/tableviews/DirectPrintPreviewView.h"
@@ -129,21 +130,7 @@ TEST(ClientPrint, TheProfitListRunInTheDesignWindowPrintsToAPdfFile)
     auto* design = ClientPrintWindow<Query::CQueryDesignFrame>(frame, "Query.509");
     ASSERT_NE(design, nullptr);
     Query::CQueryDesignDoc* designDoc = design->GetDesignDocument();
-    auto* tree = design->findChild<QTreeWidget*>(QStringLiteral("103"));
-    ASSERT_NE(tree, nullptr);
-    const auto item = [tree](const char* text) {
-        const QList<QTreeWidgetItem*> found =
-            tree->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.front();
-    };
-    ASSERT_NE(item("财务分析"), nullptr);
-    item("财务分析")->setExpanded(true);
-    QCoreApplication::processEvents();
-    QTreeWidgetItem* profit = item("利润清单");
-    ASSERT_NE(profit, nullptr);
-    tree->scrollToItem(profit);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(profit).center());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(PickDesignTemplate(*design, "财务分析", "利润清单"));
     ASSERT_NE(designDoc->GetCurNode(), nullptr);
     EXPECT_EQ(designDoc->GetCurNode()->name, "利润清单");
     designDoc->SetUnits({"110000", "120000", "130000"});
