@@ -145,7 +145,7 @@ public:
     // query document of the active document window.
     long SendMessage(unsigned message, unsigned long wParam, long lParam) override;
     Query::CQueryDoc* GetActiveQueryDocument() override;
-    // A query view's preview over the document area (MainFramePreview.cpp).
+    // A query view's preview over the document area (MainFrameQueryPreview.cpp).
     bool OnSetPreviewMode(bool preview, Query::CPrintPreviewState& state) override;
     bool IsShowingQueryPreview() const;
 
