@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -136,6 +137,9 @@ CAuditResultTextView::CAuditResultTextView(QWidget* parent) : QTextEdit(parent)
     m_evenFormat = AuditReportFormat(200, 0, 0, 200, false);
     m_tableFormat = AuditReportFormat(200, 0, 0, 0, true);
     m_unitFormat = AuditReportFormat(235, 0, 0, 0, true);
+    m_pFillTimer = new QTimer(this);
+    m_pFillTimer->setInterval(0);
+    QObject::connect(m_pFillTimer, &QTimer::timeout, this, [this] { AppendPending(*document(), m_nStepLines); });
 }
 
 void CAuditResultTextView::SetOptions(int errors, int warnings, int values)
@@ -169,14 +173,9 @@ void CAuditResultTextView::ShowUnits(const std::list<CUnitAuditResult*>& units)
     setUpdatesEnabled(false);
     if (m_pValues)
         m_pValues->Reset();
-    // The report is written into a document of its own, which no layout
-    // follows line by line, and then shown whole.
-    auto* report = new QTextDocument(this);
-    report->setUndoRedoEnabled(false);
-    QTextCursor cursor(report);
-    cursor.beginEditBlock();
-    const auto append = [&cursor](const std::string& text, const QTextCharFormat& format) {
-        cursor.insertText(AuditReportText(text), format);
+    StopFilling();
+    const auto append = [this](const std::string& text, const QTextCharFormat& format) {
+        m_pending.push_back({AuditReportText(text), &format});
     };
     for (const CUnitAuditResult* unit : units) {
         if (!unit)
@@ -208,7 +207,11 @@ void CAuditResultTextView::ShowUnits(const std::list<CUnitAuditResult*>& units)
         if (!m_bAllUnits)
             break;
     }
-    cursor.endEditBlock();
+    // The first lines go into a document of its own, which no layout
+    // follows line by line, and is then shown.
+    auto* report = new QTextDocument(this);
+    report->setUndoRedoEnabled(false);
+    AppendPending(*report, m_nFirstLines);
     // The editor frees the document it made itself; a report shown before
     // is this view's.
     QTextDocument* shown = document();
@@ -219,6 +222,35 @@ void CAuditResultTextView::ShowUnits(const std::list<CUnitAuditResult*>& units)
     moveCursor(QTextCursor::Start);
     setUpdatesEnabled(true);
     viewport()->update();
+}
+
+void CAuditResultTextView::AppendPending(QTextDocument& report, std::size_t count)
+{
+    const std::size_t end = m_pending.size() - m_nNextPending > count ? m_nNextPending + count : m_pending.size();
+    if (m_nNextPending < end) {
+        // At the end of the document, as one cursor writing every line would.
+        QTextCursor cursor(&report);
+        cursor.movePosition(QTextCursor::End);
+        cursor.beginEditBlock();
+        for (; m_nNextPending < end; ++m_nNextPending)
+            cursor.insertText(m_pending[m_nNextPending].text, *m_pending[m_nNextPending].format);
+        cursor.endEditBlock();
+    }
+    if (m_nNextPending < m_pending.size()) {
+        if (!m_pFillTimer->isActive())
+            m_pFillTimer->start();
+        return;
+    }
+    StopFilling();
+}
+
+void CAuditResultTextView::FinishReport() { AppendPending(*document(), m_pending.size()); }
+
+void CAuditResultTextView::StopFilling()
+{
+    m_pFillTimer->stop();
+    m_pending.clear();
+    m_nNextPending = 0;
 }
 
 // --- Left view --------------------------------------------------------------------
@@ -497,6 +529,7 @@ void CAuditResultDialog::ShowAllUnits()
     }
     (void)progress.DestroyWindow();
     m_pTextView->setUpdatesEnabled(false);
+    m_pTextView->StopFilling();
     m_pTextView->clear();
     QTextCursor cursor(m_pTextView->document());
     cursor.insertText(AuditReportText(text), m_plainFormat);
@@ -507,11 +540,13 @@ void CAuditResultDialog::ShowAllUnits()
 
 void CAuditResultDialog::OnExport()
 {
+    m_pTextView->FinishReport();
     SaveAuditReportRtf(*m_pTextView->document());
 }
 
 void CAuditResultDialog::OnPrint()
 {
+    m_pTextView->FinishReport();
     PrintAuditReport(*m_pTextView->document());
 }
 
