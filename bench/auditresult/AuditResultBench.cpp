@@ -2,8 +2,8 @@
 // and their cell values shown (two references per message, over the demo's
 // T01 and T02), until the report shows, against loading each unit's two
 // tables once and formatting the same lines into a QString in a bare loop.
-// Target: at most 1.5 times. The window puts the first lines into its
-// document at once and the rest in steps of the event loop; the ratio of
+// Target: at most 1.5 times. The window shows a document of the first lines
+// at once and writes the whole one in steps of the event loop; the ratio of
 // the whole fill (ShowUnits and FinishReport) is printed beside it, and so
 // is the ratio against the same report built bare through one QTextCursor
 // into a document that a QTextEdit shows. The result check: after the whole

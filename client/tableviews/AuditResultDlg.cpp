@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -139,7 +140,7 @@ CAuditResultTextView::CAuditResultTextView(QWidget* parent) : QTextEdit(parent)
     m_unitFormat = AuditReportFormat(235, 0, 0, 0, true);
     m_pFillTimer = new QTimer(this);
     m_pFillTimer->setInterval(0);
-    QObject::connect(m_pFillTimer, &QTimer::timeout, this, [this] { AppendPending(*document(), m_nStepLines); });
+    QObject::connect(m_pFillTimer, &QTimer::timeout, this, [this] { AppendPending(m_nStepLines); });
 }
 
 void CAuditResultTextView::SetOptions(int errors, int warnings, int values)
@@ -208,10 +209,33 @@ void CAuditResultTextView::ShowUnits(const std::list<CUnitAuditResult*>& units)
             break;
     }
     // The first lines go into a document of its own, which no layout
-    // follows line by line, and is then shown.
+    // follows line by line, and are then shown.
     auto* report = new QTextDocument(this);
     report->setUndoRedoEnabled(false);
-    AppendPending(*report, m_nFirstLines);
+    {
+        QTextCursor cursor(report);
+        cursor.beginEditBlock();
+        for (std::size_t i = 0; i < m_pending.size() && i < m_nFirstLines; ++i)
+            cursor.insertText(m_pending[i].text, *m_pending[i].format);
+        cursor.endEditBlock();
+    }
+    ShowReport(report);
+    moveCursor(QTextCursor::Start);
+    setUpdatesEnabled(true);
+    viewport()->update();
+    if (m_pending.size() <= m_nFirstLines) {
+        StopFilling();
+        return;
+    }
+    // The whole report is written again into a document no view lays out,
+    // which replaces the first lines once complete.
+    m_pComplete = new QTextDocument(this);
+    m_pComplete->setUndoRedoEnabled(false);
+    m_pFillTimer->start();
+}
+
+void CAuditResultTextView::ShowReport(QTextDocument* report)
+{
     // The editor frees the document it made itself; a report shown before
     // is this view's.
     QTextDocument* shown = document();
@@ -219,36 +243,37 @@ void CAuditResultTextView::ShowUnits(const std::list<CUnitAuditResult*>& units)
     setDocument(report);
     if (own)
         delete shown;
-    moveCursor(QTextCursor::Start);
-    setUpdatesEnabled(true);
-    viewport()->update();
 }
 
-void CAuditResultTextView::AppendPending(QTextDocument& report, std::size_t count)
+void CAuditResultTextView::AppendPending(std::size_t count)
 {
-    const std::size_t end = m_pending.size() - m_nNextPending > count ? m_nNextPending + count : m_pending.size();
-    if (m_nNextPending < end) {
-        // At the end of the document, as one cursor writing every line would.
-        QTextCursor cursor(&report);
-        cursor.movePosition(QTextCursor::End);
-        cursor.beginEditBlock();
-        for (; m_nNextPending < end; ++m_nNextPending)
-            cursor.insertText(m_pending[m_nNextPending].text, *m_pending[m_nNextPending].format);
-        cursor.endEditBlock();
-    }
-    if (m_nNextPending < m_pending.size()) {
-        if (!m_pFillTimer->isActive())
-            m_pFillTimer->start();
+    if (!m_pComplete)
         return;
-    }
+    const std::size_t end = m_pending.size() - m_nNextPending > count ? m_nNextPending + count : m_pending.size();
+    QTextCursor cursor(m_pComplete);
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    for (; m_nNextPending < end; ++m_nNextPending)
+        cursor.insertText(m_pending[m_nNextPending].text, *m_pending[m_nNextPending].format);
+    cursor.endEditBlock();
+    if (m_nNextPending < m_pending.size())
+        return;
+    // The whole report in place of its first lines, at the same place.
+    const int top = verticalScrollBar()->value();
+    QTextDocument* complete = m_pComplete;
+    m_pComplete = nullptr;
+    ShowReport(complete);
+    verticalScrollBar()->setValue(top);
     StopFilling();
 }
 
-void CAuditResultTextView::FinishReport() { AppendPending(*document(), m_pending.size()); }
+void CAuditResultTextView::FinishReport() { AppendPending(m_pending.size()); }
 
 void CAuditResultTextView::StopFilling()
 {
     m_pFillTimer->stop();
+    delete m_pComplete;
+    m_pComplete = nullptr;
     m_pending.clear();
     m_nNextPending = 0;
 }

@@ -83,9 +83,10 @@ public:
     void SetDocument(CFhBaseDoc* document) { m_pDocument = document; }
     void SetCellValues(CAuditCellValues* values) { m_pValues = values; }
     // The report's lines are all written at once (the cell values read
-    // then); the document takes the first of them at once and the rest in
-    // steps of the event loop, so that a long report shows without waiting
-    // for Qt's document to take every line.
+    // then); a document of the first of them shows at once, and one of all
+    // of them, written in steps of the event loop, replaces it when complete,
+    // so that a long report shows without waiting for Qt's document to take
+    // every line.
     void ShowUnits(const std::list<CUnitAuditResult*>& units);
     // Puts the lines still waiting into the document: before anything reads
     // the whole report (export, print).
@@ -124,12 +125,14 @@ private:
         QString text;
         const QTextCharFormat* format;
     };
-    void AppendPending(QTextDocument& report, std::size_t count);
+    void AppendPending(std::size_t count);
+    void ShowReport(QTextDocument* report);
     std::vector<PendingLine> m_pending;
     std::size_t m_nNextPending = 0;
     std::size_t m_nFirstLines = 200;
     std::size_t m_nStepLines = 2000;
     QTimer* m_pFillTimer = nullptr;
+    QTextDocument* m_pComplete = nullptr;  // the whole report while it is written
 };
 
 class CAuditResultLeftView : public QWidget {
