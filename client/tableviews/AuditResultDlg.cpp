@@ -5,10 +5,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -136,6 +138,9 @@ CAuditResultTextView::CAuditResultTextView(QWidget* parent) : QTextEdit(parent)
     m_evenFormat = AuditReportFormat(200, 0, 0, 200, false);
     m_tableFormat = AuditReportFormat(200, 0, 0, 0, true);
     m_unitFormat = AuditReportFormat(235, 0, 0, 0, true);
+    m_pFillTimer = new QTimer(this);
+    m_pFillTimer->setInterval(0);
+    QObject::connect(m_pFillTimer, &QTimer::timeout, this, [this] { AppendPending(m_nStepLines); });
 }
 
 void CAuditResultTextView::SetOptions(int errors, int warnings, int values)
@@ -169,14 +174,9 @@ void CAuditResultTextView::ShowUnits(const std::list<CUnitAuditResult*>& units)
     setUpdatesEnabled(false);
     if (m_pValues)
         m_pValues->Reset();
-    // The report is written into a document of its own, which no layout
-    // follows line by line, and then shown whole.
-    auto* report = new QTextDocument(this);
-    report->setUndoRedoEnabled(false);
-    QTextCursor cursor(report);
-    cursor.beginEditBlock();
-    const auto append = [&cursor](const std::string& text, const QTextCharFormat& format) {
-        cursor.insertText(AuditReportText(text), format);
+    StopFilling();
+    const auto append = [this](const std::string& text, const QTextCharFormat& format) {
+        m_pending.push_back({AuditReportText(text), &format});
     };
     for (const CUnitAuditResult* unit : units) {
         if (!unit)
@@ -208,7 +208,34 @@ void CAuditResultTextView::ShowUnits(const std::list<CUnitAuditResult*>& units)
         if (!m_bAllUnits)
             break;
     }
-    cursor.endEditBlock();
+    // The first lines go into a document of its own, which no layout
+    // follows line by line, and are then shown.
+    auto* report = new QTextDocument(this);
+    report->setUndoRedoEnabled(false);
+    {
+        QTextCursor cursor(report);
+        cursor.beginEditBlock();
+        for (std::size_t i = 0; i < m_pending.size() && i < m_nFirstLines; ++i)
+            cursor.insertText(m_pending[i].text, *m_pending[i].format);
+        cursor.endEditBlock();
+    }
+    ShowReport(report);
+    moveCursor(QTextCursor::Start);
+    setUpdatesEnabled(true);
+    viewport()->update();
+    if (m_pending.size() <= m_nFirstLines) {
+        StopFilling();
+        return;
+    }
+    // The whole report is written again into a document no view lays out,
+    // which replaces the first lines once complete.
+    m_pComplete = new QTextDocument(this);
+    m_pComplete->setUndoRedoEnabled(false);
+    m_pFillTimer->start();
+}
+
+void CAuditResultTextView::ShowReport(QTextDocument* report)
+{
     // The editor frees the document it made itself; a report shown before
     // is this view's.
     QTextDocument* shown = document();
@@ -216,9 +243,39 @@ void CAuditResultTextView::ShowUnits(const std::list<CUnitAuditResult*>& units)
     setDocument(report);
     if (own)
         delete shown;
-    moveCursor(QTextCursor::Start);
-    setUpdatesEnabled(true);
-    viewport()->update();
+}
+
+void CAuditResultTextView::AppendPending(std::size_t count)
+{
+    if (!m_pComplete)
+        return;
+    const std::size_t end = m_pending.size() - m_nNextPending > count ? m_nNextPending + count : m_pending.size();
+    QTextCursor cursor(m_pComplete);
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    for (; m_nNextPending < end; ++m_nNextPending)
+        cursor.insertText(m_pending[m_nNextPending].text, *m_pending[m_nNextPending].format);
+    cursor.endEditBlock();
+    if (m_nNextPending < m_pending.size())
+        return;
+    // The whole report in place of its first lines, at the same place.
+    const int top = verticalScrollBar()->value();
+    QTextDocument* complete = m_pComplete;
+    m_pComplete = nullptr;
+    ShowReport(complete);
+    verticalScrollBar()->setValue(top);
+    StopFilling();
+}
+
+void CAuditResultTextView::FinishReport() { AppendPending(m_pending.size()); }
+
+void CAuditResultTextView::StopFilling()
+{
+    m_pFillTimer->stop();
+    delete m_pComplete;
+    m_pComplete = nullptr;
+    m_pending.clear();
+    m_nNextPending = 0;
 }
 
 // --- Left view --------------------------------------------------------------------
@@ -497,6 +554,7 @@ void CAuditResultDialog::ShowAllUnits()
     }
     (void)progress.DestroyWindow();
     m_pTextView->setUpdatesEnabled(false);
+    m_pTextView->StopFilling();
     m_pTextView->clear();
     QTextCursor cursor(m_pTextView->document());
     cursor.insertText(AuditReportText(text), m_plainFormat);
@@ -507,11 +565,13 @@ void CAuditResultDialog::ShowAllUnits()
 
 void CAuditResultDialog::OnExport()
 {
+    m_pTextView->FinishReport();
     SaveAuditReportRtf(*m_pTextView->document());
 }
 
 void CAuditResultDialog::OnPrint()
 {
+    m_pTextView->FinishReport();
     PrintAuditReport(*m_pTextView->document());
 }
 

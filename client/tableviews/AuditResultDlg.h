@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <QTextCharFormat>
 #include <QTextEdit>
@@ -31,6 +32,8 @@ class CDlgAuditResult;
 class CallBackUnitSorter;
 class IUnitTreeBuilder;
 class QCheckBox;
+class QTextDocument;
+class QTimer;
 class QTreeWidgetItem;
 namespace Report {
 class CUnitTree;
@@ -79,7 +82,23 @@ public:
     void SetAllUnits(bool on) { m_bAllUnits = on; }
     void SetDocument(CFhBaseDoc* document) { m_pDocument = document; }
     void SetCellValues(CAuditCellValues* values) { m_pValues = values; }
+    // The report's lines are all written at once (the cell values read
+    // then); a document of the first of them shows at once, and one of all
+    // of them, written in steps of the event loop, replaces it when complete,
+    // so that a long report shows without waiting for Qt's document to take
+    // every line.
     void ShowUnits(const std::list<CUnitAuditResult*>& units);
+    // Puts the lines still waiting into the document: before anything reads
+    // the whole report (export, print).
+    void FinishReport();
+    // Drops the lines still waiting (the document is about to be replaced).
+    void StopFilling();
+    // How many lines the document takes at once, and then at each step.
+    void SetFillSteps(std::size_t first, std::size_t step)
+    {
+        m_nFirstLines = first;
+        m_nStepLines = step;
+    }
     // The message line and, with values shown, the line of its cells.
     std::string MessageLines(const std::string& prefix, const CAuditResult::AuditInfo& info);
     const std::string& GetCurrentUnitKey() const { return m_strCurrentKey; }
@@ -101,6 +120,19 @@ private:
     CFhBaseDoc* m_pDocument = nullptr;
     CAuditCellValues* m_pValues = nullptr;
     std::string m_strCurrentKey;
+
+    struct PendingLine {
+        QString text;
+        const QTextCharFormat* format;
+    };
+    void AppendPending(std::size_t count);
+    void ShowReport(QTextDocument* report);
+    std::vector<PendingLine> m_pending;
+    std::size_t m_nNextPending = 0;
+    std::size_t m_nFirstLines = 200;
+    std::size_t m_nStepLines = 2000;
+    QTimer* m_pFillTimer = nullptr;
+    QTextDocument* m_pComplete = nullptr;  // the whole report while it is written
 };
 
 class CAuditResultLeftView : public QWidget {

@@ -85,9 +85,11 @@ int CTaskAuditor::Prepare(const std::string& folder, const std::string& taskName
 
 void CTaskAuditor::InsertUnit(const std::string& code, const std::string& parent, const std::string& name)
 {
-    m_unitKeys.insert(code);
-    m_parents[code] = parent;
-    m_names[code] = name;
+    // The entry lists units in key order: each goes in at the end of the
+    // maps without a search (a hint that does not fit costs a search).
+    m_unitKeys.emplace_hint(m_unitKeys.end(), code);
+    m_parents.insert_or_assign(m_parents.end(), code, parent);
+    m_names.insert_or_assign(m_names.end(), code, name);
 }
 
 bool CTaskAuditor::ChooseMapping(std::string& mapping)
@@ -176,7 +178,20 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
     if (found == sources.end())
         return true;
     MnDatabase& main = *found->second;
-    const bool hasKey = main.GetFieldOrderFromName("P_MAINCODE") >= 0;
+    const int keyField = main.GetFieldOrderFromName("P_MAINCODE");
+    const bool hasKey = keyField >= 0;
+    // A main code that only names the source's own unit field, with no
+    // dictionary over it, gives the target the source's key: read once.
+    const bool keyIsMainCode = hasKey && !m_mainCode.m_engine.IsCompiled() && m_mainCode.m_translateDict.empty() &&
+                               m_mainCode.m_validateDict.empty() &&
+                               main.GetFieldOrderFromName(m_mainCodeSource) == keyField;
+    // The stored fields' types do not change during the audit.
+    std::vector<char> types(table.m_fields.size(), '\0');
+    for (std::size_t i = 0; i < table.m_fields.size(); ++i) {
+        DBASE_FIELD info = MakeEmptyField();
+        if (table.m_fields[i]->m_targetPos >= 0 && target.GetFieldInfo(table.m_fields[i]->m_targetPos, info))
+            types[i] = info.type;
+    }
     std::string previousTarget;
     if (!FirstSourceRecord(main))
         return true;
@@ -190,12 +205,19 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
             if (kind == CDbfFormulaEngine::KIND_TEXT ? text.empty() : number == 0)
                 continue;
         }
-        // A source without its own unit field belongs to the unit of the
-        // record before it.
-        const std::string sourceKey = hasKey ? SourceKeyOf(main) : previousTarget;
-        if (EvaluateMainCode(main, text, number, kind) != 0)
-            continue;
-        const std::string unitKey = kind == CDbfFormulaEngine::KIND_TEXT ? text : Format("%f", number);
+        std::string sourceKey, unitKey;
+        if (keyIsMainCode) {
+            if (!main.GetFieldValue(keyField, sourceKey))
+                continue;
+            unitKey = sourceKey;
+        } else {
+            // A source without its own unit field belongs to the unit of the
+            // record before it.
+            sourceKey = hasKey ? SourceKeyOf(main) : previousTarget;
+            if (EvaluateMainCode(main, text, number, kind) != 0)
+                continue;
+            unitKey = kind == CDbfFormulaEngine::KIND_TEXT ? text : Format("%f", number);
+        }
         previousTarget = unitKey;
         if (!m_unitKeys.count(sourceKey))
             continue;
@@ -216,14 +238,17 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
         m_gbkLog += unitHead;
         m_gbkLog += Text::Utf8ToGbk(unitKey);
         m_gbkLog += unitTail;
-        std::string& report = results[sourceKey];
+        // Source records come in key order: the unit's entry is made at the
+        // end of the results without a search.
+        std::string& report = results.try_emplace(results.end(), sourceKey)->second;
         report.clear();
-        for (auto& field : table.m_fields) {
+        for (std::size_t i = 0; i < table.m_fields.size(); ++i) {
+            ZvTemplate::CFieldMapping& field = *table.m_fields[i];
             // A number result is compared, or formatted for a text field, as a
             // number: its text is not asked for.
-            if (field->m_targetPos < 0 || EvaluateMapping(*field, text, number, kind, false) != 0)
+            if (field.m_targetPos < 0 || EvaluateMapping(field, text, number, kind, false) != 0)
                 continue;
-            const std::string line = CompareField(*field, target, text, number, kind);
+            const std::string line = CompareField(field, target, types[i], text, number, kind);
             if (!line.empty()) {
                 report += line;
                 LogText(line);
@@ -234,13 +259,12 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
     return true;
 }
 
-std::string CTaskAuditor::CompareField(ZvTemplate::CFieldMapping& field, MnDatabase& target, std::string text,
-                                       double number, int kind)
+std::string CTaskAuditor::CompareField(ZvTemplate::CFieldMapping& field, MnDatabase& target, char type,
+                                       std::string text, double number, int kind)
 {
-    DBASE_FIELD info = MakeEmptyField();
-    if (!target.GetFieldInfo(field.m_targetPos, info))
+    if (type == '\0')
         return {};
-    if (IsTextField(info.type)) {
+    if (IsTextField(type)) {
         if (kind == CDbfFormulaEngine::KIND_NUMBER)
             text = Format("%f", number);
         std::string stored;
@@ -258,7 +282,7 @@ std::string CTaskAuditor::CompareField(ZvTemplate::CFieldMapping& field, MnDatab
         number = std::atof(text.c_str());
     double stored = 0;
     // A field that holds no number (memo, a damaged figure) is not compared.
-    if (!ReadStoredNumber(target, field.m_targetPos, info.type, stored))
+    if (!ReadStoredNumber(target, field.m_targetPos, type, stored))
         return {};
     if (field.m_mode == 1 && stored != 0)
         number += stored;

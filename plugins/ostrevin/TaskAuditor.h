@@ -58,8 +58,8 @@ private:
     bool AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sources, MnDatabase& target,
                       std::map<std::string, std::string>& results);
     // The difference line of one field, empty when the values agree or the
-    // stored value cannot be read.
-    std::string CompareField(ZvTemplate::CFieldMapping& field, MnDatabase& target, std::string text,
+    // stored value cannot be read; type: the stored field's, '\0' unknown.
+    std::string CompareField(ZvTemplate::CFieldMapping& field, MnDatabase& target, char type, std::string text,
                              double number, int kind);
 
     // The log is kept in its file's encoding (GBK) as it grows.

@@ -415,3 +415,60 @@ TEST(AuditResultDialog, TheReportPrintsToAPdfFile)
     for (const std::string line : {"第三分公司(130000)", "==>利润表(T", "1条错误:", "->1. 利润总额不能为负数"})
         EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
 }
+
+// A long report: the document takes its first lines at once and the rest in
+// steps of the event loop, ending as the report written whole; a report shown
+// meanwhile drops what the one before still had waiting; export and print
+// finish the report first.
+TEST(AuditResultDialog, ALongReportFillsInStepsAsIfWrittenWhole)
+{
+    std::list<CUnitAuditResult*> units;
+    for (int u = 0; u < 6; ++u) {
+        auto* unit = new CUnitAuditResult;
+        unit->m_strUnitCode = "9" + std::to_string(u);
+        unit->m_strUnitName = "单位" + std::to_string(u);
+        unit->m_results.push_back(new CAuditResult(
+            "", {new CAuditResult::AuditInfo("甲"), new CAuditResult::AuditInfo("乙")}, {new CAuditResult::AuditInfo("丙")}));
+        units.push_back(unit);
+    }
+    // Each line with the colour and weight of its first run.
+    const auto drawn = [](const QTextEdit& view) {
+        Lines lines;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+            if (block.begin() != block.end()) {
+                const QTextCharFormat format = block.begin().fragment().charFormat();
+                lines.push_back(block.text().toStdString() + "|" + format.foreground().color().name().toStdString() +
+                                "|" + std::to_string(format.fontWeight()));
+            }
+        return lines;
+    };
+    Quarne::CAuditResultTextView whole;
+    whole.SetAllUnits(true);
+    whole.ShowUnits(units);
+    ASSERT_EQ(ReportLines(whole).size(), 6u * 7u);
+
+    Quarne::CAuditResultTextView stepped;
+    stepped.SetAllUnits(true);
+    stepped.SetFillSteps(3, 5);
+    stepped.ShowUnits(units);
+    EXPECT_EQ(ReportLines(stepped), (Lines{"单位0(90)", " ==>表间审核公式", "  2条错误:"}));
+    for (int step = 0; step < 20; ++step)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(drawn(stepped), drawn(whole));
+
+    // A single unit shown while the long report fills: nothing else follows.
+    stepped.ShowUnits(units);
+    stepped.SetAllUnits(false);
+    stepped.ShowUnits(units);
+    for (int step = 0; step < 20; ++step)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(ReportLines(stepped).size(), 7u);
+
+    stepped.SetAllUnits(true);
+    stepped.ShowUnits(units);
+    stepped.FinishReport();
+    EXPECT_EQ(RtfTest::Read(Quarne::AuditReportRtf(*stepped.document())).Lines(),
+              RtfTest::Read(Quarne::AuditReportRtf(*whole.document())).Lines());
+    for (CUnitAuditResult* unit : units)
+        delete unit;
+}
