@@ -3,8 +3,8 @@
 // The print preview whose print button prints through the previewed view:
 // the preview of a print view with the framework's preview bar, where
 // "打印(&P)" (58116) sends the print command 57607 to the print view and
-// then closes the preview. The unit-tree print view starts its preview
-// with it.
+// then closes the preview. The tree print view starts its preview with
+// it.
 
 #include <functional>
 
