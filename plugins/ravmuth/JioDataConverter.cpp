@@ -196,16 +196,7 @@ void CDataConverter::BindTarget(CFieldMapping& mapping, const std::string& sourc
     DBASE_FIELD info = MakeEmptyField();
     if (mapping.m_targetPos < 0 || !target.GetFieldInfo(mapping.m_targetPos, info))
         return;
-    switch (info.type) {
-    case 'C': case 'D': case 'L': case 'T':
-        mapping.m_valueKind = CDbfFormulaEngine::KIND_TEXT;
-        break;
-    case 'F': case 'N': case 'B':
-        mapping.m_valueKind = CDbfFormulaEngine::KIND_NUMBER;
-        break;
-    default:
-        break;  // memo and unknown fields get no value
-    }
+    mapping.m_valueKind = ZvTemplate::MappedValueKind(info.type);
 }
 
 int CDataConverter::WriteTarget(const CFieldMapping& mapping, MnDbfTable& target, std::string text, double number,

@@ -305,17 +305,7 @@ void CDataConverter::BindMapping(CFieldMapping& mapping, const std::string& sour
     DBASE_FIELD info = MakeEmptyField();
     if (mapping.m_targetPos < 0 || !target.GetFieldInfo(mapping.m_targetPos, info))
         return;
-    switch (info.type) {
-    case 'C': case 'D': case 'L': case 'T':
-        mapping.m_valueKind = CDbfFormulaEngine::KIND_TEXT;
-        break;
-    // 'B' is the task store's own number field.
-    case 'F': case 'N': case 'B':
-        mapping.m_valueKind = CDbfFormulaEngine::KIND_NUMBER;
-        break;
-    default:
-        break;  // memo and unknown fields get no value
-    }
+    mapping.m_valueKind = MappedValueKind(info.type);
 }
 
 int CDataConverter::EvaluateMapping(CFieldMapping& mapping, std::string& text, double& number, int& kind,

@@ -16,6 +16,21 @@
 
 namespace ZvTemplate {
 
+// The kind of value a mapping writes into a target field of this DBF type:
+// text into character, date, logical and time fields, a number into number
+// fields ('B' is the task store's own), none into memo and unknown fields.
+inline int MappedValueKind(char fieldType)
+{
+    switch (fieldType) {
+    case 'C': case 'D': case 'L': case 'T':
+        return CDbfFormulaEngine::KIND_TEXT;
+    case 'F': case 'N': case 'B':
+        return CDbfFormulaEngine::KIND_NUMBER;
+    default:
+        return 0;
+    }
+}
+
 template <class Read, class Write>
 int WriteMappedValue(const CFieldMapping& mapping, std::string text, double number, int kind, Read read, Write write)
 {
