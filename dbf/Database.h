@@ -232,6 +232,8 @@ private:
     void AttachFields();
     bool Land(const std::string& foundKey);
     std::string KeyTextBytes() const;
+    // Appends the bytes KeyTextBytes gives; true when one is no ASCII.
+    bool AppendKeyTextBytes(std::string& text) const;
     std::string FullKeyBytes(const std::string& keyText) const;
     std::string SearchPrefix(const std::string& text, int level) const;
     std::vector<std::string> CollectKeys(const std::string& prefix);

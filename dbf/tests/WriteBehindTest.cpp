@@ -103,6 +103,18 @@ std::vector<double> FoundRows(MnDatabase& table, int count)
     return values;
 }
 
+// The rows that another open of the table finds; its index must agree
+// with its records.
+std::vector<double> ReopenedRows(DbfCore::DfStorage& storage, int count)
+{
+    MnDatabase again(storage);
+    EXPECT_TRUE(again.Open("db", "T1"));
+    EXPECT_TRUE(again.GetLastError().empty()) << "the index disagreed with the records: " << again.GetLastError();
+    std::vector<double> values = FoundRows(again, count);
+    EXPECT_TRUE(again.Close());
+    return values;
+}
+
 TEST(WriteBehindTest, HeldRecordsAreReadBackAndTheFilesEndAsWithoutIt)
 {
     constexpr int kRows = 9000;  // some 2.4 MB: blocks fill and flush on the way
@@ -259,15 +271,11 @@ TEST(WriteBehindTest, HeldRewritesAreReadBackAndTheFilesEndAsWithoutIt)
         ASSERT_TRUE(table.Close());
         EXPECT_EQ(storage.GetFile("db/T1_0.dbf"), files[mode]);
 
-        MnDatabase again(storage);
-        ASSERT_TRUE(again.Open("db", "T1"));
-        EXPECT_TRUE(again.GetLastError().empty()) << again.GetLastError();
-        const std::vector<double> values = FoundRows(again, kRows);
+        const std::vector<double> values = ReopenedRows(storage, kRows);
         ASSERT_EQ(values.size(), static_cast<std::size_t>(kRows - 1));
         EXPECT_EQ(values[0], -0.25);
         EXPECT_EQ(values[8], -10 * 0.25);
         EXPECT_EQ(values.back(), -kRows * 0.25);
-        ASSERT_TRUE(again.Close());
     }
     EXPECT_EQ(files[1], files[0]);
 }
@@ -308,12 +316,7 @@ TEST(WriteBehindTest, ADiskThatFailsAmidRewritesLeavesTheTableAsWritesOneAtATime
             ASSERT_TRUE(table.Close());
             outcome[mode].files[0] = storage.Inner().GetFile("db/T1_0.dbf");
             outcome[mode].files[1] = split ? storage.Inner().GetFile("db/T1_1.dbf") : "";
-            MnDatabase again(storage);
-            ASSERT_TRUE(again.Open("db", "T1"));
-            EXPECT_TRUE(again.GetLastError().empty())
-                << "the index disagreed with the records: " << again.GetLastError();
-            outcome[mode].found = FoundRows(again, kRows + 20);
-            ASSERT_TRUE(again.Close());
+            outcome[mode].found = ReopenedRows(storage, kRows + 20);
         }
         EXPECT_EQ(outcome[0].accepted, kWritten);
         EXPECT_GE(outcome[1].accepted, kWritten);
