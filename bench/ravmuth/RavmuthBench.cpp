@@ -3,7 +3,8 @@
 // vendor's table, check trailers, packing, header, copy into the output
 // folder) against the same work done bare: a DfDbaseFile append loop over
 // the same records and CZipArchive packing the same folder directly, then
-// a plain copy. Also the header step against a plain copy of the package.
+// a plain copy. Also the header step against a plain copy of the package
+// that replaces an existing copy, as the step replaces the package.
 // Ours and the reference run in turn, the order alternating; the ratios
 // are of process CPU time.
 
@@ -239,19 +240,28 @@ int main(int argc, char** argv)
         job.Add(a, b);
         BenchStats::CheckSame(kProgram, "records", static_cast<double>(oursRecords), static_cast<double>(bareRecords));
 
-        // The header step over the bare package against copying it.
+        // The header step over the bare package against copying it. The
+        // step replaces the package (a new file written beside it and
+        // renamed over it, the old one's pages and blocks freed), so the
+        // copy replaces an existing copy the same way rather than filling
+        // a name that is free.
         const fs::path package = scratch / "X.zip";
         const fs::path headed = scratch / "H.jio";
+        const fs::path copied = scratch / "C.zip";
         fs::copy_file(package, headed, fs::copy_options::overwrite_existing);
+        fs::copy_file(package, copied, fs::copy_options::overwrite_existing);
         const auto h0 = BenchStats::Now();
         Check(Ravmuth::CJioPackager().AddHeaders({headed.string()}, (bench.task / "JIO/TASKINFO.INI").string()) == 1,
               "the header step");
         const auto h1 = BenchStats::Now();
-        fs::copy_file(package, scratch / "C.zip", fs::copy_options::overwrite_existing);
+        fs::copy_file(package, scratch / "C.zip.tmp", fs::copy_options::overwrite_existing);
+        fs::rename(scratch / "C.zip.tmp", copied);
         const auto h2 = BenchStats::Now();
         header.Add(h1 - h0, h2 - h1);
         BenchStats::CheckSame(kProgram, "header size", static_cast<double>(SizeOf(headed)),
                               static_cast<double>(SizeOf(package) + 86 + SizeOf(bench.task / "JIO/TASKINFO.INI") + 18));
+        BenchStats::CheckSame(kProgram, "copy size", static_cast<double>(SizeOf(copied)),
+                              static_cast<double>(SizeOf(package)));
     }
     std::printf("%d records, a %zu-byte file in the data folder\n", kRecords, kBigBytes);
     job.Print("upload job vs bare append + zip", "target 1.3x");

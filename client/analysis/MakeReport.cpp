@@ -2,12 +2,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 
 #include "client/analysis/RTFReplaceFlexLexer.h"
 #include "client/app/doc/FhBaseDoc.h"
@@ -52,15 +58,87 @@ std::string ReportNumberText(const CScriptValue& value, const std::string& expre
     return text;
 }
 
-// Removes a temporary file unless it was renamed into place.
+// Closes a temporary file's descriptor if still open, and removes the file
+// unless it was renamed into place.
 struct ReportTempFile {
     std::string path;
+    int fd = -1;
     bool kept = false;
+    // False when the close reports a failed write.
+    bool Close()
+    {
+        const int open = fd;
+        fd = -1;
+        return open < 0 || ::close(open) == 0;
+    }
     ~ReportTempFile()
     {
+        (void)Close();
         if (!kept && !path.empty())
             ::unlink(path.c_str());
     }
+};
+
+// The document into the temporary file mkstemp opened, in blocks of 1 MB:
+// the file is written through that descriptor (opening it again with
+// truncation would, on ext4, have the close allocate and start writing its
+// blocks), and a document of many placeholders still goes out in a few
+// large writes. A failed write leaves the stream bad.
+class ReportFileBuffer : public std::streambuf {
+public:
+    static constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+    explicit ReportFileBuffer(int fd) : m_fd(fd), m_block(new char[kBlock])
+    {
+        setp(m_block.get(), m_block.get() + kBlock);
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!Drain())
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    std::streamsize xsputn(const char* data, std::streamsize size) override
+    {
+        std::streamsize done = 0;
+        while (done < size) {
+            if (pptr() == epptr() && !Drain())
+                return done;
+            const std::streamsize room = std::min<std::streamsize>(epptr() - pptr(), size - done);
+            std::memcpy(pptr(), data + done, static_cast<std::size_t>(room));
+            pbump(static_cast<int>(room));
+            done += room;
+        }
+        return done;
+    }
+
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    bool Drain()
+    {
+        const char* p = pbase();
+        while (p < pptr()) {
+            const ssize_t n = ::write(m_fd, p, static_cast<std::size_t>(pptr() - p));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            p += n;
+        }
+        setp(m_block.get(), m_block.get() + kBlock);
+        return true;
+    }
+
+    int m_fd;
+    std::unique_ptr<char[]> m_block;
 };
 
 }  // namespace
@@ -205,21 +283,19 @@ bool CMakeReport::MakeDocument(const std::string& templatePath, const std::strin
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return false;
-    ::close(fd);
-    ReportTempFile temp{pattern};
+    ReportTempFile temp{pattern, fd};
+    bool written = false;
     try {
-        std::ofstream out(temp.path, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
+        ReportFileBuffer buffer(fd);
+        std::ostream out(&buffer);
         RTFReplaceFlexLexer scanner(in, out, m_replacements);
         (void)scanner.yylex();
-        out.flush();
-        out.close();
-        if (!out)
-            return false;
+        written = out.flush().good();
     } catch (const RtfScanError&) {
-        return false;
+        written = false;
     }
+    if (!temp.Close() || !written)
+        return false;
     std::error_code error;
     std::filesystem::rename(temp.path, target, error);
     if (error)

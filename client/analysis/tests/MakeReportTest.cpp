@@ -1,6 +1,9 @@
 // The report documents: the placeholder scanner, the escaping of values,
 // the template names and a whole generation over the demo task.
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -166,6 +169,52 @@ TEST(MakeReport, AFailedFillKeepsTheOldDocument)
     std::ifstream again(folder + "missing.rtf");
     again >> kept;
     EXPECT_EQ(kept, "old");
+}
+
+// The document goes out in blocks of 1 MB: one smaller than a block, one
+// whose placeholders and plain runs cross several blocks. A write that
+// fails (a file size limit) leaves the old document and no temporary file.
+TEST(MakeReport, DocumentsAreWrittenWholeOrNotAtAll)
+{
+    ReportTask task;
+    task.Write("big.properties", "TEMPLATE=big.rtf\r\nDWMC=fm.dwmc\r\n");
+    const std::string folder = task.Attachments();
+    const std::string document = folder + "big.rtf";
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    for (const std::size_t runs : {std::size_t{3}, std::size_t{700}}) {
+        std::string rtf, expected;
+        for (std::size_t i = 0; i < runs; ++i) {
+            const std::string run(4093 + i % 7, static_cast<char>('a' + i % 26));
+            rtf += run + "$\\{DWMC\\}";
+            expected += run + Quarne::CMakeReport::EscapeRtf("第一分公司");
+        }
+        task.Write("big.rtf", rtf);
+        ASSERT_TRUE(Quarne::CMakeReport(&task.doc).Generate("big.properties")) << runs;
+        const std::string made = read(document);
+        EXPECT_TRUE(made == expected) << runs << " runs: " << made.size() << " bytes, " << expected.size() << " expected";
+    }
+
+    std::ofstream(document, std::ios::binary) << "old";
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 64 * 1024;
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    Quarne::CMakeReport report(&task.doc);
+    const bool made = report.Generate("big.properties");
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(report.GetErrorText(), "生成big.rtf失败\n");
+    EXPECT_EQ(read(document).substr(0, 40), "old");
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(entry.path().filename().string().rfind(".report-", 0), 0u) << entry.path();
 }
 
 TEST(MakeReport, WithoutACurrentUnitNothingIsWritten)
