@@ -176,6 +176,9 @@ public:
     // (0, 0) for an owner spanning several columns or rows; a split text
     // ("a//b") measures as empty, a number as it is shown.
     CSize GetExtent(CDC* dc) const;
+    // The text GetExtent measures, in its cell font: false for an owner
+    // spanning several columns or rows, which measures nothing.
+    bool GetExtentText(std::string& text) const;
     // A font height in points as table units (5 a point), kept within
     // what any page can show.
     static int FontHeightUnits(double points);

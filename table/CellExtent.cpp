@@ -23,24 +23,31 @@ int CCell::FontHeightUnits(double points)
     return static_cast<int>(units);
 }
 
-CSize CCell::GetExtent(CDC* dc) const
+bool CCell::GetExtentText(std::string& text) const
 {
-    if (!dc)
-        return CSize();
     const CSize span = GetCoveredScale();
     if (IsEffective() && (span.cx > 1 || span.cy > 1))
-        return CSize(0, 0);
-    LogFont font = GetFont();
-    font.lfHeight = FontHeightUnits(font.lfHeight);
-    const CFont old = dc->SelectObject(CFont(font));
-    std::string text;
-    const std::string own = GetText();
+        return false;
+    const std::string& own = m_strText;
     if (own.find("//") != std::string::npos)
         text.clear();
     else if (IsNumeric() && IsNumericText(own))
         text = FormatNumericText(own, IsThousand(), GetDecimal());
     else
         text = own;
+    return true;
+}
+
+CSize CCell::GetExtent(CDC* dc) const
+{
+    if (!dc)
+        return CSize();
+    std::string text;
+    if (!GetExtentText(text))
+        return CSize(0, 0);
+    LogFont font = GetFont();
+    font.lfHeight = FontHeightUnits(font.lfHeight);
+    const CFont old = dc->SelectObject(CFont(font));
     const CSize extent = dc->GetTextExtent(text);
     dc->SelectObject(old);
     return extent;

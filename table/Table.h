@@ -62,6 +62,7 @@ class ScriptEngineFactory;
 class StyleManager;
 class TableEventListener;
 class TableModel;
+class TextWidthMemo;
 } // namespace ZelkorTable
 
 class GRIVANE_API CTable {
@@ -284,6 +285,8 @@ public:
     int OnWhichCol(CPoint point) const;
     // 40 more than the widest (highest) text of the column (row); 0 outside.
     int GetFitWidth(int col, CDC* dc) const;
+    // The same width, each text measured through the memo.
+    int GetFitWidth(int col, CDC* dc, ZelkorTable::TextWidthMemo& memo) const;
     int GetFitHeight(int row, CDC* dc) const;
     // Prints the cells of the range (ordered and cut to the grid) that the
     // context's clip reaches, moved by minus the offset and scaled; returns

@@ -14,7 +14,9 @@
 #include "platform/gdi/Dc.h"
 #include "table/AxisOffsets.h"
 #include "table/CellRenderer.h"
+#include "table/CellStyle.h"
 #include "table/TableModel.h"
+#include "table/TextWidthMemo.h"
 #include "table/ZmRC.h"
 #include "table/ZmRCArray.h"
 #include "table/print/AffineTransform.h"
@@ -353,6 +355,21 @@ int CTable::GetFitWidth(int col, CDC* dc) const
     for (int r = 0; r < rows; ++r) {
         if (const CCell* cell = GetCellPtr(r, col))
             widest = std::max(widest, cell->GetExtent(dc).cx);
+    }
+    return widest + 40;
+}
+
+int CTable::GetFitWidth(int col, CDC* dc, ZelkorTable::TextWidthMemo& memo) const
+{
+    if (col < 0 || col >= m_nColCount || !dc)
+        return 0;
+    int widest = 0;
+    std::string text;
+    const int rows = GetRowCount();
+    for (int r = 0; r < rows; ++r) {
+        const CCell* cell = GetCellPtr(r, col);
+        if (cell != nullptr && cell->GetExtentText(text))
+            widest = std::max(widest, memo.Width(dc, cell->Style().GetFontRef(), text));
     }
     return widest + 40;
 }

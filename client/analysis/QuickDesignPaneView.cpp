@@ -32,6 +32,7 @@
 #include "table/Diction.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
+#include "table/TextWidthMemo.h"
 #include "table/editor/CellEditor.h"
 #include "table/editor/CellEditorFactory.h"
 #include "table/grid/TableEditWnd.h"
@@ -202,6 +203,9 @@ void CQuickDesignPaneView::OnRunQuery()
         m_pFitDC = std::make_unique<CImageDC>(1, 1, window->GetDrawInfo().ppiX);
         window->OnPrepareDC(m_pFitDC.get());
         request.dc = m_pFitDC.get();
+        if (!m_pFitWidths)
+            m_pFitWidths = std::make_unique<ZelkorTable::TextWidthMemo>();
+        request.widths = m_pFitWidths.get();
     }
     if (m_onRequest)
         m_onRequest(request);

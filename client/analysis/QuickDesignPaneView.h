@@ -24,6 +24,9 @@
 
 class QMenu;
 class CImageDC;
+namespace ZelkorTable {
+class TextWidthMemo;
+}
 
 namespace Quarne {
 
@@ -78,6 +81,9 @@ private:
     CQuickOleDragDrop* m_pDragDrop = nullptr;  // the grid's
     std::function<void(QuickQueryRequest&)> m_onRequest;
     std::unique_ptr<CImageDC> m_pFitDC;
+    // The widths of the texts the result's columns were fitted to, kept
+    // from run to run: a change of the design mostly shows the same texts.
+    std::unique_ptr<ZelkorTable::TextWidthMemo> m_pFitWidths;
 };
 
 }  // namespace Quarne

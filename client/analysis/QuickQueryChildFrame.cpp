@@ -17,6 +17,7 @@
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Table.h"
+#include "table/TextWidthMemo.h"
 
 namespace Quarne {
 
@@ -36,7 +37,8 @@ void CQuickResultView::OnQuickQuery(QuickQueryRequest& request)
         for (int j = 0; j < columns; ++j)
             table->SetColWidth(j, request.columnTypes[static_cast<std::size_t>(j)] == 1 || request.dc == nullptr
                                       ? 460
-                                      : table->GetFitWidth(j, request.dc));
+                                  : request.widths != nullptr ? table->GetFitWidth(j, request.dc, *request.widths)
+                                                              : table->GetFitWidth(j, request.dc));
         table->CreateRefTable();
     }
     RebindTable();

@@ -4,7 +4,8 @@
 // its window: the template (none when the output row is empty), the script
 // with the template's condition, each result column's data type, the
 // number of leading dimension columns, the report properties and the
-// context the result's columns are fitted with. Valid during the call only.
+// context the result's columns are fitted with (with the widths it measured
+// before). Valid during the call only.
 
 #include <vector>
 
@@ -13,6 +14,9 @@
 
 class CDC;
 class CTable;
+namespace ZelkorTable {
+class TextWidthMemo;
+}
 
 namespace Quarne {
 
@@ -23,6 +27,8 @@ struct QuickQueryRequest {
     int dimensionColumns = 0;
     Properties properties;
     CDC* dc = nullptr;
+    // The widths of texts measured on such a context by earlier runs.
+    ZelkorTable::TextWidthMemo* widths = nullptr;
 };
 
 }  // namespace Quarne

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/Dc.h"
+#include "platform/gdi/PdfDc.h"
+#include "table/CellStyle.h"
+#include "table/CommandCellsProperty.h"
+#include "table/Properties.h"
+#include "table/TextWidthMemo.h"
 #include "table/CellRenderer.h"
 #include "table/print/AffineTransform.h"
 #include "table/tests/PrintTestSupport.h"
@@ -86,6 +91,61 @@ TEST(TableGeometry, FitSizesMeasureTheCellTexts)
     EXPECT_EQ(table->GetFitWidth(-1, &dc), 0);
     EXPECT_GT(table->GetFitHeight(0, &dc), 40);
     EXPECT_EQ(table->GetFitHeight(9, &dc), 0);
+}
+
+// A fit through a memo kept between runs gives the direct fit's width: for
+// numbers as shown, split texts, owners spanning columns, kerned Latin, a
+// second font in the column; then from the memo alone, after a text grows,
+// and on a printing context, whose faces differ.
+TEST(TableGeometry, FitThroughAMemoEqualsTheDirectFit)
+{
+    auto table = SizedTable({100, 100, 100, 100}, {50, 50, 50, 50, 50});
+    const char* texts[4][5] = {
+        {"AVATAR To", "很长的文字", "a//b", "fi ffi ", "100009"},
+        {"1234567.891", "-0.5", "", "12", "abc"},
+        {"第一分公司", "第一分公司", "单位12", "W.A.V.", "x"},
+        {"被合并的很长的文字", "", "", "", ""},
+    };
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 5; ++r)
+            table->SetCellValue(r, c, texts[c][r]);
+    Properties numeric;
+    numeric.SetString(ZelkorTable::CommandCellsProperty::PROP_dataType, "numeric");
+    numeric.SetString(ZelkorTable::CommandCellsProperty::PROP_floatCount, "2");
+    numeric.SetString(ZelkorTable::CommandCellsProperty::PROP_thousandMark, "true");
+    table->Execute(new ZelkorTable::CommandCellsProperty(table.get(), CRect(1, 0, 1, 4), numeric, nullptr));
+    LOGFONTA big;
+    ZelkorTable::CellStyle::GetDefaultLogFont(&big);
+    big.lfHeight = 14;
+    big.lfWeight = FW_BOLD;
+    Properties none;
+    table->Execute(new ZelkorTable::CommandCellsProperty(table.get(), CRect(2, 3, 2, 4), none, &big));
+    table->CreateMergedArea(CRect(3, 0, 3, 1));
+    table->ClearCommandQueue();
+
+    CImageDC dc(100, 100);
+    ZelkorTable::TextWidthMemo memo;
+    std::size_t measured = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(table->GetFitWidth(c, &dc, memo), table->GetFitWidth(c, &dc)) << "column " << c << " pass " << pass;
+        if (pass == 0)
+            measured = memo.GetCount();
+    }
+    // Each distinct text of a font once, the second pass from the memo.
+    EXPECT_EQ(memo.GetCount(), measured);
+    EXPECT_LT(measured, 16u);
+    EXPECT_GT(table->GetFitWidth(1, &dc, memo), 40);
+    table->SetCellValue(2, 2, "单位12单位12单位12");
+    EXPECT_EQ(table->GetFitWidth(2, &dc, memo), table->GetFitWidth(2, &dc));
+
+    CPdfDC printer("", 9, 1);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(table->GetFitWidth(c, &printer, memo), table->GetFitWidth(c, &printer)) << "column " << c;
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(table->GetFitWidth(c, &dc, memo), table->GetFitWidth(c, &dc)) << "back on the screen, column " << c;
+    EXPECT_EQ(table->GetFitWidth(4, &dc, memo), 0);
+    EXPECT_EQ(table->GetFitWidth(0, nullptr, memo), 0);
 }
 
 // Writes down which cells are drawn into which rectangles.

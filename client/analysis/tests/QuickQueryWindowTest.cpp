@@ -26,6 +26,7 @@
 #include "client/analysis/ScalarPropertyGridWnd.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
 #include "client/units/dialogs/DlgScalarSel.h"
+#include "platform/gdi/Dc.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/FileDialog.h"
 #include "table/Cell.h"
@@ -92,6 +93,16 @@ struct QuickWindow : ::testing::Test {
             labels.push_back(item->GetString("label", ""));
         return labels;
     }
+    // The result's first columns, of texts, are as wide as their texts
+    // measure now, whatever earlier runs measured; numbers get 460.
+    void ExpectFittedColumns(int texts) const
+    {
+        CTable* table = frame->GetDocument()->GetCurrentTable();
+        ASSERT_NE(table, nullptr);
+        CImageDC dc(1, 1);
+        for (int j = 0; j < table->GetColumnCount(); ++j)
+            EXPECT_EQ(table->GetColWidth(j, 0), j < texts ? table->GetFitWidth(j, &dc) : 460) << "column " << j;
+    }
     Strings Result() const
     {
         CTable* table = frame->GetDocument()->GetCurrentTable();
@@ -140,6 +151,7 @@ TEST_F(QuickWindow, DoubleClickedNodesRunAtOnceAndChosenUnitsAndTheConditionNarr
     EXPECT_EQ(Labels(false), (Strings{"性别"}));
     EXPECT_EQ(Result(), (Strings{"100009|演示集团|600|60", "110000|第一分公司|200|50", "120000|第二分公司|300|40",
                                  "130000|第三分公司|100|-30"}));
+    ExpectFittedColumns(2);
     frame->AddNode(Find("营业收入", 0, "利润表"));
     EXPECT_EQ(Labels(true), (Strings{"单位标识", "单位名称", "利润总额", "营业收入"})) << "moved, not added";
 
@@ -156,6 +168,7 @@ TEST_F(QuickWindow, DoubleClickedNodesRunAtOnceAndChosenUnitsAndTheConditionNarr
     frame->GetDesignDocument()->SetExtraCondition("t02.b4 > 45");
     frame->GetDesignDocument()->NotifyDesignChanged();
     EXPECT_EQ(Result(), (Strings{"110000|第一分公司|50|200"}));
+    ExpectFittedColumns(2);
 
     // 保存 as "快速1": an ordinary template of one table and its condition.
     RecordingFileDialog dialogs;
