@@ -57,10 +57,23 @@ private:
     // false when a filter error abandoned the table.
     bool AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sources, MnDatabase& target,
                       std::map<std::string, std::string>& results);
-    // The difference line of one field, empty when the values agree or the
-    // stored value cannot be read; type: the stored field's, '\0' unknown.
-    std::string CompareField(ZvTemplate::CFieldMapping& field, MnDatabase& target, char type, std::string text,
-                             double number, int kind);
+    // One mapping as a table's audit compares it: the stored field's type;
+    // the source field read directly when the formula is no more than one
+    // binary field (of the main source, or of source; else evaluated); the
+    // fixed parts of its number difference line, in UTF-8 and in GBK.
+    struct FieldPlan {
+        ZvTemplate::CFieldMapping* mapping = nullptr;
+        char type = '\0';
+        bool mainField = false;
+        MnDatabase* source = nullptr;
+        int sourceField = -1;
+        std::string head, middle, gbkHead, gbkMiddle;
+    };
+    // Appends the difference line of one field to report and to the log;
+    // nothing when the values agree or the stored value cannot be read.
+    // text may be changed.
+    void CompareField(const FieldPlan& plan, MnDatabase& target, std::string& text, double number, int kind,
+                      std::string& report);
 
     // The log is kept in its file's encoding (GBK) as it grows.
     void LogText(const std::string& text);

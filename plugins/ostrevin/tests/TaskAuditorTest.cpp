@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "dbf/Database.h"
+#include "dbf/DbfFieldArray.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -105,6 +107,54 @@ TEST_F(TaskAuditorTest, EachFieldIsComparedAsTheConversionWouldWriteIt)
     EXPECT_NE(log.find("正在审核T01表\r\n审核单位代码 110000数据.\r\n" + first), std::string::npos) << log;
     EXPECT_NE(log.find("正在审核封面表\r\n"), std::string::npos);
     EXPECT_EQ(log.find("无源表"), std::string::npos);
+}
+
+// A field of another source read directly gives no value where that source
+// lacks the unit; a source record out of key order still finds its unit.
+TEST_F(TaskAuditorTest, OtherSourcesAndRecordsOutOfKeyOrder)
+{
+    ReplaceAuditMapping({
+        {"SYS_MAINCODE", "P_MAINCODE", "P_MAINCODE", "", "", "", "", ""},
+        {"SYS_TABLE_BEGIN", "T01", "T01", "", "", "", "", ""},
+        {"SYS_FIELD_BEGIN", "", "", "", "", "", "", ""},
+        {"", "B1", "LRB.LRZE", "", "", "", "", ""},
+        {"SYS_FIELD_END", "", "", "", "", "", "", ""},
+        {"SYS_TABLE_END", "", "", "", "", "", "", ""},
+    });
+    {
+        // A second source that holds 110000 and 120000 only.
+        const std::vector<DBASE_FIELD> fields{CDbfFieldArray::MakeField("P_DATE", 'C', 8, 0),
+                                              CDbfFieldArray::MakeField("P_MAINCODE", 'C', 6, 0),
+                                              CDbfFieldArray::MakeField("LRZE", 'B', 8, 0)};
+        MnDatabase profits;
+        ASSERT_TRUE(profits.Create(sourcePeriod.c_str(), "LRB", fields.data(), static_cast<long>(fields.size()),
+                                   {"P_MAINCODE"}, 1));
+        for (const char* unit : {"110000", "120000"}) {
+            ASSERT_TRUE(profits.AddRecord("", unit));
+            profits.SetKeyFields(unit);
+            profits.SetFieldValue(2, 7.0);
+            ASSERT_TRUE(profits.Update()) << profits.GetLastError();
+        }
+        ASSERT_TRUE(profits.Close());
+        // A unit appended after the others.
+        MnDatabase balance;
+        ASSERT_TRUE(balance.Open(sourcePeriod.c_str(), "T01"));
+        ASSERT_TRUE(balance.AddRecord("", "105000"));
+        balance.SetKeyFields("105000");
+        ASSERT_TRUE(balance.Update()) << balance.GetLastError();
+        ASSERT_TRUE(balance.Close());
+    }
+    CTaskAuditor auditor;
+    Audit(auditor, {"105000", "110000", "130000"});
+    const std::string log = Text::GbkToUtf8(AuditLog());
+    ASSERT_EQ(auditor.GetAuditResults().count("T01"), 1u) << log;
+    const auto& results = auditor.GetAuditResults().at("T01");
+    ASSERT_EQ(results.count("110000"), 1u) << log;
+    ASSERT_EQ(results.count("130000"), 1u) << log;
+    EXPECT_EQ(results.at("110000"), "源任务: LRB.LRZE=\"7.000000\" 目标任务: B1=\"100.000000\"\r\n") << log;
+    EXPECT_EQ(results.at("130000"), "") << log;
+    EXPECT_EQ(results.count("105000"), 0u);
+    EXPECT_NE(log.find("审核单位代码 130000数据.\r\n单位代码 105000不存在.\r\n"), std::string::npos) << log;
 }
 
 TEST_F(TaskAuditorTest, BadSettingsStopThePreparation)
