@@ -35,6 +35,58 @@ void AppendFixed(std::string& out, double value)
         out += Format("%f", value);
 }
 
+// Finds the target's record of each unit key as FindRec does, but for keys
+// that come in ascending order by walking the index beside them: the next
+// entry is the next unit's, where a search would start from the root. A key
+// the walk cannot answer (out of order, not plain ASCII, longer than the
+// index's keys) is searched for.
+class KeyWalk {
+public:
+    explicit KeyWalk(MnDatabase& table) : m_table(table) {}
+
+    int Find(const std::string& key)
+    {
+        if (!m_walking || !IsPlainKey(key) || key.size() > static_cast<std::size_t>(m_table.GetKeyLen()) ||
+            (m_started && key < m_last))
+            return m_table.FindRec(key.c_str());
+        if (!m_started) {
+            m_started = true;
+            m_rec = m_table.FindRecFirst("", m_entry);
+        }
+        // An ASCII key orders against any entry as the index orders their
+        // GBK bytes: up to where they differ both are the same ASCII, and
+        // there a byte of any other character is above every ASCII one.
+        for (int steps = 0; m_rec > 0 && m_entry < key; ++steps) {
+            if (steps == 8) {
+                // The target holds far more than the source asks for: the
+                // searches answer from here on.
+                m_walking = false;
+                return m_table.FindRec(key.c_str());
+            }
+            m_rec = m_table.FindRecNext(m_entry);
+        }
+        m_last = key;
+        return m_rec > 0 && m_entry == key ? m_rec : 0;
+    }
+
+private:
+    // Bytes 1 to 127 only: compared alike in UTF-8 and in GBK.
+    static bool IsPlainKey(const std::string& key)
+    {
+        for (char c : key)
+            if (c <= 0)
+                return false;
+        return true;
+    }
+
+    MnDatabase& m_table;
+    std::string m_last;   // the last key the walk answered
+    std::string m_entry;  // the index entry the walk stands on
+    int m_rec = 0;        // its record number; 0 past the last entry
+    bool m_started = false;
+    bool m_walking = true;
+};
+
 bool IsTextField(char type) { return type == 'C' || type == 'D' || type == 'L' || type == 'T'; }
 
 // A number field's value: the double of the task store, or the text of an
@@ -243,6 +295,7 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
         }
         return unitAt != m_unitKeys.end() && *unitAt == key;
     };
+    KeyWalk targetKeys(target);
     std::string text, sourceKey, evaluatedKey;
     do {
         double number = 0;
@@ -275,7 +328,7 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
                     PositionSource(*other, sourceKey);
         if (table.m_targetFloating)
             continue;
-        const int rec = target.FindRec(unitKey->c_str());
+        const int rec = targetKeys.Find(*unitKey);
         if (rec <= 0 || !target.Move(rec)) {
             LogText(Format("单位代码 %s不存在.\r\n", unitKey->c_str()));
             continue;
@@ -304,6 +357,17 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
             } else if (EvaluateMapping(field, text, number, kind, false) != 0) {
                 // A number result is compared, or formatted for a text
                 // field, as a number: its text is not asked for.
+                continue;
+            }
+            if (plan.type == 'B' && kind == CDbfFormulaEngine::KIND_NUMBER) {
+                // A number against the task store's double, the usual pair.
+                double stored = 0;
+                if (!target.GetFieldValue(field.m_targetPos, stored))
+                    continue;
+                if (field.m_mode == 1 && stored != 0)
+                    number += stored;
+                if (number != stored)
+                    AddNumberLine(plan, number, stored, report);
                 continue;
             }
             CompareField(plan, target, text, number, kind, report);
@@ -341,8 +405,12 @@ void CTaskAuditor::CompareField(const FieldPlan& plan, MnDatabase& target, std::
         return;
     if (field.m_mode == 1 && stored != 0)
         number += stored;
-    if (number == stored)
-        return;
+    if (number != stored)
+        AddNumberLine(plan, number, stored, report);
+}
+
+void CTaskAuditor::AddNumberLine(const FieldPlan& plan, double number, double stored, std::string& report)
+{
     // 源任务: <source title>="<number>" 目标任务: <target title>="<stored>"
     m_gbkLog += plan.gbkHead;
     const std::size_t numberAt = m_gbkLog.size();

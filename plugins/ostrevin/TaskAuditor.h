@@ -74,6 +74,8 @@ private:
     // text may be changed.
     void CompareField(const FieldPlan& plan, MnDatabase& target, std::string& text, double number, int kind,
                       std::string& report);
+    // The difference line of two numbers, to report and to the log.
+    void AddNumberLine(const FieldPlan& plan, double number, double stored, std::string& report);
 
     // The log is kept in its file's encoding (GBK) as it grows.
     void LogText(const std::string& text);

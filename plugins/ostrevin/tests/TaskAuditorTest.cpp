@@ -157,6 +157,69 @@ TEST_F(TaskAuditorTest, OtherSourcesAndRecordsOutOfKeyOrder)
     EXPECT_NE(log.find("审核单位代码 130000数据.\r\n单位代码 105000不存在.\r\n"), std::string::npos) << log;
 }
 
+// The target's records are found by walking its index beside the source,
+// past units the target lacks, and by searching once the chosen units lie
+// far apart in it: each answer as a search of the index gives it.
+TEST(TaskAuditorKeysTest, TargetRecordsAreFoundAlongTheSource)
+{
+    ZkTest::TempDir dir;
+    const std::string task = dir.path.string() + "/task";
+    const std::string source = dir.path.string() + "/source/db/202401";
+    const std::string target = task + "/db/202401";
+    // Units U00 to U39 in both; the target lacks U05, U27, U38 and U39 and
+    // holds 1 more in F1 everywhere.
+    for (const std::string& folder : {source, target}) {
+        std::filesystem::create_directories(folder);
+        const std::vector<DBASE_FIELD> fields{CDbfFieldArray::MakeField("P_DATE", 'C', 8, 0),
+                                              CDbfFieldArray::MakeField("P_MAINCODE", 'C', 6, 0),
+                                              CDbfFieldArray::MakeField("F1", 'B', 8, 0)};
+        MnDatabase table;
+        ASSERT_TRUE(table.Create(folder.c_str(), "FIX", fields.data(), static_cast<long>(fields.size()),
+                                 {"P_MAINCODE"}, 1));
+        for (int u = 0; u < 40; ++u) {
+            const std::string unit = (u < 10 ? "U0" : "U") + std::to_string(u);
+            if (folder == target && (u == 5 || u == 27 || u >= 38))
+                continue;
+            ASSERT_TRUE(table.AddRecord("", unit));
+            table.SetKeyFields(unit);
+            table.SetFieldValue(2, u + (folder == target ? 1.0 : 0.0));
+            ASSERT_TRUE(table.Update()) << table.GetLastError();
+        }
+        ASSERT_TRUE(table.Close());
+    }
+    ASSERT_TRUE(TemplateTest::MakeMappingDbf(task + "/hdzh.dbf",
+                                             {{"SYS_MAINCODE", "P_MAINCODE", "P_MAINCODE", "", "", "", "", ""},
+                                              {"SYS_TABLE_BEGIN", "FIX", "FIX", "", "", "", "", ""},
+                                              {"SYS_FIELD_BEGIN", "", "", "", "", "", "", ""},
+                                              {"", "F1", "F1", "", "", "", "", ""},
+                                              {"SYS_FIELD_END", "", "", "", "", "", "", ""},
+                                              {"SYS_TABLE_END", "", "", "", "", "", "", ""}},
+                                             8));
+    ZkTest::WriteFile(task + "/ZVDataConvert.properties", "keys.referfilename=hdzh\r\nkeys.logfilename=log.txt\r\n");
+    CTaskAuditor auditor;
+    ASSERT_EQ(auditor.Prepare(task + "/", "task", "keys"), 0);
+    for (const char* unit : {"U00", "U01", "U04", "U05", "U06", "U30", "U31", "U39"})
+        auditor.InsertUnit(unit, "", "");
+    auditor.SetLogDate("2026-12-18");
+    ASSERT_EQ(auditor.Run(source, target), 0);
+    std::string lines;
+    for (const auto& [unit, text] : auditor.GetAuditResults().at("FIX"))
+        lines += unit + ": " + text;
+    EXPECT_EQ(lines,
+              "U00: 源任务: F1=\"0.000000\" 目标任务: F1=\"1.000000\"\r\n"
+              "U01: 源任务: F1=\"1.000000\" 目标任务: F1=\"2.000000\"\r\n"
+              "U04: 源任务: F1=\"4.000000\" 目标任务: F1=\"5.000000\"\r\n"
+              "U06: 源任务: F1=\"6.000000\" 目标任务: F1=\"7.000000\"\r\n"
+              "U30: 源任务: F1=\"30.000000\" 目标任务: F1=\"31.000000\"\r\n"
+              "U31: 源任务: F1=\"31.000000\" 目标任务: F1=\"32.000000\"\r\n");
+    const std::string log = Text::GbkToUtf8(ZkTest::ReadFile(task + "/log.txt"));
+    EXPECT_NE(log.find("审核单位代码 U04数据.\r\n源任务: F1=\"4.000000\" 目标任务: F1=\"5.000000\"\r\n"
+                       "单位代码 U05不存在.\r\n审核单位代码 U06数据.\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("单位代码 U39不存在.\r\n"), std::string::npos) << log;
+}
+
 TEST_F(TaskAuditorTest, BadSettingsStopThePreparation)
 {
     const std::vector<std::vector<std::string>> noMainCode{{"SYS_TABLE_BEGIN", "T01", "T01", "", "", "", "", ""}};
