@@ -101,12 +101,13 @@ public:
     // at the end (a table whose writer is killed meanwhile opens by its
     // files' sizes). EndAppends is false when a count cannot be written.
     // With writeBehind (tables without memo fields), appended records also
-    // reach the files in large blocks (MnSplitTable::SetWriteBehind): a
-    // write that fails shows at the next flush point (an Update that fills
-    // a block, a rewrite, a Delete, FlushAppends, EndAppends, Flush, Close),
-    // which is then false and leaves the table, its index too, as appends
-    // that stopped at the refused record leave it. A caller with
-    // writeBehind stops at its first failure.
+    // reach the files in large blocks, and rewritten ones with them
+    // (MnSplitTable::SetWriteBehind): a write that fails shows at the next
+    // flush point (an Update that fills a block, a rewrite of a held record,
+    // a Delete, FlushAppends, EndAppends, Flush, Close), which is then false
+    // and leaves the table, its index too, as writes one at a time that
+    // stopped at the refused record leave it. A caller with writeBehind
+    // stops at its first failure.
     void BeginAppends(bool writeBehind = false);
     [[nodiscard]] bool EndAppends();
     [[nodiscard]] bool FlushAppends();
@@ -231,6 +232,8 @@ private:
     void AttachFields();
     bool Land(const std::string& foundKey);
     std::string KeyTextBytes() const;
+    // Appends the bytes KeyTextBytes gives; true when one is no ASCII.
+    bool AppendKeyTextBytes(std::string& text) const;
     std::string FullKeyBytes(const std::string& keyText) const;
     std::string SearchPrefix(const std::string& text, int level) const;
     std::vector<std::string> CollectKeys(const std::string& prefix);

@@ -43,23 +43,44 @@ int MnDatabase::TailLength() const
 // The key text of the current record in GBK bytes: each key field's text as
 // the typed read gives it (character fields without trailing white space,
 // dates as stored).
+bool MnDatabase::AppendKeyTextBytes(std::string& text) const
+{
+    const std::size_t start = text.size();
+    for (std::uint32_t index : m_keyFields) {
+        const DBASE_FIELD& field = m_fields[static_cast<int>(index)];
+        const char* bytes = reinterpret_cast<const char*>(m_record.data()) + field.displacement;
+        std::size_t end = 0;
+        if (field.type == 'C') {
+            // Up to a zero byte, then without the white space std::isspace
+            // knows in the C locale.
+            const void* zero = std::memchr(bytes, '\0', field.length);
+            end = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : field.length;
+            while (end > 0 && (bytes[end - 1] == ' ' || (bytes[end - 1] >= '\t' && bytes[end - 1] <= '\r')))
+                --end;
+        } else if (field.type == 'D') {
+            end = field.length;
+        }
+        text.append(bytes, end);
+    }
+    // Eight bytes at a time: is any byte's high bit set?
+    const char* at = text.data() + start;
+    const char* stop = text.data() + text.size();
+    std::uint64_t high = 0;
+    for (; stop - at >= 8; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        high |= word;
+    }
+    for (; at < stop; ++at)
+        high |= static_cast<unsigned char>(*at);
+    return (high & 0x8080808080808080ULL) != 0;
+}
+
 std::string MnDatabase::KeyTextBytes() const
 {
     std::string text;
     text.reserve(static_cast<std::size_t>(m_nKeyLength));
-    for (std::uint32_t index : m_keyFields) {
-        const DBASE_FIELD& field = m_fields[static_cast<int>(index)];
-        const char* bytes = reinterpret_cast<const char*>(m_record.data()) + field.displacement;
-        std::size_t n = field.length;
-        if (field.type == 'C') {
-            std::size_t end = ::strnlen(bytes, n);
-            while (end > 0 && std::strchr(" \t\n\v\f\r", bytes[end - 1]))
-                --end;
-            text.append(bytes, end);
-        } else if (field.type == 'D') {
-            text.append(bytes, n);
-        }
-    }
+    AppendKeyTextBytes(text);
     return text;
 }
 
@@ -69,7 +90,14 @@ std::string MnDatabase::FullKeyBytes(const std::string& keyText) const { return 
 
 std::string MnDatabase::SearchPrefix(const std::string& text, int) const { return Bytes(text); }
 
-void MnDatabase::GetKeyFromFields() { m_strKey = Utf8(KeyTextBytes()); }
+// A key of ASCII bytes (the usual one) reads the same in UTF-8: it is made
+// in place, without a converter.
+void MnDatabase::GetKeyFromFields()
+{
+    m_strKey.clear();
+    if (AppendKeyTextBytes(m_strKey))
+        m_strKey = Utf8(m_strKey);
+}
 
 void MnDatabase::SetKeyFields(std::string key)
 {

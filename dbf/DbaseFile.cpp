@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "dbf/DbfMessages.h"
 #include "dbf/DbfStorage.h"
@@ -71,6 +72,7 @@ void DfDbaseFile::ResetState()
     m_bWriteBehind = false;
     m_appended.clear();
     m_appended.shrink_to_fit();
+    DropRewrites();
     m_cache.clear();
     m_cache.shrink_to_fit();
     m_recordCopy.clear();
@@ -218,6 +220,7 @@ void DfDbaseFile::DiscardCache()
     m_nCachedCount = 0;
     m_nCurrentSlot = 0;
     m_appended.clear();
+    DropRewrites();
     // Records appended through the cache and never written are gone too.
     const std::uint64_t length = m_file->GetLength();
     const std::uint64_t whole =
@@ -292,6 +295,26 @@ unsigned long DfDbaseFile::NextWalkWindow()
 std::size_t DfDbaseFile::ReadWithAppended(std::uint64_t offset, void* buffer, std::size_t size)
 {
     std::size_t got = m_file->ReadAt(offset, buffer, size);
+    if (!m_rewritten.empty() && offset + size > std::uint64_t(m_nHeaderLength)) {
+        // The held rewrites lie inside the file: each replaces what was read
+        // of its record.
+        const std::uint64_t length = std::uint64_t(m_nRecordLength);
+        const std::uint64_t header = std::uint64_t(m_nHeaderLength);
+        const unsigned long first =
+            offset <= header ? 1 : static_cast<unsigned long>((offset - header) / length + 1);
+        for (auto at = m_rewritten.lower_bound(first); at != m_rewritten.end(); ++at) {
+            const std::uint64_t start = RecordOffset(at->first);
+            if (start >= offset + size)
+                break;
+            const std::uint64_t from = std::max(offset, start);
+            const std::uint64_t to = std::min(offset + size, start + length);
+            if (from - offset > got)
+                std::memset(static_cast<unsigned char*>(buffer) + got, ' ', static_cast<std::size_t>(from - offset) - got);
+            std::memcpy(static_cast<unsigned char*>(buffer) + (from - offset),
+                        m_rewrites.data() + at->second + (from - start), static_cast<std::size_t>(to - from));
+            got = std::max<std::size_t>(got, static_cast<std::size_t>(to - offset));
+        }
+    }
     if (m_appended.empty())
         return got;
     // The held block starts inside the file or at its end; a file cut
@@ -316,11 +339,61 @@ void DfDbaseFile::SetWriteBehind(bool on)
 
 void DfDbaseFile::FlushAppended(bool keep)
 {
-    if (m_appended.empty() || !m_file)
+    if (!m_file)
+        return;
+    if (!m_rewritten.empty()) {
+        // Runs of consecutive records whose bytes lie in order, one write each.
+        const std::size_t length = std::size_t(m_nRecordLength);
+        auto run = m_rewritten.begin();
+        while (run != m_rewritten.end()) {
+            auto next = std::next(run);
+            std::size_t count = 1;
+            while (next != m_rewritten.end() && next->first == run->first + count &&
+                   next->second == run->second + count * length) {
+                ++next;
+                ++count;
+            }
+            m_file->WriteAt(RecordOffset(run->first), m_rewrites.data() + run->second, count * length);
+            run = next;
+        }
+        if (!keep)
+            DropRewrites();
+    }
+    if (m_appended.empty())
         return;
     m_file->WriteAt(m_nAppendedAt, m_appended.data(), m_appended.size());
     if (!keep)
         m_appended.clear();
+}
+
+void DfDbaseFile::HoldRewrite(unsigned long n, const unsigned char* record)
+{
+    if (!m_bOpen || n < 1 || n > m_nRecordCount)
+        return;
+    const std::size_t length = std::size_t(m_nRecordLength);
+    const std::uint64_t offset = RecordOffset(n);
+    if (!m_bWriteBehind) {
+        m_file->WriteAt(offset, record, length);
+    } else if (!m_appended.empty() && offset >= m_nAppendedAt) {
+        // A record still held as appended changes in its block.
+        std::memcpy(m_appended.data() + (offset - m_nAppendedAt), record, length);
+    } else {
+        auto [at, added] = m_rewritten.emplace(n, m_rewrites.size());
+        if (added)
+            m_rewrites.insert(m_rewrites.end(), record, record + length);
+        else
+            std::memcpy(m_rewrites.data() + at->second, record, length);
+    }
+    // A cached copy would show the old bytes; it is the record as the
+    // file will hold it, so the window's state stays as it was.
+    if (!IsOutBuffer(n))
+        std::memcpy(m_cache.data() + std::size_t(n - m_nFirstCached) * length, record, length);
+}
+
+void DfDbaseFile::DropRewrites()
+{
+    m_rewritten.clear();
+    m_rewrites.clear();
 }
 
 std::vector<unsigned char> DfDbaseFile::TakeAppended(std::uint64_t& offset)

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -75,7 +76,7 @@ public:
     // Drops the cache without writing it back, so that a change whose write
     // failed cannot reach the file later (records appended through the cache
     // and not yet written go with it). The current record number stays; move
-    // (GotoRecord) before using the record again.
+    // (GotoRecord) before using the record again. Held rewrites go too.
     void DiscardCache();
     int GetVersion() const { return m_header[0]; }
     int GetRecordLength() const { return m_nRecordLength; }
@@ -141,9 +142,20 @@ public:
     // it again in its own way.
     void SetWriteBehind(bool on);
     bool IsWriteBehind() const { return m_bWriteBehind; }
-    // Writes the held block; with keep set the block stays held too.
+    // Writes the held rewrites (HoldRewrite), then the held block; with keep
+    // set both stay held too.
     void FlushAppended(bool keep = false);
     std::size_t GetAppendedBytes() const { return m_appended.size(); }
+    // With write-behind on: record n of the file (up to the record count)
+    // rewritten whole, record length bytes, deletion flag first. The record
+    // is held, as appended ones are: reads see it at once, and it reaches
+    // the file at the next flush of the held block, before the block, the
+    // held records in record order and a run of consecutive ones with one
+    // write. Without write-behind the record is written at once.
+    void HoldRewrite(unsigned long n, const unsigned char* record);
+    std::size_t GetRewrittenBytes() const { return m_rewrites.size(); }
+    // Drops the held rewrites without writing them.
+    void DropRewrites();
     // Drops the held block and gives its bytes and their place in the file.
     std::vector<unsigned char> TakeAppended(std::uint64_t& offset);
     int IsOutBuffer(unsigned long n) const;
@@ -279,7 +291,8 @@ private:
     // Whether record n is the one right after the window (a step forward).
     bool FollowsWindow(unsigned long n) const { return m_nCachedCount > 0 && n == m_nFirstCached + m_nCachedCount; }
     void BufferToFile();
-    // Reads from the file with the held appended records laid over.
+    // Reads from the file with the held rewritten and appended records laid
+    // over.
     std::size_t ReadWithAppended(std::uint64_t offset, void* buffer, std::size_t size);
     void MarkDirty(std::size_t slot);
     void LoadWindowEndingAt(unsigned long n);
@@ -334,6 +347,10 @@ private:
     bool m_bWriteBehind = false;
     std::vector<unsigned char> m_appended;
     std::uint64_t m_nAppendedAt = 0;
+    // Records of the file rewritten and not yet written (HoldRewrite): the
+    // record number and where its bytes lie in m_rewrites.
+    std::map<unsigned long, std::size_t> m_rewritten;
+    std::vector<unsigned char> m_rewrites;
 
     std::vector<unsigned char> m_recordCopy;
     std::vector<MemoEntry> m_memoCache;

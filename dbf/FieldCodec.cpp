@@ -17,6 +17,13 @@ namespace FieldCodec {
 
 double ReadDouble(const unsigned char* p, std::size_t width)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (width >= 8) {
+            double value;
+            std::memcpy(&value, p, sizeof value);
+            return value;
+        }
+    }
     unsigned char raw[8] = {};
     std::memcpy(raw, p, width < 8 ? width : 8);
     std::uint64_t bits = 0;
@@ -29,6 +36,12 @@ double ReadDouble(const unsigned char* p, std::size_t width)
 
 void WriteDouble(unsigned char* p, std::size_t width, double value)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (width >= 8) {
+            std::memcpy(p, &value, sizeof value);
+            return;
+        }
+    }
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     for (std::size_t i = 0; i < 8 && i < width; ++i)

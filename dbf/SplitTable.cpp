@@ -268,8 +268,8 @@ bool MnSplitTable::FlushAppends()
         return true;
     bool written = true;
     try {
-        // Every part's block is kept until all are written, so that a
-        // failure on a later part can still append them again.
+        // Every part's rewrites and block are kept until all are written, so
+        // that a failure on a later part can still write them again.
         for (auto& part : m_parts)
             part->FlushAppended(true);
     } catch (const FileException&) {
@@ -277,15 +277,19 @@ bool MnSplitTable::FlushAppends()
     }
     if (written) {
         std::uint64_t offset = 0;
-        for (auto& part : m_parts)
+        for (auto& part : m_parts) {
             part->TakeAppended(offset);
+            part->DropRewrites();
+        }
         m_nFlushed = GetTotalCount();
+        m_rewrites.clear();
+        m_rewriteBytes.clear();
         return true;
     }
-    return AppendAgain();
+    return WriteAgain();
 }
 
-bool MnSplitTable::AppendAgain()
+bool MnSplitTable::WriteAgain()
 {
     const unsigned long flushed = m_nFlushed;
     const unsigned long held = GetTotalCount() - flushed;
@@ -294,35 +298,53 @@ bool MnSplitTable::AppendAgain()
     for (auto& part : m_parts) {
         std::uint64_t offset = 0;
         blocks.push_back(part->TakeAppended(offset));
+        part->DropRewrites();
         const std::size_t length = static_cast<std::size_t>(part->GetRecordLength());
-        whole = whole && blocks.back().size() == held * length + 1 &&
-                offset == std::uint64_t(part->GetHeaderLength()) + std::uint64_t(flushed) * length;
+        whole = whole && (held == 0 || (blocks.back().size() == held * length + 1 &&
+                                        offset == std::uint64_t(part->GetHeaderLength()) + std::uint64_t(flushed) * length));
     }
     // What reached the files of the block goes; the table is cut back to
-    // the records written before it, and the held ones follow one by one.
+    // the records written before it, and the held changes follow one by one
+    // in the order they were made, as writes one at a time make them.
     bool cut = true;
     for (auto& part : m_parts) {
         part->SetWriteBehind(false);
         part->DiscardCache();
         try {
-            part->SetTotalCount(flushed);
+            if (held > 0)
+                part->SetTotalCount(flushed);
         } catch (const FileException&) {
             cut = false;
         }
     }
-    bool appended = cut && whole;
+    const std::vector<HeldRewrite> rewrites = std::move(m_rewrites);
+    const std::vector<unsigned char> bytes = std::move(m_rewriteBytes);
+    m_rewrites.clear();
+    m_rewriteBytes.clear();
+    const std::size_t recordBytes = PartRecordBytes();
+    bool ok = true;
+    std::size_t next = 0;  // the first rewrite not made
     std::vector<const unsigned char*> records(m_parts.size());
-    for (unsigned long n = 0; appended && n < held; ++n) {
+    for (unsigned long n = 0; ok && n <= held; ++n) {
+        for (; ok && next < rewrites.size() && rewrites[next].appended <= flushed + n; ++next)
+            ok = WriteParts(rewrites[next].recNo, bytes.data() + rewrites[next].at + recordBytes,
+                            bytes.data() + rewrites[next].at);
+        if (!ok || n == held)
+            break;
         for (std::size_t i = 0; i < m_parts.size(); ++i)
             records[i] = blocks[i].data() + n * static_cast<std::size_t>(m_parts[i]->GetRecordLength());
-        appended = AppendToParts(records);
+        ok = cut && whole && AppendToParts(records);
     }
+    // Rewrites after the refused change may have reached the files in the
+    // block: their records get their old bytes back, the latest first.
+    for (std::size_t r = rewrites.size(); r > next; --r)
+        Restore(rewrites[r - 1].recNo, m_parts.size(), bytes.data() + rewrites[r - 1].at);
     for (auto& part : m_parts) {
         part->SetWriteBehind(true);
         part->GotoRecord(part->GetTotalCount());
     }
     m_nFlushed = GetTotalCount();
-    return appended;
+    return ok;
 }
 
 bool MnSplitTable::ForEachLive(const std::function<bool(unsigned long)>& visit)
@@ -424,40 +446,105 @@ bool MnSplitTable::ReadRecord(long recNo, unsigned char* data, unsigned char* co
     return true;
 }
 
+std::size_t MnSplitTable::PartRecordBytes() const
+{
+    std::size_t bytes = 0;
+    for (const auto& part : m_parts)
+        bytes += static_cast<std::size_t>(part->GetRecordLength());
+    return bytes;
+}
+
+// Appends to m_rewriteBytes the current record of every part, then its new
+// bytes: each part's record with its slices of data and common.
+void MnSplitTable::AddRecordBytes(const unsigned char* data, const unsigned char* common)
+{
+    const std::size_t commonLength = m_description.commonLength;
+    const std::size_t total = PartRecordBytes();
+    const std::size_t at = m_rewriteBytes.size();
+    m_rewriteBytes.resize(at + 2 * total);
+    unsigned char* old = m_rewriteBytes.data() + at;
+    unsigned char* buffer = old + total;
+    for (std::size_t i = 0; i < m_parts.size(); ++i) {
+        const std::size_t length = static_cast<std::size_t>(m_parts[i]->GetRecordLength());
+        const unsigned char* record = m_parts[i]->GetCurrentRecord(0);
+        if (!record)
+            throw FileException(FileException::genericException, m_parts[i]->GetFileName(), "no current record");
+        std::memcpy(old, record, length);
+        std::memcpy(buffer, record, length);
+        buffer[0] = ' ';
+        if (data)
+            std::memcpy(buffer + 1 + commonLength, data + m_slices[i].offset,
+                        static_cast<std::size_t>(m_slices[i].width));
+        if (common)
+            std::memcpy(buffer + 1, common, commonLength);
+        old += length;
+        buffer += length;
+    }
+}
+
+bool MnSplitTable::WriteRecord(long recNo, const unsigned char* data, const unsigned char* common)
+{
+    if (m_bWriteBehind && recNo > 0 && static_cast<unsigned long>(recNo) <= m_nFlushed)
+        return HoldRewrite(recNo, data, common);
+    if (!FlushAppends() || !GotoRecord(recNo))
+        return false;
+    m_rewriteBytes.clear();
+    try {
+        AddRecordBytes(data, common);
+    } catch (const FileException&) {
+        return false;
+    }
+    const bool written = WriteParts(recNo, m_rewriteBytes.data() + PartRecordBytes());
+    m_rewriteBytes.clear();
+    return written;
+}
+
+// With write-behind, a rewrite of a record that the files hold is held in
+// every part; the held changes are written in order at the next flush.
+bool MnSplitTable::HoldRewrite(long recNo, const unsigned char* data, const unsigned char* common)
+{
+    if (!GotoRecord(recNo))
+        return false;
+    const std::size_t at = m_rewriteBytes.size();
+    try {
+        AddRecordBytes(data, common);
+    } catch (const FileException&) {
+        m_rewriteBytes.resize(at);
+        return false;
+    }
+    m_rewrites.push_back({recNo, GetTotalCount(), at});
+    const unsigned char* record = m_rewriteBytes.data() + at + PartRecordBytes();
+    for (auto& part : m_parts) {
+        part->HoldRewrite(static_cast<unsigned long>(recNo), record);
+        record += part->GetRecordLength();
+    }
+    return m_rewriteBytes.size() < 2 * kWriteBehindBytes || FlushAppends();
+}
+
 // Each part's record is written back to its file at once, so that a failed
 // write is reported here and not lost in a later cache move. When a part
 // cannot be written, its unwritten change is dropped and the parts written
 // before it get their old bytes back, so the parts never disagree about a
 // record (memo texts that were rewritten in place stay rewritten).
-bool MnSplitTable::WriteRecord(long recNo, const unsigned char* data, const unsigned char* common)
+bool MnSplitTable::WriteParts(long recNo, const unsigned char* records, const unsigned char* old)
 {
-    if (!FlushAppends() || !GotoRecord(recNo))
+    if (!GotoRecord(recNo))
         return false;
-    const std::size_t commonLength = m_description.commonLength;
-    std::size_t undoSize = 0;
-    for (const auto& part : m_parts)
-        undoSize += static_cast<std::size_t>(part->GetRecordLength());
-    m_undo.resize(undoSize);
+    m_undo.resize(PartRecordBytes());
     std::size_t undoAt = 0;
     for (std::size_t i = 0; i < m_parts.size(); ++i) {
         DfDbaseFile& part = *m_parts[i];
         const std::size_t length = static_cast<std::size_t>(part.GetRecordLength());
         try {
-            std::memcpy(m_undo.data() + undoAt, part.GetCurrentRecord(0), length);
+            std::memcpy(m_undo.data() + undoAt, old ? old + undoAt : part.GetCurrentRecord(0), length);
             part.Edit();
-            unsigned char* buffer = part.GetCurrentBuffer();
-            buffer[0] = ' ';
-            if (data)
-                std::memcpy(buffer + 1 + commonLength, data + m_slices[i].offset,
-                            static_cast<std::size_t>(m_slices[i].width));
-            if (common)
-                std::memcpy(buffer + 1, common, commonLength);
+            std::memcpy(part.GetCurrentBuffer(), records + undoAt, length);
             part.ReleaseCurrentBuffer();
             part.Update();
             part.WriteBack();
         } catch (const FileException&) {
             part.DiscardCache();
-            Restore(recNo, i);
+            Restore(recNo, i, m_undo.data());
             return false;
         }
         undoAt += length;
@@ -465,8 +552,9 @@ bool MnSplitTable::WriteRecord(long recNo, const unsigned char* data, const unsi
     return true;
 }
 
-// Puts the bytes kept by WriteRecord back into parts 0 to count - 1.
-void MnSplitTable::Restore(long recNo, std::size_t count)
+// Puts the bytes of undo (every part's record in turn) back into parts 0 to
+// count - 1.
+void MnSplitTable::Restore(long recNo, std::size_t count, const unsigned char* undo)
 {
     std::size_t undoAt = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -474,7 +562,7 @@ void MnSplitTable::Restore(long recNo, std::size_t count)
         const std::size_t length = static_cast<std::size_t>(part.GetRecordLength());
         try {
             if (part.GotoRecord(static_cast<unsigned long>(recNo))) {
-                std::memcpy(part.GetCurrentRecord(0), m_undo.data() + undoAt, length);
+                std::memcpy(part.GetCurrentRecord(0), undo + undoAt, length);
                 part.Update();
                 part.WriteBack();
             }

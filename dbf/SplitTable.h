@@ -13,7 +13,7 @@
 //
 // An append that one part refuses is taken back from every part; a write
 // reaches the files before WriteRecord reports success, and so does an
-// append, except in a run of appends with write-behind (SetWriteBehind).
+// append, except with write-behind (SetWriteBehind).
 // A description file
 // that cannot be opened or created, or whose header word is below 1, throws
 // FileException; a truncated one, or one whose counts disagree with the
@@ -100,12 +100,15 @@ public:
     bool DeferRecordCount(bool defer);
     // While on (tables without memo fields), appended records are held in
     // memory and written in large blocks: when a block is full, before any
-    // other change (WriteRecord, Delete), on FlushAppends, Flush, Close and
-    // when write-behind ends. A block that cannot be written is taken back
-    // and its records are appended again one at a time, as without
-    // write-behind: the table ends as a run of appends that stopped at the
-    // first refused record leaves it, and the flush is false. A caller that
-    // writes index keys beside the records drops those of records past
+    // other change (Delete, a rewrite of a held record), on FlushAppends,
+    // Flush, Close and when write-behind ends. Rewrites (WriteRecord) of
+    // records the files hold are held too, until the same points, and
+    // written before the block. Held changes that cannot be written are
+    // taken back and made again one at a time in their order, as without
+    // write-behind: the table ends as writes one at a time that stopped at
+    // the first refused change leave it (the records rewritten after it
+    // keep their old bytes), and the flush is false. A caller that writes
+    // index keys beside the records drops those of records past
     // GetTotalCount() then. Turning it off flushes; false when that fails.
     bool SetWriteBehind(bool on);
     bool IsWriteBehind() const { return m_bWriteBehind; }
@@ -137,12 +140,21 @@ private:
     bool ReadDescription(const std::string& path, Description& description);
     void WriteDescription(const std::string& path, const Description& description);
     bool Stop();
-    void Restore(long recNo, std::size_t count);
+    // The bytes of a record in all parts together.
+    std::size_t PartRecordBytes() const;
+    void AddRecordBytes(const unsigned char* data, const unsigned char* common);
+    bool HoldRewrite(long recNo, const unsigned char* data, const unsigned char* common);
+    // Writes the parts' new records (every part's in turn) to record recNo
+    // at once; a part that fails leaves the record in every part as it was,
+    // or as old says it was (the files may hold part of a failed block).
+    bool WriteParts(long recNo, const unsigned char* records, const unsigned char* old = nullptr);
+    void Restore(long recNo, std::size_t count, const unsigned char* undo);
     // Appends one record, each part's bytes given whole (deletion flag
     // first); a part that refuses it takes it back from every part.
     bool AppendToParts(const std::vector<const unsigned char*>& records);
-    // After a failed flush: the held records appended again one at a time.
-    bool AppendAgain();
+    // After a failed flush: the held rewrites and appends made again one at
+    // a time, in their order, up to the first that fails.
+    bool WriteAgain();
 
     DfStorage* m_pStorage;
     DbfLine m_line;
@@ -156,6 +168,16 @@ private:
     std::vector<std::vector<unsigned char>> m_partRecords;  // AddRecord's
     bool m_bWriteBehind = false;
     unsigned long m_nFlushed = 0;
+    // Rewrites held with write-behind, in the order they were made: the
+    // record, the record count then (the appends before it) and where its
+    // old bytes lie in m_rewriteBytes, its new ones right after them.
+    struct HeldRewrite {
+        long recNo;
+        unsigned long appended;
+        std::size_t at;
+    };
+    std::vector<HeldRewrite> m_rewrites;
+    std::vector<unsigned char> m_rewriteBytes;
     // A held block is flushed when one part holds this much.
     static constexpr std::size_t kWriteBehindBytes = std::size_t{1} << 20;
 };

@@ -1,10 +1,12 @@
 // The classification pivot (类款项数据透视) against one bare pass over the
 // same float region, each timed in turn (process CPU time, the wall clock
 // beside), nine rounds, the first of a pair alternating:
-//   ours: CLKXPivot::Build over 2,000 units, 20 categories (codes 101 to
-//         122 of a dictionary of levels 1 and 3, none ending in "0", so
-//         each takes its own code) and three amount fields,
-//         40,000 records (20 a unit), result table included;
+//   ours: what the pivot dialog does to show the result (units copied in,
+//         CLKXPivot::Build, the result's logical rows and columns made, the
+//         result freed) over 2,000 units, 20 categories (codes 101 to 122
+//         of a dictionary of levels 1 and 3, none ending in "0", so each
+//         takes its own code) and three amount fields, 40,000 records (20
+//         a unit);
 //   reference: MoveFirst ... MoveNext over the same records, the unit, the
 //         code and the three amounts read and summed per unit and code.
 // Result check: every sum the pivot writes is the reference's, written
@@ -60,6 +62,8 @@ struct PivotTask : AnalysisTest::LkxTask {
             BenchStats::Stop("pivot_bench", "the period database could not be made");
         region = Region();
         for (int i = 0; i < kPivotUnits; ++i)
+            units[PivotUnitKey(i)] = Format("单位%d", i);
+        for (int i = 0; i < kPivotUnits; ++i)
             for (int n = 0; n < 40000 / kPivotUnits; ++n) {
                 std::vector<double> amounts;
                 for (int j = 0; j < kPivotFields; ++j)
@@ -69,18 +73,26 @@ struct PivotTask : AnalysisTest::LkxTask {
             }
     }
 
+    // The units the dialog hands to the pivot, named as the unit tree names
+    // them: made once, as the unit choice makes them before the dialog.
+    std::map<std::string, std::string> units;
+
+    // What the pivot dialog does to show a result: the units copied into a
+    // new pivot, the build and the result's logical rows and columns made
+    // for its view (CPivotView::Rebuild).
     std::unique_ptr<CTable> Pivot()
     {
         Quarne::CLKXPivot pivot;
         pivot.SetSourceTable(lk.get());
         pivot.SetSelection(CRect(0, 1, 3 + kPivotFields, kPivotCategories));
-        for (int i = 0; i < kPivotUnits; ++i)
-            pivot.Units()[PivotUnitKey(i)] = Format("单位%d", i);
+        pivot.Units() = units;
         pivot.SetDictionFactory(&dictions);
         pivot.SetDataTable(region);
         if (!pivot.Build())
             BenchStats::Stop("pivot_bench", "the pivot built nothing");
-        return std::move(pivot.TakeResult().front());
+        std::unique_ptr<CTable> result = std::move(pivot.TakeResult().front());
+        result->CreateRefTable();
+        return result;
     }
 
     // The reference: one pass, sums per unit of category x field.

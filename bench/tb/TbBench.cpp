@@ -1,7 +1,10 @@
 // ExportTBByUnit over 2,000 units of two tables of 40 x 10 figures (the
 // demo task with its T01 and T02 made that size, every unit with a record
-// in both), its dialog answered with every unit and no window shown,
-// against the bare work: each unit's cover record and table records found
+// in both), without its dialog: the export of what the conversion dialog
+// leaves when every unit is chosen (checked once against the export through
+// the dialog, byte for byte), since the dialog's own work, listing the
+// units of the TB settings file and saving the chosen ones back into it,
+// is no part of writing the data file. Against the bare work: each unit's cover record and table records found
 // with MnDatabase::Find, the same record bytes built (the texts in GBK, the
 // record scrambled by the format's rule) and written with fwrite through a
 // buffer of a megabyte to a temporary name, flushed and renamed as ours
@@ -149,27 +152,57 @@ std::vector<std::string> g_keys;
 BenchStats::Pairs g_exportPairs, g_writePairs, g_packPairs;
 std::string g_packInput;
 TbScrambleConstants g_constants;
-std::string g_savePath;   // the folder the dialog's settings save into
+// What the conversion dialog left, confirmed with every unit.
+struct TbChoice {
+    std::vector<std::string> unitKeys, unitCodes, tableIDs, tbLetters;
+    float modulus = 1.0f;
+    std::string savePath;
+} g_choice;
 std::string g_header;     // ours' header and descriptors, which the reference writes as they are
 std::size_t g_recordLength = 0;
 
 int TbBenchAllUnits(CDlgToTB& dialog)
 {
     dialog.m_selUnits = std::set<std::string>(g_keys.begin(), g_keys.end());
-    return dialog.OnOK() ? IDOK : IDCANCEL;
+    if (!dialog.OnOK())
+        return IDCANCEL;
+    g_choice = {dialog.m_unitKeys, dialog.m_unitCodes, dialog.m_tableIDs, dialog.m_tbLetters, dialog.m_fModulus,
+                dialog.m_strSavePath};
+    return IDOK;
 }
 
-bool ExportOurs()
+// The per-unit export through its dialog, answered by TbBenchAllUnits.
+bool ExportThroughDialog()
 {
     RqAndTb converter(g_task->doc.get());
     return converter.ExportTBByUnit();
+}
+
+// The per-unit export of what the dialog left, the dialog not run.
+struct TbBenchExport : RqAndTb {
+    using RqAndTb::RqAndTb;
+    bool Run()
+    {
+        m_unitKeys = g_choice.unitKeys;
+        m_unitCodes = g_choice.unitCodes;
+        m_tableIDs = g_choice.tableIDs;
+        m_tbLetters = g_choice.tbLetters;
+        m_fModulus = g_choice.modulus;
+        return LoadConstants() && ExportChosen(true, g_choice.savePath);
+    }
+};
+
+bool ExportOurs()
+{
+    TbBenchExport converter(g_task->doc.get());
+    return converter.Run();
 }
 
 // The one data file the export put into the save folder.
 std::string OursFile()
 {
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(g_savePath))
+    for (const auto& entry : fs::directory_iterator(g_choice.savePath))
         if (entry.is_regular_file())
             files.push_back(entry.path().string());
     if (files.size() != 1)
@@ -375,9 +408,6 @@ int main(int argc, char** argv)
     task.doc->GetUnitManager()->GetAllUnits(g_keys);
     if (g_keys.size() != static_cast<std::size_t>(kTbUnits))
         TbBenchFail("the task holds " + std::to_string(g_keys.size()) + " units");
-    Config settings;
-    settings.Attach((task.dir / "tbfconfig.properties").string().c_str());
-    g_savePath = settings.GetString("path", "");
     CDlgToTB::s_pRunner = &TbBenchAllUnits;
     // Mostly zeros with short runs of figures, as TB mail files are.
     unsigned state = 11;
@@ -391,12 +421,14 @@ int main(int argc, char** argv)
     reference.resize(PackReference(g_packInput, reference));
     BenchStats::CheckSame("tb_bench", "the packed bytes", ours, reference);
 
-    // Ours once: its header is what the reference writes before its records.
-    if (!ExportOurs())
+    // Ours once through the dialog, once without it: the same file. Its
+    // header is what the reference writes before its records.
+    std::string dialogBytes, oursBytes, referenceBytes;
+    if (!ExportThroughDialog() || !AtomicFile::ReadBytes(OursFile(), dialogBytes))
+        TbBenchFail("our export through the dialog failed");
+    if (!ExportOurs() || !AtomicFile::ReadBytes(OursFile(), oursBytes) || oursBytes.size() < TBFileHeader::kSize)
         TbBenchFail("our export failed");
-    std::string oursBytes, referenceBytes;
-    if (!AtomicFile::ReadBytes(OursFile(), oursBytes) || oursBytes.size() < TBFileHeader::kSize)
-        TbBenchFail("our data file cannot be read");
+    BenchStats::CheckSame("tb_bench", "the data files through the dialog and without it", dialogBytes, oursBytes);
     const auto u16 = [&](std::size_t at) {
         return static_cast<std::size_t>(static_cast<unsigned char>(oursBytes[at]) |
                                         static_cast<unsigned char>(oursBytes[at + 1]) << 8);

@@ -2,17 +2,19 @@
 // per classification code (类款项) of the selected rows.
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
+#include <map>
 #include <unordered_map>
 
 #include "client/analysis/Pivot.h"
 #include "dbf/Database.h"
 #include "platform/ui/MessageSink.h"
+#include "reportengine/FixedText.h"
 #include "table/Cell.h"
 #include "table/CommandCellsProperty.h"
 #include "table/CommandCellsSplit.h"
 #include "table/Diction.h"
+#include "table/Properties.h"
+#include "table/StyleManager.h"
 #include "table/Table.h"
 
 namespace Quarne {
@@ -110,16 +112,28 @@ bool CLKXPivot::Build()
     m_pResult.reset();
     if (!m_pSource || !Analyse())
         return false;
+    ReadLevels();
+    // The sums come first, so that each cell below the heads is made once
+    // with its look and text rather than made new, dressed and written.
+    std::vector<double> sums;
+    const bool summed = SumRecords(sums);
     const int categories = static_cast<int>(m_categories.size());
     const int fields = static_cast<int>(m_fields.size());
-    std::unique_ptr<CTable> result = NewResult(static_cast<int>(m_units.size()), categories * fields + 1, 2, 1);
+    std::unique_ptr<CTable> result = NewResultTable();
     CTable& table = *result;
+    WriteBody(table, summed ? &sums : nullptr);
     table.SetTableName("类款项数据透视表");
     table.SetColWidth(0, 600);
     table.SetColWidth(1, 400);
     table.SetRowHeight(1, 150);
     const int lastCol = table.GetColumnCount() - 1;
-    const int lastRow = table.GetRowCount() - 1;
+    const int s = std::max(static_cast<int>(m_rcSelection.left), kFirstFieldCol);
+    // The fields are those from column 4 on, their looks and widths those
+    // from the selection's first column on: a selection starting further
+    // right runs past the source's last column, where the new width stays.
+    for (int i = 0; i < categories; ++i)
+        for (int j = 0; j < fields && s + j < m_pSource->GetColumnCount(); ++j)
+            table.SetColWidth(fields * i + j + 2, m_pSource->GetColWidth(s + j, 1));
 
     CommandCellsSplit(&table, CRect(0, 0, 0, 1), CommandCellsSplit::MERGE).Execute();
     CommandCellsSplit(&table, CRect(1, 0, 1, 1), CommandCellsSplit::MERGE).Execute();
@@ -128,26 +142,16 @@ bool CLKXPivot::Build()
             CommandCellsSplit(&table, CRect(i * fields + 2, 0, (i + 1) * fields + 1, 0), CommandCellsSplit::MERGE)
                 .Execute();
 
-    FormatUnitColumns(table, 1);
+    // The unit columns' look, which the rows below have, reaches into the
+    // heads' second row.
+    Properties unitKeys;
+    UnitColumnKeys(unitKeys);
+    CommandCellsProperty(&table, CRect(0, 1, 1, 1), unitKeys, nullptr).Execute();
     Properties heads;
     heads.SetString(CommandCellsProperty::PROP_halign, "center");
     heads.SetString(CommandCellsProperty::PROP_wordWrap, "true");
     heads.SetString(CommandCellsProperty::PROP_fillCell, "false");
     CommandCellsProperty(&table, CRect(0, 0, lastCol, 1), heads, nullptr).Execute();
-    const int s = std::max(static_cast<int>(m_rcSelection.left), kFirstFieldCol);
-    // Each field's source cell is looked up once, not once per unit row;
-    // the rows are then dressed in their order.
-    std::vector<const CCell*> looks;
-    for (int j = 0; j < fields; ++j)
-        looks.push_back(m_pSource->GetCellPtr(m_rcSelection.top, s + j));
-    for (int i = 0; i < categories; ++i)
-        for (int j = 0; j < fields; ++j)
-            table.SetColWidth(fields * i + j + 2, m_pSource->GetColWidth(s + j, 1));
-    for (int r = 2; r <= lastRow; ++r)
-        for (int i = 0; i < categories; ++i)
-            for (int j = 0; j < fields; ++j)
-                if (looks[static_cast<std::size_t>(j)])
-                    TakeCellLook(table.GetCell(r, fields * i + j + 2), *looks[static_cast<std::size_t>(j)]);
 
     table.SetCellValue(0, 0, "单位名称");
     table.SetCellValue(0, 1, "单位代码");
@@ -164,17 +168,59 @@ bool CLKXPivot::Build()
             table.SetCellValue(1, fields * i + j++ + 2, field.second.c_str());
         ++i;
     }
-    ReadLevels();
-    WriteValues(table);
     m_pResult = std::move(result);
     return true;
 }
 
-void CLKXPivot::WriteValues(CTable& result) const
+void CLKXPivot::WriteBody(CTable& result, const std::vector<double>* sums) const
 {
+    const std::size_t categories = m_categories.size();
+    const std::size_t fields = m_fields.size();
+    // What a new cell of the table holds, and the unit columns' look on it
+    // (as FormatUnitColumns gives it); the key column is stored.
+    ZelkorTable::StyleManager* manager = result.GetStyleManager();
+    const ZelkorTable::CellStyle* plain = manager ? manager->NewStyle(nullptr, -1) : nullptr;
+    Properties unitKeys;
+    UnitColumnKeys(unitKeys);
+    CCell unitName;
+    unitName.SetStyle(manager ? manager->NewStyle(plain, unitKeys, nullptr) : plain);
+    CCell unitKey = unitName;
+    unitKey.SetAttribute(CCell::ATTR_STORE, true);
+    // Each field's stored cell with the look of its source cell, taken once.
+    const int s = std::max(static_cast<int>(m_rcSelection.left), kFirstFieldCol);
+    std::vector<CCell> looks(fields);
+    for (std::size_t j = 0; j < fields; ++j) {
+        CCell& look = looks[j];
+        look.SetStyle(plain);
+        look.SetAttribute(CCell::ATTR_STORE, true);
+        if (const CCell* source = m_pSource->GetCellPtr(m_rcSelection.top, s + static_cast<int>(j)))
+            TakeCellLook(look, *source);
+    }
+    CTable::NewCellWriter writer(result, static_cast<int>(m_units.size()), static_cast<int>(categories * fields) + 1, 2,
+                                 1);
+    const double* sum = sums && !sums->empty() ? sums->data() : nullptr;
+    for (int row = 2, last = static_cast<int>(m_units.size()) + 2; row < last; ++row) {
+        writer.Write(row, 0, unitName);
+        writer.Write(row, 1, unitKey);
+        int col = 2;
+        for (std::size_t i = 0; i < categories; ++i)
+            for (const CCell& look : looks) {
+                // The "%f" text, written without printf's locale and format parsing.
+                if (sum)
+                    writer.Write(row, col++, look, FixedText(*sum++));
+                else
+                    writer.Write(row, col++, look);
+            }
+    }
+    writer.Finish();
+}
+
+bool CLKXPivot::SumRecords(std::vector<double>& sums) const
+{
+    sums.clear();
     if (!m_pDataTable) {
         MessageBox("选择区域错误", {}, MB_OK);
-        return;
+        return false;
     }
     MnDatabase& data = *m_pDataTable;
     const int classOrder = data.GetFieldOrderFromName(m_strClassField);
@@ -186,10 +232,17 @@ void CLKXPivot::WriteValues(CTable& result) const
     }
     const std::size_t categories = m_categories.size();
     const std::size_t fields = orders.size();
+    const std::size_t width = categories * fields;
     // sums[unit][category][field], all filled in one pass over the records.
-    std::map<std::string, std::vector<double>> sums;
-    for (const auto& unit : m_units)
-        sums[unit.first].assign(categories * fields, 0.0);
+    sums.assign(m_units.size() * width, 0.0);
+    std::map<std::string, std::size_t> startOf;
+    std::size_t start = 0;
+    for (const auto& unit : m_units) {
+        startOf.emplace_hint(startOf.end(), unit.first, start);
+        start += width;
+    }
+    if (width == 0 || classOrder < 0)
+        return true;
     // The categories a record code falls into, worked out once per code:
     // records repeat a few codes many times.
     std::unordered_map<std::string, std::vector<std::size_t>> categoriesOf;
@@ -197,17 +250,18 @@ void CLKXPivot::WriteValues(CTable& result) const
     std::string code;
     // A unit's records mostly lie together: its sums are looked up when the
     // record's unit changes, not for every record.
+    constexpr std::size_t kNoUnit = static_cast<std::size_t>(-1);
     std::string lastUnit;
-    std::vector<double>* unitSums = nullptr;
+    std::size_t unitStart = kNoUnit;
     bool known = false;
     for (bool on = data.MoveFirst(); on && !data.IsEOF(); on = data.MoveNext()) {
         if (!known || data.Unit() != lastUnit) {
             lastUnit = data.Unit();
-            const auto unit = sums.find(RecordUnit(data));
-            unitSums = unit == sums.end() ? nullptr : &unit->second;
+            const auto unit = startOf.find(RecordUnit(data));
+            unitStart = unit == startOf.end() ? kNoUnit : unit->second;
             known = true;
         }
-        if (!unitSums || classOrder < 0)
+        if (unitStart == kNoUnit)
             continue;
         data.GetFieldValue(classOrder, code);
         const auto [matches, fresh] = categoriesOf.try_emplace(code);
@@ -226,24 +280,12 @@ void CLKXPivot::WriteValues(CTable& result) const
             if (orders[j] >= 0)
                 data.GetFieldValue(orders[j], values[j]);
         }
+        double* unitSums = sums.data() + unitStart;
         for (const std::size_t i : matches->second)
             for (std::size_t j = 0; j < fields; ++j)
-                (*unitSums)[i * fields + j] += values[j];
+                unitSums[i * fields + j] += values[j];
     }
-    int row = 2;
-    for (const auto& unit : m_units) {
-        const std::vector<double>& values = sums[unit.first];
-        for (std::size_t k = 0; k < values.size(); ++k) {
-            // "%f" as the C locale writes it; to_chars is specified so, and
-            // spares the locale and format parsing of thousands of cells.
-            char buffer[512];
-            const auto written = std::to_chars(buffer, buffer + sizeof buffer, values[k], std::chars_format::fixed, 6);
-            // A plain data cell of the new table: no model, no merge to follow.
-            result.GetCell(row, static_cast<int>(k) + 2)
-                .SetText(std::string(buffer, written.ec == std::errc() ? written.ptr : buffer));
-        }
-        ++row;
-    }
+    return true;
 }
 
 }  // namespace Quarne

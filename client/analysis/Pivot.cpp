@@ -26,11 +26,17 @@ void CPivot::SetSourceTable(CTable* table)
         m_rcSelection = table->m_SelectedRange;
 }
 
-std::unique_ptr<CTable> CPivot::NewResult(int units, int cols, int headRows, int headCols) const
+std::unique_ptr<CTable> CPivot::NewResultTable() const
 {
     auto result = std::make_unique<CTable>(m_pSource->GetStyleManager(), "A", "");
-    result->OnNewTable(units, cols, headRows, headCols);
     result->SetDictionFactory(m_pDictionFactory);
+    return result;
+}
+
+std::unique_ptr<CTable> CPivot::NewResult(int units, int cols, int headRows, int headCols) const
+{
+    std::unique_ptr<CTable> result = NewResultTable();
+    result->OnNewTable(units, cols, headRows, headCols);
     return result;
 }
 
@@ -50,10 +56,16 @@ void CPivot::FormatUnitColumns(CTable& result, int firstRow)
     if (result.GetRowCount() <= firstRow)
         return;
     Properties keys;
+    UnitColumnKeys(keys);
+    CommandCellsProperty(&result, CRect(0, firstRow, 1, result.GetRowCount() - 1), keys, nullptr).Execute();
+}
+
+void CPivot::UnitColumnKeys(Properties& keys)
+{
+    using ZelkorTable::CommandCellsProperty;
     keys.SetString(CommandCellsProperty::PROP_dataType, "text");
     keys.SetString(CommandCellsProperty::PROP_length, "40");
     keys.SetString(CommandCellsProperty::PROP_halign, "left");
-    CommandCellsProperty(&result, CRect(0, firstRow, 1, result.GetRowCount() - 1), keys, nullptr).Execute();
 }
 
 void CPivot::TakeCellLook(CTable& result, int row, int col, int sourceRow, int sourceCol) const

@@ -15,6 +15,7 @@
 
 class CCell;
 class CTable;
+class Properties;
 DBF_NAMESPACE_BEGIN
 class MnDatabase;
 DBF_NAMESPACE_END
@@ -51,10 +52,15 @@ public:
 protected:
     // A new result table on the source's style manager, ID "A".
     std::unique_ptr<CTable> NewResult(int units, int cols, int headRows, int headCols) const;
+    // The same with its grid still to make (by OnNewTable or a writer of
+    // new cells).
+    std::unique_ptr<CTable> NewResultTable() const;
     // The unit rows from `first`: name in column 0, key in column 1.
     void WriteUnitRows(CTable& result, int first) const;
     // Text, length 40, left: the two unit columns below the head.
     static void FormatUnitColumns(CTable& result, int firstRow);
+    // The cell property keys of that look.
+    static void UnitColumnKeys(Properties& keys);
     // Copies the source cell's style and dictionary onto the result cell.
     void TakeCellLook(CTable& result, int row, int col, int sourceRow, int sourceCol) const;
     static void TakeCellLook(CCell& cell, const CCell& source);
@@ -103,7 +109,13 @@ public:
 private:
     bool Analyse();
     void ReadLevels();
-    void WriteValues(CTable& result) const;
+    // The sums of the chosen units in their order, categories x fields a
+    // unit; false, with the message, without a data table.
+    bool SumRecords(std::vector<double>& sums) const;
+    // Makes the result's grid with the unit rows' cells below the heads:
+    // the unit columns' look, each field's source look and the sums' texts
+    // (none without sums). The heads are left new.
+    void WriteBody(CTable& result, const std::vector<double>* sums) const;
 
     std::map<std::string, std::string> m_categories;
     std::map<std::string, std::string> m_fields;

@@ -1,7 +1,7 @@
-// Appends with write-behind (MnDatabase::BeginAppends(true)): the records
-// are read back before they reach the file, the files end byte for byte as
-// appends written one at a time leave them, and a disk that fills up in the
-// middle of a block leaves the table, its index too, where appends that
+// Appends and rewrites with write-behind (MnDatabase::BeginAppends(true)):
+// the records are read back before they reach the file, the files end byte
+// for byte as writes one at a time leave them, and a disk that fills up in
+// the middle of a block leaves the table, its index too, where writes that
 // stopped at the refused record leave it.
 
 #include <gtest/gtest.h>
@@ -27,6 +27,16 @@ std::vector<DBASE_FIELD> WideFields()
 }
 const std::vector<std::string> kKeys{"UNIT", "ROW"};
 constexpr std::size_t kRecordLength = 1 + 6 + 4 + 8 + 250;
+
+// The same fields and 200 more values: a table of two parts, the second of
+// record length 1 + 2 * 8.
+std::vector<DBASE_FIELD> SplitFields()
+{
+    std::vector<DBASE_FIELD> fields = WideFields();
+    for (int i = 0; i < 200; ++i)
+        fields.push_back(CDbfFieldArray::MakeField(("V" + std::to_string(i)).c_str(), 'B', 8, 0));
+    return fields;
+}
 
 std::string RowOf(int n)
 {
@@ -54,6 +64,31 @@ int AppendRows(MnDatabase& table, int count, bool writeBehind, bool& ended)
     return accepted;
 }
 
+// Rewrites the value of rows 1..count of unit U1 in one run, then appends
+// rows count+1..count+extra, stopping at the first failure; the writes that
+// Update accepted.
+int RewriteRows(MnDatabase& table, int count, int extra, bool writeBehind, bool& ended)
+{
+    table.BeginAppends(writeBehind);
+    int accepted = 0;
+    bool on = true;
+    for (int n = 1; on && n <= count; ++n) {
+        on = table.Find(("U1" + RowOf(n)).c_str()) && table.Edit();
+        table.SetFieldValue(2, -n * 0.25);
+        on = on && table.Update();
+        accepted += on ? 1 : 0;
+    }
+    for (int n = count + 1; on && n <= count + extra; ++n) {
+        on = table.AddRecord("", "U1");
+        table.SetKeyFields("U1" + RowOf(n));
+        table.SetFieldValue(2, n * 0.5);
+        on = on && table.Update();
+        accepted += on ? 1 : 0;
+    }
+    ended = table.EndAppends();
+    return accepted;
+}
+
 // The rows the index finds, each with its value as read.
 std::vector<double> FoundRows(MnDatabase& table, int count)
 {
@@ -65,6 +100,18 @@ std::vector<double> FoundRows(MnDatabase& table, int count)
         table.GetFieldValue(2, value);
         values.push_back(value);
     }
+    return values;
+}
+
+// The rows that another open of the table finds; its index must agree
+// with its records.
+std::vector<double> ReopenedRows(DbfCore::DfStorage& storage, int count)
+{
+    MnDatabase again(storage);
+    EXPECT_TRUE(again.Open("db", "T1"));
+    EXPECT_TRUE(again.GetLastError().empty()) << "the index disagreed with the records: " << again.GetLastError();
+    std::vector<double> values = FoundRows(again, count);
+    EXPECT_TRUE(again.Close());
     return values;
 }
 
@@ -162,6 +209,125 @@ TEST(WriteBehindTest, ADiskThatFillsUpLeavesTheTableAsAppendsOneAtATime)
     EXPECT_EQ(outcome[1].file, outcome[0].file);
     EXPECT_EQ(outcome[1].found, outcome[0].found);
     EXPECT_EQ(outcome[1].found.size(), 5321u);
+}
+
+// Rewrites held in a run: a rewritten record reads back at once, through a
+// look-up and a walk, a record rewritten twice keeps its last bytes, a
+// Delete after a rewrite leaves the record deleted, and the files end as
+// rewrites written one at a time leave them, for another open too. Some
+// 1.3 MB of rewrites: one held block is written on the way.
+TEST(WriteBehindTest, HeldRewritesAreReadBackAndTheFilesEndAsWithoutIt)
+{
+    constexpr int kRows = 5000;
+    std::string files[2];
+    for (int mode = 0; mode < 2; ++mode) {
+        DbfCore::DfMemoryStorage storage;
+        MnDatabase table(storage);
+        auto fields = WideFields();
+        ASSERT_TRUE(table.Create("db", "T1", fields.data(), static_cast<long>(fields.size()), kKeys, 1));
+        bool ended = false;
+        ASSERT_EQ(AppendRows(table, kRows, false, ended), kRows);
+        ASSERT_TRUE(ended);
+        const std::string before = storage.GetFile("db/T1_0.dbf");
+
+        table.BeginAppends(mode == 1);
+        for (int n = 1; n <= kRows; ++n) {
+            ASSERT_TRUE(table.Find(("U1" + RowOf(n)).c_str()) && table.Edit());
+            table.SetFieldValue(2, -n * 0.25);
+            ASSERT_TRUE(table.Update());
+        }
+        ASSERT_TRUE(table.Find(("U1" + RowOf(7)).c_str()) && table.Edit());
+        table.SetFieldValue(3, "twice");
+        ASSERT_TRUE(table.Update());
+        if (mode == 1) {
+            const std::string now = storage.GetFile("db/T1_0.dbf");
+            EXPECT_EQ(now.substr(now.size() - 1000), before.substr(before.size() - 1000)) << "nothing was held";
+        }
+        // Through the same table before any flush point.
+        ASSERT_TRUE(table.Find(("U1" + RowOf(kRows)).c_str()));
+        double value = 0;
+        table.GetFieldValue(2, value);
+        EXPECT_EQ(value, -kRows * 0.25);
+        ASSERT_TRUE(table.Find(("U1" + RowOf(7)).c_str()));
+        std::string note;
+        table.GetFieldValue(3, note);
+        EXPECT_EQ(note, "twice");
+        table.GetFieldValue(2, value);
+        EXPECT_EQ(value, -7 * 0.25);
+        double walked = 0;
+        for (bool on = table.MoveFirst(); on; on = table.MoveNext()) {
+            table.GetFieldValue(2, value);
+            walked += value;
+        }
+        EXPECT_EQ(walked, -0.25 * kRows * (kRows + 1) / 2);
+        // A Delete is a flush point; the rewrite before it does not bring
+        // the record back.
+        ASSERT_TRUE(table.Find(("U1" + RowOf(9)).c_str()) && table.Edit());
+        table.SetFieldValue(2, 9.0);
+        ASSERT_TRUE(table.Update());
+        ASSERT_TRUE(table.Delete("U1" + RowOf(9)));
+        ASSERT_TRUE(table.EndAppends());
+        files[mode] = storage.GetFile("db/T1_0.dbf");
+        ASSERT_TRUE(table.Close());
+        EXPECT_EQ(storage.GetFile("db/T1_0.dbf"), files[mode]);
+
+        const std::vector<double> values = ReopenedRows(storage, kRows);
+        ASSERT_EQ(values.size(), static_cast<std::size_t>(kRows - 1));
+        EXPECT_EQ(values[0], -0.25);
+        EXPECT_EQ(values[8], -10 * 0.25);
+        EXPECT_EQ(values.back(), -kRows * 0.25);
+    }
+    EXPECT_EQ(files[1], files[0]);
+}
+
+// The disk refuses writes past a point inside the rewritten records, after
+// one held block was written: the rewrites before the refused record stand,
+// the refused one is left as a write one at a time leaves it, the records
+// after it keep their old bytes and the appends that followed are gone, as
+// when the run stops at the refused write. In a table of two parts whose
+// second part fails, the first part's block has reached its file whole:
+// the records of the refused rewrite and after it get their old bytes back.
+TEST(WriteBehindTest, ADiskThatFailsAmidRewritesLeavesTheTableAsWritesOneAtATime)
+{
+    constexpr int kRows = 6000;
+    constexpr int kWritten = 4500;
+    struct Outcome {
+        int accepted = 0;
+        bool ended = true;
+        std::string files[2];
+        std::vector<double> found;
+    };
+    for (const bool split : {false, true}) {
+        SCOPED_TRACE(split ? "two parts" : "one part");
+        const std::string failing = split ? "db/T1_1.dbf" : "db/T1_0.dbf";
+        const std::uint64_t length = split ? 1 + 2 * 8 : kRecordLength;
+        Outcome outcome[2];
+        for (int mode = 0; mode < 2; ++mode) {
+            FailingStorage storage;
+            MnDatabase table(storage);
+            auto fields = split ? SplitFields() : WideFields();
+            ASSERT_TRUE(table.Create("db", "T1", fields.data(), static_cast<long>(fields.size()), kKeys, 1));
+            bool ended = false;
+            ASSERT_EQ(AppendRows(table, kRows, false, ended), kRows);
+            const std::uint64_t header = storage.Inner().GetFile(failing).size() - 1 - kRows * length;
+            storage.LimitSize(failing, header + kWritten * length + 5);
+            outcome[mode].accepted = RewriteRows(table, kRows, 20, mode == 1, outcome[mode].ended);
+            storage.LimitSize("", 0);
+            ASSERT_TRUE(table.Close());
+            outcome[mode].files[0] = storage.Inner().GetFile("db/T1_0.dbf");
+            outcome[mode].files[1] = split ? storage.Inner().GetFile("db/T1_1.dbf") : "";
+            outcome[mode].found = ReopenedRows(storage, kRows + 20);
+        }
+        EXPECT_EQ(outcome[0].accepted, kWritten);
+        EXPECT_GE(outcome[1].accepted, kWritten);
+        EXPECT_TRUE(outcome[1].accepted < kRows + 20 || !outcome[1].ended);
+        EXPECT_TRUE(outcome[1].files[0] == outcome[0].files[0]) << "the first parts differ";
+        EXPECT_TRUE(outcome[1].files[1] == outcome[0].files[1]) << "the second parts differ";
+        EXPECT_EQ(outcome[1].found, outcome[0].found);
+        ASSERT_EQ(outcome[0].found.size(), static_cast<std::size_t>(kRows));
+        EXPECT_EQ(outcome[0].found[kWritten - 1], -kWritten * 0.25);
+        EXPECT_EQ(outcome[0].found[kWritten + 1], (kWritten + 2) * 0.5);
+    }
 }
 
 }  // namespace

@@ -450,30 +450,34 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
     const std::vector<std::pair<int, int>> fields = UnitSumRowFields(table, row, region, false);
     // The rows are read before any is written, so the walk never meets them:
     // one pass in file order takes the values of the summed units' rows.
-    std::vector<std::vector<Variant>> rows;
+    // The values of every row, one row after the other.
+    std::vector<Variant> values;
+    std::size_t rows = 0;
     for (bool on = region->MoveFirst(); on && !region->IsEOF(); on = region->MoveNext()) {
         if (!UnitSumIsOneOf(region, units))
             continue;
-        std::vector<Variant>& values = rows.emplace_back(fields.size());
+        ++rows;
+        values.resize(values.size() + fields.size());
+        Variant* row = values.data() + values.size() - fields.size();
         for (std::size_t i = 0; i < fields.size(); ++i)
-            region->GetFieldValue(fields[i].second, values[i]);
+            region->GetFieldValue(fields[i].second, row[i]);
     }
     // The target's rows 1..n are written over where they exist, so a sum
     // made again rewrites its records instead of leaving deleted ones behind
     // and growing the file; rows past the new count go.
     // One walk over the target's keys finds the record of each row number
     // the sum writes and the rows it does not write, which go at the end.
-    const int count = static_cast<int>(std::min<std::size_t>(rows.size(), 999999999));
+    const int count = static_cast<int>(std::min<std::size_t>(rows, 999999999));
     std::vector<long> records(static_cast<std::size_t>(count) + 1, 0);
     std::vector<std::string> stale;
     std::string found;
     for (int record = region->FindRecFirst(target.c_str(), found); record; record = region->FindRecNext(found)) {
         if (!IsUnitRowKey(*region, target, found))
             continue;
-        const std::string suffix = found.substr(target.size());
-        const int row = suffix.size() == 9 && suffix.find_first_not_of("0123456789") == std::string::npos
-                            ? std::atoi(suffix.c_str())
-                            : 0;
+        const std::string_view suffix = std::string_view(found).substr(target.size());
+        int row = suffix.size() == 9 ? 0 : -1;
+        for (std::size_t d = 0; row >= 0 && d < suffix.size(); ++d)
+            row = suffix[d] >= '0' && suffix[d] <= '9' ? row * 10 + (suffix[d] - '0') : -1;
         if (row >= 1 && row <= count)
             records[static_cast<std::size_t>(row)] = record;
         else
@@ -481,7 +485,8 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
     }
     UnitSumAppends appends(region);
     int number = 0;
-    for (const std::vector<Variant>& values : rows) {
+    for (std::size_t at = 0; at < rows; ++at) {
+        const Variant* row = values.data() + at * fields.size();
         const std::string key = UnitSumRowKey(target, ++number);
         const long record = number <= count ? records[static_cast<std::size_t>(number)] : 0;
         const bool existing = record ? region->Move(record) || region->Find(key.c_str()) : region->Find(key.c_str());
@@ -494,7 +499,7 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
             return false;
         }
         for (std::size_t i = 0; i < fields.size(); ++i)
-            region->SetFieldValue(fields[i].second, values[i]);
+            region->SetFieldValue(fields[i].second, row[i]);
         // A row that comes out as it was is not written again.
         bool written = false;
         if (!(existing ? region->UpdateIfChanged(written) : region->Update()))

@@ -19,6 +19,7 @@
 #include "platform/gdi/PdfDc.h"
 #include "platform/gdi/PrintDialogHost.h"
 #include "platform/ui/qt/CommandTarget.h"
+#include "table/CellStyle.h"
 #include "table/StyleManager.h"
 
 namespace {
@@ -211,6 +212,70 @@ TEST(Pivot, ClassificationPivotOverARegionFileCutInARecord)
     // The records before the cut count; the cut one does not.
     EXPECT_EQ(result->GetCellValue(2, 2), "12.000000");
     EXPECT_EQ(result->GetCellValue(2, 3), "0.000000");
+}
+
+// The result's heads, unit columns and field columns, with the looks and
+// widths of the fields' source cells; a selection starting right of the
+// first amount reads its looks from there on, past the source's last column.
+TEST(Pivot, ClassificationPivotDressesItsCellsAsTheirSources)
+{
+    AnalysisTest::LkxTask task({{"100", "工业"}, {"101", "制造业"}}, 2);
+    ASSERT_TRUE(task.Open());
+    ASSERT_TRUE(task.AddRow("110000", 1, "101", {1.5, 2.25}));
+    task.lk->SetColWidth(4, 333);
+    task.lk->SetColWidth(5, 444);
+    const auto pivot = [&](CRect selection) {
+        Quarne::CLKXPivot build;
+        build.SetSourceTable(task.lk.get());
+        build.SetSelection(selection);
+        build.Units() = {{"110000", "甲"}};
+        build.SetDictionFactory(&task.dictions);
+        build.SetDataTable(task.Region());
+        return build.Build() ? std::move(build.TakeResult().front()) : nullptr;
+    };
+    const auto style = [](const CTable& table, int row, int col) { return table.GetCellPtr(row, col)->GetStyle(); };
+
+    std::unique_ptr<CTable> result = pivot(CRect(0, 1, 5, 2));
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetRowCount(), 3);
+    ASSERT_EQ(result->GetColumnCount(), 6);
+    EXPECT_EQ(result->GetCellPtr(0, 0)->GetCoveredScale(), CSize(1, 2));
+    EXPECT_EQ(result->GetCellPtr(0, 2)->GetCoveredScale(), CSize(2, 1));
+    EXPECT_EQ(result->GetCellValue(1, 3), "金额2");
+    EXPECT_EQ(result->GetCellValue(2, 1), "110000");
+    // Heads centred; the unit columns text of 40, left below the heads.
+    EXPECT_EQ(style(*result, 0, 2)->GetHoriAlign(), 1u);
+    EXPECT_EQ(style(*result, 1, 3)->GetHoriAlign(), 1u);
+    EXPECT_EQ(style(*result, 1, 3)->GetDataType(), 0u);
+    for (int col : {0, 1}) {
+        EXPECT_EQ(style(*result, 2, col)->GetHoriAlign(), 0u) << col;
+        EXPECT_EQ(style(*result, 2, col)->GetTextLength(), 40u) << col;
+        EXPECT_EQ(result->GetCellPtr(2, col)->IsStore() != 0, col == 1) << col;
+    }
+    EXPECT_EQ(style(*result, 0, 0)->GetHoriAlign(), 1u);
+    EXPECT_EQ(style(*result, 1, 0)->GetTextLength(), 40u);
+    const int widths[] = {333, 444, 333, 444};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(style(*result, 2, k + 2), style(*task.lk, 1, 4 + k % 2)) << k;
+        EXPECT_TRUE(result->GetCellPtr(2, k + 2)->IsStore()) << k;
+        EXPECT_EQ(result->GetColWidth(k + 2, 1), widths[k]) << k;
+    }
+    EXPECT_EQ(result->GetCellValue(2, 4), "1.500000");
+    EXPECT_EQ(result->GetCellValue(2, 5), "2.250000");
+
+    // From column 5: the first field looks as column 5, the second as the
+    // new table's cells; both are summed.
+    const std::unique_ptr<CTable> blank = std::make_unique<CTable>(task.lk->GetStyleManager(), "B", "");
+    blank->OnNewTable(1, 1, 0, 0);
+    result = pivot(CRect(5, 1, 5, 2));
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetColumnCount(), 6);
+    EXPECT_EQ(style(*result, 2, 4), style(*task.lk, 1, 5));
+    EXPECT_EQ(result->GetColWidth(4, 1), 444);
+    EXPECT_EQ(style(*result, 2, 5), style(*blank, 0, 0));
+    EXPECT_EQ(result->GetColWidth(5, 1), blank->GetColWidth(0, 1));
+    EXPECT_EQ(result->GetCellValue(2, 4), "1.500000");
+    EXPECT_EQ(result->GetCellValue(2, 5), "2.250000");
 }
 
 }  // namespace

@@ -151,21 +151,32 @@ std::string RqAndTb::DataFileName() const
     return name + (month <= 9 ? Format("%d", month) : month == 10 ? "0" : month == 11 ? "a" : "b");
 }
 
+bool RqAndTb::LoadConstants()
+{
+    CTaskDocumentHost* host = m_pDocument->GetHost();
+    m_constants = TbScrambleConstants::Load(host ? host->GetGlobalConfig() : nullptr);
+    if (m_constants.valid)
+        return true;
+    MessageBox("TB文件加密参数未设置，请在global.properties中设置tb.scramble.base、tb.scramble.start、"
+               "tb.scramble.rotation和tb.scramble.step。",
+               {}, MB_OK | MB_ICONWARNING);
+    return false;
+}
+
 bool RqAndTb::Export(bool byUnit)
 {
     m_fieldDefines.clear();
     m_selTables.clear();
-    CTaskDocumentHost* host = m_pDocument->GetHost();
-    m_constants = TbScrambleConstants::Load(host ? host->GetGlobalConfig() : nullptr);
-    if (!m_constants.valid) {
-        MessageBox("TB文件加密参数未设置，请在global.properties中设置tb.scramble.base、tb.scramble.start、"
-                   "tb.scramble.rotation和tb.scramble.step。",
-                   {}, MB_OK | MB_ICONWARNING);
+    if (!LoadConstants())
         return false;
-    }
     std::string savePath;
     if (!RunDialog(byUnit ? 0 : 1, 0, savePath))
         return false;
+    return ExportChosen(byUnit, savePath);
+}
+
+bool RqAndTb::ExportChosen(bool byUnit, const std::string& savePath)
+{
     const std::string temp = m_pDocument->GetTempDir();
     (void)dfDeleteFiles(temp);
     if (!CheckPeriod() || !FillTaskInfo())
@@ -234,7 +245,8 @@ bool RqAndTb::WriteDataFile(const std::string& path, bool config)
         return false;
     // What every record reads, found once for the file: the cover's fields
     // and each table's DBF table of the current period with its fields.
-    if (MnDatabase* cover = TbCoverDbf(*m_pDocument))
+    MnDatabase* cover = TbCoverDbf(*m_pDocument);
+    if (cover)
         for (HeaderField& field : fields)
             field.order = TbFieldOrder(*cover, field.coverField);
     CFhDBFDatabase* database = m_pDocument->GetCurrentDatabase();
@@ -318,7 +330,7 @@ bool RqAndTb::WriteDataFile(const std::string& path, bool config)
             const std::size_t at = block.size();
             block.append(length, '\0');
             bool scramble = false;
-            BuildRecord(m_unitKeys[u], m_unitCodes[u], fields, block.data() + at, scramble);
+            BuildRecord(m_unitKeys[u], m_unitCodes[u], cover, fields, block.data() + at, scramble);
             if (scramble)
                 walk.Apply(block.data() + at, length);
             if ((u + 1) % perBlock == 0 || u + 1 == m_unitKeys.size()) {
@@ -337,12 +349,11 @@ bool RqAndTb::WriteDataFile(const std::string& path, bool config)
     return true;
 }
 
-void RqAndTb::BuildRecord(const std::string& key, const std::string& code, const std::vector<HeaderField>& fields,
-                          char* record, bool& scramble)
+void RqAndTb::BuildRecord(const std::string& key, const std::string& code, MnDatabase* cover,
+                          const std::vector<HeaderField>& fields, char* record, bool& scramble)
 {
     const std::string gbkCode = LeftByBytes(Text::Utf8ToGbk(code), static_cast<std::size_t>(fields[0].width));
     std::memcpy(record, gbkCode.data(), gbkCode.size());
-    MnDatabase* cover = TbCoverDbf(*m_pDocument);
     if (!cover || !cover->Find(key.c_str()))
         return;  // only the code
     for (std::size_t n = 1; n < fields.size(); ++n) {

@@ -95,6 +95,12 @@ protected:
     };
 
     bool Export(bool byUnit);
+    // The site's scramble constants into m_constants; false, the user told,
+    // when they are not set.
+    bool LoadConstants();
+    // The data file of what the dialog left (units, tables, modulus), with
+    // the constants loaded, written and put into savePath.
+    bool ExportChosen(bool byUnit, const std::string& savePath);
     bool RunDialog(int settingsChoice, int mailMode, std::string& savePath);
     bool FillTaskInfo();
     bool SelectTables();
@@ -102,9 +108,10 @@ protected:
     bool WriteTBFile(const std::string& path) { return WriteDataFile(path, false); }
     bool WriteTBConfigFile(const std::string& path) { return WriteDataFile(path, true); }
     bool WriteDataFile(const std::string& path, bool config);
-    // Fills a zeroed record of the file's record length.
-    void BuildRecord(const std::string& key, const std::string& code, const std::vector<HeaderField>& fields,
-                     char* record, bool& scramble);
+    // Fills a zeroed record of the file's record length from the cover's DBF
+    // table (null: the code alone) and the tables' DBF tables.
+    void BuildRecord(const std::string& key, const std::string& code, MnDatabase* cover,
+                     const std::vector<HeaderField>& fields, char* record, bool& scramble);
     bool WriteUnitTableFiles(const std::string& folder);
     std::string DataFileName() const;
     bool CheckPeriod();

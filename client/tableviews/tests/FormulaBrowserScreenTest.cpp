@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <QImage>
 
 #include "client/tableviews/FormulaText.h"
@@ -50,7 +52,8 @@ TEST(FormulaBrowserScreen, ACheckWithOneErrorShowsTreeTextOutputAndMarker)
     QWidget& window = b.browse;
     const QImage shot = window.grab().toImage();
     ASSERT_EQ(shot.size(), QSize(1024, 768));
-    (void)shot.save(QStringLiteral("formula-browser.png"));
+    std::filesystem::create_directories(ZK_SCREENSHOT_DIR);
+    (void)shot.save(QStringLiteral(ZK_SCREENSHOT_DIR "/formula-browser.png"));
 
     EXPECT_GT(BrowserInk(shot, InBrowser(b.browse.GetTreeView()->viewport(), &window)), 200) << "tree texts";
     QWidget* editor = b.Editor().GetControl();

@@ -3,6 +3,7 @@
 // the page lines at the focus cell and the page-setup hook.
 
 #include <filesystem>
+#include <utility>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -227,6 +228,9 @@ TEST(TableExport, ThePageSetupCommandNeedsItsSheet)
     FakeDoc doc;
     doc.table = table.get();
     ViewWindow w(&doc);
+    // Other tests of this program install the real sheet; start without one
+    // and leave theirs as it was.
+    const auto installed = std::exchange(Quarne::CBaseView::s_pPageSetupSheet, nullptr);
     EXPECT_FALSE(w.State(32817).enabled);
     int rows = 0, cols = 0;
     Quarne::CBaseView::s_pPageSetupSheet = [&](CTablePrintSetup& setup, int r, int c) {
@@ -236,8 +240,9 @@ TEST(TableExport, ThePageSetupCommandNeedsItsSheet)
         return 1;
     };
     ASSERT_TRUE(w.State(32817).enabled);
-    ASSERT_TRUE(w.Run(32817));
-    Quarne::CBaseView::s_pPageSetupSheet = nullptr;
+    const bool ran = w.Run(32817);
+    Quarne::CBaseView::s_pPageSetupSheet = installed;
+    ASSERT_TRUE(ran);
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(cols, 2);
     EXPECT_EQ(table->GetPrintSetup()->PageType, 1);
