@@ -1,5 +1,6 @@
 #include "plugins/ostrevin/TaskAuditor.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <exception>
@@ -150,11 +151,28 @@ int CTaskAuditor::Prepare(const std::string& folder, const std::string& taskName
 
 void CTaskAuditor::InsertUnit(const std::string& code, const std::string& parent, const std::string& name)
 {
-    // The entry lists units in key order: each goes in at the end of the
-    // maps without a search (a hint that does not fit costs a search).
+    // The entry lists units in key order: each goes in at the end without a
+    // search (a hint that does not fit costs a search).
     m_unitKeys.emplace_hint(m_unitKeys.end(), code);
-    m_parents.insert_or_assign(m_parents.end(), code, parent);
-    m_names.insert_or_assign(m_names.end(), code, name);
+    if (m_units.empty() || m_units.back().code < code) {
+        m_units.push_back({code, parent, name});
+        return;
+    }
+    auto at = std::lower_bound(m_units.begin(), m_units.end(), code,
+                               [](const Unit& unit, const std::string& key) { return unit.code < key; });
+    if (at != m_units.end() && at->code == code) {
+        at->parent = parent;
+        at->name = name;
+    } else {
+        m_units.insert(at, {code, parent, name});
+    }
+}
+
+const CTaskAuditor::Unit* CTaskAuditor::FindUnit(const std::string& code) const
+{
+    auto at = std::lower_bound(m_units.begin(), m_units.end(), code,
+                               [](const Unit& unit, const std::string& key) { return unit.code < key; });
+    return at != m_units.end() && at->code == code ? &*at : nullptr;
 }
 
 bool CTaskAuditor::ChooseMapping(std::string& mapping)

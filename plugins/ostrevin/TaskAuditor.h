@@ -22,6 +22,12 @@ class CTaskAuditor : public ZvTemplate::CDataConverter {
 public:
     // Target table ID -> unit code -> the unit's difference lines there.
     using Results = std::map<std::string, std::map<std::string, std::string>>;
+    // A unit of the entry's list with its parent's code and its name.
+    struct Unit {
+        std::string code;
+        std::string parent;
+        std::string name;
+    };
     // Lets the user pick one of several mapping files; false when cancelled.
     using RefChooser = std::function<bool(const std::vector<std::string>& choices, std::string& chosen)>;
 
@@ -31,7 +37,8 @@ public:
     // audit may run; non-zero otherwise ("读%s配置文件失败" shown when the
     // mapping file cannot be read, the other failures silent).
     int Prepare(const std::string& folder, const std::string& taskName, const std::string& conversion);
-    // A unit of the entry's list: its code, its parent's code and its name.
+    // A unit of the entry's list: its code, its parent's code and its name;
+    // a code given again takes the later parent and name.
     void InsertUnit(const std::string& code, const std::string& parent, const std::string& name);
     void SetProgressBar(ZvTemplate::CPercentProgressBar* bar) { SetProgress(bar); }
     void SetRefChooser(RefChooser chooser) { m_chooseRef = std::move(chooser); }
@@ -44,8 +51,10 @@ public:
     }
 
     const std::set<std::string>& GetUnitSet() const { return m_unitKeys; }
-    const std::map<std::string, std::string>& GetParentMap() const { return m_parents; }
-    const std::map<std::string, std::string>& GetNameMap() const { return m_names; }
+    // The units in code order, each code once.
+    const std::vector<Unit>& GetUnits() const { return m_units; }
+    // The unit of that code, null when it was not given.
+    const Unit* FindUnit(const std::string& code) const;
     const Results& GetAuditResults() const { return m_results; }
 
 protected:
@@ -81,8 +90,7 @@ private:
     void LogText(const std::string& text);
 
     std::string m_gbkLog;
-    std::map<std::string, std::string> m_parents;
-    std::map<std::string, std::string> m_names;
+    std::vector<Unit> m_units;
     Results m_results;
     std::string m_logName;
     RefChooser m_chooseRef;

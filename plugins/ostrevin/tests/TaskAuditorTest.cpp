@@ -220,6 +220,27 @@ TEST(TaskAuditorKeysTest, TargetRecordsAreFoundAlongTheSource)
     EXPECT_NE(log.find("单位代码 U39不存在.\r\n"), std::string::npos) << log;
 }
 
+// Units come in code order whatever order the entry gives them in; a code
+// given again keeps the later parent and name.
+TEST(TaskAuditorUnitsTest, UnitsAreKeptInCodeOrderOnce)
+{
+    CTaskAuditor auditor;
+    auditor.InsertUnit("120000", "100009", "第二分公司");
+    auditor.InsertUnit("130000", "100009", "第三分公司");
+    auditor.InsertUnit("110000", "100009", "第一分公司");
+    auditor.InsertUnit("130000", "120000", "三分公司");
+    auditor.InsertUnit("100009", "", "演示集团");
+    std::string units;
+    for (const CTaskAuditor::Unit& unit : auditor.GetUnits())
+        units += unit.code + "<" + unit.parent + ":" + unit.name + " ";
+    EXPECT_EQ(units, "100009<:演示集团 110000<100009:第一分公司 120000<100009:第二分公司 130000<120000:三分公司 ");
+    ASSERT_NE(auditor.FindUnit("130000"), nullptr);
+    EXPECT_EQ(auditor.FindUnit("130000")->name, "三分公司");
+    EXPECT_EQ(auditor.FindUnit("1300"), nullptr);
+    EXPECT_EQ(auditor.FindUnit("140000"), nullptr);
+    EXPECT_EQ(auditor.GetUnitSet().size(), 4u);
+}
+
 TEST_F(TaskAuditorTest, BadSettingsStopThePreparation)
 {
     const std::vector<std::vector<std::string>> noMainCode{{"SYS_TABLE_BEGIN", "T01", "T01", "", "", "", "", ""}};
