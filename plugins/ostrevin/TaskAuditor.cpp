@@ -158,8 +158,7 @@ void CTaskAuditor::InsertUnit(const std::string& code, const std::string& parent
         m_units.push_back({code, parent, name});
         return;
     }
-    auto at = std::lower_bound(m_units.begin(), m_units.end(), code,
-                               [](const Unit& unit, const std::string& key) { return unit.code < key; });
+    const auto at = m_units.begin() + static_cast<std::ptrdiff_t>(UnitIndex(code));
     if (at != m_units.end() && at->code == code) {
         at->parent = parent;
         at->name = name;
@@ -168,11 +167,17 @@ void CTaskAuditor::InsertUnit(const std::string& code, const std::string& parent
     }
 }
 
+std::size_t CTaskAuditor::UnitIndex(const std::string& code) const
+{
+    const auto at = std::lower_bound(m_units.begin(), m_units.end(), code,
+                                     [](const Unit& unit, const std::string& key) { return unit.code < key; });
+    return static_cast<std::size_t>(at - m_units.begin());
+}
+
 const CTaskAuditor::Unit* CTaskAuditor::FindUnit(const std::string& code) const
 {
-    auto at = std::lower_bound(m_units.begin(), m_units.end(), code,
-                               [](const Unit& unit, const std::string& key) { return unit.code < key; });
-    return at != m_units.end() && at->code == code ? &*at : nullptr;
+    const std::size_t at = UnitIndex(code);
+    return at < m_units.size() && m_units[at].code == code ? &m_units[at] : nullptr;
 }
 
 bool CTaskAuditor::ChooseMapping(std::string& mapping)

@@ -86,6 +86,8 @@ private:
     // The difference line of two numbers, to report and to the log.
     void AddNumberLine(const FieldPlan& plan, double number, double stored, std::string& report);
 
+    // Where the unit of that code is, or would go, in m_units.
+    std::size_t UnitIndex(const std::string& code) const;
     // The log is kept in its file's encoding (GBK) as it grows.
     void LogText(const std::string& text);
 
