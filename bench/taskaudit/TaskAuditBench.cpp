@@ -2,11 +2,14 @@
 // with 10 number fields, audited against a target holding the same figures
 // but for every tenth unit, against a bare loop that reads each source
 // record, looks the unit up in the target by key and compares the same
-// fields. Both must find the same differences. Target: at most 1.5.
+// fields. Both must find the same differences, unit by unit and line by
+// line (checked outside the timing). Target: at most 1.5.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -88,27 +91,37 @@ struct AuditFixture {
         file.CloseDBF();
         ZkTest::WriteFile(task + "/ZVDataConvert.properties",
                           "bench.referfilename=hdzh\r\nbench.logfilename=log.txt\r\n");
+        // The entry hands the audit a list of units it already holds.
+        for (int u = 0; u < kUnits; ++u)
+            units.push_back(Unit(u));
     }
 
-    // The difference lines of the audit.
-    int Ours()
+    // The number of units audited; their difference lines into out when given.
+    std::size_t Ours(std::map<std::string, std::string>* out = nullptr)
     {
         Ostrevin::CTaskAuditor auditor;
         if (auditor.Prepare(task + "/", "task", "bench") != 0)
             BenchStats::Stop(kProgram, "the mapping file does not read");
-        for (int u = 0; u < kUnits; ++u)
-            auditor.InsertUnit(Unit(u), "", "");
+        for (const std::string& unit : units)
+            auditor.InsertUnit(unit, "", "");
         if (auditor.Run(source, target) != 0)
             BenchStats::Stop(kProgram, "the audit did not run");
-        int lines = 0;
-        for (const auto& [table, units] : auditor.GetAuditResults())
-            for (const auto& [unit, text] : units)
-                for (char c : text)
-                    lines += c == '\n' ? 1 : 0;
-        return lines;
+        auto found = auditor.GetAuditResults().find("FIX");
+        if (found == auditor.GetAuditResults().end())
+            return 0;
+        if (out)
+            *out = found->second;
+        return found->second.size();
     }
 
-    int Bare()
+    // A difference the bare loop finds: the unit, the field and both values.
+    struct Difference {
+        std::string unit;
+        int field;
+        double source, target;
+    };
+
+    std::vector<Difference> Bare()
     {
         MnDatabase from, to;
         if (!from.Open(source.c_str(), "FIX") || !to.Open(target.c_str(), "FIX"))
@@ -120,7 +133,7 @@ struct AuditFixture {
         }
         const int unitField = from.GetFieldOrderFromName("P_MAINCODE");
         std::string unit;
-        int differences = 0;
+        std::vector<Difference> differences;
         for (bool ok = from.MoveFirst(); ok && !from.IsEOF(); ok = from.MoveNext()) {
             from.GetFieldValue(unitField, unit);
             const int rec = to.FindRec(unit.c_str());
@@ -130,7 +143,8 @@ struct AuditFixture {
                 double a = 0, b = 0;
                 from.GetFieldValue(in[f], a);
                 to.GetFieldValue(out[f], b);
-                differences += a != b ? 1 : 0;
+                if (a != b)
+                    differences.push_back({unit, f + 1, a, b});
             }
         }
         (void)from.Close();
@@ -140,7 +154,33 @@ struct AuditFixture {
 
     ZkTest::TempDir dir;
     std::string task, source, target;
+    std::vector<std::string> units;
 };
+
+// The bare loop's differences as the audit writes them, unit by unit.
+std::string AsLines(const std::vector<AuditFixture::Difference>& differences)
+{
+    std::string lines;
+    for (const auto& d : differences) {
+        const std::string name = Format("F%d", d.field);
+        lines += d.unit + ": " +
+                 Format("源任务: %s=\"%f\" 目标任务: %s=\"%f\"\r\n", name.c_str(), d.source, name.c_str(), d.target);
+    }
+    return lines;
+}
+
+// The audit's results the same way, the units that agree left out.
+std::string AsLines(const std::map<std::string, std::string>& results)
+{
+    std::string lines;
+    for (const auto& [unit, text] : results)
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+            lines += unit + ": " + text.substr(at, end - at);
+            at = end;
+        }
+    return lines;
+}
 
 AuditFixture& Fixture()
 {
@@ -151,7 +191,11 @@ AuditFixture& Fixture()
 void BM_AuditRatio(benchmark::State& state)
 {
     AuditFixture& fixture = Fixture();
-    BenchStats::CheckSame(kProgram, "the differences found", fixture.Ours(), fixture.Bare());
+    std::map<std::string, std::string> results;
+    BenchStats::CheckSame(kProgram, "the units audited", static_cast<double>(fixture.Ours(&results)), kUnits);
+    const std::vector<AuditFixture::Difference> differences = fixture.Bare();
+    BenchStats::CheckSame(kProgram, "the differences", static_cast<double>(differences.size()), kUnits / 10);
+    BenchStats::CheckSame(kProgram, "the difference lines", AsLines(results), AsLines(differences));
     BenchStats::Pairs pairs;
     int turn = 0;
     for (auto _ : state) {

@@ -21,20 +21,18 @@ ITreeNodeBuilder::Node* CAuditUnitTreeBuilder::NewNode(const std::string& code)
 {
     auto* node = new Node;
     node->code = code;
-    const auto& parents = m_auditor.GetParentMap();
-    const auto& names = m_auditor.GetNameMap();
-    if (auto it = parents.find(code); it != parents.end())
-        node->parentCode = it->second;
-    auto name = names.find(code);
-    node->name = name == names.end() || name->second.empty() ? "不存在的单位" : name->second;
+    const CTaskAuditor::Unit* unit = m_auditor.FindUnit(code);
+    if (unit)
+        node->parentCode = unit->parent;
+    node->name = !unit || unit->name.empty() ? "不存在的单位" : unit->name;
     return node;
 }
 
 void CAuditUnitTreeBuilder::Build()
 {
     Clear();
-    for (const auto& [code, name] : m_auditor.GetNameMap())
-        m_nodes[code] = NewNode(code);
+    for (const CTaskAuditor::Unit& unit : m_auditor.GetUnits())
+        m_nodes[unit.code] = NewNode(unit.code);
     Link();
 }
 
@@ -134,13 +132,11 @@ const AuditFormatLook& LookOf(AuditFormat format)
 std::vector<AuditReportRun> AuditReportRuns(const CTaskAuditor& auditor, const std::string& code, bool all)
 {
     std::vector<AuditReportRun> runs;
-    const auto& names = auditor.GetNameMap();
     for (const std::string& unit : auditor.GetUnitSet()) {
         if (!all && unit != code)
             continue;
-        auto name = names.find(unit);
-        runs.push_back({Format("%s(%s)\r\n", name == names.end() ? "" : name->second.c_str(), unit.c_str()),
-                        AuditFormat::UnitLine});
+        const CTaskAuditor::Unit* named = auditor.FindUnit(unit);
+        runs.push_back({Format("%s(%s)\r\n", named ? named->name.c_str() : "", unit.c_str()), AuditFormat::UnitLine});
         for (const auto& [table, texts] : auditor.GetAuditResults()) {
             auto text = texts.find(unit);
             if (text == texts.end() || text->second.empty())

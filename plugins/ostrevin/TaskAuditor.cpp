@@ -1,7 +1,10 @@
 #include "plugins/ostrevin/TaskAuditor.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 
 #include "dbf/Database.h"
 #include "platform/fs/AtomicFile.h"
@@ -21,6 +24,69 @@ std::string AuditorCutLast(const std::string& path)
     const std::size_t cut = path.find_last_of("/\\");
     return cut == std::string::npos || cut == 0 ? path : path.substr(0, cut);
 }
+
+// Appends what "%f" writes of the number (the "C" locale's six decimals).
+void AppendFixed(std::string& out, double value)
+{
+    char buffer[400];
+    const auto [end, failed] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    if (failed == std::errc())
+        out.append(buffer, end);
+    else
+        out += Format("%f", value);
+}
+
+// Finds the target's record of each unit key as FindRec does, but for keys
+// that come in ascending order by walking the index beside them: the next
+// entry is the next unit's, where a search would start from the root. A key
+// the walk cannot answer (out of order, not plain ASCII, longer than the
+// index's keys) is searched for.
+class KeyWalk {
+public:
+    explicit KeyWalk(MnDatabase& table) : m_table(table) {}
+
+    int Find(const std::string& key)
+    {
+        if (!m_walking || !IsPlainKey(key) || key.size() > static_cast<std::size_t>(m_table.GetKeyLen()) ||
+            (m_started && key < m_last))
+            return m_table.FindRec(key.c_str());
+        if (!m_started) {
+            m_started = true;
+            m_rec = m_table.FindRecFirst("", m_entry);
+        }
+        // An ASCII key orders against any entry as the index orders their
+        // GBK bytes: up to where they differ both are the same ASCII, and
+        // there a byte of any other character is above every ASCII one.
+        for (int steps = 0; m_rec > 0 && m_entry < key; ++steps) {
+            if (steps == 8) {
+                // The target holds far more than the source asks for: the
+                // searches answer from here on.
+                m_walking = false;
+                return m_table.FindRec(key.c_str());
+            }
+            m_rec = m_table.FindRecNext(m_entry);
+        }
+        m_last = key;
+        return m_rec > 0 && m_entry == key ? m_rec : 0;
+    }
+
+private:
+    // Bytes 1 to 127 only: compared alike in UTF-8 and in GBK.
+    static bool IsPlainKey(const std::string& key)
+    {
+        for (char c : key)
+            if (c <= 0)
+                return false;
+        return true;
+    }
+
+    MnDatabase& m_table;
+    std::string m_last;   // the last key the walk answered
+    std::string m_entry;  // the index entry the walk stands on
+    int m_rec = 0;        // its record number; 0 past the last entry
+    bool m_started = false;
+    bool m_walking = true;
+};
 
 bool IsTextField(char type) { return type == 'C' || type == 'D' || type == 'L' || type == 'T'; }
 
@@ -85,11 +151,33 @@ int CTaskAuditor::Prepare(const std::string& folder, const std::string& taskName
 
 void CTaskAuditor::InsertUnit(const std::string& code, const std::string& parent, const std::string& name)
 {
-    // The entry lists units in key order: each goes in at the end of the
-    // maps without a search (a hint that does not fit costs a search).
+    // The entry lists units in key order: each goes in at the end without a
+    // search (a hint that does not fit costs a search).
     m_unitKeys.emplace_hint(m_unitKeys.end(), code);
-    m_parents.insert_or_assign(m_parents.end(), code, parent);
-    m_names.insert_or_assign(m_names.end(), code, name);
+    if (m_units.empty() || m_units.back().code < code) {
+        m_units.push_back({code, parent, name});
+        return;
+    }
+    const auto at = m_units.begin() + static_cast<std::ptrdiff_t>(UnitIndex(code));
+    if (at != m_units.end() && at->code == code) {
+        at->parent = parent;
+        at->name = name;
+    } else {
+        m_units.insert(at, {code, parent, name});
+    }
+}
+
+std::size_t CTaskAuditor::UnitIndex(const std::string& code) const
+{
+    const auto at = std::lower_bound(m_units.begin(), m_units.end(), code,
+                                     [](const Unit& unit, const std::string& key) { return unit.code < key; });
+    return static_cast<std::size_t>(at - m_units.begin());
+}
+
+const CTaskAuditor::Unit* CTaskAuditor::FindUnit(const std::string& code) const
+{
+    const std::size_t at = UnitIndex(code);
+    return at < m_units.size() && m_units[at].code == code ? &m_units[at] : nullptr;
 }
 
 bool CTaskAuditor::ChooseMapping(std::string& mapping)
@@ -185,18 +273,54 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
     const bool keyIsMainCode = hasKey && !m_mainCode.m_engine.IsCompiled() && m_mainCode.m_translateDict.empty() &&
                                m_mainCode.m_validateDict.empty() &&
                                main.GetFieldOrderFromName(m_mainCodeSource) == keyField;
-    // The stored fields' types do not change during the audit.
-    std::vector<char> types(table.m_fields.size(), '\0');
-    for (std::size_t i = 0; i < table.m_fields.size(); ++i) {
+    // What each mapping compares is settled once a table: the stored
+    // field's type, and for a formula that is one binary source field, that
+    // field, read directly for every record.
+    std::vector<FieldPlan> plans;
+    plans.reserve(table.m_fields.size());
+    for (auto& mapping : table.m_fields) {
+        FieldPlan plan;
+        plan.mapping = mapping.get();
         DBASE_FIELD info = MakeEmptyField();
-        if (table.m_fields[i]->m_targetPos >= 0 && target.GetFieldInfo(table.m_fields[i]->m_targetPos, info))
-            types[i] = info.type;
+        if (mapping->m_targetPos < 0 || !target.GetFieldInfo(mapping->m_targetPos, info))
+            continue;
+        plan.type = info.type;
+        if (!mapping->m_engine.IsCompiled())
+            continue;
+        if (mapping->m_engine.GetBinaryField(plan.source, plan.sourceField) && plan.source == &main) {
+            plan.source = nullptr;
+            plan.mainField = true;
+        }
+        // The fixed parts of a number's difference line, in both encodings.
+        plan.head = "源任务: " + mapping->m_sourceTitle + "=\"";
+        plan.middle = "\" 目标任务: " + mapping->m_targetTitle + "=\"";
+        plan.gbkHead = Text::Utf8ToGbk(plan.head);
+        plan.gbkMiddle = Text::Utf8ToGbk(plan.middle);
+        plans.push_back(std::move(plan));
     }
     std::string previousTarget;
     if (!FirstSourceRecord(main))
         return true;
+    // Source records come in key order: the chosen units are walked beside
+    // them, and a key out of that order is searched for.
+    auto unitAt = m_unitKeys.begin();
+    auto isChosen = [&](const std::string& key) {
+        if (unitAt != m_unitKeys.begin() && !(*std::prev(unitAt) < key)) {
+            unitAt = m_unitKeys.lower_bound(key);
+        } else {
+            for (int steps = 0; unitAt != m_unitKeys.end() && *unitAt < key; ++steps) {
+                if (steps == 4) {
+                    unitAt = m_unitKeys.lower_bound(key);
+                    break;
+                }
+                ++unitAt;
+            }
+        }
+        return unitAt != m_unitKeys.end() && *unitAt == key;
+    };
+    KeyWalk targetKeys(target);
+    std::string text, sourceKey, evaluatedKey;
     do {
-        std::string text;
         double number = 0;
         int kind = 0;
         if (table.m_filter.IsCompiled()) {
@@ -205,21 +329,21 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
             if (kind == CDbfFormulaEngine::KIND_TEXT ? text.empty() : number == 0)
                 continue;
         }
-        std::string sourceKey, unitKey;
+        const std::string* unitKey = &sourceKey;
         if (keyIsMainCode) {
             if (!main.GetFieldValue(keyField, sourceKey))
                 continue;
-            unitKey = sourceKey;
         } else {
             // A source without its own unit field belongs to the unit of the
             // record before it.
             sourceKey = hasKey ? SourceKeyOf(main) : previousTarget;
             if (EvaluateMainCode(main, text, number, kind) != 0)
                 continue;
-            unitKey = kind == CDbfFormulaEngine::KIND_TEXT ? text : Format("%f", number);
+            evaluatedKey = kind == CDbfFormulaEngine::KIND_TEXT ? text : Format("%f", number);
+            unitKey = &evaluatedKey;
+            previousTarget = evaluatedKey;
         }
-        previousTarget = unitKey;
-        if (!m_unitKeys.count(sourceKey))
+        if (!isChosen(sourceKey))
             continue;
         if (sources.size() > 1)
             for (auto& [name, other] : sources)
@@ -227,69 +351,103 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
                     PositionSource(*other, sourceKey);
         if (table.m_targetFloating)
             continue;
-        const int rec = target.FindRec(unitKey.c_str());
+        const int rec = targetKeys.Find(*unitKey);
         if (rec <= 0 || !target.Move(rec)) {
-            LogText(Format("单位代码 %s不存在.\r\n", unitKey.c_str()));
+            LogText(Format("单位代码 %s不存在.\r\n", unitKey->c_str()));
             continue;
         }
         // A line for every unit: its fixed words are converted once.
         static const std::string unitHead = Text::Utf8ToGbk("审核单位代码 ");
         static const std::string unitTail = Text::Utf8ToGbk("数据.\r\n");
         m_gbkLog += unitHead;
-        m_gbkLog += Text::Utf8ToGbk(unitKey);
+        m_gbkLog += Text::Utf8ToGbk(*unitKey);
         m_gbkLog += unitTail;
         // Source records come in key order: the unit's entry is made at the
         // end of the results without a search.
         std::string& report = results.try_emplace(results.end(), sourceKey)->second;
         report.clear();
-        for (std::size_t i = 0; i < table.m_fields.size(); ++i) {
-            ZvTemplate::CFieldMapping& field = *table.m_fields[i];
-            // A number result is compared, or formatted for a text field, as a
-            // number: its text is not asked for.
-            if (field.m_targetPos < 0 || EvaluateMapping(field, text, number, kind, false) != 0)
+        for (const FieldPlan& plan : plans) {
+            ZvTemplate::CFieldMapping& field = *plan.mapping;
+            if (plan.mainField || plan.source) {
+                // What the evaluation of the one field would give: its
+                // double, or nothing past the source's end (the main source
+                // is on a record here).
+                if (plan.mainField ? !main.GetFieldValue(plan.sourceField, number)
+                                   : plan.source->IsEOF() || !plan.source->GetFieldValue(plan.sourceField, number))
+                    continue;
+                text.clear();
+                kind = CDbfFormulaEngine::KIND_NUMBER;
+            } else if (EvaluateMapping(field, text, number, kind, false) != 0) {
+                // A number result is compared, or formatted for a text
+                // field, as a number: its text is not asked for.
                 continue;
-            const std::string line = CompareField(field, target, types[i], text, number, kind);
-            if (!line.empty()) {
-                report += line;
-                LogText(line);
             }
+            if (plan.type == 'B' && kind == CDbfFormulaEngine::KIND_NUMBER) {
+                // A number against the task store's double, the usual pair.
+                double stored = 0;
+                if (!target.GetFieldValue(field.m_targetPos, stored))
+                    continue;
+                if (field.m_mode == 1 && stored != 0)
+                    number += stored;
+                if (number != stored)
+                    AddNumberLine(plan, number, stored, report);
+                continue;
+            }
+            CompareField(plan, target, text, number, kind, report);
         }
-        target.CancelUpdate();
     } while (NextSourceRecord(main));
     return true;
 }
 
-std::string CTaskAuditor::CompareField(ZvTemplate::CFieldMapping& field, MnDatabase& target, char type,
-                                       std::string text, double number, int kind)
+void CTaskAuditor::CompareField(const FieldPlan& plan, MnDatabase& target, std::string& text, double number,
+                                int kind, std::string& report)
 {
-    if (type == '\0')
-        return {};
-    if (IsTextField(type)) {
+    const ZvTemplate::CFieldMapping& field = *plan.mapping;
+    if (IsTextField(plan.type)) {
         if (kind == CDbfFormulaEngine::KIND_NUMBER)
             text = Format("%f", number);
         std::string stored;
         if (!target.GetFieldValue(field.m_targetPos, stored))
-            return {};
+            return;
         // An adding mapping appends what is stored, as the conversion would.
         if (field.m_mode == 1 && !stored.empty())
             text += stored;
         if (text == stored)
-            return {};
-        return Format("源任务: %s=\"%s\" 目标任务: %s=\"%s\"\r\n", field.m_sourceTitle.c_str(), text.c_str(),
-                      field.m_targetTitle.c_str(), stored.c_str());
+            return;
+        const std::string line = Format("源任务: %s=\"%s\" 目标任务: %s=\"%s\"\r\n", field.m_sourceTitle.c_str(),
+                                        text.c_str(), field.m_targetTitle.c_str(), stored.c_str());
+        report += line;
+        LogText(line);
+        return;
     }
     if (kind == CDbfFormulaEngine::KIND_TEXT)
         number = std::atof(text.c_str());
     double stored = 0;
     // A field that holds no number (memo, a damaged figure) is not compared.
-    if (!ReadStoredNumber(target, field.m_targetPos, type, stored))
-        return {};
+    if (!ReadStoredNumber(target, field.m_targetPos, plan.type, stored))
+        return;
     if (field.m_mode == 1 && stored != 0)
         number += stored;
-    if (number == stored)
-        return {};
-    return Format("源任务: %s=\"%f\" 目标任务: %s=\"%f\"\r\n", field.m_sourceTitle.c_str(), number,
-                  field.m_targetTitle.c_str(), stored);
+    if (number != stored)
+        AddNumberLine(plan, number, stored, report);
+}
+
+void CTaskAuditor::AddNumberLine(const FieldPlan& plan, double number, double stored, std::string& report)
+{
+    // 源任务: <source title>="<number>" 目标任务: <target title>="<stored>"
+    m_gbkLog += plan.gbkHead;
+    const std::size_t numberAt = m_gbkLog.size();
+    AppendFixed(m_gbkLog, number);
+    const std::size_t numberEnd = m_gbkLog.size();
+    m_gbkLog += plan.gbkMiddle;
+    const std::size_t storedAt = m_gbkLog.size();
+    AppendFixed(m_gbkLog, stored);
+    m_gbkLog += "\"\r\n";
+    const std::string_view gbk(m_gbkLog);
+    report += plan.head;
+    report += gbk.substr(numberAt, numberEnd - numberAt);
+    report += plan.middle;
+    report += gbk.substr(storedAt, m_gbkLog.size() - storedAt);
 }
 
 }  // namespace Ostrevin

@@ -22,6 +22,12 @@ class CTaskAuditor : public ZvTemplate::CDataConverter {
 public:
     // Target table ID -> unit code -> the unit's difference lines there.
     using Results = std::map<std::string, std::map<std::string, std::string>>;
+    // A unit of the entry's list with its parent's code and its name.
+    struct Unit {
+        std::string code;
+        std::string parent;
+        std::string name;
+    };
     // Lets the user pick one of several mapping files; false when cancelled.
     using RefChooser = std::function<bool(const std::vector<std::string>& choices, std::string& chosen)>;
 
@@ -31,7 +37,8 @@ public:
     // audit may run; non-zero otherwise ("读%s配置文件失败" shown when the
     // mapping file cannot be read, the other failures silent).
     int Prepare(const std::string& folder, const std::string& taskName, const std::string& conversion);
-    // A unit of the entry's list: its code, its parent's code and its name.
+    // A unit of the entry's list: its code, its parent's code and its name;
+    // a code given again takes the later parent and name.
     void InsertUnit(const std::string& code, const std::string& parent, const std::string& name);
     void SetProgressBar(ZvTemplate::CPercentProgressBar* bar) { SetProgress(bar); }
     void SetRefChooser(RefChooser chooser) { m_chooseRef = std::move(chooser); }
@@ -44,8 +51,10 @@ public:
     }
 
     const std::set<std::string>& GetUnitSet() const { return m_unitKeys; }
-    const std::map<std::string, std::string>& GetParentMap() const { return m_parents; }
-    const std::map<std::string, std::string>& GetNameMap() const { return m_names; }
+    // The units in code order, each code once.
+    const std::vector<Unit>& GetUnits() const { return m_units; }
+    // The unit of that code, null when it was not given.
+    const Unit* FindUnit(const std::string& code) const;
     const Results& GetAuditResults() const { return m_results; }
 
 protected:
@@ -57,17 +66,33 @@ private:
     // false when a filter error abandoned the table.
     bool AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sources, MnDatabase& target,
                       std::map<std::string, std::string>& results);
-    // The difference line of one field, empty when the values agree or the
-    // stored value cannot be read; type: the stored field's, '\0' unknown.
-    std::string CompareField(ZvTemplate::CFieldMapping& field, MnDatabase& target, char type, std::string text,
-                             double number, int kind);
+    // One mapping as a table's audit compares it: the stored field's type;
+    // the source field read directly when the formula is no more than one
+    // binary field (of the main source, or of source; else evaluated); the
+    // fixed parts of its number difference line, in UTF-8 and in GBK.
+    struct FieldPlan {
+        ZvTemplate::CFieldMapping* mapping = nullptr;
+        char type = '\0';
+        bool mainField = false;
+        MnDatabase* source = nullptr;
+        int sourceField = -1;
+        std::string head, middle, gbkHead, gbkMiddle;
+    };
+    // Appends the difference line of one field to report and to the log;
+    // nothing when the values agree or the stored value cannot be read.
+    // text may be changed.
+    void CompareField(const FieldPlan& plan, MnDatabase& target, std::string& text, double number, int kind,
+                      std::string& report);
+    // The difference line of two numbers, to report and to the log.
+    void AddNumberLine(const FieldPlan& plan, double number, double stored, std::string& report);
 
+    // Where the unit of that code is, or would go, in m_units.
+    std::size_t UnitIndex(const std::string& code) const;
     // The log is kept in its file's encoding (GBK) as it grows.
     void LogText(const std::string& text);
 
     std::string m_gbkLog;
-    std::map<std::string, std::string> m_parents;
-    std::map<std::string, std::string> m_names;
+    std::vector<Unit> m_units;
     Results m_results;
     std::string m_logName;
     RefChooser m_chooseRef;

@@ -49,6 +49,12 @@ public:
     // is a single field: the loader writes numbers as numbers, and making
     // the text of every field read would be most of a conversion's work.
     int Evaluate(std::string& text, double& number, int& kind, bool numberText = true);
+    // After ResolveFields: true when the formula is one binary number field
+    // of a bound table and nothing else, with that table and the field's
+    // order. Its value is then the field's double of the table's current
+    // record, and no value when the table is past its end: a caller reading
+    // it for every record may do so itself, without an evaluation.
+    bool GetBinaryField(MnDatabase*& table, int& field) const;
 
     bool IsCompiled() const { return m_tree != nullptr; }
     const std::string& GetError() const { return m_error; }

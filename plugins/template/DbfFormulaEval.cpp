@@ -745,6 +745,21 @@ struct CDbfFormulaEngine::Evaluator {
     }
 };
 
+bool CDbfFormulaEngine::GetBinaryField(MnDatabase*& table, int& field) const
+{
+    if (!m_tree || !m_tree->ref || m_tree->first || m_tree->second || m_tree->next || !m_tree->args.empty())
+        return false;
+    // What Fetch reads for such a reference: its field of the table's
+    // current record (a "last" reference keeps an earlier value instead).
+    const Ref& r = *m_tree->ref;
+    if (r.source != RefSource::Field || r.last || r.range != RangeForm::Single || r.kind != kNumber ||
+        r.fieldType != 'B' || !r.table || r.field < 0)
+        return false;
+    table = r.table;
+    field = r.field;
+    return true;
+}
+
 int CDbfFormulaEngine::Evaluate(std::string& text, double& number, int& kind, bool numberText)
 {
     if (!m_tree)

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "dbf/Database.h"
+#include "dbf/DbfFieldArray.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -105,6 +107,138 @@ TEST_F(TaskAuditorTest, EachFieldIsComparedAsTheConversionWouldWriteIt)
     EXPECT_NE(log.find("正在审核T01表\r\n审核单位代码 110000数据.\r\n" + first), std::string::npos) << log;
     EXPECT_NE(log.find("正在审核封面表\r\n"), std::string::npos);
     EXPECT_EQ(log.find("无源表"), std::string::npos);
+}
+
+// A field of another source read directly gives no value where that source
+// lacks the unit; a source record out of key order still finds its unit.
+TEST_F(TaskAuditorTest, OtherSourcesAndRecordsOutOfKeyOrder)
+{
+    ReplaceAuditMapping({
+        {"SYS_MAINCODE", "P_MAINCODE", "P_MAINCODE", "", "", "", "", ""},
+        {"SYS_TABLE_BEGIN", "T01", "T01", "", "", "", "", ""},
+        {"SYS_FIELD_BEGIN", "", "", "", "", "", "", ""},
+        {"", "B1", "LRB.LRZE", "", "", "", "", ""},
+        {"SYS_FIELD_END", "", "", "", "", "", "", ""},
+        {"SYS_TABLE_END", "", "", "", "", "", "", ""},
+    });
+    {
+        // A second source that holds 110000 and 120000 only.
+        const std::vector<DBASE_FIELD> fields{CDbfFieldArray::MakeField("P_DATE", 'C', 8, 0),
+                                              CDbfFieldArray::MakeField("P_MAINCODE", 'C', 6, 0),
+                                              CDbfFieldArray::MakeField("LRZE", 'B', 8, 0)};
+        MnDatabase profits;
+        ASSERT_TRUE(profits.Create(sourcePeriod.c_str(), "LRB", fields.data(), static_cast<long>(fields.size()),
+                                   {"P_MAINCODE"}, 1));
+        for (const char* unit : {"110000", "120000"}) {
+            ASSERT_TRUE(profits.AddRecord("", unit));
+            profits.SetKeyFields(unit);
+            profits.SetFieldValue(2, 7.0);
+            ASSERT_TRUE(profits.Update()) << profits.GetLastError();
+        }
+        ASSERT_TRUE(profits.Close());
+        // A unit appended after the others.
+        MnDatabase balance;
+        ASSERT_TRUE(balance.Open(sourcePeriod.c_str(), "T01"));
+        ASSERT_TRUE(balance.AddRecord("", "105000"));
+        balance.SetKeyFields("105000");
+        ASSERT_TRUE(balance.Update()) << balance.GetLastError();
+        ASSERT_TRUE(balance.Close());
+    }
+    CTaskAuditor auditor;
+    Audit(auditor, {"105000", "110000", "130000"});
+    const std::string log = Text::GbkToUtf8(AuditLog());
+    ASSERT_EQ(auditor.GetAuditResults().count("T01"), 1u) << log;
+    const auto& results = auditor.GetAuditResults().at("T01");
+    ASSERT_EQ(results.count("110000"), 1u) << log;
+    ASSERT_EQ(results.count("130000"), 1u) << log;
+    EXPECT_EQ(results.at("110000"), "源任务: LRB.LRZE=\"7.000000\" 目标任务: B1=\"100.000000\"\r\n") << log;
+    EXPECT_EQ(results.at("130000"), "") << log;
+    EXPECT_EQ(results.count("105000"), 0u);
+    EXPECT_NE(log.find("审核单位代码 130000数据.\r\n单位代码 105000不存在.\r\n"), std::string::npos) << log;
+}
+
+// The target's records are found by walking its index beside the source,
+// past units the target lacks, and by searching once the chosen units lie
+// far apart in it: each answer as a search of the index gives it.
+TEST(TaskAuditorKeysTest, TargetRecordsAreFoundAlongTheSource)
+{
+    ZkTest::TempDir dir;
+    const std::string task = dir.path.string() + "/task";
+    const std::string source = dir.path.string() + "/source/db/202401";
+    const std::string target = task + "/db/202401";
+    // Units U00 to U39 in both; the target lacks U05, U27, U38 and U39 and
+    // holds 1 more in F1 everywhere.
+    for (const std::string& folder : {source, target}) {
+        std::filesystem::create_directories(folder);
+        const std::vector<DBASE_FIELD> fields{CDbfFieldArray::MakeField("P_DATE", 'C', 8, 0),
+                                              CDbfFieldArray::MakeField("P_MAINCODE", 'C', 6, 0),
+                                              CDbfFieldArray::MakeField("F1", 'B', 8, 0)};
+        MnDatabase table;
+        ASSERT_TRUE(table.Create(folder.c_str(), "FIX", fields.data(), static_cast<long>(fields.size()),
+                                 {"P_MAINCODE"}, 1));
+        for (int u = 0; u < 40; ++u) {
+            const std::string unit = (u < 10 ? "U0" : "U") + std::to_string(u);
+            if (folder == target && (u == 5 || u == 27 || u >= 38))
+                continue;
+            ASSERT_TRUE(table.AddRecord("", unit));
+            table.SetKeyFields(unit);
+            table.SetFieldValue(2, u + (folder == target ? 1.0 : 0.0));
+            ASSERT_TRUE(table.Update()) << table.GetLastError();
+        }
+        ASSERT_TRUE(table.Close());
+    }
+    ASSERT_TRUE(TemplateTest::MakeMappingDbf(task + "/hdzh.dbf",
+                                             {{"SYS_MAINCODE", "P_MAINCODE", "P_MAINCODE", "", "", "", "", ""},
+                                              {"SYS_TABLE_BEGIN", "FIX", "FIX", "", "", "", "", ""},
+                                              {"SYS_FIELD_BEGIN", "", "", "", "", "", "", ""},
+                                              {"", "F1", "F1", "", "", "", "", ""},
+                                              {"SYS_FIELD_END", "", "", "", "", "", "", ""},
+                                              {"SYS_TABLE_END", "", "", "", "", "", "", ""}},
+                                             8));
+    ZkTest::WriteFile(task + "/ZVDataConvert.properties", "keys.referfilename=hdzh\r\nkeys.logfilename=log.txt\r\n");
+    CTaskAuditor auditor;
+    ASSERT_EQ(auditor.Prepare(task + "/", "task", "keys"), 0);
+    for (const char* unit : {"U00", "U01", "U04", "U05", "U06", "U30", "U31", "U39"})
+        auditor.InsertUnit(unit, "", "");
+    auditor.SetLogDate("2026-12-18");
+    ASSERT_EQ(auditor.Run(source, target), 0);
+    std::string lines;
+    for (const auto& [unit, text] : auditor.GetAuditResults().at("FIX"))
+        lines += unit + ": " + text;
+    EXPECT_EQ(lines,
+              "U00: 源任务: F1=\"0.000000\" 目标任务: F1=\"1.000000\"\r\n"
+              "U01: 源任务: F1=\"1.000000\" 目标任务: F1=\"2.000000\"\r\n"
+              "U04: 源任务: F1=\"4.000000\" 目标任务: F1=\"5.000000\"\r\n"
+              "U06: 源任务: F1=\"6.000000\" 目标任务: F1=\"7.000000\"\r\n"
+              "U30: 源任务: F1=\"30.000000\" 目标任务: F1=\"31.000000\"\r\n"
+              "U31: 源任务: F1=\"31.000000\" 目标任务: F1=\"32.000000\"\r\n");
+    const std::string log = Text::GbkToUtf8(ZkTest::ReadFile(task + "/log.txt"));
+    EXPECT_NE(log.find("审核单位代码 U04数据.\r\n源任务: F1=\"4.000000\" 目标任务: F1=\"5.000000\"\r\n"
+                       "单位代码 U05不存在.\r\n审核单位代码 U06数据.\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("单位代码 U39不存在.\r\n"), std::string::npos) << log;
+}
+
+// Units come in code order whatever order the entry gives them in; a code
+// given again keeps the later parent and name.
+TEST(TaskAuditorUnitsTest, UnitsAreKeptInCodeOrderOnce)
+{
+    CTaskAuditor auditor;
+    auditor.InsertUnit("120000", "100009", "第二分公司");
+    auditor.InsertUnit("130000", "100009", "第三分公司");
+    auditor.InsertUnit("110000", "100009", "第一分公司");
+    auditor.InsertUnit("130000", "120000", "三分公司");
+    auditor.InsertUnit("100009", "", "演示集团");
+    std::string units;
+    for (const CTaskAuditor::Unit& unit : auditor.GetUnits())
+        units += unit.code + "<" + unit.parent + ":" + unit.name + " ";
+    EXPECT_EQ(units, "100009<:演示集团 110000<100009:第一分公司 120000<100009:第二分公司 130000<120000:三分公司 ");
+    ASSERT_NE(auditor.FindUnit("130000"), nullptr);
+    EXPECT_EQ(auditor.FindUnit("130000")->name, "三分公司");
+    EXPECT_EQ(auditor.FindUnit("1300"), nullptr);
+    EXPECT_EQ(auditor.FindUnit("140000"), nullptr);
+    EXPECT_EQ(auditor.GetUnitSet().size(), 4u);
 }
 
 TEST_F(TaskAuditorTest, BadSettingsStopThePreparation)

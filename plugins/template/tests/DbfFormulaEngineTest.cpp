@@ -327,4 +327,34 @@ TEST_F(FormulaTest, NumberOnlyEvaluationKeepsTextsWhereTheyMatter)
     }
 }
 
+// A formula that is one binary field tells which, so that a caller may read
+// it itself; it then gives what the evaluation gives. Anything more, a text
+// field or a field the table lacks, is evaluated.
+TEST_F(FormulaTest, OneBinaryFieldIsNamedForDirectReading)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"A", true}, {"C", true}, {"A+1", false}, {"-A", false}, {"ABS(A)", false}, {"S", false}, {"Q", false},
+        {"1", false},
+    };
+    for (const auto& [formula, direct] : cases) {
+        ASSERT_EQ(engine.Compile(formula), 0) << formula << engine.GetError();
+        MnDatabase* table = nullptr;
+        int field = -1;
+        EXPECT_FALSE(engine.GetBinaryField(table, field)) << formula << ": fields are not resolved yet";
+        engine.BindTables(&tables, "");
+        engine.ResolveFields();
+        ASSERT_EQ(engine.GetBinaryField(table, field), direct) << formula;
+        if (!direct)
+            continue;
+        EXPECT_EQ(table, &plain.db) << formula;
+        EXPECT_EQ(field, plain.db.GetFieldOrderFromName(formula)) << formula;
+        std::string text;
+        double evaluated = -1, read = -2;
+        int kind = 0;
+        ASSERT_EQ(engine.Evaluate(text, evaluated, kind, false), 0) << formula;
+        ASSERT_TRUE(table->GetFieldValue(field, read)) << formula;
+        EXPECT_EQ(read, evaluated) << formula;
+    }
+}
+
 }  // namespace
