@@ -5,7 +5,7 @@
 //         2,000 cells with every kind of script, against the bare book
 //         writer and a bare parse of the same book (target 1.1x);
 //   node tree save and load: Save and Load of the dimension tree of 20
-//         tables of 1,000 stored cells (some 22,000 nodes, as the product
+//         tables of 1,000 stored cells (some 20,000 nodes, as the product
 //         first writes it), against writing the same elements with the XML
 //         writer and counting them with a bare SAX reader of the same file
 //         (target 1.3x); Load must give the nodes and texts a SAX read finds.
@@ -113,8 +113,7 @@ BenchStats::Pairs TimeTemplatePairs(Ours ours, Reference reference)
 
 // The tables a task's quick query starts from: 20 tables of 100 rows of 10
 // stored numeric cells, each with a description as a report's row and
-// column headings give one, every tenth column of codes (a dimension beside
-// its indicator).
+// column headings give one.
 std::vector<std::unique_ptr<CTable>> TreeTables()
 {
     static const char* const kRows[] = {"营业收入", "营业成本", "销售费用", "管理费用", "财务费用"};
