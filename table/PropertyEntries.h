@@ -89,6 +89,10 @@ public:
     {
         if (items.empty())
             return false;
+        // Items in strict key order (a file Save wrote, a node's attributes)
+        // need neither the sort nor the search for runs: one pass tells.
+        if (IsStrictlyOrdered(items))
+            return MergeSorted(std::move(items), true);
         SortByKey(items);
         // Of each run of one key: the key as first written, the last value.
         std::size_t kept = 0;
@@ -154,6 +158,14 @@ private:
         std::move(b, items.end(), std::back_inserter(merged));
         m_entries = std::move(merged);
         return changed;
+    }
+
+    static bool IsStrictlyOrdered(const std::vector<value_type>& items)
+    {
+        for (std::size_t i = 1; i < items.size(); ++i)
+            if (GbkKeyLess::Compare(items[i - 1].first, items[i].first) >= 0)
+                return false;
+        return true;
     }
 
     // A stable sort by key. What Save wrote comes sorted and stays as it is;

@@ -4,13 +4,17 @@
 //   template save and read: WriteBookFile and ReadBookFile of 20 tables of
 //         2,000 cells with every kind of script, against the bare book
 //         writer and a bare parse of the same book (target 1.1x);
-//   node tree save and load: Save and Load of 20,000 nodes, against writing
-//         the same elements with the XML writer and counting them with a
-//         bare SAX reader (target 1.3x).
+//   node tree save and load: Save and Load of the dimension tree of 20
+//         tables of 1,000 stored cells (some 20,000 nodes, as the product
+//         first writes it), against writing the same elements with the XML
+//         writer and counting them with a bare SAX reader of the same file
+//         (target 1.3x); Load must give the nodes and texts a SAX read finds.
 // "template_bench --profile-load N" runs N loads of the node tree alone.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -24,7 +28,9 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Format.h"
+#include "platform/text/Text.h"
 #include "platform/xml/SaxReader.h"
+#include "table/Cell.h"
 #include "table/Properties.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
@@ -105,23 +111,70 @@ BenchStats::Pairs TimeTemplatePairs(Ours ours, Reference reference)
     return pairs;
 }
 
-// A catalog per 100 nodes, the rest indicators.
-std::string TreeFile()
+// The tables a task's quick query starts from: 20 tables of 100 rows of 10
+// stored numeric cells, each with a description as a report's row and
+// column headings give one.
+std::vector<std::unique_ptr<CTable>> TreeTables()
 {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<root>\n";
-    for (int n = 0; n < kTreeNodes;) {
-        xml += "<catalog label=\"c\" nodeType=\"-1\">\n";
-        ++n;
-        for (int i = 0; i < 99 && n < kTreeNodes; ++i, ++n)
-            xml += Format("<item dataType=\"1\" decimal=\"2\" label=\"n%d\" nodeType=\"0\" tableid=\"T01\" "
-                          "textLen=\"10\"><expression>T01.A%d</expression></item>\n",
-                          n, n);
-        xml += "</catalog>\n";
+    static const char* const kRows[] = {"营业收入", "营业成本", "销售费用", "管理费用", "财务费用"};
+    static const char* const kColumns[] = {"本年累计", "上年同期", "本月数", "预算数", "增减额"};
+    std::vector<std::unique_ptr<CTable>> tables;
+    for (int t = 0; t < kTemplateTables; ++t) {
+        auto table = std::make_unique<CTable>(new ZelkorTable::StyleManager(), Format("T%02d", t + 1).c_str(),
+                                              Format("财务报表%d", t + 1).c_str());
+        table->OnNewTable(100, 10, 0, 0);
+        Properties numeric;
+        numeric.SetString("a", "numeric");
+        numeric.SetString("d", "2");
+        numeric.SetString("b", "14");
+        numeric.SetString("p", "right");
+        const ZelkorTable::CellStyle* style = table->GetStyleManager()->NewStyle(table->GetCell(0, 0).GetStyle(),
+                                                                                 numeric, nullptr);
+        for (int r = 0; r < 100; ++r)
+            for (int c = 0; c < 10; ++c) {
+                CCell& cell = table->GetCell(r, c);
+                cell.SetStyle(style);
+                cell.SetDescription(Format("%s%d %s", kRows[r % 5], r / 5 + 1, kColumns[c % 5]));
+                cell.SetAttribute(CCell::ATTR_STORE, true);
+            }
+        tables.push_back(std::move(table));
     }
-    return xml + "</root>\n";
+    return tables;
 }
 
-// The reference writer: the same elements, attributes and texts.
+// The node tree file as the product first writes it: the dimension tree of
+// the tables, saved.
+void WriteTreeFile(const std::string& path)
+{
+    const std::vector<std::unique_ptr<CTable>> owned = TreeTables();
+    std::vector<CTable*> tables;
+    for (const auto& table : owned)
+        tables.push_back(table.get());
+    Quarne::CQueryNodeTreeBuilder builder;
+    builder.BuildFromTables(tables, 1);
+    TemplateBenchCheck(builder.Save(path), "tree file");
+}
+
+// The reference writer: the same elements, attributes and texts, catalogs
+// holding their children.
+bool BareTreeNodeWrite(CXmlWriterHelper& w, const ITreeNodeBuilder::Node& node)
+{
+    if (node.properties.GetInt("nodeType", -1) == -1) {
+        std::map<std::string, std::string> attributes(node.properties.begin(), node.properties.end());
+        bool ok = w.StartElementWithAttributes("catalog", attributes);
+        for (const ITreeNodeBuilder::Node* child : node.children)
+            ok = ok && BareTreeNodeWrite(w, *child);
+        return ok && w.EndElement("catalog");
+    }
+    std::map<std::string, std::string> attributes;
+    for (const auto& [key, value] : node.properties)
+        if (key != "expression")
+            attributes.emplace(key, value);
+    return w.StartElementWithAttributes("item", attributes) && w.StartElement("expression") &&
+           w.Characters(node.properties.GetString("expression", "")) && w.EndElement("expression") &&
+           w.EndElement("item");
+}
+
 bool BareTreeWrite(const std::string& path, Quarne::CQueryNodeTreeBuilder& builder)
 {
     std::list<ITreeNodeBuilder::Node*> roots;
@@ -130,20 +183,8 @@ bool BareTreeWrite(const std::string& path, Quarne::CQueryNodeTreeBuilder& build
         CXmlWriterHelper w;
         w.SetOutput(out, true);
         bool ok = w.startDocument() && w.StartElement("root");
-        for (const ITreeNodeBuilder::Node* catalog : roots) {
-            std::map<std::string, std::string> attributes(catalog->properties.begin(), catalog->properties.end());
-            ok = ok && w.StartElementWithAttributes("catalog", attributes);
-            for (const ITreeNodeBuilder::Node* item : catalog->children) {
-                std::map<std::string, std::string> itemAttributes;
-                for (const auto& [key, value] : item->properties)
-                    if (key != "expression")
-                        itemAttributes.emplace(key, value);
-                ok = ok && w.StartElementWithAttributes("item", itemAttributes) && w.StartElement("expression") &&
-                     w.Characters(item->properties.GetString("expression", "")) && w.EndElement("expression") &&
-                     w.EndElement("item");
-            }
-            ok = ok && w.EndElement("catalog");
-        }
+        for (const ITreeNodeBuilder::Node* root : roots)
+            ok = ok && BareTreeNodeWrite(w, *root);
         return ok && w.EndElement("root") && w.endDocument();
     });
 }
@@ -196,6 +237,88 @@ struct ElementCounter : Xml::SaxSink {
     void Characters(std::string_view) override {}
 };
 
+// One line a node in document order: its number, name, parent and entries.
+std::string NodeLine(const std::string& code, const std::string& name, const std::string& parent,
+                     const std::map<std::string, std::string>& entries)
+{
+    std::string line = code + "|" + name + "|" + parent + "|";
+    for (const auto& [key, value] : entries)
+        line += key + "=" + value + ";";
+    return line + "\n";
+}
+
+// What Load gives, node by node in the order the file holds them (the
+// reader numbers them so); every key is ASCII, so the bag's order is the
+// byte order of the reference's map.
+std::string LoadedLines(Quarne::CQueryNodeTreeBuilder& tree, int& count)
+{
+    std::list<ITreeNodeBuilder::Node*> open;
+    tree.GetRootNodes(open);
+    std::vector<const ITreeNodeBuilder::Node*> nodes;
+    while (!open.empty()) {
+        const ITreeNodeBuilder::Node* node = open.front();
+        open.pop_front();
+        nodes.push_back(node);
+        open.insert(open.end(), node->children.begin(), node->children.end());
+    }
+    std::sort(nodes.begin(), nodes.end(), [](const auto* a, const auto* b) { return std::stoi(a->code) < std::stoi(b->code); });
+    count = static_cast<int>(nodes.size());
+    std::string lines;
+    for (const ITreeNodeBuilder::Node* node : nodes)
+        lines += NodeLine(node->code, node->name, node->parentCode,
+                          std::map<std::string, std::string>(node->properties.begin(), node->properties.end()));
+    return lines;
+}
+
+// The same lines from a bare SAX read: a node for every catalog and item,
+// its attributes, a catalog's nodeType -1, its expression element's text.
+struct NodeLines : Xml::SaxSink {
+    struct Open {
+        std::string code, name, parent;
+        std::map<std::string, std::string> entries;
+    };
+    std::vector<Open> stack;
+    std::vector<std::string> lines;
+    std::string text;
+    int count = 0;
+    int expressions = 0;
+
+    void StartElement(std::string_view qname, std::span<const Xml::SaxAttribute> attributes) override
+    {
+        if (qname == "expression") {
+            text.clear();
+            ++expressions;
+            return;
+        }
+        if (qname != "catalog" && qname != "item")
+            return;
+        Open node{std::to_string(count), "", stack.empty() ? "" : stack.back().code, {}};
+        lines.emplace_back();
+        ++count;
+        for (const Xml::SaxAttribute& a : attributes)
+            node.entries[std::string(a.localName)] = a.value;
+        if (const auto label = node.entries.find("label"); label != node.entries.end())
+            node.name = std::string(Text::Trim(label->second));
+        if (qname == "catalog")
+            node.entries["nodeType"] = "-1";
+        stack.push_back(std::move(node));
+    }
+    void EndElement(std::string_view qname) override
+    {
+        if (qname == "expression") {
+            if (!stack.empty())
+                stack.back().entries["expression"] = text;
+            return;
+        }
+        if (stack.empty() || (qname != "catalog" && qname != "item"))
+            return;
+        const Open& node = stack.back();
+        lines[static_cast<std::size_t>(std::stoi(node.code))] = NodeLine(node.code, node.name, node.parent, node.entries);
+        stack.pop_back();
+    }
+    void Characters(std::string_view chars) override { text.append(chars); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -208,7 +331,7 @@ int main(int argc, char** argv)
     const int profileLoads = argc == 3 && std::string(argv[1]) == "--profile-load" ? std::atoi(argv[2]) : 0;
     if (profileLoads > 0) {
         const std::string source = (dir.path / "profile.config").string();
-        TemplateBenchCheck(AtomicFile::SaveBytes(source, TreeFile()), "tree file");
+        WriteTreeFile(source);
         for (int i = 0; i < profileLoads; ++i) {
             Quarne::CQueryNodeTreeBuilder reader;
             TemplateBenchCheck(reader.Load(source), "tree load");
@@ -258,7 +381,7 @@ int main(int argc, char** argv)
     }
 
     const std::string treeSource = (dir.path / "source.config").string();
-    TemplateBenchCheck(AtomicFile::SaveBytes(treeSource, TreeFile()), "tree file");
+    WriteTreeFile(treeSource);
     Quarne::CQueryNodeTreeBuilder tree;
     TemplateBenchCheck(tree.Load(treeSource), "tree load");
     const std::string treeOurs = (dir.path / "ours.config").string();
@@ -266,6 +389,8 @@ int main(int argc, char** argv)
     TimeTemplatePairs([&] { TemplateBenchCheck(tree.Save(treeOurs), "tree save"); },
                       [&] { TemplateBenchCheck(BareTreeWrite(treeBare, tree), "bare tree write"); })
         .Print("Node tree Save / XML writer", "1.3x");
+    // Both read the file Save wrote, as the product reads it.
+    int counted = 0;
     TimeTemplatePairs(
         [&] {
             Quarne::CQueryNodeTreeBuilder reader;
@@ -273,28 +398,36 @@ int main(int argc, char** argv)
         },
         [&] {
             std::string bytes;
-            TemplateBenchCheck(AtomicFile::ReadBytes(treeBare, bytes), "bare tree bytes");
+            TemplateBenchCheck(AtomicFile::ReadBytes(treeOurs, bytes), "bare tree bytes");
             ElementCounter counter;
-            TemplateBenchCheck(Xml::SaxReader::ParseBytes(bytes, counter) && counter.elements > kTreeNodes,
-                               "bare tree count");
+            TemplateBenchCheck(Xml::SaxReader::ParseBytes(bytes, counter), "bare tree count");
+            counted = counter.elements;
         })
         .Print("Node tree Load / SAX count", "1.3x");
 
-    // The trees saved both ways read back alike, with every node of the
-    // tree loaded, and the SAX count meets the root, every node and each
-    // indicator's expression.
+    // The trees saved both ways read back alike; Load gives every node of
+    // the file with its texts as a bare SAX read finds them; the count met
+    // the root, every node and each indicator's expression.
     int nodes = 0, ourNodes = 0, bareNodes = 0;
     (void)TreeDigest(treeSource, nodes);
     BenchStats::CheckSame("template_bench", "the trees saved by Save and by the XML writer", TreeDigest(treeOurs, ourNodes),
                           TreeDigest(treeBare, bareNodes));
-    BenchStats::CheckSame("template_bench", "the nodes loaded", nodes, kTreeNodes);
-    BenchStats::CheckSame("template_bench", "the nodes saved and loaded", ourNodes, kTreeNodes);
+    BenchStats::CheckSame("template_bench", "the nodes saved and loaded", ourNodes, nodes);
+    Quarne::CQueryNodeTreeBuilder loaded;
+    TemplateBenchCheck(loaded.Load(treeOurs), "tree load for the check");
+    int loadedNodes = 0;
+    const std::string loadedLines = LoadedLines(loaded, loadedNodes);
     std::string bytes;
-    TemplateBenchCheck(AtomicFile::ReadBytes(treeBare, bytes), "bare tree bytes");
-    ElementCounter counter;
-    TemplateBenchCheck(Xml::SaxReader::ParseBytes(bytes, counter), "bare tree count");
-    const int catalogs = (kTreeNodes + 99) / 100;
-    BenchStats::CheckSame("template_bench", "the elements counted", counter.elements,
-                          1 + catalogs + 2 * (kTreeNodes - catalogs));
+    TemplateBenchCheck(AtomicFile::ReadBytes(treeOurs, bytes), "bare tree bytes");
+    NodeLines bare;
+    TemplateBenchCheck(Xml::SaxReader::ParseBytes(bytes, bare), "bare tree read");
+    std::string bareLines;
+    for (const std::string& line : bare.lines)
+        bareLines += line;
+    BenchStats::CheckSame("template_bench", "the nodes of Load and of a SAX read", loadedNodes, bare.count);
+    BenchStats::CheckSame("template_bench", "the node texts of Load and of a SAX read", loadedLines, bareLines);
+    BenchStats::CheckSame("template_bench", "the elements counted", counted, 1 + bare.count + bare.expressions);
+    if (bare.count < kTreeNodes)
+        BenchStats::Stop("template_bench", "the tree file holds fewer nodes than the benchmark times");
     return 0;
 }

@@ -7,6 +7,7 @@
 // expression. Texts are taken as the parser gives them.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/unit/ITreeNodeBuilder.h"
@@ -23,11 +24,22 @@ public:
     int startElement(std::string_view qname, std::span<const Xml::SaxAttribute> attributes) override;
     int endElement(std::string_view qname) override;
     int characters(std::string_view text) override;
+    // Ends the nodes left open by a document that stopped early.
+    void Finish();
 
 private:
+    static constexpr std::string_view kExpressionKey = "expression";
+    struct OpenNode {
+        ITreeNodeBuilder::Node* node;
+        // The item's bag holds an empty entry kept for its expression.
+        bool expressionPlace;
+    };
+    // An open node ends: an expression place still empty goes.
+    static void CloseNode(OpenNode& open);
+
     CQueryNodeTreeBuilder* m_pBuilder;
     int m_nCounter = 0;
-    std::vector<ITreeNodeBuilder::Node*> m_stack;
+    std::vector<OpenNode> m_stack;
     std::string m_strText;
 };
 

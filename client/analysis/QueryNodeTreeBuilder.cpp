@@ -1,9 +1,11 @@
 #include "client/analysis/QueryNodeTreeBuilder.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <ostream>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "client/analysis/ContentHanderQueryTreeImpl.h"
@@ -70,6 +72,40 @@ bool WriteTreeNode(CXmlWriterHelper& w, const Node& root)
     return ok;
 }
 
+// Whether every node's code is its place in the list, in decimal: the
+// codes one read gives, each once.
+bool NumberedInOrder(const std::vector<Node*>& nodes)
+{
+    char digits[24];
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+        if (nodes[i]->code != std::string_view(digits, static_cast<std::size_t>(end - digits)))
+            return false;
+    }
+    return true;
+}
+
+// Calls visit with 0 .. count-1 in the text order of their decimal forms
+// ("0", "1", "10", "100", ..., "11", ..., "2", ...).
+template <class Visit>
+void ForEachInTextOrder(std::size_t count, Visit visit)
+{
+    if (count == 0)
+        return;
+    visit(0);
+    std::size_t n = 1;
+    for (std::size_t emitted = 1; emitted < count; ++emitted) {
+        visit(n);
+        if (n * 10 < count) {
+            n *= 10;
+            continue;
+        }
+        while (n % 10 == 9 || n + 1 >= count)
+            n /= 10;
+        ++n;
+    }
+}
+
 }  // namespace
 
 CQueryNodeTreeBuilder::CQueryNodeTreeBuilder() = default;
@@ -109,6 +145,15 @@ const std::vector<ITreeNodeBuilder::Node*>& CQueryNodeTreeBuilder::Index()
 {
     if (m_bIndexSorted)
         return m_index;
+    if (NumberedInOrder(m_index)) {
+        // The reader's nodes "0", "1", ... in text order, without comparing.
+        std::vector<Node*> sorted;
+        sorted.reserve(m_index.size());
+        ForEachInTextOrder(m_index.size(), [&](std::size_t i) { sorted.push_back(m_index[i]); });
+        m_index = std::move(sorted);
+        m_bIndexSorted = true;
+        return m_index;
+    }
     std::stable_sort(m_index.begin(), m_index.end(),
                      [](const Node* a, const Node* b) { return a->code < b->code; });
     // Of a run of one code the last registered is the one that counts.
@@ -158,6 +203,7 @@ bool CQueryNodeTreeBuilder::Load(const std::string& path)
         m_strLastError = "无法打开文件 " + path;
     else if (!(reader.Feed(bytes.data(), bytes.size()) && reader.Finish()))
         ok = false, m_strLastError = reader.Error();
+    handler.Finish();
     // The index sorted now, while the nodes are fresh in the cache, not at
     // the first lookup.
     (void)Index();
@@ -395,33 +441,74 @@ int ContentHanderQueryTreeImpl::startElement(std::string_view qname, std::span<c
     if (qname != "catalog" && qname != "item")
         return 0;
     ITreeNodeBuilder::Node* node = m_pBuilder->NewNode(std::to_string(m_nCounter++), true);
-    // A well-formed element names an attribute once, so each is a new
-    // entry; the name is the label as GetString gives it, trimmed.
+    // The attributes go in at once, into one block. An item keeps a place
+    // for the expression its child element brings, where the key sorts
+    // among the attributes (Save writes them in key order): put in later,
+    // it would move the entries behind it. A place the item's end finds
+    // empty goes again. A catalog has room for its nodeType. The name is
+    // the label as GetString gives it, trimmed.
+    bool place = qname == "item" &&
+                 std::none_of(attributes.begin(), attributes.end(),
+                              [](const Xml::SaxAttribute& a) { return a.localName == kExpressionKey; });
+    const bool placed = place;
+    std::vector<std::pair<std::string, std::string>> entries;
+    entries.reserve(attributes.size() + 1);
     for (const Xml::SaxAttribute& attribute : attributes) {
-        node->properties[std::string(attribute.localName)] = attribute.value;
+        // Against an ASCII key the bag's order is the order of the bytes: a
+        // byte beyond ASCII sorts after every ASCII one in UTF-8 and GBK alike.
+        if (place && kExpressionKey < attribute.localName) {
+            entries.emplace_back(std::string(kExpressionKey), std::string());
+            place = false;
+        }
+        entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(attribute.localName),
+                             std::forward_as_tuple(attribute.value));
         if (attribute.localName == "label")
             node->name = Text::Trim(attribute.value);
     }
+    if (place)
+        entries.emplace_back(std::string(kExpressionKey), std::string());
+    node->properties.SetStrings(std::move(entries));
     if (qname == "catalog")
         node->properties.SetInt("nodeType", -1);
     if (!m_stack.empty()) {
-        node->parentCode = m_stack.back()->code;
-        m_stack.back()->children.push_back(node);
+        node->parentCode = m_stack.back().node->code;
+        m_stack.back().node->children.push_back(node);
     }
-    m_stack.push_back(node);
+    m_stack.push_back({node, placed});
     return 0;
 }
 
 int ContentHanderQueryTreeImpl::endElement(std::string_view qname)
 {
     if (qname == "expression") {
-        if (!m_stack.empty())
-            m_stack.back()->properties["expression"] = m_strText;
+        // The text stays: an expression element inside this one has its
+        // text followed by what comes after it.
+        if (!m_stack.empty()) {
+            static const std::string key(kExpressionKey);
+            m_stack.back().node->properties[key] = m_strText;
+            m_stack.back().expressionPlace = false;
+        }
         return 0;
     }
-    if (!m_stack.empty())
+    if (!m_stack.empty()) {
+        CloseNode(m_stack.back());
         m_stack.pop_back();
+    }
     return 0;
+}
+
+void ContentHanderQueryTreeImpl::Finish()
+{
+    for (OpenNode& open : m_stack)
+        CloseNode(open);
+    m_stack.clear();
+}
+
+void ContentHanderQueryTreeImpl::CloseNode(OpenNode& open)
+{
+    if (open.expressionPlace)
+        (void)open.node->properties.RemoveKey(std::string(kExpressionKey));
+    open.expressionPlace = false;
 }
 
 int ContentHanderQueryTreeImpl::characters(std::string_view text)

@@ -269,16 +269,21 @@ TEST(PropertiesSetters, StoreTheirTextForms)
 
 TEST(PropertiesSetters, SetStringsIsSetStringOneAfterAnother)
 {
-    const std::vector<std::pair<std::string, std::string>> entries = {
-        {"unit10.id", "x"}, {"unit2.id", "y"}, {"b", "new"}, {"unit1.id", "first"}, {"unit1.id", "last"}, {"名称", "值"}};
-    Properties bulk = FromText("b=old\nkept=1\n");
-    Properties single = FromText("b=old\nkept=1\n");
-    bulk.SetStrings(entries);
-    for (const auto& [key, value] : entries)
-        single.SetString(key, value.c_str());
-    EXPECT_EQ(Entries(bulk), Entries(single));
-    EXPECT_EQ(bulk.GetString("unit1.id", ""), "last");
-    EXPECT_EQ(bulk.SaveBytes(), single.SaveBytes());
+    // In any order with a key twice, and in strict key order.
+    const std::vector<std::pair<std::string, std::string>> lists[] = {
+        {{"unit10.id", "x"}, {"unit2.id", "y"}, {"b", "new"}, {"unit1.id", "first"}, {"unit1.id", "last"}, {"名称", "值"}},
+        {{"a", "1"}, {"b", "new"}, {"c", "3"}, {"kept", "1"}, {"unit1.id", "last"}, {"名称", "值"}},
+    };
+    for (const auto& entries : lists) {
+        Properties bulk = FromText("b=old\nkept=1\n");
+        Properties single = FromText("b=old\nkept=1\n");
+        bulk.SetStrings(entries);
+        for (const auto& [key, value] : entries)
+            single.SetString(key, value.c_str());
+        EXPECT_EQ(Entries(bulk), Entries(single));
+        EXPECT_EQ(bulk.GetString("unit1.id", ""), "last");
+        EXPECT_EQ(bulk.SaveBytes(), single.SaveBytes());
+    }
 
     // Values that are already there leave the loaded bytes, comments and all.
     const std::string text = Text::Utf8ToGbk("# note\r\nb=old\r\nkept=1\r\n");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -183,6 +184,46 @@ TEST(QueryNodeTree, ReadingNumbersTheNodesInDocumentOrder)
     EXPECT_EQ(reread.GetNode("10")->properties.GetString("expression", "x"), "");
 }
 
+TEST(QueryNodeTree, AnItemsExpressionJoinsItsAttributesWhateverTheirOrder)
+{
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        const char* item;
+        Entries entries;
+    } cases[] = {
+        {"<item a=\"1\" label=\"x\" z=\"2\"><expression>E</expression></item>",
+         {{"a", "1"}, {"expression", "E"}, {"label", "x"}, {"z", "2"}}},
+        {"<item z=\"2\" a=\"1\" 名称=\"值\"><expression>E</expression></item>",
+         {{"a", "1"}, {"expression", "E"}, {"z", "2"}, {"名称", "值"}}},
+        {"<item a=\"1\" b=\"2\"><expression>E</expression></item>", {{"a", "1"}, {"b", "2"}, {"expression", "E"}}},
+        {"<item x=\"1\"><expression>E</expression></item>", {{"expression", "E"}, {"x", "1"}}},
+        {"<item expression=\"A\" x=\"1\"><expression>E</expression></item>", {{"expression", "E"}, {"x", "1"}}},
+        {"<item expression=\"A\" x=\"1\"/>", {{"expression", "A"}, {"x", "1"}}},
+        {"<item a=\"1\"><expression/></item>", {{"a", "1"}, {"expression", ""}}},
+        {"<item a=\"1\" z=\"2\"/>", {{"a", "1"}, {"z", "2"}}},
+        // An unknown child ends the item early: the expression after it is
+        // the parent catalog's.
+        {"<item a=\"1\"><note/><expression>E</expression></item>", {{"a", "1"}}},
+        // An expression inside an expression: the outer one ends with the
+        // inner text and what follows it.
+        {"<item a=\"1\"><expression>x<expression>y</expression>z</expression></item>",
+         {{"a", "1"}, {"expression", "yz"}}},
+    };
+    ZkTest::TempDir dir;
+    const std::string path = dir / "QuickQuery.config";
+    for (const auto& c : cases) {
+        const std::string xml =
+            "<?xml version=\"1.0\" encoding=\"gb2312\"?><root><catalog label=\"c\">" + std::string(c.item) +
+            "</catalog></root>";
+        ASSERT_TRUE(AtomicFile::SaveBytes(path, Text::Utf8ToGbk(xml)));
+        CQueryNodeTreeBuilder builder;
+        ASSERT_TRUE(builder.Load(path)) << builder.GetLastError();
+        const Node* item = builder.GetNode("1");
+        ASSERT_NE(item, nullptr) << c.item;
+        EXPECT_EQ(Entries(item->properties.begin(), item->properties.end()), c.entries) << c.item;
+    }
+}
+
 TEST(QueryNodeTree, NodesRegisteredOutOfOrderOrTwiceAreFoundByTheirLastRegistration)
 {
     CQueryNodeTreeBuilder builder;
@@ -222,6 +263,8 @@ TEST(QueryNodeTree, ADamagedFileKeepsWhatItReadAndIsNotSavedOver)
     std::vector<Node*> all;
     builder.GetAllNodes(all);
     EXPECT_EQ(all.size(), 3u);
+    EXPECT_EQ(builder.GetNode("1")->properties.GetString("expression", ""), "T01.A1");
+    EXPECT_FALSE(builder.GetNode("2")->properties.Contains("expression")) << "cut before its expression";
     EXPECT_FALSE(builder.Save(path));
     EXPECT_EQ(FileText(path), damaged) << "the damaged file stays for repair";
     // Elsewhere it saves; after the tables rebuild it, the file may go.
@@ -296,6 +339,9 @@ TEST(QueryNodeTree, DeepAndLargeTreesReadAndWrite)
         std::vector<Node*> all;
         builder.GetAllNodes(all);
         EXPECT_EQ(all.size(), 100001u);
+        EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [](const Node* a, const Node* b) { return a->code < b->code; }));
+        EXPECT_EQ(builder.GetNode("100000")->parentCode, "0");
+        EXPECT_EQ(builder.GetNode("99999")->properties.GetString("expression", ""), "T01.A1");
         EXPECT_TRUE(builder.Save(dir / "large.config"));
     }
 }
