@@ -12,6 +12,9 @@
 #include <limits>
 #include <system_error>
 
+#include "common/config/Config.h"
+#include "common/config/FloppyDrive.h"
+#include "platform/fs/SettingsFolder.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -423,38 +426,85 @@ std::string CJioPackager::DiskPrompt(int count, int index)
     return Format(" 总共需要 %d 张盘. 请插入 %d 号盘. \n\n 确定后开始拷贝. ", count, index);
 }
 
+int CJioPackager::CopyOne(const std::string& file, const std::string& destination)
+{
+    // Written beside the destination and renamed, so a failed copy leaves a
+    // file already there as it was.
+    const std::string temp = destination + ".part";
+    int error = 0;
+    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = in < 0 ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (in < 0 || out < 0) {
+        error = errno;
+    } else {
+        bool ok = JioCopyBlocks(in, out, std::numeric_limits<std::uint64_t>::max());
+        ok = ::fsync(out) == 0 && ok;
+        ok = ::close(out) == 0 && ok;
+        if (!ok || ::rename(temp.c_str(), destination.c_str()) != 0)
+            error = errno ? errno : EIO;
+    }
+    if (in >= 0)
+        ::close(in);
+    if (error != 0 && out >= 0)
+        ::unlink(temp.c_str());
+    return error;
+}
+
+int CJioPackager::CopyToDisks(const std::vector<std::string>& files, const std::string& folder,
+                              const std::string& root, IFloppyDrive& drive, std::vector<std::string>* copied) const
+{
+    const int count = static_cast<int>(files.size());
+    for (int i = 0; i < count; ++i) {
+        const std::string& file = files[static_cast<std::size_t>(i)];
+        const std::string destination = folder + "/" + fs::path(file).filename().string();
+        std::error_code ec;
+        const std::uint64_t size = fs::file_size(file, ec);
+        for (;;) {
+            if (MessageBox(DiskPrompt(count, i + 1), "", MB_OKCANCEL) != IDOK)
+                return 0;
+            // No disk in the drive, or one without the folder: ask again.
+            if (!drive.IsPresent(root) || !fs::is_directory(folder, ec))
+                continue;
+            if (drive.FreeBytes(root) < size + 2048) {
+                MessageBox("磁盘空间不够. ");
+                continue;
+            }
+            const int error = CopyOne(file, destination);
+            if (error == 0)
+                break;
+            MessageBox(Format("\n复制文件 %s 到 %s 失败. \n\n 错误原因: %s.\n\n", file.c_str(), destination.c_str(),
+                              std::strerror(error)));
+        }
+        if (copied)
+            copied->push_back(destination);
+    }
+    return 1;
+}
+
 int CJioPackager::CopyToTarget(const std::vector<std::string>& files, const std::string& targetFolder,
                                std::vector<std::string>* copied) const
 {
+    // The copy opens every path whole and never changes the process's
+    // directory, so there is no directory to step off the floppy first.
     std::string folder = targetFolder;
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
+    Config global;
+    if (!m_global)
+        global.Attach((Path::SettingsFolder() + "/global.properties").c_str());
+    const std::string root = FloppyRoot(m_global ? m_global : &global, folder);
+    if (!root.empty()) {
+        CMountedFloppyDrive mounted;
+        return CopyToDisks(files, folder, root, m_drive ? *m_drive : mounted, copied);
+    }
     for (const std::string& file : files) {
         const std::string destination = folder + "/" + fs::path(file).filename().string();
-        // Written beside the destination and renamed, so a failed copy
-        // leaves a file already there as it was.
-        const std::string temp = destination + ".part";
-        int error = 0;
-        const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        const int out = in < 0 ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (in < 0 || out < 0) {
-            error = errno;
-        } else {
-            bool ok = JioCopyBlocks(in, out, std::numeric_limits<std::uint64_t>::max());
-            ok = ::fsync(out) == 0 && ok;
-            ok = ::close(out) == 0 && ok;
-            if (!ok || ::rename(temp.c_str(), destination.c_str()) != 0)
-                error = errno ? errno : EIO;
-        }
-        if (in >= 0)
-            ::close(in);
+        const int error = CopyOne(file, destination);
         if (error == 0) {
             if (copied)
                 copied->push_back(destination);
             continue;
         }
-        if (out >= 0)
-            ::unlink(temp.c_str());
         const std::string question = Format("\n复制文件 %s 到 %s 失败. \n\n 错误原因: %s.\n\n 继续吗?", file.c_str(),
                                             destination.c_str(), std::strerror(error));
         if (MessageBox(question, "", MB_YESNO | MB_ICONQUESTION) != IDYES)

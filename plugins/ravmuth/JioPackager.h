@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+class Config;
+class IFloppyDrive;
+
 namespace ZvTemplate {
 class CPercentProgressBar;
 class CPropertiesReader;
@@ -48,6 +51,13 @@ public:
     static constexpr std::size_t kBlock = 65536;
     static constexpr std::size_t kHeaderLength = 86;
 
+    CJioPackager() = default;
+    // The floppy drives the copy knows: global names their mount folders
+    // (common/config/FloppyDrive.h), drive tells whether a disk is in and
+    // its free space. Without them the copy reads the client's
+    // global.properties and asks the mounted drive.
+    CJioPackager(const Config* global, IFloppyDrive* drive) : m_global(global), m_drive(drive) {}
+
     // Packs the data folder under dataName and, when docName is not empty,
     // the attachment folder under docName. 1, or 0 after "压缩文件失败： %s".
     int PackFolders(const std::string& dataName, const std::string& dataPath, const std::string& docName,
@@ -67,12 +77,26 @@ public:
     std::vector<unsigned char> BuildHeaderRecord(const std::string& headFile, std::uint32_t totalLow,
                                                  std::uint32_t totalHigh) const;
     // Copies every file into the folder (a file already there is replaced).
-    // A failure asks whether to go on; 0 when the user says no. copied, when
-    // given, gets the destinations written.
+    // A folder on a floppy drive takes one file per disk: the user is asked
+    // for each disk in turn (Cancel: 0), and a disk that is missing, too
+    // full or fails the copy is asked for again. Elsewhere a failure asks
+    // whether to go on; 0 when the user says no. copied, when given, gets
+    // the destinations written.
     int CopyToTarget(const std::vector<std::string>& files, const std::string& targetFolder,
                      std::vector<std::string>* copied = nullptr) const;
     // The question of a floppy target before file index (from 1) of count.
     static std::string DiskPrompt(int count, int index);
+
+private:
+    // Copies file to destination through a temporary file beside it; the
+    // errno of the failure, else 0.
+    static int CopyOne(const std::string& file, const std::string& destination);
+    // The floppy branch of CopyToTarget, root the drive's mount folder.
+    int CopyToDisks(const std::vector<std::string>& files, const std::string& folder, const std::string& root,
+                    IFloppyDrive& drive, std::vector<std::string>* copied) const;
+
+    const Config* m_global = nullptr;
+    IFloppyDrive* m_drive = nullptr;
 };
 
 }  // namespace Ravmuth

@@ -114,7 +114,7 @@ bool RqAndTb::CopyToDisks(const std::string& source, const std::string& target, 
         set.target.pop_back();
     set.target += '/';
     CTaskDocumentHost* host = m_pDocument->GetHost();
-    set.root = TbFloppyRoot(host ? host->GetGlobalConfig() : nullptr, set.target);
+    set.root = FloppyRoot(host ? host->GetGlobalConfig() : nullptr, set.target);
     const bool floppy = !set.root.empty();
     if (floppy && !CheckFloppyDisk(set.root))
         return false;

@@ -5,8 +5,12 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
+#include "common/config/Config.h"
+#include "common/config/FloppyDrive.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -263,6 +267,120 @@ TEST(JioPackager, CopyFailuresAskAndTellWhatArrived)
               std::string::npos);
     EXPECT_NE(messages.Texts()[0].find("继续吗?"), std::string::npos);
     EXPECT_EQ(CJioPackager::DiskPrompt(3, 2), " 总共需要 3 张盘. 请插入 2 号盘. \n\n 确定后开始拷贝. ");
+
+    // Yes goes on with the next file, and the copy still succeeds.
+    fs::create_directories(dir.path / "again/X.jio");
+    messages.Clear();
+    messages.Answer(IDYES);
+    copied.clear();
+    EXPECT_EQ(packager.CopyToTarget({dir / "X.jio", dir / "X.001"}, dir / "again", &copied), 1);
+    EXPECT_EQ(copied, std::vector<std::string>{dir / "again/X.001"});
+    EXPECT_EQ(messages.Texts().size(), 1u);
+}
+
+// A floppy drive whose mount folder is a test folder: each look at the
+// drive takes the next of the scripted states (a disk in, its free bytes),
+// the last one staying; inserted runs on every look, as a disk change.
+class FakeFloppy : public IFloppyDrive {
+public:
+    struct State {
+        bool present = true;
+        std::uint64_t free = 1u << 20;
+    };
+    explicit FakeFloppy(std::vector<State> states) : m_states(std::move(states)) {}
+    bool IsPresent(const std::string&) override
+    {
+        m_at = std::min(m_looks++, m_states.size() - 1);
+        if (inserted)
+            inserted(m_looks);
+        return m_states[m_at].present;
+    }
+    std::uint64_t FreeBytes(const std::string&) override { return m_states[m_at].free; }
+    std::function<void(std::size_t)> inserted;
+
+private:
+    std::vector<State> m_states;
+    std::size_t m_looks = 0, m_at = 0;
+};
+
+struct FloppyCase {
+    const char* name;
+    std::vector<FakeFloppy::State> states;
+    std::vector<int> answers;
+    std::vector<std::string> texts;  // "n/i" stands for the disk prompt
+    int result;
+    std::vector<std::string> arrived;
+};
+
+TEST(JioPackager, AFloppyTargetTakesOneFilePerDiskAndAsksAgainForAFullOrMissingDisk)
+{
+    const std::uint64_t full = 2047 + 5;  // a part of 5 bytes needs 2,053
+    const FloppyCase cases[] = {
+        {"three disks in turn", {{}}, {}, {"3/1", "3/2", "3/3"}, 1, {"X.jio", "X.001", "X.002"}},
+        {"a full disk asked for again",
+         {{}, {true, full}, {}},
+         {},
+         {"3/1", "3/2", "磁盘空间不够. ", "3/2", "3/3"},
+         1,
+         {"X.jio", "X.001", "X.002"}},
+        {"no disk in the drive", {{false}, {}}, {}, {"3/1", "3/1", "3/2", "3/3"}, 1, {"X.jio", "X.001", "X.002"}},
+        {"cancel at disk 2", {{}}, {IDOK, IDCANCEL}, {"3/1", "3/2"}, 0, {"X.jio"}},
+    };
+    for (const FloppyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkTest::TempDir dir;
+        for (const char* name : {"X.jio", "X.001", "X.002"})
+            WriteFile(dir / name, "part5");
+        fs::create_directories(dir.path / "a/out");
+        Config global;
+        global.SetString("tb.floppy.a", dir.File("a").c_str());
+        FakeFloppy drive(c.states);
+        RecordingMessageSink messages;
+        for (int answer : c.answers)
+            messages.Answer(answer);
+        std::vector<std::string> copied;
+        EXPECT_EQ(CJioPackager(&global, &drive)
+                      .CopyToTarget({dir / "X.jio", dir / "X.001", dir / "X.002"}, dir / "a/out/", &copied),
+                  c.result);
+        std::vector<std::string> texts;
+        for (const std::string& text : c.texts)
+            texts.push_back(text.size() == 3 && text[1] == '/' ? CJioPackager::DiskPrompt(text[0] - '0', text[2] - '0')
+                                                               : text);
+        EXPECT_EQ(messages.Texts(), texts);
+        std::vector<std::string> arrived;
+        for (const std::string& name : c.arrived)
+            arrived.push_back(dir / ("a/out/" + name));
+        EXPECT_EQ(copied, arrived);
+        for (const std::string& file : arrived)
+            EXPECT_EQ(ReadFile(file), "part5");
+    }
+}
+
+TEST(JioPackager, AFloppyCopyThatFailsAsksForTheSameDiskAgain)
+{
+    ZkTest::TempDir dir;
+    WriteFile(dir / "X.jio", "one");
+    WriteFile(dir / "X.001", "two");
+    fs::create_directories(dir.path / "a/X.001");  // a folder where part 1 goes
+    Config global;
+    global.SetString("tb.floppy.a", dir.File("a").c_str());
+    FakeFloppy drive(std::vector<FakeFloppy::State>(1));
+    // The disk asked for again after the failure has room for the part.
+    drive.inserted = [&](std::size_t look) {
+        if (look == 3)
+            fs::remove(dir.path / "a/X.001");
+    };
+    RecordingMessageSink messages;
+    std::vector<std::string> copied;
+    EXPECT_EQ(CJioPackager(&global, &drive).CopyToTarget({dir / "X.jio", dir / "X.001"}, dir / "a", &copied), 1);
+    const auto texts = messages.Texts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[1], CJioPackager::DiskPrompt(2, 2));
+    EXPECT_EQ(texts[2].rfind("\n复制文件 " + (dir / "X.001") + " 到 " + (dir / "a/X.001") + " 失败. \n\n 错误原因: ", 0), 0u);
+    EXPECT_EQ(texts[2].find("继续吗?"), std::string::npos);
+    EXPECT_EQ(texts[3], CJioPackager::DiskPrompt(2, 2));
+    EXPECT_EQ(copied, (std::vector<std::string>{dir / "a/X.jio", dir / "a/X.001"}));
+    EXPECT_EQ(ReadFile(dir / "a/X.001"), "two");
 }
 
 }  // namespace

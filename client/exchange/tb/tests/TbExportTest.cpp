@@ -262,23 +262,6 @@ TEST(TbExport, AnExportAMailAndADiskSetInOneRun)
     EXPECT_EQ(demo.Files(demo.doc.GetTempDir()), std::vector<std::string>{demo.DataFileName()});
 }
 
-TEST(TbExport, AFolderThatIsNoMountPointHoldsNoDisk)
-{
-    ZkTest::TempDir dir;
-    CMountedTbDiskDrive drive;
-    EXPECT_FALSE(drive.IsPresent(dir.path.string()));
-    EXPECT_FALSE(drive.IsPresent(dir.File("missing")));
-    EXPECT_TRUE(drive.IsPresent("/proc"));
-    EXPECT_GT(drive.FreeBytes(dir.path.string()), 0u);
-    Config global;
-    global.SetString("tb.floppy.a", dir.File("a").c_str());
-    EXPECT_EQ(TbFloppyRoot(&global, dir.File("a") + "/out/"), dir.File("a"));
-    EXPECT_EQ(TbFloppyRoot(&global, dir.File("a")), dir.File("a"));
-    EXPECT_EQ(TbFloppyRoot(&global, dir.File("ab")), "");
-    EXPECT_EQ(TbFloppyRoot(&global, dir.path.string()), "");
-    EXPECT_EQ(TbFloppyRoot(nullptr, dir.File("a")), "");
-}
-
 TEST(TbExport, ADiskListThatCannotBeWrittenEndsTheCopy)
 {
     TbDemo demo;

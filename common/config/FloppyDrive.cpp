@@ -1,4 +1,4 @@
-#include "client/exchange/tb/TbDiskDrive.h"
+#include "common/config/FloppyDrive.h"
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -9,7 +9,7 @@
 
 namespace fs = std::filesystem;
 
-bool CMountedTbDiskDrive::IsPresent(const std::string& root)
+bool CMountedFloppyDrive::IsPresent(const std::string& root)
 {
     struct stat self {}, parent {};
     const std::string above = (fs::path(root) / "..").string();
@@ -17,7 +17,7 @@ bool CMountedTbDiskDrive::IsPresent(const std::string& root)
            self.st_dev != parent.st_dev;
 }
 
-std::uint64_t CMountedTbDiskDrive::FreeBytes(const std::string& root)
+std::uint64_t CMountedFloppyDrive::FreeBytes(const std::string& root)
 {
     struct statvfs info {};
     if (::statvfs(root.c_str(), &info) != 0)
@@ -25,7 +25,7 @@ std::uint64_t CMountedTbDiskDrive::FreeBytes(const std::string& root)
     return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
-std::string TbFloppyRoot(const Config* global, const std::string& target)
+std::string FloppyRoot(const Config* global, const std::string& target)
 {
     if (!global)
         return {};
