@@ -52,6 +52,14 @@ bool MnDatabase::Edit()
     return true;
 }
 
+bool MnDatabase::MoveToEdit(long record)
+{
+    if (!Move(record))
+        return false;
+    m_nEditMode = 2;
+    return true;
+}
+
 void MnDatabase::CancelUpdate()
 {
     if (!m_bOpen)
@@ -75,6 +83,11 @@ bool MnDatabase::Update()
     if (!m_bOpen)
         return false;
     FillRecordFields();
+    return WriteFilledRecord();
+}
+
+bool MnDatabase::WriteFilledRecord()
+{
     if (m_nEditMode != 1) {
         if (m_store->WriteRecord(m_nCurRecord, m_record.data(), nullptr))
             return true;
@@ -125,7 +138,7 @@ bool MnDatabase::UpdateIfChanged(bool& written)
     if (m_record == m_backup)
         return true;
     written = true;
-    return Update();
+    return WriteFilledRecord();
 }
 
 bool MnDatabase::Delete(const std::string& key)
