@@ -222,6 +222,9 @@ private:
     // Writes the date and unit kept with the record into their fields, as
     // every write of a record does.
     void FillRecordFields();
+    // The write of a text into a field of the record: a text written there
+    // last time (a run of records of one unit) copies the bytes it wrote.
+    void FillText(int field, const std::string& value, TextMemo& memo);
     // What Update does once FillRecordFields has run.
     [[nodiscard]] bool WriteFilledRecord();
     // After a cursor move of the store: makes its record current and reads it.
@@ -278,6 +281,8 @@ private:
 #endif
     TextMemo m_unitMemo;
     TextMemo m_dateMemo;
+    TextMemo m_unitWritten;
+    TextMemo m_dateWritten;
     std::string m_strLastError;
 };
 

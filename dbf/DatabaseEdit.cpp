@@ -71,11 +71,31 @@ void MnDatabase::CancelUpdate()
 void MnDatabase::FillRecordFields()
 {
 #ifdef DBF_CLIENT_LINE
-    SetFieldValue(0, m_strDate);
-    SetFieldValue(1, m_strUnit);
+    FillText(0, m_strDate, m_dateWritten);
+    FillText(1, m_strUnit, m_unitWritten);
 #else
-    SetFieldValue(m_nFirstKeyField, m_strUnit);
+    FillText(m_nFirstKeyField, m_strUnit, m_unitWritten);
 #endif
+}
+
+void MnDatabase::FillText(int field, const std::string& value, TextMemo& memo)
+{
+    // Only texts and dates are plain bytes of the record; a memo is written anew.
+    const DBASE_FIELD* info = field >= 0 && field < m_fields.GetSize() ? m_fields.GetData() + field : nullptr;
+    if (!info || (info->type != 'C' && info->type != 'D') ||
+        info->displacement + info->length > m_record.size()) {
+        SetFieldValue(field, value);
+        return;
+    }
+    unsigned char* at = m_record.data() + info->displacement;
+    if (memo.field == field && memo.text == value && memo.bytes.size() == info->length) {
+        std::memcpy(at, memo.bytes.data(), memo.bytes.size());
+        return;
+    }
+    SetFieldValue(field, value);
+    memo.field = field;
+    memo.text = value;
+    memo.bytes.assign(reinterpret_cast<const char*>(at), info->length);
 }
 
 bool MnDatabase::Update()

@@ -62,15 +62,18 @@ int MnDatabase::TailLength() const
 bool MnDatabase::AppendKeyTextBytes(std::string& text) const
 {
     const std::size_t start = text.size();
+    const DBASE_FIELD* fields = m_fields.GetData();
+    const auto count = static_cast<std::uint32_t>(m_fields.GetSize());
     for (std::uint32_t index : m_keyFields) {
-        const DBASE_FIELD& field = m_fields[static_cast<int>(index)];
+        // (A key field the table lacks throws, as the checked look-up does.)
+        const DBASE_FIELD& field = index < count ? fields[index] : m_fields[static_cast<int>(index)];
         const char* bytes = reinterpret_cast<const char*>(m_record.data()) + field.displacement;
         std::size_t end = 0;
         if (field.type == 'C') {
             // Up to a zero byte, then without the white space std::isspace
             // knows in the C locale.
-            const void* zero = std::memchr(bytes, '\0', field.length);
-            end = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : field.length;
+            while (end < field.length && bytes[end] != '\0')
+                ++end;
             while (end > 0 && (bytes[end - 1] == ' ' || (bytes[end - 1] >= '\t' && bytes[end - 1] <= '\r')))
                 --end;
         } else if (field.type == 'D') {
