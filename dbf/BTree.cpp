@@ -58,6 +58,8 @@ int CBTree::SetInfo(int keyLength, const std::vector<std::uint32_t>& values, int
 
 void CBTree::SetRootPointer(BTreeNode* root)
 {
+    if (!root)
+        m_tail.version = ~std::uint64_t{0};
     m_root = root;
     Put32(m_info + kInfoRoot, root ? 1 : 0);
 }
@@ -252,6 +254,7 @@ BTreeNode* CBTree::SplitLeaf(BTreeNode* leaf, const std::uint8_t* key, std::uint
     std::uint32_t* recs = m_recs.data();
     const int n = BTreeLeaf::Decode(*leaf, K, keys, recs);
     const int keep = (n + 1) / 2;
+    m_tail.version = ~std::uint64_t{0};  // the leaf's last key moves
     std::uint8_t leftLast[kMaxKeyLength];
     std::uint8_t rightLast[kMaxKeyLength];
     std::memcpy(leftLast, keys + static_cast<std::size_t>(keep - 1) * K, static_cast<std::size_t>(K));
@@ -279,7 +282,8 @@ void CBTree::LeafInsert(BTreeNode* leaf, int position, const std::uint8_t* key, 
     std::uint32_t* recs = m_recs.data();
     // Keys that come in order (the rows of a unit) go to the end of a leaf:
     // written in place, without decoding and encoding the whole leaf.
-    if (position == leaf->Count() && BTreeLeaf::Append(*leaf, m_keyLength, key, rec, keys)) {
+    const std::uint8_t* last = m_tail.version == m_version && m_tail.leaf == leaf ? m_tail.key.data() : nullptr;
+    if (position == leaf->Count() && BTreeLeaf::Append(*leaf, m_keyLength, key, rec, keys, last)) {
         if (leaf->parent)
             SetSeparator(leaf, key, rec);
         return;
@@ -301,6 +305,7 @@ bool CBTree::Insert(const std::uint8_t* key, std::uint32_t rec)
         BTreeNode* leaf = NewLeaf(kLeafRoot);
         BTreeLeaf::Encode(*leaf, m_keyLength, key, &rec, 1);
         SetRootPointer(leaf);
+        ++m_version;
     } else {
         BTreeNode* node = m_root;
         BTreeLeaf::Hit hit{0, false};
@@ -335,10 +340,21 @@ bool CBTree::Insert(const std::uint8_t* key, std::uint32_t rec)
         if (split)
             hit = BTreeLeaf::Search(*node, m_keyLength, key, rec, compareRec);
         LeafInsert(node, hit.position, key, rec);
+        ++m_version;
+        if (!node->next && hit.position == node->Count() - 1) {
+            m_tail.leaf = node;
+            m_tail.key.assign(key, key + m_keyLength);
+            m_tail.version = m_version;
+        }
     }
     ++m_keyCount;
-    ++m_version;
     return true;
+}
+
+bool CBTree::FollowsTail(const std::uint8_t* key) const
+{
+    return m_tail.version == m_version && m_tail.key.size() == static_cast<std::size_t>(m_keyLength) &&
+           std::memcmp(key, m_tail.key.data(), m_tail.key.size()) > 0;
 }
 
 int CBTree::AddKey(std::string_view key, int recNo)
@@ -457,6 +473,14 @@ int CBTree::LookUp(std::string_view key, int& recNo)
         m_lookUp.leaf = nullptr;
         m_lookUp.equal = false;
         BTreeNode* node = m_root;
+        if (FollowsTail(k)) {
+            // After every key: the end of the rightmost leaf, where the
+            // walk below would end too.
+            m_lookUp.leaf = m_tail.leaf;
+            m_lookUp.position = m_tail.leaf->Count();
+            m_lookUp.version = m_version;
+            return 0;
+        }
         while (!node->IsLeaf()) {
             auto* internal = static_cast<BTreeInternal*>(node);
             int i = InternalSearch(*internal, k, 0, false);

@@ -171,6 +171,17 @@ private:
         std::uint32_t rec = 0;
     };
     LookUpMemo m_lookUp;
+    // The last key of the rightmost leaf, while the tree has not changed
+    // since an insert put it there: keys that come in order (rows appended
+    // after every other key) find their place, the end of that leaf, and
+    // are written there without a search or a rebuild of the leaf's last key.
+    struct TailMemo {
+        std::uint64_t version = ~std::uint64_t{0};
+        BTreeNode* leaf = nullptr;
+        std::vector<std::uint8_t> key;
+    };
+    TailMemo m_tail;
+    bool FollowsTail(const std::uint8_t* key) const;
     // Scratch space for decoded leaves (two leaves and one entry more).
     std::vector<std::uint8_t> m_keys;
     std::vector<std::uint32_t> m_recs;

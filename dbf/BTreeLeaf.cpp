@@ -57,7 +57,8 @@ void Encode(BTreeNode& leaf, int keyLength, const std::uint8_t* keys, const std:
     leaf.encoded = true;
 }
 
-bool Append(BTreeNode& leaf, int keyLength, const std::uint8_t* key, std::uint32_t rec, std::uint8_t* last)
+bool Append(BTreeNode& leaf, int keyLength, const std::uint8_t* key, std::uint32_t rec, std::uint8_t* last,
+            const std::uint8_t* known)
 {
     const int n = leaf.Count();
     if (!leaf.encoded || n < 1)
@@ -67,7 +68,9 @@ bool Append(BTreeNode& leaf, int keyLength, const std::uint8_t* key, std::uint32
     // shorter than what is still missing are read. The free bytes end where
     // the last entry's stored bytes begin.
     int top = kLeafEntries + 4 * n + FreeBytes(leaf);
-    int missing = keyLength;
+    int missing = known ? 0 : keyLength;
+    if (known)
+        std::memcpy(last, known, static_cast<std::size_t>(keyLength));
     for (int i = n - 1, at = top; i >= 0 && missing > 0; --i) {
         const int shared = i == 0 ? 0 : static_cast<int>(Get32(leaf.image + kLeafEntries + 4 * i) >> 24);
         if (shared < missing) {

@@ -116,8 +116,10 @@ int EncodedSize(const std::uint8_t* keys, int n, int keyLength);
 void Encode(BTreeNode& leaf, int keyLength, const std::uint8_t* keys, const std::uint32_t* recs, int n);
 // Adds an entry after the last one of an encoded leaf, as Encode would
 // write it, when it fits; false (the leaf unchanged) otherwise. The key must
-// follow every key of the leaf; last is a buffer of keyLength bytes.
-bool Append(BTreeNode& leaf, int keyLength, const std::uint8_t* key, std::uint32_t rec, std::uint8_t* last);
+// follow every key of the leaf; last is a buffer of keyLength bytes, and
+// known (when given) the leaf's last key, which then is not rebuilt.
+bool Append(BTreeNode& leaf, int keyLength, const std::uint8_t* key, std::uint32_t rec, std::uint8_t* last,
+            const std::uint8_t* known = nullptr);
 
 inline int FreeBytes(const BTreeNode& leaf) { return BTreeLayout::Get16(leaf.image + BTreeLayout::kLeafFreeWord); }
 

@@ -61,6 +61,8 @@ void MnDatabase::AttachFields()
     Init(m_record.data(), m_fields.GetData(), m_fields.GetSize());
     m_unitMemo.field = -1;
     m_dateMemo.field = -1;
+    m_unitWritten.field = -1;
+    m_dateWritten.field = -1;
 }
 
 int MnDatabase::FieldWidth(int field) const

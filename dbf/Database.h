@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -159,6 +160,9 @@ public:
     // --- editing ------------------------------------------------------------
     [[nodiscard]] bool AddRecord(const std::string& date, const std::string& unit);
     bool Edit();
+    // Move and Edit with one read of the record: what Edit would read again
+    // right after the move is the record as the move read it.
+    bool MoveToEdit(long record);
     // Appends and indexes a new record (after AddNew/AddRecord) or writes the
     // current one back; false when the key exists, a record number would not
     // fit the index, or a write fails.
@@ -218,6 +222,11 @@ private:
     // Writes the date and unit kept with the record into their fields, as
     // every write of a record does.
     void FillRecordFields();
+    // The write of a text into a field of the record: a text written there
+    // last time (a run of records of one unit) copies the bytes it wrote.
+    void FillText(int field, const std::string& value, TextMemo& memo);
+    // What Update does once FillRecordFields has run.
+    [[nodiscard]] bool WriteFilledRecord();
     // After a cursor move of the store: makes its record current and reads it.
     bool Arrive(bool moved);
     // The state that Open and Create share once the files are in place.
@@ -237,7 +246,7 @@ private:
     std::string FullKeyBytes(const std::string& keyText) const;
     std::string SearchPrefix(const std::string& text, int level) const;
     std::vector<std::string> CollectKeys(const std::string& prefix);
-    void WriteKeyPart(int field, const std::string& bytes);
+    void WriteKeyPart(int field, std::string_view bytes);
     int FieldWidth(int field) const;
     int TailLength() const;
     bool OpenStoreForIndex();
@@ -272,6 +281,8 @@ private:
 #endif
     TextMemo m_unitMemo;
     TextMemo m_dateMemo;
+    TextMemo m_unitWritten;
+    TextMemo m_dateWritten;
     std::string m_strLastError;
 };
 

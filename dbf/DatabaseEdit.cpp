@@ -52,6 +52,14 @@ bool MnDatabase::Edit()
     return true;
 }
 
+bool MnDatabase::MoveToEdit(long record)
+{
+    if (!Move(record))
+        return false;
+    m_nEditMode = 2;
+    return true;
+}
+
 void MnDatabase::CancelUpdate()
 {
     if (!m_bOpen)
@@ -63,11 +71,31 @@ void MnDatabase::CancelUpdate()
 void MnDatabase::FillRecordFields()
 {
 #ifdef DBF_CLIENT_LINE
-    SetFieldValue(0, m_strDate);
-    SetFieldValue(1, m_strUnit);
+    FillText(0, m_strDate, m_dateWritten);
+    FillText(1, m_strUnit, m_unitWritten);
 #else
-    SetFieldValue(m_nFirstKeyField, m_strUnit);
+    FillText(m_nFirstKeyField, m_strUnit, m_unitWritten);
 #endif
+}
+
+void MnDatabase::FillText(int field, const std::string& value, TextMemo& memo)
+{
+    // Only texts and dates are plain bytes of the record; a memo is written anew.
+    const DBASE_FIELD* info = field >= 0 && field < m_fields.GetSize() ? m_fields.GetData() + field : nullptr;
+    if (!info || (info->type != 'C' && info->type != 'D') ||
+        info->displacement + info->length > m_record.size()) {
+        SetFieldValue(field, value);
+        return;
+    }
+    unsigned char* at = m_record.data() + info->displacement;
+    if (memo.field == field && memo.text == value && memo.bytes.size() == info->length) {
+        std::memcpy(at, memo.bytes.data(), memo.bytes.size());
+        return;
+    }
+    SetFieldValue(field, value);
+    memo.field = field;
+    memo.text = value;
+    memo.bytes.assign(reinterpret_cast<const char*>(at), info->length);
 }
 
 bool MnDatabase::Update()
@@ -75,6 +103,11 @@ bool MnDatabase::Update()
     if (!m_bOpen)
         return false;
     FillRecordFields();
+    return WriteFilledRecord();
+}
+
+bool MnDatabase::WriteFilledRecord()
+{
     if (m_nEditMode != 1) {
         if (m_store->WriteRecord(m_nCurRecord, m_record.data(), nullptr))
             return true;
@@ -125,7 +158,7 @@ bool MnDatabase::UpdateIfChanged(bool& written)
     if (m_record == m_backup)
         return true;
     written = true;
-    return Update();
+    return WriteFilledRecord();
 }
 
 bool MnDatabase::Delete(const std::string& key)

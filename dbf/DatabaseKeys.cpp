@@ -30,6 +30,22 @@ std::string CutAtFill(std::string text)
 }
 #endif
 
+// Eight bytes at a time: is any byte's high bit set (a byte no ASCII)?
+bool HasHighByte(std::string_view text)
+{
+    const char* at = text.data();
+    const char* stop = at + text.size();
+    std::uint64_t high = 0;
+    for (; stop - at >= 8; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        high |= word;
+    }
+    for (; at < stop; ++at)
+        high |= static_cast<unsigned char>(*at);
+    return (high & 0x8080808080808080ULL) != 0;
+}
+
 }  // namespace
 
 int MnDatabase::TailLength() const
@@ -46,15 +62,18 @@ int MnDatabase::TailLength() const
 bool MnDatabase::AppendKeyTextBytes(std::string& text) const
 {
     const std::size_t start = text.size();
+    const DBASE_FIELD* fields = m_fields.GetData();
+    const auto count = static_cast<std::uint32_t>(m_fields.GetSize());
     for (std::uint32_t index : m_keyFields) {
-        const DBASE_FIELD& field = m_fields[static_cast<int>(index)];
+        // (A key field the table lacks throws, as the checked look-up does.)
+        const DBASE_FIELD& field = index < count ? fields[index] : m_fields[static_cast<int>(index)];
         const char* bytes = reinterpret_cast<const char*>(m_record.data()) + field.displacement;
         std::size_t end = 0;
         if (field.type == 'C') {
             // Up to a zero byte, then without the white space std::isspace
             // knows in the C locale.
-            const void* zero = std::memchr(bytes, '\0', field.length);
-            end = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : field.length;
+            while (end < field.length && bytes[end] != '\0')
+                ++end;
             while (end > 0 && (bytes[end - 1] == ' ' || (bytes[end - 1] >= '\t' && bytes[end - 1] <= '\r')))
                 --end;
         } else if (field.type == 'D') {
@@ -62,18 +81,7 @@ bool MnDatabase::AppendKeyTextBytes(std::string& text) const
         }
         text.append(bytes, end);
     }
-    // Eight bytes at a time: is any byte's high bit set?
-    const char* at = text.data() + start;
-    const char* stop = text.data() + text.size();
-    std::uint64_t high = 0;
-    for (; stop - at >= 8; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at, sizeof word);
-        high |= word;
-    }
-    for (; at < stop; ++at)
-        high |= static_cast<unsigned char>(*at);
-    return (high & 0x8080808080808080ULL) != 0;
+    return HasHighByte(std::string_view(text).substr(start));
 }
 
 std::string MnDatabase::KeyTextBytes() const
@@ -99,19 +107,24 @@ void MnDatabase::GetKeyFromFields()
         m_strKey = Utf8(m_strKey);
 }
 
+// An ASCII key (the usual one) is its own GBK form and reads back the same
+// in UTF-8: it is written without a converter.
 void MnDatabase::SetKeyFields(std::string key)
 {
-    std::string bytes = Bytes(key);
-    std::string current;
+    const bool ascii = !HasHighByte(key);
+    const std::string bytes = ascii ? std::move(key) : Bytes(key);
+    const std::string_view all(bytes);
+    m_strKey.clear();
     std::size_t at = 0;
     for (std::uint32_t field : m_keyFields) {
         std::size_t width = static_cast<std::size_t>(FieldWidth(static_cast<int>(field)));
-        std::string part = at < bytes.size() ? bytes.substr(at, width) : std::string();
+        const std::string_view part = at < all.size() ? all.substr(at, width) : std::string_view();
         at += width;
         WriteKeyPart(static_cast<int>(field), part);
-        current += part;
+        m_strKey.append(part);
     }
-    m_strKey = Utf8(current);
+    if (!ascii)
+        m_strKey = Utf8(m_strKey);
 }
 
 #else
@@ -155,29 +168,34 @@ std::string MnDatabase::SearchPrefix(const std::string& text, int level) const
 
 void MnDatabase::GetKeyFromFields() { m_strKey = Utf8(FullKeyBytes(KeyTextBytes())); }
 
+// An ASCII key (the usual one; the fill is ASCII too) is its own GBK form
+// and reads back the same in UTF-8: it is written without a converter.
 void MnDatabase::SetKeyFields(std::string key)
 {
-    std::string full = FullKeyBytes(Bytes(key));
-    std::string current;
+    const bool ascii = !HasHighByte(key);
+    const std::string full = FullKeyBytes(ascii ? std::move(key) : Bytes(key));
+    const std::string_view all(full);
+    m_strKey.clear();
     std::size_t at = 0;
     for (std::size_t i = 0; i < m_keyFields.size(); ++i) {
         int field = static_cast<int>(m_keyFields[i]);
         std::size_t width = static_cast<std::size_t>(FieldWidth(field));
-        std::string part = at < full.size() ? full.substr(at, width) : std::string();
+        std::string_view part = at < all.size() ? all.substr(at, width) : std::string_view();
         at += width;
         if (i > 0)
-            part = CutAtFill(part);
+            part = part.substr(0, part.find(kFill));
         WriteKeyPart(field, part);
-        current += part;
+        m_strKey.append(part);
     }
-    m_strKey = Utf8(current);
+    if (!ascii)
+        m_strKey = Utf8(m_strKey);
 }
 
 #endif
 
 // The text write of a key part: the field is blanked and gets the bytes,
 // cut at its width. Only character and date fields take text.
-void MnDatabase::WriteKeyPart(int field, const std::string& bytes)
+void MnDatabase::WriteKeyPart(int field, std::string_view bytes)
 {
     const DBASE_FIELD& f = m_fields[field];
     if (f.type != 'C' && f.type != 'D')

@@ -317,6 +317,44 @@ TEST(BTreeLayoutTest, KeysAddedInOrderGiveTheLeavesAFullEncodingWrites)
     }
 }
 
+// A record's key is looked up before it is added; keys that come after every
+// other key go to the end of the rightmost leaf without a search. Deletes of
+// the last key, keys added below the last one and leaf splits in between
+// must each leave the place of the next key to the search again.
+TEST(BTreeSearchTest, KeysLookedUpAndAddedInOrderKeepTheTreeSound)
+{
+    CBTree tree;
+    ASSERT_EQ(tree.SetInfo(20, {}, 0), 1);
+    std::set<std::pair<std::string, int>> model;
+    auto key = [](int i) { return "U" + std::to_string(100000 + i / 20) + std::to_string(100000000 + i % 20); };
+    auto add = [&](const std::string& k, int rec) {
+        int found = 0;
+        ASSERT_EQ(tree.LookUp(k, found), 0) << k;
+        ASSERT_EQ(tree.AddKey(k, rec), 1) << k;
+        ASSERT_EQ(tree.LookUp(k, found), 1) << k;
+        EXPECT_EQ(found, rec) << k;
+        model.insert({k, rec});
+    };
+    int rec = 0;
+    for (int i = 0; i < 3000; ++i) {
+        add(key(i), ++rec);
+        if (i % 53 == 0) {
+            // The last key goes; the next one lands where it was.
+            ASSERT_EQ(tree.DeleteKey(key(i)), 1);
+            model.erase({key(i), rec});
+            add(key(i) + "x", ++rec);
+        }
+        if (i % 37 == 36)
+            add(key(i - 30) + "y", ++rec);  // below the last key
+        int found = 0;
+        ASSERT_EQ(tree.LookUp(key(i) + "z", found), 0);  // after every key, not there
+        ASSERT_EQ(tree.GetKeyNum(), static_cast<int>(model.size()));
+    }
+    ExpectSound(tree);
+    EXPECT_EQ(Entries(tree), EntryList(model.begin(), model.end()));
+    ExpectLeavesAsEncoded(tree, 20);
+}
+
 TEST(BTreeRandomTest, CompressedTreeKeepsItsKeysAndShrinks)
 {
     CBTree tree;

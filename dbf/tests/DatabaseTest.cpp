@@ -377,6 +377,26 @@ TEST_F(DatabaseTest, UpdateIfChangedWritesOnlyAChangedRecord)
     EXPECT_TRUE(written);
 }
 
+// One read for a rewrite: the record as stored (an add left unfinished is
+// dropped), written back in place.
+TEST_F(DatabaseTest, MoveToEditRewritesTheRecordItRead)
+{
+    ASSERT_TRUE(Add("U1", "001", 1.5));
+    ASSERT_TRUE(Add("U1", "002", 2.5));
+    ASSERT_TRUE(db.AddRecord("20240131", U("U2")));
+    db.SetFieldValue(kValueField, 7.0);
+    ASSERT_TRUE(db.MoveToEdit(1));
+    EXPECT_EQ(Value(), 1.5);
+    EXPECT_EQ(db.Unit(), U("U1"));
+    db.SetFieldValue(kValueField, 4.0);
+    ASSERT_TRUE(db.Update());
+    EXPECT_EQ(LiveRecords(db), 2);
+    ASSERT_TRUE(db.Find(KeyOf("U1", "001").c_str()));
+    EXPECT_EQ(Value(), 4.0);
+    EXPECT_FALSE(db.MoveToEdit(0));
+    EXPECT_FALSE(db.MoveToEdit(3));
+}
+
 // A key change whose record cannot be written leaves the old key in the
 // index and in the record, and a write that fails on the second part puts
 // the first part back.

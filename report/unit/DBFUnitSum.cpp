@@ -483,15 +483,24 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
         else
             stale.push_back(found);
     }
+    const bool walkSeesRows = IsUnitRowKey(*region, target, UnitSumRowKey(target, 1));
     UnitSumAppends appends(region);
     int number = 0;
     for (std::size_t at = 0; at < rows; ++at) {
         const Variant* row = values.data() + at * fields.size();
         const std::string key = UnitSumRowKey(target, ++number);
         const long record = number <= count ? records[static_cast<std::size_t>(number)] : 0;
-        const bool existing = record ? region->Move(record) || region->Find(key.c_str()) : region->Find(key.c_str());
+        // The walk above saw every row of the target whose key has this
+        // form: a row number up to the count that it did not see has no
+        // record to find.
+        bool existing = record && region->MoveToEdit(record);
+        if (!existing && (record || number > count || !walkSeesRows) && region->Find(key.c_str())) {
+            if (!region->Edit())
+                return false;
+            existing = true;
+        }
         if (existing) {
-            if (!region->Edit() || !region->BackupRecord())
+            if (!region->BackupRecord())
                 return false;
             region->ClearData();
             region->SetKeyFields(key);
