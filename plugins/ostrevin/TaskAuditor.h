@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -50,7 +49,6 @@ public:
         return Run(sourceFolder, targetFolder);
     }
 
-    const std::set<std::string>& GetUnitSet() const { return m_unitKeys; }
     // The units in code order, each code once.
     const std::vector<Unit>& GetUnits() const { return m_units; }
     // The unit of that code, null when it was not given.

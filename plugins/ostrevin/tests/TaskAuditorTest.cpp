@@ -238,7 +238,7 @@ TEST(TaskAuditorUnitsTest, UnitsAreKeptInCodeOrderOnce)
     EXPECT_EQ(auditor.FindUnit("130000")->name, "三分公司");
     EXPECT_EQ(auditor.FindUnit("1300"), nullptr);
     EXPECT_EQ(auditor.FindUnit("140000"), nullptr);
-    EXPECT_EQ(auditor.GetUnitSet().size(), 4u);
+    EXPECT_EQ(auditor.GetUnits().size(), 4u);
 }
 
 TEST_F(TaskAuditorTest, BadSettingsStopThePreparation)
