@@ -249,7 +249,7 @@ void CTaskAuditor::AuditTable(ZvTemplate::CTableMapping& table, const std::strin
     BindTableMapping(table, sources, target);
     LogText(Format("正在审核%s表\r\n", table.m_targetTitle.c_str()));
     m_results[table.m_targetTable].clear();
-    std::map<std::string, std::string> results;
+    CUnitTexts results;
     if (AuditRecords(table, sources, target, results))
         m_results[table.m_targetTable] = std::move(results);
     target.CancelUpdate();
@@ -258,7 +258,7 @@ void CTaskAuditor::AuditTable(ZvTemplate::CTableMapping& table, const std::strin
 }
 
 bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sources, MnDatabase& target,
-                                std::map<std::string, std::string>& results)
+                                CUnitTexts& results)
 {
     auto found = sources.find(table.m_sourceTable);
     if (found == sources.end())
@@ -365,7 +365,7 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
         m_gbkLog += unitTail;
         // Source records come in key order: the unit's entry is made at the
         // end of the results without a search.
-        std::string& report = results.try_emplace(results.end(), sourceKey)->second;
+        std::string& report = results.Entry(sourceKey);
         report.clear();
         for (const FieldPlan& plan : plans) {
             ZvTemplate::CFieldMapping& field = *plan.mapping;
