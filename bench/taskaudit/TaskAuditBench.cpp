@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -97,11 +96,12 @@ struct AuditFixture {
     }
 
     // The number of units audited; their difference lines into out when given.
-    std::size_t Ours(std::map<std::string, std::string>* out = nullptr)
+    std::size_t Ours(Ostrevin::CUnitTexts* out = nullptr)
     {
         Ostrevin::CTaskAuditor auditor;
         if (auditor.Prepare(task + "/", "task", "bench") != 0)
             BenchStats::Stop(kProgram, "the mapping file does not read");
+        auditor.ReserveUnits(units.size());
         for (const std::string& unit : units)
             auditor.InsertUnit(unit, "", "");
         if (auditor.Run(source, target) != 0)
@@ -170,7 +170,7 @@ std::string AsLines(const std::vector<AuditFixture::Difference>& differences)
 }
 
 // The audit's results the same way, the units that agree left out.
-std::string AsLines(const std::map<std::string, std::string>& results)
+std::string AsLines(const Ostrevin::CUnitTexts& results)
 {
     std::string lines;
     for (const auto& [unit, text] : results)
@@ -191,7 +191,7 @@ AuditFixture& Fixture()
 void BM_AuditRatio(benchmark::State& state)
 {
     AuditFixture& fixture = Fixture();
-    std::map<std::string, std::string> results;
+    Ostrevin::CUnitTexts results;
     BenchStats::CheckSame(kProgram, "the units audited", static_cast<double>(fixture.Ours(&results)), kUnits);
     const std::vector<AuditFixture::Difference> differences = fixture.Bare();
     BenchStats::CheckSame(kProgram, "the differences", static_cast<double>(differences.size()), kUnits / 10);

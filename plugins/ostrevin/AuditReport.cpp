@@ -132,11 +132,11 @@ const AuditFormatLook& LookOf(AuditFormat format)
 std::vector<AuditReportRun> AuditReportRuns(const CTaskAuditor& auditor, const std::string& code, bool all)
 {
     std::vector<AuditReportRun> runs;
-    for (const std::string& unit : auditor.GetUnitSet()) {
+    for (const CTaskAuditor::Unit& named : auditor.GetUnits()) {
+        const std::string& unit = named.code;
         if (!all && unit != code)
             continue;
-        const CTaskAuditor::Unit* named = auditor.FindUnit(unit);
-        runs.push_back({Format("%s(%s)\r\n", named ? named->name.c_str() : "", unit.c_str()), AuditFormat::UnitLine});
+        runs.push_back({Format("%s(%s)\r\n", named.name.c_str(), unit.c_str()), AuditFormat::UnitLine});
         for (const auto& [table, texts] : auditor.GetAuditResults()) {
             auto text = texts.find(unit);
             if (text == texts.end() || text->second.empty())

@@ -17,6 +17,7 @@ int AuditTaskData(const std::string& sourcePath, const std::string& taskFile, co
                   const std::string& conversion, const std::vector<std::string>& units)
 {
     CTaskAuditor auditor;
+    auditor.ReserveUnits(units.size() / 3);
     for (std::size_t i = 0; i + 2 < units.size(); i += 3)
         auditor.InsertUnit(units[i], units[i + 1], units[i + 2]);
     std::string folder, name;

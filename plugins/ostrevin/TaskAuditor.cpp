@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <exception>
-#include <iterator>
 
 #include "dbf/Database.h"
 #include "platform/fs/AtomicFile.h"
@@ -34,6 +33,15 @@ void AppendFixed(std::string& out, double value)
         out.append(buffer, end);
     else
         out += Format("%f", value);
+}
+
+// Bytes 1 to 127 only: the same in UTF-8 and in GBK, and compared alike.
+bool IsPlainKey(const std::string& key)
+{
+    for (char c : key)
+        if (c <= 0)
+            return false;
+    return true;
 }
 
 // Finds the target's record of each unit key as FindRec does, but for keys
@@ -71,15 +79,6 @@ public:
     }
 
 private:
-    // Bytes 1 to 127 only: compared alike in UTF-8 and in GBK.
-    static bool IsPlainKey(const std::string& key)
-    {
-        for (char c : key)
-            if (c <= 0)
-                return false;
-        return true;
-    }
-
     MnDatabase& m_table;
     std::string m_last;   // the last key the walk answered
     std::string m_entry;  // the index entry the walk stands on
@@ -152,8 +151,7 @@ int CTaskAuditor::Prepare(const std::string& folder, const std::string& taskName
 void CTaskAuditor::InsertUnit(const std::string& code, const std::string& parent, const std::string& name)
 {
     // The entry lists units in key order: each goes in at the end without a
-    // search (a hint that does not fit costs a search).
-    m_unitKeys.emplace_hint(m_unitKeys.end(), code);
+    // search. The list is also the set of units the audit reads.
     if (m_units.empty() || m_units.back().code < code) {
         m_units.push_back({code, parent, name});
         return;
@@ -251,7 +249,7 @@ void CTaskAuditor::AuditTable(ZvTemplate::CTableMapping& table, const std::strin
     BindTableMapping(table, sources, target);
     LogText(Format("正在审核%s表\r\n", table.m_targetTitle.c_str()));
     m_results[table.m_targetTable].clear();
-    std::map<std::string, std::string> results;
+    CUnitTexts results;
     if (AuditRecords(table, sources, target, results))
         m_results[table.m_targetTable] = std::move(results);
     target.CancelUpdate();
@@ -260,7 +258,7 @@ void CTaskAuditor::AuditTable(ZvTemplate::CTableMapping& table, const std::strin
 }
 
 bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sources, MnDatabase& target,
-                                std::map<std::string, std::string>& results)
+                                CUnitTexts& results)
 {
     auto found = sources.find(table.m_sourceTable);
     if (found == sources.end())
@@ -303,20 +301,20 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
         return true;
     // Source records come in key order: the chosen units are walked beside
     // them, and a key out of that order is searched for.
-    auto unitAt = m_unitKeys.begin();
+    std::size_t unitAt = 0;
     auto isChosen = [&](const std::string& key) {
-        if (unitAt != m_unitKeys.begin() && !(*std::prev(unitAt) < key)) {
-            unitAt = m_unitKeys.lower_bound(key);
+        if (unitAt != 0 && !(m_units[unitAt - 1].code < key)) {
+            unitAt = UnitIndex(key);
         } else {
-            for (int steps = 0; unitAt != m_unitKeys.end() && *unitAt < key; ++steps) {
+            for (int steps = 0; unitAt < m_units.size() && m_units[unitAt].code < key; ++steps) {
                 if (steps == 4) {
-                    unitAt = m_unitKeys.lower_bound(key);
+                    unitAt = UnitIndex(key);
                     break;
                 }
                 ++unitAt;
             }
         }
-        return unitAt != m_unitKeys.end() && *unitAt == key;
+        return unitAt < m_units.size() && m_units[unitAt].code == key;
     };
     KeyWalk targetKeys(target);
     std::string text, sourceKey, evaluatedKey;
@@ -360,11 +358,14 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
         static const std::string unitHead = Text::Utf8ToGbk("审核单位代码 ");
         static const std::string unitTail = Text::Utf8ToGbk("数据.\r\n");
         m_gbkLog += unitHead;
-        m_gbkLog += Text::Utf8ToGbk(*unitKey);
+        if (IsPlainKey(*unitKey))
+            m_gbkLog += *unitKey;
+        else
+            m_gbkLog += Text::Utf8ToGbk(*unitKey);
         m_gbkLog += unitTail;
         // Source records come in key order: the unit's entry is made at the
         // end of the results without a search.
-        std::string& report = results.try_emplace(results.end(), sourceKey)->second;
+        std::string& report = results.Entry(sourceKey);
         report.clear();
         for (const FieldPlan& plan : plans) {
             ZvTemplate::CFieldMapping& field = *plan.mapping;

@@ -10,10 +10,10 @@
 
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "plugins/ostrevin/UnitTexts.h"
 #include "plugins/template/DataConverter.h"
 
 namespace Ostrevin {
@@ -21,7 +21,7 @@ namespace Ostrevin {
 class CTaskAuditor : public ZvTemplate::CDataConverter {
 public:
     // Target table ID -> unit code -> the unit's difference lines there.
-    using Results = std::map<std::string, std::map<std::string, std::string>>;
+    using Results = std::map<std::string, CUnitTexts>;
     // A unit of the entry's list with its parent's code and its name.
     struct Unit {
         std::string code;
@@ -40,6 +40,8 @@ public:
     // A unit of the entry's list: its code, its parent's code and its name;
     // a code given again takes the later parent and name.
     void InsertUnit(const std::string& code, const std::string& parent, const std::string& name);
+    // Room for that many units, when the entry knows how many it gives.
+    void ReserveUnits(std::size_t count) { m_units.reserve(count); }
     void SetProgressBar(ZvTemplate::CPercentProgressBar* bar) { SetProgress(bar); }
     void SetRefChooser(RefChooser chooser) { m_chooseRef = std::move(chooser); }
 
@@ -50,7 +52,6 @@ public:
         return Run(sourceFolder, targetFolder);
     }
 
-    const std::set<std::string>& GetUnitSet() const { return m_unitKeys; }
     // The units in code order, each code once.
     const std::vector<Unit>& GetUnits() const { return m_units; }
     // The unit of that code, null when it was not given.
@@ -65,7 +66,7 @@ private:
                     const std::string& targetFolder);
     // false when a filter error abandoned the table.
     bool AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sources, MnDatabase& target,
-                      std::map<std::string, std::string>& results);
+                      CUnitTexts& results);
     // One mapping as a table's audit compares it: the stored field's type;
     // the source field read directly when the formula is no more than one
     // binary field (of the main source, or of source; else evaluated); the

@@ -17,11 +17,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "plugins/template/TableMapping.h"
+#include "plugins/template/UnitKeySet.h"
 
 namespace ZvTemplate {
 
@@ -131,7 +131,7 @@ protected:
     static std::string Today();
     void LogFailure(const std::string& table, const std::string& reason);
 
-    std::set<std::string> m_unitKeys;
+    CUnitKeySet m_unitKeys;
     std::vector<std::uint32_t>* m_records = nullptr;
     CPercentProgressBar* m_progress = nullptr;
     std::string m_logDate;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 
 #include "dbf/Database.h"
 #include "dbf/DbfFieldArray.h"
@@ -238,7 +240,22 @@ TEST(TaskAuditorUnitsTest, UnitsAreKeptInCodeOrderOnce)
     EXPECT_EQ(auditor.FindUnit("130000")->name, "三分公司");
     EXPECT_EQ(auditor.FindUnit("1300"), nullptr);
     EXPECT_EQ(auditor.FindUnit("140000"), nullptr);
-    EXPECT_EQ(auditor.GetUnitSet().size(), 4u);
+    EXPECT_EQ(auditor.GetUnits().size(), 4u);
+}
+
+TEST(TaskAuditorUnitsTest, ResultEntriesAreMadeOnceAUnitInCodeOrder)
+{
+    Ostrevin::CUnitTexts texts;
+    for (const char* unit : {"110000", "130000", "120000", "130000", "100009"})
+        texts.Entry(unit) += std::string(unit, 2) + ";";
+    std::string joined;
+    for (const auto& [unit, text] : texts)
+        joined += unit + "=" + text + " ";
+    EXPECT_EQ(joined, "100009=10; 110000=11; 120000=12; 130000=13;13; ");
+    EXPECT_EQ(texts.at("120000"), "12;");
+    EXPECT_EQ(texts.count("1200"), 0u);
+    EXPECT_EQ(texts.find("140000"), texts.end());
+    EXPECT_THROW((void)texts.at("140000"), std::out_of_range);
 }
 
 TEST_F(TaskAuditorTest, BadSettingsStopThePreparation)
