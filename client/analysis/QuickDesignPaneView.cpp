@@ -200,7 +200,12 @@ void CQuickDesignPaneView::OnRunQuery()
         1) {
         request.templates.push_back(table.get());
         CTableEditWnd* window = GetEditWnd();
-        m_pFitDC = std::make_unique<CImageDC>(1, 1, window->GetDrawInfo().ppiX);
+        // One fitting device for every run at the window's resolution: the
+        // window sets all of its mapping each time, and a fit leaves no font
+        // selected in it.
+        const int ppi = window->GetDrawInfo().ppiX;
+        if (!m_pFitDC || m_pFitDC->GetDeviceCaps(LOGPIXELSX) != ppi)
+            m_pFitDC = std::make_unique<CImageDC>(1, 1, ppi);
         window->OnPrepareDC(m_pFitDC.get());
         request.dc = m_pFitDC.get();
         if (!m_pFitWidths)

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -50,6 +49,22 @@ inline std::int64_t QuietEnd(int position, int percent, int lower, int upper)
     // lower, times 100, is below (v + 1) x the span.
     const std::int64_t span = std::int64_t(upper) - lower;
     return lower + ((std::int64_t(percent) + 1) * span + 99) / 100;
+}
+
+// The text of a percentage. The hundred and one of a forward run are made
+// once and shared: the label takes each as a reference, with no formatting
+// or allocation on any of the hundred changes of a run.
+inline QString PercentText(int percent)
+{
+    static const auto* const texts = [] {
+        auto* made = new QString[101];
+        for (int i = 0; i <= 100; ++i)
+            made[i] = QString::number(i) + QLatin1Char('%');
+        return made;
+    }();
+    if (percent >= 0 && percent <= 100)
+        return texts[percent];
+    return QString::number(percent) + QLatin1Char('%');
 }
 
 }  // namespace ProgressPump
@@ -185,11 +200,8 @@ void ProgressDialogCore<Self>::ShowPending() const
 template <class Self>
 void ProgressDialogCore<Self>::SetPercentText(int percent) const
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d%c", percent, '%');
-    const QString shown = QString::fromLatin1(text);
-    if (m_pWindow->m_pPercent->text() != shown)
-        m_pWindow->m_pPercent->setText(shown);
+    // The label leaves an equal text as it is.
+    m_pWindow->m_pPercent->setText(ProgressPump::PercentText(percent));
 }
 
 template <class Self>

@@ -24,6 +24,13 @@ ProgressWindow::ProgressWindow(int* cancelFlag, QWidget* owner, int heightDlu)
     auto box = [&](QWidget* w, int x, int y, int cx, int cy) {
         w->setGeometry(int(x * unitX), int(y * unitY), int(cx * unitX), int(cy * unitY));
     };
+    // The texts change while an operation runs, up to a hundred times for
+    // the percentage; a label of a fixed size asks its parent for no new
+    // layout on each change (the window has none to give).
+    auto fixedBox = [&](QLabel* label, int x, int y, int cx, int cy) {
+        box(label, x, y, cx, cy);
+        label->setFixedSize(label->size());
+    };
     // Laid out for 105 units; a lower window takes the difference from
     // the status text, and the rest moves up with it.
     const int up = heightDlu - 105;
@@ -31,10 +38,12 @@ ProgressWindow::ProgressWindow(int* cancelFlag, QWidget* owner, int heightDlu)
     m_pStatus->setObjectName(QStringLiteral("1005"));
     m_pStatus->setWordWrap(true);
     m_pStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    box(m_pStatus, 13, 7, 198, std::max(8, 38 + up));
+    fixedBox(m_pStatus, 13, 7, 198, std::max(8, 38 + up));
     m_pPercent = new QLabel(QStringLiteral(" 0 %"), this);
     m_pPercent->setObjectName(QStringLiteral("1004"));
-    box(m_pPercent, 107, 52 + up, 18, 8);
+    // Only ever a number and a percent sign: no test for rich text.
+    m_pPercent->setTextFormat(Qt::PlainText);
+    fixedBox(m_pPercent, 107, 52 + up, 18, 8);
     m_pBar = new QProgressBar(this);
     m_pBar->setObjectName(QStringLiteral("1003"));
     m_pBar->setTextVisible(false);
