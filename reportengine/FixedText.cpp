@@ -31,11 +31,12 @@ char* FixedTextDigits(std::uint64_t n, char* end)
     return end;
 }
 
-// The text of the whole part, "." and the six decimals, with the sign.
-std::string FixedTextOf(bool negative, std::uint64_t whole, std::uint32_t millionths)
+// The text of the whole part, "." and the six decimals, with the sign,
+// written at the start of the buffer's room.
+std::string_view FixedTextOf(bool negative, std::uint64_t whole, std::uint32_t millionths, char* buffer)
 {
-    char text[40];
-    char* const end = text + sizeof text;
+    // 20 digits, the sign, "." and six decimals fit in the first 40 bytes.
+    char* const end = buffer + 40;
     char* o = end - 6;
     for (int i = 4; i >= 0; i -= 2) {
         std::memcpy(o + i, kFixedTextPairs + 2 * (millionths % 100), 2);
@@ -45,19 +46,25 @@ std::string FixedTextOf(bool negative, std::uint64_t whole, std::uint32_t millio
     o = FixedTextDigits(whole, o);
     if (negative)
         *--o = '-';
-    return std::string(o, end);
+    return std::string_view(o, static_cast<std::size_t>(end - o));
 }
 
-std::string FixedTextByPrintf(double value)
+std::string_view FixedTextByPrintf(double value, char* buffer)
 {
-    char wide[512];
-    const int n = std::snprintf(wide, sizeof wide, "%f", value);
-    return n >= 0 && static_cast<std::size_t>(n) < sizeof wide ? std::string(wide) : std::string();
+    const int n = std::snprintf(buffer, kFixedTextRoom, "%f", value);
+    return n >= 0 && static_cast<std::size_t>(n) < kFixedTextRoom ? std::string_view(buffer, static_cast<std::size_t>(n))
+                                                                   : std::string_view();
 }
 
 }  // namespace
 
 std::string FixedText(double value)
+{
+    char buffer[kFixedTextRoom];
+    return std::string(FixedText(value, buffer));
+}
+
+std::string_view FixedText(double value, char* buffer)
 {
     // A whole number below 2^53 in magnitude (a count, a sum of whole
     // amounts, zero) is its integer with six zeros.
@@ -65,7 +72,7 @@ std::string FixedText(double value)
     if (value > -kExactWhole && value < kExactWhole) {
         const auto whole = static_cast<std::int64_t>(value);
         if (static_cast<double>(whole) == value)
-            return FixedTextOf(std::signbit(value), static_cast<std::uint64_t>(whole < 0 ? -whole : whole), 0);
+            return FixedTextOf(std::signbit(value), static_cast<std::uint64_t>(whole < 0 ? -whole : whole), 0, buffer);
     }
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -73,7 +80,7 @@ std::string FixedText(double value)
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
     if (biased == 0x7FF)
-        return FixedTextByPrintf(value);  // infinity, NaN
+        return FixedTextByPrintf(value, buffer);  // infinity, NaN
     // value = mantissa * 2^exponent exactly.
     int exponent = biased - 1075;
     if (biased == 0)
@@ -86,7 +93,7 @@ std::string FixedText(double value)
     std::uint32_t millionths = 0;
     if (exponent >= 0) {
         if (exponent > 10)
-            return FixedTextByPrintf(value);  // 2^63 and more
+            return FixedTextByPrintf(value, buffer);  // 2^63 and more
         whole = mantissa << exponent;
     } else {
         const int shift = -exponent;
@@ -112,5 +119,5 @@ std::string FixedText(double value)
             }
         }
     }
-    return FixedTextOf(negative, whole, millionths);
+    return FixedTextOf(negative, whole, millionths, buffer);
 }

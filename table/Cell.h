@@ -10,6 +10,7 @@
 // style. Moving a cell (as the table's store does when it grows or shrinks)
 // keeps its run-time flags with it.
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,6 +57,10 @@ public:
     // A copy holding `text` in place of the other's text (a result cell
     // written from its design cell): the other's text is not copied.
     CCell(const CCell& other, std::string&& text);
+    // The same holding a copy of `text` (a text its writer made in a
+    // buffer), without a string of its own to move from. A view only: a
+    // literal goes to the form above.
+    CCell(const CCell& other, std::same_as<std::string_view> auto text) : CCell(other, text, 0) {}
     CCell& operator=(const CCell& other);
     CCell(CCell&& other) noexcept;
     CCell& operator=(CCell&& other) noexcept;
@@ -208,6 +213,12 @@ private:
 
     const ZelkorTable::CellStyle& Style() const;
     void ReadTextNumber() const;
+    // The two copies holding a text of their own, whichever way it comes.
+    template <class Text>
+    CCell(const CCell& other, Text&& text, int);
+    // The other's name, description, remark and dictionary, each copied
+    // only when it is not empty (a new cell's are).
+    void CopyNamesOf(const CCell& other);
 
     // What m_dNumber holds: nothing yet, the text's number, or the number
     // whose "%f" text the text is.
@@ -235,16 +246,24 @@ private:
 
 // Inline, for a result table makes each of its cells this way by the ten
 // thousand: the other texts start empty, as most of the other's are.
-inline CCell::CCell(const CCell& other, std::string&& text)
+template <class Text>
+inline CCell::CCell(const CCell& other, Text&& text, int)
     : m_nRunAttributes(0),
       m_nNumberState(NUMBER_UNREAD),
       m_nAttributes(other.m_nAttributes),
       m_dNumber(other.m_dNumber),
       m_pStyle(other.m_pStyle),
       m_MergeExtent(other.m_MergeExtent),
-      m_strText(std::move(text)),
+      m_strText(std::forward<Text>(text)),
       m_nKeyOrder(other.m_nKeyOrder),
       m_nDisplayType(other.m_nDisplayType)
+{
+    CopyNamesOf(other);
+}
+
+inline CCell::CCell(const CCell& other, std::string&& text) : CCell(other, std::move(text), 0) {}
+
+inline void CCell::CopyNamesOf(const CCell& other)
 {
     if (!other.m_strName.empty())
         m_strName = other.m_strName;

@@ -31,9 +31,11 @@
 // TableBinding.cpp (model, values, float rows), TableEvents.cpp (listeners)
 // and TableLabels.cpp (labels and logical addressing).
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -165,9 +167,10 @@ public:
         ~NewCellWriter();
 
         // Makes the cell at the position a copy of `source` (as a cell
-        // assignment copies it), the second form holding `text` in place of
-        // the source's text. Positions passed over in row order are made as
-        // OnNewTable makes them. Null, and nothing made, for a position
+        // assignment copies it), the other forms holding `text` (moved in,
+        // or copied from a view; a literal is moved in as a string) in place
+        // of the source's text. Positions passed over in row order are made
+        // as OnNewTable makes them. Null, and nothing made, for a position
         // outside the grid or already made.
         CCell* Write(int row, int col, const CCell& source)
         {
@@ -176,6 +179,10 @@ public:
         CCell* Write(int row, int col, const CCell& source, std::string&& text)
         {
             return Reach(row, col) ? &m_table.m_cells.emplace_back(source, std::move(text)) : nullptr;
+        }
+        CCell* Write(int row, int col, const CCell& source, std::same_as<std::string_view> auto text)
+        {
+            return Reach(row, col) ? &m_table.m_cells.emplace_back(source, text) : nullptr;
         }
         void Finish();
 

@@ -2,8 +2,10 @@
 // per classification code (类款项) of the selected rows.
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <map>
-#include <unordered_map>
+#include <string_view>
 
 #include "client/analysis/Pivot.h"
 #include "dbf/Database.h"
@@ -24,6 +26,79 @@ namespace {
 // The first column of the summed fields; columns 0 to 3 hold the code,
 // its level marks and the name.
 constexpr int kFirstFieldCol = 4;
+
+// Whether SetCellValue would put a text into the cell's text, as it does
+// unless the cells show their names or descriptions: then the unit rows'
+// texts can be written with their cells.
+bool TextsGoToCellText()
+{
+    return CCell::m_nDispContent == 0;
+}
+
+// A unit's name or key as SetCellValue keeps it: without trailing space.
+std::string_view CellValueText(std::string_view value)
+{
+    std::size_t end = value.size();
+    while (end > 0 && std::isspace(static_cast<unsigned char>(value[end - 1])))
+        --end;
+    return value.substr(0, end);
+}
+
+// The categories each record code falls into, worked out once per code:
+// records repeat a few codes many times. An open table probed in turn,
+// hashed with FNV-1a: a lookup costs a short hash and one compare, where a
+// node map walks its bucket list and divides for the bucket.
+class CodeCategories {
+public:
+    // The categories of the code; make(code, categories) fills them the
+    // first time the code is seen.
+    template <class Make>
+    const std::vector<std::size_t>& Of(const std::string& code, Make make)
+    {
+        if (2 * (m_nUsed + 1) > m_slots.size())
+            Grow();
+        Slot& slot = m_slots[Find(code)];
+        if (!slot.filled) {
+            slot.filled = true;
+            slot.code = code;
+            make(code, slot.categories);
+            ++m_nUsed;
+        }
+        return slot.categories;
+    }
+
+private:
+    struct Slot {
+        bool filled = false;
+        std::string code;
+        std::vector<std::size_t> categories;
+    };
+
+    // The slot holding the code, or the empty one where it goes.
+    std::size_t Find(const std::string& code) const
+    {
+        std::uint64_t h = 14695981039346656037ULL;
+        for (const char ch : code)
+            h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ULL;
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = static_cast<std::size_t>(h ^ (h >> 29)) & mask;
+        while (m_slots[i].filled && m_slots[i].code != code)
+            i = (i + 1) & mask;
+        return i;
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot());
+        for (Slot& slot : old)
+            if (slot.filled)
+                m_slots[Find(slot.code)] = std::move(slot);
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_nUsed = 0;
+};
 
 }  // namespace
 
@@ -155,7 +230,8 @@ bool CLKXPivot::Build()
 
     table.SetCellValue(0, 0, "单位名称");
     table.SetCellValue(0, 1, "单位代码");
-    WriteUnitRows(table, 2);
+    if (!TextsGoToCellText())
+        WriteUnitRows(table, 2);
     Properties captionKeys;
     captionKeys.SetString(CommandCellsProperty::PROP_floatCount, "0");
     captionKeys.SetString(CommandCellsProperty::PROP_dataType, "text");
@@ -199,15 +275,24 @@ void CLKXPivot::WriteBody(CTable& result, const std::vector<double>* sums) const
     CTable::NewCellWriter writer(result, static_cast<int>(m_units.size()), static_cast<int>(categories * fields) + 1, 2,
                                  1);
     const double* sum = sums && !sums->empty() ? sums->data() : nullptr;
-    for (int row = 2, last = static_cast<int>(m_units.size()) + 2; row < last; ++row) {
-        writer.Write(row, 0, unitName);
-        writer.Write(row, 1, unitKey);
+    const bool unitTexts = TextsGoToCellText();
+    char text[kFixedTextRoom];
+    auto unit = m_units.begin();
+    for (int row = 2, last = static_cast<int>(m_units.size()) + 2; row < last; ++row, ++unit) {
+        if (unitTexts) {
+            writer.Write(row, 0, unitName, CellValueText(unit->second));
+            writer.Write(row, 1, unitKey, CellValueText(unit->first));
+        } else {
+            writer.Write(row, 0, unitName);
+            writer.Write(row, 1, unitKey);
+        }
         int col = 2;
         for (std::size_t i = 0; i < categories; ++i)
             for (const CCell& look : looks) {
-                // The "%f" text, written without printf's locale and format parsing.
+                // The "%f" text, written without printf's locale and format
+                // parsing, and copied from its buffer into the cell.
                 if (sum)
-                    writer.Write(row, col++, look, FixedText(*sum++));
+                    writer.Write(row, col++, look, FixedText(*sum++, text));
                 else
                     writer.Write(row, col++, look);
             }
@@ -243,9 +328,15 @@ bool CLKXPivot::SumRecords(std::vector<double>& sums) const
     }
     if (width == 0 || classOrder < 0)
         return true;
-    // The categories a record code falls into, worked out once per code:
-    // records repeat a few codes many times.
-    std::unordered_map<std::string, std::vector<std::size_t>> categoriesOf;
+    CodeCategories categoriesOf;
+    const auto matchCategories = [this](const std::string& record, std::vector<std::size_t>& matches) {
+        std::size_t i = 0;
+        for (const auto& category : m_categories) {
+            if (MatchCategory(record, category.first, m_levels))
+                matches.push_back(i);
+            ++i;
+        }
+    };
     std::vector<double> values(fields, 0.0);
     std::string code;
     // A unit's records mostly lie together: its sums are looked up when the
@@ -253,27 +344,29 @@ bool CLKXPivot::SumRecords(std::vector<double>& sums) const
     constexpr std::size_t kNoUnit = static_cast<std::size_t>(-1);
     std::string lastUnit;
     std::size_t unitStart = kNoUnit;
+    auto next = startOf.begin();
     bool known = false;
     for (bool on = data.MoveFirst(); on && !data.IsEOF(); on = data.MoveNext()) {
         if (!known || data.Unit() != lastUnit) {
             lastUnit = data.Unit();
-            const auto unit = startOf.find(RecordUnit(data));
-            unitStart = unit == startOf.end() ? kNoUnit : unit->second;
+            // Records come in key order, mostly the units' own: the unit
+            // after the last one is tried before a search.
+            const std::string unitCode = RecordUnit(data);
+            if (next != startOf.end() && next->first == unitCode) {
+                unitStart = next->second;
+                ++next;
+            } else {
+                const auto unit = startOf.find(unitCode);
+                unitStart = unit == startOf.end() ? kNoUnit : unit->second;
+                next = unit == startOf.end() ? startOf.end() : std::next(unit);
+            }
             known = true;
         }
         if (unitStart == kNoUnit)
             continue;
         data.GetFieldValue(classOrder, code);
-        const auto [matches, fresh] = categoriesOf.try_emplace(code);
-        if (fresh) {
-            std::size_t i = 0;
-            for (const auto& category : m_categories) {
-                if (MatchCategory(code, category.first, m_levels))
-                    matches->second.push_back(i);
-                ++i;
-            }
-        }
-        if (matches->second.empty())
+        const std::vector<std::size_t>& matches = categoriesOf.Of(code, matchCategories);
+        if (matches.empty())
             continue;
         for (std::size_t j = 0; j < fields; ++j) {
             values[j] = 0;
@@ -281,7 +374,7 @@ bool CLKXPivot::SumRecords(std::vector<double>& sums) const
                 data.GetFieldValue(orders[j], values[j]);
         }
         double* unitSums = sums.data() + unitStart;
-        for (const std::size_t i : matches->second)
+        for (const std::size_t i : matches)
             for (std::size_t j = 0; j < fields; ++j)
                 unitSums[i * fields + j] += values[j];
     }

@@ -113,8 +113,9 @@ private:
     // unit; false, with the message, without a data table.
     bool SumRecords(std::vector<double>& sums) const;
     // Makes the result's grid with the unit rows' cells below the heads:
-    // the unit columns' look, each field's source look and the sums' texts
-    // (none without sums). The heads are left new.
+    // the unit columns' look and their names and codes (as SetCellValue
+    // writes them, unless the cells show their names), each field's source
+    // look and the sums' texts (none without sums). The heads are left new.
     void WriteBody(CTable& result, const std::vector<double>* sums) const;
 
     std::map<std::string, std::string> m_categories;

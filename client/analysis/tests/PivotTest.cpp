@@ -192,6 +192,65 @@ TEST(Pivot, ClassificationPivotSumsAUnitsRecordsWhereverTheyLie)
     EXPECT_EQ(result->GetCellValue(3, 3), "4.000000");
 }
 
+TEST(Pivot, ClassificationPivotKeepsEachCodesCategoriesOverManyCodes)
+{
+    // More codes than the codes' first table holds: a code seen before the
+    // table grew is still found after, the new ones each take their place.
+    PivotLkxTask task;
+    task.Add("110000", 1, "101", 1);
+    double industry = 1;
+    for (int k = 0; k < 150; ++k) {
+        task.Add("110000", k + 2, ("1" + std::to_string(200 + k)).c_str(), k);
+        industry += k;
+    }
+    task.Add("110000", 200, "101", 2);
+    task.Add("120000", 1, "101", 4);
+    std::unique_ptr<CTable> result = task.Pivot(CRect(0, 1, 4, 2), task.Region());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetCellValue(2, 2), Format("%f", industry + 2));
+    EXPECT_EQ(result->GetCellValue(2, 3), "3.000000");
+    EXPECT_EQ(result->GetCellValue(3, 2), "4.000000");
+    EXPECT_EQ(result->GetCellValue(3, 3), "4.000000");
+}
+
+TEST(Pivot, ClassificationPivotWritesTheUnitsAsSetCellValueWould)
+{
+    // The unit columns' texts, whatever the cells show, are those that
+    // SetCellValue gives a cell of the same kind (the code column is stored).
+    PivotLkxTask task;
+    task.Add("110000", 1, "101", 1);
+    struct ContentGuard {
+        int saved = CCell::m_nDispContent;
+        ~ContentGuard() { CCell::m_nDispContent = saved; }
+    } guard;
+    for (const int content : {0, 1, 2}) {
+        CCell::m_nDispContent = content;
+        Quarne::CLKXPivot pivot;
+        pivot.SetSourceTable(task.lk.get());
+        pivot.SetSelection(CRect(0, 1, 4, 2));
+        pivot.Units() = {{"110000", "甲 "}};
+        pivot.SetDictionFactory(&task.dictions);
+        pivot.SetDataTable(task.Region());
+        ASSERT_TRUE(pivot.Build());
+        std::unique_ptr<CTable> result = std::move(pivot.TakeResult().front());
+        CTable plain(result->GetStyleManager(), "B", "");
+        plain.OnNewTable(1, 1, 0, 1);
+        plain.SetCellValue(0, 0, "甲 ");
+        plain.SetCellValue(0, 1, "110000");
+        ASSERT_EQ(result->GetInnerRowCount(), 3) << content;
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_EQ(result->GetCell(2, c).GetTextRef(), plain.GetCell(0, c).GetTextRef()) << content << "," << c;
+            EXPECT_EQ(result->GetCell(2, c).GetName(), plain.GetCell(0, c).GetName()) << content << "," << c;
+        }
+    }
+    CCell::m_nDispContent = 0;
+    std::unique_ptr<CTable> result = task.Pivot(CRect(0, 1, 4, 2), task.Region());
+    ASSERT_NE(result, nullptr);
+    // 101 falls in both categories.
+    EXPECT_EQ(result->GetCellValue(2, 2), "1.000000");
+    EXPECT_EQ(result->GetCellValue(2, 3), "1.000000");
+}
+
 TEST(Pivot, ClassificationPivotOverARegionFileCutInARecord)
 {
     PivotLkxTask task;
