@@ -77,6 +77,7 @@ void DBFFloatTableModel::Init(CTable* table, TableDBFDatabase* tableDatabase, Cu
     m_strKey.clear();
     m_bLoaded = true;
     m_fields.clear();
+    m_pLastFields = nullptr;
     ForgetFoundRecord();
     if (tableDatabase) {
         for (const auto& [key, database] : tableDatabase->GetAllDatabases())
@@ -135,6 +136,11 @@ bool DBFFloatTableModel::IsReadOnly() const
 int DBFFloatTableModel::GetRowCount() const
 {
     CheckUnitLoaded();
+    return LoadedRowCount();
+}
+
+int DBFFloatTableModel::LoadedRowCount() const
+{
     int count = m_pTable ? m_pTable->GetInnerRowCount() : 0;
     for (const auto& [g, keys] : m_floatRows)
         count += static_cast<int>(keys.size());
@@ -144,6 +150,11 @@ int DBFFloatTableModel::GetRowCount() const
 void DBFFloatTableModel::FloatRowToPhyRow(int row, int& phyRow, int& index) const
 {
     CheckUnitLoaded();
+    Locate(row, phyRow, index);
+}
+
+const std::vector<std::string>* DBFFloatTableModel::Locate(int row, int& phyRow, int& index) const
+{
     int passed = 0;
     for (const auto& [g, keys] : m_floatRows) {
         const int t = g + passed;
@@ -151,17 +162,36 @@ void DBFFloatTableModel::FloatRowToPhyRow(int row, int& phyRow, int& index) cons
         if (t >= row) {
             phyRow = row - passed;
             index = 0;
-            return;
+            return nullptr;
         }
         if (row <= t + n) {
             phyRow = g;
             index = row - t;
-            return;
+            return &keys;
         }
         passed += n;
     }
     phyRow = row - passed;
     index = 0;
+    return nullptr;
+}
+
+const CCell* DBFFloatTableModel::MappedCell(int row, int col, int& phyRow, int& index,
+                                            const std::vector<std::string>*& keys) const
+{
+    // What CTable::GetCellPtr finds through this model, with one walk of
+    // the regions for the row count and one for the row.
+    const int cols = m_pTable->GetColumnCount();
+    if (row < 0 || col < 0 || col >= cols)
+        return nullptr;
+    CheckUnitLoaded();
+    if (row >= LoadedRowCount())
+        return nullptr;
+    keys = Locate(row, phyRow, index);
+    if (phyRow < 0 || phyRow >= m_pTable->GetInnerRowCount())
+        return nullptr;
+    return m_pTable->GetCellStore() + static_cast<std::size_t>(phyRow) * static_cast<std::size_t>(cols)
+           + static_cast<std::size_t>(col);
 }
 
 bool DBFFloatTableModel::IsFloatRow(int row) const
@@ -210,7 +240,12 @@ bool DBFFloatTableModel::IsCellEditable(int row, int col) const
 
 int DBFFloatTableModel::FieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const
 {
-    std::vector<int>& row = m_fields[{phyRow, floatRow}];
+    // The cells of a row ask one after another: the row's entry is kept.
+    if (!m_pLastFields || m_lastFieldsRow != std::pair{phyRow, floatRow}) {
+        m_pLastFields = &m_fields[{phyRow, floatRow}];
+        m_lastFieldsRow = {phyRow, floatRow};
+    }
+    std::vector<int>& row = *m_pLastFields;
     if (col < 0)
         return -1;
     if (static_cast<std::size_t>(col) >= row.size())
@@ -244,7 +279,14 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
 {
     if (!m_pTable)
         return {};
-    const CCell* cell = m_pTable->GetCellPtr(row, col);
+    int phyRow = 0;
+    int index = 0;
+    const std::vector<std::string>* keys = nullptr;
+    // Bound to this model, the table finds the cell by this model's rows:
+    // the row is mapped here once for the cell and the record.
+    const bool ownRows = !m_pTable->IsDesignMode() && m_pTable->GetTableModel() == this
+                         && typeid(*m_pTable) == typeid(CTable);
+    const CCell* cell = ownRows ? MappedCell(row, col, phyRow, index, keys) : m_pTable->GetCellPtr(row, col);
     if (!cell)
         return {};
     if (!cell->IsStore() || !cell->IsEffective())
@@ -252,16 +294,16 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
     if (m_strKey.empty())
         return {};
     CheckUnitLoaded();
-    int phyRow = 0;
-    int index = 0;
-    FloatRowToPhyRow(row, phyRow, index);
+    if (!ownRows)
+        FloatRowToPhyRow(row, phyRow, index);
     if (cell->GetAttribute(kFloatRowNumberCell))
         return Format("%d", index);
 
     MnDatabase* database = nullptr;
     if (index > 0) {
         database = m_pTableDatabase ? m_pTableDatabase->GetDatabase(phyRow) : nullptr;
-        if (!database || !FindRecord(database, GetFloatRowKey(phyRow, index)))
+        if (!database
+            || !FindRecord(database, keys ? (*keys)[static_cast<std::size_t>(index - 1)] : GetFloatRowKey(phyRow, index)))
             return {};
     } else {
         database = m_pTableDatabase ? m_pTableDatabase->GetMainDatabase() : nullptr;
@@ -269,14 +311,23 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
             return {};
     }
     const int field = FieldOf(database, phyRow, index > 0, col);
-    Variant value;
-    double number = 0;
-    if (field >= 0 && database->GetFieldValue(field, number))  // a number field, read without a Variant's detour
-        value = Variant(number);
-    else if (field < 0 || !database->GetFieldValue(field, value))
+    if (field < 0)
         return {};
-    if (m_pCurrency && cell->IsNumeric() && cell->IsPrecision() && value.GetType() == Variant::Type::Double
-        && m_pCurrency->GetBaseUnit() != m_pCurrency->GetDisplayUnit() && m_pCurrency->GetDisplayUnit() != 0)
+    const bool converts = m_pCurrency && cell->IsNumeric() && cell->IsPrecision()
+                          && m_pCurrency->GetBaseUnit() != m_pCurrency->GetDisplayUnit()
+                          && m_pCurrency->GetDisplayUnit() != 0;
+    double number = 0;
+    if (database->GetFieldValue(field, number)) {  // a number field, read without a Variant's detour
+        if (!cell->IsNumeric())
+            return {};
+        if (converts)
+            number = static_cast<double>(m_pCurrency->GetBaseUnit()) * number / m_pCurrency->GetDisplayUnit();
+        return ModelNumberText(number, cell->GetDecimal());
+    }
+    Variant value;
+    if (!database->GetFieldValue(field, value))
+        return {};
+    if (converts && value.GetType() == Variant::Type::Double)
         value = Variant(static_cast<double>(m_pCurrency->GetBaseUnit()) * value.ToDouble()
                         / m_pCurrency->GetDisplayUnit());
     if (value.GetType() == Variant::Type::Double)

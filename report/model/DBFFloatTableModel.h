@@ -23,6 +23,7 @@
 #include "table/Properties.h"
 #include "table/TableModel.h"
 
+class CCell;
 class CTable;
 class CurrencyConfiguration;
 class TableDBFDatabase;
@@ -38,13 +39,13 @@ public:
     bool Load(const char* unit) override;
     bool Save(const char*) override { return true; }
     void Clear() override;
-    int GetRowCount() const override;
+    int GetRowCount() const final;
     bool IsCellEditable(int row, int col) const override;
     int SetCellValue(int row, int col, const char* text) override;
     int SetCellValue(int row, int col, Variant& value) override;
     std::string GetCellValue(int row, int col) const override;
     bool IsFloatRow(int row) const override;
-    void FloatRowToPhyRow(int row, int& phyRow, int& index) const override;
+    void FloatRowToPhyRow(int row, int& phyRow, int& index) const final;
     int OriPhyRowToFloatRow(int phyRow) const override;
     int InsertFloatRow(int row, int count, int after) override;
     int DeleteFloatRow(int row, int count) override;
@@ -85,6 +86,13 @@ private:
     // table still stands on that record with the same bytes.
     bool FindRecord(MnDatabase* database, const std::string& key) const;
     void ForgetFoundRecord() const { m_found.database = nullptr; }
+    // The row count and a row's place once the unit's rows are loaded; the
+    // region's keys for a float row, else null.
+    int LoadedRowCount() const;
+    const std::vector<std::string>* Locate(int row, int& phyRow, int& index) const;
+    // The cell of a displayed row as the table bound to this model finds it,
+    // null outside; also the row's place.
+    const CCell* MappedCell(int row, int col, int& phyRow, int& index, const std::vector<std::string>*& keys) const;
 
     CTable* m_pTable = nullptr;
     TableDBFDatabase* m_pTableDatabase = nullptr;
@@ -102,6 +110,8 @@ private:
     // Field indexes by physical row and kind of row, then column (-2 not
     // looked up yet): names and tables do not change until the next Init.
     mutable std::map<std::pair<int, bool>, std::vector<int>> m_fields;
+    mutable std::vector<int>* m_pLastFields = nullptr;
+    mutable std::pair<int, bool> m_lastFieldsRow;
     // The record the last cell read found: the cells of a row, or of the
     // fixed rows, share one search. Forgotten on every write, insert,
     // delete, unit switch and reload of the rows.

@@ -1,6 +1,8 @@
 #include "report/model/DBFTableModel.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
@@ -34,12 +36,11 @@ void FixedTrimRightInPlace(std::string& text)
     text.resize(FixedTrimmedSize(text));
 }
 
-// The value of a number's "%f" text as the rounding reads it back: the
-// double nearest to the number rounded to six decimals, when it is below
-// 10^9. The product by 10^6 is exact as its rounded part and error (fma);
-// a product too near a half for that to tell the rounding is left to the
-// text (false).
-bool SixDecimalValue(double value, double& read)
+// The number of millionths a number's "%f" text stands for (its magnitude
+// rounded to six decimals), when it is below 10^9. The product by 10^6 is
+// exact as its rounded part and error (fma); a product too near a half for
+// that to tell the rounding is left to the text (false).
+bool SixDecimalUnits(double value, double& units)
 {
     const double magnitude = std::fabs(value);
     const double product = magnitude * 1e6;
@@ -48,33 +49,62 @@ bool SixDecimalValue(double value, double& read)
     const double fraction = product - whole;
     if (!(std::fabs(fraction - 0.5) > std::fabs(error)))
         return false;
-    read = std::copysign((fraction < 0.5 ? whole : whole + 1) / 1e6, value);
+    units = fraction < 0.5 ? whole : whole + 1;
     return true;
 }
+
+// The digit pairs 00 to 99, for writing two digits a division.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The fixed text of a count of units of the last of the decimals (0 to 4):
+// written from the last digit, the decimals, the point, the whole part.
+std::string UnitsText(unsigned long long units, int decimals, bool negative)
+{
+    char text[40];
+    char* at = text + sizeof text;
+    const auto two = [&at](unsigned long long pair) {
+        at -= 2;
+        std::memcpy(at, &kDigitPairs[static_cast<std::size_t>(2 * pair)], 2);
+    };
+    int left = decimals;
+    for (; left >= 2; left -= 2) {
+        two(units % 100);
+        units /= 100;
+    }
+    if (left == 1) {
+        *--at = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    if (decimals > 0)
+        *--at = '.';
+    for (; units >= 100; units /= 100)
+        two(units % 100);
+    if (units >= 10)
+        two(units);
+    else
+        *--at = static_cast<char>('0' + units);
+    if (negative)
+        *--at = '-';
+    return std::string(at, text + sizeof text);
+}
+
+constexpr unsigned long long kTenPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
 // The fixed text with the decimals (0 to 4) of a rounded value below 10^9:
 // its digits are those of the whole number of units of its last decimal it
 // stands for, as the scaling by tenths errs by far less than half a unit.
 std::string ScaledText(double rounded, int decimals)
 {
-    constexpr double kScale[] = {1, 10, 100, 1000, 10000};
-    auto units = static_cast<unsigned long long>(std::llround(std::fabs(rounded) * kScale[decimals]));
-    // Written from the last digit: the decimals, the point, the whole part.
-    char text[40];
-    char* at = text + sizeof text;
-    for (int i = 0; i < decimals; ++i) {
-        *--at = static_cast<char>('0' + units % 10);
-        units /= 10;
-    }
-    if (decimals > 0)
-        *--at = '.';
-    do {
-        *--at = static_cast<char>('0' + units % 10);
-        units /= 10;
-    } while (units > 0);
-    if (std::signbit(rounded))
-        *--at = '-';
-    return std::string(at, text + sizeof text);
+    const auto units = static_cast<unsigned long long>(
+        std::llround(std::fabs(rounded) * static_cast<double>(kTenPowers[decimals])));
+    return UnitsText(units, decimals, std::signbit(rounded));
 }
 
 } // namespace
@@ -85,20 +115,31 @@ std::string ModelNumberText(double value, int decimals)
     // round trip as "0" with the decimals whatever its sign.
     if (value == 0 && decimals >= 0 && decimals <= 100)
         return decimals == 0 ? std::string("0") : "0." + std::string(static_cast<std::size_t>(decimals), '0');
+    if (decimals < 0 || decimals > 4 || !(std::fabs(value) < 1e9))
+        return CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals);
     // So does any other whole number below 10^9 with at most four
     // decimals: the "%f" text reads back exactly, and the rounding's
     // scaling by tenths errs by less than 10^-6, far under half the last
     // decimal.
-    if (decimals >= 0 && decimals <= 4 && std::fabs(value) < 1e9 && value == std::floor(value)) {
-        std::string text = std::to_string(static_cast<long long>(value));
-        if (decimals > 0)
-            text.append(1, '.').append(static_cast<std::size_t>(decimals), '0');
-        return text;
-    }
-    double read = 0;
-    if (decimals >= 0 && decimals <= 4 && std::fabs(value) < 1e9 && SixDecimalValue(value, read))
-        return ScaledText(CTableUtil::RoundDecimals(read, decimals), decimals);
-    return CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals);
+    if (value == std::floor(value))
+        return UnitsText(static_cast<unsigned long long>(std::fabs(value)) * kTenPowers[decimals], decimals,
+                         value < 0);
+    double millionths = 0;
+    if (!SixDecimalUnits(value, millionths))
+        return CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals);
+    // The rounding (CTableUtil::RoundDecimals of the millionths' value)
+    // scales by tenths with an error under 10^-2 of the last decimal's unit
+    // below 10^9; away from a half by more than that, it rounds as the exact
+    // count does: half up, the sign kept unless there is nothing to round.
+    const auto count = static_cast<unsigned long long>(millionths);
+    const unsigned long long step = kTenPowers[6 - decimals];
+    const unsigned long long rest = count % step;
+    const unsigned long long twice = 2 * rest;
+    const unsigned long long margin = step / 16;
+    if (twice + margin < step || twice > step + margin)
+        return UnitsText(count / step + (twice > step ? 1 : 0), decimals, value < 0 && count > 0);
+    const double read = std::copysign(millionths / 1e6, value);
+    return ScaledText(CTableUtil::RoundDecimals(read, decimals), decimals);
 }
 
 namespace {
