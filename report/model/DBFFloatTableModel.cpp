@@ -16,6 +16,7 @@
 #include "report/ui/TableSorterByCol.h"
 #include "report/ui/TableUtil.h"
 #include "table/Cell.h"
+#include "table/CellStyle.h"
 #include "table/Table.h"
 
 namespace {
@@ -78,6 +79,7 @@ void DBFFloatTableModel::Init(CTable* table, TableDBFDatabase* tableDatabase, Cu
     m_bLoaded = true;
     m_fields.clear();
     m_pLastFields = nullptr;
+    m_bOwnsRows = typeid(*this) == typeid(DBFFloatTableModel);
     ForgetFoundRecord();
     if (tableDatabase) {
         for (const auto& [key, database] : tableDatabase->GetAllDatabases())
@@ -176,20 +178,29 @@ const std::vector<std::string>* DBFFloatTableModel::Locate(int row, int& phyRow,
     return nullptr;
 }
 
-const CCell* DBFFloatTableModel::MappedCell(int row, int col, int& phyRow, int& index,
-                                            const std::vector<std::string>*& keys) const
+inline const CCell* DBFFloatTableModel::MappedCell(int row, int col, int& phyRow, int& index, const std::string*& key) const
 {
-    // What CTable::GetCellPtr finds through this model, with one walk of
-    // the regions for the row count and one for the row.
+    // What CTable::GetCellPtr finds through this model, the row mapped once
+    // for all the cells of a row.
     const int cols = m_pTable->GetColumnCount();
     if (row < 0 || col < 0 || col >= cols)
         return nullptr;
     CheckUnitLoaded();
-    if (row >= LoadedRowCount())
-        return nullptr;
-    keys = Locate(row, phyRow, index);
-    if (phyRow < 0 || phyRow >= m_pTable->GetInnerRowCount())
-        return nullptr;
+    const int innerRows = m_pTable->GetInnerRowCount();
+    if (m_place.row != row || m_place.innerRows != innerRows || m_place.cols != cols) {
+        if (row >= LoadedRowCount())
+            return nullptr;
+        const std::vector<std::string>* keys = Locate(row, phyRow, index);
+        if (phyRow < 0 || phyRow >= innerRows)
+            return nullptr;
+        key = keys ? &(*keys)[static_cast<std::size_t>(index - 1)] : nullptr;
+        if (m_bOwnsRows)
+            m_place = {row, innerRows, cols, phyRow, index, key};
+    } else {
+        phyRow = m_place.phyRow;
+        index = m_place.index;
+        key = m_place.key;
+    }
     return m_pTable->GetCellStore() + static_cast<std::size_t>(phyRow) * static_cast<std::size_t>(cols)
            + static_cast<std::size_t>(col);
 }
@@ -238,7 +249,7 @@ bool DBFFloatTableModel::IsCellEditable(int row, int col) const
            && !cell->GetAttribute(kFloatRowNumberCell);
 }
 
-int DBFFloatTableModel::FieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const
+inline int DBFFloatTableModel::FieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const
 {
     // The cells of a row ask one after another: the row's entry is kept.
     if (!m_pLastFields || m_lastFieldsRow != std::pair{phyRow, floatRow}) {
@@ -258,18 +269,21 @@ int DBFFloatTableModel::FieldOf(MnDatabase* database, int phyRow, bool floatRow,
     return field;
 }
 
-bool DBFFloatTableModel::FindRecord(MnDatabase* database, const std::string& key) const
+inline bool DBFFloatTableModel::FindRecord(MnDatabase* database, const std::string& key) const
 {
     // Another reader of the table moves it, a write changes its bytes: then
     // the record is searched again, as every read did before.
-    if (m_found.database == database && m_found.key == key && database->GetCurRecordNum() == m_found.recordNumber
-        && database->Fixed() == m_found.bytes)
+    // The keys of this class's rows stay where they are until the found
+    // record is forgotten: one read from the same place is the same key.
+    if (m_found.database == database && ((m_bOwnsRows && m_found.keyAt == &key) || m_found.key == key)
+        && database->GetCurRecordNum() == m_found.recordNumber && database->Fixed() == m_found.bytes)
         return true;
-    ForgetFoundRecord();
+    m_found.database = nullptr;
     if (!database->Find(key.c_str()))
         return false;
     m_found.database = database;
     m_found.key = key;
+    m_found.keyAt = &key;
     m_found.recordNumber = database->GetCurRecordNum();
     m_found.bytes = database->Fixed();
     return true;
@@ -281,21 +295,22 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
         return {};
     int phyRow = 0;
     int index = 0;
-    const std::vector<std::string>* keys = nullptr;
+    const std::string* key = nullptr;
     // Bound to this model, the table finds the cell by this model's rows:
     // the row is mapped here once for the cell and the record.
     const bool ownRows = !m_pTable->IsDesignMode() && m_pTable->GetTableModel() == this
                          && typeid(*m_pTable) == typeid(CTable);
-    const CCell* cell = ownRows ? MappedCell(row, col, phyRow, index, keys) : m_pTable->GetCellPtr(row, col);
+    const CCell* cell = ownRows ? MappedCell(row, col, phyRow, index, key) : m_pTable->GetCellPtr(row, col);
     if (!cell)
         return {};
     if (!cell->IsStore() || !cell->IsEffective())
         return cell->GetText();
     if (m_strKey.empty())
         return {};
-    CheckUnitLoaded();
-    if (!ownRows)
+    if (!ownRows) {  // else mapped with the unit's rows loaded
+        CheckUnitLoaded();
         FloatRowToPhyRow(row, phyRow, index);
+    }
     if (cell->GetAttribute(kFloatRowNumberCell))
         return Format("%d", index);
 
@@ -303,7 +318,7 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
     if (index > 0) {
         database = m_pTableDatabase ? m_pTableDatabase->GetDatabase(phyRow) : nullptr;
         if (!database
-            || !FindRecord(database, keys ? (*keys)[static_cast<std::size_t>(index - 1)] : GetFloatRowKey(phyRow, index)))
+            || !FindRecord(database, key ? *key : GetFloatRowKey(phyRow, index)))
             return {};
     } else {
         database = m_pTableDatabase ? m_pTableDatabase->GetMainDatabase() : nullptr;
@@ -318,11 +333,14 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
                           && m_pCurrency->GetDisplayUnit() != 0;
     double number = 0;
     if (database->GetFieldValue(field, number)) {  // a number field, read without a Variant's detour
-        if (!cell->IsNumeric())
+        // The type and decimals from the style, as CCell reads them, without
+        // a call each.
+        const ZelkorTable::CellStyle* style = cell->GetStyle();
+        if ((style ? static_cast<int>(style->GetDataType()) : cell->GetDataType()) != 1)
             return {};
         if (converts)
             number = static_cast<double>(m_pCurrency->GetBaseUnit()) * number / m_pCurrency->GetDisplayUnit();
-        return ModelNumberText(number, cell->GetDecimal());
+        return ModelNumberText(number, style ? static_cast<int>(style->GetDecimal()) : cell->GetDecimal());
     }
     Variant value;
     if (!database->GetFieldValue(field, value))
@@ -552,4 +570,5 @@ void DBFFloatTableModel::Sort(int phyRow, const std::vector<int>& cols, const st
     const std::vector<std::string> old = region->second;
     for (std::size_t i = 0; i < order.size(); ++i)
         region->second[i] = old[static_cast<std::size_t>(rows[order[i]] - m - 1)];
+    ForgetFoundRecord();  // the rows stand elsewhere
 }

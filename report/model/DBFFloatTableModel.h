@@ -74,6 +74,7 @@ protected:
         if (it == m_floatRows.end())
             return nullptr;
         m_bRowsHeld = true;
+        ForgetFoundRecord();  // the caller may change the keys
         return &it->second;
     }
 
@@ -85,14 +86,18 @@ private:
     // a cell of the record found last reads it again without one while the
     // table still stands on that record with the same bytes.
     bool FindRecord(MnDatabase* database, const std::string& key) const;
-    void ForgetFoundRecord() const { m_found.database = nullptr; }
+    void ForgetFoundRecord() const
+    {
+        m_found.database = nullptr;
+        m_place.row = -1;
+    }
     // The row count and a row's place once the unit's rows are loaded; the
     // region's keys for a float row, else null.
     int LoadedRowCount() const;
     const std::vector<std::string>* Locate(int row, int& phyRow, int& index) const;
     // The cell of a displayed row as the table bound to this model finds it,
     // null outside; also the row's place.
-    const CCell* MappedCell(int row, int col, int& phyRow, int& index, const std::vector<std::string>*& keys) const;
+    const CCell* MappedCell(int row, int col, int& phyRow, int& index, const std::string*& key) const;
 
     CTable* m_pTable = nullptr;
     TableDBFDatabase* m_pTableDatabase = nullptr;
@@ -118,8 +123,23 @@ private:
     struct FoundRecord {
         MnDatabase* database = nullptr;
         std::string key;
+        const std::string* keyAt = nullptr;  // where the key was read from
         unsigned long recordNumber = 0;
         std::vector<unsigned char> bytes;
     };
     mutable FoundRecord m_found;
+    // The place of the displayed row read last (row -1: none) and the
+    // table's grid it was mapped in, forgotten with the found record. Kept
+    // by this class itself only (m_bOwnsRows): a model over it may change
+    // the keys it was handed without telling.
+    struct RowPlace {
+        int row = -1;
+        int innerRows = 0;
+        int cols = 0;
+        int phyRow = 0;
+        int index = 0;
+        const std::string* key = nullptr;
+    };
+    mutable RowPlace m_place;
+    bool m_bOwnsRows = false;
 };

@@ -37,7 +37,7 @@ void FixedTrimRightInPlace(std::string& text)
 }
 
 // The number of millionths a number's "%f" text stands for (its magnitude
-// rounded to six decimals), when it is below 10^9. The product by 10^6 is
+// rounded to six decimals); the number must be below 10^9. The product by 10^6 is
 // exact as its rounded part and error (fma); a product too near a half for
 // that to tell the rounding is left to the text (false).
 bool SixDecimalUnits(double value, double& units)
@@ -45,7 +45,8 @@ bool SixDecimalUnits(double value, double& units)
     const double magnitude = std::fabs(value);
     const double product = magnitude * 1e6;
     const double error = std::fma(magnitude, 1e6, -product);
-    const double whole = std::floor(product);
+    // Below 10^15 and not negative: the cast is the floor, without a call.
+    const double whole = static_cast<double>(static_cast<long long>(product));
     const double fraction = product - whole;
     if (!(std::fabs(fraction - 0.5) > std::fabs(error)))
         return false;
@@ -64,8 +65,11 @@ constexpr auto kDigitPairs = [] {
 }();
 
 // The fixed text of a count of units of the last of the decimals (0 to 4):
-// written from the last digit, the decimals, the point, the whole part.
-std::string UnitsText(unsigned long long units, int decimals, bool negative)
+// written from the last digit, the decimals, the point, the whole part. The
+// decimals are a constant of each instance, so that no division is one of
+// the processor's slow ones.
+template <int Decimals>
+std::string UnitsText(unsigned long long units, bool negative)
 {
     char text[40];
     char* at = text + sizeof text;
@@ -73,16 +77,15 @@ std::string UnitsText(unsigned long long units, int decimals, bool negative)
         at -= 2;
         std::memcpy(at, &kDigitPairs[static_cast<std::size_t>(2 * pair)], 2);
     };
-    int left = decimals;
-    for (; left >= 2; left -= 2) {
+    for (int left = Decimals; left >= 2; left -= 2) {
         two(units % 100);
         units /= 100;
     }
-    if (left == 1) {
+    if constexpr (Decimals % 2 == 1) {
         *--at = static_cast<char>('0' + units % 10);
         units /= 10;
     }
-    if (decimals > 0)
+    if constexpr (Decimals > 0)
         *--at = '.';
     for (; units >= 100; units /= 100)
         two(units % 100);
@@ -97,14 +100,55 @@ std::string UnitsText(unsigned long long units, int decimals, bool negative)
 
 constexpr unsigned long long kTenPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
-// The fixed text with the decimals (0 to 4) of a rounded value below 10^9:
-// its digits are those of the whole number of units of its last decimal it
+// The fixed text with the decimals of a rounded value below 10^9: its
+// digits are those of the whole number of units of its last decimal it
 // stands for, as the scaling by tenths errs by far less than half a unit.
-std::string ScaledText(double rounded, int decimals)
+template <int Decimals>
+std::string ScaledText(double rounded)
 {
     const auto units = static_cast<unsigned long long>(
-        std::llround(std::fabs(rounded) * static_cast<double>(kTenPowers[decimals])));
-    return UnitsText(units, decimals, std::signbit(rounded));
+        std::llround(std::fabs(rounded) * static_cast<double>(kTenPowers[Decimals])));
+    return UnitsText<Decimals>(units, std::signbit(rounded));
+}
+
+// ModelNumberText of a number other than zero below 10^9.
+template <int Decimals>
+std::string SmallNumberText(double value)
+{
+    // A whole number's "%f" text reads back exactly, and the rounding's
+    // scaling by tenths errs by less than 10^-6, far under half the last
+    // decimal: its digits and zeros.
+    if (static_cast<double>(static_cast<long long>(value)) == value)
+        return UnitsText<Decimals>(static_cast<unsigned long long>(std::fabs(value)) * kTenPowers[Decimals],
+                                   value < 0);
+    // The number scaled to the decimals errs by under 0.002 of their last
+    // unit below 10^9, and the "%f" text's six decimals move it by at most
+    // 0.01: away from a half by more than 0.05, the scaled number rounds as
+    // that text's rounding does (see below), and so does its sign but for a
+    // negative number that shows as zero.
+    const double scaled = std::fabs(value) * static_cast<double>(kTenPowers[Decimals]);
+    const auto near = static_cast<unsigned long long>(scaled);
+    const double fraction = scaled - static_cast<double>(near);
+    if (std::fabs(fraction - 0.5) > 0.05) {
+        const unsigned long long units = near + (fraction > 0.5 ? 1 : 0);
+        if (units > 0 || value > 0)
+            return UnitsText<Decimals>(units, value < 0);
+    }
+    double millionths = 0;
+    if (!SixDecimalUnits(value, millionths))
+        return CTableUtil::GetDoubleString(ModelFixedText(value), 0, Decimals);
+    // The rounding (CTableUtil::RoundDecimals of the millionths' value)
+    // scales by tenths with an error under 10^-2 of the last decimal's unit
+    // below 10^9; away from a half by more than that, it rounds as the exact
+    // count does: half up, the sign kept unless there is nothing to round.
+    constexpr unsigned long long kStep = kTenPowers[6 - Decimals];
+    constexpr unsigned long long kMargin = kStep / 16;
+    const auto count = static_cast<unsigned long long>(millionths);
+    const unsigned long long twice = 2 * (count % kStep);
+    if (twice + kMargin < kStep || twice > kStep + kMargin)
+        return UnitsText<Decimals>(count / kStep + (twice > kStep ? 1 : 0), value < 0 && count > 0);
+    const double read = std::copysign(millionths / 1e6, value);
+    return ScaledText<Decimals>(CTableUtil::RoundDecimals(read, Decimals));
 }
 
 } // namespace
@@ -115,31 +159,23 @@ std::string ModelNumberText(double value, int decimals)
     // round trip as "0" with the decimals whatever its sign.
     if (value == 0 && decimals >= 0 && decimals <= 100)
         return decimals == 0 ? std::string("0") : "0." + std::string(static_cast<std::size_t>(decimals), '0');
-    if (decimals < 0 || decimals > 4 || !(std::fabs(value) < 1e9))
-        return CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals);
-    // So does any other whole number below 10^9 with at most four
-    // decimals: the "%f" text reads back exactly, and the rounding's
-    // scaling by tenths errs by less than 10^-6, far under half the last
-    // decimal.
-    if (value == std::floor(value))
-        return UnitsText(static_cast<unsigned long long>(std::fabs(value)) * kTenPowers[decimals], decimals,
-                         value < 0);
-    double millionths = 0;
-    if (!SixDecimalUnits(value, millionths))
-        return CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals);
-    // The rounding (CTableUtil::RoundDecimals of the millionths' value)
-    // scales by tenths with an error under 10^-2 of the last decimal's unit
-    // below 10^9; away from a half by more than that, it rounds as the exact
-    // count does: half up, the sign kept unless there is nothing to round.
-    const auto count = static_cast<unsigned long long>(millionths);
-    const unsigned long long step = kTenPowers[6 - decimals];
-    const unsigned long long rest = count % step;
-    const unsigned long long twice = 2 * rest;
-    const unsigned long long margin = step / 16;
-    if (twice + margin < step || twice > step + margin)
-        return UnitsText(count / step + (twice > step ? 1 : 0), decimals, value < 0 && count > 0);
-    const double read = std::copysign(millionths / 1e6, value);
-    return ScaledText(CTableUtil::RoundDecimals(read, decimals), decimals);
+    if (std::fabs(value) < 1e9) {
+        switch (decimals) {
+        case 0:
+            return SmallNumberText<0>(value);
+        case 1:
+            return SmallNumberText<1>(value);
+        case 2:
+            return SmallNumberText<2>(value);
+        case 3:
+            return SmallNumberText<3>(value);
+        case 4:
+            return SmallNumberText<4>(value);
+        default:
+            break;
+        }
+    }
+    return CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals);
 }
 
 namespace {
