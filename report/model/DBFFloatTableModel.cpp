@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -249,35 +250,79 @@ bool DBFFloatTableModel::IsCellEditable(int row, int col) const
            && !cell->GetAttribute(kFloatRowNumberCell);
 }
 
-inline int DBFFloatTableModel::FieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const
+inline const DBFFloatTableModel::CellField& DBFFloatTableModel::CellFieldOf(MnDatabase* database, int phyRow,
+                                                                            bool floatRow, int col) const
 {
+    static constexpr CellField none{-1};
     // The cells of a row ask one after another: the row's entry is kept.
     if (!m_pLastFields || m_lastFieldsRow != std::pair{phyRow, floatRow}) {
         m_pLastFields = &m_fields[{phyRow, floatRow}];
         m_lastFieldsRow = {phyRow, floatRow};
     }
-    std::vector<int>& row = *m_pLastFields;
+    std::vector<CellField>& row = *m_pLastFields;
     if (col < 0)
-        return -1;
+        return none;
     if (static_cast<std::size_t>(col) >= row.size())
-        row.resize(static_cast<std::size_t>(col) + 1, -2);
-    int& field = row[static_cast<std::size_t>(col)];
-    if (field == -2) {
+        row.resize(static_cast<std::size_t>(col) + 1);
+    CellField& entry = row[static_cast<std::size_t>(col)];
+    if (entry.field == -2) {
         // The design row of the cell, whatever float rows stand above it.
-        field = database->GetFieldOrderFromName(m_pTable->GetCellDBFieldName(OriPhyRowToFloatRow(phyRow), col));
+        entry.field =
+            database->GetFieldOrderFromName(m_pTable->GetCellDBFieldName(OriPhyRowToFloatRow(phyRow), col));
+        DBASE_FIELD info{};
+        entry.number = entry.field >= 0 && database->GetFieldInfo(entry.field, info) && info.type == 'B';
+        entry.at = info.displacement;
+        entry.length = info.length;
     }
-    return field;
+    return entry;
 }
 
-inline bool DBFFloatTableModel::FindRecord(MnDatabase* database, const std::string& key) const
+inline int DBFFloatTableModel::FieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const
+{
+    return CellFieldOf(database, phyRow, floatRow, col).field;
+}
+
+namespace {
+
+// Whether two short runs of bytes are equal, eight at a time, without a call.
+bool FloatSameBytes(const unsigned char* a, const unsigned char* b, std::size_t n)
+{
+    for (; n >= 8; n -= 8, a += 8, b += 8) {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (; n > 0; --n)
+        if (*a++ != *b++)
+            return false;
+    return true;
+}
+
+} // namespace
+
+inline bool DBFFloatTableModel::FindRecord(MnDatabase* database, const std::string& key, const CellField* field) const
 {
     // Another reader of the table moves it, a write changes its bytes: then
-    // the record is searched again, as every read did before.
+    // the record is searched again, as every read did before. A number
+    // field's value is its own bytes: those and the key's tell whether the
+    // search would give another; any other field compares the whole record.
     // The keys of this class's rows stay where they are until the found
     // record is forgotten: one read from the same place is the same key.
     if (m_found.database == database && ((m_bOwnsRows && m_found.keyAt == &key) || m_found.key == key)
-        && database->GetCurRecordNum() == m_found.recordNumber && database->Fixed() == m_found.bytes)
-        return true;
+        && database->GetCurRecordNum() == m_found.recordNumber) {
+        const std::vector<unsigned char>& now = database->Fixed();
+        const std::vector<unsigned char>& then = m_found.bytes;
+        if (now.size() == then.size()
+            && (field && field->number && field->at + field->length <= now.size()
+                    ? FloatSameBytes(now.data() + field->at, then.data() + field->at, field->length)
+                          && FloatSameBytes(now.data() + m_found.keyFrom, then.data() + m_found.keyFrom,
+                                            m_found.keyTo - m_found.keyFrom)
+                    : now == then))
+            return true;
+    }
     m_found.database = nullptr;
     if (!database->Find(key.c_str()))
         return false;
@@ -286,6 +331,25 @@ inline bool DBFFloatTableModel::FindRecord(MnDatabase* database, const std::stri
     m_found.keyAt = &key;
     m_found.recordNumber = database->GetCurRecordNum();
     m_found.bytes = database->Fixed();
+    // The bytes from the first key field to the end of the last; the whole
+    // record when a key field is not known.
+    std::size_t from = m_found.bytes.size();
+    std::size_t to = 0;
+    for (const std::uint32_t order : database->GetKeyFieldOrders()) {
+        DBASE_FIELD info{};
+        if (!database->GetFieldInfo(static_cast<int>(order), info)
+            || std::size_t{info.displacement} + info.length > m_found.bytes.size()) {
+            from = 0;
+            to = m_found.bytes.size();
+            break;
+        }
+        from = std::min<std::size_t>(from, info.displacement);
+        to = std::max<std::size_t>(to, std::size_t{info.displacement} + info.length);
+    }
+    if (from > to)
+        from = to = 0;
+    m_found.keyFrom = from;
+    m_found.keyTo = to;
     return true;
 }
 
@@ -317,15 +381,17 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
     MnDatabase* database = nullptr;
     if (index > 0) {
         database = m_pTableDatabase ? m_pTableDatabase->GetDatabase(phyRow) : nullptr;
-        if (!database
-            || !FindRecord(database, key ? *key : GetFloatRowKey(phyRow, index)))
+        if (!database)
             return {};
     } else {
         database = m_pTableDatabase ? m_pTableDatabase->GetMainDatabase() : nullptr;
-        if (!database || !FindRecord(database, m_strKey))
+        if (!database)
             return {};
     }
-    const int field = FieldOf(database, phyRow, index > 0, col);
+    const CellField& entry = CellFieldOf(database, phyRow, index > 0, col);
+    if (!FindRecord(database, index > 0 ? (key ? *key : GetFloatRowKey(phyRow, index)) : m_strKey, &entry))
+        return {};
+    const int field = entry.field;
     if (field < 0)
         return {};
     const bool converts = m_pCurrency && cell->IsNumeric() && cell->IsPrecision()
@@ -511,8 +577,9 @@ void DBFFloatTableModel::CheckUnitLoaded() const
         keys.reserve(static_cast<std::size_t>(database->GetSubKeyCount(m_strKey)) + 100);
         int highest = 0;
         std::string found;
+        const std::size_t tailWidth = UnitKeyTailWidth(*database);
         for (int more = database->FindRecFirst(m_strKey.c_str(), found); more; more = database->FindRecNext(found)) {
-            if (!IsUnitRowKey(*database, m_strKey, found))
+            if (!IsUnitRowKey(m_strKey, found, tailWidth))
                 continue;
             keys.push_back(found);
             highest = std::max(highest, FloatKeyNumber(found));

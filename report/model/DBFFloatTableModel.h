@@ -82,10 +82,20 @@ private:
     // The field of a cell of the physical row in the table it is stored in
     // (the region's for a float row), -1 when absent.
     int FieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const;
+    // A cell's field: its order (-1 absent, -2 not looked up yet) and, for
+    // a number field, where its bytes lie in the record.
+    struct CellField {
+        int field = -2;
+        bool number = false;
+        std::size_t at = 0;
+        std::size_t length = 0;
+    };
+    const CellField& CellFieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const;
     // Makes the record of the key current in the table, as a Find does;
     // a cell of the record found last reads it again without one while the
-    // table still stands on that record with the same bytes.
-    bool FindRecord(MnDatabase* database, const std::string& key) const;
+    // table still stands on that record with the same bytes (for a number
+    // field, the same bytes of the field and the key).
+    bool FindRecord(MnDatabase* database, const std::string& key, const CellField* field) const;
     void ForgetFoundRecord() const
     {
         m_found.database = nullptr;
@@ -114,8 +124,8 @@ private:
     bool m_bReadOnly = false;
     // Field indexes by physical row and kind of row, then column (-2 not
     // looked up yet): names and tables do not change until the next Init.
-    mutable std::map<std::pair<int, bool>, std::vector<int>> m_fields;
-    mutable std::vector<int>* m_pLastFields = nullptr;
+    mutable std::map<std::pair<int, bool>, std::vector<CellField>> m_fields;
+    mutable std::vector<CellField>* m_pLastFields = nullptr;
     mutable std::pair<int, bool> m_lastFieldsRow;
     // The record the last cell read found: the cells of a row, or of the
     // fixed rows, share one search. Forgotten on every write, insert,
@@ -126,6 +136,8 @@ private:
         const std::string* keyAt = nullptr;  // where the key was read from
         unsigned long recordNumber = 0;
         std::vector<unsigned char> bytes;
+        std::size_t keyFrom = 0;  // the key fields' bytes
+        std::size_t keyTo = 0;
     };
     mutable FoundRecord m_found;
     // The place of the displayed row read last (row -1: none) and the

@@ -111,21 +111,19 @@ std::string ScaledText(double rounded)
     return UnitsText<Decimals>(units, std::signbit(rounded));
 }
 
-// ModelNumberText of a number other than zero below 10^9.
+// ModelNumberText of a number below 10^9.
 template <int Decimals>
 std::string SmallNumberText(double value)
 {
-    // A whole number's "%f" text reads back exactly, and the rounding's
-    // scaling by tenths errs by less than 10^-6, far under half the last
-    // decimal: its digits and zeros.
-    if (static_cast<double>(static_cast<long long>(value)) == value)
-        return UnitsText<Decimals>(static_cast<unsigned long long>(std::fabs(value)) * kTenPowers[Decimals],
-                                   value < 0);
+    // Zero, what most cells of a unit hold, comes out of the formatting
+    // round trip as "0" with the decimals whatever its sign.
+    if (value == 0)
+        return UnitsText<Decimals>(0, false);
     // The number scaled to the decimals errs by under 0.002 of their last
-    // unit below 10^9, and the "%f" text's six decimals move it by at most
-    // 0.01: away from a half by more than 0.05, the scaled number rounds as
-    // that text's rounding does (see below), and so does its sign but for a
-    // negative number that shows as zero.
+    // unit below 10^9 (a whole number not at all), and the "%f" text's six
+    // decimals move it by at most 0.01: away from a half by more than 0.05,
+    // the scaled number rounds as that text's rounding does (see below), and
+    // so does its sign but for a negative number that shows as zero.
     const double scaled = std::fabs(value) * static_cast<double>(kTenPowers[Decimals]);
     const auto near = static_cast<unsigned long long>(scaled);
     const double fraction = scaled - static_cast<double>(near);
@@ -155,10 +153,6 @@ std::string SmallNumberText(double value)
 
 std::string ModelNumberText(double value, int decimals)
 {
-    // Zero, what most cells of a unit hold, comes out of the formatting
-    // round trip as "0" with the decimals whatever its sign.
-    if (value == 0 && decimals >= 0 && decimals <= 100)
-        return decimals == 0 ? std::string("0") : "0." + std::string(static_cast<std::size_t>(decimals), '0');
     if (std::fabs(value) < 1e9) {
         switch (decimals) {
         case 0:
@@ -175,6 +169,8 @@ std::string ModelNumberText(double value, int decimals)
             break;
         }
     }
+    if (value == 0 && decimals >= 0 && decimals <= 100)  // as SmallNumberText's
+        return decimals == 0 ? std::string("0") : "0." + std::string(static_cast<std::size_t>(decimals), '0');
     return CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals);
 }
 
