@@ -179,7 +179,7 @@ const std::vector<std::string>* DBFFloatTableModel::Locate(int row, int& phyRow,
     return nullptr;
 }
 
-inline const CCell* DBFFloatTableModel::MappedCell(int row, int col, int& phyRow, int& index, const std::string*& key) const
+[[gnu::always_inline]] inline const CCell* DBFFloatTableModel::MappedCell(int row, int col, int& phyRow, int& index, const std::string*& key) const
 {
     // What CTable::GetCellPtr finds through this model, the row mapped once
     // for all the cells of a row.
@@ -250,11 +250,23 @@ bool DBFFloatTableModel::IsCellEditable(int row, int col) const
            && !cell->GetAttribute(kFloatRowNumberCell);
 }
 
-inline const DBFFloatTableModel::CellField& DBFFloatTableModel::CellFieldOf(MnDatabase* database, int phyRow,
-                                                                            bool floatRow, int col) const
+[[gnu::always_inline]] inline const DBFFloatTableModel::CellField&
+DBFFloatTableModel::CellFieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const
+{
+    // The cells of a row ask one after another: the row's entry is kept.
+    if (m_pLastFields && m_lastFieldsRow == std::pair{phyRow, floatRow} && col >= 0
+        && static_cast<std::size_t>(col) < m_pLastFields->size()) {
+        const CellField& entry = (*m_pLastFields)[static_cast<std::size_t>(col)];
+        if (entry.field != -2)
+            return entry;
+    }
+    return LookUpField(database, phyRow, floatRow, col);
+}
+
+const DBFFloatTableModel::CellField& DBFFloatTableModel::LookUpField(MnDatabase* database, int phyRow, bool floatRow,
+                                                                     int col) const
 {
     static constexpr CellField none{-1};
-    // The cells of a row ask one after another: the row's entry is kept.
     if (!m_pLastFields || m_lastFieldsRow != std::pair{phyRow, floatRow}) {
         m_pLastFields = &m_fields[{phyRow, floatRow}];
         m_lastFieldsRow = {phyRow, floatRow};
@@ -277,33 +289,49 @@ inline const DBFFloatTableModel::CellField& DBFFloatTableModel::CellFieldOf(MnDa
     return entry;
 }
 
-inline int DBFFloatTableModel::FieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const
+int DBFFloatTableModel::FieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const
 {
     return CellFieldOf(database, phyRow, floatRow, col).field;
 }
 
 namespace {
 
-// Whether two short runs of bytes are equal, eight at a time, without a call.
+std::uint64_t FloatLoad64(const unsigned char* at)
+{
+    std::uint64_t value = 0;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+std::uint32_t FloatLoad32(const unsigned char* at)
+{
+    std::uint32_t value = 0;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// Whether two short runs of bytes are equal, without a call: eight bytes at
+// a time, the last eight (or four) overlapping what was compared before.
 bool FloatSameBytes(const unsigned char* a, const unsigned char* b, std::size_t n)
 {
-    for (; n >= 8; n -= 8, a += 8, b += 8) {
-        std::uint64_t x = 0;
-        std::uint64_t y = 0;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y)
-            return false;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (FloatLoad64(a + i) != FloatLoad64(b + i))
+                return false;
+        return FloatLoad64(a + n - 8) == FloatLoad64(b + n - 8);
     }
-    for (; n > 0; --n)
-        if (*a++ != *b++)
+    if (n >= 4)
+        return FloatLoad32(a) == FloatLoad32(b) && FloatLoad32(a + n - 4) == FloatLoad32(b + n - 4);
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
             return false;
     return true;
 }
 
 } // namespace
 
-inline bool DBFFloatTableModel::FindRecord(MnDatabase* database, const std::string& key, const CellField* field) const
+[[gnu::always_inline]] inline bool DBFFloatTableModel::FindRecord(MnDatabase* database, const std::string& key,
+                                                                  const CellField* field) const
 {
     // Another reader of the table moves it, a write changes its bytes: then
     // the record is searched again, as every read did before. A number
@@ -318,11 +346,19 @@ inline bool DBFFloatTableModel::FindRecord(MnDatabase* database, const std::stri
         if (now.size() == then.size()
             && (field && field->number && field->at + field->length <= now.size()
                     ? FloatSameBytes(now.data() + field->at, then.data() + field->at, field->length)
-                          && FloatSameBytes(now.data() + m_found.keyFrom, then.data() + m_found.keyFrom,
-                                            m_found.keyTo - m_found.keyFrom)
+                          && std::all_of(m_found.keySpans.begin(), m_found.keySpans.end(),
+                                         [&](const std::pair<std::size_t, std::size_t>& span) {
+                                             return FloatSameBytes(now.data() + span.first, then.data() + span.first,
+                                                                   span.second);
+                                         })
                     : now == then))
             return true;
     }
+    return FindRecordAgain(database, key);
+}
+
+bool DBFFloatTableModel::FindRecordAgain(MnDatabase* database, const std::string& key) const
+{
     m_found.database = nullptr;
     if (!database->Find(key.c_str()))
         return false;
@@ -331,25 +367,18 @@ inline bool DBFFloatTableModel::FindRecord(MnDatabase* database, const std::stri
     m_found.keyAt = &key;
     m_found.recordNumber = database->GetCurRecordNum();
     m_found.bytes = database->Fixed();
-    // The bytes from the first key field to the end of the last; the whole
-    // record when a key field is not known.
-    std::size_t from = m_found.bytes.size();
-    std::size_t to = 0;
+    // Where the key fields' bytes lie; the whole record when a key field
+    // is not known.
+    m_found.keySpans.clear();
     for (const std::uint32_t order : database->GetKeyFieldOrders()) {
         DBASE_FIELD info{};
         if (!database->GetFieldInfo(static_cast<int>(order), info)
             || std::size_t{info.displacement} + info.length > m_found.bytes.size()) {
-            from = 0;
-            to = m_found.bytes.size();
+            m_found.keySpans.assign(1, {0, m_found.bytes.size()});
             break;
         }
-        from = std::min<std::size_t>(from, info.displacement);
-        to = std::max<std::size_t>(to, std::size_t{info.displacement} + info.length);
+        m_found.keySpans.emplace_back(info.displacement, info.length);
     }
-    if (from > to)
-        from = to = 0;
-    m_found.keyFrom = from;
-    m_found.keyTo = to;
     return true;
 }
 
@@ -394,33 +423,40 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
     const int field = entry.field;
     if (field < 0)
         return {};
-    const bool converts = m_pCurrency && cell->IsNumeric() && cell->IsPrecision()
-                          && m_pCurrency->GetBaseUnit() != m_pCurrency->GetDisplayUnit()
-                          && m_pCurrency->GetDisplayUnit() != 0;
     double number = 0;
-    if (database->GetFieldValue(field, number)) {  // a number field, read without a Variant's detour
-        // The type and decimals from the style, as CCell reads them, without
-        // a call each.
-        const ZelkorTable::CellStyle* style = cell->GetStyle();
-        if ((style ? static_cast<int>(style->GetDataType()) : cell->GetDataType()) != 1)
-            return {};
-        if (converts)
-            number = static_cast<double>(m_pCurrency->GetBaseUnit()) * number / m_pCurrency->GetDisplayUnit();
-        return ModelNumberText(number, style ? static_cast<int>(style->GetDecimal()) : cell->GetDecimal());
-    }
-    Variant value;
-    if (!database->GetFieldValue(field, value))
+    if (!database->GetFieldValue(field, number))  // a number field, read without a Variant's detour
+        return FieldText(*cell, *database, field);
+    // The type and decimals from the style, as CCell reads them, without a
+    // call each.
+    const ZelkorTable::CellStyle* style = cell->GetStyle();
+    if ((style ? static_cast<int>(style->GetDataType()) : cell->GetDataType()) != 1)
         return {};
-    if (converts && value.GetType() == Variant::Type::Double)
+    if (m_pCurrency && cell->IsPrecision() && Converts())
+        number = static_cast<double>(m_pCurrency->GetBaseUnit()) * number / m_pCurrency->GetDisplayUnit();
+    return ModelNumberText(number, style ? static_cast<int>(style->GetDecimal()) : cell->GetDecimal());
+}
+
+bool DBFFloatTableModel::Converts() const
+{
+    return m_pCurrency && m_pCurrency->GetBaseUnit() != m_pCurrency->GetDisplayUnit()
+           && m_pCurrency->GetDisplayUnit() != 0;
+}
+
+std::string DBFFloatTableModel::FieldText(const CCell& cell, MnDatabase& database, int field) const
+{
+    Variant value;
+    if (!database.GetFieldValue(field, value))
+        return {};
+    if (cell.IsNumeric() && cell.IsPrecision() && Converts() && value.GetType() == Variant::Type::Double)
         value = Variant(static_cast<double>(m_pCurrency->GetBaseUnit()) * value.ToDouble()
                         / m_pCurrency->GetDisplayUnit());
     if (value.GetType() == Variant::Type::Double)
-        return cell->IsNumeric() ? ModelNumberText(value.ToDouble(), cell->GetDecimal()) : std::string();
+        return cell.IsNumeric() ? ModelNumberText(value.ToDouble(), cell.GetDecimal()) : std::string();
     if (value.GetType() != Variant::Type::String)
         return {};
-    if (cell->IsText())
+    if (cell.IsText())
         return FloatTrimRight(value.GetString());
-    if (cell->IsDate()) {
+    if (cell.IsDate()) {
         const std::string trimmed(Text::Trim(value.GetString()));
         SYSTEMTIME date;
         return ParseDateText(trimmed, date) ? FormatSystemDate(date) : trimmed;

@@ -91,11 +91,17 @@ private:
         std::size_t length = 0;
     };
     const CellField& CellFieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const;
+    const CellField& LookUpField(MnDatabase* database, int phyRow, bool floatRow, int col) const;
     // Makes the record of the key current in the table, as a Find does;
     // a cell of the record found last reads it again without one while the
     // table still stands on that record with the same bytes (for a number
     // field, the same bytes of the field and the key).
     bool FindRecord(MnDatabase* database, const std::string& key, const CellField* field) const;
+    bool FindRecordAgain(MnDatabase* database, const std::string& key) const;
+    // Whether numbers show in another money unit than they are stored in.
+    bool Converts() const;
+    // The text of a cell's field that is not a number field.
+    std::string FieldText(const CCell& cell, MnDatabase& database, int field) const;
     void ForgetFoundRecord() const
     {
         m_found.database = nullptr;
@@ -136,8 +142,7 @@ private:
         const std::string* keyAt = nullptr;  // where the key was read from
         unsigned long recordNumber = 0;
         std::vector<unsigned char> bytes;
-        std::size_t keyFrom = 0;  // the key fields' bytes
-        std::size_t keyTo = 0;
+        std::vector<std::pair<std::size_t, std::size_t>> keySpans;  // the key fields' bytes: where, how many
     };
     mutable FoundRecord m_found;
     // The place of the displayed row read last (row -1: none) and the

@@ -320,6 +320,11 @@ TEST(TableModelTest, FloatModelReadsTheRecordAsItIsNow)
     EXPECT_EQ(model.DeleteFloatRow(7, 1), 7);
     EXPECT_EQ(model.GetCellValue(7, 0), "r8");
     EXPECT_EQ(model.GetCellValue(7, 1), "8");
+    // The record read last takes another key: the row has no record now.
+    ASSERT_TRUE(region->ModifyKey("000001000000002", "000001000000009", 0));
+    EXPECT_EQ(model.GetCellValue(7, 1), "");
+    ASSERT_TRUE(region->ModifyKey("000001000000009", "000001000000002", 0));
+    EXPECT_EQ(model.GetCellValue(7, 1), "8");
     model.Load("000002");
     EXPECT_EQ(model.GetCellValue(7, 0), "other");
     EXPECT_EQ(model.GetCellValue(0, 2), "");
