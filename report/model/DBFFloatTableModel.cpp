@@ -312,7 +312,7 @@ std::uint32_t FloatLoad32(const unsigned char* at)
 
 // Whether two short runs of bytes are equal, without a call: eight bytes at
 // a time, the last eight (or four) overlapping what was compared before.
-bool FloatSameBytes(const unsigned char* a, const unsigned char* b, std::size_t n)
+[[gnu::always_inline]] inline bool FloatSameBytes(const unsigned char* a, const unsigned char* b, std::size_t n)
 {
     if (n >= 8) {
         for (std::size_t i = 0; i + 8 < n; i += 8)
@@ -343,16 +343,17 @@ bool FloatSameBytes(const unsigned char* a, const unsigned char* b, std::size_t 
         && database->GetCurRecordNum() == m_found.recordNumber) {
         const std::vector<unsigned char>& now = database->Fixed();
         const std::vector<unsigned char>& then = m_found.bytes;
-        if (now.size() == then.size()
-            && (field && field->number && field->at + field->length <= now.size()
-                    ? FloatSameBytes(now.data() + field->at, then.data() + field->at, field->length)
-                          && std::all_of(m_found.keySpans.begin(), m_found.keySpans.end(),
-                                         [&](const std::pair<std::size_t, std::size_t>& span) {
-                                             return FloatSameBytes(now.data() + span.first, then.data() + span.first,
-                                                                   span.second);
-                                         })
-                    : now == then))
+        if (now.size() == then.size() && field && field->number && field->at + field->length <= now.size()) {
+            bool same = FloatSameBytes(now.data() + field->at, then.data() + field->at, field->length);
+            for (std::size_t i = 0; same && i < m_found.keySpanCount; ++i) {
+                const ByteSpan& span = m_found.keySpans[i];
+                same = FloatSameBytes(now.data() + span.at, then.data() + span.at, span.length);
+            }
+            if (same)
+                return true;
+        } else if (now == then) {
             return true;
+        }
     }
     return FindRecordAgain(database, key);
 }
@@ -369,15 +370,17 @@ bool DBFFloatTableModel::FindRecordAgain(MnDatabase* database, const std::string
     m_found.bytes = database->Fixed();
     // Where the key fields' bytes lie; the whole record when a key field
     // is not known.
-    m_found.keySpans.clear();
-    for (const std::uint32_t order : database->GetKeyFieldOrders()) {
+    const std::vector<std::uint32_t>& orders = database->GetKeyFieldOrders();
+    m_found.keySpanCount = 0;
+    for (const std::uint32_t order : orders) {
         DBASE_FIELD info{};
-        if (!database->GetFieldInfo(static_cast<int>(order), info)
+        if (orders.size() > m_found.keySpans.size() || !database->GetFieldInfo(static_cast<int>(order), info)
             || std::size_t{info.displacement} + info.length > m_found.bytes.size()) {
-            m_found.keySpans.assign(1, {0, m_found.bytes.size()});
+            m_found.keySpans[0] = {0, m_found.bytes.size()};
+            m_found.keySpanCount = 1;
             break;
         }
-        m_found.keySpans.emplace_back(info.displacement, info.length);
+        m_found.keySpans[m_found.keySpanCount++] = {info.displacement, info.length};
     }
     return true;
 }

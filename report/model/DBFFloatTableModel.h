@@ -14,6 +14,7 @@
 // lists logical columns ("2, 5"), and "<that key>.<column>.ascend" (default
 // true) each column's direction; n is the template's logical row.
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -136,13 +137,18 @@ private:
     // The record the last cell read found: the cells of a row, or of the
     // fixed rows, share one search. Forgotten on every write, insert,
     // delete, unit switch and reload of the rows.
+    struct ByteSpan {
+        std::size_t at = 0;
+        std::size_t length = 0;
+    };
     struct FoundRecord {
         MnDatabase* database = nullptr;
         std::string key;
         const std::string* keyAt = nullptr;  // where the key was read from
         unsigned long recordNumber = 0;
         std::vector<unsigned char> bytes;
-        std::vector<std::pair<std::size_t, std::size_t>> keySpans;  // the key fields' bytes: where, how many
+        std::array<ByteSpan, 8> keySpans;  // the key fields' bytes (a key has six fields at most)
+        std::size_t keySpanCount = 0;
     };
     mutable FoundRecord m_found;
     // The place of the displayed row read last (row -1: none) and the
