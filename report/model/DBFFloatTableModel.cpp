@@ -81,6 +81,7 @@ void DBFFloatTableModel::Init(CTable* table, TableDBFDatabase* tableDatabase, Cu
     m_fields.clear();
     m_pLastFields = nullptr;
     m_bOwnsRows = typeid(*this) == typeid(DBFFloatTableModel);
+    m_bPlainTable = table && typeid(*table) == typeid(CTable);
     ForgetFoundRecord();
     if (tableDatabase) {
         for (const auto& [key, database] : tableDatabase->GetAllDatabases())
@@ -186,9 +187,11 @@ const std::vector<std::string>* DBFFloatTableModel::Locate(int row, int& phyRow,
     const int cols = m_pTable->GetColumnCount();
     if (row < 0 || col < 0 || col >= cols)
         return nullptr;
-    CheckUnitLoaded();
     const int innerRows = m_pTable->GetInnerRowCount();
+    // A kept place was mapped with the unit's rows loaded (a Load forgets
+    // it).
     if (m_place.row != row || m_place.innerRows != innerRows || m_place.cols != cols) {
+        CheckUnitLoaded();
         if (row >= LoadedRowCount())
             return nullptr;
         const std::vector<std::string>* keys = Locate(row, phyRow, index);
@@ -394,8 +397,7 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
     const std::string* key = nullptr;
     // Bound to this model, the table finds the cell by this model's rows:
     // the row is mapped here once for the cell and the record.
-    const bool ownRows = !m_pTable->IsDesignMode() && m_pTable->GetTableModel() == this
-                         && typeid(*m_pTable) == typeid(CTable);
+    const bool ownRows = m_bPlainTable && !m_pTable->IsDesignMode() && m_pTable->GetTableModel() == this;
     const CCell* cell = ownRows ? MappedCell(row, col, phyRow, index, key) : m_pTable->GetCellPtr(row, col);
     if (!cell)
         return {};

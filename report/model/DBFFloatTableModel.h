@@ -165,4 +165,6 @@ private:
     };
     mutable RowPlace m_place;
     bool m_bOwnsRows = false;
+    // The table is a CTable itself, whose GetCellPtr MappedCell stands for.
+    bool m_bPlainTable = false;
 };
