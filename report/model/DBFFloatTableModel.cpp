@@ -180,7 +180,8 @@ const std::vector<std::string>* DBFFloatTableModel::Locate(int row, int& phyRow,
     return nullptr;
 }
 
-[[gnu::always_inline]] inline const CCell* DBFFloatTableModel::MappedCell(int row, int col, int& phyRow, int& index, const std::string*& key) const
+[[gnu::always_inline]] inline const CCell* DBFFloatTableModel::MappedCell(int row, int col, int& phyRow, int& index,
+                                                                          const std::string*& key) const
 {
     // What CTable::GetCellPtr finds through this model, the row mapped once
     // for all the cells of a row.
