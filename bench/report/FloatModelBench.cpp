@@ -5,14 +5,17 @@
 // doubles (the reference); and, for comparison, a Find of the row's key for
 // every value. Each iteration times the passes in rotating order, and the
 // program prints the median ratios of CPU time with their lowest and highest
-// values, and those of wall time. The sum of the cells' texts read as numbers
-// must equal the sums of both references; the program stops when it does not.
+// values, and those of wall time. The timed pass over the bound table keeps
+// a hash of the texts; after the timings the texts are read again, untimed:
+// they must hash the same, and their sum read as numbers must equal the sums
+// of both references; the program stops when they do not.
 //
 // Target: the bound table at most 3x one Find a row and its typed reads.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -101,15 +104,44 @@ struct FloatBenchTask {
         std::filesystem::remove_all(root, ec);
     }
 
-    double ReadBound()
+    // Every cell's text through the bound table, as the window reads it;
+    // the texts are folded into a hash (FNV-1a), so that reading them as
+    // numbers for the check stays out of the timing (the references sum
+    // typed values and parse nothing).
+    std::uint64_t ReadBound()
     {
         model.Load(kUnit);
-        double sum = 0;
+        std::uint64_t hash = kHashStart;
         const int rows = table->GetRowCount();
         for (int r = 2; r < rows; ++r)
             for (int c = 0; c < kFields; ++c)
-                sum += std::strtod(table->GetCellValue(r, c).c_str(), nullptr);
+                hash = Fold(hash, table->GetCellValue(r, c));
+        return hash;
+    }
+
+    // The check of ReadBound, untimed: the same texts with their hash, and
+    // the sum they read as numbers.
+    double SumBound(std::uint64_t& hash)
+    {
+        model.Load(kUnit);
+        hash = kHashStart;
+        double sum = 0;
+        const int rows = table->GetRowCount();
+        for (int r = 2; r < rows; ++r)
+            for (int c = 0; c < kFields; ++c) {
+                const std::string text = table->GetCellValue(r, c);
+                hash = Fold(hash, text);
+                sum += std::strtod(text.c_str(), nullptr);
+            }
         return sum;
+    }
+
+    static constexpr std::uint64_t kHashStart = 14695981039346656037ULL;
+    static std::uint64_t Fold(std::uint64_t hash, const std::string& text)
+    {
+        for (const char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        return (hash ^ 0xff) * 1099511628211ULL;  // the end of a text
     }
 
     double ReadDirectPerRow()
@@ -157,15 +189,23 @@ void FloatRowsBoundAgainstFind(benchmark::State& state)
     for (auto _ : state) {
         BenchStats::Times times[3];
         double sums[3] = {};
+        std::uint64_t hash = 0;
         for (int turn = 0; turn < 3; ++turn) {
             const int pass = (first + turn) % 3;
             const BenchStats::Times start = BenchStats::Now();
-            sums[pass] = pass == 0 ? task.ReadBound() : (pass == 1 ? task.ReadDirect() : task.ReadDirectPerRow());
+            if (pass == 0)
+                hash = task.ReadBound();
+            else
+                sums[pass] = pass == 1 ? task.ReadDirect() : task.ReadDirectPerRow();
             times[pass] = BenchStats::Now() - start;
         }
-        if (sums[0] != sums[1] || sums[0] != sums[2] || sums[0] == 0) {
-            std::fprintf(stderr, "report_bench: the bound table reads %.2f, Find per value %.2f, Find per row %.2f\n",
-                         sums[0], sums[1], sums[2]);
+        std::uint64_t checked = 0;
+        sums[0] = task.SumBound(checked);
+        if (checked != hash || sums[0] != sums[1] || sums[0] != sums[2] || sums[0] == 0) {
+            std::fprintf(stderr,
+                         "report_bench: the bound table reads %.2f (%s texts than its timed pass), Find per value "
+                         "%.2f, Find per row %.2f\n",
+                         sums[0], checked == hash ? "the same" : "other", sums[1], sums[2]);
             std::exit(1);
         }
         first = (first + 1) % 3;

@@ -2,10 +2,13 @@
 
 TableDBFDatabase::~TableDBFDatabase() = default;
 
-MnDatabase* TableDBFDatabase::GetDatabase(int key) const
+MnDatabase* TableDBFDatabase::LookUp(int key) const
 {
     auto it = m_databases.find(key);
-    return it == m_databases.end() ? nullptr : it->second.get();
+    m_pLast = it == m_databases.end() ? nullptr : it->second.get();
+    m_nLastKey = key;
+    m_bLastKnown = true;
+    return m_pLast;
 }
 
 std::map<int, MnDatabase*> TableDBFDatabase::GetAllDatabases() const
@@ -18,5 +21,6 @@ std::map<int, MnDatabase*> TableDBFDatabase::GetAllDatabases() const
 
 void TableDBFDatabase::SetDatabase(int key, std::unique_ptr<MnDatabase> database)
 {
+    m_bLastKnown = false;
     m_databases[key] = std::move(database);
 }

@@ -18,8 +18,14 @@ public:
     TableDBFDatabase(const TableDBFDatabase&) = delete;
     TableDBFDatabase& operator=(const TableDBFDatabase&) = delete;
 
-    // Null when there is no entry of the key.
-    MnDatabase* GetDatabase(int key) const;
+    // Null when there is no entry of the key. The cells of a table ask for
+    // one table after another: the answer for the last key is kept.
+    MnDatabase* GetDatabase(int key) const
+    {
+        if (m_bLastKnown && key == m_nLastKey)
+            return m_pLast;
+        return LookUp(key);
+    }
     MnDatabase* GetMainDatabase() const { return GetDatabase(-1); }
     // A copy of the map; the tables stay owned by the set.
     std::map<int, MnDatabase*> GetAllDatabases() const;
@@ -28,5 +34,11 @@ public:
     void SetDatabase(int key, std::unique_ptr<MnDatabase> database);
 
 private:
+    MnDatabase* LookUp(int key) const;
+
     std::map<int, std::unique_ptr<MnDatabase>> m_databases;
+    // The last key asked for and its answer, while m_bLastKnown.
+    mutable bool m_bLastKnown = false;
+    mutable int m_nLastKey = 0;
+    mutable MnDatabase* m_pLast = nullptr;
 };

@@ -1,9 +1,5 @@
 #include "report/database/UnitKey.h"
 
-namespace {
-
-// The width in GBK bytes of the key fields after the first: what follows the
-// unit code in a row's key.
 std::size_t UnitKeyTailWidth(const MnDatabase& region)
 {
     std::size_t width = 0;
@@ -16,13 +12,16 @@ std::size_t UnitKeyTailWidth(const MnDatabase& region)
     return width;
 }
 
-}  // namespace
-
 bool IsUnitRowKey(const MnDatabase& region, const std::string& unit, const std::string& key)
+{
+    return IsUnitRowKey(unit, key, UnitKeyTailWidth(region));
+}
+
+bool IsUnitRowKey(const std::string& unit, const std::string& key, std::size_t tailWidth)
 {
     if (key.size() < unit.size() || key.compare(0, unit.size(), unit) != 0)
         return false;
-    return Text::GbkLength(std::string_view(key).substr(unit.size())) == UnitKeyTailWidth(region);
+    return Text::GbkLength(std::string_view(key).substr(unit.size())) == tailWidth;
 }
 
 std::vector<std::string> UnitRowKeys(MnDatabase& region, const std::string& unit)

@@ -30,6 +30,11 @@ inline std::string PadUnitKey(const MnDatabase& database, const std::string& uni
 // Whether the index key (as FindRecFirst gives it) is a row of the unit: the
 // unit code is the whole of the key's first part, not a prefix of it.
 REPORT_API bool IsUnitRowKey(const MnDatabase& region, const std::string& unit, const std::string& key);
+// The width in GBK bytes of the key fields after the first: what follows the
+// unit code in a row's key.
+REPORT_API std::size_t UnitKeyTailWidth(const MnDatabase& region);
+// IsUnitRowKey for a walk over many keys, with the table's UnitKeyTailWidth.
+REPORT_API bool IsUnitRowKey(const std::string& unit, const std::string& key, std::size_t tailWidth);
 // The index keys of the unit's rows, in index order.
 REPORT_API std::vector<std::string> UnitRowKeys(MnDatabase& region, const std::string& unit);
 REPORT_API bool HasUnitRows(MnDatabase& region, const std::string& unit);

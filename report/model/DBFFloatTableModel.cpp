@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -16,6 +17,7 @@
 #include "report/ui/TableSorterByCol.h"
 #include "report/ui/TableUtil.h"
 #include "table/Cell.h"
+#include "table/CellStyle.h"
 #include "table/Table.h"
 
 namespace {
@@ -77,6 +79,9 @@ void DBFFloatTableModel::Init(CTable* table, TableDBFDatabase* tableDatabase, Cu
     m_strKey.clear();
     m_bLoaded = true;
     m_fields.clear();
+    m_pLastFields = nullptr;
+    m_bOwnsRows = typeid(*this) == typeid(DBFFloatTableModel);
+    m_bPlainTable = table && typeid(*table) == typeid(CTable);
     ForgetFoundRecord();
     if (tableDatabase) {
         for (const auto& [key, database] : tableDatabase->GetAllDatabases())
@@ -135,6 +140,11 @@ bool DBFFloatTableModel::IsReadOnly() const
 int DBFFloatTableModel::GetRowCount() const
 {
     CheckUnitLoaded();
+    return LoadedRowCount();
+}
+
+int DBFFloatTableModel::LoadedRowCount() const
+{
     int count = m_pTable ? m_pTable->GetInnerRowCount() : 0;
     for (const auto& [g, keys] : m_floatRows)
         count += static_cast<int>(keys.size());
@@ -144,6 +154,11 @@ int DBFFloatTableModel::GetRowCount() const
 void DBFFloatTableModel::FloatRowToPhyRow(int row, int& phyRow, int& index) const
 {
     CheckUnitLoaded();
+    Locate(row, phyRow, index);
+}
+
+const std::vector<std::string>* DBFFloatTableModel::Locate(int row, int& phyRow, int& index) const
+{
     int passed = 0;
     for (const auto& [g, keys] : m_floatRows) {
         const int t = g + passed;
@@ -151,17 +166,48 @@ void DBFFloatTableModel::FloatRowToPhyRow(int row, int& phyRow, int& index) cons
         if (t >= row) {
             phyRow = row - passed;
             index = 0;
-            return;
+            return nullptr;
         }
         if (row <= t + n) {
             phyRow = g;
             index = row - t;
-            return;
+            return &keys;
         }
         passed += n;
     }
     phyRow = row - passed;
     index = 0;
+    return nullptr;
+}
+
+[[gnu::always_inline]] inline const CCell* DBFFloatTableModel::MappedCell(int row, int col, int& phyRow, int& index,
+                                                                          const std::string*& key) const
+{
+    // What CTable::GetCellPtr finds through this model, the row mapped once
+    // for all the cells of a row.
+    const int cols = m_pTable->GetColumnCount();
+    if (row < 0 || col < 0 || col >= cols)
+        return nullptr;
+    const int innerRows = m_pTable->GetInnerRowCount();
+    // A kept place was mapped with the unit's rows loaded (a Load forgets
+    // it).
+    if (m_place.row != row || m_place.innerRows != innerRows || m_place.cols != cols) {
+        CheckUnitLoaded();
+        if (row >= LoadedRowCount())
+            return nullptr;
+        const std::vector<std::string>* keys = Locate(row, phyRow, index);
+        if (phyRow < 0 || phyRow >= innerRows)
+            return nullptr;
+        key = keys ? &(*keys)[static_cast<std::size_t>(index - 1)] : nullptr;
+        if (m_bOwnsRows)
+            m_place = {row, innerRows, cols, phyRow, index, key};
+    } else {
+        phyRow = m_place.phyRow;
+        index = m_place.index;
+        key = m_place.key;
+    }
+    return m_pTable->GetCellStore() + static_cast<std::size_t>(phyRow) * static_cast<std::size_t>(cols)
+           + static_cast<std::size_t>(col);
 }
 
 bool DBFFloatTableModel::IsFloatRow(int row) const
@@ -208,35 +254,138 @@ bool DBFFloatTableModel::IsCellEditable(int row, int col) const
            && !cell->GetAttribute(kFloatRowNumberCell);
 }
 
-int DBFFloatTableModel::FieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const
+[[gnu::always_inline]] inline const DBFFloatTableModel::CellField&
+DBFFloatTableModel::CellFieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const
 {
-    std::vector<int>& row = m_fields[{phyRow, floatRow}];
-    if (col < 0)
-        return -1;
-    if (static_cast<std::size_t>(col) >= row.size())
-        row.resize(static_cast<std::size_t>(col) + 1, -2);
-    int& field = row[static_cast<std::size_t>(col)];
-    if (field == -2) {
-        // The design row of the cell, whatever float rows stand above it.
-        field = database->GetFieldOrderFromName(m_pTable->GetCellDBFieldName(OriPhyRowToFloatRow(phyRow), col));
+    // The cells of a row ask one after another: the row's entry is kept.
+    if (m_pLastFields && m_lastFieldsRow == std::pair{phyRow, floatRow} && col >= 0
+        && static_cast<std::size_t>(col) < m_pLastFields->size()) {
+        const CellField& entry = (*m_pLastFields)[static_cast<std::size_t>(col)];
+        if (entry.field != -2)
+            return entry;
     }
-    return field;
+    return LookUpField(database, phyRow, floatRow, col);
 }
 
-bool DBFFloatTableModel::FindRecord(MnDatabase* database, const std::string& key) const
+const DBFFloatTableModel::CellField& DBFFloatTableModel::LookUpField(MnDatabase* database, int phyRow, bool floatRow,
+                                                                     int col) const
+{
+    static constexpr CellField none{-1};
+    if (!m_pLastFields || m_lastFieldsRow != std::pair{phyRow, floatRow}) {
+        m_pLastFields = &m_fields[{phyRow, floatRow}];
+        m_lastFieldsRow = {phyRow, floatRow};
+    }
+    std::vector<CellField>& row = *m_pLastFields;
+    if (col < 0)
+        return none;
+    if (static_cast<std::size_t>(col) >= row.size())
+        row.resize(static_cast<std::size_t>(col) + 1);
+    CellField& entry = row[static_cast<std::size_t>(col)];
+    if (entry.field == -2) {
+        // The design row of the cell, whatever float rows stand above it.
+        entry.field =
+            database->GetFieldOrderFromName(m_pTable->GetCellDBFieldName(OriPhyRowToFloatRow(phyRow), col));
+        DBASE_FIELD info{};
+        entry.number = entry.field >= 0 && database->GetFieldInfo(entry.field, info) && info.type == 'B';
+        entry.at = info.displacement;
+        entry.length = info.length;
+    }
+    return entry;
+}
+
+int DBFFloatTableModel::FieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const
+{
+    return CellFieldOf(database, phyRow, floatRow, col).field;
+}
+
+namespace {
+
+std::uint64_t FloatLoad64(const unsigned char* at)
+{
+    std::uint64_t value = 0;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+std::uint32_t FloatLoad32(const unsigned char* at)
+{
+    std::uint32_t value = 0;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// Whether two short runs of bytes are equal, without a call: eight bytes at
+// a time, the last eight (or four) overlapping what was compared before.
+[[gnu::always_inline]] inline bool FloatSameBytes(const unsigned char* a, const unsigned char* b, std::size_t n)
+{
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (FloatLoad64(a + i) != FloatLoad64(b + i))
+                return false;
+        return FloatLoad64(a + n - 8) == FloatLoad64(b + n - 8);
+    }
+    if (n >= 4)
+        return FloatLoad32(a) == FloatLoad32(b) && FloatLoad32(a + n - 4) == FloatLoad32(b + n - 4);
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+[[gnu::always_inline]] inline bool DBFFloatTableModel::FindRecord(MnDatabase* database, const std::string& key,
+                                                                  const CellField* field) const
 {
     // Another reader of the table moves it, a write changes its bytes: then
-    // the record is searched again, as every read did before.
-    if (m_found.database == database && m_found.key == key && database->GetCurRecordNum() == m_found.recordNumber
-        && database->Fixed() == m_found.bytes)
-        return true;
-    ForgetFoundRecord();
+    // the record is searched again, as every read did before. A number
+    // field's value is its own bytes: those and the key's tell whether the
+    // search would give another; any other field compares the whole record.
+    // The keys of this class's rows stay where they are until the found
+    // record is forgotten: one read from the same place is the same key.
+    if (m_found.database == database && ((m_bOwnsRows && m_found.keyAt == &key) || m_found.key == key)
+        && database->GetCurRecordNum() == m_found.recordNumber) {
+        const std::vector<unsigned char>& now = database->Fixed();
+        const std::vector<unsigned char>& then = m_found.bytes;
+        if (now.size() == then.size() && field && field->number && field->at + field->length <= now.size()) {
+            bool same = FloatSameBytes(now.data() + field->at, then.data() + field->at, field->length);
+            for (std::size_t i = 0; same && i < m_found.keySpanCount; ++i) {
+                const ByteSpan& span = m_found.keySpans[i];
+                same = FloatSameBytes(now.data() + span.at, then.data() + span.at, span.length);
+            }
+            if (same)
+                return true;
+        } else if (now == then) {
+            return true;
+        }
+    }
+    return FindRecordAgain(database, key);
+}
+
+bool DBFFloatTableModel::FindRecordAgain(MnDatabase* database, const std::string& key) const
+{
+    m_found.database = nullptr;
     if (!database->Find(key.c_str()))
         return false;
     m_found.database = database;
     m_found.key = key;
+    m_found.keyAt = &key;
     m_found.recordNumber = database->GetCurRecordNum();
     m_found.bytes = database->Fixed();
+    // Where the key fields' bytes lie; the whole record when a key field
+    // is not known.
+    const std::vector<std::uint32_t>& orders = database->GetKeyFieldOrders();
+    m_found.keySpanCount = 0;
+    for (const std::uint32_t order : orders) {
+        DBASE_FIELD info{};
+        if (orders.size() > m_found.keySpans.size() || !database->GetFieldInfo(static_cast<int>(order), info)
+            || std::size_t{info.displacement} + info.length > m_found.bytes.size()) {
+            m_found.keySpans[0] = {0, m_found.bytes.size()};
+            m_found.keySpanCount = 1;
+            break;
+        }
+        m_found.keySpans[m_found.keySpanCount++] = {info.displacement, info.length};
+    }
     return true;
 }
 
@@ -244,48 +393,76 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
 {
     if (!m_pTable)
         return {};
-    const CCell* cell = m_pTable->GetCellPtr(row, col);
+    int phyRow = 0;
+    int index = 0;
+    const std::string* key = nullptr;
+    // Bound to this model, the table finds the cell by this model's rows:
+    // the row is mapped here once for the cell and the record.
+    const bool ownRows = m_bPlainTable && !m_pTable->IsDesignMode() && m_pTable->GetTableModel() == this;
+    const CCell* cell = ownRows ? MappedCell(row, col, phyRow, index, key) : m_pTable->GetCellPtr(row, col);
     if (!cell)
         return {};
     if (!cell->IsStore() || !cell->IsEffective())
         return cell->GetText();
     if (m_strKey.empty())
         return {};
-    CheckUnitLoaded();
-    int phyRow = 0;
-    int index = 0;
-    FloatRowToPhyRow(row, phyRow, index);
+    if (!ownRows) {  // else mapped with the unit's rows loaded
+        CheckUnitLoaded();
+        FloatRowToPhyRow(row, phyRow, index);
+    }
     if (cell->GetAttribute(kFloatRowNumberCell))
         return Format("%d", index);
 
     MnDatabase* database = nullptr;
     if (index > 0) {
         database = m_pTableDatabase ? m_pTableDatabase->GetDatabase(phyRow) : nullptr;
-        if (!database || !FindRecord(database, GetFloatRowKey(phyRow, index)))
+        if (!database)
             return {};
     } else {
         database = m_pTableDatabase ? m_pTableDatabase->GetMainDatabase() : nullptr;
-        if (!database || !FindRecord(database, m_strKey))
+        if (!database)
             return {};
     }
-    const int field = FieldOf(database, phyRow, index > 0, col);
-    Variant value;
-    double number = 0;
-    if (field >= 0 && database->GetFieldValue(field, number))  // a number field, read without a Variant's detour
-        value = Variant(number);
-    else if (field < 0 || !database->GetFieldValue(field, value))
+    const CellField& entry = CellFieldOf(database, phyRow, index > 0, col);
+    if (!FindRecord(database, index > 0 ? (key ? *key : GetFloatRowKey(phyRow, index)) : m_strKey, &entry))
         return {};
-    if (m_pCurrency && cell->IsNumeric() && cell->IsPrecision() && value.GetType() == Variant::Type::Double
-        && m_pCurrency->GetBaseUnit() != m_pCurrency->GetDisplayUnit() && m_pCurrency->GetDisplayUnit() != 0)
+    const int field = entry.field;
+    if (field < 0)
+        return {};
+    double number = 0;
+    if (!database->GetFieldValue(field, number))  // a number field, read without a Variant's detour
+        return FieldText(*cell, *database, field);
+    // The type and decimals from the style, as CCell reads them, without a
+    // call each.
+    const ZelkorTable::CellStyle* style = cell->GetStyle();
+    if ((style ? static_cast<int>(style->GetDataType()) : cell->GetDataType()) != 1)
+        return {};
+    if (m_pCurrency && cell->IsPrecision() && Converts())
+        number = static_cast<double>(m_pCurrency->GetBaseUnit()) * number / m_pCurrency->GetDisplayUnit();
+    return ModelNumberText(number, style ? static_cast<int>(style->GetDecimal()) : cell->GetDecimal());
+}
+
+bool DBFFloatTableModel::Converts() const
+{
+    return m_pCurrency && m_pCurrency->GetBaseUnit() != m_pCurrency->GetDisplayUnit()
+           && m_pCurrency->GetDisplayUnit() != 0;
+}
+
+std::string DBFFloatTableModel::FieldText(const CCell& cell, MnDatabase& database, int field) const
+{
+    Variant value;
+    if (!database.GetFieldValue(field, value))
+        return {};
+    if (cell.IsNumeric() && cell.IsPrecision() && Converts() && value.GetType() == Variant::Type::Double)
         value = Variant(static_cast<double>(m_pCurrency->GetBaseUnit()) * value.ToDouble()
                         / m_pCurrency->GetDisplayUnit());
     if (value.GetType() == Variant::Type::Double)
-        return cell->IsNumeric() ? ModelNumberText(value.ToDouble(), cell->GetDecimal()) : std::string();
+        return cell.IsNumeric() ? ModelNumberText(value.ToDouble(), cell.GetDecimal()) : std::string();
     if (value.GetType() != Variant::Type::String)
         return {};
-    if (cell->IsText())
+    if (cell.IsText())
         return FloatTrimRight(value.GetString());
-    if (cell->IsDate()) {
+    if (cell.IsDate()) {
         const std::string trimmed(Text::Trim(value.GetString()));
         SYSTEMTIME date;
         return ParseDateText(trimmed, date) ? FormatSystemDate(date) : trimmed;
@@ -442,8 +619,9 @@ void DBFFloatTableModel::CheckUnitLoaded() const
         keys.reserve(static_cast<std::size_t>(database->GetSubKeyCount(m_strKey)) + 100);
         int highest = 0;
         std::string found;
+        const std::size_t tailWidth = UnitKeyTailWidth(*database);
         for (int more = database->FindRecFirst(m_strKey.c_str(), found); more; more = database->FindRecNext(found)) {
-            if (!IsUnitRowKey(*database, m_strKey, found))
+            if (!IsUnitRowKey(m_strKey, found, tailWidth))
                 continue;
             keys.push_back(found);
             highest = std::max(highest, FloatKeyNumber(found));
@@ -501,4 +679,5 @@ void DBFFloatTableModel::Sort(int phyRow, const std::vector<int>& cols, const st
     const std::vector<std::string> old = region->second;
     for (std::size_t i = 0; i < order.size(); ++i)
         region->second[i] = old[static_cast<std::size_t>(rows[order[i]] - m - 1)];
+    ForgetFoundRecord();  // the rows stand elsewhere
 }

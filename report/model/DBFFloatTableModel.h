@@ -14,6 +14,7 @@
 // lists logical columns ("2, 5"), and "<that key>.<column>.ascend" (default
 // true) each column's direction; n is the template's logical row.
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "table/Properties.h"
 #include "table/TableModel.h"
 
+class CCell;
 class CTable;
 class CurrencyConfiguration;
 class TableDBFDatabase;
@@ -38,13 +40,13 @@ public:
     bool Load(const char* unit) override;
     bool Save(const char*) override { return true; }
     void Clear() override;
-    int GetRowCount() const override;
+    int GetRowCount() const final;
     bool IsCellEditable(int row, int col) const override;
     int SetCellValue(int row, int col, const char* text) override;
     int SetCellValue(int row, int col, Variant& value) override;
     std::string GetCellValue(int row, int col) const override;
     bool IsFloatRow(int row) const override;
-    void FloatRowToPhyRow(int row, int& phyRow, int& index) const override;
+    void FloatRowToPhyRow(int row, int& phyRow, int& index) const final;
     int OriPhyRowToFloatRow(int phyRow) const override;
     int InsertFloatRow(int row, int count, int after) override;
     int DeleteFloatRow(int row, int count) override;
@@ -73,6 +75,7 @@ protected:
         if (it == m_floatRows.end())
             return nullptr;
         m_bRowsHeld = true;
+        ForgetFoundRecord();  // the caller may change the keys
         return &it->second;
     }
 
@@ -80,11 +83,38 @@ private:
     // The field of a cell of the physical row in the table it is stored in
     // (the region's for a float row), -1 when absent.
     int FieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const;
+    // A cell's field: its order (-1 absent, -2 not looked up yet) and, for
+    // a number field, where its bytes lie in the record.
+    struct CellField {
+        int field = -2;
+        bool number = false;
+        std::size_t at = 0;
+        std::size_t length = 0;
+    };
+    const CellField& CellFieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const;
+    const CellField& LookUpField(MnDatabase* database, int phyRow, bool floatRow, int col) const;
     // Makes the record of the key current in the table, as a Find does;
     // a cell of the record found last reads it again without one while the
-    // table still stands on that record with the same bytes.
-    bool FindRecord(MnDatabase* database, const std::string& key) const;
-    void ForgetFoundRecord() const { m_found.database = nullptr; }
+    // table still stands on that record with the same bytes (for a number
+    // field, the same bytes of the field and the key).
+    bool FindRecord(MnDatabase* database, const std::string& key, const CellField* field) const;
+    bool FindRecordAgain(MnDatabase* database, const std::string& key) const;
+    // Whether numbers show in another money unit than they are stored in.
+    bool Converts() const;
+    // The text of a cell's field that is not a number field.
+    std::string FieldText(const CCell& cell, MnDatabase& database, int field) const;
+    void ForgetFoundRecord() const
+    {
+        m_found.database = nullptr;
+        m_place.row = -1;
+    }
+    // The row count and a row's place once the unit's rows are loaded; the
+    // region's keys for a float row, else null.
+    int LoadedRowCount() const;
+    const std::vector<std::string>* Locate(int row, int& phyRow, int& index) const;
+    // The cell of a displayed row as the table bound to this model finds it,
+    // null outside; also the row's place.
+    const CCell* MappedCell(int row, int col, int& phyRow, int& index, const std::string*& key) const;
 
     CTable* m_pTable = nullptr;
     TableDBFDatabase* m_pTableDatabase = nullptr;
@@ -101,15 +131,40 @@ private:
     bool m_bReadOnly = false;
     // Field indexes by physical row and kind of row, then column (-2 not
     // looked up yet): names and tables do not change until the next Init.
-    mutable std::map<std::pair<int, bool>, std::vector<int>> m_fields;
+    mutable std::map<std::pair<int, bool>, std::vector<CellField>> m_fields;
+    mutable std::vector<CellField>* m_pLastFields = nullptr;
+    mutable std::pair<int, bool> m_lastFieldsRow;
     // The record the last cell read found: the cells of a row, or of the
     // fixed rows, share one search. Forgotten on every write, insert,
     // delete, unit switch and reload of the rows.
+    struct ByteSpan {
+        std::size_t at = 0;
+        std::size_t length = 0;
+    };
     struct FoundRecord {
         MnDatabase* database = nullptr;
         std::string key;
+        const std::string* keyAt = nullptr;  // where the key was read from
         unsigned long recordNumber = 0;
         std::vector<unsigned char> bytes;
+        std::array<ByteSpan, 8> keySpans;  // the key fields' bytes (a key has six fields at most)
+        std::size_t keySpanCount = 0;
     };
     mutable FoundRecord m_found;
+    // The place of the displayed row read last (row -1: none) and the
+    // table's grid it was mapped in, forgotten with the found record. Kept
+    // by this class itself only (m_bOwnsRows): a model over it may change
+    // the keys it was handed without telling.
+    struct RowPlace {
+        int row = -1;
+        int innerRows = 0;
+        int cols = 0;
+        int phyRow = 0;
+        int index = 0;
+        const std::string* key = nullptr;
+    };
+    mutable RowPlace m_place;
+    bool m_bOwnsRows = false;
+    // The table is a CTable itself, whose GetCellPtr MappedCell stands for.
+    bool m_bPlainTable = false;
 };

@@ -1,6 +1,8 @@
 #include "report/model/DBFTableModel.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
@@ -34,70 +36,141 @@ void FixedTrimRightInPlace(std::string& text)
     text.resize(FixedTrimmedSize(text));
 }
 
-// The value of a number's "%f" text as the rounding reads it back: the
-// double nearest to the number rounded to six decimals, when it is below
-// 10^9. The product by 10^6 is exact as its rounded part and error (fma);
-// a product too near a half for that to tell the rounding is left to the
-// text (false).
-bool SixDecimalValue(double value, double& read)
+// The number of millionths a number's "%f" text stands for (its magnitude
+// rounded to six decimals); the number must be below 10^9. The product by 10^6 is
+// exact as its rounded part and error (fma); a product too near a half for
+// that to tell the rounding is left to the text (false).
+bool SixDecimalUnits(double value, double& units)
 {
     const double magnitude = std::fabs(value);
     const double product = magnitude * 1e6;
     const double error = std::fma(magnitude, 1e6, -product);
-    const double whole = std::floor(product);
+    // Below 10^15 and not negative: the cast is the floor, without a call.
+    const double whole = static_cast<double>(static_cast<long long>(product));
     const double fraction = product - whole;
     if (!(std::fabs(fraction - 0.5) > std::fabs(error)))
         return false;
-    read = std::copysign((fraction < 0.5 ? whole : whole + 1) / 1e6, value);
+    units = fraction < 0.5 ? whole : whole + 1;
     return true;
 }
 
-// The fixed text with the decimals (0 to 4) of a rounded value below 10^9:
-// its digits are those of the whole number of units of its last decimal it
-// stands for, as the scaling by tenths errs by far less than half a unit.
-std::string ScaledText(double rounded, int decimals)
+// The digit pairs 00 to 99, for writing two digits a division.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The fixed text of a count of units of the last of the decimals (0 to 4):
+// written from the last digit, the decimals, the point, the whole part. The
+// decimals are a constant of each instance, so that no division is one of
+// the processor's slow ones.
+template <int Decimals>
+std::string UnitsText(unsigned long long units, bool negative)
 {
-    constexpr double kScale[] = {1, 10, 100, 1000, 10000};
-    auto units = static_cast<unsigned long long>(std::llround(std::fabs(rounded) * kScale[decimals]));
-    // Written from the last digit: the decimals, the point, the whole part.
     char text[40];
     char* at = text + sizeof text;
-    for (int i = 0; i < decimals; ++i) {
+    const auto two = [&at](unsigned long long pair) {
+        at -= 2;
+        std::memcpy(at, &kDigitPairs[static_cast<std::size_t>(2 * pair)], 2);
+    };
+    for (int left = Decimals; left >= 2; left -= 2) {
+        two(units % 100);
+        units /= 100;
+    }
+    if constexpr (Decimals % 2 == 1) {
         *--at = static_cast<char>('0' + units % 10);
         units /= 10;
     }
-    if (decimals > 0)
+    if constexpr (Decimals > 0)
         *--at = '.';
-    do {
-        *--at = static_cast<char>('0' + units % 10);
-        units /= 10;
-    } while (units > 0);
-    if (std::signbit(rounded))
+    for (; units >= 100; units /= 100)
+        two(units % 100);
+    if (units >= 10)
+        two(units);
+    else
+        *--at = static_cast<char>('0' + units);
+    if (negative)
         *--at = '-';
     return std::string(at, text + sizeof text);
+}
+
+constexpr unsigned long long kTenPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// The fixed text with the decimals of a rounded value below 10^9: its
+// digits are those of the whole number of units of its last decimal it
+// stands for, as the scaling by tenths errs by far less than half a unit.
+template <int Decimals>
+std::string ScaledText(double rounded)
+{
+    const auto units = static_cast<unsigned long long>(
+        std::llround(std::fabs(rounded) * static_cast<double>(kTenPowers[Decimals])));
+    return UnitsText<Decimals>(units, std::signbit(rounded));
+}
+
+// ModelNumberText of a number below 10^9.
+template <int Decimals>
+std::string SmallNumberText(double value)
+{
+    // Zero, what most cells of a unit hold, comes out of the formatting
+    // round trip as "0" with the decimals whatever its sign.
+    if (value == 0)
+        return UnitsText<Decimals>(0, false);
+    // The number scaled to the decimals errs by under 0.002 of their last
+    // unit below 10^9 (a whole number not at all), and the "%f" text's six
+    // decimals move it by at most 0.01: away from a half by more than 0.05,
+    // the scaled number rounds as that text's rounding does (see below), and
+    // so does its sign but for a negative number that shows as zero.
+    const double scaled = std::fabs(value) * static_cast<double>(kTenPowers[Decimals]);
+    const auto near = static_cast<unsigned long long>(scaled);
+    const double fraction = scaled - static_cast<double>(near);
+    if (std::fabs(fraction - 0.5) > 0.05) {
+        const unsigned long long units = near + (fraction > 0.5 ? 1 : 0);
+        if (units > 0 || value > 0)
+            return UnitsText<Decimals>(units, value < 0);
+    }
+    double millionths = 0;
+    if (!SixDecimalUnits(value, millionths))
+        return CTableUtil::GetDoubleString(ModelFixedText(value), 0, Decimals);
+    // The rounding (CTableUtil::RoundDecimals of the millionths' value)
+    // scales by tenths with an error under 10^-2 of the last decimal's unit
+    // below 10^9; away from a half by more than that, it rounds as the exact
+    // count does: half up, the sign kept unless there is nothing to round.
+    constexpr unsigned long long kStep = kTenPowers[6 - Decimals];
+    constexpr unsigned long long kMargin = kStep / 16;
+    const auto count = static_cast<unsigned long long>(millionths);
+    const unsigned long long twice = 2 * (count % kStep);
+    if (twice + kMargin < kStep || twice > kStep + kMargin)
+        return UnitsText<Decimals>(count / kStep + (twice > kStep ? 1 : 0), value < 0 && count > 0);
+    const double read = std::copysign(millionths / 1e6, value);
+    return ScaledText<Decimals>(CTableUtil::RoundDecimals(read, Decimals));
 }
 
 } // namespace
 
 std::string ModelNumberText(double value, int decimals)
 {
-    // Zero, what most cells of a unit hold, comes out of the formatting
-    // round trip as "0" with the decimals whatever its sign.
-    if (value == 0 && decimals >= 0 && decimals <= 100)
-        return decimals == 0 ? std::string("0") : "0." + std::string(static_cast<std::size_t>(decimals), '0');
-    // So does any other whole number below 10^9 with at most four
-    // decimals: the "%f" text reads back exactly, and the rounding's
-    // scaling by tenths errs by less than 10^-6, far under half the last
-    // decimal.
-    if (decimals >= 0 && decimals <= 4 && std::fabs(value) < 1e9 && value == std::floor(value)) {
-        std::string text = std::to_string(static_cast<long long>(value));
-        if (decimals > 0)
-            text.append(1, '.').append(static_cast<std::size_t>(decimals), '0');
-        return text;
+    if (std::fabs(value) < 1e9) {
+        switch (decimals) {
+        case 0:
+            return SmallNumberText<0>(value);
+        case 1:
+            return SmallNumberText<1>(value);
+        case 2:
+            return SmallNumberText<2>(value);
+        case 3:
+            return SmallNumberText<3>(value);
+        case 4:
+            return SmallNumberText<4>(value);
+        default:
+            break;
+        }
     }
-    double read = 0;
-    if (decimals >= 0 && decimals <= 4 && std::fabs(value) < 1e9 && SixDecimalValue(value, read))
-        return ScaledText(CTableUtil::RoundDecimals(read, decimals), decimals);
+    if (value == 0 && decimals >= 0 && decimals <= 100)  // as SmallNumberText's
+        return decimals == 0 ? std::string("0") : "0." + std::string(static_cast<std::size_t>(decimals), '0');
     return CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals);
 }
 
