@@ -202,7 +202,8 @@ void MnDatabase::WriteKeyPart(int field, std::string_view bytes)
         return;
     unsigned char* at = m_record.data() + f.displacement;
     std::memset(at, ' ', f.length);
-    std::memcpy(at, bytes.data(), std::min<std::size_t>(bytes.size(), f.length));
+    if (!bytes.empty())  // an empty part may have no bytes at all
+        std::memcpy(at, bytes.data(), std::min<std::size_t>(bytes.size(), f.length));
 }
 
 // Makes the record of the key the index has just found current; when it
