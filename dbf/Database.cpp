@@ -290,15 +290,20 @@ bool MnDatabase::MoveFirst()
     return m_bOpen && Arrive(m_store->MoveFirst());
 }
 
+void MnDatabase::LeavePastTheEnd()
+{
+    ClearData();
+    m_strKey.clear();
+    m_strUnit.clear();
+    m_strDate.clear();
+}
+
 bool MnDatabase::MoveNext()
 {
     if (!m_bOpen)
         return false;
     if (!m_store->MoveNext()) {
-        ClearData();
-        m_strKey.clear();
-        m_strUnit.clear();
-        m_strDate.clear();
+        LeavePastTheEnd();
         return false;
     }
     return Arrive(true);
@@ -378,12 +383,8 @@ bool MnDatabase::ForEachKey(const std::function<void(const std::string&)>& visit
         return true;
     }
     // Where a walk past the end leaves the table.
-    if (walked) {
-        ClearData();
-        m_strKey.clear();
-        m_strUnit.clear();
-        m_strDate.clear();
-    }
+    if (walked)
+        LeavePastTheEnd();
     return true;
 }
 
@@ -455,10 +456,7 @@ bool MnDatabase::ForEachRecordOf(const std::function<bool(std::string_view)>& wa
         m_nCurRecord = failed;
         static_cast<void>(m_store->ReadRecord(m_nCurRecord, m_record.data(), nullptr, 1));
     } else if (last) {
-        ClearData();
-        m_strKey.clear();
-        m_strUnit.clear();
-        m_strDate.clear();
+        LeavePastTheEnd();
     }
     return true;
 }

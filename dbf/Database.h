@@ -238,6 +238,9 @@ private:
     void FillText(int field, const std::string& value, TextMemo& memo);
     // What Update does once FillRecordFields has run.
     [[nodiscard]] bool WriteFilledRecord();
+    // Where a walk by MoveNext past the last record leaves the table: every
+    // field empty, no key, unit or date.
+    void LeavePastTheEnd();
     // After a cursor move of the store: makes its record current and reads it.
     bool Arrive(bool moved);
     // The state that Open and Create share once the files are in place.
