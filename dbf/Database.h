@@ -130,6 +130,17 @@ public:
     // the walk stops at a record that cannot be read, as that one does, and
     // ends past the last record. False when the table is not open.
     bool ForEachKey(const std::function<void(const std::string&)>& visit);
+    // The walk from MoveFirst by MoveNext of a reader of some units' records:
+    // wanted gets the unit text of every record the walk lands on (what
+    // Unit() would hold there, trailing blanks kept), and visit is called on
+    // each record it accepts, as the current record whose fields read as
+    // after Move (GetFieldValue, GetCurRecordNum); Key(), Unit() and Date()
+    // are not kept up during the walk. Other records are looked at only for
+    // their unit's bytes. A record that cannot be read ends the walk with
+    // the table as the MoveNext walk leaves it there; past the last record
+    // the table is where that walk leaves it too. visit must not move or
+    // change the table. False when the table is not open.
+    bool ForEachRecordOf(const std::function<bool(std::string_view)>& wanted, const std::function<void()>& visit);
 
     // --- keys -------------------------------------------------------------
 #ifdef DBF_CLIENT_LINE
@@ -227,6 +238,9 @@ private:
     void FillText(int field, const std::string& value, TextMemo& memo);
     // What Update does once FillRecordFields has run.
     [[nodiscard]] bool WriteFilledRecord();
+    // Where a walk by MoveNext past the last record leaves the table: every
+    // field empty, no key, unit or date.
+    void LeavePastTheEnd();
     // After a cursor move of the store: makes its record current and reads it.
     bool Arrive(bool moved);
     // The state that Open and Create share once the files are in place.

@@ -404,6 +404,15 @@ bool MnSplitTable::ForEachLiveRanges(const std::vector<DataRange>& ranges,
     });
 }
 
+std::vector<MnSplitTable::DataRange> MnSplitTable::GetPartRanges() const
+{
+    std::vector<DataRange> ranges;
+    ranges.reserve(m_slices.size());
+    for (const Slice& slice : m_slices)
+        ranges.push_back({slice.offset, slice.width});
+    return ranges;
+}
+
 bool MnSplitTable::GotoRecord(long recNo)
 {
     if (!m_bOpen || recNo <= 0)

@@ -89,6 +89,9 @@ public:
     };
     bool ForEachLiveRanges(const std::vector<DataRange>& ranges,
                            const std::function<bool(unsigned long, const unsigned char* const*)>& visit);
+    // Each part's span of the record's data, in part order: ranges that
+    // ForEachLiveRanges takes and that together are what ReadRecord copies.
+    std::vector<DataRange> GetPartRanges() const;
 
     void ClearMemoFields();
     // Field indexes count over all parts' fields as GetFields lists them.

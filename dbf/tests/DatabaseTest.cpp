@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbf/DbaseFile.h"
@@ -252,6 +254,138 @@ TEST_F(DatabaseTest, ForEachKeyReadsEveryKindOfKeyAsAMoveNextWalkDoes)
     EXPECT_TRUE(db.ForEachKey([&](const std::string& key) { listed.push_back(key); }));
     EXPECT_EQ(listed, walked);
     EXPECT_EQ(listed.size(), std::size(cases));
+}
+
+// What a reader of some units' records meets: the units it is asked
+// about, the records it visits (number, value) and where the table is left.
+struct UnitWalk {
+    Keys units;
+    std::vector<std::pair<unsigned long, double>> visits;
+    unsigned long end = 0;
+    std::string key;
+    std::string unit;
+    double value = -1;
+    bool eof = false;
+    bool operator==(const UnitWalk&) const = default;
+};
+
+class UnitWalkTest : public DatabaseTest {
+protected:
+    using Wanted = std::function<bool(std::string_view)>;
+
+    void Leave(UnitWalk& walk)
+    {
+        walk.end = db.GetCurRecordNum();
+        walk.key = db.Key();
+        walk.unit = db.Unit();
+        db.GetFieldValue(kValueField, walk.value);
+        walk.eof = db.IsEOF();
+    }
+    void Visit(UnitWalk& walk)
+    {
+        double value = -1;
+        db.GetFieldValue(kValueField, value);
+        walk.visits.emplace_back(db.GetCurRecordNum(), value);
+    }
+    // The walk of moves, the reference.
+    UnitWalk ByMoves(const Wanted& wanted)
+    {
+        UnitWalk walk;
+        for (bool on = db.MoveFirst(); on && !db.IsEOF(); on = db.MoveNext()) {
+            walk.units.push_back(db.Unit());
+            if (wanted(db.Unit()))
+                Visit(walk);
+        }
+        Leave(walk);
+        return walk;
+    }
+    UnitWalk ByRecords(const Wanted& wanted)
+    {
+        UnitWalk walk;
+        EXPECT_TRUE(db.ForEachRecordOf(
+            [&](std::string_view unit) {
+                walk.units.emplace_back(unit);
+                return wanted(unit);
+            },
+            [&] { Visit(walk); }));
+        Leave(walk);
+        return walk;
+    }
+    // Both walks from the same record, one that neither ends on; the number
+    // of records visited.
+    std::size_t ExpectSameWalks(const std::string& from, const Wanted& wanted)
+    {
+        EXPECT_TRUE(db.Find(from.c_str()));
+        const UnitWalk moves = ByMoves(wanted);
+        EXPECT_TRUE(db.Find(from.c_str()));
+        const UnitWalk records = ByRecords(wanted);
+        EXPECT_EQ(records, moves);
+        return records.visits.size();
+    }
+};
+
+// Over more records than one read window holds, deleted ones among them and
+// a unit of Chinese text: the units asked about, the records visited with
+// their values, and where the table is left are those of the walk of moves.
+TEST_F(UnitWalkTest, VisitsWhatAMoveNextWalkVisits)
+{
+    for (int unit = 0; unit < 999; ++unit)
+        for (const char* row : {"001", "002", "003"})
+            ASSERT_TRUE(Add("U" + std::to_string(unit), row, unit));
+    ASSERT_TRUE(Add("甲乙", "001", 5.5));
+    for (int unit = 0; unit < 999; unit += 7)
+        ASSERT_TRUE(db.Delete(KeyOf("U" + std::to_string(unit), "002")));
+    const std::string chinese = U("甲乙");
+    EXPECT_GT(ExpectSameWalks(KeyOf("U5", "003"),
+                              [&](std::string_view unit) { return unit == chinese || (unit.back() - '0') % 3 == 0; }),
+              900u);
+    EXPECT_EQ(ExpectSameWalks(KeyOf("U5", "003"), [](std::string_view) { return false; }), 0u);
+    // The table reads and writes as before.
+    ASSERT_TRUE(Add("U7", "004", 7.5));
+    ASSERT_TRUE(db.Find(KeyOf("U7", "004").c_str()));
+    EXPECT_EQ(Value(), 7.5);
+    MnDatabase closed;
+    EXPECT_FALSE(closed.ForEachRecordOf([](std::string_view) { return true; }, [] { ADD_FAILURE(); }));
+}
+
+// A record that the second part no longer holds (its file cut short) ends
+// the walk there, leaving the table as the walk of moves does: the last
+// record read before it gives the key, unit and values, whether the reader
+// took it or not.
+TEST_F(UnitWalkTest, ARecordThatCannotBeReadEndsTheWalkAsMovesEndIt)
+{
+    std::vector<DBASE_FIELD> fields = TableFields();
+    for (int i = 0; i < 250; ++i)
+        fields.push_back(CDbfFieldArray::MakeField(("X" + std::to_string(i)).c_str(), 'C', 2, 0));
+    ASSERT_TRUE(db.Close());
+    ASSERT_TRUE(db.Create("db", "T2", fields.data(), static_cast<long>(fields.size()), kKeyNames, 1));
+    for (int unit = 1; unit <= 5; ++unit)
+        ASSERT_TRUE(Add("U" + std::to_string(unit), "001", unit));
+    ASSERT_TRUE(db.Close());
+    // Records 4 and 5 are cut off the second part, its count with them.
+    std::string part = storage.GetFile("db/T2_1.dbf");
+    const auto header = static_cast<unsigned char>(part[8]) | static_cast<unsigned char>(part[9]) << 8;
+    const auto length = static_cast<unsigned char>(part[10]) | static_cast<unsigned char>(part[11]) << 8;
+    ASSERT_GE(part.size(), static_cast<std::size_t>(header + 5 * length));
+    part.resize(static_cast<std::size_t>(header + 3 * length));
+    part[4] = 3;
+    storage.SetFile("db/T2_1.dbf", part);
+    ASSERT_TRUE(db.Open("db", "T2", nullptr));
+    const std::string third = U("U3");
+    const std::vector<std::pair<const char*, Wanted>> cases{
+        {"all", [](std::string_view) { return true; }},
+        {"not the last one read", [&](std::string_view unit) { return unit != third; }},
+        {"none", [](std::string_view) { return false; }},
+    };
+    for (const auto& [name, wanted] : cases) {
+        SCOPED_TRACE(name);
+        ExpectSameWalks(KeyOf("U2", "001"), wanted);
+    }
+    UnitWalk walk = ByRecords([](std::string_view) { return true; });
+    EXPECT_EQ(walk.units.size(), 3u);
+    EXPECT_EQ(walk.end, 4u);
+    EXPECT_EQ(walk.key, KeyOf("U3", "001"));
+    EXPECT_FALSE(walk.eof);
 }
 
 TEST_F(DatabaseTest, ClearRecordsEndsWhenItCanDeleteNothingMore)

@@ -39,22 +39,20 @@ std::string UnitSumCode(MnDatabase* file)
     return code;
 }
 
-// Whether the current record's unit (its code without trailing blanks) is
-// one of the units, without a copy of the code.
-bool UnitSumIsOneOf(MnDatabase* file, const CDBFUnitSum::UnitSet& units)
+// Whether a record's unit text (its code without trailing blanks) is one of
+// the units, without a copy of the code.
+bool UnitSumIsOneOf(std::string_view code, const CDBFUnitSum::UnitSet& units)
 {
-    const std::string& code = file->Unit();
-    return units.find(std::string_view(code).substr(0, code.find_last_not_of(' ') + 1)) != units.end();
+    return units.find(code.substr(0, code.find_last_not_of(' ') + 1)) != units.end();
 }
 
 // Visits the records of the units in file order, each as the current
-// record, in one walk: a record is read once, not found again afterwards.
+// record, in one walk: a record is read once, not found again afterwards,
+// and the other units' records only for their unit.
 template <typename Visit>
 void UnitSumEachRecord(MnDatabase* file, const CDBFUnitSum::UnitSet& units, Visit&& visit)
 {
-    for (bool on = file->MoveFirst(); on && !file->IsEOF(); on = file->MoveNext())
-        if (UnitSumIsOneOf(file, units))
-            visit();
+    file->ForEachRecordOf([&](std::string_view code) { return UnitSumIsOneOf(code, units); }, visit);
 }
 
 // A run of row writes into one file: its record count is written once, when
@@ -299,9 +297,11 @@ const std::unordered_map<long, std::vector<double>>* CDBFUnitSum::GetLeafValues(
         return nullptr;
     }
     std::unordered_map<long, std::vector<double>>& values = m_pLeafValues->read[key];
-    for (bool on = database->MoveFirst(); on && !database->IsEOF(); on = database->MoveNext()) {
-        if (!m_pLeafValues->units->count(UnitSumCode(database)))
-            continue;
+    const std::set<std::string>& units = *m_pLeafValues->units;
+    auto isLeaf = [&](std::string_view code) {
+        return units.count(std::string(code.substr(0, code.find_last_not_of(' ') + 1))) != 0;
+    };
+    database->ForEachRecordOf(isLeaf, [&] {
         std::vector<double>& row = values[static_cast<long>(database->GetCurRecordNum())];
         row.assign(cells.size(), 0.0);
         for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -309,7 +309,7 @@ const std::unordered_map<long, std::vector<double>>* CDBFUnitSum::GetLeafValues(
             if (cells[i].order >= 0 && database->GetFieldValue(cells[i].order, value))
                 row[i] = value;
         }
-    }
+    });
     return &values;
 }
 
@@ -451,17 +451,29 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
     // The rows are read before any is written, so the walk never meets them:
     // one pass in file order takes the values of the summed units' rows.
     // The values of every row, one row after the other.
+    // A region of number fields only (the usual one) keeps them as doubles,
+    // which read and write as the variants of the others do, at less cost.
+    const bool numbers = std::all_of(fields.begin(), fields.end(), [&](const std::pair<int, int>& field) {
+        DBASE_FIELD info;
+        return region->GetFieldInfo(field.second, info) && info.type == 'B';
+    });
     std::vector<Variant> values;
+    std::vector<double> doubles;
     std::size_t rows = 0;
-    for (bool on = region->MoveFirst(); on && !region->IsEOF(); on = region->MoveNext()) {
-        if (!UnitSumIsOneOf(region, units))
-            continue;
+    UnitSumEachRecord(region, units, [&] {
         ++rows;
+        if (numbers) {
+            doubles.resize(doubles.size() + fields.size());
+            double* row = doubles.data() + doubles.size() - fields.size();
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                region->GetFieldValue(fields[i].second, row[i]);
+            return;
+        }
         values.resize(values.size() + fields.size());
         Variant* row = values.data() + values.size() - fields.size();
         for (std::size_t i = 0; i < fields.size(); ++i)
             region->GetFieldValue(fields[i].second, row[i]);
-    }
+    });
     // The target's rows 1..n are written over where they exist, so a sum
     // made again rewrites its records instead of leaving deleted ones behind
     // and growing the file; rows past the new count go.
@@ -487,7 +499,7 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
     UnitSumAppends appends(region);
     int number = 0;
     for (std::size_t at = 0; at < rows; ++at) {
-        const Variant* row = values.data() + at * fields.size();
+        const std::size_t first = at * fields.size();
         const std::string key = UnitSumRowKey(target, ++number);
         const long record = number <= count ? records[static_cast<std::size_t>(number)] : 0;
         // The walk above saw every row of the target whose key has this
@@ -507,8 +519,12 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
         } else if (!UnitSumAddRow(region, target, number)) {
             return false;
         }
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            region->SetFieldValue(fields[i].second, row[i]);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (numbers)
+                region->SetFieldValue(fields[i].second, doubles[first + i]);
+            else
+                region->SetFieldValue(fields[i].second, values[first + i]);
+        }
         // A row that comes out as it was is not written again.
         bool written = false;
         if (!(existing ? region->UpdateIfChanged(written) : region->Update()))
