@@ -452,35 +452,33 @@ int main(int argc, char** argv)
     TimeTemplatePairs([&] { TemplateBenchCheck(tree.Save(treeOurs), "tree save"); },
                       [&] { TemplateBenchCheck(BareTreeWrite(treeBare, tree), "bare tree write"); })
         .Print("Node tree Save / XML writer", "1.3x");
-    // Both read the file Save wrote, as the product reads it.
+    // Both read the file Save wrote, as the product reads it; each bare read
+    // parses the file into its sink.
+    const auto load = [&] {
+        Quarne::CQueryNodeTreeBuilder reader;
+        TemplateBenchCheck(reader.Load(treeOurs), "tree reread");
+    };
+    const auto bareParse = [&](Xml::SaxSink& sink, const char* what) {
+        std::string bytes;
+        TemplateBenchCheck(AtomicFile::ReadBytes(treeOurs, bytes), "bare tree bytes");
+        TemplateBenchCheck(Xml::SaxReader::ParseBytes(bytes, sink), what);
+    };
     int counted = 0;
-    TimeTemplatePairs(
-        [&] {
-            Quarne::CQueryNodeTreeBuilder reader;
-            TemplateBenchCheck(reader.Load(treeOurs), "tree reread");
-        },
-        [&] {
-            std::string bytes;
-            TemplateBenchCheck(AtomicFile::ReadBytes(treeOurs, bytes), "bare tree bytes");
-            ElementCounter counter;
-            TemplateBenchCheck(Xml::SaxReader::ParseBytes(bytes, counter), "bare tree count");
-            counted = counter.elements;
-        })
+    TimeTemplatePairs(load,
+                      [&] {
+                          ElementCounter counter;
+                          bareParse(counter, "bare tree count");
+                          counted = counter.elements;
+                      })
         .Print("Node tree Load / SAX count", "reported");
     // The same against the plainest read that keeps the same nodes.
     std::size_t kept = 0;
-    TimeTemplatePairs(
-        [&] {
-            Quarne::CQueryNodeTreeBuilder reader;
-            TemplateBenchCheck(reader.Load(treeOurs), "tree reread");
-        },
-        [&] {
-            std::string bytes;
-            TemplateBenchCheck(AtomicFile::ReadBytes(treeOurs, bytes), "bare tree bytes");
-            BareTreeRead read;
-            TemplateBenchCheck(Xml::SaxReader::ParseBytes(bytes, read), "bare tree read");
-            kept = read.nodes.size();
-        })
+    TimeTemplatePairs(load,
+                      [&] {
+                          BareTreeRead read;
+                          bareParse(read, "bare tree read");
+                          kept = read.nodes.size();
+                      })
         .Print("Node tree Load / SAX read of the nodes", "1.3x");
 
     // The trees saved both ways read back alike; Load gives every node of
