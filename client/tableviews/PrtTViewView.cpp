@@ -52,7 +52,10 @@ CPrtTViewView::CPrtTViewView(QWidget* parent) : QWidget(parent)
 {
     AddCommand(194, [this] { OnExpandAll(); });
     AddCommand(218, [this] { OnCollapseAll(); });
-    AddCommand(57607, [this] { OnFilePrint(); });
+    // Printing straight away (57608) asks for the printer too: a PDF file is
+    // always one of them, and there may be no other.
+    for (unsigned id : {57607u, 57608u})
+        AddCommand(id, [this] { OnFilePrint(); });
     AddCommand(57609, [this] { OnFilePrintPreview(); });
 }
 

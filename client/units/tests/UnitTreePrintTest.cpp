@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -120,15 +121,18 @@ TEST(UnitTreePrint, PrintsTheTitleOnTheFirstPageAndThePageNumbers)
 {
     UnitsTest::DemoDocument task;
     ZkTest::TempDir dir;
-    PdfTreePrinter printer(dir.File("tree.pdf"));
     auto* frame = OpenUnitTreePrintWindow(task.doc, task.doc.GetUnitTreeBuilder(), task.doc.GetUnitTreePrintTitle());
     const QRect placement = frame->GetView().GetTree().GetSafeHwnd()->geometry();
-    ASSERT_TRUE(frame->RunCommand(57607));
-    const std::string text = PdfText(printer.path);
-    EXPECT_NE(text.find("demo演示数据单位树"), std::string::npos) << text;
-    EXPECT_NE(text.find("页数 1/1"), std::string::npos) << text;
-    // The tree keeps its place in the window after the capture.
-    EXPECT_EQ(frame->GetView().GetTree().GetSafeHwnd()->geometry(), placement);
+    // 打印 and printing straight away both print the whole tree.
+    for (unsigned command : {57607u, 57608u}) {
+        PdfTreePrinter printer(dir.File("tree" + std::to_string(command) + ".pdf"));
+        ASSERT_TRUE(frame->RunCommand(command));
+        const std::string text = PdfText(printer.path);
+        EXPECT_NE(text.find("demo演示数据单位树"), std::string::npos) << command << text;
+        EXPECT_NE(text.find("页数 1/1"), std::string::npos) << command << text;
+        // The tree keeps its place in the window after the capture.
+        EXPECT_EQ(frame->GetView().GetTree().GetSafeHwnd()->geometry(), placement);
+    }
 
     ASSERT_TRUE(frame->RunCommand(57609));
     ASSERT_NE(frame->GetView().GetPreview(), nullptr);
