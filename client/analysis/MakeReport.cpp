@@ -1,5 +1,6 @@
 #include "client/analysis/MakeReport.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "client/app/doc/FhBaseDoc.h"
 #include "common/config/Config.h"
 #include "common/fileutil/FileUtil.h"
+#include "platform/fs/DescriptorStreamBuf.h"
 #include "platform/fs/Path.h"
 #include "platform/text/Text.h"
 #include "report/database/FhDBFDatabase.h"
@@ -77,68 +79,6 @@ struct ReportTempFile {
         if (!kept && !path.empty())
             ::unlink(path.c_str());
     }
-};
-
-// The document into the temporary file mkstemp opened, in blocks of 1 MB:
-// the file is written through that descriptor (opening it again with
-// truncation would, on ext4, have the close allocate and start writing its
-// blocks), and a document of many placeholders still goes out in a few
-// large writes. A failed write leaves the stream bad.
-class ReportFileBuffer : public std::streambuf {
-public:
-    static constexpr std::size_t kBlock = std::size_t{1} << 20;
-
-    explicit ReportFileBuffer(int fd) : m_fd(fd), m_block(new char[kBlock])
-    {
-        setp(m_block.get(), m_block.get() + kBlock);
-    }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (!Drain())
-            return traits_type::eof();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-
-    std::streamsize xsputn(const char* data, std::streamsize size) override
-    {
-        std::streamsize done = 0;
-        while (done < size) {
-            if (pptr() == epptr() && !Drain())
-                return done;
-            const std::streamsize room = std::min<std::streamsize>(epptr() - pptr(), size - done);
-            std::memcpy(pptr(), data + done, static_cast<std::size_t>(room));
-            pbump(static_cast<int>(room));
-            done += room;
-        }
-        return done;
-    }
-
-    int sync() override { return Drain() ? 0 : -1; }
-
-private:
-    bool Drain()
-    {
-        const char* p = pbase();
-        while (p < pptr()) {
-            const ssize_t n = ::write(m_fd, p, static_cast<std::size_t>(pptr() - p));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            p += n;
-        }
-        setp(m_block.get(), m_block.get() + kBlock);
-        return true;
-    }
-
-    int m_fd;
-    std::unique_ptr<char[]> m_block;
 };
 
 }  // namespace
@@ -284,9 +224,18 @@ bool CMakeReport::MakeDocument(const std::string& templatePath, const std::strin
     if (fd < 0)
         return false;
     ReportTempFile temp{pattern, fd};
+    // mkstemp makes the file for its owner alone: the document keeps the
+    // permissions of the one it replaces, else gets the usual ones.
+    struct stat old {};
+    (void)::fchmod(fd, ::stat(outputPath.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
     bool written = false;
     try {
-        ReportFileBuffer buffer(fd);
+        // Through the descriptor mkstemp opened (opening it again with
+        // truncation would, on ext4, have the close allocate and start
+        // writing its blocks), in 1 MB blocks, so that a document of many
+        // placeholders still goes out in a few large writes. A failed write
+        // leaves the stream bad.
+        DescriptorStreamBuf buffer(fd, std::size_t{1} << 20);
         std::ostream out(&buffer);
         RTFReplaceFlexLexer scanner(in, out, m_replacements);
         (void)scanner.yylex();

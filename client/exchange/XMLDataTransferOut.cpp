@@ -17,6 +17,7 @@
 #include "client/exchange/ZipUtil.h"
 #include "common/config/Config.h"
 #include "common/fileutil/TempFileName.h"
+#include "platform/fs/DescriptorStreamBuf.h"
 #include "platform/fs/TempLeftovers.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
@@ -48,17 +49,14 @@ struct FapTempFile {
 };
 
 // The XML's bytes into the temporary file, keeping the system's reason of the
-// first write that failed (a full disk, a file-size limit), which a file
-// stream would lose.
-class FapFileBuffer : public std::streambuf {
+// first failure, with the file's close among them.
+class FapFileBuffer {
 public:
-    explicit FapFileBuffer(const std::string& path) : m_fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC))
+    explicit FapFileBuffer(const std::string& path)
+        : m_fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)), m_error(m_fd < 0 ? errno : 0), m_buffer(m_fd)
     {
-        if (m_fd < 0)
-            m_error = errno;
-        setp(m_buffer, m_buffer + sizeof m_buffer);
     }
-    ~FapFileBuffer() override
+    ~FapFileBuffer()
     {
         if (m_fd >= 0)
             ::close(m_fd);
@@ -67,10 +65,13 @@ public:
     FapFileBuffer& operator=(const FapFileBuffer&) = delete;
 
     bool IsOpen() const { return m_fd >= 0; }
+    std::streambuf* Buffer() { return &m_buffer; }
     // Writes what is buffered and closes the file; false on failure.
     bool Finish()
     {
-        const bool flushed = sync() == 0;
+        const bool flushed = m_buffer.pubsync() == 0;
+        if (m_error == 0)
+            m_error = m_buffer.Error();
         const int fd = m_fd;
         m_fd = -1;
         if (fd >= 0 && ::close(fd) != 0 && m_error == 0)
@@ -78,41 +79,12 @@ public:
         return flushed && m_error == 0;
     }
     // The reason of the first failure; 0 when there was none.
-    int Error() const { return m_error; }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (sync() != 0)
-            return traits_type::eof();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-    int sync() override
-    {
-        if (m_error != 0 || m_fd < 0)
-            return -1;
-        for (char* from = pbase(); from < pptr();) {
-            const ssize_t put = ::write(m_fd, from, static_cast<std::size_t>(pptr() - from));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0) {
-                m_error = put < 0 ? errno : EIO;
-                return -1;
-            }
-            from += put;
-        }
-        setp(m_buffer, m_buffer + sizeof m_buffer);
-        return 0;
-    }
+    int Error() const { return m_error != 0 ? m_error : m_buffer.Error(); }
 
 private:
     int m_fd;
-    int m_error = 0;
-    char m_buffer[64 * 1024];
+    int m_error;
+    DescriptorStreamBuf m_buffer;
 };
 
 } // namespace
@@ -135,7 +107,7 @@ bool CXMLDataTransferOut::Transfer(const char* packagePath)
             MessageBox("生成临时文件失败。", {}, MB_OK | MB_ICONERROR);
             return false;
         }
-        std::ostream out(&file);
+        std::ostream out(file.Buffer());
         Report::ProgressCallbackSimpleImpl progress(m_pStatusText, m_pProgressBar);
         UnitDataXMLWriter writer;
         const int written =

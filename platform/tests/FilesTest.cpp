@@ -1,4 +1,5 @@
 #include "platform/fs/AtomicFile.h"
+#include "platform/fs/DescriptorStreamBuf.h"
 #include "platform/fs/FileLock.h"
 #include "platform/fs/Path.h"
 #include "platform/fs/TempLeftovers.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -158,6 +160,53 @@ TEST(AtomicFile, ASaveAfterAKilledOneLeavesNoTemporaryFile)
 // In a shared folder only what was last changed before the process
 // started goes: not a name another program has just made, nor one a
 // running save holds. A forked child is a process of its own.
+TEST(DescriptorStreamBuf, WritesEveryByteOrKeepsTheReasonItCouldNot)
+{
+    TempDir dir;
+    const std::string path = dir.File("out.bin");
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += std::to_string(i) + (i % 7 == 0 ? "\n" : " ");
+    {
+        // Blocks far smaller than the pieces written, and single characters.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        DescriptorStreamBuf buffer(fd, 16);
+        std::ostream out(&buffer);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+        for (std::size_t i = bytes.size() / 2; i < bytes.size(); ++i)
+            out.put(bytes[i]);
+        EXPECT_TRUE(out.flush().good());
+        EXPECT_EQ(buffer.Error(), 0);
+        ::close(fd);
+    }
+    std::string read;
+    ASSERT_TRUE(AtomicFile::ReadBytes(path, read));
+    EXPECT_EQ(read, bytes);
+
+    // A full disk and a descriptor not open for writing: the stream goes bad
+    // with the system's reason, and stays so.
+    const struct {
+        const char* file;
+        int flags;
+        int error;
+    } failures[] = {{"/dev/full", O_WRONLY, ENOSPC}, {"/dev/null", O_RDONLY, EBADF}};
+    for (const auto& failure : failures) {
+        const int fd = ::open(failure.file, failure.flags | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << failure.file;
+        DescriptorStreamBuf buffer(fd, 16);
+        std::ostream out(&buffer);
+        out << bytes;
+        EXPECT_FALSE(out.flush().good()) << failure.file;
+        EXPECT_EQ(buffer.Error(), failure.error) << failure.file;
+        out.clear();
+        out << "more";
+        EXPECT_FALSE(out.flush().good()) << failure.file;
+        EXPECT_EQ(buffer.Error(), failure.error) << failure.file;
+        ::close(fd);
+    }
+}
+
 TEST(TempLeftovers, StaleNamesOfASharedFolderAreThoseOlderThanTheProcess)
 {
     TempDir dir;

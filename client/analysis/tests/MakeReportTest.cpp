@@ -2,6 +2,7 @@
 // the template names and a whole generation over the demo task.
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -198,6 +199,15 @@ TEST(MakeReport, DocumentsAreWrittenWholeOrNotAtAll)
         const std::string made = read(document);
         EXPECT_TRUE(made == expected) << runs << " runs: " << made.size() << " bytes, " << expected.size() << " expected";
     }
+    // A new document is readable as the folder's other files are; one
+    // replaced keeps the permissions it had.
+    struct stat status {};
+    ASSERT_EQ(::stat(document.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
+    ASSERT_EQ(::chmod(document.c_str(), 0640), 0);
+    ASSERT_TRUE(Quarne::CMakeReport(&task.doc).Generate("big.properties"));
+    ASSERT_EQ(::stat(document.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
 
     std::ofstream(document, std::ios::binary) << "old";
     rlimit previous{};
