@@ -185,6 +185,39 @@ TEST_F(QuickWindow, DoubleClickedNodesRunAtOnceAndChosenUnitsAndTheConditionNarr
     EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
 }
 
+// The result view shows each run's own tables, fitted, and a run that the
+// unit data guard refuses leaves it on the tables it shows.
+TEST_F(QuickWindow, TheResultViewShowsEachRunsFittedTables)
+{
+    Quarne::CQuickResultView* view = frame->GetResultView();
+    auto expectShown = [&](const char* when) {
+        CTable* table = frame->GetDocument()->GetCurrentTable();
+        ASSERT_NE(table, nullptr) << when;
+        EXPECT_EQ(view->GetTable(), table) << when;
+        EXPECT_EQ(view->GetEditWnd()->GetTable(), table) << when;
+        ExpectFittedColumns(2);
+        (void)frame->grab();
+    };
+    frame->AddNode(Find("单位标识", 1));
+    frame->AddNode(Find("单位名称", 0, "封面"));
+    expectShown("two columns");
+    const CTable* first = frame->GetDocument()->GetCurrentTable();
+    frame->AddNode(Find("营业收入", 0, "利润表"));
+    EXPECT_NE(frame->GetDocument()->GetCurrentTable(), first);
+    expectShown("three columns");
+
+    CTable* shown = frame->GetDocument()->GetCurrentTable();
+    CTable* balance = demo.doc.FindTable("T01");
+    demo.doc.GetOptions().bNeedSaveModifiedWhenShiftItem = 0;
+    ASSERT_EQ(balance->SetCellValue(1, 2, "999"), 1);
+    balance->SetTableDataModified(true);
+    demo.doc.SetModifiedFlag(true);
+    sink.Answer(IDCANCEL);
+    frame->GetDesignDocument()->NotifyDesignChanged();
+    EXPECT_EQ(frame->GetDocument()->GetCurrentTable(), shown);
+    expectShown("a refused run");
+}
+
 TEST_F(QuickWindow, DropsFromTheTreeAndInsideTheTable)
 {
     frame->AddNode(Find("单位标识", 1));
