@@ -103,6 +103,19 @@ struct QuickWindow : ::testing::Test {
         for (int j = 0; j < table->GetColumnCount(); ++j)
             EXPECT_EQ(table->GetColWidth(j, 0), j < texts ? table->GetFitWidth(j, &dc) : 460) << "column " << j;
     }
+    // An unsaved edit of the current unit (T01, 999) and Cancel as the
+    // answer: the next unit data guard refuses. The edited table.
+    CTable* EditAndCancelTheGuard()
+    {
+        CTable* balance = demo.doc.FindTable("T01");
+        demo.doc.GetOptions().bNeedSaveModifiedWhenShiftItem = 0;
+        if (balance == nullptr || balance->SetCellValue(1, 2, "999") != 1)
+            return nullptr;
+        balance->SetTableDataModified(true);
+        demo.doc.SetModifiedFlag(true);
+        sink.Answer(IDCANCEL);
+        return balance;
+    }
     Strings Result() const
     {
         CTable* table = frame->GetDocument()->GetCurrentTable();
@@ -207,12 +220,8 @@ TEST_F(QuickWindow, TheResultViewShowsEachRunsFittedTables)
     expectShown("three columns");
 
     CTable* shown = frame->GetDocument()->GetCurrentTable();
-    CTable* balance = demo.doc.FindTable("T01");
-    demo.doc.GetOptions().bNeedSaveModifiedWhenShiftItem = 0;
-    ASSERT_EQ(balance->SetCellValue(1, 2, "999"), 1);
-    balance->SetTableDataModified(true);
-    demo.doc.SetModifiedFlag(true);
-    sink.Answer(IDCANCEL);
+    CTable* balance = EditAndCancelTheGuard();
+    ASSERT_NE(balance, nullptr);
     frame->GetDesignDocument()->NotifyDesignChanged();
     EXPECT_EQ(frame->GetDocument()->GetCurrentTable(), shown);
     expectShown("a refused run");
@@ -340,12 +349,8 @@ TEST_F(QuickWindow, DistinctValuesReadEveryUnitInsideTheUnitDataGuard)
     EXPECT_EQ(demo.doc.FindTable("FM")->GetCellValue(2, 1), "演示集团") << "the current unit is back";
 
     // An unsaved edit and Cancel: nothing is read and the edit stays.
-    CTable* balance = demo.doc.FindTable("T01");
-    demo.doc.GetOptions().bNeedSaveModifiedWhenShiftItem = 0;
-    ASSERT_EQ(balance->SetCellValue(1, 2, "999"), 1);
-    balance->SetTableDataModified(true);
-    demo.doc.SetModifiedFlag(true);
-    sink.Answer(IDCANCEL);
+    CTable* balance = EditAndCancelTheGuard();
+    ASSERT_NE(balance, nullptr);
     values.clear();
     EXPECT_FALSE(frame->GetDesignPane()->CollectDistinctValues(names, values));
     EXPECT_TRUE(values.empty());
