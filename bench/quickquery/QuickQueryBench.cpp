@@ -144,7 +144,14 @@ int main(int argc, char** argv)
     QuickBenchCheck(!ourTexts.empty() && ourTexts == directTexts, "the result against the direct fill");
     std::printf("cells: %zu / %zu\n", ourTexts.size(), directTexts.size());
 
-    const std::string expression = chosen[1]->properties.GetString("expression", "");
+    // A dimension whose values the arrow of its cell offers: the unit code,
+    // a value for each unit.
+    std::string expression;
+    for (ITreeNodeBuilder::Node* node : nodes)
+        if (expression.empty() && node->properties.GetInt("nodeType", -1) == 1 &&
+            node->properties.GetString("expression", "").rfind("FM.UNITID", 0) == 0)
+            expression = node->properties.GetString("expression", "");
+    QuickBenchCheck(!expression.empty(), "the unit code dimension");
     std::set<std::string> ourValues, directValues;
     auto values = [&] {
         ourValues.clear();

@@ -27,6 +27,21 @@ void CQuickResultView::OnQuickQuery(QuickQueryRequest& request)
     // No template (an empty output row): the result stays as it is.
     if (document == nullptr || request.templates.empty())
         return;
+    // The old tables are let go of as they go (hint 1); the new ones are
+    // bound below, after their widths are set.
+    m_bRunning = true;
+    m_bTablesPending = false;
+    struct Done {
+        CQuickResultView* view;
+        ~Done()
+        {
+            view->m_bRunning = false;
+            if (view->m_bTablesPending) {
+                view->m_bTablesPending = false;
+                view->CQueryView::OnUpdate(nullptr, CQueryDoc::HINT_TABLES, nullptr);
+            }
+        }
+    } done{this};
     if (document->RunQuery(request.templates, &request.script, &request.properties, nullptr) != 1)
         return;
     for (CTable* table : document->GetTables()) {
@@ -41,7 +56,18 @@ void CQuickResultView::OnQuickQuery(QuickQueryRequest& request)
                                                               : table->GetFitWidth(j, request.dc));
         table->CreateRefTable();
     }
-    RebindTable();
+    // The view shows the fitted tables when `done` goes, even when the
+    // run installed none.
+    m_bTablesPending = true;
+}
+
+void CQuickResultView::OnUpdate(CDocView* sender, long hint, void* hintObject)
+{
+    if (m_bRunning && hint == CQueryDoc::HINT_TABLES) {
+        m_bTablesPending = true;
+        return;
+    }
+    CQueryView::OnUpdate(sender, hint, hintObject);
 }
 
 CQuickQueryChildFrame* CQuickQueryChildFrame::Create(CQuorbinDoc* task, QWidget* parent)

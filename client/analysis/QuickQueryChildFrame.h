@@ -38,6 +38,13 @@ public:
     // 1468: the request's template over all units; its dimension columns
     // show each value once, its columns fitted.
     void OnQuickQuery(QuickQueryRequest& request);
+    void OnUpdate(CDocView* sender, long hint, void* hintObject) override;
+
+private:
+    // While a request runs, the new results are shown once their columns
+    // are fitted, not before as well: nothing is painted in between.
+    bool m_bRunning = false;
+    bool m_bTablesPending = false;
 };
 
 class CQuickQueryChildFrame : public CChildFrame {

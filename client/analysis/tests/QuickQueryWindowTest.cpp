@@ -103,6 +103,19 @@ struct QuickWindow : ::testing::Test {
         for (int j = 0; j < table->GetColumnCount(); ++j)
             EXPECT_EQ(table->GetColWidth(j, 0), j < texts ? table->GetFitWidth(j, &dc) : 460) << "column " << j;
     }
+    // An unsaved edit of the current unit (T01, 999) and Cancel as the
+    // answer: the next unit data guard refuses. The edited table.
+    CTable* EditAndCancelTheGuard()
+    {
+        CTable* balance = demo.doc.FindTable("T01");
+        demo.doc.GetOptions().bNeedSaveModifiedWhenShiftItem = 0;
+        if (balance == nullptr || balance->SetCellValue(1, 2, "999") != 1)
+            return nullptr;
+        balance->SetTableDataModified(true);
+        demo.doc.SetModifiedFlag(true);
+        sink.Answer(IDCANCEL);
+        return balance;
+    }
     Strings Result() const
     {
         CTable* table = frame->GetDocument()->GetCurrentTable();
@@ -183,6 +196,35 @@ TEST_F(QuickWindow, DoubleClickedNodesRunAtOnceAndChosenUnitsAndTheConditionNarr
     EXPECT_NE(saved.GetScript()->getAuditScript("Quick").find("&&(t02.b4 > 45)"), std::string::npos);
     EXPECT_NE(saved.GetScript()->getCommonScript().find("loadDict(\"性别\")"), std::string::npos);
     EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
+}
+
+// The result view shows each run's own tables, fitted, and a run that the
+// unit data guard refuses leaves it on the tables it shows.
+TEST_F(QuickWindow, TheResultViewShowsEachRunsFittedTables)
+{
+    Quarne::CQuickResultView* view = frame->GetResultView();
+    auto expectShown = [&](const char* when) {
+        CTable* table = frame->GetDocument()->GetCurrentTable();
+        ASSERT_NE(table, nullptr) << when;
+        EXPECT_EQ(view->GetTable(), table) << when;
+        EXPECT_EQ(view->GetEditWnd()->GetTable(), table) << when;
+        ExpectFittedColumns(2);
+        (void)frame->grab();
+    };
+    frame->AddNode(Find("单位标识", 1));
+    frame->AddNode(Find("单位名称", 0, "封面"));
+    expectShown("two columns");
+    const CTable* first = frame->GetDocument()->GetCurrentTable();
+    frame->AddNode(Find("营业收入", 0, "利润表"));
+    EXPECT_NE(frame->GetDocument()->GetCurrentTable(), first);
+    expectShown("three columns");
+
+    CTable* shown = frame->GetDocument()->GetCurrentTable();
+    CTable* balance = EditAndCancelTheGuard();
+    ASSERT_NE(balance, nullptr);
+    frame->GetDesignDocument()->NotifyDesignChanged();
+    EXPECT_EQ(frame->GetDocument()->GetCurrentTable(), shown);
+    expectShown("a refused run");
 }
 
 TEST_F(QuickWindow, DropsFromTheTreeAndInsideTheTable)
@@ -307,12 +349,8 @@ TEST_F(QuickWindow, DistinctValuesReadEveryUnitInsideTheUnitDataGuard)
     EXPECT_EQ(demo.doc.FindTable("FM")->GetCellValue(2, 1), "演示集团") << "the current unit is back";
 
     // An unsaved edit and Cancel: nothing is read and the edit stays.
-    CTable* balance = demo.doc.FindTable("T01");
-    demo.doc.GetOptions().bNeedSaveModifiedWhenShiftItem = 0;
-    ASSERT_EQ(balance->SetCellValue(1, 2, "999"), 1);
-    balance->SetTableDataModified(true);
-    demo.doc.SetModifiedFlag(true);
-    sink.Answer(IDCANCEL);
+    CTable* balance = EditAndCancelTheGuard();
+    ASSERT_NE(balance, nullptr);
     values.clear();
     EXPECT_FALSE(frame->GetDesignPane()->CollectDistinctValues(names, values));
     EXPECT_TRUE(values.empty());
