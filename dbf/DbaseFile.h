@@ -348,8 +348,9 @@ private:
     std::vector<unsigned char> m_appended;
     std::uint64_t m_nAppendedAt = 0;
     // Records of the file rewritten and not yet written (HoldRewrite): the
-    // record number and where its bytes lie in m_rewrites.
-    std::map<unsigned long, std::size_t> m_rewritten;
+    // record number and where its bytes lie in m_rewrites, by record number
+    // (rewrites mostly come in that order and are added at the end).
+    std::vector<std::pair<unsigned long, std::size_t>> m_rewritten;
     std::vector<unsigned char> m_rewrites;
 
     std::vector<unsigned char> m_recordCopy;
