@@ -114,13 +114,12 @@ int DfDbaseFile::AddRecord(const unsigned char* record, std::size_t size)
             m_appended.pop_back();
         }
         const std::size_t at = m_appended.size();
-        m_appended.resize(at + length + 1);
+        m_appended.resize(at + length + 1, ' ');
         copy = m_appended.data() + at;
     } else {
-        alone.resize(length + 1);
+        alone.assign(length + 1, ' ');
         copy = alone.data();
     }
-    std::memset(copy, ' ', length);
     if (record)
         std::memcpy(copy, record, std::min(size, length));
     for (MemoEntry& entry : m_memoCache) {
