@@ -116,8 +116,11 @@ void MnDatabase::SetKeyFields(std::string key)
     const std::string_view all(bytes);
     m_strKey.clear();
     std::size_t at = 0;
+    const DBASE_FIELD* fields = m_fields.GetData();
+    const auto count = static_cast<std::uint32_t>(m_fields.GetSize());
     for (std::uint32_t field : m_keyFields) {
-        std::size_t width = static_cast<std::size_t>(FieldWidth(static_cast<int>(field)));
+        // (A key field the table lacks has no width; writing it throws.)
+        std::size_t width = field < count ? fields[field].length : 0;
         const std::string_view part = at < all.size() ? all.substr(at, width) : std::string_view();
         at += width;
         WriteKeyPart(static_cast<int>(field), part);
