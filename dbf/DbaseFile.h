@@ -158,6 +158,9 @@ public:
     void DropRewrites();
     // Drops the held block and gives its bytes and their place in the file.
     std::vector<unsigned char> TakeAppended(std::uint64_t& offset);
+    // Drops the held block once it is written, keeping its buffer for the
+    // next one.
+    void DropAppended() { m_appended.clear(); }
     int IsOutBuffer(unsigned long n) const;
 
     // --- records ----------------------------------------------------------

@@ -277,9 +277,8 @@ bool MnSplitTable::FlushAppends()
         written = false;
     }
     if (written) {
-        std::uint64_t offset = 0;
         for (auto& part : m_parts) {
-            part->TakeAppended(offset);
+            part->DropAppended();
             part->DropRewrites();
         }
         m_nFlushed = GetTotalCount();
