@@ -103,6 +103,16 @@ std::vector<double> FoundRows(MnDatabase& table, int count)
     return values;
 }
 
+// A new table T1 of rows 1..count of unit U1, appended one at a time.
+void CreateRows(MnDatabase& table, int count)
+{
+    auto fields = WideFields();
+    ASSERT_TRUE(table.Create("db", "T1", fields.data(), static_cast<long>(fields.size()), kKeys, 1));
+    bool ended = false;
+    ASSERT_EQ(AppendRows(table, count, false, ended), count);
+    ASSERT_TRUE(ended);
+}
+
 // The rows that another open of the table finds; its index must agree
 // with its records.
 std::vector<double> ReopenedRows(DbfCore::DfStorage& storage, int count)
@@ -223,11 +233,7 @@ TEST(WriteBehindTest, HeldRewritesAreReadBackAndTheFilesEndAsWithoutIt)
     for (int mode = 0; mode < 2; ++mode) {
         DbfCore::DfMemoryStorage storage;
         MnDatabase table(storage);
-        auto fields = WideFields();
-        ASSERT_TRUE(table.Create("db", "T1", fields.data(), static_cast<long>(fields.size()), kKeys, 1));
-        bool ended = false;
-        ASSERT_EQ(AppendRows(table, kRows, false, ended), kRows);
-        ASSERT_TRUE(ended);
+        ASSERT_NO_FATAL_FAILURE(CreateRows(table, kRows));
         const std::string before = storage.GetFile("db/T1_0.dbf");
 
         table.BeginAppends(mode == 1);
@@ -290,10 +296,7 @@ TEST(WriteBehindTest, HeldRewritesOutOfOrderReadBackAndEndAsWithoutIt)
     for (int mode = 0; mode < 2; ++mode) {
         DbfCore::DfMemoryStorage storage;
         MnDatabase table(storage);
-        auto fields = WideFields();
-        ASSERT_TRUE(table.Create("db", "T1", fields.data(), static_cast<long>(fields.size()), kKeys, 1));
-        bool ended = false;
-        ASSERT_EQ(AppendRows(table, kRows, false, ended), kRows);
+        ASSERT_NO_FATAL_FAILURE(CreateRows(table, kRows));
         table.BeginAppends(mode == 1);
         auto rewrite = [&](int n, double value) {
             ASSERT_TRUE(table.Find(("U1" + RowOf(n)).c_str()) && table.Edit());
