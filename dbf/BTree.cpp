@@ -252,20 +252,26 @@ BTreeNode* CBTree::SplitLeaf(BTreeNode* leaf, const std::uint8_t* key, std::uint
     const int K = m_keyLength;
     std::uint8_t* keys = m_keys.data();
     std::uint32_t* recs = m_recs.data();
-    const int n = BTreeLeaf::Decode(*leaf, K, keys, recs);
+    const int n = leaf->Count();
     const int keep = (n + 1) / 2;
     m_tail.version = ~std::uint64_t{0};  // the leaf's last key moves
     std::uint8_t leftLast[kMaxKeyLength];
     std::uint8_t rightLast[kMaxKeyLength];
-    std::memcpy(leftLast, keys + static_cast<std::size_t>(keep - 1) * K, static_cast<std::size_t>(K));
-    std::memcpy(rightLast, keys + static_cast<std::size_t>(n - 1) * K, static_cast<std::size_t>(K));
-    const std::uint32_t leftRec = recs[keep - 1];
-    const std::uint32_t rightRec = recs[n - 1];
-
+    std::uint32_t leftRec = 0;
+    std::uint32_t rightRec = 0;
     BTreeNode* right = NewLeaf(kLeaf);
-    BTreeLeaf::Encode(*right, K, keys + static_cast<std::size_t>(keep) * K, recs + keep, n - keep);
     leaf->image[0] = kLeaf;
-    BTreeLeaf::Encode(*leaf, K, keys, recs, keep);
+    if (leaf->encoded) {
+        BTreeLeaf::SplitEncoded(*leaf, *right, K, keep, leftLast, leftRec, rightLast, rightRec);
+    } else {
+        BTreeLeaf::Decode(*leaf, K, keys, recs);
+        std::memcpy(leftLast, keys + static_cast<std::size_t>(keep - 1) * K, static_cast<std::size_t>(K));
+        std::memcpy(rightLast, keys + static_cast<std::size_t>(n - 1) * K, static_cast<std::size_t>(K));
+        leftRec = recs[keep - 1];
+        rightRec = recs[n - 1];
+        BTreeLeaf::Encode(*right, K, keys + static_cast<std::size_t>(keep) * K, recs + keep, n - keep);
+        BTreeLeaf::Encode(*leaf, K, keys, recs, keep);
+    }
     LinkAfter(leaf, right);
     if (!leaf->parent)
         MakeRootAbove(leaf, leftLast, leftRec);

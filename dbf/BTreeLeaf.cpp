@@ -91,6 +91,50 @@ bool Append(BTreeNode& leaf, int keyLength, const std::uint8_t* key, std::uint32
     return true;
 }
 
+void SplitEncoded(BTreeNode& leaf, BTreeNode& right, int keyLength, int keep, std::uint8_t* leftLast,
+                  std::uint32_t& leftRec, std::uint8_t* rightLast, std::uint32_t& rightRec)
+{
+    const int n = leaf.Count();
+    const std::size_t K = static_cast<std::size_t>(keyLength);
+    // One walk rebuilds the keys the halves need: the left's last, the
+    // right's first (stored whole there) and last.
+    std::uint8_t first[kMaxKeyLength];
+    int keepTop = kNodeSize;  // where the left's stored bytes end
+    int firstTop = kNodeSize;  // where the right's first entry's stored bytes begin
+    BTreeLeaf::Cursor cursor(leaf, keyLength, rightLast);
+    while (cursor.Next()) {
+        if (cursor.Index() == keep - 1) {
+            std::memcpy(leftLast, cursor.Key(), K);
+            leftRec = cursor.Rec();
+            keepTop = cursor.Top();
+        } else if (cursor.Index() == keep) {
+            std::memcpy(first, cursor.Key(), K);
+            firstTop = cursor.Top();
+        }
+        rightRec = cursor.Rec();
+    }
+    const int endTop = cursor.Top();
+    // The right half: its first entry whole, then the others' words and
+    // stored bytes as they were.
+    const int m = n - keep;
+    int top = kNodeSize - keyLength;
+    std::memcpy(right.image + top, first, K);
+    Put32(right.image + kLeafEntries, Get32(leaf.image + kLeafEntries + 4 * keep) & kMaxRecNo);
+    const int rest = firstTop - endTop;
+    top -= rest;
+    std::memcpy(right.image + top, leaf.image + endTop, static_cast<std::size_t>(rest));
+    std::memcpy(right.image + kLeafEntries + 4, leaf.image + kLeafEntries + 4 * (keep + 1),
+                4 * static_cast<std::size_t>(m - 1));
+    right.SetCount(m);
+    Put16(right.image + kLeafFreeWord, static_cast<unsigned>(top - kLeafEntries - 4 * m));
+    right.encoded = true;
+    // The left half: what follows its entries is cleared.
+    std::memset(leaf.image + kLeafEntries + 4 * keep, 0, 4 * static_cast<std::size_t>(m));
+    std::memset(leaf.image + endTop, 0, static_cast<std::size_t>(keepTop - endTop));
+    leaf.SetCount(keep);
+    Put16(leaf.image + kLeafFreeWord, static_cast<unsigned>(keepTop - kLeafEntries - 4 * keep));
+}
+
 // The scan keeps m, the length of the prefix that the last entry passed over
 // shares with the search key, and never rebuilds a key: an entry that shares
 // more with its predecessor than m is less than the search key, one that

@@ -121,6 +121,13 @@ void Encode(BTreeNode& leaf, int keyLength, const std::uint8_t* keys, const std:
 bool Append(BTreeNode& leaf, int keyLength, const std::uint8_t* key, std::uint32_t rec, std::uint8_t* last,
             const std::uint8_t* known = nullptr);
 
+// Splits an encoded leaf of two entries or more: its first keep entries
+// stay, the rest move to right (an empty leaf), both left as Encode writes
+// them, without decoding or encoding the entries. Gives the last key and
+// record number of each half.
+void SplitEncoded(BTreeNode& leaf, BTreeNode& right, int keyLength, int keep, std::uint8_t* leftLast,
+                  std::uint32_t& leftRec, std::uint8_t* rightLast, std::uint32_t& rightRec);
+
 inline int FreeBytes(const BTreeNode& leaf) { return BTreeLayout::Get16(leaf.image + BTreeLayout::kLeafFreeWord); }
 
 inline int CommonPrefix(const std::uint8_t* a, const std::uint8_t* b, int keyLength)

@@ -115,8 +115,20 @@ bool MnDatabase::WriteFilledRecord()
         return false;
     }
 
+#ifdef DBF_CLIENT_LINE
+    // The key as GetKeyFromFields makes it; an ASCII key is its own GBK form.
+    std::string key;
+    key.reserve(static_cast<std::size_t>(m_nKeyLength));
+    if (AppendKeyTextBytes(key)) {
+        m_strKey = Utf8(key);
+        key = Bytes(m_strKey);
+    } else {
+        m_strKey = key;
+    }
+#else
     GetKeyFromFields();
     const std::string key = Bytes(m_strKey);
+#endif
     // A key already present, or a record number the index cannot hold,
     // refuses the record before anything is appended.
     if (m_index->Find(key) || m_store->GetTotalCount() >= BTreeLayout::kMaxRecNo) {

@@ -116,13 +116,17 @@ void MnDatabase::SetKeyFields(std::string key)
     const std::string_view all(bytes);
     m_strKey.clear();
     std::size_t at = 0;
+    const DBASE_FIELD* fields = m_fields.GetData();
+    const auto count = static_cast<std::uint32_t>(m_fields.GetSize());
     for (std::uint32_t field : m_keyFields) {
-        std::size_t width = static_cast<std::size_t>(FieldWidth(static_cast<int>(field)));
+        // (A key field the table lacks has no width; writing it throws.)
+        std::size_t width = field < count ? fields[field].length : 0;
         const std::string_view part = at < all.size() ? all.substr(at, width) : std::string_view();
         at += width;
         WriteKeyPart(static_cast<int>(field), part);
-        m_strKey.append(part);
     }
+    // The parts one after the other: the key up to the fields' widths.
+    m_strKey.assign(all.substr(0, std::min(at, all.size())));
     if (!ascii)
         m_strKey = Utf8(m_strKey);
 }
@@ -201,9 +205,14 @@ void MnDatabase::WriteKeyPart(int field, std::string_view bytes)
     if (f.type != 'C' && f.type != 'D')
         return;
     unsigned char* at = m_record.data() + f.displacement;
-    std::memset(at, ' ', f.length);
-    if (!bytes.empty())  // an empty part may have no bytes at all
-        std::memcpy(at, bytes.data(), std::min<std::size_t>(bytes.size(), f.length));
+    // Byte by byte: for a field this short (a key part, at most 255 bytes)
+    // the block fill and copy the compiler makes of memset and memcpy start
+    // slower than these loops end. An empty part may have no bytes at all.
+    const std::size_t copied = std::min<std::size_t>(bytes.size(), f.length);
+    for (std::size_t i = 0; i < copied; ++i)
+        at[i] = static_cast<unsigned char>(bytes[i]);
+    for (std::size_t i = copied; i < f.length; ++i)
+        at[i] = ' ';
 }
 
 // Makes the record of the key the index has just found current; when it

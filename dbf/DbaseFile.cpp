@@ -302,7 +302,8 @@ std::size_t DfDbaseFile::ReadWithAppended(std::uint64_t offset, void* buffer, st
         const std::uint64_t header = std::uint64_t(m_nHeaderLength);
         const unsigned long first =
             offset <= header ? 1 : static_cast<unsigned long>((offset - header) / length + 1);
-        for (auto at = m_rewritten.lower_bound(first); at != m_rewritten.end(); ++at) {
+        auto at = std::lower_bound(m_rewritten.begin(), m_rewritten.end(), std::make_pair(first, std::size_t{0}));
+        for (; at != m_rewritten.end(); ++at) {
             const std::uint64_t start = RecordOffset(at->first);
             if (start >= offset + size)
                 break;
@@ -378,11 +379,15 @@ void DfDbaseFile::HoldRewrite(unsigned long n, const unsigned char* record)
         // A record still held as appended changes in its block.
         std::memcpy(m_appended.data() + (offset - m_nAppendedAt), record, length);
     } else {
-        auto [at, added] = m_rewritten.emplace(n, m_rewrites.size());
-        if (added)
-            m_rewrites.insert(m_rewrites.end(), record, record + length);
-        else
+        auto at = m_rewritten.end();
+        if (!m_rewritten.empty() && m_rewritten.back().first >= n)
+            at = std::lower_bound(m_rewritten.begin(), m_rewritten.end(), std::make_pair(n, std::size_t{0}));
+        if (at != m_rewritten.end() && at->first == n) {
             std::memcpy(m_rewrites.data() + at->second, record, length);
+        } else {
+            m_rewritten.insert(at, {n, m_rewrites.size()});
+            m_rewrites.insert(m_rewrites.end(), record, record + length);
+        }
     }
     // A cached copy would show the old bytes; it is the record as the
     // file will hold it, so the window's state stays as it was.

@@ -158,6 +158,9 @@ public:
     void DropRewrites();
     // Drops the held block and gives its bytes and their place in the file.
     std::vector<unsigned char> TakeAppended(std::uint64_t& offset);
+    // Drops the held block once it is written, keeping its buffer for the
+    // next one.
+    void DropAppended() { m_appended.clear(); }
     int IsOutBuffer(unsigned long n) const;
 
     // --- records ----------------------------------------------------------
@@ -348,8 +351,9 @@ private:
     std::vector<unsigned char> m_appended;
     std::uint64_t m_nAppendedAt = 0;
     // Records of the file rewritten and not yet written (HoldRewrite): the
-    // record number and where its bytes lie in m_rewrites.
-    std::map<unsigned long, std::size_t> m_rewritten;
+    // record number and where its bytes lie in m_rewrites, by record number
+    // (rewrites mostly come in that order and are added at the end).
+    std::vector<std::pair<unsigned long, std::size_t>> m_rewritten;
     std::vector<unsigned char> m_rewrites;
 
     std::vector<unsigned char> m_recordCopy;

@@ -98,37 +98,47 @@ int DfDbaseFile::AddRecord(const unsigned char* record, std::size_t size)
 {
     if (!m_bOpen || m_nRecordCount >= kMaxRecords)
         return 0;
-    std::vector<unsigned char> copy(static_cast<std::size_t>(m_nRecordLength) + 1, ' ');
+    const std::size_t length = static_cast<std::size_t>(m_nRecordLength);
+    const std::uint64_t offset = RecordOffset(m_nRecordCount + 1);
+    // With write-behind the record is made where the held block keeps it,
+    // over the end byte of the record before, or as a new block once the one
+    // held is written.
+    unsigned char* copy = nullptr;
+    std::vector<unsigned char> alone;
+    if (m_bWriteBehind) {
+        if (m_appended.empty() || offset + 1 != m_nAppendedAt + m_appended.size()) {
+            FlushAppended();
+            m_appended.clear();
+            m_nAppendedAt = offset;
+        } else {
+            m_appended.pop_back();
+        }
+        const std::size_t at = m_appended.size();
+        m_appended.resize(at + length + 1, ' ');
+        copy = m_appended.data() + at;
+    } else {
+        alone.assign(length + 1, ' ');
+        copy = alone.data();
+    }
     if (record)
-        std::memcpy(copy.data(), record, std::min(size, static_cast<std::size_t>(m_nRecordLength)));
+        std::memcpy(copy, record, std::min(size, length));
     for (MemoEntry& entry : m_memoCache) {
         const DBASE_FIELD& field = m_fields[entry.field];
         std::uint32_t block = entry.text.empty() || !m_memo ? 0 : m_memo->Append(entry.text);
         unsigned char bytes[4];
         FieldCodec::WriteLe32(bytes, block);
-        std::memcpy(copy.data() + field.displacement, bytes, std::min<std::size_t>(4, field.length));
+        std::memcpy(copy + field.displacement, bytes, std::min<std::size_t>(4, field.length));
     }
-    copy.back() = kEndOfFile;
-    const std::uint64_t offset = RecordOffset(m_nRecordCount + 1);
-    if (m_bWriteBehind && !m_appended.empty() && offset + 1 == m_nAppendedAt + m_appended.size()) {
-        // Over the end byte of the record before.
-        m_appended.pop_back();
-        m_appended.insert(m_appended.end(), copy.begin(), copy.end());
-    } else if (m_bWriteBehind) {
-        FlushAppended();
-        m_nAppendedAt = offset;
-        m_appended = copy;
-    } else {
-        m_file->WriteAt(offset, copy.data(), copy.size());
-    }
-    std::memcpy(m_recordCopy.data(), copy.data(), m_recordCopy.size());
+    copy[length] = kEndOfFile;
+    if (!m_bWriteBehind)
+        m_file->WriteAt(offset, copy, length + 1);
+    std::memcpy(m_recordCopy.data(), copy, m_recordCopy.size());
     ++m_nRecordCount;
     // A record that follows the window joins it while the cache has room, as
     // the file now holds it, so that going to it reads nothing; the records
     // already in the window stay where they are.
-    const std::size_t length = static_cast<std::size_t>(m_nRecordLength);
     if (FollowsWindow(m_nRecordCount) && (std::size_t(m_nCachedCount) + 1) * length <= m_cache.size()) {
-        std::memcpy(m_cache.data() + std::size_t(m_nCachedCount) * length, copy.data(), length);
+        std::memcpy(m_cache.data() + std::size_t(m_nCachedCount) * length, copy, length);
         ++m_nCachedCount;
     }
     // In a run of appends (DeferRecordCount) the header's count is written

@@ -184,7 +184,8 @@ bool MnSplitTable::AddRecord(long* recNo, const unsigned char* data, const unsig
     }
     const std::size_t commonLength = m_description.commonLength;
     m_partRecords.resize(m_parts.size());
-    std::vector<const unsigned char*> records(m_parts.size());
+    std::vector<const unsigned char*>& records = m_partPointers;
+    records.resize(m_parts.size());
     for (std::size_t i = 0; i < m_parts.size(); ++i) {
         std::vector<unsigned char>& buffer = m_partRecords[i];
         buffer.assign(static_cast<std::size_t>(m_parts[i]->GetRecordLength()), 0);
@@ -276,9 +277,8 @@ bool MnSplitTable::FlushAppends()
         written = false;
     }
     if (written) {
-        std::uint64_t offset = 0;
         for (auto& part : m_parts) {
-            part->TakeAppended(offset);
+            part->DropAppended();
             part->DropRewrites();
         }
         m_nFlushed = GetTotalCount();

@@ -169,6 +169,7 @@ private:
     std::vector<Slice> m_slices;
     std::vector<unsigned char> m_undo;  // old part records during WriteRecord
     std::vector<std::vector<unsigned char>> m_partRecords;  // AddRecord's
+    std::vector<const unsigned char*> m_partPointers;       // to them
     bool m_bWriteBehind = false;
     unsigned long m_nFlushed = 0;
     // Rewrites held with write-behind, in the order they were made: the

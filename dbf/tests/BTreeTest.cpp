@@ -317,6 +317,41 @@ TEST(BTreeLayoutTest, KeysAddedInOrderGiveTheLeavesAFullEncodingWrites)
     }
 }
 
+// Leaves split wherever keys arrive: both halves of every split, and the
+// leaves that later inserts and deletes rewrite, keep the bytes a full
+// encoding writes and the keys they were given.
+TEST(BTreeLayoutTest, KeysAddedInAnyOrderGiveTheLeavesAFullEncodingWrites)
+{
+    for (const bool permitRepeat : {false, true}) {
+        SCOPED_TRACE(permitRepeat ? "repeated keys" : "unique keys");
+        CBTree tree;
+        ASSERT_EQ(tree.SetInfo(40, {}, permitRepeat), 1);
+        std::set<std::pair<std::string, int>> model;
+        std::mt19937 rng(permitRepeat ? 5 : 3);
+        for (int step = 0; step < 4000; ++step) {
+            const std::string key = RandomKey(rng, 3000);
+            const int rec = permitRepeat ? std::uniform_int_distribution<int>(1, 4)(rng) : 1 + step;
+            const bool present = permitRepeat ? model.count({key, rec}) != 0
+                                              : model.lower_bound({key, 0}) != model.end() &&
+                                                    model.lower_bound({key, 0})->first == key;
+            if (step % 4 == 3 && !model.empty()) {
+                auto gone = model.lower_bound({key, 0});
+                if (gone != model.end() && gone->first == key) {
+                    ASSERT_EQ(tree.DeleteKey(key), 1) << step;
+                    model.erase(gone);
+                }
+                continue;
+            }
+            ASSERT_EQ(tree.AddKey(key, rec), present ? 0 : 1) << step;
+            if (!present)
+                model.insert({key, rec});
+        }
+        ExpectSound(tree);
+        ASSERT_EQ(Entries(tree), EntryList(model.begin(), model.end()));
+        ExpectLeavesAsEncoded(tree, 40);
+    }
+}
+
 // A record's key is looked up before it is added; keys that come after every
 // other key go to the end of the rightmost leaf without a search. Deletes of
 // the last key, keys added below the last one and leaf splits in between

@@ -103,6 +103,16 @@ std::vector<double> FoundRows(MnDatabase& table, int count)
     return values;
 }
 
+// A new table T1 of rows 1..count of unit U1, appended one at a time.
+void CreateRows(MnDatabase& table, int count)
+{
+    auto fields = WideFields();
+    ASSERT_TRUE(table.Create("db", "T1", fields.data(), static_cast<long>(fields.size()), kKeys, 1));
+    bool ended = false;
+    ASSERT_EQ(AppendRows(table, count, false, ended), count);
+    ASSERT_TRUE(ended);
+}
+
 // The rows that another open of the table finds; its index must agree
 // with its records.
 std::vector<double> ReopenedRows(DbfCore::DfStorage& storage, int count)
@@ -223,11 +233,7 @@ TEST(WriteBehindTest, HeldRewritesAreReadBackAndTheFilesEndAsWithoutIt)
     for (int mode = 0; mode < 2; ++mode) {
         DbfCore::DfMemoryStorage storage;
         MnDatabase table(storage);
-        auto fields = WideFields();
-        ASSERT_TRUE(table.Create("db", "T1", fields.data(), static_cast<long>(fields.size()), kKeys, 1));
-        bool ended = false;
-        ASSERT_EQ(AppendRows(table, kRows, false, ended), kRows);
-        ASSERT_TRUE(ended);
+        ASSERT_NO_FATAL_FAILURE(CreateRows(table, kRows));
         const std::string before = storage.GetFile("db/T1_0.dbf");
 
         table.BeginAppends(mode == 1);
@@ -276,6 +282,50 @@ TEST(WriteBehindTest, HeldRewritesAreReadBackAndTheFilesEndAsWithoutIt)
         EXPECT_EQ(values[0], -0.25);
         EXPECT_EQ(values[8], -10 * 0.25);
         EXPECT_EQ(values.back(), -kRows * 0.25);
+    }
+    EXPECT_EQ(files[1], files[0]);
+}
+
+// Rewrites held out of record order (every row once, in a scattered order,
+// some twice): each reads back its last bytes, through a look-up and a walk,
+// and the files end as rewrites written one at a time leave them.
+TEST(WriteBehindTest, HeldRewritesOutOfOrderReadBackAndEndAsWithoutIt)
+{
+    constexpr int kRows = 600;
+    std::string files[2];
+    for (int mode = 0; mode < 2; ++mode) {
+        DbfCore::DfMemoryStorage storage;
+        MnDatabase table(storage);
+        ASSERT_NO_FATAL_FAILURE(CreateRows(table, kRows));
+        table.BeginAppends(mode == 1);
+        auto rewrite = [&](int n, double value) {
+            ASSERT_TRUE(table.Find(("U1" + RowOf(n)).c_str()) && table.Edit());
+            table.SetFieldValue(2, value);
+            ASSERT_TRUE(table.Update());
+        };
+        for (int k = 0; k < kRows; ++k)
+            rewrite(kRows - (k * 7 % kRows), -0.25 * (kRows - (k * 7 % kRows)));
+        for (int n : {1, kRows, kRows / 2, 3})
+            rewrite(n, 1000.0 + n);
+        double value = 0;
+        ASSERT_TRUE(table.Find(("U1" + RowOf(kRows / 2)).c_str()));
+        table.GetFieldValue(2, value);
+        EXPECT_EQ(value, 1000.0 + kRows / 2);
+        ASSERT_TRUE(table.Find(("U1" + RowOf(2)).c_str()));
+        table.GetFieldValue(2, value);
+        EXPECT_EQ(value, -0.5);
+        double walked = 0;
+        for (bool on = table.MoveFirst(); on; on = table.MoveNext()) {
+            table.GetFieldValue(2, value);
+            walked += value;
+        }
+        double expected = -0.25 * kRows * (kRows + 1) / 2;
+        for (int n : {1, kRows, kRows / 2, 3})
+            expected += 1000.0 + n + 0.25 * n;
+        EXPECT_EQ(walked, expected);
+        ASSERT_TRUE(table.EndAppends());
+        ASSERT_TRUE(table.Close());
+        files[mode] = storage.GetFile("db/T1_0.dbf");
     }
     EXPECT_EQ(files[1], files[0]);
 }

@@ -93,12 +93,45 @@ std::string UnitSumRowKey(const std::string& target, int number)
     return key;
 }
 
-bool UnitSumAddRow(MnDatabase* region, const std::string& target, int number)
+// The keys of the unit's rows 1, 2, ... in turn, each made from the one
+// before by counting up its digits.
+class UnitSumRowKeys {
+public:
+    explicit UnitSumRowKeys(const std::string& target) : m_target(target), m_key(UnitSumRowKey(target, 0)) {}
+    const std::string& Next()
+    {
+        if (++m_number > 999999999) {
+            m_key = UnitSumRowKey(m_target, m_number);
+            return m_key;
+        }
+        for (std::size_t at = m_key.size(); at-- > m_target.size();) {
+            if (m_key[at] != '9') {
+                ++m_key[at];
+                break;
+            }
+            m_key[at] = '0';
+        }
+        return m_key;
+    }
+    int Number() const { return m_number; }
+
+private:
+    const std::string& m_target;
+    std::string m_key;
+    int m_number = 0;
+};
+
+bool UnitSumAddRow(MnDatabase* region, const std::string& target, const std::string& key)
 {
     if (!region->AddRecord("", target))
         return false;
-    region->SetKeyFields(UnitSumRowKey(target, number));
+    region->SetKeyFields(key);
     return true;
+}
+
+bool UnitSumAddRow(MnDatabase* region, const std::string& target, int number)
+{
+    return UnitSumAddRow(region, target, UnitSumRowKey(target, number));
 }
 
 // The field orders of a row's effective cells with a field in the file.
@@ -497,10 +530,11 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
     }
     const bool walkSeesRows = IsUnitRowKey(*region, target, UnitSumRowKey(target, 1));
     UnitSumAppends appends(region);
-    int number = 0;
+    UnitSumRowKeys keys(target);
     for (std::size_t at = 0; at < rows; ++at) {
         const std::size_t first = at * fields.size();
-        const std::string key = UnitSumRowKey(target, ++number);
+        const std::string& key = keys.Next();
+        const int number = keys.Number();
         const long record = number <= count ? records[static_cast<std::size_t>(number)] : 0;
         // The walk above saw every row of the target whose key has this
         // form: a row number up to the count that it did not see has no
@@ -516,7 +550,7 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
                 return false;
             region->ClearData();
             region->SetKeyFields(key);
-        } else if (!UnitSumAddRow(region, target, number)) {
+        } else if (!UnitSumAddRow(region, target, key)) {
             return false;
         }
         for (std::size_t i = 0; i < fields.size(); ++i) {
