@@ -11,6 +11,7 @@
 
 DBF_NAMESPACE_BEGIN
 
+#ifdef DBF_CLIENT_LINE
 namespace {
 
 bool IsAscii(std::string_view text)
@@ -18,39 +19,24 @@ bool IsAscii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-}  // namespace
+// The date and unit fields (0 and 1), which every write fills from the texts
+// the move to the record read from them.
+constexpr int kFilled = 2;
 
-void MnDatabase::KeepRewritePattern(const std::string& key, RewritePattern& pattern) const
+}  // namespace
+#endif
+
+void MnDatabase::KeepRewritePattern(const std::string& key, const std::vector<int>& fields,
+                                    RewritePattern& pattern) const
 {
     pattern.record = m_record;
     pattern.key = key;
-    pattern.usable = m_bOpen && IsAscii(key);
-    for (int f = 0; f < m_fields.GetSize() && pattern.usable; ++f)
-        pattern.usable = m_fields[f].type != 'M';
-}
-
+    pattern.fields = fields;
 #ifndef DBF_CLIENT_LINE
-
-// The asset line's keys are filled to their full form: not told here.
-bool MnDatabase::RewriteLeavesAsIs(long, const std::string&, const std::vector<int>&, const double*,
-                                   const RewritePattern&, std::vector<unsigned char>&)
-{
-    return false;
-}
-
+    // The asset line's keys are filled to their full form: not told here.
+    pattern.usable = false;
 #else
-
-bool MnDatabase::RewriteLeavesAsIs(long record, const std::string& key, const std::vector<int>& fields,
-                                   const double* values, const RewritePattern& pattern,
-                                   std::vector<unsigned char>& scratch)
-{
     const std::size_t size = m_record.size();
-    if (!m_bOpen || !pattern.usable || pattern.record.size() != size || key.size() != pattern.key.size() ||
-        !IsAscii(key))
-        return false;
-    // The date and unit fields, which every write fills from the texts the
-    // move to the record read from them.
-    constexpr int kFilled = 2;
     const DBASE_FIELD* infos = m_fields.GetData();
     const int count = m_fields.GetSize();
     auto inRecord = [&](int field) {
@@ -60,15 +46,34 @@ bool MnDatabase::RewriteLeavesAsIs(long record, const std::string& key, const st
         return std::find(m_keyFields.begin(), m_keyFields.end(), static_cast<std::uint32_t>(field)) !=
                m_keyFields.end();
     };
-    for (int field : fields)
-        if (!inRecord(field) || infos[field].type != 'B' || field < kFilled || isKey(field))
-            return false;
+    bool usable = m_bOpen && IsAscii(key) && count >= kFilled;
+    for (int field = 0; field < count && usable; ++field)
+        usable = infos[field].type != 'M' && (field >= kFilled || inRecord(field));
     for (std::uint32_t field : m_keyFields)
-        if (!inRecord(static_cast<int>(field)))
-            return false;
-    for (int field = 0; field < kFilled; ++field)
-        if (!inRecord(field))
-            return false;
+        usable = usable && inRecord(static_cast<int>(field));
+    for (int field : fields)
+        usable = usable && inRecord(field) && infos[field].type == 'B' && field >= kFilled && !isKey(field);
+    pattern.usable = usable;
+#endif
+}
+
+#ifndef DBF_CLIENT_LINE
+
+bool MnDatabase::RewriteLeavesAsIs(long, const std::string&, const double*, const RewritePattern&,
+                                   std::vector<unsigned char>&)
+{
+    return false;
+}
+
+#else
+
+bool MnDatabase::RewriteLeavesAsIs(long record, const std::string& key, const double* values,
+                                   const RewritePattern& pattern, std::vector<unsigned char>& scratch)
+{
+    const std::size_t size = m_record.size();
+    if (!m_bOpen || !pattern.usable || pattern.record.size() != size || key.size() != pattern.key.size() ||
+        !IsAscii(key))
+        return false;
     scratch.resize(2 * size);
     unsigned char* stored = scratch.data();
     unsigned char* rewritten = stored + size;
@@ -80,6 +85,7 @@ bool MnDatabase::RewriteLeavesAsIs(long record, const std::string& key, const st
     // and the values, in the order the rewrite writes them; its filled
     // fields are the pattern's when this record holds the pattern's bytes
     // there, which the comparison asks too.
+    const DBASE_FIELD* infos = m_fields.GetData();
     std::memcpy(rewritten, pattern.record.data(), size);
     std::size_t at = 0;
     for (std::uint32_t index : m_keyFields) {
@@ -94,8 +100,8 @@ bool MnDatabase::RewriteLeavesAsIs(long record, const std::string& key, const st
         if (!part.empty())
             std::memcpy(bytes, part.data(), std::min<std::size_t>(part.size(), info.length));
     }
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const DBASE_FIELD& info = infos[fields[i]];
+    for (std::size_t i = 0; i < pattern.fields.size(); ++i) {
+        const DBASE_FIELD& info = infos[pattern.fields[i]];
         FieldCodec::WriteDouble(rewritten + info.displacement, info.length, values[i]);
     }
     for (int field = 0; field < kFilled; ++field) {

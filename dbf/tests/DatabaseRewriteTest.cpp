@@ -93,11 +93,11 @@ TEST(DatabaseRewrite, ARecordIsToldToStayOnlyWhenTheRewriteWouldLeaveIt)
     MnDatabase::RewritePattern pattern;
     std::vector<unsigned char> scratch;
     // No pattern yet: nothing is told.
-    EXPECT_FALSE(table.db.RewriteLeavesAsIs(2, RewriteTable::Key(2), table.values, same, pattern, scratch));
+    EXPECT_FALSE(table.db.RewriteLeavesAsIs(2, RewriteTable::Key(2), same, pattern, scratch));
     bool written = true;
     ASSERT_TRUE(table.Rewrite(1, RewriteTable::Key(1), same, written));
     ASSERT_FALSE(written);
-    table.db.KeepRewritePattern(RewriteTable::Key(1), pattern);
+    table.db.KeepRewritePattern(RewriteTable::Key(1), table.values, pattern);
 
     struct Case {
         const char* name;
@@ -119,7 +119,7 @@ TEST(DatabaseRewrite, ARecordIsToldToStayOnlyWhenTheRewriteWouldLeaveIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool stays = table.db.RewriteLeavesAsIs(c.record, c.key, table.values, c.values, pattern, scratch);
+        const bool stays = table.db.RewriteLeavesAsIs(c.record, c.key, c.values, pattern, scratch);
         ASSERT_TRUE(table.Rewrite(c.record, c.key, c.values, written));
 #ifdef DBF_CLIENT_LINE
         EXPECT_EQ(stays, c.stays);
@@ -131,11 +131,15 @@ TEST(DatabaseRewrite, ARecordIsToldToStayOnlyWhenTheRewriteWouldLeaveIt)
     }
     // What cannot be told: a record that is not there, a key of another
     // length or not of ASCII bytes, a written field that is a key field.
-    EXPECT_FALSE(table.db.RewriteLeavesAsIs(99, RewriteTable::Key(2), table.values, same, pattern, scratch));
-    EXPECT_FALSE(table.db.RewriteLeavesAsIs(2, RewriteTable::Key(2) + "1", table.values, same, pattern, scratch));
-    EXPECT_FALSE(table.db.RewriteLeavesAsIs(2, "U0\xC3\xA9" "002", table.values, same, pattern, scratch));
-    const std::vector<int> withKey{table.values[0], table.db.GetFieldOrderFromName("ROW")};
-    EXPECT_FALSE(table.db.RewriteLeavesAsIs(2, RewriteTable::Key(2), withKey, same, pattern, scratch));
+    EXPECT_FALSE(table.db.RewriteLeavesAsIs(99, RewriteTable::Key(2), same, pattern, scratch));
+    EXPECT_FALSE(table.db.RewriteLeavesAsIs(2, RewriteTable::Key(2) + "1", same, pattern, scratch));
+    EXPECT_FALSE(table.db.RewriteLeavesAsIs(2, "U0\xC3\xA9" "002", same, pattern, scratch));
+    MnDatabase::RewritePattern withKey;
+    ASSERT_TRUE(table.db.MoveToEdit(2));
+    table.db.KeepRewritePattern(RewriteTable::Key(2), {table.values[0], table.db.GetFieldOrderFromName("ROW")},
+                                withKey);
+    EXPECT_FALSE(withKey.usable);
+    EXPECT_FALSE(table.db.RewriteLeavesAsIs(2, RewriteTable::Key(2), same, withKey, scratch));
 }
 
 }  // namespace

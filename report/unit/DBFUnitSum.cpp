@@ -530,6 +530,7 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
     // would come out as it is too is left alone. The last row is always
     // rewritten, so that the table is left where the rewrites leave it.
     MnDatabase::RewritePattern pattern;
+    bool patternKept = false;
     std::vector<unsigned char> scratch;
     int number = 0;
     for (std::size_t at = 0; at < rows; ++at) {
@@ -537,7 +538,7 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
         const std::string key = UnitSumRowKey(target, ++number);
         const long record = number <= count ? records[static_cast<std::size_t>(number)] : 0;
         if (numbers && record && at + 1 < rows &&
-            region->RewriteLeavesAsIs(record, key, orders, doubles.data() + first, pattern, scratch))
+            region->RewriteLeavesAsIs(record, key, doubles.data() + first, pattern, scratch))
             continue;
         // The walk above saw every row of the target whose key has this
         // form: a row number up to the count that it did not see has no
@@ -566,8 +567,10 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
         bool written = false;
         if (!(existing ? region->UpdateIfChanged(written) : region->Update()))
             return false;
-        if (numbers && existing && !written && !pattern.usable)
-            region->KeepRewritePattern(key, pattern);
+        if (numbers && existing && !written && !patternKept) {
+            region->KeepRewritePattern(key, orders, pattern);
+            patternKept = true;
+        }
     }
     for (const std::string& key : stale)
         if (!region->Delete(key))
