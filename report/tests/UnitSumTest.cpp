@@ -267,7 +267,7 @@ TEST(UnitSum, ASumMadeAgainRewritesOnlyTheRowsThatDifferFromTheirSums)
     MnDatabase* region = task.RegionFile();
     const int fields[] = {region->GetFieldOrderFromName("A3"), region->GetFieldOrderFromName("B3"),
                           region->GetFieldOrderFromName("C3")};
-    for (const auto& [unit, rows] : {std::pair<std::string, int>{"A00001", 3}, {"A00002", 2}}) {
+    for (const auto& [unit, rows] : {std::pair<std::string, int>{"A00001", 3}, {"A00002", 9}}) {
         for (int n = 1; n <= rows; ++n) {
             ASSERT_TRUE(region->AddRecord("", unit));
             region->SetKeyFields(unit + Format("%09d", n));
@@ -288,7 +288,12 @@ TEST(UnitSum, ASumMadeAgainRewritesOnlyTheRowsThatDifferFromTheirSums)
     CDBFUnitSum sum = task.Sum();
     ASSERT_EQ(sum.SelSum("P00009", {"A00001", "A00002"}, nullptr), 1);
     const std::vector<std::string> summed = records();
-    ASSERT_EQ(summed.size(), 10u);
+    ASSERT_EQ(summed.size(), 24u);
+    std::vector<std::string> suffixes;
+    region->GetSubKeyList("P00009", suffixes);
+    ASSERT_EQ(suffixes.size(), 12u);
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_EQ(suffixes[static_cast<std::size_t>(n - 1)], Format("%09d", n));
 
     // Row 3 changed by hand, row 4's row number damaged in its record.
     ASSERT_TRUE(region->Find("P00009000000003"));

@@ -107,6 +107,21 @@ std::string UnitSumRowKey(const std::string& target, int number)
     return key;
 }
 
+// The key of the next row number after that of key (a key UnitSumRowKey
+// made): its nine digits counted up in place. False past 999999999.
+bool UnitSumNextRowKey(std::string& key)
+{
+    for (std::size_t at = key.size(), digits = 0; at > 0 && digits < 9; ++digits) {
+        char& digit = key[--at];
+        if (digit != '9') {
+            ++digit;
+            return true;
+        }
+        digit = '0';
+    }
+    return false;
+}
+
 bool UnitSumAddRow(MnDatabase* region, const std::string& target, int number)
 {
     if (!region->AddRecord("", target))
@@ -533,9 +548,11 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
     bool patternKept = false;
     std::vector<unsigned char> scratch;
     int number = 0;
+    std::string key;
     for (std::size_t at = 0; at < rows; ++at) {
         const std::size_t first = at * fields.size();
-        const std::string key = UnitSumRowKey(target, ++number);
+        if (++number == 1 || !UnitSumNextRowKey(key))
+            key = UnitSumRowKey(target, number);
         const long record = number <= count ? records[static_cast<std::size_t>(number)] : 0;
         if (numbers && record && at + 1 < rows &&
             region->RewriteLeavesAsIs(record, key, doubles.data() + first, pattern, scratch))
