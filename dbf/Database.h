@@ -211,6 +211,33 @@ public:
     bool BakSetFieldValue(int index, double value);
     bool BakSetFieldValue(int index, const Variant& value);
 
+    // --- rewrites that leave a record as it is --------------------------------
+    // The rewrite of a record: MoveToEdit, BackupRecord, ClearData,
+    // SetKeyFields(key), SetFieldValue(field, double) of some fields, then
+    // UpdateIfChanged. A pattern is a record that such a rewrite has just
+    // left byte for byte as it was (written false), kept with its key and
+    // the fields the rewrite writes. It is usable when it can tell of other
+    // records: in the client line, with a key of ASCII bytes, fields that
+    // are 'B' fields and no key, date or unit field, and no memos.
+    struct RewritePattern {
+        std::vector<unsigned char> record;
+        std::string key;
+        std::vector<int> fields;
+        bool usable = false;
+    };
+    void KeepRewritePattern(const std::string& key, const std::vector<int>& fields, RewritePattern& pattern) const;
+    // Whether the same rewrite of another record, to a key of the same
+    // length and with these values of the pattern's fields, would also
+    // leave it as it is: told from the record's stored bytes, without a key
+    // built or a text decoded. False when that cannot be told (a pattern not
+    // usable, a key with bytes that are no ASCII, a record that cannot be
+    // read or whose date or unit bytes are not the pattern's): the rewrite
+    // itself then tells. The current record stays; the files' cursor is
+    // left on the record read, as the rewrite's move leaves it, so that a
+    // caller moves before it walks on.
+    bool RewriteLeavesAsIs(long record, const std::string& key, const double* values, const RewritePattern& pattern,
+                           std::vector<unsigned char>& scratch);
+
 protected:
     bool Fetch(long flags) override;
     void GetKeyFromFields();

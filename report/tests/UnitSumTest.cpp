@@ -254,3 +254,62 @@ TEST(UnitSum, ASumMadeAgainRewritesTheTargetsRowsInPlace)
     ASSERT_EQ(sum.SelSum("P00009", {"A00001"}, nullptr), 1);
     EXPECT_EQ(task.Rows("P00009"), (std::vector<std::string>{"000000001 0101|x1|10", "000000002 0102|x2|5"}));
 }
+
+// A sum made again over a region of numbers leaves the target's rows that
+// come out as they are alone, and rewrites as the first sum wrote them those
+// changed or damaged since.
+TEST(UnitSum, ASumMadeAgainRewritesOnlyTheRowsThatDifferFromTheirSums)
+{
+    SumTask task;
+    ReportTest::SetCellStyle(*task.t1, 2, 0, {{"a", "numeric"}, {"d", "2"}});
+    ReportTest::SetCellStyle(*task.t1, 2, 1, {{"a", "numeric"}, {"d", "2"}});
+    task.OpenUnits();
+    MnDatabase* region = task.RegionFile();
+    const int fields[] = {region->GetFieldOrderFromName("A3"), region->GetFieldOrderFromName("B3"),
+                          region->GetFieldOrderFromName("C3")};
+    for (const auto& [unit, rows] : {std::pair<std::string, int>{"A00001", 3}, {"A00002", 9}}) {
+        for (int n = 1; n <= rows; ++n) {
+            ASSERT_TRUE(region->AddRecord("", unit));
+            region->SetKeyFields(unit + Format("%09d", n));
+            for (int f = 0; f < 3; ++f)
+                region->SetFieldValue(fields[f], n * 10.0 + f + (unit == "A00002" ? 0.5 : 0));
+            ASSERT_TRUE(region->Update());
+        }
+    }
+    DBASE_FIELD last;
+    ASSERT_TRUE(region->GetFieldInfo(region->GetFieldCount() - 1, last));
+    auto records = [&] {
+        std::vector<std::string> all;
+        for (bool on = region->MoveFirst(); on && !region->IsEOF(); on = region->MoveNext())
+            all.emplace_back(reinterpret_cast<const char*>(region->GetRecordBuffer()),
+                             last.displacement + last.length);
+        return all;
+    };
+    CDBFUnitSum sum = task.Sum();
+    ASSERT_EQ(sum.SelSum("P00009", {"A00001", "A00002"}, nullptr), 1);
+    const std::vector<std::string> summed = records();
+    ASSERT_EQ(summed.size(), 24u);
+    std::vector<std::string> suffixes;
+    region->GetSubKeyList("P00009", suffixes);
+    ASSERT_EQ(suffixes.size(), 12u);
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_EQ(suffixes[static_cast<std::size_t>(n - 1)], Format("%09d", n));
+
+    // Row 3 changed by hand, row 4's row number damaged in its record.
+    ASSERT_TRUE(region->Find("P00009000000003"));
+    ASSERT_TRUE(region->Edit());
+    region->SetFieldValue(fields[2], 1234.0);
+    ASSERT_TRUE(region->Update());
+    ASSERT_TRUE(region->Find("P00009000000004"));
+    ASSERT_TRUE(region->Edit());
+    DBASE_FIELD row;
+    ASSERT_TRUE(region->GetFieldInfo(region->GetFieldOrderFromName("P_FLOAT"), row));
+    region->GetRecordBuffer()[row.displacement + 2] = 'X';
+    ASSERT_TRUE(region->Update());
+    ASSERT_NE(records(), summed);
+
+    ASSERT_EQ(sum.SelSum("P00009", {"A00001", "A00002"}, nullptr), 1);
+    EXPECT_EQ(records(), summed);
+    ASSERT_EQ(sum.SelSum("P00009", {"A00001", "A00002"}, nullptr), 1);
+    EXPECT_EQ(records(), summed);
+}

@@ -14,6 +14,7 @@
 #include "platform/ui/MessageSink.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/database/UnitKey.h"
+#include "report/unit/UnitSumDoubles.h"
 #include "reportengine/ProgressCallback.h"
 #include "table/Cell.h"
 #include "table/Table.h"
@@ -48,11 +49,24 @@ bool UnitSumIsOneOf(std::string_view code, const CDBFUnitSum::UnitSet& units)
 
 // Visits the records of the units in file order, each as the current
 // record, in one walk: a record is read once, not found again afterwards,
-// and the other units' records only for their unit.
+// and the other units' records only for their unit. A unit's records lie
+// together: the answer for the last code met holds for those that follow.
 template <typename Visit>
 void UnitSumEachRecord(MnDatabase* file, const CDBFUnitSum::UnitSet& units, Visit&& visit)
 {
-    file->ForEachRecordOf([&](std::string_view code) { return UnitSumIsOneOf(code, units); }, visit);
+    std::string last;
+    bool lastWanted = false;
+    bool met = false;
+    file->ForEachRecordOf(
+        [&](std::string_view code) {
+            if (!met || code != last) {
+                met = true;
+                last.assign(code);
+                lastWanted = UnitSumIsOneOf(code, units);
+            }
+            return lastWanted;
+        },
+        visit);
 }
 
 // A run of row writes into one file: its record count is written once, when
@@ -132,6 +146,16 @@ bool UnitSumAddRow(MnDatabase* region, const std::string& target, const std::str
 bool UnitSumAddRow(MnDatabase* region, const std::string& target, int number)
 {
     return UnitSumAddRow(region, target, UnitSumRowKey(target, number));
+}
+
+template <typename Cell>
+std::vector<int> SummedCellOrders(const std::vector<Cell>& cells)
+{
+    std::vector<int> orders;
+    orders.reserve(cells.size());
+    for (const Cell& cell : cells)
+        orders.push_back(cell.order);
+    return orders;
 }
 
 // The field orders of a row's effective cells with a field in the file.
@@ -334,14 +358,11 @@ const std::unordered_map<long, std::vector<double>>* CDBFUnitSum::GetLeafValues(
     auto isLeaf = [&](std::string_view code) {
         return units.count(std::string(code.substr(0, code.find_last_not_of(' ') + 1))) != 0;
     };
+    const UnitSumDoubles fields(*database, SummedCellOrders(cells));
     database->ForEachRecordOf(isLeaf, [&] {
         std::vector<double>& row = values[static_cast<long>(database->GetCurRecordNum())];
         row.assign(cells.size(), 0.0);
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            double value = 0;
-            if (cells[i].order >= 0 && database->GetFieldValue(cells[i].order, value))
-                row[i] = value;
-        }
+        fields.Read(*database, row.data());
     });
     return &values;
 }
@@ -356,6 +377,7 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
     const std::vector<SummedCell>& cells = GetSummedCells(table, database, local);
     std::vector<double> sums(cells.size(), 0.0);
     const std::unordered_map<long, std::vector<double>>* leaves = GetLeafValues(table, database, cells);
+    const UnitSumDoubles fields(*database, SummedCellOrders(cells));
     bool found = false;
     // The units' records are read in file order, a run of units at a time,
     // so that units spread over the file (the children of one node) do not
@@ -396,11 +418,7 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
                 records[u] = 0;
                 continue;
             }
-            for (std::size_t i = 0; i < cells.size(); ++i) {
-                double value = 0;
-                if (cells[i].order >= 0 && database->GetFieldValue(cells[i].order, value))
-                    row[i] = value;
-            }
+            fields.Read(*database, row);
         }
         for (std::size_t u = 0; u < records.size(); ++u) {
             if (records[u] <= 0)
@@ -430,12 +448,13 @@ bool CDBFUnitSum::SumFloatTableTempl(CTable* table, MnDatabase* database, const 
         for (const auto& [col, order] : UnitSumRowFields(table, table->OriPhyRowToFloatRow(r), database, true))
             fields.push_back(order);
     std::vector<double> sums(fields.size(), 0.0);
+    std::vector<double> row(fields.size());
+    const UnitSumDoubles reads(*database, fields);
     UnitSumEachRecord(database, units, [&] {
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            double value = 0;
-            database->GetFieldValue(fields[i], value);
-            sums[i] += value;
-        }
+        std::fill(row.begin(), row.end(), 0.0);
+        reads.Read(*database, row.data());
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            sums[i] += row[i];
     });
     if (database->Find(target.c_str())) {
         if (!database->Edit())
@@ -492,14 +511,20 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
     });
     std::vector<Variant> values;
     std::vector<double> doubles;
+    std::vector<int> orders;
+    for (const auto& field : fields)
+        orders.push_back(field.second);
+    const UnitSumDoubles numberFields(*region, orders);
     std::size_t rows = 0;
     UnitSumEachRecord(region, units, [&] {
         ++rows;
         if (numbers) {
-            doubles.resize(doubles.size() + fields.size());
-            double* row = doubles.data() + doubles.size() - fields.size();
-            for (std::size_t i = 0; i < fields.size(); ++i)
-                region->GetFieldValue(fields[i].second, row[i]);
+            // Grown by doubling, not by a row at a time: each row's values
+            // start as zeros and are read once.
+            const std::size_t used = (rows - 1) * fields.size();
+            if (doubles.size() < used + fields.size())
+                doubles.resize(std::max(2 * doubles.size(), used + fields.size()));
+            numberFields.Read(*region, doubles.data() + used);
             return;
         }
         values.resize(values.size() + fields.size());
@@ -507,6 +532,8 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
         for (std::size_t i = 0; i < fields.size(); ++i)
             region->GetFieldValue(fields[i].second, row[i]);
     });
+    if (numbers)
+        doubles.resize(rows * fields.size());
     // The target's rows 1..n are written over where they exist, so a sum
     // made again rewrites its records instead of leaving deleted ones behind
     // and growing the file; rows past the new count go.
@@ -516,8 +543,9 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
     std::vector<long> records(static_cast<std::size_t>(count) + 1, 0);
     std::vector<std::string> stale;
     std::string found;
+    const std::size_t tailWidth = UnitKeyTailWidth(*region);
     for (int record = region->FindRecFirst(target.c_str(), found); record; record = region->FindRecNext(found)) {
-        if (!IsUnitRowKey(*region, target, found))
+        if (!IsUnitRowKey(target, found, tailWidth))
             continue;
         const std::string_view suffix = std::string_view(found).substr(target.size());
         int row = suffix.size() == 9 ? 0 : -1;
@@ -530,12 +558,22 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
     }
     const bool walkSeesRows = IsUnitRowKey(*region, target, UnitSumRowKey(target, 1));
     UnitSumAppends appends(region);
+    // Once a row has come out as it was, the others are compared with their
+    // records before anything is read into the table or built: a row that
+    // would come out as it is too is left alone. The last row is always
+    // rewritten, so that the table is left where the rewrites leave it.
+    MnDatabase::RewritePattern pattern;
+    bool patternKept = false;
+    std::vector<unsigned char> scratch;
     UnitSumRowKeys keys(target);
     for (std::size_t at = 0; at < rows; ++at) {
         const std::size_t first = at * fields.size();
         const std::string& key = keys.Next();
         const int number = keys.Number();
         const long record = number <= count ? records[static_cast<std::size_t>(number)] : 0;
+        if (numbers && record && at + 1 < rows &&
+            region->RewriteLeavesAsIs(record, key, doubles.data() + first, pattern, scratch))
+            continue;
         // The walk above saw every row of the target whose key has this
         // form: a row number up to the count that it did not see has no
         // record to find.
@@ -563,6 +601,10 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
         bool written = false;
         if (!(existing ? region->UpdateIfChanged(written) : region->Update()))
             return false;
+        if (numbers && existing && !written && !patternKept) {
+            region->KeepRewritePattern(key, orders, pattern);
+            patternKept = true;
+        }
     }
     for (const std::string& key : stale)
         if (!region->Delete(key))
