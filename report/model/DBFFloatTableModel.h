@@ -97,8 +97,10 @@ private:
     // a cell of the record found last reads it again without one while the
     // table still stands on that record with the same bytes (for a number
     // field, the same bytes of the field and the key).
-    bool FindRecord(MnDatabase* database, const std::string& key, const CellField* field) const;
-    bool FindRecordAgain(MnDatabase* database, const std::string& key) const;
+    // Gives the table's record bytes, null when there is no record of the key.
+    const std::vector<unsigned char>* FindRecord(MnDatabase* database, const std::string& key,
+                                                 const CellField* field) const;
+    const std::vector<unsigned char>* FindRecordAgain(MnDatabase* database, const std::string& key) const;
     // Whether numbers show in another money unit than they are stored in.
     bool Converts() const;
     // The text of a cell's field that is not a number field.
