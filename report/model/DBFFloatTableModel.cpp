@@ -316,10 +316,13 @@ std::uint32_t FloatLoad32(const unsigned char* at)
 }
 
 // Whether two short runs of bytes are equal, without a call: eight bytes at
-// a time, the last eight (or four) overlapping what was compared before.
+// a time, the last eight (or four) overlapping what was compared before; a
+// run of 8 to 16 bytes, a number field's or a key's, in two steps at once.
 [[gnu::always_inline]] inline bool FloatSameBytes(const unsigned char* a, const unsigned char* b, std::size_t n)
 {
     if (n >= 8) {
+        if (n <= 16)
+            return ((FloatLoad64(a) ^ FloatLoad64(b)) | (FloatLoad64(a + n - 8) ^ FloatLoad64(b + n - 8))) == 0;
         for (std::size_t i = 0; i + 8 < n; i += 8)
             if (FloatLoad64(a + i) != FloatLoad64(b + i))
                 return false;
@@ -636,8 +639,7 @@ void DBFFloatTableModel::CheckUnitLoaded() const
         if (g == -1)
             continue;
         std::vector<std::string>& keys = m_floatRows[g];
-        keys.clear();
-        keys.reserve(static_cast<std::size_t>(database->GetSubKeyCount(m_strKey)) + 100);
+        keys.clear();  // keeps its room for the next unit's rows: the walk below is the one of the index
         int highest = 0;
         std::string found;
         const std::size_t tailWidth = UnitKeyTailWidth(*database);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/text/Format.h"
@@ -64,16 +65,15 @@ constexpr auto kDigitPairs = [] {
     return pairs;
 }();
 
-// The fixed text of a count of units of the last of the decimals (0 to 4):
-// written from the last digit, the decimals, the point, the whole part. The
-// decimals are a constant of each instance, so that no division is one of
-// the processor's slow ones.
-template <int Decimals>
-std::string UnitsText(unsigned long long units, bool negative)
+// The fixed text of a count of units of the last of the decimals (0 to 4),
+// written backwards to `at` from the last digit: the decimals, the point,
+// the whole part; gives where the text starts. The decimals are a constant
+// of each instance, so that no division is one of the processor's slow
+// ones.
+template <int Decimals, class Count>
+[[gnu::always_inline]] inline char* WriteUnits(char* at, Count units)
 {
-    char text[40];
-    char* at = text + sizeof text;
-    const auto two = [&at](unsigned long long pair) {
+    const auto two = [&at](Count pair) {
         at -= 2;
         std::memcpy(at, &kDigitPairs[static_cast<std::size_t>(2 * pair)], 2);
     };
@@ -93,9 +93,35 @@ std::string UnitsText(unsigned long long units, bool negative)
         two(units);
     else
         *--at = static_cast<char>('0' + units);
+    return at;
+}
+
+// The text of WriteUnits with the sign. A count of 32 bits, as that of a
+// cell's number mostly is, is divided in 32-bit arithmetic, which takes
+// fewer instructions. A text that fits the string's own room (all below
+// 10^9 but a few that round up to it) is copied there by a fixed length and
+// cut to its own, and the string's parts are inlined (flatten): a copy of
+// the text's length and the making of the string were each a call.
+template <int Decimals>
+[[gnu::flatten]] std::string UnitsText(unsigned long long units, bool negative)
+{
+    constexpr std::size_t kRoom = 15;  // a string's own room
+    char text[40 + kRoom];
+    char* const end = text + 40;
+    std::memset(end, 0, kRoom);  // copied behind a short text, then cut off
+    char* at = units <= 0xffffffffULL ? WriteUnits<Decimals>(end, static_cast<std::uint32_t>(units))
+                                      : WriteUnits<Decimals>(end, units);
     if (negative)
         *--at = '-';
-    return std::string(at, text + sizeof text);
+    const auto length = static_cast<std::size_t>(end - at);
+    std::string result(kRoom, '\0');  // the one string returned: made in the caller's place
+    if (length > kRoom) {
+        result.assign(at, length);
+    } else {
+        std::memcpy(result.data(), at, kRoom);
+        result.resize(length);
+    }
+    return result;
 }
 
 constexpr unsigned long long kTenPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
