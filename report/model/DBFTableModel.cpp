@@ -96,6 +96,12 @@ template <int Decimals, class Count>
     return at;
 }
 
+// A long text into a string, apart from the short texts' way.
+[[gnu::noinline]] void AssignText(std::string& text, const char* at, std::size_t length)
+{
+    text.assign(at, length);
+}
+
 // The text of WriteUnits with the sign. A count of 32 bits, as that of a
 // cell's number mostly is, is divided in 32-bit arithmetic, which takes
 // fewer instructions. A text that fits the string's own room (all below
@@ -116,7 +122,7 @@ template <int Decimals>
     const auto length = static_cast<std::size_t>(end - at);
     std::string result(kRoom, '\0');  // the one string returned: made in the caller's place
     if (length > kRoom) {
-        result.assign(at, length);
+        AssignText(result, at, length);
     } else {
         std::memcpy(result.data(), at, kRoom);
         result.resize(length);
@@ -137,9 +143,11 @@ std::string ScaledText(double rounded)
     return UnitsText<Decimals>(units, std::signbit(rounded));
 }
 
-// ModelNumberText of a number below 10^9.
+// ModelNumberText of a number below 10^9: a function of its own, which
+// ModelNumberText passes the call on to, and which passes it on to
+// UnitsText in turn when the scaled number is away from a half.
 template <int Decimals>
-std::string SmallNumberText(double value)
+[[gnu::noinline]] std::string SmallNumberText(double value)
 {
     // Zero, what most cells of a unit hold, comes out of the formatting
     // round trip as "0" with the decimals whatever its sign.
@@ -177,6 +185,20 @@ std::string SmallNumberText(double value)
 
 } // namespace
 
+namespace {
+
+// ModelNumberText of a number of 10^9 or more, or of more than four
+// decimals.
+[[gnu::noinline]] std::string OtherNumberText(double value, int decimals)
+{
+    if (value == 0 && decimals >= 0 && decimals <= 100)  // as SmallNumberText's
+        return decimals == 0 ? std::string("0") : "0." + std::string(static_cast<std::size_t>(decimals), '0');
+    return CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals);
+}
+
+} // namespace
+
+// Each way is a function of its own: the call passes on to it.
 std::string ModelNumberText(double value, int decimals)
 {
     if (std::fabs(value) < 1e9) {
@@ -195,9 +217,7 @@ std::string ModelNumberText(double value, int decimals)
             break;
         }
     }
-    if (value == 0 && decimals >= 0 && decimals <= 100)  // as SmallNumberText's
-        return decimals == 0 ? std::string("0") : "0." + std::string(static_cast<std::size_t>(decimals), '0');
-    return CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals);
+    return OtherNumberText(value, decimals);
 }
 
 namespace {
