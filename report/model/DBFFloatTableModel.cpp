@@ -290,6 +290,8 @@ const DBFFloatTableModel::CellField& DBFFloatTableModel::LookUpField(MnDatabase*
         entry.number = entry.field >= 0 && database->GetFieldInfo(entry.field, info) && info.type == 'B';
         entry.at = info.displacement;
         entry.length = info.length;
+        entry.end = entry.at + entry.length;
+        entry.wholeDouble = entry.number && entry.length >= sizeof(double);
     }
     return entry;
 }
@@ -339,7 +341,7 @@ std::uint32_t FloatLoad32(const unsigned char* at)
 } // namespace
 
 [[gnu::always_inline]] inline const std::vector<unsigned char>*
-DBFFloatTableModel::FindRecord(MnDatabase* database, const std::string& key, const CellField* field) const
+DBFFloatTableModel::FindRecord(MnDatabase* database, const std::string& key, const CellField& field) const
 {
     // Another reader of the table moves it, a write changes its bytes: then
     // the record is searched again, as every read did before. A number
@@ -351,8 +353,9 @@ DBFFloatTableModel::FindRecord(MnDatabase* database, const std::string& key, con
         && database->GetCurRecordNum() == m_found.recordNumber) {
         const std::vector<unsigned char>& now = database->Fixed();
         const std::vector<unsigned char>& then = m_found.bytes;
-        if (now.size() == then.size() && field && field->number && field->at + field->length <= now.size()) {
-            bool same = FloatSameBytes(now.data() + field->at, then.data() + field->at, field->length);
+        const std::size_t size = now.size();
+        if (size == then.size() && field.number && field.end <= size) {
+            bool same = FloatSameBytes(now.data() + field.at, then.data() + field.at, field.length);
             const ByteSpan& keyBytes = m_found.keySpans[0];  // mostly the whole key: its fields lie side by side
             same = same && FloatSameBytes(now.data() + keyBytes.at, then.data() + keyBytes.at, keyBytes.length);
             for (std::size_t i = 1; same && i < m_found.keySpanCount; ++i) {
@@ -437,7 +440,7 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
     }
     const CellField& entry = CellFieldOf(database, phyRow, index > 0, col);
     const std::vector<unsigned char>* record =
-        FindRecord(database, index > 0 ? (key ? *key : GetFloatRowKey(phyRow, index)) : m_strKey, &entry);
+        FindRecord(database, index > 0 ? (key ? *key : GetFloatRowKey(phyRow, index)) : m_strKey, entry);
     if (!record)
         return {};
     const int field = entry.field;
@@ -448,8 +451,7 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
     // does, without its calls.
     double number = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        if (entry.number && entry.length >= sizeof number && entry.at + entry.length <= record->size()
-            && record->data() == database->GetRecordBuffer())
+        if (entry.wholeDouble && entry.end <= record->size() && record->data() == database->GetRecordBuffer())
             std::memcpy(&number, record->data() + entry.at, sizeof number);
         else if (!database->GetFieldValue(field, number))
             return FieldText(*cell, *database, field);
