@@ -5,11 +5,12 @@
 // doubles (the reference); and, for comparison, a Find of the row's key for
 // every value. Each iteration runs every pass three times, the passes
 // taking turns from a rotating first, and times each pass by the sum of its
-// runs; the program prints the median ratios of CPU time with their lowest and highest
-// values, and those of wall time. The timed pass over the bound table keeps
-// a hash of the texts; after the timings the texts are read again, untimed:
-// they must hash the same, and their sum read as numbers must equal the sums
-// of both references; the program stops when they do not.
+// runs; the program prints the median ratios of CPU time with their lowest
+// and highest values, and those of wall time. The timed pass over the bound
+// table keeps a hash of the texts; after the timings the texts are read
+// again, untimed: they must hash the same, every run of a pass in a round
+// must give what its first did, and the texts' sum read as numbers must
+// equal the sums of both references; the program stops when they do not.
 //
 // Target: the bound table at most 3x one Find a row and its typed reads.
 
