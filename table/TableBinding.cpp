@@ -43,6 +43,44 @@ std::string TrimLeft(std::string_view text)
     return std::string(text.substr(begin));
 }
 
+// What an unbound table's cell shows (see GetCellValue).
+[[gnu::noinline]] std::string OwnCellValue(const CTable& table, int row, int col)
+{
+    if (!table.GetCellPtr(row, col))
+        return {};
+
+    const CPoint owner = table.GetMappingBox(CPoint(col, row));
+    const CCell* cell = table.GetCellPtr(owner.y, owner.x);
+    if (!cell)
+        return {};
+    if (!cell->IsStore())
+        return cell->GetText();
+
+    switch (CCell::m_nDispContent) {
+    case 1:
+        return cell->GetName();
+    case 2:
+        return "0";
+    case 3:
+        return cell->GetDescription();
+    case 4: {
+        std::string definition = cell->GetName();
+        if (definition.empty())
+            definition = table.GetCellLabel(owner.y, owner.x);
+        definition += "/";
+        if (cell->IsSum())
+            definition += "+";
+        if (cell->GetAttribute(CCell::ATTR_CONVERT))
+            definition += "%";
+        return definition + cell->GetCellTypeLenString();
+    }
+    case 5:
+        return cell->GetCellTypeLenString();
+    default:
+        return cell->GetText();
+    }
+}
+
 } // namespace
 
 // --- Mode, model and read-only -------------------------------------------------
@@ -102,41 +140,11 @@ const CCell* CTable::GetCellPtr(int row, int col) const
 
 std::string CTable::GetCellValue(int row, int col) const
 {
+    // Bound, the value is the model's: the call passes straight on, the
+    // work of an unbound table in a function of its own.
     if (IsBound())
         return m_pModel->GetCellValue(row, col);
-    if (!GetCellPtr(row, col))
-        return {};
-
-    const CPoint owner = GetMappingBox(CPoint(col, row));
-    const CCell* cell = GetCellPtr(owner.y, owner.x);
-    if (!cell)
-        return {};
-    if (!cell->IsStore())
-        return cell->GetText();
-
-    switch (CCell::m_nDispContent) {
-    case 1:
-        return cell->GetName();
-    case 2:
-        return "0";
-    case 3:
-        return cell->GetDescription();
-    case 4: {
-        std::string definition = cell->GetName();
-        if (definition.empty())
-            definition = GetCellLabel(owner.y, owner.x);
-        definition += "/";
-        if (cell->IsSum())
-            definition += "+";
-        if (cell->GetAttribute(CCell::ATTR_CONVERT))
-            definition += "%";
-        return definition + cell->GetCellTypeLenString();
-    }
-    case 5:
-        return cell->GetCellTypeLenString();
-    default:
-        return cell->GetText();
-    }
+    return OwnCellValue(*this, row, col);
 }
 
 std::string CTable::GetCellDisplayValue(int row, int col) const

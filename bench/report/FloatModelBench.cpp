@@ -3,12 +3,14 @@
 // CTable::GetCellValue of every cell, its number text); one keyed
 // MnDatabase::Find per row followed by a typed read of each of its 20
 // doubles (the reference); and, for comparison, a Find of the row's key for
-// every value. Each iteration times the passes in rotating order, and the
-// program prints the median ratios of CPU time with their lowest and highest
-// values, and those of wall time. The timed pass over the bound table keeps
-// a hash of the texts; after the timings the texts are read again, untimed:
-// they must hash the same, and their sum read as numbers must equal the sums
-// of both references; the program stops when they do not.
+// every value. Each iteration runs every pass three times, the passes
+// taking turns from a rotating first, and times each pass by the sum of its
+// runs; the program prints the median ratios of CPU time with their lowest
+// and highest values, and those of wall time. The timed pass over the bound
+// table keeps a hash of the texts; after the timings the texts are read
+// again, untimed: they must hash the same, every run of a pass in a round
+// must give what its first did, and the texts' sum read as numbers must
+// equal the sums of both references; the program stops when they do not.
 //
 // Target: the bound table at most 3x one Find a row and its typed reads.
 
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,6 +39,11 @@ namespace {
 
 constexpr int kRows = 10000;
 constexpr int kFields = 20;
+// Each round runs every pass this many times, the passes taking turns, and
+// times each pass by the sum of its runs: one run of the reference is a few
+// milliseconds, and alone it met the machine in another state than the
+// bound pass beside it did.
+constexpr int kRunsPerRound = 3;
 const char* const kUnit = "000001";
 
 struct FloatBenchTask {
@@ -104,11 +112,14 @@ struct FloatBenchTask {
         std::filesystem::remove_all(root, ec);
     }
 
+    // The passes stay functions of their own, so that a profile can be
+    // taken of each (valgrind --toggle-collect).
+    //
     // Every cell's text through the bound table, as the window reads it;
-    // the texts are folded into a hash (FNV-1a), so that reading them as
-    // numbers for the check stays out of the timing (the references sum
-    // typed values and parse nothing).
-    std::uint64_t ReadBound()
+    // the texts are folded into a hash, so that reading them as numbers for
+    // the check stays out of the timing (the references sum typed values
+    // and parse nothing).
+    [[gnu::noinline]] std::uint64_t ReadBound()
     {
         model.Load(kUnit);
         std::uint64_t hash = kHashStart;
@@ -136,15 +147,39 @@ struct FloatBenchTask {
         return sum;
     }
 
+    // FNV-1a over the text's bytes eight at a time (the last eight, or
+    // four, overlapping those before) and its length: every byte counts,
+    // at a cost near the references' one addition a value, where a byte at
+    // a time cost a fifth of the bound pass.
     static constexpr std::uint64_t kHashStart = 14695981039346656037ULL;
+    static constexpr std::uint64_t kHashPrime = 1099511628211ULL;
     static std::uint64_t Fold(std::uint64_t hash, const std::string& text)
     {
-        for (const char c : text)
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-        return (hash ^ 0xff) * 1099511628211ULL;  // the end of a text
+        const char* at = text.data();
+        const std::size_t n = text.size();
+        const auto mix = [&hash](std::uint64_t word) { hash = (hash ^ word) * kHashPrime; };
+        if (n >= 8) {
+            for (std::size_t i = 0; i + 8 < n; i += 8)
+                mix(Load<std::uint64_t>(at + i));
+            mix(Load<std::uint64_t>(at + n - 8));
+        } else if (n >= 4) {
+            mix(Load<std::uint32_t>(at) | std::uint64_t{Load<std::uint32_t>(at + n - 4)} << 32);
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                mix(static_cast<unsigned char>(at[i]));
+        }
+        mix(n);  // the end of a text
+        return hash;
+    }
+    template <class Word>
+    static Word Load(const char* at)
+    {
+        Word word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
     }
 
-    double ReadDirectPerRow()
+    [[gnu::noinline]] double ReadDirectPerRow()
     {
         double sum = 0;
         for (const std::string& key : keys) {
@@ -159,7 +194,7 @@ struct FloatBenchTask {
         return sum;
     }
 
-    double ReadDirect()
+    [[gnu::noinline]] double ReadDirect()
     {
         double sum = 0;
         for (const std::string& key : keys) {
@@ -190,29 +225,37 @@ void FloatRowsBoundAgainstFind(benchmark::State& state)
         BenchStats::Times times[3];
         double sums[3] = {};
         std::uint64_t hash = 0;
-        for (int turn = 0; turn < 3; ++turn) {
+        bool steady = true;  // every run of a pass gave what its first did
+        for (int turn = 0; turn < 3 * kRunsPerRound; ++turn) {
             const int pass = (first + turn) % 3;
+            const bool again = turn >= 3;
             const BenchStats::Times start = BenchStats::Now();
-            if (pass == 0)
-                hash = task.ReadBound();
-            else
-                sums[pass] = pass == 1 ? task.ReadDirect() : task.ReadDirectPerRow();
-            times[pass] = BenchStats::Now() - start;
+            if (pass == 0) {
+                const std::uint64_t read = task.ReadBound();
+                steady = steady && (!again || read == hash);
+                hash = read;
+            } else {
+                const double sum = pass == 1 ? task.ReadDirect() : task.ReadDirectPerRow();
+                steady = steady && (!again || sum == sums[pass]);
+                sums[pass] = sum;
+            }
+            times[pass] += BenchStats::Now() - start;
         }
         std::uint64_t checked = 0;
         sums[0] = task.SumBound(checked);
-        if (checked != hash || sums[0] != sums[1] || sums[0] != sums[2] || sums[0] == 0) {
+        if (!steady || checked != hash || sums[0] != sums[1] || sums[0] != sums[2] || sums[0] == 0) {
             std::fprintf(stderr,
                          "report_bench: the bound table reads %.2f (%s texts than its timed pass), Find per value "
-                         "%.2f, Find per row %.2f\n",
-                         sums[0], checked == hash ? "the same" : "other", sums[1], sums[2]);
+                         "%.2f, Find per row %.2f%s\n",
+                         sums[0], checked == hash ? "the same" : "other", sums[1], sums[2],
+                         steady ? "" : "; the runs of a round differ");
             std::exit(1);
         }
         first = (first + 1) % 3;
         g_valuePairs.Add(times[0], times[1]);
         g_rowPairs.Add(times[0], times[2]);
     }
-    state.SetItemsProcessed(state.iterations() * kRows * kFields * 3);
+    state.SetItemsProcessed(state.iterations() * kRows * kFields * 3 * kRunsPerRound);
 }
 
 BENCHMARK(FloatRowsBoundAgainstFind)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(9);

@@ -1,6 +1,7 @@
 #include "report/model/DBFFloatTableModel.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <cstdlib>
@@ -289,6 +290,8 @@ const DBFFloatTableModel::CellField& DBFFloatTableModel::LookUpField(MnDatabase*
         entry.number = entry.field >= 0 && database->GetFieldInfo(entry.field, info) && info.type == 'B';
         entry.at = info.displacement;
         entry.length = info.length;
+        entry.end = entry.at + entry.length;
+        entry.wholeDouble = entry.number && entry.length >= sizeof(double);
     }
     return entry;
 }
@@ -315,10 +318,13 @@ std::uint32_t FloatLoad32(const unsigned char* at)
 }
 
 // Whether two short runs of bytes are equal, without a call: eight bytes at
-// a time, the last eight (or four) overlapping what was compared before.
+// a time, the last eight (or four) overlapping what was compared before; a
+// run of 8 to 16 bytes, a number field's or a key's, in two steps at once.
 [[gnu::always_inline]] inline bool FloatSameBytes(const unsigned char* a, const unsigned char* b, std::size_t n)
 {
     if (n >= 8) {
+        if (n <= 16)
+            return ((FloatLoad64(a) ^ FloatLoad64(b)) | (FloatLoad64(a + n - 8) ^ FloatLoad64(b + n - 8))) == 0;
         for (std::size_t i = 0; i + 8 < n; i += 8)
             if (FloatLoad64(a + i) != FloatLoad64(b + i))
                 return false;
@@ -334,8 +340,8 @@ std::uint32_t FloatLoad32(const unsigned char* at)
 
 } // namespace
 
-[[gnu::always_inline]] inline bool DBFFloatTableModel::FindRecord(MnDatabase* database, const std::string& key,
-                                                                  const CellField* field) const
+[[gnu::always_inline]] inline const std::vector<unsigned char>*
+DBFFloatTableModel::FindRecord(MnDatabase* database, const std::string& key, const CellField& field) const
 {
     // Another reader of the table moves it, a write changes its bytes: then
     // the record is searched again, as every read did before. A number
@@ -347,35 +353,40 @@ std::uint32_t FloatLoad32(const unsigned char* at)
         && database->GetCurRecordNum() == m_found.recordNumber) {
         const std::vector<unsigned char>& now = database->Fixed();
         const std::vector<unsigned char>& then = m_found.bytes;
-        if (now.size() == then.size() && field && field->number && field->at + field->length <= now.size()) {
-            bool same = FloatSameBytes(now.data() + field->at, then.data() + field->at, field->length);
-            for (std::size_t i = 0; same && i < m_found.keySpanCount; ++i) {
+        const std::size_t size = now.size();
+        if (size == then.size() && field.number && field.end <= size) {
+            bool same = FloatSameBytes(now.data() + field.at, then.data() + field.at, field.length);
+            const ByteSpan& keyBytes = m_found.keySpans[0];  // mostly the whole key: its fields lie side by side
+            same = same && FloatSameBytes(now.data() + keyBytes.at, then.data() + keyBytes.at, keyBytes.length);
+            for (std::size_t i = 1; same && i < m_found.keySpanCount; ++i) {
                 const ByteSpan& span = m_found.keySpans[i];
                 same = FloatSameBytes(now.data() + span.at, then.data() + span.at, span.length);
             }
             if (same)
-                return true;
+                return &now;
         } else if (now == then) {
-            return true;
+            return &now;
         }
     }
     return FindRecordAgain(database, key);
 }
 
-bool DBFFloatTableModel::FindRecordAgain(MnDatabase* database, const std::string& key) const
+const std::vector<unsigned char>* DBFFloatTableModel::FindRecordAgain(MnDatabase* database,
+                                                                      const std::string& key) const
 {
     m_found.database = nullptr;
     if (!database->Find(key.c_str()))
-        return false;
+        return nullptr;
     m_found.database = database;
     m_found.key = key;
     m_found.keyAt = &key;
     m_found.recordNumber = database->GetCurRecordNum();
     m_found.bytes = database->Fixed();
-    // Where the key fields' bytes lie; the whole record when a key field
-    // is not known.
+    // Where the key fields' bytes lie, fields side by side as one run; the
+    // whole record when a key field is not known.
     const std::vector<std::uint32_t>& orders = database->GetKeyFieldOrders();
     m_found.keySpanCount = 0;
+    m_found.keySpans[0] = {};  // compared first whatever the count
     for (const std::uint32_t order : orders) {
         DBASE_FIELD info{};
         if (orders.size() > m_found.keySpans.size() || !database->GetFieldInfo(static_cast<int>(order), info)
@@ -384,9 +395,13 @@ bool DBFFloatTableModel::FindRecordAgain(MnDatabase* database, const std::string
             m_found.keySpanCount = 1;
             break;
         }
-        m_found.keySpans[m_found.keySpanCount++] = {info.displacement, info.length};
+        ByteSpan* last = m_found.keySpanCount > 0 ? &m_found.keySpans[m_found.keySpanCount - 1] : nullptr;
+        if (last && last->at + last->length == info.displacement)
+            last->length += info.length;
+        else
+            m_found.keySpans[m_found.keySpanCount++] = {info.displacement, info.length};
     }
-    return true;
+    return &database->Fixed();
 }
 
 std::string DBFFloatTableModel::GetCellValue(int row, int col) const
@@ -424,14 +439,25 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
             return {};
     }
     const CellField& entry = CellFieldOf(database, phyRow, index > 0, col);
-    if (!FindRecord(database, index > 0 ? (key ? *key : GetFloatRowKey(phyRow, index)) : m_strKey, &entry))
+    const std::vector<unsigned char>* record =
+        FindRecord(database, index > 0 ? (key ? *key : GetFloatRowKey(phyRow, index)) : m_strKey, entry);
+    if (!record)
         return {};
     const int field = entry.field;
     if (field < 0)
         return {};
+    // A number field read without a Variant's detour: a whole double of the
+    // record the setter reads is taken from its bytes, as GetFieldValue
+    // does, without its calls.
     double number = 0;
-    if (!database->GetFieldValue(field, number))  // a number field, read without a Variant's detour
+    if constexpr (std::endian::native == std::endian::little) {
+        if (entry.wholeDouble && entry.end <= record->size() && record->data() == database->GetRecordBuffer())
+            std::memcpy(&number, record->data() + entry.at, sizeof number);
+        else if (!database->GetFieldValue(field, number))
+            return FieldText(*cell, *database, field);
+    } else if (!database->GetFieldValue(field, number)) {
         return FieldText(*cell, *database, field);
+    }
     // The type and decimals from the style, as CCell reads them, without a
     // call each.
     const ZelkorTable::CellStyle* style = cell->GetStyle();
@@ -615,8 +641,7 @@ void DBFFloatTableModel::CheckUnitLoaded() const
         if (g == -1)
             continue;
         std::vector<std::string>& keys = m_floatRows[g];
-        keys.clear();
-        keys.reserve(static_cast<std::size_t>(database->GetSubKeyCount(m_strKey)) + 100);
+        keys.clear();  // keeps its room for the next unit's rows: the walk below is the one of the index
         int highest = 0;
         std::string found;
         const std::size_t tailWidth = UnitKeyTailWidth(*database);

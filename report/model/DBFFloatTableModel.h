@@ -84,12 +84,15 @@ private:
     // (the region's for a float row), -1 when absent.
     int FieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const;
     // A cell's field: its order (-1 absent, -2 not looked up yet) and, for
-    // a number field, where its bytes lie in the record.
+    // a number field, where its bytes lie in the record (to end) and whether
+    // they hold a whole double.
     struct CellField {
         int field = -2;
         bool number = false;
+        bool wholeDouble = false;
         std::size_t at = 0;
         std::size_t length = 0;
+        std::size_t end = 0;
     };
     const CellField& CellFieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const;
     const CellField& LookUpField(MnDatabase* database, int phyRow, bool floatRow, int col) const;
@@ -97,8 +100,10 @@ private:
     // a cell of the record found last reads it again without one while the
     // table still stands on that record with the same bytes (for a number
     // field, the same bytes of the field and the key).
-    bool FindRecord(MnDatabase* database, const std::string& key, const CellField* field) const;
-    bool FindRecordAgain(MnDatabase* database, const std::string& key) const;
+    // Gives the table's record bytes, null when there is no record of the key.
+    const std::vector<unsigned char>* FindRecord(MnDatabase* database, const std::string& key,
+                                                 const CellField& field) const;
+    const std::vector<unsigned char>* FindRecordAgain(MnDatabase* database, const std::string& key) const;
     // Whether numbers show in another money unit than they are stored in.
     bool Converts() const;
     // The text of a cell's field that is not a number field.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/text/Format.h"
@@ -64,16 +65,15 @@ constexpr auto kDigitPairs = [] {
     return pairs;
 }();
 
-// The fixed text of a count of units of the last of the decimals (0 to 4):
-// written from the last digit, the decimals, the point, the whole part. The
-// decimals are a constant of each instance, so that no division is one of
-// the processor's slow ones.
-template <int Decimals>
-std::string UnitsText(unsigned long long units, bool negative)
+// The fixed text of a count of units of the last of the decimals (0 to 4),
+// written backwards to `at` from the last digit: the decimals, the point,
+// the whole part; gives where the text starts. The decimals are a constant
+// of each instance, so that no division is one of the processor's slow
+// ones.
+template <int Decimals, class Count>
+[[gnu::always_inline]] inline char* WriteUnits(char* at, Count units)
 {
-    char text[40];
-    char* at = text + sizeof text;
-    const auto two = [&at](unsigned long long pair) {
+    const auto two = [&at](Count pair) {
         at -= 2;
         std::memcpy(at, &kDigitPairs[static_cast<std::size_t>(2 * pair)], 2);
     };
@@ -93,9 +93,41 @@ std::string UnitsText(unsigned long long units, bool negative)
         two(units);
     else
         *--at = static_cast<char>('0' + units);
+    return at;
+}
+
+// A long text into a string, apart from the short texts' way.
+[[gnu::noinline]] void AssignText(std::string& text, const char* at, std::size_t length)
+{
+    text.assign(at, length);
+}
+
+// The text of WriteUnits with the sign. A count of 32 bits, as that of a
+// cell's number mostly is, is divided in 32-bit arithmetic, which takes
+// fewer instructions. A text that fits the string's own room (all below
+// 10^9 but a few that round up to it) is copied there by a fixed length and
+// cut to its own, and the string's parts are inlined (flatten): a copy of
+// the text's length and the making of the string were each a call.
+template <int Decimals>
+[[gnu::flatten]] std::string UnitsText(unsigned long long units, bool negative)
+{
+    constexpr std::size_t kRoom = 15;  // a string's own room
+    char text[40 + kRoom];
+    char* const end = text + 40;
+    std::memset(end, 0, kRoom);  // copied behind a short text, then cut off
+    char* at = units <= 0xffffffffULL ? WriteUnits<Decimals>(end, static_cast<std::uint32_t>(units))
+                                      : WriteUnits<Decimals>(end, units);
     if (negative)
         *--at = '-';
-    return std::string(at, text + sizeof text);
+    const auto length = static_cast<std::size_t>(end - at);
+    std::string result(kRoom, '\0');  // the one string returned: made in the caller's place
+    if (length > kRoom) {
+        AssignText(result, at, length);
+    } else {
+        std::memcpy(result.data(), at, kRoom);
+        result.resize(length);
+    }
+    return result;
 }
 
 constexpr unsigned long long kTenPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
@@ -111,9 +143,11 @@ std::string ScaledText(double rounded)
     return UnitsText<Decimals>(units, std::signbit(rounded));
 }
 
-// ModelNumberText of a number below 10^9.
+// ModelNumberText of a number below 10^9: a function of its own, which
+// ModelNumberText passes the call on to, and which passes it on to
+// UnitsText in turn when the scaled number is away from a half.
 template <int Decimals>
-std::string SmallNumberText(double value)
+[[gnu::noinline]] std::string SmallNumberText(double value)
 {
     // Zero, what most cells of a unit hold, comes out of the formatting
     // round trip as "0" with the decimals whatever its sign.
@@ -151,6 +185,20 @@ std::string SmallNumberText(double value)
 
 } // namespace
 
+namespace {
+
+// ModelNumberText of a number of 10^9 or more, or of more than four
+// decimals.
+[[gnu::noinline]] std::string OtherNumberText(double value, int decimals)
+{
+    if (value == 0 && decimals >= 0 && decimals <= 100)  // as SmallNumberText's
+        return decimals == 0 ? std::string("0") : "0." + std::string(static_cast<std::size_t>(decimals), '0');
+    return CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals);
+}
+
+} // namespace
+
+// Each way is a function of its own: the call passes on to it.
 std::string ModelNumberText(double value, int decimals)
 {
     if (std::fabs(value) < 1e9) {
@@ -169,9 +217,7 @@ std::string ModelNumberText(double value, int decimals)
             break;
         }
     }
-    if (value == 0 && decimals >= 0 && decimals <= 100)  // as SmallNumberText's
-        return decimals == 0 ? std::string("0") : "0." + std::string(static_cast<std::size_t>(decimals), '0');
-    return CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals);
+    return OtherNumberText(value, decimals);
 }
 
 namespace {

@@ -320,11 +320,14 @@ TEST(TableModelTest, FloatModelReadsTheRecordAsItIsNow)
     EXPECT_EQ(model.DeleteFloatRow(7, 1), 7);
     EXPECT_EQ(model.GetCellValue(7, 0), "r8");
     EXPECT_EQ(model.GetCellValue(7, 1), "8");
-    // The record read last takes another key: the row has no record now.
-    ASSERT_TRUE(region->ModifyKey("000001000000002", "000001000000009", 0));
-    EXPECT_EQ(model.GetCellValue(7, 1), "");
-    ASSERT_TRUE(region->ModifyKey("000001000000009", "000001000000002", 0));
-    EXPECT_EQ(model.GetCellValue(7, 1), "8");
+    // The record read last takes another key, in its row number or its
+    // unit: the row has no record now.
+    for (const char* other : {"000001000000009", "000003000000002"}) {
+        ASSERT_TRUE(region->ModifyKey("000001000000002", other, 0));
+        EXPECT_EQ(model.GetCellValue(7, 1), "") << other;
+        ASSERT_TRUE(region->ModifyKey(other, "000001000000002", 0));
+        EXPECT_EQ(model.GetCellValue(7, 1), "8");
+    }
     model.Load("000002");
     EXPECT_EQ(model.GetCellValue(7, 0), "other");
     EXPECT_EQ(model.GetCellValue(0, 2), "");
@@ -586,7 +589,8 @@ TEST(ModelNumberText, GivesTheRoundedFixedTextOfFractions)
     std::vector<double> values = {0.0000005, -0.0000005, 0.0000015, 1.0000005, 2.675, -2.675, 0.005, -0.005, -0.001,
         -0.0049999, 0.0049999999, 0.045, 1.25, -1.25, 12500.25, 999999999.995, -999999999.5, 0.00000049999999,
         123456.0000005, 5e-7, 4.9999995e-5, 0.1 + 0.2, 1e-300, -1e-300, 123456789.0045, -123456789.0055, 0.0045,
-        -0.0055, 99999999.99945, -5e-7, -4.9e-7, -5.1e-7, -0.0049, 0.0051, -0.00045, 999999999.45, 999999999.55};
+        -0.0055, 99999999.99945, -5e-7, -4.9e-7, -5.1e-7, -0.0049, 0.0051, -0.00045, 999999999.45, 999999999.55,
+        999999999.99996, -999999999.99996};
     std::uint64_t seed = 88172645463325252ULL;
     const auto next = [&seed] {
         seed ^= seed << 13;
