@@ -16,6 +16,11 @@
 
 int CCell::m_nDispContent = 0;
 int CCell::m_nDrawMode = 0;
+constinit const std::string CCell::s_strNoText;
+
+// The hot part in its 64 bytes, then the names' block and two small fields:
+// a table's store holds its cells side by side.
+static_assert(sizeof(CCell) <= 80);
 
 namespace {
 
@@ -143,13 +148,21 @@ CCell::CCell(const CCell& other)
       m_pStyle(other.m_pStyle),
       m_MergeExtent(other.m_MergeExtent),
       m_strText(other.m_strText),
-      m_strName(other.m_strName),
-      m_strDescription(other.m_strDescription),
-      m_strRemark(other.m_strRemark),
-      m_strDictName(other.m_strDictName),
       m_nKeyOrder(other.m_nKeyOrder),
       m_nDisplayType(other.m_nDisplayType)
 {
+    CopyNamesOf(other);
+}
+
+void CCell::MakeNames(std::string CellNames::* member, std::string&& text)
+{
+    m_pNames = std::make_unique<CellNames>();
+    (*m_pNames).*member = std::move(text);
+}
+
+void CCell::CopyNamesFrom(const CellNames& names)
+{
+    m_pNames = std::make_unique<CellNames>(names);
 }
 
 namespace {
@@ -170,12 +183,9 @@ CCell& CCell::operator=(const CCell& other)
         CellAssignText(m_strText, other.m_strText);
         m_nNumberState = other.m_nNumberState;
         m_dNumber = other.m_dNumber;
-        CellAssignText(m_strName, other.m_strName);
-        CellAssignText(m_strDescription, other.m_strDescription);
-        CellAssignText(m_strRemark, other.m_strRemark);
+        AssignNamesOf(other);
         m_nKeyOrder = other.m_nKeyOrder;
         m_MergeExtent = other.m_MergeExtent;
-        CellAssignText(m_strDictName, other.m_strDictName);
         m_nAttributes = other.m_nAttributes;
         m_pStyle = other.m_pStyle;
         m_nDisplayType = other.m_nDisplayType;
@@ -184,13 +194,32 @@ CCell& CCell::operator=(const CCell& other)
     return *this;
 }
 
+void CCell::AssignNamesOf(const CCell& other)
+{
+    if (!m_pNames) {
+        CopyNamesOf(other);
+    } else if (other.m_pNames) {
+        // The block stays, its texts now the other's.
+        CellAssignText(m_pNames->m_strName, other.m_pNames->m_strName);
+        CellAssignText(m_pNames->m_strDescription, other.m_pNames->m_strDescription);
+        CellAssignText(m_pNames->m_strRemark, other.m_pNames->m_strRemark);
+        CellAssignText(m_pNames->m_strDictName, other.m_pNames->m_strDictName);
+    } else {
+        m_pNames->m_strName.clear();
+        m_pNames->m_strDescription.clear();
+        m_pNames->m_strRemark.clear();
+        m_pNames->m_strDictName.clear();
+    }
+}
+
 CCell::CCell(CCell&& other) noexcept = default;
 CCell& CCell::operator=(CCell&& other) noexcept = default;
 CCell::~CCell() = default;
 
 void CCell::Init()
 {
-    m_strName.clear();
+    if (m_pNames)
+        m_pNames->m_strName.clear();
     m_MergeExtent = CSize(1, 1);
     m_nDisplayType = 1;
     m_nKeyOrder = NO_KEY_ORDER;
@@ -265,7 +294,7 @@ bool CCell::IsSumable() const
 
 bool CCell::IsDictionInputType() const
 {
-    return IsStore() && IsText() && GetInputType() == 2 && !m_strDictName.empty();
+    return IsStore() && IsText() && GetInputType() == 2 && !NameRef(&CellNames::m_strDictName).empty();
 }
 
 bool CCell::IsCheckWidth() const

@@ -9,9 +9,16 @@
 // marks), which a copy starts without; the style pointer is copied, not the
 // style. Moving a cell (as the table's store does when it grows or shrinks)
 // keeps its run-time flags with it.
+//
+// Of a table's many cells few have a name, description, remark or
+// dictionary, and a result table's have none: those four live in one block
+// of their own, made when the first of them is set to a text and kept for
+// the cell's life, so a cell that has none costs neither their room nor
+// their making and freeing.
 
 #include <concepts>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -99,16 +106,16 @@ public:
     // included, reads as 0 (so do "nan", "inf" and hexadecimal numbers); a
     // number too large for a double reads as an infinity.
     static double TextToNumber(std::string_view text);
-    std::string GetName() const { return m_strName; }
+    std::string GetName() const { return NameRef(&CellNames::m_strName); }
     // The name without a copy, valid until the name changes.
-    const std::string& GetNameRef() const { return m_strName; }
-    void SetName(std::string name) { m_strName = std::move(name); }
-    std::string GetDescription() const { return m_strDescription; }
-    void SetDescription(std::string text) { m_strDescription = std::move(text); }
-    std::string GetRemark() const { return m_strRemark; }
-    void SetRemark(std::string text) { m_strRemark = std::move(text); }
-    std::string GetDictName() const { return m_strDictName; }
-    void SetDictName(std::string name) { m_strDictName = std::move(name); }
+    const std::string& GetNameRef() const { return NameRef(&CellNames::m_strName); }
+    void SetName(std::string name) { SetNameText(&CellNames::m_strName, std::move(name)); }
+    std::string GetDescription() const { return NameRef(&CellNames::m_strDescription); }
+    void SetDescription(std::string text) { SetNameText(&CellNames::m_strDescription, std::move(text)); }
+    std::string GetRemark() const { return NameRef(&CellNames::m_strRemark); }
+    void SetRemark(std::string text) { SetNameText(&CellNames::m_strRemark, std::move(text)); }
+    std::string GetDictName() const { return NameRef(&CellNames::m_strDictName); }
+    void SetDictName(std::string name) { SetNameText(&CellNames::m_strDictName, std::move(name)); }
     std::uint16_t GetKeyOrder() const { return m_nKeyOrder; }
     void SetKeyOrder(std::uint16_t order) { m_nKeyOrder = order; }
     const ZelkorTable::CellStyle* GetStyle() const { return m_pStyle; }
@@ -211,14 +218,51 @@ protected:
 private:
     friend class CTable;
 
+    // The texts a cell seldom has. Once made, the block stays until the
+    // cell ends or is moved onto (a reference to one of its texts lasts as
+    // long as the texts' own strings did when they were the cell's).
+    struct CellNames {
+        std::string m_strName;
+        std::string m_strDescription;
+        std::string m_strRemark;
+        std::string m_strDictName;
+        bool IsEmpty() const
+        {
+            return m_strName.empty() && m_strDescription.empty() && m_strRemark.empty() && m_strDictName.empty();
+        }
+    };
+    // What a cell without the block reads for each of them.
+    static const std::string s_strNoText;
+
+    const std::string& NameRef(std::string CellNames::* member) const
+    {
+        return m_pNames ? (*m_pNames).*member : s_strNoText;
+    }
+    // An empty text needs no block: one not made stays so.
+    void SetNameText(std::string CellNames::* member, std::string&& text)
+    {
+        if (m_pNames)
+            (*m_pNames).*member = std::move(text);
+        else if (!text.empty())
+            MakeNames(member, std::move(text));
+    }
+    void MakeNames(std::string CellNames::* member, std::string&& text);
+
     const ZelkorTable::CellStyle& Style() const;
     void ReadTextNumber() const;
     // The two copies holding a text of their own, whichever way it comes.
     template <class Text>
     CCell(const CCell& other, Text&& text, int);
-    // The other's name, description, remark and dictionary, each copied
-    // only when it is not empty (a new cell's are).
-    void CopyNamesOf(const CCell& other);
+    // The other's name, description, remark and dictionary into a cell
+    // that has none (a new one): a block only when one of them is set.
+    void CopyNamesOf(const CCell& other)
+    {
+        if (other.m_pNames && !other.m_pNames->IsEmpty())
+            CopyNamesFrom(*other.m_pNames);
+    }
+    void CopyNamesFrom(const CellNames& names);
+    // The other's four texts, as a copy assigns them.
+    void AssignNamesOf(const CCell& other);
 
     // What m_dNumber holds: nothing yet, the text's number, or the number
     // whose "%f" text the text is.
@@ -236,10 +280,7 @@ private:
     const ZelkorTable::CellStyle* m_pStyle = nullptr;
     CSize m_MergeExtent{1, 1};
     std::string m_strText;
-    std::string m_strName;
-    std::string m_strDescription;
-    std::string m_strRemark;
-    std::string m_strDictName;
+    std::unique_ptr<CellNames> m_pNames;
     std::uint16_t m_nKeyOrder = NO_KEY_ORDER;
     int m_nDisplayType = 1;
 };
@@ -262,18 +303,6 @@ inline CCell::CCell(const CCell& other, Text&& text, int)
 }
 
 inline CCell::CCell(const CCell& other, std::string&& text) : CCell(other, std::move(text), 0) {}
-
-inline void CCell::CopyNamesOf(const CCell& other)
-{
-    if (!other.m_strName.empty())
-        m_strName = other.m_strName;
-    if (!other.m_strDescription.empty())
-        m_strDescription = other.m_strDescription;
-    if (!other.m_strRemark.empty())
-        m_strRemark = other.m_strRemark;
-    if (!other.m_strDictName.empty())
-        m_strDictName = other.m_strDictName;
-}
 
 // Assigns the source to the target; across managers the target gets its own
 // manager's style equal to the source's, or that manager's default style.

@@ -256,8 +256,8 @@ bool CTable::GetCellByFieldName(const char* name, int& row, int& col) const
             bool found;
             if (!cell->IsStore())
                 found = wanted.empty();  // its field name is empty
-            else if (!cell->m_strName.empty())
-                found = Text::EqualsNoCase(Text::Trim(cell->m_strName), wanted);
+            else if (!cell->GetNameRef().empty())
+                found = Text::EqualsNoCase(Text::Trim(cell->GetNameRef()), wanted);
             else if (logicRow > 0 && logicCols[static_cast<std::size_t>(c)] > 0)
                 found = isLabel && logicRow == labelRow && logicCols[static_cast<std::size_t>(c)] == labelCol;
             else

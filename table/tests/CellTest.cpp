@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "table/Cell.h"
 #include "table/CellStyle.h"
@@ -94,6 +96,95 @@ TEST(CellTest, CopyDropsRunMarksMoveKeepsThem)
     EXPECT_EQ(reset.GetDisplayType(), 1);
     EXPECT_FALSE(reset.IsAuditError());
     EXPECT_EQ(reset.GetStyle(), moved.GetStyle());
+}
+
+// The name, description, remark and dictionary live apart from the rest of
+// a cell and only when one is set: every way of copying or moving a cell
+// between cells with and without them carries exactly the source's four.
+TEST(CellTest, SeldomTextsFollowEveryCopyAndMove)
+{
+    struct Texts {
+        std::string name, description, remark, dict;
+    };
+    const auto texts = [](const CCell& c) {
+        return Texts{c.GetName(), c.GetDescription(), c.GetRemark(), c.GetDictName()};
+    };
+    const auto make = [](const Texts& t) {
+        CCell c;
+        c.SetText("x");
+        c.SetName(t.name);
+        c.SetDescription(t.description);
+        c.SetRemark(t.remark);
+        c.SetDictName(t.dict);
+        return c;
+    };
+    const auto expectTexts = [&](const CCell& c, const Texts& t, const char* how) {
+        const Texts got = texts(c);
+        EXPECT_EQ(got.name, t.name) << how;
+        EXPECT_EQ(got.description, t.description) << how;
+        EXPECT_EQ(got.remark, t.remark) << how;
+        EXPECT_EQ(got.dict, t.dict) << how;
+    };
+    // none; one only; all four, longer than a short-text buffer; set and then
+    // cleared back to empty (a block with nothing in it).
+    const std::string longText(40, 'n');
+    const Texts cases[] = {{}, {"", "", "r", ""}, {"F1", longText, "r", "D1"}};
+    std::vector<CCell> sources;
+    for (const Texts& t : cases)
+        sources.push_back(make(t));
+    CCell cleared = make(cases[2]);
+    cleared.SetName("");
+    cleared.SetDescription("");
+    cleared.SetRemark("");
+    cleared.SetDictName("");
+    sources.push_back(cleared);
+    std::vector<Texts> expected(std::begin(cases), std::end(cases));
+    expected.push_back({});
+
+    for (size_t s = 0; s < sources.size(); ++s) {
+        const CCell& source = sources[s];
+        const Texts& want = expected[s];
+        expectTexts(CCell(source), want, "copied");
+        expectTexts(CCell(source, std::string("y")), want, "copied with a text");
+        expectTexts(CCell(source, std::string_view("y")), want, "copied with a view");
+        for (size_t t = 0; t < sources.size(); ++t) {
+            CCell target = sources[t];
+            target = source;
+            expectTexts(target, want, "assigned");
+            CCell moveTarget = sources[t];
+            CCell moving(source);
+            moveTarget = std::move(moving);
+            expectTexts(moveTarget, want, "moved onto");
+        }
+        CCell moving(source);
+        const CCell moved(std::move(moving));
+        expectTexts(moved, want, "moved");
+        // A moved-from cell reads empty and takes new texts.
+        expectTexts(moving, {}, "moved from");
+        moving.SetRemark("again");
+        EXPECT_EQ(moving.GetRemark(), "again");
+    }
+
+    // A copy's texts are its own.
+    CCell copy(sources[2]);
+    copy.SetName("F2");
+    copy.SetDictName("");
+    EXPECT_EQ(sources[2].GetName(), "F1");
+    EXPECT_EQ(sources[2].GetDictName(), "D1");
+    EXPECT_EQ(copy.GetName(), "F2");
+
+    // A name held by reference stays readable while the other texts are set
+    // (the first of them makes the block of a cell that had none).
+    CCell named;
+    named.SetName(longText);
+    const std::string& name = named.GetNameRef();
+    named.SetDescription("d");
+    named.SetDictName(longText + "d");
+    EXPECT_EQ(name, longText);
+    CCell plain;
+    const std::string& none = plain.GetNameRef();
+    plain.SetRemark(longText);
+    EXPECT_EQ(none, "");
 }
 
 TEST(CellTest, MergeGeometry)
