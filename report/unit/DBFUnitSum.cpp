@@ -361,26 +361,32 @@ const CDBFUnitSum::LeafRows* CDBFUnitSum::GetLeafValues(CTable* table, MnDatabas
     }
     LeafRows& rows = m_pLeafValues->read[key];
     const UnitSet& units = *m_pLeafValues->units;
-    // The values start as zeros, made for a record a leaf in one go; a
-    // record met again is read over its first values.
+    // Room for a record a leaf, grown when the leaves have more; a record's
+    // values start as zeros unless every one reads, and a record met again
+    // is read over its first values.
     rows.at.reserve(leaves);
-    rows.values.resize(leaves * cells.size(), 0.0);
+    rows.room = std::max<std::size_t>(leaves, 1) * cells.size();
+    rows.values = std::make_unique_for_overwrite<double[]>(rows.room);
     std::size_t used = 0;
     const UnitSumDoubles fields(*database, SummedCellOrders(cells));
+    const bool readsEvery = fields.ReadsEvery();
     database->ForEachRecordOf(
         [&](std::string_view code) { return UnitSumIsOneOf(code, units); },
         [&] {
             const auto [at, added] = rows.at.emplace(static_cast<long>(database->GetCurRecordNum()), used);
-            if (added) {
-                used += cells.size();
-                if (rows.values.size() < used)
-                    rows.values.resize(std::max(2 * rows.values.size(), used), 0.0);
-            } else {
-                std::fill_n(rows.values.begin() + static_cast<std::ptrdiff_t>(at->second), cells.size(), 0.0);
+            if (added && used + cells.size() > rows.room) {
+                std::unique_ptr<double[]> grown = std::make_unique_for_overwrite<double[]>(2 * rows.room);
+                std::copy_n(rows.values.get(), used, grown.get());
+                rows.values = std::move(grown);
+                rows.room *= 2;
             }
-            fields.Read(*database, rows.values.data() + at->second);
+            if (added)
+                used += cells.size();
+            double* row = rows.values.get() + at->second;
+            if (!readsEvery)
+                std::fill_n(row, cells.size(), 0.0);
+            fields.Read(*database, row);
         });
-    rows.values.resize(used);
     return &rows;
 }
 
@@ -433,7 +439,7 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
             if (leaves) {
                 auto known = leaves->at.find(records[u]);
                 if (known != leaves->at.end()) {
-                    rowOf[u] = leaves->values.data() + known->second;
+                    rowOf[u] = leaves->values.get() + known->second;
                     continue;
                 }
             }

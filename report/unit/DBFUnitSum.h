@@ -26,6 +26,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -125,7 +126,8 @@ private:
     // one after the other in one block.
     struct LeafRows {
         std::unordered_map<long, std::size_t> at;  // record number: its first value
-        std::vector<double> values;
+        std::unique_ptr<double[]> values;
+        std::size_t room = 0;  // values the block has room for
     };
     struct LeafValues {
         const UnitSet* units = nullptr;
