@@ -648,16 +648,12 @@ TEST(ModelNumberText, GivesTheRoundedFixedText)
                 << value << " with " << decimals << " decimals";
 }
 
-// Fractions whose sixth decimal or whose rounding to the cell's decimals
-// stand at or near a half, signs, and a sweep of stored money and of
-// numbers of many digits below 10^9.
-TEST(ModelNumberText, GivesTheRoundedFixedTextOfFractions)
+namespace {
+
+// A sweep of stored money (cents, and thousandths near a half of a cent) and
+// of numbers of many digits below 10^9, from the seed.
+void AddNumberSweep(std::vector<double>& values, std::uint64_t seed)
 {
-    std::vector<double> values = {0.0000005, -0.0000005, 0.0000015, 1.0000005, 2.675, -2.675, 0.005, -0.005, -0.001,
-        -0.0049999, 0.0049999999, 0.045, 1.25, -1.25, 12500.25, 999999999.995, -999999999.5, 0.00000049999999,
-        123456.0000005, 5e-7, 4.9999995e-5, 0.1 + 0.2, 1e-300, -1e-300, 123456789.0045, -123456789.0055, 0.0045,
-        -0.0055, 99999999.99945, -5e-7, -4.9e-7, -5.1e-7, -0.0049, 0.0051, -0.00045, 999999999.45, 999999999.55};
-    std::uint64_t seed = 88172645463325252ULL;
     const auto next = [&seed] {
         seed ^= seed << 13;
         seed ^= seed >> 7;
@@ -670,6 +666,20 @@ TEST(ModelNumberText, GivesTheRoundedFixedTextOfFractions)
         values.push_back(cents / 1000 + 0.0005 * static_cast<double>(next() % 3));
         values.push_back(static_cast<double>(next() >> 11) / 9007199254740992.0 * 2e9 - 1e9);
     }
+}
+
+}  // namespace
+
+// Fractions whose sixth decimal or whose rounding to the cell's decimals
+// stand at or near a half, signs, and a sweep of stored money and of
+// numbers of many digits below 10^9.
+TEST(ModelNumberText, GivesTheRoundedFixedTextOfFractions)
+{
+    std::vector<double> values = {0.0000005, -0.0000005, 0.0000015, 1.0000005, 2.675, -2.675, 0.005, -0.005, -0.001,
+        -0.0049999, 0.0049999999, 0.045, 1.25, -1.25, 12500.25, 999999999.995, -999999999.5, 0.00000049999999,
+        123456.0000005, 5e-7, 4.9999995e-5, 0.1 + 0.2, 1e-300, -1e-300, 123456789.0045, -123456789.0055, 0.0045,
+        -0.0055, 99999999.99945, -5e-7, -4.9e-7, -5.1e-7, -0.0049, 0.0051, -0.00045, 999999999.45, 999999999.55};
+    AddNumberSweep(values, 88172645463325252ULL);
     for (const double value : values)
         for (int decimals = 0; decimals <= 5; ++decimals)
             ASSERT_EQ(ModelNumberText(value, decimals), CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals))
@@ -685,20 +695,7 @@ TEST(ModelSavedNumber, IsTheRoundedReadOfTheFixedText)
         -0.0078125, 0.0000005, -0.0000005, 5e-7, -4.9e-7, -0.001, -0.0049999, 0.0049999999, 0.045, 12500.25,
         999999999.995, -999999999.5, 999999999.45, 1e9, -1e9, 123456789012.0, 4503599627370497.0, 1e300, -1e300,
         1e-300, 0.1 + 0.2, HUGE_VAL, -HUGE_VAL, std::nan("")};
-    std::uint64_t seed = 2463534242ULL;
-    const auto next = [&seed] {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
-        return seed;
-    };
-    for (int i = 0; i < 20000; ++i) {
-        const double cents = static_cast<double>(next() % 200000000001ULL) - 100000000000.0;
-        values.push_back(cents / 100);
-        values.push_back(cents / 1000 + 0.0005 * static_cast<double>(next() % 3));
-        values.push_back(cents / 1e7 + 5e-7);
-        values.push_back(static_cast<double>(next() >> 11) / 9007199254740992.0 * 2e9 - 1e9);
-    }
+    AddNumberSweep(values, 2463534242ULL);
     for (const double value : values)
         for (int decimals = -1; decimals <= 7; ++decimals) {
             const double saved = ModelSavedNumber(value, decimals);
