@@ -103,8 +103,12 @@ void CDBFUnitSum::NodeSum(const char* node, int adjustDifference, int allLevels)
     UnitSet leaves;
     if (!adjustDifference) {
         UnitSet sums;
-        for (const ITreeNodeBuilder::Node* at : nodes)
+        std::size_t children = 0;
+        for (const ITreeNodeBuilder::Node* at : nodes) {
             sums.insert(at->code);
+            children += at->children.size();
+        }
+        leaves.reserve(children);
         for (const ITreeNodeBuilder::Node* at : nodes)
             for (const ITreeNodeBuilder::Node* child : at->children)
                 if (!sums.count(child->code))
