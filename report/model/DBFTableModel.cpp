@@ -235,6 +235,27 @@ double ModelNumberRead(double value, int decimals)
 
 } // namespace
 
+double ModelSavedNumber(double value, int decimals)
+{
+    if (decimals < 0)
+        decimals = 0;
+    // Below 10^9 with up to four decimals: the text stands for a whole
+    // number of millionths, told exactly where it is not near a half, and
+    // reads as that number over 10^6 (a division rounds as the read of the
+    // decimal does). The rounding to the decimals is the same arithmetic;
+    // its fixed text stands for the whole number of units of the last
+    // decimal it lies within a hundredth of a unit of, and reads as that
+    // number over their power of ten. The signs are the texts' ("-0.00"
+    // reads as -0).
+    double millionths = 0;
+    if (decimals > 4 || !(std::fabs(value) < 1e9) || !SixDecimalUnits(value, millionths))
+        return CTableUtil::ReadRoundedNumber(ModelFixedText(value), decimals);
+    const double read = std::copysign(millionths / 1e6, value);
+    const double rounded = CTableUtil::RoundDecimals(read, decimals);
+    const double scale = static_cast<double>(kTenPowers[decimals]);
+    return std::copysign(std::round(std::fabs(rounded) * scale) / scale, rounded);
+}
+
 void DBFTableModel::Init(CTable* table, MnDatabase* database, CurrencyConfiguration* currency, const Properties&)
 {
     m_pTable = table;
@@ -535,6 +556,26 @@ DBFTableModel::CellRead DBFTableModel::ReadCellValue(int row, int col, double& n
 
 bool DBFTableModel::Save(const char* unit)
 {
+    return SaveCells(unit, nullptr);
+}
+
+bool DBFTableModel::SaveNumbers(const char* unit, const std::vector<CellNumber>& numbers, bool& textsSet)
+{
+    // A unit still to be loaded fills the cells before they are saved, and
+    // what it leaves of the texts is what is saved.
+    textsSet = !m_bLoaded && !m_strKey.empty() && m_pTable;
+    if (textsSet) {
+        for (const CellNumber& number : numbers)
+            if (number.row >= 0 && number.row < m_pTable->GetInnerRowCount() && number.col >= 0
+                && number.col < m_pTable->GetColumnCount())
+                m_pTable->GetCell(number.row, number.col).SetText(ModelFixedText(number.value));
+        return Save(unit);
+    }
+    return SaveCells(unit, &numbers);
+}
+
+bool DBFTableModel::SaveCells(const char* unit, const std::vector<CellNumber>* numbers)
+{
     if (IsReadOnly())
         return true;
     const std::string target = unit ? unit : "";
@@ -550,8 +591,24 @@ bool DBFTableModel::Save(const char* unit)
         if (!m_pDatabase->Update())
             return false;
     }
-    for (int r = 0; r < m_pTable->GetInnerRowCount(); ++r) {
-        for (int c = 0; c < m_pTable->GetColumnCount(); ++c) {
+    const int rows = m_pTable->GetInnerRowCount();
+    const int cols = m_pTable->GetColumnCount();
+    const std::size_t cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    if (numbers) {
+        m_saveNumbers.resize(cells);
+        m_saveHasNumber.assign(cells, 0);
+        for (const CellNumber& number : *numbers) {
+            if (number.row < 0 || number.row >= rows || number.col < 0 || number.col >= cols)
+                continue;
+            const std::size_t index = static_cast<std::size_t>(number.row) * static_cast<std::size_t>(cols)
+                + static_cast<std::size_t>(number.col);
+            m_saveNumbers[index] = number.value;
+            m_saveHasNumber[index] = 1;
+        }
+    }
+    std::string numberText;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
             const CCell& cell = m_pTable->GetCell(r, c);
             if (!cell.IsStore() || !cell.IsEffective())
                 continue;
@@ -559,14 +616,24 @@ bool DBFTableModel::Save(const char* unit)
             const int field = FieldOf(r, c, cell);
             if (field < 0)
                 continue;
+            const std::size_t index = static_cast<std::size_t>(r) * static_cast<std::size_t>(cols)
+                + static_cast<std::size_t>(c);
+            const bool given = numbers && m_saveHasNumber[index];
+            if (given && cell.IsNumeric()) {
+                m_pDatabase->SetFieldValue(field, ModelSavedNumber(m_saveNumbers[index], cell.GetDecimal()));
+                continue;
+            }
+            if (given)
+                numberText = ModelFixedText(m_saveNumbers[index]);
+            const std::string& text = given ? numberText : cell.GetTextRef();
             if (cell.IsNumeric()) {
-                const double value = CTableUtil::ReadRoundedNumber(cell.GetText(), cell.GetDecimal());
+                const double value = CTableUtil::ReadRoundedNumber(text, cell.GetDecimal());
                 m_pDatabase->SetFieldValue(field, value);
             } else if (cell.IsText()) {
-                m_pDatabase->SetFieldValue(field, cell.GetText().c_str());
+                m_pDatabase->SetFieldValue(field, text.c_str());
             } else if (cell.IsDate()) {
                 SYSTEMTIME date;
-                const std::string stored = ParseDateText(cell.GetText(), date)
+                const std::string stored = ParseDateText(text, date)
                                                ? Format("%04d%02d%02d", date.wYear, date.wMonth, date.wDay)
                                                : std::string();
                 m_pDatabase->SetFieldValue(field, stored.c_str());

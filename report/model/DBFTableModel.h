@@ -41,6 +41,18 @@ public:
 
     bool Load(const char* unit) override;
     bool Save(const char* unit) override;
+    // A cell and the number it holds, for SaveNumbers.
+    struct CellNumber {
+        int row;
+        int col;
+        double value;
+    };
+    // Save with each listed cell holding the "%f" text of its number
+    // (ModelFixedText): the cell is saved as that text would be, without
+    // the text made and read back, for a writer of many sums. The texts are
+    // not set in the cells unless the model still has a unit to fill them
+    // from first (Save then reads what that unit leaves): textsSet says so.
+    bool SaveNumbers(const char* unit, const std::vector<CellNumber>& numbers, bool& textsSet);
     void Clear() override;
     int GetRowCount() const override;
     bool IsCellEditable(int row, int col) const override;
@@ -105,6 +117,8 @@ private:
     std::string ReadCellOnly(int row, int col) const;
     // Load's emptying of the cells the last unit filled.
     void EmptyLoadedCells();
+    // Save, the listed cells (null: none) saved from their numbers.
+    bool SaveCells(const char* unit, const std::vector<CellNumber>* numbers);
     // Whether the database stands on the unit's record, found again when
     // something else moved it.
     bool AtUnitRecord() const;
@@ -129,5 +143,8 @@ private:
     mutable std::vector<std::size_t> m_readCells;
     mutable bool m_bOnlyReadCells = false;
     mutable int m_nUnitFound = -1;
+    // SaveNumbers: the number of each cell, row by row, and whether it has one.
+    std::vector<double> m_saveNumbers;
+    std::vector<unsigned char> m_saveHasNumber;
     mutable unsigned long m_nUnitRecord = 0;
 };

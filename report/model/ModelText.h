@@ -19,3 +19,7 @@ inline std::string ModelFixedText(double value)
 // The text a stored number shows in a cell with the decimals: its "%f"
 // text rounded to them (CTableUtil::GetDoubleString without thousands).
 REPORT_API std::string ModelNumberText(double value, int decimals);
+
+// The number a numeric cell holding ModelFixedText(value) is saved as: what
+// CTableUtil::ReadRoundedNumber reads of that text with the decimals.
+REPORT_API double ModelSavedNumber(double value, int decimals);

@@ -264,6 +264,9 @@ TEST(NodeSum, SumsEachLevelFromTheOneBelowAndLeavesLeavesAlone)
     EXPECT_DOUBLE_EQ(task.Get("920009"), 4);
     EXPECT_DOUBLE_EQ(task.Get("900009"), 7.25);
     EXPECT_DOUBLE_EQ(task.Get(task.t3.get(), "900009", "B2"), 0.5);
+    // The tables are left holding the sums of the last node summed.
+    EXPECT_EQ(task.t2->GetCell(0, 0).GetText(), "7.250000");
+    EXPECT_EQ(task.t3->GetCell(1, 1).GetText(), "0.500000");
     EXPECT_EQ(progress.m_messages[1], "正在进行节点 910009  汇总...");
     EXPECT_EQ(progress.m_messages.back(), "正在进行汇总...");
     EXPECT_TRUE(task.Check("900009", 1).empty());

@@ -372,6 +372,76 @@ TEST(TableModelTest, FloatModelSwitchesToTheNextUnitsRows)
 
 // The model finds each cell's field once for all units; a cell given
 // another name reads that name's field from the next unit on.
+namespace {
+
+// The bytes of a unit's record in the fields of the table's cells (its key
+// fields left out), "none" without a record.
+std::string CellFieldBytes(const CTable& table, MnDatabase* data, const char* unit)
+{
+    if (!data->Find(unit))
+        return "none";
+    std::string bytes;
+    for (int r = 0; r < table.GetInnerRowCount(); ++r)
+        for (int c = 0; c < table.GetColumnCount(); ++c) {
+            DBASE_FIELD info;
+            const int field = data->GetFieldOrderFromName(table.GetCellDBFieldName(r, c));
+            if (field >= 0 && data->GetFieldInfo(field, info))
+                bytes.append(reinterpret_cast<const char*>(data->GetRecordBuffer()) + info.displacement,
+                             info.length);
+        }
+    return bytes;
+}
+
+}  // namespace
+
+// Numbers given to the save are stored as their "%f" texts would be, in
+// number, text and date cells alike, without the texts made; a unit still
+// to be loaded fills the cells first, as it does for Save.
+TEST(TableModelTest, FixedModelSavesNumbersAsTheirTextsWouldBe)
+{
+    OpenTask task;
+    MnDatabase* data = task.set->GetMainDatabase();
+    DBFTableModel model;
+    model.Init(task.t1.get(), data, nullptr, Properties());
+    task.t1->SetTableModel(&model);
+    const std::vector<std::vector<DBFTableModel::CellNumber>> cases = {
+        {{0, 2, 1234.565}, {6, 1, 2.5}, {1, 2, -0.001}},
+        {{0, 0, 12.5}, {0, 1, 20060508}, {0, 2, -0.0049999}, {6, 1, -0.5}},
+        {{0, 2, 1e300}, {1, 2, std::nan("")}, {6, 1, 0.0078125}, {0, 0, -1e-7}},
+        {{0, 2, 7}, {-1, 0, 3}, {0, 99, 3}},
+    };
+    model.SetCellValue(0, 0, "甲乙");
+    ASSERT_TRUE(model.Save("000009"));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::vector<DBFTableModel::CellNumber>& numbers = cases[i];
+        const auto texts = [&] {
+            for (const DBFTableModel::CellNumber& number : numbers)
+                if (number.row >= 0 && number.col < task.t1->GetColumnCount())
+                    task.t1->GetCell(number.row, number.col).SetText(ModelFixedText(number.value));
+        };
+        task.t1->ClearDataArea();
+        texts();
+        ASSERT_TRUE(model.Save("000001"));
+        task.t1->ClearDataArea();
+        bool textsSet = true;
+        ASSERT_TRUE(model.SaveNumbers("000002", numbers, textsSet));
+        EXPECT_FALSE(textsSet);
+        EXPECT_EQ(task.t1->GetCell(0, 2).GetText(), "") << i;
+        EXPECT_EQ(CellFieldBytes(*task.t1, data, "000002"), CellFieldBytes(*task.t1, data, "000001")) << i;
+
+        model.Load("000009");
+        texts();
+        ASSERT_TRUE(model.Save("000003"));
+        const std::string loaded = task.t1->GetCell(0, 0).GetText();
+        model.Load("000009");
+        ASSERT_TRUE(model.SaveNumbers("000004", numbers, textsSet));
+        EXPECT_TRUE(textsSet);
+        EXPECT_EQ(task.t1->GetCell(0, 0).GetText(), loaded);
+        EXPECT_EQ(CellFieldBytes(*task.t1, data, "000004"), CellFieldBytes(*task.t1, data, "000003")) << i;
+    }
+    task.t1->SetTableModel(nullptr);
+}
+
 TEST(TableModelTest, FixedModelFollowsARenamedCell)
 {
     OpenTask task;
@@ -581,17 +651,12 @@ TEST(ModelNumberText, GivesTheRoundedFixedText)
                 << value << " with " << decimals << " decimals";
 }
 
-// Fractions whose sixth decimal or whose rounding to the cell's decimals
-// stand at or near a half, signs, and a sweep of stored money and of
-// numbers of many digits below 10^9.
-TEST(ModelNumberText, GivesTheRoundedFixedTextOfFractions)
+namespace {
+
+// A sweep of stored money (cents, and thousandths near a half of a cent) and
+// of numbers of many digits below 10^9, from the seed.
+void AddNumberSweep(std::vector<double>& values, std::uint64_t seed)
 {
-    std::vector<double> values = {0.0000005, -0.0000005, 0.0000015, 1.0000005, 2.675, -2.675, 0.005, -0.005, -0.001,
-        -0.0049999, 0.0049999999, 0.045, 1.25, -1.25, 12500.25, 999999999.995, -999999999.5, 0.00000049999999,
-        123456.0000005, 5e-7, 4.9999995e-5, 0.1 + 0.2, 1e-300, -1e-300, 123456789.0045, -123456789.0055, 0.0045,
-        -0.0055, 99999999.99945, -5e-7, -4.9e-7, -5.1e-7, -0.0049, 0.0051, -0.00045, 999999999.45, 999999999.55,
-        999999999.99996, -999999999.99996};
-    std::uint64_t seed = 88172645463325252ULL;
     const auto next = [&seed] {
         seed ^= seed << 13;
         seed ^= seed >> 7;
@@ -604,8 +669,45 @@ TEST(ModelNumberText, GivesTheRoundedFixedTextOfFractions)
         values.push_back(cents / 1000 + 0.0005 * static_cast<double>(next() % 3));
         values.push_back(static_cast<double>(next() >> 11) / 9007199254740992.0 * 2e9 - 1e9);
     }
+}
+
+}  // namespace
+
+// Fractions whose sixth decimal or whose rounding to the cell's decimals
+// stand at or near a half, signs, and a sweep of stored money and of
+// numbers of many digits below 10^9.
+TEST(ModelNumberText, GivesTheRoundedFixedTextOfFractions)
+{
+    std::vector<double> values = {0.0000005, -0.0000005, 0.0000015, 1.0000005, 2.675, -2.675, 0.005, -0.005, -0.001,
+        -0.0049999, 0.0049999999, 0.045, 1.25, -1.25, 12500.25, 999999999.995, -999999999.5, 0.00000049999999,
+        123456.0000005, 5e-7, 4.9999995e-5, 0.1 + 0.2, 1e-300, -1e-300, 123456789.0045, -123456789.0055, 0.0045,
+        -0.0055, 99999999.99945, -5e-7, -4.9e-7, -5.1e-7, -0.0049, 0.0051, -0.00045, 999999999.45, 999999999.55,
+        999999999.99996, -999999999.99996};
+    AddNumberSweep(values, 88172645463325252ULL);
     for (const double value : values)
         for (int decimals = 0; decimals <= 5; ++decimals)
             ASSERT_EQ(ModelNumberText(value, decimals), CTableUtil::GetDoubleString(ModelFixedText(value), 0, decimals))
                 << std::hexfloat << value << " with " << decimals << " decimals";
+}
+
+// The number a cell holding a number's "%f" text is saved as, bit for bit
+// (a negative number that rounds to zero saves as -0), against the read of
+// that text, near halves of the sixth decimal and of the cell's decimals.
+TEST(ModelSavedNumber, IsTheRoundedReadOfTheFixedText)
+{
+    std::vector<double> values = {0, -0.0, 1, -1, 0.5, -0.5, 2.5, 0.125, -0.125, 1.005, 2.675, -2.675, 0.0078125,
+        -0.0078125, 0.0000005, -0.0000005, 5e-7, -4.9e-7, -0.001, -0.0049999, 0.0049999999, 0.045, 12500.25,
+        999999999.995, -999999999.5, 999999999.45, 1e9, -1e9, 123456789012.0, 4503599627370497.0, 1e300, -1e300,
+        1e-300, 0.1 + 0.2, HUGE_VAL, -HUGE_VAL, std::nan("")};
+    AddNumberSweep(values, 2463534242ULL);
+    for (const double value : values)
+        for (int decimals = -1; decimals <= 7; ++decimals) {
+            const double saved = ModelSavedNumber(value, decimals);
+            const double read = CTableUtil::ReadRoundedNumber(ModelFixedText(value), decimals);
+            std::uint64_t savedBits = 0;
+            std::uint64_t readBits = 0;
+            std::memcpy(&savedBits, &saved, sizeof saved);
+            std::memcpy(&readBits, &read, sizeof read);
+            ASSERT_EQ(savedBits, readBits) << std::hexfloat << value << " with " << decimals << " decimals";
+        }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
@@ -99,11 +100,15 @@ void CDBFUnitSum::NodeSum(const char* node, int adjustDifference, int allLevels)
     m_pSummedCells = &summedCells;
     // The children that are no node keep their records while the nodes
     // are summed: their values are read once.
-    std::set<std::string> leaves;
+    UnitSet leaves;
     if (!adjustDifference) {
-        std::set<std::string> sums;
-        for (const ITreeNodeBuilder::Node* at : nodes)
+        UnitSet sums;
+        std::size_t children = 0;
+        for (const ITreeNodeBuilder::Node* at : nodes) {
             sums.insert(at->code);
+            children += at->children.size();
+        }
+        leaves.reserve(children);
         for (const ITreeNodeBuilder::Node* at : nodes)
             for (const ITreeNodeBuilder::Node* child : at->children)
                 if (!sums.count(child->code))
@@ -112,15 +117,24 @@ void CDBFUnitSum::NodeSum(const char* node, int adjustDifference, int allLevels)
     LeafValues leafValues;
     leafValues.units = &leaves;
     m_pLeafValues = adjustDifference ? nullptr : &leafValues;
+    // The fixed tables' texts of the last node each was summed for are made
+    // once the sum ends, however it ends.
+    std::map<CTable*, std::vector<DBFTableModel::CellNumber>> pendingTexts;
+    m_pPendingTexts = adjustDifference ? nullptr : &pendingTexts;
     struct Forget {
         SummedCells*& cells;
         LeafValues*& leaves;
+        std::map<CTable*, std::vector<DBFTableModel::CellNumber>>*& texts;
         ~Forget()
         {
+            if (texts)
+                for (const auto& [table, numbers] : *texts)
+                    SetSumTexts(table, numbers);
             cells = nullptr;
             leaves = nullptr;
+            texts = nullptr;
         }
-    } forget{m_pSummedCells, m_pLeafValues};
+    } forget{m_pSummedCells, m_pLeafValues, m_pPendingTexts};
     for (ITreeNodeBuilder::Node* at : nodes) {
         if (adjustDifference) {
             if (m_pProgress)
@@ -133,7 +147,7 @@ void CDBFUnitSum::NodeSum(const char* node, int adjustDifference, int allLevels)
         std::list<std::string> children;
         GetNodeDirectChildren(at->code.c_str(), children);
         // A level that was refused or not written leaves nothing to build on.
-        if (!SelSum(at->code.c_str(), children, m_pProgress))
+        if (!SelSum(at->code.c_str(), std::move(children), m_pProgress))
             return;
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <strings.h>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "platform/ui/MessageSink.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/database/UnitKey.h"
+#include "report/model/DBFTableModel.h"
 #include "report/unit/UnitSumDoubles.h"
 #include "reportengine/ProgressCallback.h"
 #include "table/Cell.h"
@@ -262,7 +264,9 @@ int CDBFUnitSum::SelSum(const char* target, std::list<std::string> units, Progre
         progress->SetMessage("正在进行汇总...");
         progress->SetRange(static_cast<int>(units.size() * tables.size()));
     }
-    const UnitSet unitSet(units.begin(), units.end());
+    // The units as a set, for the float tables' walks: made for the first.
+    UnitSet unitSet;
+    bool unitSetMade = false;
     bool written = true;
     for (const auto& [table, set] : tables) {
         MnDatabase* main = set->GetMainDatabase();
@@ -272,6 +276,8 @@ int CDBFUnitSum::SelSum(const char* target, std::list<std::string> units, Progre
             written = SumTable(table, main, key, units, progress, 0) && written;
             continue;
         }
+        if (!std::exchange(unitSetMade, true))
+            unitSet.insert(units.begin(), units.end());
         table->ClearDataArea();
         written = SumFloatTableTempl(table, main, key, unitSet) && written;
         for (const auto& [phyRow, region] : set->GetAllDatabases()) {
@@ -332,8 +338,8 @@ const std::vector<CDBFUnitSum::SummedCell>& CDBFUnitSum::GetSummedCells(CTable* 
     return local;
 }
 
-const std::unordered_map<long, std::vector<double>>* CDBFUnitSum::GetLeafValues(
-    CTable* table, MnDatabase* database, const std::vector<SummedCell>& cells)
+const CDBFUnitSum::LeafRows* CDBFUnitSum::GetLeafValues(CTable* table, MnDatabase* database,
+                                                        const std::vector<SummedCell>& cells)
 {
     if (!m_pLeafValues || !m_pLeafValues->units || cells.empty())
         return nullptr;
@@ -353,30 +359,49 @@ const std::unordered_map<long, std::vector<double>>* CDBFUnitSum::GetLeafValues(
         m_pLeafValues->refused.insert(key);
         return nullptr;
     }
-    std::unordered_map<long, std::vector<double>>& values = m_pLeafValues->read[key];
-    const std::set<std::string>& units = *m_pLeafValues->units;
-    auto isLeaf = [&](std::string_view code) {
-        return units.count(std::string(code.substr(0, code.find_last_not_of(' ') + 1))) != 0;
-    };
+    LeafRows& rows = m_pLeafValues->read[key];
+    const UnitSet& units = *m_pLeafValues->units;
+    // Room for a record a leaf, grown when the leaves have more; a record's
+    // values start as zeros unless every one reads, and a record met again
+    // is read over its first values.
+    rows.at.reserve(leaves);
+    rows.room = std::max<std::size_t>(leaves, 1) * cells.size();
+    rows.values = std::make_unique_for_overwrite<double[]>(rows.room);
+    std::size_t used = 0;
     const UnitSumDoubles fields(*database, SummedCellOrders(cells));
-    database->ForEachRecordOf(isLeaf, [&] {
-        std::vector<double>& row = values[static_cast<long>(database->GetCurRecordNum())];
-        row.assign(cells.size(), 0.0);
-        fields.Read(*database, row.data());
-    });
-    return &values;
+    const bool readsEvery = fields.ReadsEvery();
+    database->ForEachRecordOf(
+        [&](std::string_view code) { return UnitSumIsOneOf(code, units); },
+        [&] {
+            const auto [at, added] = rows.at.emplace(static_cast<long>(database->GetCurRecordNum()), used);
+            if (added && used + cells.size() > rows.room) {
+                std::unique_ptr<double[]> grown = std::make_unique_for_overwrite<double[]>(2 * rows.room);
+                std::copy_n(rows.values.get(), used, grown.get());
+                rows.values = std::move(grown);
+                rows.room *= 2;
+            }
+            if (added)
+                used += cells.size();
+            double* row = rows.values.get() + at->second;
+            if (!readsEvery)
+                std::fill_n(row, cells.size(), 0.0);
+            fields.Read(*database, row);
+        });
+    return &rows;
 }
 
 bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::string& target,
                            const std::list<std::string>& units, ProgressCallback* progress, int noSave)
 {
     table->ClearDataArea();
+    if (m_pPendingTexts)
+        m_pPendingTexts->erase(table);
     // The summed cells and their fields are found once; the sums are carried
     // as doubles and written as text when all units are read.
     std::vector<SummedCell> local;
     const std::vector<SummedCell>& cells = GetSummedCells(table, database, local);
     std::vector<double> sums(cells.size(), 0.0);
-    const std::unordered_map<long, std::vector<double>>* leaves = GetLeafValues(table, database, cells);
+    const LeafRows* leaves = GetLeafValues(table, database, cells);
     const UnitSumDoubles fields(*database, SummedCellOrders(cells));
     bool found = false;
     // The units' records are read in file order, a run of units at a time,
@@ -387,7 +412,11 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
     constexpr std::size_t kRun = 64;
     std::vector<long> records;
     std::vector<std::size_t> byRecord;
-    std::vector<double> values;
+    // Room for a run's values read from their records, filled a record at
+    // a time where one is read (not all at once for every run).
+    const std::size_t runUnits = std::min(units.size(), kRun);
+    const std::unique_ptr<double[]> values = std::make_unique_for_overwrite<double[]>(runUnits * cells.size());
+    std::vector<const double*> rowOf;  // by unit of the run: its values
     auto it = units.begin();
     while (it != units.end()) {
         records.clear();
@@ -404,13 +433,13 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
             continue;
         std::stable_sort(byRecord.begin(), byRecord.end(),
                          [&](std::size_t x, std::size_t y) { return records[x] < records[y]; });
-        values.assign(records.size() * cells.size(), 0.0);
+        // A leaf's values are added where they are kept.
+        rowOf.assign(records.size(), nullptr);
         for (std::size_t u : byRecord) {
-            double* row = values.data() + u * cells.size();
             if (leaves) {
-                auto known = leaves->find(records[u]);
-                if (known != leaves->end()) {
-                    std::copy(known->second.begin(), known->second.end(), row);
+                auto known = leaves->at.find(records[u]);
+                if (known != leaves->at.end()) {
+                    rowOf[u] = leaves->values.get() + known->second;
                     continue;
                 }
             }
@@ -418,25 +447,53 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
                 records[u] = 0;
                 continue;
             }
+            double* row = values.get() + u * cells.size();
+            std::fill_n(row, cells.size(), 0.0);
             fields.Read(*database, row);
+            rowOf[u] = row;
         }
         for (std::size_t u = 0; u < records.size(); ++u) {
             if (records[u] <= 0)
                 continue;
             found = true;
-            const double* row = values.data() + u * cells.size();
+            const double* row = rowOf[u];
             for (std::size_t i = 0; i < cells.size(); ++i)
                 sums[i] += row[i];
         }
     }
     // The text itself: a model would round it to the cell's decimals.
-    if (found)
+    std::vector<DBFTableModel::CellNumber> numbers;
+    if (found) {
+        numbers.reserve(cells.size());
         for (std::size_t i = 0; i < cells.size(); ++i)
-            table->GetCell(cells[i].row, cells[i].col).SetText(UnitSumText(sums[i]));
-    if (noSave)
-        return true;
-    ZelkorTable::TableModel* model = table->GetTableModel();
-    return model && model->Save(target.c_str());
+            numbers.push_back({cells[i].row, cells[i].col, sums[i]});
+    }
+    ZelkorTable::TableModel* model = noSave ? nullptr : table->GetTableModel();
+    auto* fixed = dynamic_cast<DBFTableModel*>(model);
+    if (!fixed) {
+        SetSumTexts(table, numbers);
+        return noSave || (model && model->Save(target.c_str()));
+    }
+    // The fixed model saves the numbers as their texts would be saved; a
+    // node sum makes the texts once it has summed its last node, as the
+    // next node's sum clears them.
+    bool textsSet = false;
+    const bool saved = fixed->SaveNumbers(target.c_str(), numbers, textsSet);
+    if (m_pPendingTexts) {
+        if (textsSet)
+            m_pPendingTexts->erase(table);
+        else
+            (*m_pPendingTexts)[table] = std::move(numbers);
+    } else if (!textsSet) {
+        SetSumTexts(table, numbers);
+    }
+    return saved;
+}
+
+void CDBFUnitSum::SetSumTexts(CTable* table, const std::vector<DBFTableModel::CellNumber>& numbers)
+{
+    for (const DBFTableModel::CellNumber& number : numbers)
+        table->GetCell(number.row, number.col).SetText(UnitSumText(number.value));
 }
 
 bool CDBFUnitSum::SumFloatTableTempl(CTable* table, MnDatabase* database, const std::string& target,

@@ -26,6 +26,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include "dbf/Database.h"
+#include "report/model/DBFTableModel.h"
 #include "report/unit/IUnitSum.h"
 #include "table/Properties.h"
 
@@ -120,15 +122,23 @@ private:
     // a node sum reads but never writes (its leaves): read in one walk of
     // the file in place of a jump to each record, which costs a read of its
     // own when a node's children lie far apart.
+    // A table's leaf values: each record's values, a summed cell a value,
+    // one after the other in one block.
+    struct LeafRows {
+        std::unordered_map<long, std::size_t> at;  // record number: its first value
+        std::unique_ptr<double[]> values;
+        std::size_t room = 0;  // values the block has room for
+    };
     struct LeafValues {
-        const std::set<std::string>* units = nullptr;
-        std::map<std::pair<const CTable*, const MnDatabase*>, std::unordered_map<long, std::vector<double>>> read;
+        const UnitSet* units = nullptr;
+        std::map<std::pair<const CTable*, const MnDatabase*>, LeafRows> read;
         std::set<std::pair<const CTable*, const MnDatabase*>> refused;
     };
     // The known values of the table's leaves, read on first use; null
     // outside a node sum, or when they would take too much memory.
-    const std::unordered_map<long, std::vector<double>>* GetLeafValues(CTable* table, MnDatabase* database,
-                                                                       const std::vector<SummedCell>& cells);
+    const LeafRows* GetLeafValues(CTable* table, MnDatabase* database, const std::vector<SummedCell>& cells);
+    // The sums of a fixed table's cells as their texts.
+    static void SetSumTexts(CTable* table, const std::vector<DBFTableModel::CellNumber>& numbers);
     bool TakesPartInSums(const CTable* table) const;
     // The fixed tables of the period that the node operations work on.
     std::vector<std::pair<CTable*, MnDatabase*>> NodeTables() const;
@@ -146,4 +156,7 @@ private:
     // Set only while NodeSum runs; not owned.
     SummedCells* m_pSummedCells = nullptr;
     LeafValues* m_pLeafValues = nullptr;
+    // The sums whose texts a node sum makes when it ends, by table; not
+    // owned.
+    std::map<CTable*, std::vector<DBFTableModel::CellNumber>>* m_pPendingTexts = nullptr;
 };

@@ -26,6 +26,15 @@ public:
         }
     }
 
+    // Whether every value reads: Read then sets them all.
+    bool ReadsEvery() const
+    {
+        for (const Place& place : m_places)
+            if (place.width == 0)
+                return false;
+        return true;
+    }
+
     // values[i] gets the value of the i-th field where it reads; the others
     // stay as they are.
     void Read(const MnDatabase& file, double* values) const
