@@ -56,6 +56,14 @@ constexpr int kFixedCols = 20;
 constexpr int kRegionCols = 5;
 constexpr int kRowsPerUnit = 20;
 constexpr int kRounds = 7;
+
+// A sum of 1,000 units takes a few tens of milliseconds, so that one round
+// meets whatever else the machine does at that moment: a small size runs
+// rounds enough for about 21,000 units' sums of each kind.
+int RoundsFor(int units)
+{
+    return std::max(kRounds, 21000 / std::max(units, 1));
+}
 const char* const kTarget = "999999";
 
 void SumBenchStyle(CTable& table, int row, int col, std::initializer_list<std::pair<const char*, const char*>> props)
@@ -361,7 +369,7 @@ SumBenchResult RunSize(int units)
 {
     UnitSumBenchTask task(units);
     SumBenchResult result;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0, rounds = RoundsFor(units); round < rounds; ++round) {
         for (int k = 0; k < kKinds; ++k) {
             const SumKind kind = static_cast<SumKind>(k);
             if (kind == kIntoEmpty)
