@@ -288,6 +288,8 @@ private:
     std::string SearchPrefix(const std::string& text, int level) const;
     std::vector<std::string> CollectKeys(const std::string& prefix);
     void WriteKeyPart(int field, std::string_view bytes);
+    // The same into the bytes of a record of this table.
+    static void WriteKeyPartAt(unsigned char* record, const DBASE_FIELD& field, std::string_view bytes);
     int FieldWidth(int field) const;
     int TailLength() const;
     bool OpenStoreForIndex();

@@ -201,10 +201,14 @@ void MnDatabase::SetKeyFields(std::string key)
 // cut at its width. Only character and date fields take text.
 void MnDatabase::WriteKeyPart(int field, std::string_view bytes)
 {
-    const DBASE_FIELD& f = m_fields[field];
+    WriteKeyPartAt(m_record.data(), m_fields[field], bytes);
+}
+
+void MnDatabase::WriteKeyPartAt(unsigned char* record, const DBASE_FIELD& f, std::string_view bytes)
+{
     if (f.type != 'C' && f.type != 'D')
         return;
-    unsigned char* at = m_record.data() + f.displacement;
+    unsigned char* at = record + f.displacement;
     // Byte by byte: for a field this short (a key part, at most 255 bytes)
     // the block fill and copy the compiler makes of memset and memcpy start
     // slower than these loops end. An empty part may have no bytes at all.

@@ -93,12 +93,8 @@ bool MnDatabase::RewriteLeavesAsIs(long record, const std::string& key, const do
         const std::string_view part =
             at < key.size() ? std::string_view(key).substr(at, info.length) : std::string_view();
         at += info.length;
-        if (index < kFilled || (info.type != 'C' && info.type != 'D'))
-            continue;
-        unsigned char* bytes = rewritten + info.displacement;
-        std::memset(bytes, ' ', info.length);
-        if (!part.empty())
-            std::memcpy(bytes, part.data(), std::min<std::size_t>(part.size(), info.length));
+        if (index >= kFilled)
+            WriteKeyPartAt(rewritten, info, part);
     }
     for (std::size_t i = 0; i < pattern.fields.size(); ++i) {
         const DBASE_FIELD& info = infos[pattern.fields[i]];
