@@ -290,8 +290,6 @@ const DBFFloatTableModel::CellField& DBFFloatTableModel::LookUpField(MnDatabase*
         entry.number = entry.field >= 0 && database->GetFieldInfo(entry.field, info) && info.type == 'B';
         entry.at = info.displacement;
         entry.length = info.length;
-        entry.end = entry.at + entry.length;
-        entry.wholeDouble = entry.number && entry.length >= sizeof(double);
     }
     return entry;
 }
@@ -354,7 +352,7 @@ DBFFloatTableModel::FindRecord(MnDatabase* database, const std::string& key, con
         const std::vector<unsigned char>& now = database->Fixed();
         const std::vector<unsigned char>& then = m_found.bytes;
         const std::size_t size = now.size();
-        if (size == then.size() && field.number && field.end <= size) {
+        if (size == then.size() && field.number && field.End() <= size) {
             bool same = FloatSameBytes(now.data() + field.at, then.data() + field.at, field.length);
             const ByteSpan& keyBytes = m_found.keySpans[0];  // mostly the whole key: its fields lie side by side
             same = same && FloatSameBytes(now.data() + keyBytes.at, then.data() + keyBytes.at, keyBytes.length);
@@ -451,7 +449,7 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
     // does, without its calls.
     double number = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        if (entry.wholeDouble && entry.end <= record->size() && record->data() == database->GetRecordBuffer())
+        if (entry.WholeDouble() && entry.End() <= record->size() && record->data() == database->GetRecordBuffer())
             std::memcpy(&number, record->data() + entry.at, sizeof number);
         else if (!database->GetFieldValue(field, number))
             return FieldText(*cell, *database, field);

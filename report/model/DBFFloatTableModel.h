@@ -89,10 +89,10 @@ private:
     struct CellField {
         int field = -2;
         bool number = false;
-        bool wholeDouble = false;
         std::size_t at = 0;
         std::size_t length = 0;
-        std::size_t end = 0;
+        std::size_t End() const { return at + length; }
+        bool WholeDouble() const { return number && length >= sizeof(double); }
     };
     const CellField& CellFieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const;
     const CellField& LookUpField(MnDatabase* database, int phyRow, bool floatRow, int col) const;
