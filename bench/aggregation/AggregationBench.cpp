@@ -7,13 +7,20 @@
 // times.
 //
 // Both run interleaved on process CPU time; the summary gives the median
-// ratio of paired repetitions and its spread.
+// ratio of paired repetitions and its spread. Result check: after every
+// sum, T01's and T03's records of the summary unit "999997" hold the
+// totals of the report units' records, field by field (T01's calculated
+// totals calculated again), and its one T03 row the main record's totals;
+// else the program stops.
 
 #include <time.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +31,7 @@
 #include "client/app/doc/QuorbinDoc.h"
 #include "client/app/doc/QuorbinDocFrame.h"
 #include "client/units/dialogs/DlgSum.h"
+#include "client/units/dialogs/UnitCommands.h"
 #include "dbf/Database.h"
 #include "dbf/DbaseField.h"
 #include "platform/text/Format.h"
@@ -38,6 +46,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kAggregationUnits = 10000;
+constexpr const char* kAggregationSumUnit = "999997";
 
 int AggregationTyped(CDlgSum& dialog)
 {
@@ -63,12 +72,113 @@ bool AggregationFillRecord(MnDatabase& file, double value)
     return file.Update();
 }
 
+// Per 'B' field (by name), the total over the records of report units
+// (keys ending in "0") and over those of the summary unit.
+// The main record of a float table holds its columns' totals, as the table
+// saves them: here those of rows 1..count filled as above.
+bool AggregationFillTotals(MnDatabase& main, const MnDatabase& rows, int count)
+{
+    for (int i = 0; i < main.GetFieldCount(); ++i) {
+        DBASE_FIELD field{};
+        const int order = main.GetFieldInfo(i, field) && field.type == 'B' ? rows.GetFieldOrderFromName(field.name) : -1;
+        if (order < 0)
+            continue;
+        double total = 0;
+        for (int n = 1; n <= count; ++n)
+            total += n * 100.0 + order;
+        if (!main.SetFieldValue(i, total))
+            return false;
+    }
+    return main.Update();
+}
+
+struct AggregationTotals {
+    std::map<std::string, double> units;
+    std::map<std::string, double> summary;
+    int summaryRecords = 0;
+};
+
+AggregationTotals AggregationReadTotals(MnDatabase& table)
+{
+    AggregationTotals totals;
+    for (bool more = table.MoveFirst(); more && !table.IsEOF(); more = table.MoveNext()) {
+        const std::string key = table.Key();
+        const bool summary = key.compare(0, 6, kAggregationSumUnit) == 0;
+        if (!summary && (key.size() < 6 || key[5] != '0'))
+            continue;
+        totals.summaryRecords += summary ? 1 : 0;
+        for (int i = 0; i < table.GetFieldCount(); ++i) {
+            DBASE_FIELD field{};
+            double value = 0;
+            if (table.GetFieldInfo(i, field) && field.type == 'B' && table.GetFieldValue(i, value))
+                (summary ? totals.summary : totals.units)[field.name] += value;
+        }
+    }
+    return totals;
+}
+
+// Every summed field holds the units' total; T01's totals A4 and B4 are
+// calculated again after the sum (A4=A1+A2+A3, B4=B1+B2+B3).
+void AggregationCheck(MnDatabase& table, const char* what)
+{
+    const AggregationTotals totals = AggregationReadTotals(table);
+    if (totals.summaryRecords == 0)
+        AggregationFail(std::string("the sum left no record of ") + kAggregationSumUnit + " in " + what);
+    const auto summed = [&](const std::string& name) {
+        const auto at = totals.summary.find(name);
+        return at == totals.summary.end() ? 0.0 : at->second;
+    };
+    for (const auto& [name, total] : totals.units) {
+        double expected = total;
+        if (std::string(what) == "T01" && (name == "A4" || name == "B4")) {
+            const std::string column = name.substr(0, 1);
+            expected = summed(column + "1") + summed(column + "2") + summed(column + "3");
+        }
+        if (std::fabs(summed(name) - expected) > 1e-6 * std::max(1.0, std::fabs(expected)))
+            AggregationFail(
+                Format("%s %s: the sum holds %.4f, expected %.4f", what, name.c_str(), summed(name), expected));
+    }
+}
+
+// The summary's one total row of T03 holds the totals of the summary's
+// main record, field by field.
+void AggregationCheckTotalRow(MnDatabase& main, MnDatabase& rows)
+{
+    const AggregationTotals totals = AggregationReadTotals(main);
+    const AggregationTotals row = AggregationReadTotals(rows);
+    if (row.summaryRecords != 1)
+        AggregationFail(Format("T03's rows: the sum left %d rows of %s, not one", row.summaryRecords, kAggregationSumUnit));
+    int compared = 0;
+    for (const auto& [name, value] : row.summary) {
+        const auto at = totals.summary.find(name);
+        compared += at != totals.summary.end() ? 1 : 0;
+        if (at != totals.summary.end() && std::fabs(at->second - value) > 1e-6 * std::max(1.0, std::fabs(value)))
+            AggregationFail(Format("T03's total row %s holds %.4f, the main record %.4f", name.c_str(), value, at->second));
+    }
+    if (compared == 0)
+        AggregationFail("T03's total row has no field of its main record");
+}
+
 struct AggregationTask {
     fs::path dir;
     CQuorbinDoc doc;
     RecordingMessageSink quiet;
-    MnDatabase* figures = nullptr;
-    MnDatabase* rows = nullptr;
+
+    // T01's file and T03's float rows as the document has them now: a sum
+    // opens the task's tables anew.
+    MnDatabase& Figures() { return *Table("T01", -1); }
+    MnDatabase& Rows() { return *Table("T03", 1); }
+    MnDatabase* Table(const char* name, int part)
+    {
+        CTable* table = doc.FindTable(name);
+        TableDBFDatabase* files =
+            table && doc.GetCurrentDatabase() ? doc.GetCurrentDatabase()->GetTableDatabase(table, doc.GetCurTaskTime())
+                                              : nullptr;
+        MnDatabase* file = files ? files->GetDatabase(part) : nullptr;
+        if (!file)
+            AggregationFail(std::string("the table file of ") + name + " is not open");
+        return file;
+    }
 
     AggregationTask() : dir(fs::temp_directory_path() / ("zk-aggregation-bench-" + std::to_string(::getpid())))
     {
@@ -84,13 +194,11 @@ struct AggregationTask {
         CTable* balance = doc.FindTable("T01");
         CTable* staff = doc.FindTable("T03");
         staff->SetAttribute(0x8, true);
-        TableDBFDatabase* balances = doc.GetCurrentDatabase()->GetTableDatabase(balance, doc.GetCurTaskTime());
-        TableDBFDatabase* staffs = doc.GetCurrentDatabase()->GetTableDatabase(staff, doc.GetCurTaskTime());
-        figures = balances ? balances->GetMainDatabase() : nullptr;
-        MnDatabase* staffMain = staffs ? staffs->GetMainDatabase() : nullptr;
-        rows = staffs ? staffs->GetDatabase(1) : nullptr;
-        if (!figures || !staffMain || !rows)
-            AggregationFail("the demo's table files did not open");
+        if (!balance || !staff)
+            AggregationFail("the demo has no T01 or T03");
+        MnDatabase* figures = Table("T01", -1);
+        MnDatabase* staffMain = Table("T03", -1);
+        MnDatabase* rows = Table("T03", 1);
 
         IUnitManager* units = doc.GetUnitManager();
         figures->BeginAppends();
@@ -108,7 +216,7 @@ struct AggregationTask {
             if (!staffMain->AddRecord("", key))
                 AggregationFail("T03 of " + key);
             staffMain->SetKeyFields(key);
-            if (!staffMain->Update())
+            if (!AggregationFillTotals(*staffMain, *rows, 3))
                 AggregationFail("T03 of " + key);
             for (int n = 1; n <= 3; ++n) {
                 if (!rows->AddRecord("", key))
@@ -145,9 +253,12 @@ void BM_CompleteSumCommand(benchmark::State& state)
         if (!task.doc.GetFrameDocument().OnCommand(40711))
             AggregationFail("40711 was not handled");
         state.SetIterationTime(BenchStats::CpuSeconds() - start);
+        if (!task.quiet.Texts().empty())
+            AggregationFail("the sum said: " + task.quiet.Texts().front());
+        AggregationCheck(task.Figures(), "T01");
+        AggregationCheck(*task.Table("T03", -1), "T03");
+        AggregationCheckTotalRow(*task.Table("T03", -1), task.Rows());
     }
-    if (!task.quiet.Texts().empty())
-        AggregationFail("the sum said: " + task.quiet.Texts().front());
 }
 
 double AggregationReadAll(MnDatabase& file)
@@ -173,7 +284,7 @@ void BM_ReadRecords(benchmark::State& state)
     AggregationTask& task = Task();
     for (auto _ : state) {
         const double start = BenchStats::CpuSeconds();
-        double total = AggregationReadAll(*task.figures) + AggregationReadAll(*task.rows);
+        double total = AggregationReadAll(task.Figures()) + AggregationReadAll(task.Rows());
         benchmark::DoNotOptimize(total);
         state.SetIterationTime(BenchStats::CpuSeconds() - start);
     }
@@ -199,6 +310,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);  // the progress windows of the sum
+    UnitCommands::Install();               // the sum commands, as the program installs them
     std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
