@@ -373,6 +373,7 @@ const std::vector<unsigned char>* DBFFloatTableModel::FindRecordAgain(MnDatabase
                                                                       const std::string& key) const
 {
     m_found.database = nullptr;
+    m_rowRead.database = nullptr;
     if (!database->Find(key.c_str()))
         return nullptr;
     m_found.database = database;
@@ -403,6 +404,63 @@ const std::vector<unsigned char>* DBFFloatTableModel::FindRecordAgain(MnDatabase
 }
 
 std::string DBFFloatTableModel::GetCellValue(int row, int col) const
+{
+    double number = 0;
+    int decimals = 0;
+    if (ReadNumberOfKnownRow(row, col, number, decimals))
+        return ModelNumberText(number, decimals);
+    return ReadCellValue(row, col);
+}
+
+[[gnu::always_inline]] inline bool DBFFloatTableModel::ReadNumberOfKnownRow(int row, int col, double& number,
+                                                                            int& decimals) const
+{
+    // What ReadCellValue tells of a number cell whose whole double it
+    // takes from the record's bytes, in the same steps but for those the
+    // row's first cell took for all: the row's place, its table, its key
+    // and whether its record is the found one.
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    } else {
+        const RowRead& known = m_rowRead;
+        if (!known.database || known.row != row || m_pTable->IsDesignMode() || m_pTable->GetTableModel() != this
+            || m_pTable->GetInnerRowCount() != known.innerRows || m_pTable->GetColumnCount() != known.cols
+            || static_cast<unsigned>(col) >= static_cast<unsigned>(known.cols)
+            || static_cast<std::size_t>(col) >= known.fields->size())
+            return false;
+        const CellField& entry = (*known.fields)[static_cast<std::size_t>(col)];
+        const CCell& cell = m_pTable->GetCellStore()[static_cast<std::size_t>(known.phyRow)
+                                                         * static_cast<std::size_t>(known.cols)
+                                                     + static_cast<std::size_t>(col)];
+        const ZelkorTable::CellStyle* style = cell.GetStyle();
+        constexpr std::uint32_t kStored = CCell::ATTR_STORE | CCell::ATTR_EFFECTIVE;
+        if (!entry.WholeDouble() || (cell.GetAttributes() & (kStored | kFloatRowNumberCell)) != kStored || !style
+            || style->GetDataType() != 1 || m_pTableDatabase->GetDatabase(known.databaseKey) != known.database)
+            return false;
+        // FindRecord's check of the found record, for a number field.
+        MnDatabase* database = known.database;
+        if (database->GetCurRecordNum() != m_found.recordNumber)
+            return false;
+        const std::vector<unsigned char>& now = database->Fixed();
+        const std::vector<unsigned char>& then = m_found.bytes;
+        const std::size_t size = now.size();
+        if (size != then.size() || entry.End() > size || now.data() != database->GetRecordBuffer()
+            || !FloatSameBytes(now.data() + entry.at, then.data() + entry.at, entry.length))
+            return false;
+        for (std::size_t i = 0; i < std::max<std::size_t>(m_found.keySpanCount, 1); ++i) {
+            const ByteSpan& span = m_found.keySpans[i];
+            if (!FloatSameBytes(now.data() + span.at, then.data() + span.at, span.length))
+                return false;
+        }
+        std::memcpy(&number, now.data() + entry.at, sizeof number);
+        if (m_pCurrency && cell.IsPrecision() && Converts())
+            number = static_cast<double>(m_pCurrency->GetBaseUnit()) * number / m_pCurrency->GetDisplayUnit();
+        decimals = static_cast<int>(style->GetDecimal());
+        return true;
+    }
+}
+
+[[gnu::noinline]] std::string DBFFloatTableModel::ReadCellValue(int row, int col) const
 {
     if (!m_pTable)
         return {};
@@ -441,6 +499,9 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
         FindRecord(database, index > 0 ? (key ? *key : GetFloatRowKey(phyRow, index)) : m_strKey, entry);
     if (!record)
         return {};
+    if (ownRows && m_bOwnsRows)
+        m_rowRead = {row, m_pTable->GetInnerRowCount(), m_pTable->GetColumnCount(), phyRow, index > 0 ? phyRow : -1,
+                     database, m_pLastFields};
     const int field = entry.field;
     if (field < 0)
         return {};
