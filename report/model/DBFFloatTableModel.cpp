@@ -81,6 +81,7 @@ void DBFFloatTableModel::Init(CTable* table, TableDBFDatabase* tableDatabase, Cu
     m_bLoaded = true;
     m_fields.clear();
     m_pLastFields = nullptr;
+    m_keySpans.clear();
     m_bOwnsRows = typeid(*this) == typeid(DBFFloatTableModel);
     m_bPlainTable = table && typeid(*table) == typeid(CTable);
     ForgetFoundRecord();
@@ -381,26 +382,39 @@ const std::vector<unsigned char>* DBFFloatTableModel::FindRecordAgain(MnDatabase
     m_found.keyAt = &key;
     m_found.recordNumber = database->GetCurRecordNum();
     m_found.bytes = database->Fixed();
-    // Where the key fields' bytes lie, fields side by side as one run; the
-    // whole record when a key field is not known.
+    const KeySpans& keys = KeySpansOf(database, m_found.bytes.size());
+    m_found.keySpans = keys.spans;
+    m_found.keySpanCount = keys.count;
+    return &database->Fixed();
+}
+
+const DBFFloatTableModel::KeySpans& DBFFloatTableModel::KeySpansOf(MnDatabase* database, std::size_t recordSize) const
+{
+    for (const KeySpans& known : m_keySpans)
+        if (known.database == database && known.recordSize == recordSize)
+            return known;
+    // The key fields side by side as one run; the whole record when a key
+    // field is not known.
+    KeySpans& found = m_keySpans.emplace_back();
+    found.database = database;
+    found.recordSize = recordSize;
+    found.spans[0] = {};  // compared first whatever the count
     const std::vector<std::uint32_t>& orders = database->GetKeyFieldOrders();
-    m_found.keySpanCount = 0;
-    m_found.keySpans[0] = {};  // compared first whatever the count
     for (const std::uint32_t order : orders) {
         DBASE_FIELD info{};
-        if (orders.size() > m_found.keySpans.size() || !database->GetFieldInfo(static_cast<int>(order), info)
-            || std::size_t{info.displacement} + info.length > m_found.bytes.size()) {
-            m_found.keySpans[0] = {0, m_found.bytes.size()};
-            m_found.keySpanCount = 1;
+        if (orders.size() > found.spans.size() || !database->GetFieldInfo(static_cast<int>(order), info)
+            || std::size_t{info.displacement} + info.length > recordSize) {
+            found.spans[0] = {0, recordSize};
+            found.count = 1;
             break;
         }
-        ByteSpan* last = m_found.keySpanCount > 0 ? &m_found.keySpans[m_found.keySpanCount - 1] : nullptr;
+        ByteSpan* last = found.count > 0 ? &found.spans[found.count - 1] : nullptr;
         if (last && last->at + last->length == info.displacement)
             last->length += info.length;
         else
-            m_found.keySpans[m_found.keySpanCount++] = {info.displacement, info.length};
+            found.spans[found.count++] = {info.displacement, info.length};
     }
-    return &database->Fixed();
+    return found;
 }
 
 std::string DBFFloatTableModel::GetCellValue(int row, int col) const
@@ -447,7 +461,10 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
         if (size != then.size() || entry.End() > size || now.data() != database->GetRecordBuffer()
             || !FloatSameBytes(now.data() + entry.at, then.data() + entry.at, entry.length))
             return false;
-        for (std::size_t i = 0; i < std::max<std::size_t>(m_found.keySpanCount, 1); ++i) {
+        const ByteSpan& key = m_found.keySpans[0];
+        if (!FloatSameBytes(now.data() + key.at, then.data() + key.at, key.length))
+            return false;
+        for (std::size_t i = 1; i < m_found.keySpanCount; ++i) {
             const ByteSpan& span = m_found.keySpans[i];
             if (!FloatSameBytes(now.data() + span.at, then.data() + span.at, span.length))
                 return false;

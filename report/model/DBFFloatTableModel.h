@@ -15,6 +15,7 @@
 // true) each column's direction; n is the template's logical row.
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -89,9 +90,9 @@ private:
     struct CellField {
         int field = -2;
         bool number = false;
-        std::size_t at = 0;
-        std::size_t length = 0;
-        std::size_t End() const { return at + length; }
+        std::uint32_t at = 0;  // as DBASE_FIELD keeps them
+        std::uint32_t length = 0;
+        std::size_t End() const { return std::size_t{at} + length; }
         bool WholeDouble() const { return number && length >= sizeof(double); }
     };
     const CellField& CellFieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const;
@@ -163,6 +164,17 @@ private:
         std::size_t keySpanCount = 0;
     };
     mutable FoundRecord m_found;
+    // Where the key fields' bytes lie in a table's records, by table and
+    // record size: the tables and their fields do not change until the
+    // next Init.
+    struct KeySpans {
+        const MnDatabase* database = nullptr;
+        std::size_t recordSize = 0;
+        std::array<ByteSpan, 8> spans;
+        std::size_t count = 0;
+    };
+    mutable std::vector<KeySpans> m_keySpans;
+    const KeySpans& KeySpansOf(MnDatabase* database, std::size_t recordSize) const;
     // The place of the displayed row read last (row -1: none) and the
     // table's grid it was mapped in, forgotten with the found record. Kept
     // by this class itself only (m_bOwnsRows): a model over it may change
