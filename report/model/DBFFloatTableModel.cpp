@@ -81,6 +81,7 @@ void DBFFloatTableModel::Init(CTable* table, TableDBFDatabase* tableDatabase, Cu
     m_bLoaded = true;
     m_fields.clear();
     m_pLastFields = nullptr;
+    m_keySpans.clear();
     m_bOwnsRows = typeid(*this) == typeid(DBFFloatTableModel);
     m_bPlainTable = table && typeid(*table) == typeid(CTable);
     ForgetFoundRecord();
@@ -373,6 +374,7 @@ const std::vector<unsigned char>* DBFFloatTableModel::FindRecordAgain(MnDatabase
                                                                       const std::string& key) const
 {
     m_found.database = nullptr;
+    m_rowRead.database = nullptr;
     if (!database->Find(key.c_str()))
         return nullptr;
     m_found.database = database;
@@ -380,29 +382,102 @@ const std::vector<unsigned char>* DBFFloatTableModel::FindRecordAgain(MnDatabase
     m_found.keyAt = &key;
     m_found.recordNumber = database->GetCurRecordNum();
     m_found.bytes = database->Fixed();
-    // Where the key fields' bytes lie, fields side by side as one run; the
-    // whole record when a key field is not known.
-    const std::vector<std::uint32_t>& orders = database->GetKeyFieldOrders();
-    m_found.keySpanCount = 0;
-    m_found.keySpans[0] = {};  // compared first whatever the count
-    for (const std::uint32_t order : orders) {
-        DBASE_FIELD info{};
-        if (orders.size() > m_found.keySpans.size() || !database->GetFieldInfo(static_cast<int>(order), info)
-            || std::size_t{info.displacement} + info.length > m_found.bytes.size()) {
-            m_found.keySpans[0] = {0, m_found.bytes.size()};
-            m_found.keySpanCount = 1;
-            break;
-        }
-        ByteSpan* last = m_found.keySpanCount > 0 ? &m_found.keySpans[m_found.keySpanCount - 1] : nullptr;
-        if (last && last->at + last->length == info.displacement)
-            last->length += info.length;
-        else
-            m_found.keySpans[m_found.keySpanCount++] = {info.displacement, info.length};
-    }
+    const KeySpans& keys = KeySpansOf(database, m_found.bytes.size());
+    m_found.keySpans = keys.spans;
+    m_found.keySpanCount = keys.count;
     return &database->Fixed();
 }
 
+const DBFFloatTableModel::KeySpans& DBFFloatTableModel::KeySpansOf(MnDatabase* database, std::size_t recordSize) const
+{
+    for (const KeySpans& known : m_keySpans)
+        if (known.database == database && known.recordSize == recordSize)
+            return known;
+    // The key fields side by side as one run; the whole record when a key
+    // field is not known.
+    KeySpans& found = m_keySpans.emplace_back();
+    found.database = database;
+    found.recordSize = recordSize;
+    found.spans[0] = {};  // compared first whatever the count
+    const std::vector<std::uint32_t>& orders = database->GetKeyFieldOrders();
+    for (const std::uint32_t order : orders) {
+        DBASE_FIELD info{};
+        if (orders.size() > found.spans.size() || !database->GetFieldInfo(static_cast<int>(order), info)
+            || std::size_t{info.displacement} + info.length > recordSize) {
+            found.spans[0] = {0, recordSize};
+            found.count = 1;
+            break;
+        }
+        ByteSpan* last = found.count > 0 ? &found.spans[found.count - 1] : nullptr;
+        if (last && last->at + last->length == info.displacement)
+            last->length += info.length;
+        else
+            found.spans[found.count++] = {info.displacement, info.length};
+    }
+    return found;
+}
+
 std::string DBFFloatTableModel::GetCellValue(int row, int col) const
+{
+    double number = 0;
+    int decimals = 0;
+    if (ReadNumberOfKnownRow(row, col, number, decimals))
+        return ModelNumberText(number, decimals);
+    return ReadCellValue(row, col);
+}
+
+[[gnu::always_inline]] inline bool DBFFloatTableModel::ReadNumberOfKnownRow(int row, int col, double& number,
+                                                                            int& decimals) const
+{
+    // What ReadCellValue tells of a number cell whose whole double it
+    // takes from the record's bytes, in the same steps but for those the
+    // row's first cell took for all: the row's place, its table, its key
+    // and whether its record is the found one.
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    } else {
+        const RowRead& known = m_rowRead;
+        if (!known.database || known.row != row || m_pTable->IsDesignMode() || m_pTable->GetTableModel() != this
+            || m_pTable->GetInnerRowCount() != known.innerRows || m_pTable->GetColumnCount() != known.cols
+            || static_cast<unsigned>(col) >= static_cast<unsigned>(known.cols)
+            || static_cast<std::size_t>(col) >= known.fields->size())
+            return false;
+        const CellField& entry = (*known.fields)[static_cast<std::size_t>(col)];
+        const CCell& cell = m_pTable->GetCellStore()[static_cast<std::size_t>(known.phyRow)
+                                                         * static_cast<std::size_t>(known.cols)
+                                                     + static_cast<std::size_t>(col)];
+        const ZelkorTable::CellStyle* style = cell.GetStyle();
+        constexpr std::uint32_t kStored = CCell::ATTR_STORE | CCell::ATTR_EFFECTIVE;
+        if (!entry.WholeDouble() || (cell.GetAttributes() & (kStored | kFloatRowNumberCell)) != kStored || !style
+            || style->GetDataType() != 1 || m_pTableDatabase->GetDatabase(known.databaseKey) != known.database)
+            return false;
+        // FindRecord's check of the found record, for a number field.
+        MnDatabase* database = known.database;
+        if (database->GetCurRecordNum() != m_found.recordNumber)
+            return false;
+        const std::vector<unsigned char>& now = database->Fixed();
+        const std::vector<unsigned char>& then = m_found.bytes;
+        const std::size_t size = now.size();
+        if (size != then.size() || entry.End() > size || now.data() != database->GetRecordBuffer()
+            || !FloatSameBytes(now.data() + entry.at, then.data() + entry.at, entry.length))
+            return false;
+        const ByteSpan& key = m_found.keySpans[0];
+        if (!FloatSameBytes(now.data() + key.at, then.data() + key.at, key.length))
+            return false;
+        for (std::size_t i = 1; i < m_found.keySpanCount; ++i) {
+            const ByteSpan& span = m_found.keySpans[i];
+            if (!FloatSameBytes(now.data() + span.at, then.data() + span.at, span.length))
+                return false;
+        }
+        std::memcpy(&number, now.data() + entry.at, sizeof number);
+        if (m_pCurrency && cell.IsPrecision() && Converts())
+            number = static_cast<double>(m_pCurrency->GetBaseUnit()) * number / m_pCurrency->GetDisplayUnit();
+        decimals = static_cast<int>(style->GetDecimal());
+        return true;
+    }
+}
+
+[[gnu::noinline]] std::string DBFFloatTableModel::ReadCellValue(int row, int col) const
 {
     if (!m_pTable)
         return {};
@@ -441,6 +516,9 @@ std::string DBFFloatTableModel::GetCellValue(int row, int col) const
         FindRecord(database, index > 0 ? (key ? *key : GetFloatRowKey(phyRow, index)) : m_strKey, entry);
     if (!record)
         return {};
+    if (ownRows && m_bOwnsRows)
+        m_rowRead = {row, m_pTable->GetInnerRowCount(), m_pTable->GetColumnCount(), phyRow, index > 0 ? phyRow : -1,
+                     database, m_pLastFields};
     const int field = entry.field;
     if (field < 0)
         return {};

@@ -15,6 +15,7 @@
 // true) each column's direction; n is the template's logical row.
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -89,9 +90,9 @@ private:
     struct CellField {
         int field = -2;
         bool number = false;
-        std::size_t at = 0;
-        std::size_t length = 0;
-        std::size_t End() const { return at + length; }
+        std::uint32_t at = 0;  // as DBASE_FIELD keeps them
+        std::uint32_t length = 0;
+        std::size_t End() const { return std::size_t{at} + length; }
         bool WholeDouble() const { return number && length >= sizeof(double); }
     };
     const CellField& CellFieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const;
@@ -104,6 +105,12 @@ private:
     const std::vector<unsigned char>* FindRecord(MnDatabase* database, const std::string& key,
                                                  const CellField& field) const;
     const std::vector<unsigned char>* FindRecordAgain(MnDatabase* database, const std::string& key) const;
+    // The number and decimals of a number cell of the row whose record the
+    // last read found, told with that row's checks made once (RowRead);
+    // false when the general read is to tell the cell's text.
+    bool ReadNumberOfKnownRow(int row, int col, double& number, int& decimals) const;
+    // The general read of a cell's text.
+    std::string ReadCellValue(int row, int col) const;
     // Whether numbers show in another money unit than they are stored in.
     bool Converts() const;
     // The text of a cell's field that is not a number field.
@@ -112,6 +119,7 @@ private:
     {
         m_found.database = nullptr;
         m_place.row = -1;
+        m_rowRead.database = nullptr;
     }
     // The row count and a row's place once the unit's rows are loaded; the
     // region's keys for a float row, else null.
@@ -156,6 +164,17 @@ private:
         std::size_t keySpanCount = 0;
     };
     mutable FoundRecord m_found;
+    // Where the key fields' bytes lie in a table's records, by table and
+    // record size: the tables and their fields do not change until the
+    // next Init.
+    struct KeySpans {
+        const MnDatabase* database = nullptr;
+        std::size_t recordSize = 0;
+        std::array<ByteSpan, 8> spans;
+        std::size_t count = 0;
+    };
+    mutable std::vector<KeySpans> m_keySpans;
+    const KeySpans& KeySpansOf(MnDatabase* database, std::size_t recordSize) const;
     // The place of the displayed row read last (row -1: none) and the
     // table's grid it was mapped in, forgotten with the found record. Kept
     // by this class itself only (m_bOwnsRows): a model over it may change
@@ -169,6 +188,22 @@ private:
         const std::string* key = nullptr;
     };
     mutable RowPlace m_place;
+    // The displayed row (of a table bound to this class itself) whose
+    // record the last read found, while that record stays the found one
+    // (database null: none): the grid it was mapped in, its physical row,
+    // its table with the key the table set keeps it under, and its cells'
+    // fields. What these tell holds for every cell of the row: the cells
+    // after the first check only their own parts and the record's bytes.
+    struct RowRead {
+        int row = -1;
+        int innerRows = 0;
+        int cols = 0;
+        int phyRow = 0;
+        int databaseKey = -1;
+        MnDatabase* database = nullptr;
+        const std::vector<CellField>* fields = nullptr;
+    };
+    mutable RowRead m_rowRead;
     bool m_bOwnsRows = false;
     // The table is a CTable itself, whose GetCellPtr MappedCell stands for.
     bool m_bPlainTable = false;

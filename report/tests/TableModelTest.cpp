@@ -334,6 +334,79 @@ TEST(TableModelTest, FloatModelReadsTheRecordAsItIsNow)
     task.t1->SetTableModel(nullptr);
 }
 
+// The cells of a row after its first take their numbers from the record
+// that one found: whatever moves or changes that record, or the next cell
+// itself, between two cells of a row shows in the second.
+TEST(TableModelTest, FloatModelReadsEveryCellOfARowAsItIsNow)
+{
+    struct NumbersTask : PeriodTask {
+        NumbersTask()
+        {
+            ReportTest::SetCellStyle(*t1, 6, 0, {{"a", "numeric"}, {"d", "2"}});
+            t1->GetCell(6, 1).SetAttribute(CCell::ATTR_CONVERT, true);
+            EXPECT_EQ(db->Create(tables, &period), 1) << db->GetLastError();
+            EXPECT_EQ(db->OpenDatabase(Properties(), tables, &period), 1);
+            set = db->GetTableDatabase(t1.get(), &period);
+        }
+        TableDBFDatabase* set = nullptr;
+    } task;
+    ModelCurrency shown(10, 10);
+    DBFFloatTableModel model;
+    model.Init(task.t1.get(), task.set, &shown, Properties());
+    task.t1->SetTableModel(&model);
+    model.Load("000001");
+    ASSERT_EQ(model.InsertFloatRow(6, 2, 0), 7);
+    for (int row : {7, 8}) {
+        model.SetCellValue(row, 0, Format("%d.5", row).c_str());
+        model.SetCellValue(row, 1, Format("%d", row).c_str());
+    }
+    MnDatabase* region = task.set->GetDatabase(6);
+    const int number = region->GetFieldOrderFromName("B7");
+    const std::string first = "000001000000001";
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        const char* second;           // what cell (7, 1) reads after it
+        const char* before = "7.50";  // what cell (7, 0) reads before it
+    };
+    const Case cases[] = {
+        {"none", [] {}, "7"},
+        {"written",
+         [&] {
+             ASSERT_TRUE(region->Find(first.c_str()));
+             region->SetFieldValue(number, 70.0);
+             ASSERT_TRUE(region->Update());
+         },
+         "70"},
+        {"changed, not written", [&] { region->SetFieldValue(number, 71.0); }, "70"},
+        {"moved to the next row", [&] { ASSERT_TRUE(region->Find("000001000000002")); }, "70"},
+        {"a new record begun", [&] { ASSERT_TRUE(region->AddRecord("", "000001")); }, "70"},
+        {"moved to the row's record, its number changed",
+         [&] {
+             region->CancelUpdate();
+             ASSERT_TRUE(region->Find(first.c_str()));
+             region->SetFieldValue(number, 72.0);
+         },
+         "70"},
+        {"the record's key changed",
+         [&] { ASSERT_TRUE(region->ModifyKey(first, "000001000000009", 0)); }, ""},
+        {"the key back", [&] { ASSERT_TRUE(region->ModifyKey("000001000000009", first, 0)); }, "70", ""},
+        {"the cell's decimals",
+         [&] { ReportTest::SetCellStyle(*task.t1, 6, 1, {{"d", "1"}}); }, "70.0"},
+        {"the money unit shown", [&] { shown.SetDisplayUnit(100); }, "7.0"},
+        {"the cell kept out of the records",
+         [&] { task.t1->GetCell(6, 1).SetAttribute(CCell::ATTR_STORE, false); }, ""},
+        {"the cell back", [&] { task.t1->GetCell(6, 1).SetAttribute(CCell::ATTR_STORE, true); }, "7.0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(model.GetCellValue(7, 0), c.before) << c.change;
+        c.make();
+        EXPECT_EQ(model.GetCellValue(7, 1), c.second) << c.change;
+        EXPECT_EQ(model.GetCellValue(8, 0), "8.50") << c.change;
+    }
+    task.t1->SetTableModel(nullptr);
+}
+
 // A unit switch leaves only the new unit's rows, whether the last unit's
 // rows were listed, inserted or never asked for; no unit, none.
 TEST(TableModelTest, FloatModelSwitchesToTheNextUnitsRows)
