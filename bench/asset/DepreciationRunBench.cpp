@@ -11,13 +11,17 @@
 // the bare "... limit 1" query (target: at most 1.1). The server is the test fixture's: start it with
 //   scripts/mariadb-fixture start /tmp/fixture.env
 // and run with ZK_MARIADB_FIXTURE=/tmp/fixture.env build/bin/asset_depreciation_bench
-// (stop it with scripts/mariadb-fixture stop /tmp/fixture.env).
+// (stop it with scripts/mariadb-fixture stop /tmp/fixture.env). Before the
+// timing each pair is checked to give the same result: the same statement
+// file, the same rows after the file of updates, the same answer.
 
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,48 +136,65 @@ bool Prepare()
     return true;
 }
 
+constexpr const char* kProgram = "asset_depreciation_bench";
+
+// One run of CZheJiuRun without the client; with keep, what its statement
+// file held.
+std::string RunOnce(mysqlpp::Connection* connection, MysqlCloseAccountDate* month, bool keep, bool& started)
+{
+    RunSetup& s = Setup();
+    CZheJiuRun run(0);
+    started = month && run.Init(&s.bag, connection, COMMON::CEquipCoreEngine::GetInstance()->GetDictFactory(),
+                                nullptr, month);
+    if (!started)
+        return {};
+    run.SetExecute(false);
+    run.SetKeepStatements(keep);
+    run.Run();
+    return run.GetLastStatements();
+}
+
 void Run(benchmark::State& state)
 {
     RecordingMessageSink quiet;
-    RunSetup& s = Setup();
     mysqlpp::Connection* connection = MysqlppConnectionManager::GetInstance()->GetConnection();
     MysqlCloseAccountDate* month = Finance::FinanceMonth(connection, 0);
     for (auto _ : state) {
-        CZheJiuRun run(0);
-        if (!month || !run.Init(&s.bag, connection, COMMON::CEquipCoreEngine::GetInstance()->GetDictFactory(),
-                                nullptr, month)) {
+        bool started = false;
+        RunOnce(connection, month, false, started);
+        if (!started) {
             state.SkipWithError("the run cannot start");
             break;
         }
-        run.SetExecute(false);
-        run.Run();
     }
 }
 
 // The same selection, formula, table and lines, by hand.
-void Bare(benchmark::State& state)
-{
-    mysqlpp::Connection* connection = MysqlppConnectionManager::GetInstance()->GetConnection();
-    std::vector<CTable*> tables;
-    TableFactoryManager::getInstance()->getTableFactory(0)->GetTables(tables, nullptr, nullptr, "资产折旧");
-    CTable table(new ZelkorTable::StyleManager(), "ZJ", "资产折旧");
-    table.Copy(tables.front());
-    table.CreateRefTable();
-    TableScriptEngineFactory factory;
-    factory.BindTable(&table);
-    CZheJiuFormulaSet formulas;
-    formulas.Load(&table, factory.GetEngine(), 0, connection);
-    Properties dates;
-    dates.SetString("date", "2026-12-19");
-    dates.SetString("startdate", "2026-12-01");
-    dates.SetString("enddate", "2026-12-31");
-    for (auto _ : state) {
-        const std::string line = Finance::ReadStatement(connection, 0, 1);
-        connection->query(Finance::FillStatement(connection, Finance::ReadStatement(connection, 0, 3), &dates)).exec();
+class BareRun {
+public:
+    BareRun() : m_connection(MysqlppConnectionManager::GetInstance()->GetConnection())
+    {
+        std::vector<CTable*> tables;
+        TableFactoryManager::getInstance()->getTableFactory(0)->GetTables(tables, nullptr, nullptr, "资产折旧");
+        m_table.Copy(tables.front());
+        m_table.CreateRefTable();
+        m_factory.BindTable(&m_table);
+        m_formulas.Load(&m_table, m_factory.GetEngine(), 0, m_connection);
+        m_dates.SetString("date", "2026-12-19");
+        m_dates.SetString("startdate", "2026-12-01");
+        m_dates.SetString("enddate", "2026-12-31");
+    }
+
+    // Writes the statement file at path.
+    void Write(const std::string& path)
+    {
+        const std::string line = Finance::ReadStatement(m_connection, 0, 1);
+        m_connection->query(Finance::FillStatement(m_connection, Finance::ReadStatement(m_connection, 0, 3), &m_dates))
+            .exec();
         const mysqlpp::StoreQueryResult rows =
-            connection->query(Finance::FillStatement(connection, Finance::ReadStatement(connection, 0, 4), &dates))
+            m_connection
+                ->query(Finance::FillStatement(m_connection, Finance::ReadStatement(m_connection, 0, 4), &m_dates))
                 .store();
-        const std::string path = Setup().files / "bare.sql";
         std::FILE* file = std::fopen(path.c_str(), "w");
         std::fputs("START TRANSACTION;\n", file);
         for (const mysqlpp::Row& row : rows) {
@@ -182,21 +203,37 @@ void Bare(benchmark::State& state)
                 const std::string value = row[c].is_null() ? std::string() : std::string(row[c].data(), row[c].length());
                 record.SetString(rows.field_name(static_cast<int>(c)), value.c_str());
                 int r = 0, col = 0;
-                if (table.GetCellByFieldName(rows.field_name(static_cast<int>(c)).c_str(), r, col))
-                    table.SetCellValue(r, col, value.c_str());
+                if (m_table.GetCellByFieldName(rows.field_name(static_cast<int>(c)).c_str(), r, col))
+                    m_table.SetCellValue(r, col, value.c_str());
             }
-            if (CompiledScript* script = formulas.GetRowScript())
-                static_cast<void>(factory.GetEngine()->Execute(script, nullptr));
+            if (CompiledScript* script = m_formulas.GetRowScript())
+                static_cast<void>(m_factory.GetEngine()->Execute(script, nullptr));
             for (const char* field : {"YZJE", "LJZJ", "JZ"}) {
                 int r = 0, col = 0;
-                if (table.GetCellByFieldName(field, r, col))
-                    record.SetString(field, table.GetCellValue(r, col).c_str());
+                if (m_table.GetCellByFieldName(field, r, col))
+                    record.SetString(field, m_table.GetCellValue(r, col).c_str());
             }
-            const std::string text = Finance::FillStatement(connection, line, &record) + "\n";
+            const std::string text = Finance::FillStatement(m_connection, line, &record) + "\n";
             std::fwrite(text.data(), 1, text.size(), file);
         }
         std::fputs("COMMIT;\n", file);
         std::fclose(file);
+    }
+
+private:
+    mysqlpp::Connection* m_connection;
+    CTable m_table{new ZelkorTable::StyleManager(), "ZJ", "资产折旧"};
+    TableScriptEngineFactory m_factory;
+    CZheJiuFormulaSet m_formulas;
+    Properties m_dates;
+};
+
+void Bare(benchmark::State& state)
+{
+    BareRun bare;
+    const std::string path = Setup().files / "bare.sql";
+    for (auto _ : state) {
+        bare.Write(path);
         std::remove(path.c_str());
     }
 }
@@ -210,8 +247,9 @@ void RunFile(benchmark::State& state)
     }
 }
 
-// The bare client reading the same file on its standard input.
-void BareClient(benchmark::State& state)
+// The bare client's command reading the file of updates on its standard
+// input.
+std::string BareClientCommand()
 {
     const RunSetup& s = Setup();
     Properties config;
@@ -222,10 +260,14 @@ void BareClient(benchmark::State& state)
         std::ofstream cnf(options);
         cnf << "[client]\npassword=\"" << password << "\"\n";
     }
-    const std::string command = "mariadb --defaults-extra-file=" + options +
-                                " --default-character-set=utf8mb4 --host=" + s.admin.host +
-                                " --port=" + std::to_string(s.admin.port) + " --user=" + s.names.account + " " +
-                                s.names.database + " < " + s.updates;
+    return "mariadb --defaults-extra-file=" + options + " --default-character-set=utf8mb4 --host=" + s.admin.host +
+           " --port=" + std::to_string(s.admin.port) + " --user=" + s.names.account + " " + s.names.database + " < " +
+           s.updates;
+}
+
+void BareClient(benchmark::State& state)
+{
+    const std::string command = BareClientCommand();
     for (auto _ : state)
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("the client failed");
@@ -233,25 +275,91 @@ void BareClient(benchmark::State& state)
 
 // IsAllowInputNewEquip over a depreciation table of 100,000 depreciated
 // rows against the bare query it needs.
+bool AllowInputOnce(MysqlCloseAccountDate* month)
+{
+    return CGetZheJiuStatusHelper().IsAllowInputNewEquip(month, "zj_many", "2027-01-01");
+}
+
 void AllowInput(benchmark::State& state)
 {
     mysqlpp::Connection* connection = MysqlppConnectionManager::GetInstance()->GetConnection();
     MysqlCloseAccountDate* month = Finance::FinanceMonth(connection, 0);
     for (auto _ : state)
-        benchmark::DoNotOptimize(CGetZheJiuStatusHelper().IsAllowInputNewEquip(month, "zj_many", "2027-01-01"));
+        benchmark::DoNotOptimize(AllowInputOnce(month));
+}
+
+bool BareLimitOneOnce(mysqlpp::Connection* connection)
+{
+    const mysqlpp::StoreQueryResult rows =
+        connection
+            ->query("select ZjYF,YJTYF from `zj_many` where yjtyf > 0 and FDZJFS > '0' and FDSYNX >0 "
+                    "order by zjyf desc limit 1")
+            .store();
+    return rows.num_rows() > 0 && std::string(rows[0][0].data()) > "2026-12-31";
 }
 
 void BareLimitOne(benchmark::State& state)
 {
     mysqlpp::Connection* connection = MysqlppConnectionManager::GetInstance()->GetConnection();
-    for (auto _ : state) {
-        const mysqlpp::StoreQueryResult rows =
-            connection
-                ->query("select ZjYF,YJTYF from `zj_many` where yjtyf > 0 and FDZJFS > '0' and FDSYNX >0 "
-                        "order by zjyf desc limit 1")
-                .store();
-        benchmark::DoNotOptimize(rows.num_rows() > 0 && std::string(rows[0][0].data()) > "2026-12-31");
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BareLimitOneOnce(connection));
+}
+
+std::string Query(mysqlpp::Connection* connection, const char* sql)
+{
+    const mysqlpp::StoreQueryResult rows = connection->query(sql).store();
+    std::string text;
+    for (const mysqlpp::Row& row : rows)
+        for (std::size_t c = 0; c < rows.num_fields(); ++c)
+            text += (row[c].is_null() ? std::string("NULL") : std::string(row[c].data(), row[c].length())) + "|";
+    return text;
+}
+
+// Result checks, before anything is timed: each pair gives the same result.
+void CheckSameResults()
+{
+    RecordingMessageSink quiet;
+    mysqlpp::Connection* connection = MysqlppConnectionManager::GetInstance()->GetConnection();
+    MysqlCloseAccountDate* month = Finance::FinanceMonth(connection, 0);
+
+    // The same statement file, byte for byte.
+    bool started = false;
+    const std::string ours = RunOnce(connection, month, true, started);
+    if (!started)
+        BenchStats::Stop(kProgram, "the run cannot start");
+    const std::string path = Setup().files / "bare-check.sql";
+    BareRun().Write(path);
+    std::ifstream in(path, std::ios::binary);
+    const std::string reference((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    BenchStats::CheckSame(kProgram, "the statement files", ours, reference);
+    const std::size_t lines = static_cast<std::size_t>(std::count(ours.begin(), ours.end(), '\n'));
+    if (lines != kAssets + 2)
+        BenchStats::Stop(kProgram, "the statement file has " + std::to_string(lines) + " lines, not " +
+                                       std::to_string(kAssets + 2));
+
+    // The same rows after the file through ExecuteSqlFile and through the
+    // client, each from the same state.
+    const char* reset = "update equip_zj set YZJE = NULL";
+    const char* rows = "select count(*), count(YZJE), sum(YZJE), "
+                       "sum(crc32(concat_ws('|', sbid, FDZJFS, FDSYNX, CZL, YJTYF, ZjYF, LJZJ, JZ, YZJE))) from equip_zj";
+    connection->query(reset).exec();
+    const std::string before = Query(connection, rows);
+    std::string error;
+    if (!Tessilon::ExecuteSqlFile().Execute(Setup().updates.c_str(), nullptr, error))
+        BenchStats::Stop(kProgram, "ExecuteSqlFile failed: " + error);
+    const std::string afterRunner = Query(connection, rows);
+    connection->query(reset).exec();
+    if (std::system(BareClientCommand().c_str()) != 0)
+        BenchStats::Stop(kProgram, "the client failed");
+    const std::string afterClient = Query(connection, rows);
+    BenchStats::CheckSame(kProgram, "the rows after ExecuteSqlFile and after the client", afterRunner, afterClient);
+    if (afterRunner == before)
+        BenchStats::Stop(kProgram, "the file of updates changed nothing");
+
+    // The same answer.
+    BenchStats::CheckSame(kProgram, "IsAllowInputNewEquip and the bare query", AllowInputOnce(month) ? 1 : 0,
+                          BareLimitOneOnce(connection) ? 1 : 0);
 }
 
 BENCHMARK(AllowInput)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -271,6 +379,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     if (!Prepare())
         return 1;
+    CheckSameResults();
     AssetBench::CpuRatioReporter reporter({{"Run / Bare", "Run", "Bare", "1.3"},
                                              {"RunFile / BareClient", "RunFile", "BareClient", "1.05"},
                                              {"AllowInput / BareLimitOne", "AllowInput", "BareLimitOne", "1.1"}});

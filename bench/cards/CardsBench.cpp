@@ -3,21 +3,25 @@
 // putting the table back) against the same fills with SetCellValue and
 // CTablePrinter::PrintPage in a bare loop on the same kind of context.
 // Reported: the median ratio of process CPU time with its spread, paired
-// repetitions interleaved (target: at most 1.15). Run with
-// QT_QPA_PLATFORM=offscreen.
+// repetitions interleaved (target: at most 1.15). Before the timing both
+// ways are checked to give the same pages. Run with QT_QPA_PLATFORM=offscreen.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QGuiApplication>
+#include <QImage>
 
 #include "bench/BenchStats.h"
+#include "platform/gdi/Dc.h"
 #include "platform/gdi/PdfDc.h"
 #include "platform/gdi/PrintInfo.h"
 #include "platform/gdi/PrintMapping.h"
@@ -97,6 +101,60 @@ std::string BenchPath()
     return "/tmp/zk-cards-bench-" + std::to_string(::getpid()) + ".pdf";
 }
 
+constexpr const char* kProgram = "cards_bench";
+
+// The pages of the job through CPrintTable; pageDc(page) gives the device
+// of each page, numbered from 1, or null to leave the page out.
+template <class PageDc>
+unsigned PrintThroughTable(BenchForm& form, Pelandro::FloatTablePrintDataSource& source, CDC& dc, PageDc&& pageDc)
+{
+    Pelandro::CPrintTable job(form.table.get(), nullptr, &source);
+    CPrintInfo info;
+    job.OnBeginPrinting(&dc, &info);
+    for (unsigned page = 1; page <= info.GetMaxPage(); ++page) {
+        if (CDC* target = pageDc(page)) {
+            info.m_nCurPage = page;
+            job.OnPrint(target, &info);
+        }
+    }
+    return info.GetMaxPage();
+}
+
+// The same cells filled from the same rows, the same card rectangles, in a
+// bare loop.
+template <class PageDc>
+unsigned PrintBare(BenchForm& form, Pelandro::CPrintTable& measure, CDC& dc, PageDc&& pageDc)
+{
+    CPrintInfo info;
+    form.table->SetDesignMode(true);
+    measure.OnBeginPrinting(&dc, &info);
+    const CRect card = measure.GetPageRect();
+    CTablePrinter& printer = *form.table->GetTablePrinter();
+    constexpr unsigned kPages = kRecords / 10;
+    for (unsigned page = 1; page <= kPages; ++page) {
+        CDC* target = pageDc(page);
+        if (!target)
+            continue;
+        for (int k = 0; k < 10; ++k) {
+            const int record = static_cast<int>(page - 1) * 10 + k;
+            form.table->SetDesignMode(false);
+            std::vector<std::string> values;
+            for (int col = 0; col < kFields; ++col)
+                values.push_back(form.table->GetCellValue(2 + record, col));
+            form.table->SetDesignMode(true);
+            for (int col = 0; col < kFields; ++col)
+                form.table->SetCellValue(1, col, values[static_cast<std::size_t>(col)].c_str());
+            SetPrintMapping(*target, printer.GetPager().GetZoomRatio());
+            info.m_rectDraw = card;
+            info.m_rectDraw.OffsetRect((k % 2) * card.Width(), (k / 2) * card.Height());
+            info.m_nCurPage = 1;
+            printer.PrintPage(1, target, &info);
+        }
+    }
+    form.table->SetDesignMode(false);
+    return kPages;
+}
+
 void BM_CardsThroughPrintTable(benchmark::State& state)
 {
     BenchForm form;
@@ -104,15 +162,11 @@ void BM_CardsThroughPrintTable(benchmark::State& state)
     source.Init();
     for (auto _ : state) {
         CPdfDC dc(BenchPath(), 9, 1);
-        Pelandro::CPrintTable job(form.table.get(), nullptr, &source);
-        CPrintInfo info;
-        job.OnBeginPrinting(&dc, &info);
-        for (unsigned page = 1; page <= info.GetMaxPage(); ++page) {
+        PrintThroughTable(form, source, dc, [&](unsigned page) -> CDC* {
             if (page > 1)
                 dc.NewPage();
-            info.m_nCurPage = page;
-            job.OnPrint(&dc, &info);
-        }
+            return &dc;
+        });
         dc.EndDoc();
     }
     ::unlink(BenchPath().c_str());
@@ -121,38 +175,100 @@ void BM_CardsThroughPrintTable(benchmark::State& state)
 void BM_CardsBareLoop(benchmark::State& state)
 {
     BenchForm form;
-    // The same cells filled from the same rows, the same card rectangles.
     Pelandro::CPrintTable measure(form.table.get(), nullptr, nullptr);
     for (auto _ : state) {
         CPdfDC dc(BenchPath(), 9, 1);
-        CPrintInfo info;
-        form.table->SetDesignMode(true);
-        measure.OnBeginPrinting(&dc, &info);
-        const CRect card = measure.GetPageRect();
-        CTablePrinter& printer = *form.table->GetTablePrinter();
-        for (int page = 0; page < kRecords / 10; ++page) {
-            if (page > 0)
+        PrintBare(form, measure, dc, [&](unsigned page) -> CDC* {
+            if (page > 1)
                 dc.NewPage();
-            for (int k = 0; k < 10; ++k) {
-                const int record = page * 10 + k;
-                form.table->SetDesignMode(false);
-                std::vector<std::string> values;
-                for (int col = 0; col < kFields; ++col)
-                    values.push_back(form.table->GetCellValue(2 + record, col));
-                form.table->SetDesignMode(true);
-                for (int col = 0; col < kFields; ++col)
-                    form.table->SetCellValue(1, col, values[static_cast<std::size_t>(col)].c_str());
-                SetPrintMapping(dc, printer.GetPager().GetZoomRatio());
-                info.m_rectDraw = card;
-                info.m_rectDraw.OffsetRect((k % 2) * card.Width(), (k / 2) * card.Height());
-                info.m_nCurPage = 1;
-                printer.PrintPage(1, &dc, &info);
-            }
-        }
-        form.table->SetDesignMode(false);
+            return &dc;
+        });
         dc.EndDoc();
     }
     ::unlink(BenchPath().c_str());
+}
+
+// The pages a PDF file holds: its "/Type /Page" dictionaries ("/Pages" is
+// the tree above them).
+int PdfPages(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int pages = 0;
+    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+        pages += at + 11 >= bytes.size() || bytes[at + 11] != 's';
+    return pages;
+}
+
+int DarkPixels(const QImage& image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
+}
+
+// Result check, before anything is timed: both ways give the same number
+// of pages in the PDF file, and the first and the last page, drawn on an
+// A4 image at 100 pixels per inch, are the same picture.
+void CheckSamePages()
+{
+    BenchForm form;
+    Pelandro::FloatTablePrintDataSource source(form.table.get());
+    source.Init();
+    Pelandro::CPrintTable measure(form.table.get(), nullptr, nullptr);
+    auto pdfPages = [&](bool ours) {
+        int pages = 0;
+        {
+            CPdfDC dc(BenchPath(), 9, 1);
+            auto next = [&](unsigned page) -> CDC* {
+                if (page > 1)
+                    dc.NewPage();
+                return &dc;
+            };
+            pages = static_cast<int>(ours ? PrintThroughTable(form, source, dc, next) : PrintBare(form, measure, dc, next));
+            dc.EndDoc();
+        }
+        BenchStats::CheckSame(kProgram, ours ? "the pages of CPrintTable's file and of its job" : "the pages of the bare loop's file and of its loop",
+                              PdfPages(BenchPath()), pages);
+        ::unlink(BenchPath().c_str());
+        return pages;
+    };
+    const int pages = pdfPages(true);
+    BenchStats::CheckSame(kProgram, "the pages of the two files", pages, pdfPages(false));
+    if (pages != kRecords / 10)
+        BenchStats::Stop(kProgram, "the job has " + std::to_string(pages) + " pages, not " + std::to_string(kRecords / 10));
+
+    constexpr int kPerInch = 100;
+    constexpr int kWidth = 827, kHeight = 1169;  // A4 at 100 pixels per inch
+    for (const unsigned wanted : {1u, static_cast<unsigned>(pages)}) {
+        QImage images[2];
+        for (const bool ours : {true, false}) {
+            CImageDC first(kWidth, kHeight, kPerInch);
+            std::unique_ptr<CImageDC> drawn;
+            auto only = [&](unsigned page) -> CDC* {
+                if (page != wanted)
+                    return nullptr;
+                drawn = std::make_unique<CImageDC>(kWidth, kHeight, kPerInch);
+                return drawn.get();
+            };
+            if (ours)
+                PrintThroughTable(form, source, first, only);
+            else
+                PrintBare(form, measure, first, only);
+            if (!drawn)
+                BenchStats::Stop(kProgram, "page " + std::to_string(wanted) + " was not drawn");
+            images[ours ? 0 : 1] = drawn->ToImage();
+        }
+        const std::string what = "page " + std::to_string(wanted);
+        const int ink = DarkPixels(images[0]);
+        if (ink == 0)
+            BenchStats::Stop(kProgram, what + " is blank");
+        if (images[0] != images[1])
+            BenchStats::Stop(kProgram, what + " differs: " + std::to_string(ink) + " dark pixels through CPrintTable, " +
+                                           std::to_string(DarkPixels(images[1])) + " in the bare loop");
+    }
 }
 
 BENCHMARK(BM_CardsThroughPrintTable)->MeasureProcessCPUTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -178,6 +294,7 @@ int main(int argc, char** argv)
     std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
+    CheckSamePages();
     CardsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -1,5 +1,7 @@
 // Targets: the select tool's drag at most 1.5 times the bare MoveTo loop;
 // SetDealText of CODE 128 values at most 1.2 times libzint's encoding.
+// Before the timing both pairs are checked to give the same result: the
+// same places of every object, the same symbol picture.
 
 #include <zint.h>
 
@@ -9,6 +11,7 @@
 #include "bench/BenchStats.h"
 #include "print/design/DrawObjAdapter.h"
 #include "print/design/DrawTool.h"
+#include "platform/gdi/Bitmap.h"
 #include "print/design/barcode/DrawBarCode.h"
 #include "table/print/DrawRect.h"
 #include "table/print/TablePrintSetup.h"
@@ -50,6 +53,30 @@ void FillLayout(CTablePrintSetup& setup)
     }
 }
 
+constexpr const char* kProgram = "printdesign_bench";
+
+// The select tool drags the selection by (100, 100) in 100 moves.
+void Drag(DrawToolManager* tools, BenchView& view)
+{
+    tools->OnLButtonDown(&view, MK_LBUTTON, CPoint(450, 450));
+    for (int m = 1; m <= 100; ++m)
+        tools->OnMouseMove(&view, MK_LBUTTON, CPoint(450 + m, 450 + m));
+    tools->OnLButtonUp(&view, 0, CPoint(550, 550));
+    view.m_bCaptured = false;
+}
+
+// The same 100 steps of (1, 1), object by object.
+void MoveLoop(BenchView& view)
+{
+    for (int m = 1; m <= 100; ++m) {
+        for (CDrawBase* object : view.setup.m_selection) {
+            CRect r = object->GetPosition();
+            r.OffsetRect(1, 1);
+            object->MoveTo(r);
+        }
+    }
+}
+
 void BM_DragSelection(benchmark::State& state)
 {
     DrawToolManager* tools = DrawToolMgrFactory::GetInstance()->GetToolManager(0);
@@ -59,11 +86,7 @@ void BM_DragSelection(benchmark::State& state)
         FillLayout(view.setup);
         tools->SetToolID(0);
         state.ResumeTiming();
-        tools->OnLButtonDown(&view, MK_LBUTTON, CPoint(450, 450));
-        for (int m = 1; m <= 100; ++m)
-            tools->OnMouseMove(&view, MK_LBUTTON, CPoint(450 + m, 450 + m));
-        tools->OnLButtonUp(&view, 0, CPoint(550, 550));
-        view.m_bCaptured = false;
+        Drag(tools, view);
     }
 }
 
@@ -74,14 +97,38 @@ void BM_MoveLoop(benchmark::State& state)
         BenchView view;
         FillLayout(view.setup);
         state.ResumeTiming();
-        for (int m = 1; m <= 100; ++m) {
-            for (CDrawBase* object : view.setup.m_selection) {
-                CRect r = object->GetPosition();
-                r.OffsetRect(1, 1);
-                object->MoveTo(r);
-            }
-        }
+        MoveLoop(view);
     }
+}
+
+std::string Places(const CTablePrintSetup& setup)
+{
+    std::string text;
+    for (const CDrawBase* object : setup.m_selection) {
+        const CRect r = object->GetPosition();
+        text += std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                std::to_string(r.bottom) + ";";
+    }
+    return text;
+}
+
+// Result check: every object ends at the same place both ways, and has
+// moved.
+void CheckSameDrag()
+{
+    DrawToolManager* tools = DrawToolMgrFactory::GetInstance()->GetToolManager(0);
+    BenchView dragged, moved, before;
+    FillLayout(dragged.setup);
+    FillLayout(moved.setup);
+    FillLayout(before.setup);
+    tools->SetToolID(0);
+    Drag(tools, dragged);
+    MoveLoop(moved);
+    const std::string places = Places(dragged.setup);
+    BenchStats::CheckSame(kProgram, "the places after the drag and after the MoveTo loop", places,
+                          Places(moved.setup));
+    if (places == Places(before.setup))
+        BenchStats::Stop(kProgram, "the drag moved nothing");
 }
 
 std::vector<std::string> CodeValues()
@@ -104,19 +151,53 @@ void BM_BarcodeDealText(benchmark::State& state)
     }
 }
 
+// libzint's CODE 128 raster of the value at scale 2, handed to use.
+template <class Use>
+void ZintEncode(const std::string& value, Use&& use)
+{
+    zint_symbol* symbol = ZBarcode_Create();
+    symbol->symbology = BARCODE_CODE128;
+    symbol->scale = 2;
+    ZBarcode_Encode_and_Buffer(symbol, reinterpret_cast<const unsigned char*>(value.data()),
+                               static_cast<int>(value.size()), 0);
+    use(*symbol);
+    ZBarcode_Delete(symbol);
+}
+
 void BM_ZintAlone(benchmark::State& state)
 {
     const std::vector<std::string> values = CodeValues();
     for (auto _ : state) {
-        for (const std::string& value : values) {
-            zint_symbol* symbol = ZBarcode_Create();
-            symbol->symbology = BARCODE_CODE128;
-            symbol->scale = 2;
-            ZBarcode_Encode_and_Buffer(symbol, reinterpret_cast<const unsigned char*>(value.data()),
-                                       static_cast<int>(value.size()), 0);
-            benchmark::DoNotOptimize(symbol->bitmap);
-            ZBarcode_Delete(symbol);
-        }
+        for (const std::string& value : values)
+            ZintEncode(value, [](const zint_symbol& symbol) { benchmark::DoNotOptimize(symbol.bitmap); });
+    }
+}
+
+// Result check: for the first and the last value the barcode object's
+// picture is libzint's raster, the same size and the same pixels.
+void CheckSameSymbols()
+{
+    const std::vector<std::string> values = CodeValues();
+    CDrawBarCode code(CRect(0, 0, 1000, 300));
+    code.SetType(3);
+    for (const std::string& value : {values.front(), values.back()}) {
+        code.SetDealText(value);
+        const CBitmap* ours = code.GetBitmap();
+        if (!ours || ours->IsEmpty())
+            BenchStats::Stop(kProgram, "SetDealText gave no picture of " + value);
+        ZintEncode(value, [&](const zint_symbol& symbol) {
+            if (!symbol.bitmap)
+                BenchStats::Stop(kProgram, "libzint gave no raster of " + value);
+            const std::string what = "the symbols of " + value;
+            BenchStats::CheckSame(kProgram, (what + ": width").c_str(), ours->GetWidth(), symbol.bitmap_width);
+            BenchStats::CheckSame(kProgram, (what + ": height").c_str(), ours->GetHeight(), symbol.bitmap_height);
+            const unsigned char* rgb = symbol.bitmap;
+            for (int y = 0; y < symbol.bitmap_height; ++y)
+                for (int x = 0; x < symbol.bitmap_width; ++x, rgb += 3)
+                    if (ours->GetPixel(x, y) != RGB(rgb[0], rgb[1], rgb[2]))
+                        BenchStats::Stop(kProgram, what + " differ at pixel (" + std::to_string(x) + ", " +
+                                                       std::to_string(y) + ")");
+        });
     }
 }
 
@@ -142,6 +223,8 @@ int main(int argc, char** argv)
     std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
+    CheckSameDrag();
+    CheckSameSymbols();
     DesignReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
