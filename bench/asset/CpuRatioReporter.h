@@ -2,7 +2,9 @@
 
 // The reporter of the asset benchmarks: after the runs, for each pair of
 // ours and a reference, the median ratio of their process CPU time per
-// iteration, repetition by repetition, with its spread and the target.
+// iteration, repetition by repetition, with its spread and the target. A
+// pair whose programs run in child processes times them by the manual time
+// the benchmark sets (its own CPU and that of the children it waited for).
 
 #include <cstdio>
 #include <map>
@@ -21,14 +23,17 @@ public:
         std::string ours;
         std::string reference;
         const char* target;
+        bool manual = false;  // the manual time in place of the process CPU
     };
     explicit CpuRatioReporter(std::vector<Pair> pairs) : m_pairs(std::move(pairs)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
                 m_cpu[run.run_name.function_name].push_back(run.cpu_accumulated_time / double(run.iterations));
+                m_manual[run.run_name.function_name].push_back(run.real_accumulated_time / double(run.iterations));
+            }
         BenchStats::Reporter::ReportRuns(runs);
     }
 
@@ -36,8 +41,9 @@ public:
     {
         BenchStats::Reporter::Finalize();
         for (const Pair& pair : m_pairs) {
-            const std::vector<double>& x = m_cpu[pair.ours];
-            const std::vector<double>& y = m_cpu[pair.reference];
+            auto& times = pair.manual ? m_manual : m_cpu;
+            const std::vector<double>& x = times[pair.ours];
+            const std::vector<double>& y = times[pair.reference];
             std::vector<double> ratios;
             for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
                 if (y[i] > 0)
@@ -45,14 +51,16 @@ public:
             if (ratios.empty())
                 continue;  // a filter left one side out
             const BenchStats::Spread s = BenchStats::Of(ratios);
-            std::printf("%-24s median %8.3fx  (low %.3f, high %.3f, %zu runs, process CPU; target: at most %s)\n",
-                        pair.label, s.median, s.low, s.high, s.count, pair.target);
+            std::printf("%-24s median %8.3fx  (low %.3f, high %.3f, %zu runs, %s; target: at most %s)\n", pair.label,
+                        s.median, s.low, s.high, s.count, pair.manual ? "CPU with the children's" : "process CPU",
+                        pair.target);
         }
     }
 
 private:
     std::vector<Pair> m_pairs;
     std::map<std::string, std::vector<double>> m_cpu;
+    std::map<std::string, std::vector<double>> m_manual;
 };
 
 }  // namespace AssetBench

@@ -5,9 +5,10 @@
 // (target: at most 1.3); and ExecuteSqlFile of such a file of 10,000
 // updates against the bare client reading it on its standard input
 // (target: at most 1.05). Times are the process's CPU time; the client's
-// own work runs in a child process on both sides of the second pair, so
-// that ratio weighs what the runner adds (the wall times are printed
-// beside); and IsAllowInputNewEquip over 100,000 depreciated rows against
+// own work runs in a child process on both sides of the second pair, whose
+// times therefore add the CPU time of the children each side waited for
+// (the shell and the client): the ratio weighs what the runner adds to the
+// client's work; and IsAllowInputNewEquip over 100,000 depreciated rows against
 // the bare "... limit 1" query (target: at most 1.1). The server is the test fixture's: start it with
 //   scripts/mariadb-fixture start /tmp/fixture.env
 // and run with ZK_MARIADB_FIXTURE=/tmp/fixture.env build/bin/asset_depreciation_bench
@@ -238,12 +239,23 @@ void Bare(benchmark::State& state)
     }
 }
 
+// This process's CPU time and that of the children it has waited for.
+double CpuWithChildren()
+{
+    rusage children{};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return BenchStats::CpuSeconds() + seconds(children.ru_utime) + seconds(children.ru_stime);
+}
+
 void RunFile(benchmark::State& state)
 {
     for (auto _ : state) {
+        const double start = CpuWithChildren();
         std::string error;
         if (!Tessilon::ExecuteSqlFile().Execute(Setup().updates.c_str(), nullptr, error))
             state.SkipWithError(error.c_str());
+        state.SetIterationTime(CpuWithChildren() - start);
     }
 }
 
@@ -268,9 +280,12 @@ std::string BareClientCommand()
 void BareClient(benchmark::State& state)
 {
     const std::string command = BareClientCommand();
-    for (auto _ : state)
+    for (auto _ : state) {
+        const double start = CpuWithChildren();
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("the client failed");
+        state.SetIterationTime(CpuWithChildren() - start);
+    }
 }
 
 // IsAllowInputNewEquip over a depreciation table of 100,000 depreciated
@@ -366,8 +381,8 @@ BENCHMARK(AllowInput)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::k
 BENCHMARK(BareLimitOne)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Run)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Bare)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(RunFile)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BareClient)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RunFile)->MeasureProcessCPUTime()->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BareClient)->MeasureProcessCPUTime()->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -381,7 +396,7 @@ int main(int argc, char** argv)
         return 1;
     CheckSameResults();
     AssetBench::CpuRatioReporter reporter({{"Run / Bare", "Run", "Bare", "1.3"},
-                                             {"RunFile / BareClient", "RunFile", "BareClient", "1.05"},
+                                             {"RunFile / BareClient", "RunFile", "BareClient", "1.05", true},
                                              {"AllowInput / BareLimitOne", "AllowInput", "BareLimitOne", "1.1"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
