@@ -7,6 +7,7 @@
 
 #include "dbf/BTreeNode.h"
 #include "dbf/DatabaseText.h"
+#include "dbf/DatabaseWalk.h"
 #include "dbf/DbfIndex.h"
 #include "dbf/DbfMessages.h"
 #include "dbf/DbfStorage.h"
@@ -391,74 +392,51 @@ bool MnDatabase::ForEachKey(const std::function<void(const std::string&)>& visit
 bool MnDatabase::ForEachRecordOf(const std::function<bool(std::string_view)>& wanted,
                                  const std::function<void()>& visit)
 {
-    if (!m_bOpen)
-        return false;
+    return WalkRecordsOf(wanted, visit);
+}
+
+bool MnDatabase::BeginRecordsOf(RecordsOfWalk& walk) const
+{
 #ifdef DBF_CLIENT_LINE
     const int unitField = 1;
 #else
     const int unitField = m_nFirstKeyField;
 #endif
     const DBASE_FIELD* unit = unitField >= 0 && unitField < m_fields.GetSize() ? &m_fields[unitField] : nullptr;
-    bool memos = false;
     for (int f = 0; f < m_fields.GetSize(); ++f)
-        memos = memos || m_fields[f].type == 'M';
-    auto moveNextWalk = [&] {
-        for (bool on = MoveFirst(); on && !IsEOF(); on = MoveNext())
-            if (wanted(m_strUnit))
-                visit();
-        return true;
-    };
-    // A memo that cannot be read stops a walk of moves, and a unit field of
-    // another type reads through GetFieldValue: those tables walk by moves.
-    if (memos || !unit || (unit->type != 'C' && unit->type != 'D'))
-        return moveNextWalk();
-    // Every part's data, which an accepted record copies as ReadRecord does,
-    // and the unit's bytes, read in place.
-    std::vector<MnSplitTable::DataRange> ranges = m_store->GetPartRanges();
-    const std::size_t parts = ranges.size();
-    ranges.push_back({static_cast<long>(unit->displacement), static_cast<long>(unit->length)});
-    const bool trimmed = unit->type == 'C';
-    std::string text;
-    long last = 0;  // the last record the walk read
-    long failed = 0;
-    const bool walked = m_store->ForEachLiveRanges(ranges, [&](unsigned long recNo, const unsigned char* const* at) {
-        if (!at) {
-            failed = static_cast<long>(recNo);
+        if (m_fields[f].type == 'M')
             return false;
-        }
-        m_nCurRecord = last = static_cast<long>(recNo);
-        // The unit as Fetch reads it; ASCII bytes (the usual code) are their
-        // own UTF-8 and need no converter.
-        std::string_view bytes = FieldCodec::Bytes(at[parts], unit->length);
-        if (trimmed)
-            bytes = FieldCodec::TrimWhite(bytes);
-        if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-            text = DatabaseText::Utf8(std::string(bytes));
-            bytes = text;
-        }
-        if (!wanted(bytes))
-            return true;
-        for (std::size_t i = 0; i < parts; ++i)
-            std::memcpy(m_record.data() + ranges[i].at, at[i], static_cast<std::size_t>(ranges[i].width));
-        visit();
-        return true;
-    });
-    if (!walked && !failed)
-        return moveNextWalk();  // nothing was read
-    if (failed) {
+    if (!unit || (unit->type != 'C' && unit->type != 'D'))
+        return false;
+    walk.ranges = m_store->GetPartRanges();
+    walk.parts = walk.ranges.size();
+    walk.ranges.push_back({static_cast<long>(unit->displacement), static_cast<long>(unit->length)});
+    walk.unitWidth = unit->length;
+    walk.trimmed = unit->type == 'C';
+    return true;
+}
+
+std::string_view MnDatabase::UnitText(std::string_view bytes, std::string& text)
+{
+    text = DatabaseText::Utf8(std::string(bytes));
+    return text;
+}
+
+void MnDatabase::EndRecordsOf(const RecordsOfWalk& walk)
+{
+    if (walk.failed) {
         // What the walk of moves leaves at a record it cannot read: the last
         // record's key, unit and date, the record number and whatever of the
         // record the failed read copied.
-        if (last) {
-            m_nCurRecord = last;
+        if (walk.last) {
+            m_nCurRecord = walk.last;
             static_cast<void>(Fetch(65535));
         }
-        m_nCurRecord = failed;
+        m_nCurRecord = walk.failed;
         static_cast<void>(m_store->ReadRecord(m_nCurRecord, m_record.data(), nullptr, 1));
-    } else if (last) {
+    } else if (walk.last) {
         LeavePastTheEnd();
     }
-    return true;
 }
 
 bool MnDatabase::MovePrev()

@@ -141,6 +141,10 @@ public:
     // the table is where that walk leaves it too. visit must not move or
     // change the table. False when the table is not open.
     bool ForEachRecordOf(const std::function<bool(std::string_view)>& wanted, const std::function<void()>& visit);
+    // The same walk calling wanted and visit directly, for readers whose
+    // work a record is small beside the walk (defined in dbf/DatabaseWalk.h).
+    template <typename Wanted, typename Visit>
+    bool WalkRecordsOf(Wanted&& wanted, Visit&& visit);
 
     // --- keys -------------------------------------------------------------
 #ifdef DBF_CLIENT_LINE
@@ -268,6 +272,16 @@ private:
     // Where a walk by MoveNext past the last record leaves the table: every
     // field empty, no key, unit or date.
     void LeavePastTheEnd();
+    // What the record walk of WalkRecordsOf reads and where it ended.
+    struct RecordsOfWalk;
+    // False when the table walks by moves: a memo that cannot be read stops
+    // a walk of moves, and a unit field of another type reads through
+    // GetFieldValue.
+    bool BeginRecordsOf(RecordsOfWalk& walk) const;
+    // Where the record walk leaves the table, as the walk of moves does.
+    void EndRecordsOf(const RecordsOfWalk& walk);
+    // A unit's bytes that are no ASCII, in UTF-8 (into text).
+    static std::string_view UnitText(std::string_view bytes, std::string& text);
     // After a cursor move of the store: makes its record current and reads it.
     bool Arrive(bool moved);
     // The state that Open and Create share once the files are in place.

@@ -113,6 +113,18 @@ public:
     // --- cursor (1 when it ends on a live record) -------------------------
     int MoveFirst();
     int MoveNext();
+    // MoveNext, with the steps to records the window holds taken here: a
+    // walk calls into the file only where it needs the next window.
+    int StepNext()
+    {
+        while (m_bOpen && m_nCurrent < m_nRecordCount && m_nCachedCount > 0 && m_nCurrent + 1 >= m_nFirstCached &&
+               m_nCurrent + 1 < m_nFirstCached + m_nCachedCount) {
+            m_nCurrentSlot = ++m_nCurrent - m_nFirstCached;
+            if (CurrentSlot()[0] != '*')
+                return 1;
+        }
+        return MoveNext();
+    }
     int MovePrev();
     int MoveEnd();
     // Makes record n current also when it is deleted (then 0); n = 0 or
@@ -171,6 +183,11 @@ public:
     // copy, with the record's memo texts loaded into the memo cache (the memo
     // fields of the copy keep their block numbers).
     unsigned char* GetCurrentRecord(int fetch);
+    // GetCurrentRecord(0) for reading, without a call.
+    const unsigned char* CurrentRecordBytes() const
+    {
+        return m_cache.empty() ? nullptr : m_cache.data() + m_nCurrentSlot * std::size_t(m_nRecordLength);
+    }
     // With memo fields: stores the memo cache's texts, puts their block
     // numbers into the copy and copies it into the cache.
     void ReleaseCurrentBuffer();

@@ -1,4 +1,5 @@
 #include "dbf/SplitTable.h"
+#include "dbf/SplitTableWalk.h"
 
 #include <algorithm>
 #include <cstring>
@@ -347,34 +348,27 @@ bool MnSplitTable::WriteAgain()
     return ok;
 }
 
+MnSplitTable::WalkWindow::WalkWindow(DfDbaseFile& first)
+    : m_file(first), m_old(first.SetCacheNum(std::max(1, (1 << 16) / std::max(1, first.GetRecordLength()))))
+{
+}
+
+MnSplitTable::WalkWindow::~WalkWindow() { m_file.SetCacheNum(m_old); }
+
 bool MnSplitTable::ForEachLive(const std::function<bool(unsigned long)>& visit)
 {
     if (!m_pFirst)
         return true;
-    const int window = std::max(1, (1 << 16) / std::max(1, m_pFirst->GetRecordLength()));
-    // The window goes back to its size also when a read throws.
-    struct WindowGuard {
-        DfDbaseFile* file;
-        int old;
-        ~WindowGuard() { file->SetCacheNum(old); }
-    } guard{m_pFirst, m_pFirst->SetCacheNum(window)};
+    WalkWindow window(*m_pFirst);
     bool agreed = true;
-    for (int live = m_pFirst->MoveFirst(); live && agreed; live = m_pFirst->MoveNext())
+    for (int live = m_pFirst->MoveFirst(); live && agreed; live = m_pFirst->StepNext())
         agreed = visit(m_pFirst->GetRecNum());
     return agreed;
 }
 
-bool MnSplitTable::ForEachLiveRanges(const std::vector<DataRange>& ranges,
-                                     const std::function<bool(unsigned long, const unsigned char* const*)>& visit)
+bool MnSplitTable::PlaceRanges(const std::vector<DataRange>& ranges, std::vector<RangePlace>& places) const
 {
-    if (!m_pFirst)
-        return true;
-    // Each range's part and place in that part's record, found once.
-    struct Place {
-        std::size_t part;
-        std::size_t at;
-    };
-    std::vector<Place> places;
+    places.clear();
     places.reserve(ranges.size());
     for (const DataRange& range : ranges) {
         std::size_t part = 0;
@@ -387,21 +381,27 @@ bool MnSplitTable::ForEachLiveRanges(const std::vector<DataRange>& ranges,
         places.push_back({part, static_cast<std::size_t>(1 + m_description.commonLength + range.at
                                                          - m_slices[part].offset)});
     }
-    std::vector<const unsigned char*> bytes(places.size());
-    std::vector<const unsigned char*> records(m_parts.size());
-    return ForEachLive([&](unsigned long recNo) {
-        // Part 0 stands on the record; the others are moved to it as
-        // ReadRecord moves them, without its copy and memo reads.
-        for (std::size_t i = 0; i < m_parts.size(); ++i) {
-            if ((i > 0 && !m_parts[i]->GotoRecord(recNo)) || !(records[i] = m_parts[i]->GetCurrentRecord(0))) {
-                visit(recNo, nullptr);
-                return false;
-            }
-        }
-        for (std::size_t i = 0; i < places.size(); ++i)
-            bytes[i] = records[places[i].part] + places[i].at;
-        return visit(recNo, bytes.data());
-    });
+    return true;
+}
+
+const unsigned char* const* MnSplitTable::RangesAt(unsigned long recNo, const std::vector<RangePlace>& places,
+                                                   std::vector<const unsigned char*>& records,
+                                                   std::vector<const unsigned char*>& bytes)
+{
+    // Part 0 stands on the record; the others are moved to it as ReadRecord
+    // moves them, without its copy and memo reads.
+    for (std::size_t i = 0; i < m_parts.size(); ++i)
+        if ((i > 0 && !m_parts[i]->GotoRecord(recNo)) || !(records[i] = m_parts[i]->GetCurrentRecord(0)))
+            return nullptr;
+    for (std::size_t i = 0; i < places.size(); ++i)
+        bytes[i] = records[places[i].part] + places[i].at;
+    return bytes.data();
+}
+
+bool MnSplitTable::ForEachLiveRanges(const std::vector<DataRange>& ranges,
+                                     const std::function<bool(unsigned long, const unsigned char* const*)>& visit)
+{
+    return WalkLiveRanges(ranges, visit);
 }
 
 std::vector<MnSplitTable::DataRange> MnSplitTable::GetPartRanges() const

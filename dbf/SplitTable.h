@@ -89,6 +89,10 @@ public:
     };
     bool ForEachLiveRanges(const std::vector<DataRange>& ranges,
                            const std::function<bool(unsigned long, const unsigned char* const*)>& visit);
+    // The same walk calling visit directly, for readers whose work a record
+    // is small beside the walk (defined in dbf/SplitTableWalk.h).
+    template <typename Visit>
+    bool WalkLiveRanges(const std::vector<DataRange>& ranges, Visit&& visit);
     // Each part's span of the record's data, in part order: ranges that
     // ForEachLiveRanges takes and that together are what ReadRecord copies.
     std::vector<DataRange> GetPartRanges() const;
@@ -139,6 +143,33 @@ private:
         std::uint32_t commonLength = 0;
         std::uint32_t dataLength = 0;
     };
+
+    // A range's part and place in that part's record.
+    struct RangePlace {
+        std::size_t part;
+        std::size_t at;
+    };
+    // False when a range lies outside one part's data.
+    bool PlaceRanges(const std::vector<DataRange>& ranges, std::vector<RangePlace>& places) const;
+    // Part 0's read window for a walk: large, and back to its size when the
+    // walk ends, also by a throw.
+    class WalkWindow {
+    public:
+        explicit WalkWindow(DfDbaseFile& first);
+        ~WalkWindow();
+        WalkWindow(const WalkWindow&) = delete;
+        WalkWindow& operator=(const WalkWindow&) = delete;
+
+    private:
+        DfDbaseFile& m_file;
+        int m_old;
+    };
+    // With part 0 on record recNo: the other parts put on it as ReadRecord
+    // puts them, and each range's bytes in bytes; null when a part does not
+    // hold the record.
+    const unsigned char* const* RangesAt(unsigned long recNo, const std::vector<RangePlace>& places,
+                                         std::vector<const unsigned char*>& records,
+                                         std::vector<const unsigned char*>& bytes);
 
     bool ReadDescription(const std::string& path, Description& description);
     void WriteDescription(const std::string& path, const Description& description);

@@ -314,13 +314,14 @@ TEST_F(CursorTest, WriteFailuresAreReportedNotSwallowed)
     EXPECT_EQ(file.OpenDBF("T.dbf"), 1) << "the failed close released the file";
 }
 
-// The memory storage, counting the reads of the files it opens.
+// The memory storage, counting the reads of the files it opens; the read
+// numbered failAt (from 1, 0: none) fails.
 class CursorReadCounter : public DfStorage {
 public:
     std::unique_ptr<DfStream> OpenExclusive(const std::string& path, FileException::Cause& cause) override
     {
         std::unique_ptr<DfStream> inner = memory.OpenExclusive(path, cause);
-        return inner ? std::make_unique<Stream>(std::move(inner), reads) : nullptr;
+        return inner ? std::make_unique<Stream>(std::move(inner), reads, failAt) : nullptr;
     }
     std::string Find(const std::string& path) override { return memory.Find(path); }
     bool Replace(const std::string& path, std::string_view bytes, std::string& error) override
@@ -335,14 +336,19 @@ public:
 
     DfMemoryStorage memory;
     int reads = 0;
+    int failAt = 0;
 
 private:
     class Stream : public DfStream {
     public:
-        Stream(std::unique_ptr<DfStream> inner, int& reads) : m_inner(std::move(inner)), m_reads(reads) {}
+        Stream(std::unique_ptr<DfStream> inner, int& reads, const int& failAt)
+            : m_inner(std::move(inner)), m_reads(reads), m_failAt(failAt)
+        {
+        }
         std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override
         {
-            ++m_reads;
+            if (++m_reads == m_failAt)
+                throw FileException(FileException::genericException, "T.dbf", "read failed");
             return m_inner->ReadAt(offset, buffer, size);
         }
         void WriteAt(std::uint64_t offset, const void* data, std::size_t size) override
@@ -356,6 +362,7 @@ private:
     private:
         std::unique_ptr<DfStream> m_inner;
         int& m_reads;
+        const int& m_failAt;
     };
 };
 
@@ -427,6 +434,66 @@ TEST(CursorReads, WalksReadLargeBlocksAndReadersSeeEveryWrite)
     EXPECT_EQ(bytes.substr(header + 650 * 31 + 1, 10), "R651      ");
     EXPECT_EQ(bytes.substr(header + std::size_t(kRecords) * 31 + 1, 10), "APPENDED  ");
     EXPECT_EQ(bytes.back(), '\x1A');
+}
+
+// StepNext walks as MoveNext does, from the first record or after a jump,
+// with deleted records at the start, in runs longer than a window, at every
+// seventh record and at the end: the same records, the same reads of the
+// file and the same end; a read that fails ends both walks at the same
+// record.
+TEST(CursorReads, StepNextWalksAsMoveNext)
+{
+    constexpr unsigned long kRecords = 200;
+    CursorReadCounter storage;
+    MakeTable(storage.memory, "T.dbf", static_cast<int>(kRecords));
+    {
+        DfDbaseFile file {storage.memory};
+        ASSERT_EQ(file.OpenDBF("T.dbf"), 1);
+        for (unsigned long n = 1; n <= kRecords; ++n) {
+            if (n <= 3 || n % 7 == 0 || (n >= 95 && n <= 130) || n >= 188) {
+                ASSERT_EQ(file.GotoRecord(n), 1) << n;
+                ASSERT_EQ(file.Delete(), 1);
+            }
+        }
+        file.CloseDBF();
+    }
+    struct Walk {
+        std::vector<unsigned long> seen;
+        int reads = 0;
+        unsigned long end = 0;
+        int eof = 0;
+        bool failed = false;
+        bool operator==(const Walk&) const = default;
+    };
+    auto walk = [&](bool step, unsigned long from, int failAt) {
+        Walk walk;
+        DfDbaseFile file {storage};
+        file.SetCacheNum(4);
+        EXPECT_EQ(file.OpenDBF("T.dbf"), 1);
+        storage.TakeReads();
+        storage.failAt = failAt;
+        try {
+            for (int more = from ? file.GotoRecord(from) : file.MoveFirst(); more;
+                 more = step ? file.StepNext() : file.MoveNext())
+                walk.seen.push_back(file.GetRecNum());
+        } catch (const FileException&) {
+            walk.failed = true;
+        }
+        storage.failAt = 0;
+        walk.reads = storage.TakeReads();
+        walk.end = file.GetRecNum();
+        walk.eof = file.IsEOF();
+        return walk;
+    };
+    // Live records to start from.
+    for (unsigned long from : {0UL, 60UL, 94UL, 186UL}) {
+        for (int failAt : {0, 1, 2, 3, 5}) {
+            const Walk moves = walk(false, from, failAt);
+            EXPECT_EQ(walk(true, from, failAt), moves) << from << " " << failAt;
+            EXPECT_EQ(moves.failed, failAt > 0 && failAt <= moves.reads) << from << " " << failAt;
+        }
+    }
+    EXPECT_EQ(walk(true, 0, 0).seen.size(), 187u - 3u - 36u - (26u - 5u));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <utility>
 
+#include "dbf/DatabaseWalk.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/types/Variant.h"
@@ -59,7 +60,7 @@ void UnitSumEachRecord(MnDatabase* file, const CDBFUnitSum::UnitSet& units, Visi
     std::string last;
     bool lastWanted = false;
     bool met = false;
-    file->ForEachRecordOf(
+    file->WalkRecordsOf(
         [&](std::string_view code) {
             if (!met || code != last) {
                 met = true;
@@ -370,7 +371,7 @@ const CDBFUnitSum::LeafRows* CDBFUnitSum::GetLeafValues(CTable* table, MnDatabas
     std::size_t used = 0;
     const UnitSumDoubles fields(*database, SummedCellOrders(cells));
     const bool readsEvery = fields.ReadsEvery();
-    database->ForEachRecordOf(
+    database->WalkRecordsOf(
         [&](std::string_view code) { return UnitSumIsOneOf(code, units); },
         [&] {
             const auto [at, added] = rows.at.emplace(static_cast<long>(database->GetCurRecordNum()), used);
@@ -403,6 +404,7 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
     std::vector<double> sums(cells.size(), 0.0);
     const LeafRows* leaves = GetLeafValues(table, database, cells);
     const UnitSumDoubles fields(*database, SummedCellOrders(cells));
+    const bool readsEvery = fields.ReadsEvery();
     bool found = false;
     // The units' records are read in file order, a run of units at a time,
     // so that units spread over the file (the children of one node) do not
@@ -448,7 +450,8 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
                 continue;
             }
             double* row = values.get() + u * cells.size();
-            std::fill_n(row, cells.size(), 0.0);
+            if (!readsEvery)
+                std::fill_n(row, cells.size(), 0.0);
             fields.Read(*database, row);
             rowOf[u] = row;
         }
@@ -567,20 +570,23 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
         return region->GetFieldInfo(field.second, info) && info.type == 'B';
     });
     std::vector<Variant> values;
-    std::vector<double> doubles;
+    std::vector<double, UnitSumUnsetValues<double>> doubles;
     std::vector<int> orders;
     for (const auto& field : fields)
         orders.push_back(field.second);
     const UnitSumDoubles numberFields(*region, orders);
+    const bool readsEvery = numberFields.ReadsEvery();
     std::size_t rows = 0;
     UnitSumEachRecord(region, units, [&] {
         ++rows;
         if (numbers) {
             // Grown by doubling, not by a row at a time: each row's values
-            // start as zeros and are read once.
+            // start as zeros, unless every one reads, and are read once.
             const std::size_t used = (rows - 1) * fields.size();
             if (doubles.size() < used + fields.size())
                 doubles.resize(std::max(2 * doubles.size(), used + fields.size()));
+            if (!readsEvery)
+                std::fill_n(doubles.data() + used, fields.size(), 0.0);
             numberFields.Read(*region, doubles.data() + used);
             return;
         }
