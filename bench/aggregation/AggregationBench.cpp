@@ -6,8 +6,9 @@
 // 'B' field of T01's file and of T03's float region). Target: at most 2
 // times.
 //
-// Both run interleaved on process CPU time; the summary gives the median
-// ratio of paired repetitions and its spread. Result check: after every
+// Both run interleaved on process CPU time, each repetition timing the sum
+// or the read alone; the summary gives the median ratio of paired
+// repetitions and its spread. Result check: after every
 // sum, T01's and T03's records of the summary unit "999997" hold the
 // totals of the report units' records, field by field (T01's calculated
 // totals calculated again), and its one T03 row the main record's totals;
@@ -298,7 +299,11 @@ public:
     void Finalize() override
     {
         BenchStats::Reporter::Finalize();
-        const BenchStats::Spread s = Ratio("BM_CompleteSumCommand", "BM_ReadRecords");
+        // The times each repetition set by hand (process CPU seconds of the
+        // sum alone, or of the read alone): the benchmark's own CPU column
+        // would also count the result check after every sum, which reads
+        // T01 and T03 whole and is no part of what the user waits for.
+        const BenchStats::Spread s = WallRatio("BM_CompleteSumCommand", "BM_ReadRecords");
         std::printf("%-34s median %6.3fx  (low %.3f, high %.3f, %zu runs; %s)\n", "complete sum / read records",
                     s.median, s.low, s.high, s.count, "target: at most 2");
     }

@@ -233,3 +233,35 @@ TEST(UnitManager, UnitsOfReportTypeAreWhatEachUnitReadsOnItsOwn)
     EXPECT_EQ(codes, (std::vector<std::string>{"P00007", "P00017"}));
     EXPECT_EQ(names, (std::vector<std::string>{"汇总甲", ""}));
 }
+
+TEST(UnitManager, ParentsAndNamesOfOneWalkAreWhatEachUnitReadsOnItsOwn)
+{
+    UnitTask task;
+    task.Open();
+    task.AddUnit("P00009", "汇总", "", "9", "");
+    task.AddUnit("A00001", "甲", "1234", "0", "P00009");  // the superior code comes first
+    task.AddUnit("A00002", "乙", "", "0", "P00009");
+    task.AddUnit("A00003", "", "", "0", "A00002");
+    task.AddUnit("A00004", "丁", "", "0", "");
+    const std::vector<std::string> codes{"A00003", "NOSUCH", "A00001", "P00009", "A00001", "A00002", "A00004"};
+    auto check = [&](const char* when) {
+        std::vector<std::string> parents{"old"};
+        std::vector<std::string> names;
+        task.units->GetParentsAndNames(codes, parents, names);
+        std::vector<std::string> eachParents;
+        std::vector<std::string> eachNames;
+        task.units->IUnitManager::GetParentsAndNames(codes, eachParents, eachNames);
+        EXPECT_EQ(parents, eachParents) << when;
+        EXPECT_EQ(names, eachNames) << when;
+        return parents;
+    };
+    EXPECT_EQ(check("as added"), (std::vector<std::string>{"A00002", "", "12349", "", "12349", "P00009", ""}));
+
+    // Every change of a unit shows in the next walk.
+    ASSERT_EQ(task.units->SetParentUnit("A00004", "A00001"), 1);
+    ASSERT_EQ(task.units->SetUnitName("A00003", "丙"), 1);
+    ASSERT_EQ(task.units->UpdateUnit("A00002", "B00002"), 1);
+    ASSERT_EQ(task.units->DeleteUnit("A00001"), 1);
+    ASSERT_EQ(task.units->AddUnit("NOSUCH"), 1);
+    EXPECT_EQ(check("after changes"), (std::vector<std::string>{"B00002", "", "", "", "", "", "A00001"}));
+}

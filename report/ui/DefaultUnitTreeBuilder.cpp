@@ -1,6 +1,8 @@
 #include "report/ui/DefaultUnitTreeBuilder.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "report/ui/ProgressDlg.h"
@@ -66,15 +68,13 @@ void CDefaultUnitTreeBuilder::Build()
     constexpr std::size_t kBlockNodes = 128;
     std::vector<Node*> made;
     made.reserve(static_cast<std::size_t>(count));
-    auto make = [&](const std::string& code) {
+    auto make = [&](std::string& code, std::string& parent, std::string& name) {
         if (made.size() % kBlockNodes == 0)
             m_blocks.emplace_back(new Node[kBlockNodes]);
         Node* node = &m_blocks.back()[made.size() % kBlockNodes];
-        node->code = code;
-        if (m_pUnitManager) {
-            node->parentCode = m_pUnitManager->GetParentUnit(code.c_str());
-            node->name = m_pUnitManager->GetUnitName(code.c_str());
-        }
+        node->code = std::move(code);
+        node->parentCode = std::move(parent);
+        node->name = std::move(name);
         made.push_back(node);
     };
     // One step per code, but the bar (which lets pending events run) moves
@@ -88,19 +88,31 @@ void CDefaultUnitTreeBuilder::Build()
             shown = done;
         }
     };
+    // The codes to make nodes of, in the order they are made; their parents
+    // and names asked for all at once (one walk of the units' file, not a
+    // look-up of each).
+    std::vector<std::string> codes;
     if (selected) {
         const std::set<std::string> known(units.begin(), units.end());
-        for (const std::string& code : *m_pSelUnits) {
+        for (const std::string& code : *m_pSelUnits)
             if (known.count(code))
-                make(code);
-            step();
-        }
+                codes.push_back(code);
     } else {
-        for (const std::string& code : units) {
-            make(code);
-            step();
-        }
+        codes = std::move(units);
     }
+    std::vector<std::string> parents;
+    std::vector<std::string> names;
+    if (m_pUnitManager)
+        m_pUnitManager->GetParentsAndNames(codes, parents, names);
+    parents.resize(codes.size());
+    names.resize(codes.size());
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        make(codes[i], parents[i], names[i]);
+        step();
+    }
+    // A selected code that is no unit still takes its step.
+    for (int skipped = count - static_cast<int>(codes.size()); skipped > 0; --skipped)
+        step();
     std::stable_sort(made.begin(), made.end(), [](const Node* a, const Node* b) { return a->code < b->code; });
     for (Node* node : made) {
         if (!m_nodes.empty() && std::prev(m_nodes.end())->first == node->code)

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/text/Text.h"
 #include "report/database/FhDBFDatabase.h"
@@ -146,13 +149,29 @@ void CDBFUnitManager::GetUnitsOfReportType(const std::string& type, std::vector<
     const std::string nameField = m_pCodeDef->GetMainNameFieldName();
     const int typeOrder = typeField.empty() ? -1 : m_pCoverFile->GetFieldOrderFromName(typeField);
     const int nameOrder = nameField.empty() ? -1 : m_pCoverFile->GetFieldOrderFromName(nameField);
-    for (bool on = m_pCoverFile->MoveFirst(); on && !m_pCoverFile->IsEOF(); on = m_pCoverFile->MoveNext()) {
+    // The walk reads the type of every record without making its key; the
+    // few records of the type are then moved to, which makes their keys.
+    std::vector<long> records;
+    (void)m_pCoverFile->ForEachRecordOf([](std::string_view) { return true; },
+                                        [&] {
+                                            if ((typeOrder >= 0 ? FieldText(typeOrder) : std::string()) == type)
+                                                records.push_back(
+                                                    static_cast<long>(m_pCoverFile->GetCurRecordNum()));
+                                        });
+    if (records.empty())
+        return;
+    for (long record : records) {
+        if (!m_pCoverFile->Move(record))
+            continue;
         const std::string key = m_pCoverFile->Key();
-        if (key.empty() || (typeOrder >= 0 ? FieldText(typeOrder) : std::string()) != type)
+        if (key.empty())
             continue;
         codes.push_back(key);
         names.push_back(nameOrder >= 0 ? FieldText(nameOrder) : std::string());
     }
+    // Past the last record, where the walk leaves the table.
+    if (m_pCoverFile->MoveLast())
+        (void)m_pCoverFile->MoveNext();
 }
 
 std::string CDBFUnitManager::FieldText(int order)
@@ -251,7 +270,7 @@ int CDBFUnitManager::ModifyParentUnit(const char* oldParent, const char* newPare
             records.push_back(static_cast<long>(m_pCoverFile->GetCurRecordNum()));
     }
     for (long record : records) {
-        if (!m_pCoverFile->Move(record) || !m_pCoverFile->Edit())
+        if (!m_pCoverFile->MoveToEdit(record))
             continue;
         m_pCoverFile->SetFieldValue(parentOrder, to);
         (void)m_pCoverFile->Update();
@@ -259,21 +278,65 @@ int CDBFUnitManager::ModifyParentUnit(const char* oldParent, const char* newPare
     return 1;
 }
 
+int CDBFUnitManager::SuperiorOrder() const
+{
+    const std::string superior = m_pCodeDef ? m_pCodeDef->GetSuperiorCodeFieldName() : "";
+    return superior.empty() ? -1 : m_pCoverFile->GetFieldOrderFromName(superior);
+}
+
+std::string CDBFUnitManager::ParentHere(int superiorOrder, int parentOrder)
+{
+    if (superiorOrder >= 0) {
+        const std::string code = FieldText(superiorOrder);
+        if (!code.empty())
+            return code + "9";
+    }
+    return parentOrder >= 0 ? FieldText(parentOrder) : "";
+}
+
 std::string CDBFUnitManager::GetParentUnit(const char* key)
 {
     if (!m_pCoverFile || !key || !m_pCoverFile->Find(key))
         return "";
-    const std::string superior = m_pCodeDef ? m_pCodeDef->GetSuperiorCodeFieldName() : "";
-    if (!superior.empty()) {
-        const int order = m_pCoverFile->GetFieldOrderFromName(superior);
-        if (order >= 0) {
-            const std::string code = FieldText(order);
-            if (!code.empty())
-                return code + "9";
+    return ParentHere(SuperiorOrder(), m_pCoverFile->GetFieldOrderFromName("P_PARENT"));
+}
+
+void CDBFUnitManager::GetParentsAndNames(const std::vector<std::string>& codes, std::vector<std::string>& parents,
+                                         std::vector<std::string>& names)
+{
+    parents.assign(codes.size(), std::string());
+    names.assign(codes.size(), std::string());
+    if (!m_pCoverFile || codes.empty())
+        return;
+    // Each code's first place in the list; a code met again copies it.
+    std::unordered_map<std::string_view, std::size_t> places;
+    places.reserve(codes.size());
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        places.emplace(codes[i], i);
+    const int superiorOrder = SuperiorOrder();
+    const int parentOrder = m_pCoverFile->GetFieldOrderFromName("P_PARENT");
+    const std::string nameField = m_pCodeDef ? m_pCodeDef->GetMainNameFieldName() : "";
+    const int nameOrder = nameField.empty() ? -1 : m_pCoverFile->GetFieldOrderFromName(nameField);
+    // A key's record is the one its look-up finds: keys are unique, so the
+    // first record of the walk with it.
+    std::vector<char> read(codes.size(), 0);
+    std::size_t left = places.size();
+    for (bool on = m_pCoverFile->MoveFirst(); on && left > 0 && !m_pCoverFile->IsEOF();
+         on = m_pCoverFile->MoveNext()) {
+        const auto at = places.find(m_pCoverFile->Key());
+        if (at == places.end() || std::exchange(read[at->second], 1))
+            continue;
+        --left;
+        parents[at->second] = ParentHere(superiorOrder, parentOrder);
+        names[at->second] = nameOrder >= 0 ? FieldText(nameOrder) : std::string();
+    }
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const std::size_t first = places.find(codes[i])->second;
+        if (first != i) {
+            parents[i] = parents[first];
+            names[i] = names[first];
         }
     }
-    const int parent = m_pCoverFile->GetFieldOrderFromName("P_PARENT");
-    return parent >= 0 ? FieldText(parent) : "";
 }
 
 int CDBFUnitManager::SetParentUnit(const char* key, const char* parent)

@@ -36,6 +36,9 @@ public:
     void GetAllUnits(std::vector<std::string>& units) override;
     void GetUnitsOfReportType(const std::string& type, std::vector<std::string>& codes,
                               std::vector<std::string>& names) override;
+    // One walk of the cover table, each code's first record read.
+    void GetParentsAndNames(const std::vector<std::string>& codes, std::vector<std::string>& parents,
+                            std::vector<std::string>& names) override;
     int GetUnitCount() const override;
     int IsUnitExisted(const char* key) override;
     void GetProperties(const char* key, Properties& properties) override;
@@ -55,6 +58,10 @@ public:
 
 private:
     std::string FieldText(int order);
+    // The parent of the unit of the current record, as GetParentUnit reads
+    // it; the field orders of the superior code and of P_PARENT (-1: none).
+    std::string ParentHere(int superiorOrder, int parentOrder);
+    int SuperiorOrder() const;
     std::string NamedField(const char* key, const std::string& field);
     int SetNamedField(const char* key, const std::string& field, const char* value);
     bool IsKeyField(int order) const;

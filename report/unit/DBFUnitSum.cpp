@@ -36,13 +36,6 @@ std::string UnitSumText(double value)
     return end.ec == std::errc() ? std::string(text, end.ptr) : Format("%f", value);
 }
 
-std::string UnitSumCode(MnDatabase* file)
-{
-    std::string code = file->Unit();
-    code.erase(code.find_last_not_of(' ') + 1);
-    return code;
-}
-
 // Whether a record's unit text (its code without trailing blanks) is one of
 // the units, without a copy of the code.
 bool UnitSumIsOneOf(std::string_view code, const CDBFUnitSum::UnitSet& units)
@@ -231,19 +224,27 @@ void CDBFUnitSum::GetAllSummableUnits(std::list<std::string>& units)
     const int order = name.empty() ? -1 : file->GetFieldOrderFromName(name);
     if (order < 0)
         return;
-    for (bool on = file->MoveFirst(); on && !file->IsEOF(); on = file->MoveNext()) {
-        std::string type;
-        file->GetFieldValue(order, type);
-        if (IsSummableReportType(type))
-            units.push_back(UnitSumCode(file));
-    }
+    // The walk of moves, without a key made for each record: the unit text
+    // the walk hands over is what Unit() would hold there.
+    std::string_view unit;
+    std::string type;
+    (void)file->ForEachRecordOf(
+        [&](std::string_view text) {
+            unit = text;
+            return true;
+        },
+        [&] {
+            file->GetFieldValue(order, type);
+            if (IsSummableReportType(type))
+                units.emplace_back(unit.substr(0, unit.find_last_not_of(' ') + 1));
+        });
 }
 
 int CDBFUnitSum::CompleteSum(const char* target)
 {
     std::list<std::string> units;
     GetAllSummableUnits(units);
-    return SelSum(target, units, nullptr);
+    return SelSum(target, std::move(units), nullptr);
 }
 
 int CDBFUnitSum::SelSum(const char* target, std::list<std::string> units, ProgressCallback* progress)

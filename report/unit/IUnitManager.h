@@ -50,4 +50,20 @@ public:
                 names.push_back(GetUnitName(unit.c_str()));
             }
     }
+
+    // For each code, what GetParentUnit and GetUnitName give for it (empty
+    // texts for a code that is no unit). Here by asking for each; a manager
+    // over one file reads them all in one walk of it.
+    virtual void GetParentsAndNames(const std::vector<std::string>& codes, std::vector<std::string>& parents,
+                                    std::vector<std::string>& names)
+    {
+        parents.clear();
+        names.clear();
+        parents.reserve(codes.size());
+        names.reserve(codes.size());
+        for (const std::string& code : codes) {
+            parents.push_back(GetParentUnit(code.c_str()));
+            names.push_back(GetUnitName(code.c_str()));
+        }
+    }
 };

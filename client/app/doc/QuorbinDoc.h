@@ -460,6 +460,9 @@ private:
     void RebuildUnitTree(int type);
     // The unit calculated after a sum, made current.
     void FinishSumUnit(const std::string& code);
+    // A sum into a unit that exists gives it the name typed; a tree already
+    // built shows the new name without being built again.
+    void RenameSumUnit(const std::string& code, const std::string& name);
 
     PrintOptions m_printOptions;
     int m_bPrintSelectedUnits = 0;

@@ -109,6 +109,17 @@ void CQuorbinDoc::FinishSumUnit(const std::string& code)
     (void)SendToUnitPanes(1127, 0, 0);
 }
 
+void CQuorbinDoc::RenameSumUnit(const std::string& code, const std::string& name)
+{
+    const std::string before = m_pUnitManager->GetUnitName(code.c_str());
+    (void)m_pUnitManager->SetUnitName(code.c_str(), name.c_str());
+    const std::string after = m_pUnitManager->GetUnitName(code.c_str());
+    if (after != before && m_pUnitTreeBuilder) {
+        m_pUnitTreeBuilder->OnUnitNameChanged(code.c_str(), after.c_str());
+        (void)SendToUnitPanes(1125, 0, 0);
+    }
+}
+
 void CQuorbinDoc::GetSumUnits(int flag, std::vector<std::string>& codes, std::vector<std::string>& names)
 {
     if (!m_pUnitManager || m_codeDef.GetReportTypeFieldName().empty() || m_codeDef.GetMainNameFieldName().empty())
@@ -148,7 +159,7 @@ bool CQuorbinDoc::RunCompleteSum(const std::string& code, const std::string& nam
     }
     bool present = true;
     if (m_pUnitManager->IsUnitExisted(code.c_str()))
-        (void)m_pUnitManager->SetUnitName(code.c_str(), name.c_str());
+        RenameSumUnit(code, name);
     else if (!AddRootUnit(code, name))
         present = false;
     if (!present) {
@@ -172,7 +183,7 @@ bool CQuorbinDoc::RunSelectSum(const std::string& code, const std::string& name,
     }
     bool present = true;
     if (m_pUnitManager->IsUnitExisted(code.c_str()))
-        (void)m_pUnitManager->SetUnitName(code.c_str(), name.c_str());
+        RenameSumUnit(code, name);
     else if (!AddSumUnit(code, name))
         present = false;
     std::unique_ptr<IUnitSum> sum = present ? CreateUnitSum() : nullptr;

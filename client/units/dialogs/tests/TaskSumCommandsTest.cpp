@@ -10,6 +10,7 @@
 #include "client/units/dialogs/DlgSum.h"
 #include "client/units/dialogs/DlgUnitSel.h"
 #include "client/units/dialogs/MnNodeSumDlg.h"
+#include "report/unit/ITreeNodeBuilder.h"
 #include "report/unit/IUnitSum.h"
 #include "report/unit/NodeCheckError.h"
 
@@ -99,6 +100,10 @@ TEST(TaskSumCommands, CompleteSumAddsTheRootUnitOnceAndRenamesAfterwards)
     EXPECT_EQ(task.Units().GetUnitName("999997"), "再次汇总");
     EXPECT_EQ(task.Units().GetParentUnit("100009"), "");
     EXPECT_EQ(task.Figure("999997"), 240);
+    // The tree the first sum built shows the new name.
+    ITreeNodeBuilder::Node* node = task.doc.GetUnitTreeBuilder()->GetNode("999997");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->name, "再次汇总");
 }
 
 TEST(TaskSumCommands, SelectiveSumWithAndWithoutTheSuperiorBox)
