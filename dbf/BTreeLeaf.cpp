@@ -69,8 +69,6 @@ bool Append(BTreeNode& leaf, int keyLength, const std::uint8_t* key, std::uint32
     // the last entry's stored bytes begin.
     int top = kLeafEntries + 4 * n + FreeBytes(leaf);
     int missing = known ? 0 : keyLength;
-    if (known)
-        std::memcpy(last, known, static_cast<std::size_t>(keyLength));
     for (int i = n - 1, at = top; i >= 0 && missing > 0; --i) {
         const int shared = i == 0 ? 0 : static_cast<int>(Get32(leaf.image + kLeafEntries + 4 * i) >> 24);
         if (shared < missing) {
@@ -79,7 +77,7 @@ bool Append(BTreeNode& leaf, int keyLength, const std::uint8_t* key, std::uint32
         }
         at += keyLength - shared;
     }
-    const int prefix = CommonPrefix(last, key, keyLength);
+    const int prefix = CommonPrefix(known ? known : last, key, keyLength);
     const int stored = keyLength - prefix;
     if (FreeBytes(leaf) < 4 + stored)
         return false;

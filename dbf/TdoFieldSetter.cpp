@@ -16,6 +16,22 @@ void CTdoFieldSetter::Init(unsigned char* record, const DBASE_FIELD* fields, lon
     m_pFields = fields;
     m_nFieldCount = fields ? count : 0;
     CreateFieldMap();
+    MakeBlank();
+}
+
+// The bytes ClearData leaves, made once for the descriptors: a cleared
+// record (every new one) is then a single copy, not a fill and a number
+// write per field.
+void CTdoFieldSetter::MakeBlank()
+{
+    m_blank.clear();
+    if (m_nFieldCount <= 0)
+        return;
+    const DBASE_FIELD& last = m_pFields[m_nFieldCount - 1];
+    m_blank.assign(std::size_t(last.displacement) + last.length, ' ');
+    for (long i = 0; i < m_nFieldCount; ++i)
+        if (m_pFields[i].type == 'B')
+            FieldCodec::WriteDouble(m_blank.data() + m_pFields[i].displacement, m_pFields[i].length, 0.0);
 }
 
 void CTdoFieldSetter::CreateFieldMap()
@@ -247,11 +263,7 @@ void CTdoFieldSetter::ClearData()
 {
     if (!m_pRecord || m_nFieldCount <= 0)
         return;
-    const DBASE_FIELD& last = m_pFields[m_nFieldCount - 1];
-    std::memset(m_pRecord, ' ', std::size_t(last.displacement) + last.length);
-    for (long i = 0; i < m_nFieldCount; ++i)
-        if (m_pFields[i].type == 'B')
-            FieldCodec::WriteDouble(m_pRecord + m_pFields[i].displacement, m_pFields[i].length, 0.0);
+    std::memcpy(m_pRecord, m_blank.data(), m_blank.size());
 }
 
 std::string CTdoFieldSetter::GetMemoFieldValue(int) { return {}; }

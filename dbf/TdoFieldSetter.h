@@ -22,6 +22,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "dbf/DbaseField.h"
 #include "dbf/DbfExport.h"
@@ -87,7 +88,10 @@ protected:
 
 private:
     const DBASE_FIELD* FieldAt(int index) const;
+    void MakeBlank();
     bool WriteText(int index, const char* text, std::size_t length);
+
+    std::vector<unsigned char> m_blank;  // what ClearData writes
 };
 
 DBF_NAMESPACE_END
