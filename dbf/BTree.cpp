@@ -75,9 +75,6 @@ int CBTree::SetPermitRepeat(int permitRepeat)
 
 namespace {
 
-constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-
 std::uint64_t Word(const void* at)
 {
     std::uint64_t word;
@@ -85,7 +82,7 @@ std::uint64_t Word(const void* at)
     return word;
 }
 
-bool HasZeroByte(std::uint64_t word) { return ((word - kLowBits) & ~word & kHighBits) != 0; }
+using ShortCopy::HasZeroByte;
 
 // a > b for keys of 8 to 16 bytes, as memcmp orders them: two words each,
 // the second overlapping the first, compared as big-endian numbers.
@@ -396,7 +393,7 @@ bool CBTree::Insert(const std::uint8_t* key, std::uint32_t rec)
         ++m_version;
         if (!node->next && hit.position == node->Count() - 1) {
             m_tail.leaf = node;
-            std::memcpy(m_tail.key, key, static_cast<std::size_t>(m_keyLength));
+            ShortCopy::CopyFew(m_tail.key, key, static_cast<std::size_t>(m_keyLength));
             m_tail.length = m_keyLength;
             m_tail.version = m_version;
         }

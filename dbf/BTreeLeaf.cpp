@@ -82,7 +82,7 @@ bool Append(BTreeNode& leaf, int keyLength, const std::uint8_t* key, std::uint32
     if (FreeBytes(leaf) < 4 + stored)
         return false;
     top -= stored;
-    std::memcpy(leaf.image + top, key + prefix, static_cast<std::size_t>(stored));
+    ShortCopy::CopyFew(leaf.image + top, key + prefix, static_cast<std::size_t>(stored));
     Put32(leaf.image + kLeafEntries + 4 * n, (rec & kMaxRecNo) | static_cast<std::uint32_t>(prefix) << 24);
     leaf.SetCount(n + 1);
     Put16(leaf.image + kLeafFreeWord, static_cast<unsigned>(top - kLeafEntries - 4 * (n + 1)));
@@ -188,7 +188,7 @@ bool Cursor::Next()
     int prefix = m_index == 0 ? 0 : static_cast<int>(word >> 24);
     int stored = m_keyLength - prefix;
     m_top -= stored;
-    std::memcpy(m_key + prefix, m_leaf.image + m_top, static_cast<std::size_t>(stored));
+    ShortCopy::CopyFew(m_key + prefix, m_leaf.image + m_top, static_cast<std::size_t>(stored));
     m_rec = word & kMaxRecNo;
     return true;
 }

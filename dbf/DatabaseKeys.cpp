@@ -8,6 +8,7 @@
 
 #include "dbf/DatabaseText.h"
 #include "dbf/DbfIndex.h"
+#include "dbf/ShortCopy.h"
 #include "dbf/SplitTable.h"
 #include "platform/text/Text.h"
 
@@ -52,48 +53,20 @@ bool HasHighByte(std::string_view text)
     return (high & 0x8080808080808080ULL) != 0;
 }
 
-// A copy of a few bytes (a key part) in at most two moves of a fixed size,
-// overlapping where the count is not their sum; longer ones go to memcpy.
-void CopyShort(unsigned char* to, const char* from, std::size_t count)
+// Where the first zero byte of a field is (its length when it has none),
+// eight bytes at a time.
+std::size_t ZeroAt(const char* bytes, std::size_t length)
 {
-    if (count >= 8 && count <= 16) {
-        std::uint64_t head;
-        std::uint64_t tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + count - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + count - 8, &tail, 8);
-    } else if (count >= 4 && count < 8) {
-        std::uint32_t head;
-        std::uint32_t tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + count - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + count - 4, &tail, 4);
-    } else if (count < 4) {
-        for (std::size_t i = 0; i < count; ++i)
-            to[i] = static_cast<unsigned char>(from[i]);
-    } else {
-        std::memcpy(to, from, count);
+    std::size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        if (ShortCopy::HasZeroByte(word))
+            break;
     }
-}
-
-// Blanks after a key part, the same way.
-void BlankShort(unsigned char* to, std::size_t count)
-{
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-    if (count >= 8 && count <= 16) {
-        std::memcpy(to, &kBlanks, 8);
-        std::memcpy(to + count - 8, &kBlanks, 8);
-    } else if (count >= 4 && count < 8) {
-        std::memcpy(to, &kBlanks, 4);
-        std::memcpy(to + count - 4, &kBlanks, 4);
-    } else if (count < 4) {
-        for (std::size_t i = 0; i < count; ++i)
-            to[i] = ' ';
-    } else {
-        std::memset(to, ' ', count);
-    }
+    while (at < length && bytes[at] != '\0')
+        ++at;
+    return at;
 }
 
 }  // namespace
@@ -122,8 +95,7 @@ bool MnDatabase::AppendKeyTextBytes(std::string& text) const
         if (field.type == 'C') {
             // Up to a zero byte, then without the white space std::isspace
             // knows in the C locale.
-            while (end < field.length && bytes[end] != '\0')
-                ++end;
+            end = ZeroAt(bytes, field.length);
             while (end > 0 && (bytes[end - 1] == ' ' || (bytes[end - 1] >= '\t' && bytes[end - 1] <= '\r')))
                 --end;
         } else if (field.type == 'D') {
@@ -271,8 +243,8 @@ void MnDatabase::WriteKeyPartAt(unsigned char* record, const DBASE_FIELD& f, std
     // A key part is short: fixed-size moves, not the library's block copy.
     // An empty part may have no bytes at all.
     const std::size_t copied = std::min<std::size_t>(bytes.size(), f.length);
-    CopyShort(at, bytes.data(), copied);
-    BlankShort(at + copied, f.length - copied);
+    ShortCopy::CopyFew(at, bytes.data(), copied);
+    ShortCopy::FillFew(at + copied, ' ', f.length - copied);
 }
 
 // Makes the record of the key the index has just found current; when it

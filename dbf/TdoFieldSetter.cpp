@@ -50,13 +50,6 @@ int CTdoFieldSetter::GetFieldIndex(const char* name) const
     return it == m_fieldMap.end() ? -1 : it->second;
 }
 
-const DBASE_FIELD* CTdoFieldSetter::FieldAt(int index) const
-{
-    if (index < 0 || index >= m_nFieldCount || !m_pRecord)
-        return nullptr;
-    return &m_pFields[index];
-}
-
 // --- by index ------------------------------------------------------------
 
 bool CTdoFieldSetter::GetFieldValue(int index, std::string& value)

@@ -87,7 +87,11 @@ protected:
     std::unordered_map<std::string, int> m_fieldMap;  // stored name -> index
 
 private:
-    const DBASE_FIELD* FieldAt(int index) const;
+    // (In the class, so that every typed access checks its field in place.)
+    const DBASE_FIELD* FieldAt(int index) const
+    {
+        return index < 0 || index >= m_nFieldCount || !m_pRecord ? nullptr : &m_pFields[index];
+    }
     void MakeBlank();
     bool WriteText(int index, const char* text, std::size_t length);
 

@@ -194,6 +194,28 @@ TEST_F(SetterTest, ClearDataBlanksTheRecord)
     EXPECT_EQ(whole, 0);
     EXPECT_EQ(Raw(L), " ");
     EXPECT_EQ(Buffer().substr(32), "########");
+    // Every byte of the record: blanks, and the number field's zero as a
+    // number write leaves it.
+    unsigned char zero[40];
+    std::memcpy(zero, record, sizeof zero);
+    ASSERT_TRUE(setter.SetFieldValue(B, 0.0));
+    EXPECT_EQ(Buffer(), std::string(reinterpret_cast<const char*>(zero), sizeof zero));
+    EXPECT_EQ(Buffer().substr(0, fields[B].displacement), std::string(fields[B].displacement, ' '));
+    EXPECT_EQ(Buffer().substr(fields[L].displacement, 32 - fields[L].displacement),
+              std::string(32 - fields[L].displacement, ' '));
+
+    // Bound to other fields, it clears what they span, their way.
+    CDbfFieldArray other;
+    other.Add(CDbfFieldArray::MakeField("TOTAL", 'B', 8, 0));
+    other.Add(CDbfFieldArray::MakeField("CODE", 'C', 3, 0));
+    other.CalcDisplacement(0);
+    std::memset(record, '#', sizeof record);
+    setter.Init(record, other.GetData(), other.GetSize());
+    setter.ClearData();
+    number = 1;
+    EXPECT_TRUE(setter.GetFieldValue(0, number));
+    EXPECT_EQ(number, 0.0);
+    EXPECT_EQ(Buffer().substr(8), "   " + std::string(29, '#'));
 
     CTdoFieldSetter empty;
     empty.ClearData();
