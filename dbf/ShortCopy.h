@@ -19,6 +19,19 @@ inline bool HasZeroByte(std::uint64_t word)
     return ((word - kLowBits) & ~word & (kLowBits << 7)) != 0;
 }
 
+// The first and the last sizeof(Word) bytes of count (at least that many,
+// at most twice), read before either is written.
+template <typename Word>
+void CopyEnds(unsigned char* out, const unsigned char* in, std::size_t count)
+{
+    Word head;
+    Word tail;
+    std::memcpy(&head, in, sizeof head);
+    std::memcpy(&tail, in + count - sizeof tail, sizeof tail);
+    std::memcpy(out, &head, sizeof head);
+    std::memcpy(out + count - sizeof tail, &tail, sizeof tail);
+}
+
 inline void CopyFew(void* to, const void* from, std::size_t count)
 {
     auto* out = static_cast<unsigned char*>(to);
@@ -26,19 +39,9 @@ inline void CopyFew(void* to, const void* from, std::size_t count)
     if (count > 16) {
         std::memcpy(out, in, count);
     } else if (count >= 8) {
-        std::uint64_t head;
-        std::uint64_t tail;
-        std::memcpy(&head, in, 8);
-        std::memcpy(&tail, in + count - 8, 8);
-        std::memcpy(out, &head, 8);
-        std::memcpy(out + count - 8, &tail, 8);
+        CopyEnds<std::uint64_t>(out, in, count);
     } else if (count >= 4) {
-        std::uint32_t head;
-        std::uint32_t tail;
-        std::memcpy(&head, in, 4);
-        std::memcpy(&tail, in + count - 4, 4);
-        std::memcpy(out, &head, 4);
-        std::memcpy(out + count - 4, &tail, 4);
+        CopyEnds<std::uint32_t>(out, in, count);
     } else {
         for (std::size_t i = 0; i < count; ++i)
             out[i] = in[i];
