@@ -404,6 +404,7 @@ bool CBTree::Insert(const std::uint8_t* key, std::uint32_t rec)
 
 bool CBTree::FollowsTail(const std::uint8_t* key) const
 {
+    static_assert(sizeof m_tail.key >= kMaxKeyLength);
     if (m_tail.version != m_version || m_tail.length != m_keyLength)
         return false;
     if (m_keyLength >= 8 && m_keyLength <= 16)

@@ -158,8 +158,9 @@ void MnDatabase::SetKeyFields(const std::string& key)
     } else if (ascii) {
         m_strKey.clear();
         m_strKey.append(written.data(), written.size());
-    } else
+    } else {
         m_strKey = Utf8(std::string(written));
+    }
 }
 
 #else

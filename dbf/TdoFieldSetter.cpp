@@ -21,17 +21,31 @@ void CTdoFieldSetter::Init(unsigned char* record, const DBASE_FIELD* fields, lon
 
 // The bytes ClearData leaves, made once for the descriptors: a cleared
 // record (every new one) is then a single copy, not a fill and a number
-// write per field.
+// write per field. Descriptors with a number field past the last field's
+// end get none and are cleared field by field.
 void CTdoFieldSetter::MakeBlank()
 {
     m_blank.clear();
     if (m_nFieldCount <= 0)
         return;
     const DBASE_FIELD& last = m_pFields[m_nFieldCount - 1];
-    m_blank.assign(std::size_t(last.displacement) + last.length, ' ');
+    const std::size_t end = std::size_t(last.displacement) + last.length;
+    if (end == 0)
+        return;
+    for (long i = 0; i < m_nFieldCount; ++i)
+        if (m_pFields[i].type == 'B' && std::size_t(m_pFields[i].displacement) + m_pFields[i].length > end)
+            return;
+    m_blank.assign(end, ' ');
+    ClearInto(m_blank.data());
+}
+
+void CTdoFieldSetter::ClearInto(unsigned char* record) const
+{
+    const DBASE_FIELD& last = m_pFields[m_nFieldCount - 1];
+    std::memset(record, ' ', std::size_t(last.displacement) + last.length);
     for (long i = 0; i < m_nFieldCount; ++i)
         if (m_pFields[i].type == 'B')
-            FieldCodec::WriteDouble(m_blank.data() + m_pFields[i].displacement, m_pFields[i].length, 0.0);
+            FieldCodec::WriteDouble(record + m_pFields[i].displacement, m_pFields[i].length, 0.0);
 }
 
 void CTdoFieldSetter::CreateFieldMap()
@@ -256,7 +270,10 @@ void CTdoFieldSetter::ClearData()
 {
     if (!m_pRecord || m_nFieldCount <= 0)
         return;
-    std::memcpy(m_pRecord, m_blank.data(), m_blank.size());
+    if (m_blank.empty())
+        ClearInto(m_pRecord);
+    else
+        std::memcpy(m_pRecord, m_blank.data(), m_blank.size());
 }
 
 std::string CTdoFieldSetter::GetMemoFieldValue(int) { return {}; }

@@ -93,6 +93,8 @@ private:
         return index < 0 || index >= m_nFieldCount || !m_pRecord ? nullptr : &m_pFields[index];
     }
     void MakeBlank();
+    // What ClearData writes, into a record of these descriptors.
+    void ClearInto(unsigned char* record) const;
     bool WriteText(int index, const char* text, std::size_t length);
 
     std::vector<unsigned char> m_blank;  // what ClearData writes

@@ -217,6 +217,21 @@ TEST_F(SetterTest, ClearDataBlanksTheRecord)
     EXPECT_EQ(number, 0.0);
     EXPECT_EQ(Buffer().substr(8), "   " + std::string(29, '#'));
 
+    // A number field placed past the last field's end is cleared too.
+    CDbfFieldArray unordered;
+    unordered.Add(CDbfFieldArray::MakeField("TOTAL", 'B', 8, 0));
+    unordered.Add(CDbfFieldArray::MakeField("CODE", 'C', 3, 0));
+    unordered[0].displacement = 3;
+    unordered[1].displacement = 0;
+    std::memset(record, '#', sizeof record);
+    setter.Init(record, unordered.GetData(), unordered.GetSize());
+    setter.ClearData();
+    number = 1;
+    EXPECT_TRUE(setter.GetFieldValue(0, number));
+    EXPECT_EQ(number, 0.0);
+    EXPECT_EQ(Buffer().substr(0, 3), "   ");
+    EXPECT_EQ(Buffer().substr(11), std::string(29, '#'));
+
     CTdoFieldSetter empty;
     empty.ClearData();
     EXPECT_FALSE(empty.SetFieldValue(0, 1.0));
