@@ -1,6 +1,7 @@
 #include "dbf/BTree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "dbf/BTreeNodePool.h"
@@ -85,7 +86,8 @@ std::uint64_t Word(const void* at)
 using ShortCopy::HasZeroByte;
 
 // a > b for keys of 8 to 16 bytes, as memcmp orders them: two words each,
-// the second overlapping the first, compared as big-endian numbers.
+// the second overlapping the first, read little-endian and compared as
+// big-endian numbers.
 bool GreaterShort(const std::uint8_t* a, const std::uint8_t* b, std::size_t length)
 {
     std::uint64_t x = __builtin_bswap64(Word(a));
@@ -407,8 +409,10 @@ bool CBTree::FollowsTail(const std::uint8_t* key) const
     static_assert(sizeof m_tail.key >= kMaxKeyLength);
     if (m_tail.version != m_version || m_tail.length != m_keyLength)
         return false;
-    if (m_keyLength >= 8 && m_keyLength <= 16)
-        return GreaterShort(key, m_tail.key, static_cast<std::size_t>(m_keyLength));
+    if constexpr (std::endian::native == std::endian::little) {
+        if (m_keyLength >= 8 && m_keyLength <= 16)
+            return GreaterShort(key, m_tail.key, static_cast<std::size_t>(m_keyLength));
+    }
     return std::memcmp(key, m_tail.key, static_cast<std::size_t>(m_keyLength)) > 0;
 }
 
