@@ -1,6 +1,7 @@
 #include "dbf/BTree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "dbf/BTreeNodePool.h"
@@ -73,9 +74,49 @@ int CBTree::SetPermitRepeat(int permitRepeat)
     return 1;
 }
 
+namespace {
+
+std::uint64_t Word(const void* at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+using ShortCopy::HasZeroByte;
+
+// a > b for keys of 8 to 16 bytes, as memcmp orders them: two words each,
+// the second overlapping the first, read little-endian and compared as
+// big-endian numbers.
+bool GreaterShort(const std::uint8_t* a, const std::uint8_t* b, std::size_t length)
+{
+    std::uint64_t x = __builtin_bswap64(Word(a));
+    std::uint64_t y = __builtin_bswap64(Word(b));
+    if (x == y) {
+        x = __builtin_bswap64(Word(a + length - 8));
+        y = __builtin_bswap64(Word(b + length - 8));
+    }
+    return x > y;
+}
+
+}  // namespace
+
 const std::uint8_t* CBTree::Canonical(std::string_view key, std::uint8_t* buffer) const
 {
     std::size_t n = std::min(key.size(), static_cast<std::size_t>(m_keyLength));
+    // A key of 8 to 16 bytes without a zero byte (the usual one): two
+    // overlapping words copy it, and the length's rest is zeros.
+    if (n >= 8 && n <= 16) {
+        const std::uint64_t head = Word(key.data());
+        const std::uint64_t tail = Word(key.data() + n - 8);
+        if (!HasZeroByte(head) && !HasZeroByte(tail)) {
+            std::memcpy(buffer, &head, 8);
+            std::memcpy(buffer + n - 8, &tail, 8);
+            for (std::size_t i = n; i < static_cast<std::size_t>(m_keyLength); ++i)
+                buffer[i] = 0;
+            return buffer;
+        }
+    }
     const void* zero = std::memchr(key.data(), 0, n);
     if (zero)
         n = static_cast<std::size_t>(static_cast<const char*>(zero) - key.data());
@@ -288,7 +329,7 @@ void CBTree::LeafInsert(BTreeNode* leaf, int position, const std::uint8_t* key, 
     std::uint32_t* recs = m_recs.data();
     // Keys that come in order (the rows of a unit) go to the end of a leaf:
     // written in place, without decoding and encoding the whole leaf.
-    const std::uint8_t* last = m_tail.version == m_version && m_tail.leaf == leaf ? m_tail.key.data() : nullptr;
+    const std::uint8_t* last = m_tail.version == m_version && m_tail.leaf == leaf ? m_tail.key : nullptr;
     if (position == leaf->Count() && BTreeLeaf::Append(*leaf, m_keyLength, key, rec, keys, last)) {
         if (leaf->parent)
             SetSeparator(leaf, key, rec);
@@ -315,7 +356,12 @@ bool CBTree::Insert(const std::uint8_t* key, std::uint32_t rec)
     } else {
         BTreeNode* node = m_root;
         BTreeLeaf::Hit hit{0, false};
-        if (!compareRec && RecallLookUp(key)) {
+        if (FollowsTail(key)) {
+            // After every key, with or without its record number: the end
+            // of the rightmost leaf, where the walk below would end too.
+            node = m_tail.leaf;
+            hit.position = node->Count();
+        } else if (!compareRec && RecallLookUp(key)) {
             // The walk of the look-up just made, unchanged since.
             if (m_lookUp.equal)
                 return false;
@@ -349,7 +395,8 @@ bool CBTree::Insert(const std::uint8_t* key, std::uint32_t rec)
         ++m_version;
         if (!node->next && hit.position == node->Count() - 1) {
             m_tail.leaf = node;
-            m_tail.key.assign(key, key + m_keyLength);
+            ShortCopy::CopyFew(m_tail.key, key, static_cast<std::size_t>(m_keyLength));
+            m_tail.length = m_keyLength;
             m_tail.version = m_version;
         }
     }
@@ -359,8 +406,14 @@ bool CBTree::Insert(const std::uint8_t* key, std::uint32_t rec)
 
 bool CBTree::FollowsTail(const std::uint8_t* key) const
 {
-    return m_tail.version == m_version && m_tail.key.size() == static_cast<std::size_t>(m_keyLength) &&
-           std::memcmp(key, m_tail.key.data(), m_tail.key.size()) > 0;
+    static_assert(sizeof m_tail.key >= kMaxKeyLength);
+    if (m_tail.version != m_version || m_tail.length != m_keyLength)
+        return false;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (m_keyLength >= 8 && m_keyLength <= 16)
+            return GreaterShort(key, m_tail.key, static_cast<std::size_t>(m_keyLength));
+    }
+    return std::memcmp(key, m_tail.key, static_cast<std::size_t>(m_keyLength)) > 0;
 }
 
 int CBTree::AddKey(std::string_view key, int recNo)
@@ -473,20 +526,16 @@ int CBTree::LookUp(std::string_view key, int& recNo)
     std::uint8_t buffer[kMaxKeyLength];
     const std::uint8_t* k = Canonical(key, buffer);
     const std::size_t K = static_cast<std::size_t>(m_keyLength);
+    // After every key (a record appended after all others): not there, and
+    // an insert of it finds its place from the tail as well.
+    if (FollowsTail(k))
+        return 0;
     if (!RecallLookUp(k)) {
         m_lookUp.version = ~std::uint64_t{0};
         m_lookUp.key.assign(k, k + K);
         m_lookUp.leaf = nullptr;
         m_lookUp.equal = false;
         BTreeNode* node = m_root;
-        if (FollowsTail(k)) {
-            // After every key: the end of the rightmost leaf, where the
-            // walk below would end too.
-            m_lookUp.leaf = m_tail.leaf;
-            m_lookUp.position = m_tail.leaf->Count();
-            m_lookUp.version = m_version;
-            return 0;
-        }
         while (!node->IsLeaf()) {
             auto* internal = static_cast<BTreeInternal*>(node);
             int i = InternalSearch(*internal, k, 0, false);

@@ -178,7 +178,8 @@ private:
     struct TailMemo {
         std::uint64_t version = ~std::uint64_t{0};
         BTreeNode* leaf = nullptr;
-        std::vector<std::uint8_t> key;
+        int length = 0;              // of the key, which fills the first bytes
+        std::uint8_t key[240] = {};  // the longest key length
     };
     TailMemo m_tail;
     bool FollowsTail(const std::uint8_t* key) const;

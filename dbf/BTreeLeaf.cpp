@@ -69,8 +69,6 @@ bool Append(BTreeNode& leaf, int keyLength, const std::uint8_t* key, std::uint32
     // the last entry's stored bytes begin.
     int top = kLeafEntries + 4 * n + FreeBytes(leaf);
     int missing = known ? 0 : keyLength;
-    if (known)
-        std::memcpy(last, known, static_cast<std::size_t>(keyLength));
     for (int i = n - 1, at = top; i >= 0 && missing > 0; --i) {
         const int shared = i == 0 ? 0 : static_cast<int>(Get32(leaf.image + kLeafEntries + 4 * i) >> 24);
         if (shared < missing) {
@@ -79,12 +77,12 @@ bool Append(BTreeNode& leaf, int keyLength, const std::uint8_t* key, std::uint32
         }
         at += keyLength - shared;
     }
-    const int prefix = CommonPrefix(last, key, keyLength);
+    const int prefix = CommonPrefix(known ? known : last, key, keyLength);
     const int stored = keyLength - prefix;
     if (FreeBytes(leaf) < 4 + stored)
         return false;
     top -= stored;
-    std::memcpy(leaf.image + top, key + prefix, static_cast<std::size_t>(stored));
+    ShortCopy::CopyFew(leaf.image + top, key + prefix, static_cast<std::size_t>(stored));
     Put32(leaf.image + kLeafEntries + 4 * n, (rec & kMaxRecNo) | static_cast<std::uint32_t>(prefix) << 24);
     leaf.SetCount(n + 1);
     Put16(leaf.image + kLeafFreeWord, static_cast<unsigned>(top - kLeafEntries - 4 * (n + 1)));
@@ -190,7 +188,7 @@ bool Cursor::Next()
     int prefix = m_index == 0 ? 0 : static_cast<int>(word >> 24);
     int stored = m_keyLength - prefix;
     m_top -= stored;
-    std::memcpy(m_key + prefix, m_leaf.image + m_top, static_cast<std::size_t>(stored));
+    ShortCopy::CopyFew(m_key + prefix, m_leaf.image + m_top, static_cast<std::size_t>(stored));
     m_rec = word & kMaxRecNo;
     return true;
 }

@@ -7,10 +7,12 @@
 // bytes, zero after the first zero byte, so that memcmp over K bytes orders
 // them as the zero-terminated comparison of the file format does.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "dbf/DbfExport.h"
+#include "dbf/ShortCopy.h"
 
 DBF_CORE_BEGIN
 
@@ -96,7 +98,7 @@ struct BTreeInternal : BTreeNode {
     void Set(int i, int keyLength, const std::uint8_t* key, std::uint32_t rec)
     {
         std::uint8_t* e = Entry(i, keyLength);
-        std::memcpy(e, key, static_cast<std::size_t>(keyLength));
+        ShortCopy::CopyFew(e, key, static_cast<std::size_t>(keyLength));
         BTreeLayout::Put32(e + keyLength, rec);
         BTreeLayout::Put32(e + keyLength + 4, 0);  // the child link has no meaning in the image
     }
@@ -130,9 +132,21 @@ void SplitEncoded(BTreeNode& leaf, BTreeNode& right, int keyLength, int keep, st
 
 inline int FreeBytes(const BTreeNode& leaf) { return BTreeLayout::Get16(leaf.image + BTreeLayout::kLeafFreeWord); }
 
+// Eight bytes at a time: the first differing byte of two words is the
+// lowest set byte of their difference (the words read little-endian).
 inline int CommonPrefix(const std::uint8_t* a, const std::uint8_t* b, int keyLength)
 {
     int i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= keyLength; i += 8) {
+            std::uint64_t x;
+            std::uint64_t y;
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y)
+                return i + std::countr_zero(x ^ y) / 8;
+        }
+    }
     while (i < keyLength && a[i] == b[i])
         ++i;
     return i;

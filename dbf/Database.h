@@ -162,7 +162,7 @@ public:
     const std::vector<std::uint32_t>& GetKeyFieldOrders() const { return m_keyFields; }
     int GetUnitCount();
     // Writes a key into the key fields of the current record.
-    void SetKeyFields(std::string key);
+    void SetKeyFields(const std::string& key);
     void EnsurePostionKey(const std::string& key);
 #ifdef DBF_CLIENT_LINE
     int GetSubKeyCount(const std::string& prefix);

@@ -10,6 +10,7 @@
 #include "dbf/BTreeNode.h"
 #include "dbf/DatabaseText.h"
 #include "dbf/DbfIndex.h"
+#include "dbf/ShortCopy.h"
 #include "dbf/SplitTable.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
@@ -89,7 +90,7 @@ void MnDatabase::FillText(int field, const std::string& value, TextMemo& memo)
     }
     unsigned char* at = m_record.data() + info->displacement;
     if (memo.field == field && memo.text == value && memo.bytes.size() == info->length) {
-        std::memcpy(at, memo.bytes.data(), memo.bytes.size());
+        ShortCopy::CopyFew(at, memo.bytes.data(), memo.bytes.size());
         return;
     }
     SetFieldValue(field, value);
@@ -127,7 +128,7 @@ bool MnDatabase::WriteFilledRecord()
     }
 #else
     GetKeyFromFields();
-    const std::string key = Bytes(m_strKey);
+    std::string key = Bytes(m_strKey);
 #endif
     // A key already present, or a record number the index cannot hold,
     // refuses the record before anything is appended.
@@ -150,7 +151,7 @@ bool MnDatabase::WriteFilledRecord()
         if (m_store->GetFlushedCount() >= static_cast<unsigned long>(added))
             m_heldKeys.clear();
         else
-            m_heldKeys.emplace_back(added, key);
+            m_heldKeys.emplace_back(added, std::move(key));
     }
     m_nCurRecord = added;
     m_nEditMode = 2;

@@ -8,6 +8,7 @@
 
 #include "dbf/DatabaseText.h"
 #include "dbf/DbfIndex.h"
+#include "dbf/ShortCopy.h"
 #include "dbf/SplitTable.h"
 #include "platform/text/Text.h"
 
@@ -30,20 +31,42 @@ std::string CutAtFill(std::string text)
 }
 #endif
 
-// Eight bytes at a time: is any byte's high bit set (a byte no ASCII)?
+// Eight bytes at a time, the last word overlapping the one before: is any
+// byte's high bit set (a byte no ASCII)?
 bool HasHighByte(std::string_view text)
 {
     const char* at = text.data();
-    const char* stop = at + text.size();
+    const std::size_t size = text.size();
     std::uint64_t high = 0;
-    for (; stop - at >= 8; at += 8) {
+    if (size >= 8) {
         std::uint64_t word;
-        std::memcpy(&word, at, sizeof word);
+        for (std::size_t i = 0; i + 8 <= size; i += 8) {
+            std::memcpy(&word, at + i, sizeof word);
+            high |= word;
+        }
+        std::memcpy(&word, at + size - 8, sizeof word);
         high |= word;
+    } else {
+        for (std::size_t i = 0; i < size; ++i)
+            high |= static_cast<unsigned char>(at[i]);
     }
-    for (; at < stop; ++at)
-        high |= static_cast<unsigned char>(*at);
     return (high & 0x8080808080808080ULL) != 0;
+}
+
+// Where the first zero byte of a field is (its length when it has none),
+// eight bytes at a time.
+std::size_t ZeroAt(const char* bytes, std::size_t length)
+{
+    std::size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        if (ShortCopy::HasZeroByte(word))
+            break;
+    }
+    while (at < length && bytes[at] != '\0')
+        ++at;
+    return at;
 }
 
 }  // namespace
@@ -72,8 +95,7 @@ bool MnDatabase::AppendKeyTextBytes(std::string& text) const
         if (field.type == 'C') {
             // Up to a zero byte, then without the white space std::isspace
             // knows in the C locale.
-            while (end < field.length && bytes[end] != '\0')
-                ++end;
+            end = ZeroAt(bytes, field.length);
             while (end > 0 && (bytes[end - 1] == ' ' || (bytes[end - 1] >= '\t' && bytes[end - 1] <= '\r')))
                 --end;
         } else if (field.type == 'D') {
@@ -108,27 +130,37 @@ void MnDatabase::GetKeyFromFields()
 }
 
 // An ASCII key (the usual one) is its own GBK form and reads back the same
-// in UTF-8: it is written without a converter.
-void MnDatabase::SetKeyFields(std::string key)
+// in UTF-8: it is written without a converter or a copy.
+void MnDatabase::SetKeyFields(const std::string& key)
 {
     const bool ascii = !HasHighByte(key);
-    const std::string bytes = ascii ? std::move(key) : Bytes(key);
-    const std::string_view all(bytes);
-    m_strKey.clear();
+    const std::string converted = ascii ? std::string() : Bytes(key);
+    const std::string_view all = ascii ? std::string_view(key) : std::string_view(converted);
     std::size_t at = 0;
     const DBASE_FIELD* fields = m_fields.GetData();
     const auto count = static_cast<std::uint32_t>(m_fields.GetSize());
     for (std::uint32_t field : m_keyFields) {
-        // (A key field the table lacks has no width; writing it throws.)
-        std::size_t width = field < count ? fields[field].length : 0;
-        const std::string_view part = at < all.size() ? all.substr(at, width) : std::string_view();
-        at += width;
-        WriteKeyPart(static_cast<int>(field), part);
+        const std::string_view part = at < all.size() ? all.substr(at, field < count ? fields[field].length : 0)
+                                                      : std::string_view();
+        if (field < count) {
+            at += fields[field].length;
+            WriteKeyPartAt(m_record.data(), fields[field], part);
+        } else {
+            // (A key field the table lacks has no width; writing it throws.)
+            WriteKeyPart(static_cast<int>(field), part);
+        }
     }
-    // The parts one after the other: the key up to the fields' widths.
-    m_strKey.assign(all.substr(0, std::min(at, all.size())));
-    if (!ascii)
-        m_strKey = Utf8(m_strKey);
+    // The parts one after the other: the key up to the fields' widths (the
+    // key may be this table's own).
+    const std::string_view written = all.substr(0, std::min(at, all.size()));
+    if (ascii && &key == &m_strKey) {
+        m_strKey.resize(written.size());
+    } else if (ascii) {
+        m_strKey.clear();
+        m_strKey.append(written.data(), written.size());
+    } else {
+        m_strKey = Utf8(std::string(written));
+    }
 }
 
 #else
@@ -174,10 +206,10 @@ void MnDatabase::GetKeyFromFields() { m_strKey = Utf8(FullKeyBytes(KeyTextBytes(
 
 // An ASCII key (the usual one; the fill is ASCII too) is its own GBK form
 // and reads back the same in UTF-8: it is written without a converter.
-void MnDatabase::SetKeyFields(std::string key)
+void MnDatabase::SetKeyFields(const std::string& key)
 {
     const bool ascii = !HasHighByte(key);
-    const std::string full = FullKeyBytes(ascii ? std::move(key) : Bytes(key));
+    const std::string full = FullKeyBytes(ascii ? key : Bytes(key));
     const std::string_view all(full);
     m_strKey.clear();
     std::size_t at = 0;
@@ -209,14 +241,11 @@ void MnDatabase::WriteKeyPartAt(unsigned char* record, const DBASE_FIELD& f, std
     if (f.type != 'C' && f.type != 'D')
         return;
     unsigned char* at = record + f.displacement;
-    // Byte by byte: for a field this short (a key part, at most 255 bytes)
-    // the block fill and copy the compiler makes of memset and memcpy start
-    // slower than these loops end. An empty part may have no bytes at all.
+    // A key part is short: fixed-size moves, not the library's block copy.
+    // An empty part may have no bytes at all.
     const std::size_t copied = std::min<std::size_t>(bytes.size(), f.length);
-    for (std::size_t i = 0; i < copied; ++i)
-        at[i] = static_cast<unsigned char>(bytes[i]);
-    for (std::size_t i = copied; i < f.length; ++i)
-        at[i] = ' ';
+    ShortCopy::CopyFew(at, bytes.data(), copied);
+    ShortCopy::FillFew(at + copied, ' ', f.length - copied);
 }
 
 // Makes the record of the key the index has just found current; when it

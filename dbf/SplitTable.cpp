@@ -157,6 +157,7 @@ bool MnSplitTable::Open(const std::string& folder, const std::string& name)
     m_nDataLength = static_cast<long>(description.dataLength);
     m_parts = std::move(parts);
     m_slices = std::move(slices);
+    m_partRecords.clear();  // made again for these parts' layout
     m_pFirst = m_parts.empty() ? nullptr : m_parts.front().get();
     m_bOpen = true;
     return true;
@@ -189,13 +190,21 @@ bool MnSplitTable::AddRecord(long* recNo, const unsigned char* data, const unsig
     records.resize(m_parts.size());
     for (std::size_t i = 0; i < m_parts.size(); ++i) {
         std::vector<unsigned char>& buffer = m_partRecords[i];
-        buffer.assign(static_cast<std::size_t>(m_parts[i]->GetRecordLength()), 0);
+        // Only the flag, the common bytes and the slice are written: the
+        // bytes past them stay the zeros the buffer was made with.
+        const auto length = static_cast<std::size_t>(m_parts[i]->GetRecordLength());
+        if (buffer.size() != length)
+            buffer.assign(length, 0);
         buffer[0] = ' ';
         if (common)
             std::memcpy(buffer.data() + 1, common, commonLength);
+        else
+            std::memset(buffer.data() + 1, 0, commonLength);
         if (data)
             std::memcpy(buffer.data() + 1 + commonLength, data + m_slices[i].offset,
                         static_cast<std::size_t>(m_slices[i].width));
+        else
+            std::memset(buffer.data() + 1 + commonLength, 0, static_cast<std::size_t>(m_slices[i].width));
         records[i] = buffer.data();
     }
     if (!AppendToParts(records))

@@ -16,6 +16,36 @@ void CTdoFieldSetter::Init(unsigned char* record, const DBASE_FIELD* fields, lon
     m_pFields = fields;
     m_nFieldCount = fields ? count : 0;
     CreateFieldMap();
+    MakeBlank();
+}
+
+// The bytes ClearData leaves, made once for the descriptors: a cleared
+// record (every new one) is then a single copy, not a fill and a number
+// write per field. Descriptors with a number field past the last field's
+// end get none and are cleared field by field.
+void CTdoFieldSetter::MakeBlank()
+{
+    m_blank.clear();
+    if (m_nFieldCount <= 0)
+        return;
+    const DBASE_FIELD& last = m_pFields[m_nFieldCount - 1];
+    const std::size_t end = std::size_t(last.displacement) + last.length;
+    if (end == 0)
+        return;
+    for (long i = 0; i < m_nFieldCount; ++i)
+        if (m_pFields[i].type == 'B' && std::size_t(m_pFields[i].displacement) + m_pFields[i].length > end)
+            return;
+    m_blank.assign(end, ' ');
+    ClearInto(m_blank.data());
+}
+
+void CTdoFieldSetter::ClearInto(unsigned char* record) const
+{
+    const DBASE_FIELD& last = m_pFields[m_nFieldCount - 1];
+    std::memset(record, ' ', std::size_t(last.displacement) + last.length);
+    for (long i = 0; i < m_nFieldCount; ++i)
+        if (m_pFields[i].type == 'B')
+            FieldCodec::WriteDouble(record + m_pFields[i].displacement, m_pFields[i].length, 0.0);
 }
 
 void CTdoFieldSetter::CreateFieldMap()
@@ -32,13 +62,6 @@ int CTdoFieldSetter::GetFieldIndex(const char* name) const
         return -1;
     auto it = m_fieldMap.find(Text::GbkUpper(Text::Utf8ToGbk(name)));
     return it == m_fieldMap.end() ? -1 : it->second;
-}
-
-const DBASE_FIELD* CTdoFieldSetter::FieldAt(int index) const
-{
-    if (index < 0 || index >= m_nFieldCount || !m_pRecord)
-        return nullptr;
-    return &m_pFields[index];
 }
 
 // --- by index ------------------------------------------------------------
@@ -247,11 +270,10 @@ void CTdoFieldSetter::ClearData()
 {
     if (!m_pRecord || m_nFieldCount <= 0)
         return;
-    const DBASE_FIELD& last = m_pFields[m_nFieldCount - 1];
-    std::memset(m_pRecord, ' ', std::size_t(last.displacement) + last.length);
-    for (long i = 0; i < m_nFieldCount; ++i)
-        if (m_pFields[i].type == 'B')
-            FieldCodec::WriteDouble(m_pRecord + m_pFields[i].displacement, m_pFields[i].length, 0.0);
+    if (m_blank.empty())
+        ClearInto(m_pRecord);
+    else
+        std::memcpy(m_pRecord, m_blank.data(), m_blank.size());
 }
 
 std::string CTdoFieldSetter::GetMemoFieldValue(int) { return {}; }

@@ -22,6 +22,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "dbf/DbaseField.h"
 #include "dbf/DbfExport.h"
@@ -86,8 +87,17 @@ protected:
     std::unordered_map<std::string, int> m_fieldMap;  // stored name -> index
 
 private:
-    const DBASE_FIELD* FieldAt(int index) const;
+    // (In the class, so that every typed access checks its field in place.)
+    const DBASE_FIELD* FieldAt(int index) const
+    {
+        return index < 0 || index >= m_nFieldCount || !m_pRecord ? nullptr : &m_pFields[index];
+    }
+    void MakeBlank();
+    // What ClearData writes, into a record of these descriptors.
+    void ClearInto(unsigned char* record) const;
     bool WriteText(int index, const char* text, std::size_t length);
+
+    std::vector<unsigned char> m_blank;  // what ClearData writes
 };
 
 DBF_NAMESPACE_END

@@ -390,6 +390,58 @@ TEST(BTreeSearchTest, KeysLookedUpAndAddedInOrderKeepTheTreeSound)
     ExpectLeavesAsEncoded(tree, 20);
 }
 
+// Keys that follow the last one take a short way to the end of the
+// rightmost leaf. A tree loaded from its image before every add knows no
+// last key and takes the general way: both trees must come out byte for
+// byte the same, runs of ascending keys, keys below the last one, keys met
+// again and keys of every length in the short ways' range included.
+TEST(BTreeSearchTest, KeysAddedAfterTheLastOneGiveTheTreeTheGeneralInsertGives)
+{
+    struct Case {
+        const char* what;
+        int keyLength;
+        bool permitRepeat;
+    };
+    const Case cases[] = {
+        {"rows of units", 15, false}, {"eight bytes", 8, false}, {"sixteen bytes", 16, false},
+        {"longer keys", 24, false},   {"repeated keys", 12, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBTree quick;
+        CBTree general;
+        ASSERT_EQ(quick.SetInfo(c.keyLength, {}, c.permitRepeat), 1);
+        ASSERT_EQ(general.SetInfo(c.keyLength, {}, c.permitRepeat), 1);
+        std::mt19937 rng(static_cast<unsigned>(c.keyLength));
+        std::vector<std::string> added;
+        for (int i = 0; i < 1200; ++i) {
+            const std::string base = "U" + std::to_string(100000 + i / 20) + std::to_string(100000000 + i % 20);
+            std::string key = base.substr(0, static_cast<std::size_t>(c.keyLength));
+            int rec = i + 1;
+            const int pick = std::uniform_int_distribution<int>(0, 9)(rng);
+            if (pick == 0 && !added.empty())
+                key = added[std::uniform_int_distribution<std::size_t>(0, added.size() - 1)(rng)];  // met again
+            else if (pick == 1)
+                key = key.substr(0, key.size() - 1);  // below the last key, shorter
+            if (c.permitRepeat && pick == 2 && !added.empty())
+                key = added.back();  // the last key with another record number
+            int found = 0;
+            const int present = quick.LookUp(key, found);
+            std::vector<std::uint32_t> values;
+            int repeat = 0;
+            ASSERT_EQ(general.ReadImage(Image(general), values, &repeat), 1);
+            ASSERT_EQ(general.LookUp(key, found), present) << i;
+            const int result = quick.AddKey(key, rec);
+            ASSERT_EQ(general.AddKey(key, rec), result) << i;
+            if (result)
+                added.push_back(key);
+        }
+        ExpectSound(quick);
+        EXPECT_EQ(quick.GetKeyNum(), general.GetKeyNum());
+        EXPECT_EQ(Image(quick), Image(general));
+    }
+}
+
 TEST(BTreeRandomTest, CompressedTreeKeepsItsKeysAndShrinks)
 {
     CBTree tree;

@@ -109,6 +109,47 @@ std::string DataRecord(int length, int n)
     return data;
 }
 
+// Records appended with and without their common or data bytes, one after
+// the other: each part's record is the flag, the common bytes (zeros when
+// none are given) and its slice (zeros when none), whatever the record
+// before it held.
+TEST(SplitTableTest, AppendedRecordsHoldOnlyTheirOwnBytes)
+{
+    DfMemoryStorage storage;
+    MnSplitTable table(storage);
+    auto common = Fields(2, 3, "C");
+    auto data = Fields(250);
+    ASSERT_TRUE(table.Create("db", "T1", common.data(), 2, data.data(), 250));
+    ASSERT_EQ(table.GetPartCount(), 2);
+    const std::string commonBytes = "abcdef";
+    const struct {
+        bool common;
+        bool data;
+    } adds[] = {{true, true}, {false, true}, {true, false}, {false, false}, {true, true}};
+    for (int n = 0; n < 5; ++n) {
+        const std::string record = DataRecord(500, n + 1);
+        long rec = 0;
+        ASSERT_TRUE(table.AddRecord(&rec, adds[n].data ? reinterpret_cast<const unsigned char*>(record.data()) : nullptr,
+                                    adds[n].common ? reinterpret_cast<const unsigned char*>(commonBytes.data()) : nullptr));
+    }
+    table.Close();
+    const std::size_t slices[][2] = {{0, 400}, {400, 100}};
+    for (int p = 0; p < 2; ++p) {
+        const std::string bytes = storage.GetFile("db/T1_" + std::to_string(p) + ".dbf");
+        DfDbaseFile part(storage);
+        ASSERT_EQ(part.OpenDBF("db/T1_" + std::to_string(p) + ".dbf"), 1);
+        const auto length = static_cast<std::size_t>(part.GetRecordLength());
+        ASSERT_EQ(length, 1 + commonBytes.size() + slices[p][1]);
+        for (int n = 0; n < 5; ++n) {
+            const std::string expected = " " + (adds[n].common ? commonBytes : std::string(6, '\0')) +
+                                         (adds[n].data ? DataRecord(500, n + 1).substr(slices[p][0], slices[p][1])
+                                                       : std::string(slices[p][1], '\0'));
+            EXPECT_EQ(bytes.substr(static_cast<std::size_t>(part.GetHeaderLength()) + n * length, length), expected)
+                << "part " << p << ", record " << n + 1;
+        }
+    }
+}
+
 TEST(SplitTableTest, RecordsComeBackAcrossParts)
 {
     DfMemoryStorage storage;

@@ -194,6 +194,44 @@ TEST_F(SetterTest, ClearDataBlanksTheRecord)
     EXPECT_EQ(whole, 0);
     EXPECT_EQ(Raw(L), " ");
     EXPECT_EQ(Buffer().substr(32), "########");
+    // Every byte of the record: blanks, and the number field's zero as a
+    // number write leaves it.
+    unsigned char zero[40];
+    std::memcpy(zero, record, sizeof zero);
+    ASSERT_TRUE(setter.SetFieldValue(B, 0.0));
+    EXPECT_EQ(Buffer(), std::string(reinterpret_cast<const char*>(zero), sizeof zero));
+    EXPECT_EQ(Buffer().substr(0, fields[B].displacement), std::string(fields[B].displacement, ' '));
+    EXPECT_EQ(Buffer().substr(fields[L].displacement, 32 - fields[L].displacement),
+              std::string(32 - fields[L].displacement, ' '));
+
+    // Bound to other fields (a number and a text of three), it clears what
+    // they span, their way, wherever the number field lies.
+    const struct {
+        const char* what;
+        int totalAt;
+        int codeAt;
+        std::string blanks;  // the record's bytes other than the number's
+    } layouts[] = {
+        {"in order", 0, 8, "   " + std::string(29, '#')},
+        {"the number past the last field's end", 3, 0, "   " + std::string(29, '#')},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        CDbfFieldArray other;
+        other.Add(CDbfFieldArray::MakeField("TOTAL", 'B', 8, 0));
+        other.Add(CDbfFieldArray::MakeField("CODE", 'C', 3, 0));
+        other[0].displacement = layout.totalAt;
+        other[1].displacement = layout.codeAt;
+        std::memset(record, '#', sizeof record);
+        setter.Init(record, other.GetData(), other.GetSize());
+        setter.ClearData();
+        number = 1;
+        EXPECT_TRUE(setter.GetFieldValue(0, number));
+        EXPECT_EQ(number, 0.0);
+        std::string rest = Buffer();
+        rest.erase(static_cast<std::size_t>(layout.totalAt), 8);
+        EXPECT_EQ(rest, layout.blanks);
+    }
 
     CTdoFieldSetter empty;
     empty.ClearData();
