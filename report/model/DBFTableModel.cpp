@@ -250,9 +250,18 @@ double ModelSavedNumber(double value, int decimals)
     double millionths = 0;
     if (decimals > 4 || !(std::fabs(value) < 1e9) || !SixDecimalUnits(value, millionths))
         return CTableUtil::ReadRoundedNumber(ModelFixedText(value), decimals);
+    const double scale = static_cast<double>(kTenPowers[decimals]);
+    // A text with no more decimals than the cell's, as a sum of amounts
+    // mostly is, rounds to itself: the read of k units of the last decimal
+    // is k / 10^decimals (its quotient by 10^6 is the same fraction, and
+    // so rounds to the same double), and it comes back from the rounding's
+    // scalings within far less than half a unit; nothing but +0 reads as 0.
+    const auto count = static_cast<unsigned long long>(millionths);
+    const unsigned long long step = kTenPowers[6 - decimals];
+    if (count % step == 0)
+        return count == 0 ? 0.0 : std::copysign(static_cast<double>(count / step) / scale, value);
     const double read = std::copysign(millionths / 1e6, value);
     const double rounded = CTableUtil::RoundDecimals(read, decimals);
-    const double scale = static_cast<double>(kTenPowers[decimals]);
     return std::copysign(std::round(std::fabs(rounded) * scale) / scale, rounded);
 }
 
@@ -340,13 +349,27 @@ void DBFTableModel::Clear()
     m_bOnlyReadCells = false;
     if (!m_pTable)
         return;
+    CCell* const store = StoreCells();
+    const int cols = m_pTable->GetColumnCount();
     for (int r = 0; r < m_pTable->GetInnerRowCount(); ++r) {
-        for (int c = 0; c < m_pTable->GetColumnCount(); ++c) {
-            CCell& cell = m_pTable->GetCell(r, c);
+        for (int c = 0; c < cols; ++c) {
+            CCell& cell = store ? store[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) + c]
+                                : m_pTable->GetCell(r, c);
             if (cell.IsEffective() && cell.IsStore())
                 cell.SetText("");
         }
     }
+}
+
+CCell* DBFTableModel::StoreCells() const
+{
+    // GetCell maps a row through the model the table is bound to: this one
+    // keeps it, as an unbound table does.
+    const ZelkorTable::TableModel* bound = m_pTable->GetTableModel();
+    if (bound && bound != this)
+        return nullptr;
+    // The table's own cells, which it lets this model change.
+    return const_cast<CCell*>(m_pTable->GetCellStore());
 }
 
 int DBFTableModel::GetRowCount() const
@@ -607,9 +630,11 @@ bool DBFTableModel::SaveCells(const char* unit, const std::vector<CellNumber>* n
         }
     }
     std::string numberText;
+    const CCell* const store = StoreCells();
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-            const CCell& cell = m_pTable->GetCell(r, c);
+            const CCell& cell = store ? store[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) + c]
+                                      : m_pTable->GetCell(r, c);
             if (!cell.IsStore() || !cell.IsEffective())
                 continue;
             // Resolved as the load resolves it, once per cell and name.

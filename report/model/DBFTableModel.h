@@ -119,6 +119,9 @@ private:
     void EmptyLoadedCells();
     // Save, the listed cells (null: none) saved from their numbers.
     bool SaveCells(const char* unit, const std::vector<CellNumber>* numbers);
+    // The table's cells, row by row as GetCell finds them, when it is bound
+    // to this model or to none; else null.
+    CCell* StoreCells() const;
     // Whether the database stands on the unit's record, found again when
     // something else moved it.
     bool AtUnitRecord() const;

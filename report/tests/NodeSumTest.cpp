@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"
 #include "report/model/CurrencyConfiguration.h"
@@ -282,35 +283,40 @@ TEST(NodeSum, SumsEachLevelFromTheOneBelowAndLeavesLeavesAlone)
 TEST(NodeSum, AllLevelsGiveWhatEachLevelSummedInTurnGives)
 {
     // Leaves of two nodes interleaved in the file, values whose sums depend
-    // on the order they are added in, and a leaf changed between two runs.
-    NodeTask task;
-    task.OpenTask();
-    task.Unit("900009");
-    task.Unit("910009", "900009");
-    task.Unit("920009", "900009");
-    const double values[] = {0.1, 1e16, 0.2, -1e16, 0.3, 3.7, 1e-3, 7.25};
-    for (int i = 0; i < 8; ++i) {
-        const std::string leaf = (i % 2 ? "92000" : "91000") + std::to_string(i + 1);
-        task.Unit(leaf, i % 2 ? "920009" : "910009");
-        task.Set(leaf, values[i]);
-        task.Set(task.t3.get(), leaf, "B2", values[7 - i]);
-    }
-    CDBFUnitSum sum = task.Sum();
-    for (double change : {0.0, 5.5}) {
-        task.Set("910003", 0.2 + change);
-        sum.NodeSum("910009", 0, 0);
-        sum.NodeSum("920009", 0, 0);
-        sum.NodeSum("900009", 0, 0);
-        std::vector<double> byLevel;
-        for (const char* node : {"910009", "920009", "900009"})
-            byLevel.insert(byLevel.end(), {task.Get(node), task.Get(task.t3.get(), node, "B2")});
-        task.Set("910009", 1000);
-        task.Set("900009", -1000);
-        sum.NodeSum("900009", 0, 1);
-        std::vector<double> allLevels;
-        for (const char* node : {"910009", "920009", "900009"})
-            allLevels.insert(allLevels.end(), {task.Get(node), task.Get(task.t3.get(), node, "B2")});
-        EXPECT_EQ(allLevels, byLevel) << change;
+    // on the order they are added in, and a leaf changed between two runs;
+    // with few leaves in the file and with a file of little but leaves
+    // (whose every record, the nodes' stale ones too, a node sum reads).
+    for (const int leaves : {8, 24}) {
+        NodeTask task;
+        task.OpenTask();
+        task.Unit("900009");
+        task.Unit("910009", "900009");
+        task.Unit("920009", "900009");
+        const double values[] = {0.1, 1e16, 0.2, -1e16, 0.3, 3.7, 1e-3, 7.25};
+        for (int i = 0; i < leaves; ++i) {
+            const std::string leaf = Format(i % 2 ? "92%04d" : "91%04d", i < 8 ? i + 1 : i + 2);  // past 9, the nodes
+            task.Unit(leaf, i % 2 ? "920009" : "910009");
+            task.Set(leaf, values[i % 8] * (1 + i / 8));
+            task.Set(task.t3.get(), leaf, "B2", values[7 - i % 8]);
+        }
+        CDBFUnitSum sum = task.Sum();
+        for (double change : {0.0, 5.5}) {
+            task.Set("910003", 0.2 + change);
+            sum.NodeSum("910009", 0, 0);
+            sum.NodeSum("920009", 0, 0);
+            sum.NodeSum("900009", 0, 0);
+            std::vector<double> byLevel;
+            for (const char* node : {"910009", "920009", "900009"})
+                byLevel.insert(byLevel.end(), {task.Get(node), task.Get(task.t3.get(), node, "B2")});
+            task.Set("910009", 1000);
+            task.Set("900009", -1000);
+            sum.NodeSum("900009", 0, 1);
+            std::vector<double> allLevels;
+            for (const char* node : {"910009", "920009", "900009"})
+                allLevels.insert(allLevels.end(), {task.Get(node), task.Get(task.t3.get(), node, "B2")});
+            EXPECT_EQ(allLevels, byLevel) << leaves << " leaves, change " << change;
+            EXPECT_DOUBLE_EQ(byLevel[4], byLevel[0] + byLevel[2]) << leaves;
+        }
     }
 }
 

@@ -48,6 +48,18 @@ std::vector<std::pair<CTable*, MnDatabase*>> CDBFUnitSum::NodeTables() const
     return tables;
 }
 
+const CDBFUnitSum::UnitSet& CDBFUnitSum::LeafValues::Units()
+{
+    if (std::exchange(unitsMade, true) || !nodes || !sums)
+        return units;
+    units.reserve(count);
+    for (const ITreeNodeBuilder::Node* at : *nodes)
+        for (const ITreeNodeBuilder::Node* child : at->children)
+            if (!sums->count(child->code))
+                units.insert(child->code);
+    return units;
+}
+
 void CDBFUnitSum::GetNodeDirectChildren(const char* node, std::list<std::string>& children)
 {
     ITreeNodeBuilder::Node* found = m_pBuilder && node ? m_pBuilder->GetNode(node) : nullptr;
@@ -100,22 +112,17 @@ void CDBFUnitSum::NodeSum(const char* node, int adjustDifference, int allLevels)
     m_pSummedCells = &summedCells;
     // The children that are no node keep their records while the nodes
     // are summed: their values are read once.
-    UnitSet leaves;
+    UnitSet sums;
+    LeafValues leafValues;
     if (!adjustDifference) {
-        UnitSet sums;
-        std::size_t children = 0;
-        for (const ITreeNodeBuilder::Node* at : nodes) {
+        for (const ITreeNodeBuilder::Node* at : nodes)
             sums.insert(at->code);
-            children += at->children.size();
-        }
-        leaves.reserve(children);
         for (const ITreeNodeBuilder::Node* at : nodes)
             for (const ITreeNodeBuilder::Node* child : at->children)
-                if (!sums.count(child->code))
-                    leaves.insert(child->code);
+                leafValues.count += sums.count(child->code) ? 0 : 1;
     }
-    LeafValues leafValues;
-    leafValues.units = &leaves;
+    leafValues.nodes = &nodes;
+    leafValues.sums = &sums;
     m_pLeafValues = adjustDifference ? nullptr : &leafValues;
     // The fixed tables' texts of the last node each was summed for are made
     // once the sum ends, however it ends.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <strings.h>
@@ -338,10 +339,10 @@ const std::vector<CDBFUnitSum::SummedCell>& CDBFUnitSum::GetSummedCells(CTable* 
     return local;
 }
 
-const CDBFUnitSum::LeafRows* CDBFUnitSum::GetLeafValues(CTable* table, MnDatabase* database,
-                                                        const std::vector<SummedCell>& cells)
+CDBFUnitSum::LeafRows* CDBFUnitSum::GetLeafValues(CTable* table, MnDatabase* database,
+                                                  const std::vector<SummedCell>& cells)
 {
-    if (!m_pLeafValues || !m_pLeafValues->units || cells.empty())
+    if (!m_pLeafValues || cells.empty())
         return nullptr;
     const std::pair<const CTable*, const MnDatabase*> key(table, database);
     auto found = m_pLeafValues->read.find(key);
@@ -351,38 +352,49 @@ const CDBFUnitSum::LeafRows* CDBFUnitSum::GetLeafValues(CTable* table, MnDatabas
         return nullptr;
     // Worth a walk of the whole file only when the leaves are a good part
     // of it, and some 64 MB of values at most; otherwise each record is read
-    // where it is needed.
+    // where it is needed. A file of little but the leaves is read whole: its
+    // other records cost less to read than each record's unit to be told.
     constexpr std::size_t kMostValues = std::size_t{8} << 20;
-    const std::size_t leaves = m_pLeafValues->units->size();
-    if (leaves * cells.size() > kMostValues ||
-        leaves * 4 < static_cast<std::size_t>(std::max(database->GetUnitCount(), 0))) {
+    const std::size_t leaves = m_pLeafValues->count;
+    const auto units = static_cast<std::size_t>(std::max(database->GetUnitCount(), 0));
+    if (std::max(leaves, units) * cells.size() > kMostValues || leaves * 4 < units) {
         m_pLeafValues->refused.insert(key);
         return nullptr;
     }
+    const bool everyRecord = units <= leaves + leaves / 8;
+    const UnitSet* wanted = everyRecord ? nullptr : &m_pLeafValues->Units();
     LeafRows& rows = m_pLeafValues->read[key];
-    const UnitSet& units = *m_pLeafValues->units;
-    // Room for a record a leaf, grown when the leaves have more; a record's
+    // Room for a record a unit, grown when the file has more; a record's
     // values start as zeros unless every one reads, and a record met again
     // is read over its first values.
-    rows.at.reserve(leaves);
-    rows.room = std::max<std::size_t>(leaves, 1) * cells.size();
+    const std::size_t records = std::max<std::size_t>(everyRecord ? units : leaves, 1);
+    rows.width = cells.size();
+    rows.slot.reserve(records + 1);
+    rows.room = records * cells.size();
     rows.values = std::make_unique_for_overwrite<double[]>(rows.room);
     std::size_t used = 0;
     const UnitSumDoubles fields(*database, SummedCellOrders(cells));
     const bool readsEvery = fields.ReadsEvery();
     database->ForEachRecordOf(
-        [&](std::string_view code) { return UnitSumIsOneOf(code, units); },
+        [&](std::string_view code) { return !wanted || UnitSumIsOneOf(code, *wanted); },
         [&] {
-            const auto [at, added] = rows.at.emplace(static_cast<long>(database->GetCurRecordNum()), used);
-            if (added && used + cells.size() > rows.room) {
-                std::unique_ptr<double[]> grown = std::make_unique_for_overwrite<double[]>(2 * rows.room);
-                std::copy_n(rows.values.get(), used, grown.get());
-                rows.values = std::move(grown);
-                rows.room *= 2;
-            }
-            if (added)
+            const unsigned long record = database->GetCurRecordNum();
+            if (record == 0 || record >= std::numeric_limits<std::uint32_t>::max())
+                return;
+            if (record >= rows.slot.size())
+                rows.slot.resize(std::max<std::size_t>(record + 1, 2 * rows.slot.size()), 0);
+            std::uint32_t& slot = rows.slot[record];
+            if (!slot) {
+                if (used + cells.size() > rows.room) {
+                    std::unique_ptr<double[]> grown = std::make_unique_for_overwrite<double[]>(2 * rows.room);
+                    std::copy_n(rows.values.get(), used, grown.get());
+                    rows.values = std::move(grown);
+                    rows.room *= 2;
+                }
+                slot = static_cast<std::uint32_t>(used / cells.size() + 1);
                 used += cells.size();
-            double* row = rows.values.get() + at->second;
+            }
+            double* row = rows.values.get() + (slot - 1) * cells.size();
             if (!readsEvery)
                 std::fill_n(row, cells.size(), 0.0);
             fields.Read(*database, row);
@@ -401,7 +413,7 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
     std::vector<SummedCell> local;
     const std::vector<SummedCell>& cells = GetSummedCells(table, database, local);
     std::vector<double> sums(cells.size(), 0.0);
-    const LeafRows* leaves = GetLeafValues(table, database, cells);
+    LeafRows* leaves = GetLeafValues(table, database, cells);
     const UnitSumDoubles fields(*database, SummedCellOrders(cells));
     bool found = false;
     // The units' records are read in file order, a run of units at a time,
@@ -436,12 +448,9 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
         // A leaf's values are added where they are kept.
         rowOf.assign(records.size(), nullptr);
         for (std::size_t u : byRecord) {
-            if (leaves) {
-                auto known = leaves->at.find(records[u]);
-                if (known != leaves->at.end()) {
-                    rowOf[u] = leaves->values.get() + known->second;
-                    continue;
-                }
+            if (const double* known = leaves ? leaves->Of(records[u]) : nullptr) {
+                rowOf[u] = known;
+                continue;
             }
             if (!database->Move(records[u])) {
                 records[u] = 0;
@@ -472,13 +481,26 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
     auto* fixed = dynamic_cast<DBFTableModel*>(model);
     if (!fixed) {
         SetSumTexts(table, numbers);
-        return noSave || (model && model->Save(target.c_str()));
+        if (noSave)
+            return true;
+        // Which records another model writes is not known: the leaves'
+        // values are read again where needed.
+        if (leaves) {
+            m_pLeafValues->read.erase({table, database});
+            m_pLeafValues->refused.insert({table, database});
+        }
+        return model && model->Save(target.c_str());
     }
     // The fixed model saves the numbers as their texts would be saved; a
     // node sum makes the texts once it has summed its last node, as the
     // next node's sum clears them.
     bool textsSet = false;
     const bool saved = fixed->SaveNumbers(target.c_str(), numbers, textsSet);
+    // The record written (the target's) holds other values than were read.
+    if (leaves) {
+        leaves->Forget(static_cast<long>(database->GetCurRecordNum()));
+        leaves->Forget(database->FindRec(target.c_str()));
+    }
     if (m_pPendingTexts) {
         if (textsSet)
             m_pPendingTexts->erase(table);
