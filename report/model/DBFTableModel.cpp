@@ -239,6 +239,19 @@ double ModelSavedNumber(double value, int decimals)
 {
     if (decimals < 0)
         decimals = 0;
+    // A number of no more decimals than the cell's, as a sum of amounts
+    // mostly is: where its product by their power lies within 10^-8 of the
+    // power of a whole number (the product errs by at most 1.2 * 10^-12 of
+    // it below 10^9), the number lies within 1.2 * 10^-7 of that number of
+    // units of the last decimal, which its "%f" text and that text's
+    // rounding (see below) therefore stand for; nothing but +0 reads as 0.
+    if (decimals <= 4 && std::fabs(value) < 1e9) {
+        const double power = static_cast<double>(kTenPowers[decimals]);
+        const double scaled = std::fabs(value) * power;
+        const double whole = static_cast<double>(static_cast<long long>(scaled + 0.5));
+        if (std::fabs(scaled - whole) <= 1e-8 * power)
+            return whole == 0 ? 0.0 : std::copysign(whole / power, value);
+    }
     // Below 10^9 with up to four decimals: the text stands for a whole
     // number of millionths, told exactly where it is not near a half, and
     // reads as that number over 10^6 (a division rounds as the read of the
