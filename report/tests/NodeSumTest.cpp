@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "report/model/CurrencyConfiguration.h"
 #include "report/model/DBFTableModel.h"
+#include "report/model/ModelText.h"
 #include "report/tests/NodeSumSupport.h"
 #include "report/tests/UnitTaskSupport.h"
 #include "report/unit/DBFUnitSum.h"
@@ -317,6 +319,53 @@ TEST(NodeSum, AllLevelsGiveWhatEachLevelSummedInTurnGives)
             EXPECT_EQ(allLevels, byLevel) << leaves << " leaves, change " << change;
             EXPECT_DOUBLE_EQ(byLevel[4], byLevel[0] + byLevel[2]) << leaves;
         }
+    }
+}
+
+TEST(NodeSum, NodesAddTheirChildrenInTheOrderOfTheTreeWhereverTheirRecordsLie)
+{
+    // One node's leaves in file order, the other's backwards with a child
+    // that has no record; sums that depend on the order they are added in.
+    // With units outside the tree in the file and with none.
+    const struct {
+        int leaves;
+        int others;
+    } cases[] = {{8, 5}, {24, 0}};
+    for (const auto& [leaves, others] : cases) {
+        NodeTask task;
+        task.OpenTask();
+        const double values[] = {1e16, 1e16, 0.1, 0.3, -1e16, -1e16, 3.7, 0.7};
+        std::vector<std::string> first;
+        std::vector<std::string> second;
+        for (int i = 0; i < leaves; ++i) {
+            const std::string code = Format("8%05d", i + 1);
+            task.Set(code, values[i % 8] * (1 + i / 8));
+            (i % 2 ? second : first).push_back(code);
+        }
+        for (int i = 0; i < others; ++i)
+            task.Set(Format("7%05d", i + 1), 1);
+        std::reverse(second.begin(), second.end());
+        second.insert(second.begin() + 1, "830000");
+        task.Unit("900009");
+        task.Unit("910009", "900009");
+        task.Unit("920009", "900009");
+        for (const std::string& code : first)
+            task.Unit(code, "910009");
+        for (const std::string& code : second)
+            task.Unit(code, "920009");
+        const auto saved = [&](const std::vector<std::string>& children) {
+            double sum = 0;
+            for (const std::string& child : children)
+                if (const double value = task.Get(child); !std::isnan(value))
+                    sum += value;
+            return ModelSavedNumber(sum, 2);
+        };
+        const double firstSum = saved(first);
+        const double secondSum = saved(second);
+        task.Sum().NodeSum("900009", 0, 1);
+        EXPECT_EQ(task.Get("910009"), firstSum) << leaves;
+        EXPECT_EQ(task.Get("920009"), secondSum) << leaves;
+        EXPECT_EQ(task.Get("900009"), ModelSavedNumber(firstSum + secondSum, 2)) << leaves;
     }
 }
 

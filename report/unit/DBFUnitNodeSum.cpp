@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -58,6 +59,95 @@ const CDBFUnitSum::UnitSet& CDBFUnitSum::LeafValues::Units()
             if (!sums->count(child->code))
                 units.insert(child->code);
     return units;
+}
+
+void CDBFUnitSum::LeafRows::Forget(long record)
+{
+    if (record <= 0)
+        return;
+    const auto at = static_cast<std::size_t>(record);
+    if (at < slot.size())
+        slot[at] = 0;
+    if (at < owners.size() && owners[at].sum)
+        walked[owners[at].sum - 1].broken = true;
+}
+
+void CDBFUnitSum::LeafRows::PlanWalkedSums(MnDatabase& file, const std::list<ITreeNodeBuilder::Node*>& nodes,
+                                           const UnitSet& sums, std::size_t width)
+{
+    for (const ITreeNodeBuilder::Node* node : nodes) {
+        const bool leavesOnly = std::none_of(node->children.begin(), node->children.end(),
+                                             [&](const ITreeNodeBuilder::Node* child) {
+                                                 return child->code != node->code && sums.count(child->code);
+                                             });
+        if (!leavesOnly || walked.size() >= std::numeric_limits<std::uint32_t>::max() - 1)
+            continue;
+        const auto [known, added] = walkedOf.emplace(node->code, walked.size());
+        if (!added) {  // a node met twice sums as any other
+            walked[known->second].broken = true;
+            continue;
+        }
+        WalkedSum& sum = walked.emplace_back();
+        sum.node = node;
+        sum.sums.assign(width, 0.0);
+        const auto index = static_cast<std::uint32_t>(walked.size());
+        for (const ITreeNodeBuilder::Node* child : node->children) {
+            if (child->code == node->code)
+                continue;
+            const int record = file.FindRec(child->code.c_str());
+            if (record <= 0)
+                continue;
+            const auto at = static_cast<std::size_t>(record);
+            if (at >= owners.size())
+                owners.resize(std::max(at + 1, 2 * owners.size()));
+            Owner& owner = owners[at];
+            if (owner.sum) {  // a record of two children: both nodes sum as any other
+                walked[owner.sum - 1].broken = true;
+                sum.broken = true;
+            } else {
+                owner = {index, static_cast<std::uint32_t>(sum.records)};
+            }
+            ++sum.records;
+        }
+    }
+}
+
+bool CDBFUnitSum::LeafRows::AddToWalkedSum(long record, const double* values)
+{
+    const auto at = static_cast<std::size_t>(record);
+    if (record <= 0 || at >= owners.size() || !owners[at].sum)
+        return false;
+    WalkedSum& sum = walked[owners[at].sum - 1];
+    if (sum.broken || owners[at].place != sum.met) {
+        sum.broken = true;
+        return false;
+    }
+    double* const to = sum.sums.data();
+    const std::size_t width = sum.sums.size();
+    for (std::size_t i = 0; i < width; ++i)
+        to[i] += values[i];
+    ++sum.met;
+    return true;
+}
+
+const CDBFUnitSum::LeafRows::WalkedSum* CDBFUnitSum::LeafRows::WalkedFor(const std::string& target,
+                                                                        const std::list<std::string>& units) const
+{
+    const auto found = walkedOf.find(target);
+    if (found == walkedOf.end())
+        return nullptr;
+    const WalkedSum& sum = walked[found->second];
+    if (sum.broken || sum.met != sum.records)
+        return nullptr;
+    auto unit = units.begin();
+    for (const ITreeNodeBuilder::Node* child : sum.node->children) {
+        if (child->code == target)
+            continue;
+        if (unit == units.end() || *unit != child->code)
+            return nullptr;
+        ++unit;
+    }
+    return unit == units.end() ? &sum : nullptr;
 }
 
 void CDBFUnitSum::GetNodeDirectChildren(const char* node, std::list<std::string>& children)

@@ -364,22 +364,35 @@ CDBFUnitSum::LeafRows* CDBFUnitSum::GetLeafValues(CTable* table, MnDatabase* dat
     const bool everyRecord = units <= leaves + leaves / 8;
     const UnitSet* wanted = everyRecord ? nullptr : &m_pLeafValues->Units();
     LeafRows& rows = m_pLeafValues->read[key];
-    // Room for a record a unit, grown when the file has more; a record's
-    // values start as zeros unless every one reads, and a record met again
-    // is read over its first values.
-    const std::size_t records = std::max<std::size_t>(everyRecord ? units : leaves, 1);
     rows.width = cells.size();
-    rows.slot.reserve(records + 1);
+    std::size_t walked = 0;
+    if (m_pLeafValues->nodes && m_pLeafValues->sums) {
+        rows.PlanWalkedSums(*database, *m_pLeafValues->nodes, *m_pLeafValues->sums, cells.size());
+        for (const LeafRows::WalkedSum& sum : rows.walked)
+            walked += sum.records;
+    }
+    // Room for a record a unit not summed in the walk, grown when the file
+    // has more; a record's values start as zeros unless every one reads,
+    // and a record met again is read over its first values.
+    const std::size_t expected = everyRecord ? units : leaves;
+    const std::size_t records = std::max<std::size_t>(expected - std::min(walked, expected), 1);
+    rows.slot.reserve(expected + 1);
     rows.room = records * cells.size();
     rows.values = std::make_unique_for_overwrite<double[]>(rows.room);
     std::size_t used = 0;
     const UnitSumDoubles fields(*database, SummedCellOrders(cells));
     const bool readsEvery = fields.ReadsEvery();
+    std::vector<double> read(cells.size(), 0.0);
     database->ForEachRecordOf(
         [&](std::string_view code) { return !wanted || UnitSumIsOneOf(code, *wanted); },
         [&] {
             const unsigned long record = database->GetCurRecordNum();
             if (record == 0 || record >= std::numeric_limits<std::uint32_t>::max())
+                return;
+            if (!readsEvery)
+                std::fill(read.begin(), read.end(), 0.0);
+            fields.Read(*database, read.data());
+            if (rows.AddToWalkedSum(static_cast<long>(record), read.data()))
                 return;
             if (record >= rows.slot.size())
                 rows.slot.resize(std::max<std::size_t>(record + 1, 2 * rows.slot.size()), 0);
@@ -394,10 +407,7 @@ CDBFUnitSum::LeafRows* CDBFUnitSum::GetLeafValues(CTable* table, MnDatabase* dat
                 slot = static_cast<std::uint32_t>(used / cells.size() + 1);
                 used += cells.size();
             }
-            double* row = rows.values.get() + (slot - 1) * cells.size();
-            if (!readsEvery)
-                std::fill_n(row, cells.size(), 0.0);
-            fields.Read(*database, row);
+            std::copy(read.begin(), read.end(), rows.values.get() + (slot - 1) * cells.size());
         });
     return &rows;
 }
@@ -430,6 +440,14 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
     const std::unique_ptr<double[]> values = std::make_unique_for_overwrite<double[]>(runUnits * cells.size());
     std::vector<const double*> rowOf;  // by unit of the run: its values
     auto it = units.begin();
+    // A node summed in the walk of its leaves has its sums.
+    if (const LeafRows::WalkedSum* walked = leaves ? leaves->WalkedFor(target, units) : nullptr) {
+        for (; progress && it != units.end(); ++it)
+            progress->StepIt();
+        it = units.end();
+        sums = walked->sums;
+        found = walked->met > 0;
+    }
     while (it != units.end()) {
         records.clear();
         for (; it != units.end() && records.size() < kRun; ++it) {

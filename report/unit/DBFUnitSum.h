@@ -138,11 +138,35 @@ private:
                 return nullptr;
             return values.get() + (slot[record] - 1) * width;
         }
-        void Forget(long record)
-        {
-            if (record > 0 && static_cast<std::size_t>(record) < slot.size())
-                slot[record] = 0;
-        }
+        void Forget(long record);
+        // A node whose children are all leaves is summed in the walk itself
+        // where the walk meets their records in the order of the children
+        // (the order the node's sum adds them in): by record, the node and
+        // the child's place among its children with a record.
+        struct WalkedSum {
+            const ITreeNodeBuilder::Node* node = nullptr;
+            std::vector<double> sums;
+            std::size_t records = 0;  // children with a record
+            std::size_t met = 0;      // of them, met in order
+            bool broken = false;      // met out of order or written since
+        };
+        struct Owner {
+            std::uint32_t sum = 0;  // 1 + the walked sum
+            std::uint32_t place = 0;
+        };
+        std::vector<WalkedSum> walked;
+        std::vector<Owner> owners;
+        std::unordered_map<std::string, std::size_t> walkedOf;  // node code: its walked sum
+        // The node's walked sum when the units are its children (without
+        // the node) and every one of them with a record was met in order.
+        const WalkedSum* WalkedFor(const std::string& target, const std::list<std::string>& units) const;
+        // Records for WalkedSum: the children's records found for each node.
+        void PlanWalkedSums(MnDatabase& file, const std::list<ITreeNodeBuilder::Node*>& nodes, const UnitSet& sums,
+                            std::size_t width);
+        // Adds the current record to its node's walked sum; false when the
+        // record is no such child's, or not met in order (its node then
+        // sums as any other).
+        bool AddToWalkedSum(long record, const double* values);
     };
     struct LeafValues {
         // The children that are no node: how many, and as a set, made from
