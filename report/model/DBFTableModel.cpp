@@ -595,7 +595,8 @@ bool DBFTableModel::Save(const char* unit)
     return SaveCells(unit, nullptr);
 }
 
-bool DBFTableModel::SaveNumbers(const char* unit, const std::vector<CellNumber>& numbers, bool& textsSet)
+bool DBFTableModel::SaveNumbers(const char* unit, const std::vector<CellNumber>& numbers, bool& textsSet,
+                                SavePlan* plan)
 {
     // A unit still to be loaded fills the cells before they are saved, and
     // what it leaves of the texts is what is saved.
@@ -607,10 +608,48 @@ bool DBFTableModel::SaveNumbers(const char* unit, const std::vector<CellNumber>&
                 m_pTable->GetCell(number.row, number.col).SetText(ModelFixedText(number.value));
         return Save(unit);
     }
-    return SaveCells(unit, &numbers);
+    return SaveCells(unit, &numbers, plan);
 }
 
-bool DBFTableModel::SaveCells(const char* unit, const std::vector<CellNumber>* numbers)
+namespace {
+
+// How a stored cell is saved: 'N' as a number, 'T' as a text, 'D' as a
+// date, 0 not at all.
+char FixedSaveKind(const CCell& cell)
+{
+    if (cell.IsNumeric())
+        return 'N';
+    if (cell.IsText())
+        return 'T';
+    return cell.IsDate() ? 'D' : 0;
+}
+
+} // namespace
+
+void DBFTableModel::MakeSavePlan(SavePlan& plan) const
+{
+    plan.model = this;
+    plan.rows = m_pTable->GetInnerRowCount();
+    plan.cols = m_pTable->GetColumnCount();
+    plan.cells.clear();
+    const CCell* const store = StoreCells();
+    for (int r = 0; r < plan.rows; ++r) {
+        for (int c = 0; c < plan.cols; ++c) {
+            const std::size_t index = static_cast<std::size_t>(r) * static_cast<std::size_t>(plan.cols)
+                + static_cast<std::size_t>(c);
+            const CCell& cell = store ? store[index] : m_pTable->GetCell(r, c);
+            if (!cell.IsStore() || !cell.IsEffective())
+                continue;
+            // Resolved as the load resolves it, once per cell and name.
+            const int field = FieldOf(r, c, cell);
+            const char kind = FixedSaveKind(cell);
+            if (field >= 0 && kind)
+                plan.cells.push_back({index, field, kind == 'N' ? cell.GetDecimal() : 0, kind});
+        }
+    }
+}
+
+bool DBFTableModel::SaveCells(const char* unit, const std::vector<CellNumber>* numbers, SavePlan* plan)
 {
     if (IsReadOnly())
         return true;
@@ -643,41 +682,38 @@ bool DBFTableModel::SaveCells(const char* unit, const std::vector<CellNumber>* n
         }
     }
     std::string numberText;
-    const CCell* const store = StoreCells();
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            const CCell& cell = store ? store[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) + c]
-                                      : m_pTable->GetCell(r, c);
-            if (!cell.IsStore() || !cell.IsEffective())
-                continue;
-            // Resolved as the load resolves it, once per cell and name.
-            const int field = FieldOf(r, c, cell);
-            if (field < 0)
-                continue;
-            const std::size_t index = static_cast<std::size_t>(r) * static_cast<std::size_t>(cols)
-                + static_cast<std::size_t>(c);
-            const bool given = numbers && m_saveHasNumber[index];
-            if (given && cell.IsNumeric()) {
-                m_pDatabase->SetFieldValue(field, ModelSavedNumber(m_saveNumbers[index], cell.GetDecimal()));
-                continue;
-            }
-            if (given)
-                numberText = ModelFixedText(m_saveNumbers[index]);
-            const std::string& text = given ? numberText : cell.GetTextRef();
-            if (cell.IsNumeric()) {
-                const double value = CTableUtil::ReadRoundedNumber(text, cell.GetDecimal());
-                m_pDatabase->SetFieldValue(field, value);
-            } else if (cell.IsText()) {
-                m_pDatabase->SetFieldValue(field, text.c_str());
-            } else if (cell.IsDate()) {
-                SYSTEMTIME date;
-                const std::string stored = ParseDateText(text, date)
-                                               ? Format("%04d%02d%02d", date.wYear, date.wMonth, date.wDay)
-                                               : std::string();
-                m_pDatabase->SetFieldValue(field, stored.c_str());
-            }
+    // The cell's number where one was given, else its text, into its field.
+    const auto write = [&](const CCell& cell, std::size_t index, int field, char kind, int decimals) {
+        const bool given = numbers && m_saveHasNumber[index];
+        if (given && kind == 'N') {
+            m_pDatabase->SetFieldValue(field, ModelSavedNumber(m_saveNumbers[index], decimals));
+            return;
         }
-    }
+        if (given)
+            numberText = ModelFixedText(m_saveNumbers[index]);
+        const std::string& text = given ? numberText : cell.GetTextRef();
+        if (kind == 'N') {
+            m_pDatabase->SetFieldValue(field, CTableUtil::ReadRoundedNumber(text, decimals));
+        } else if (kind == 'T') {
+            m_pDatabase->SetFieldValue(field, text.c_str());
+        } else {
+            SYSTEMTIME date;
+            const std::string stored = ParseDateText(text, date)
+                                           ? Format("%04d%02d%02d", date.wYear, date.wMonth, date.wDay)
+                                           : std::string();
+            m_pDatabase->SetFieldValue(field, stored.c_str());
+        }
+    };
+    // Without a plan of its caller's, the save makes its own.
+    SavePlan own;
+    if (!plan || plan->model != this || plan->rows != rows || plan->cols != cols)
+        MakeSavePlan(plan ? *plan : own);
+    const CCell* const store = StoreCells();
+    for (const SavePlan::Cell& at : (plan ? *plan : own).cells)
+        write(store ? store[at.index]
+                    : m_pTable->GetCell(static_cast<int>(at.index / static_cast<std::size_t>(cols)),
+                                        static_cast<int>(at.index % static_cast<std::size_t>(cols))),
+              at.index, at.field, at.kind, at.decimals);
     if (!m_pDatabase->Update())
         return false;
     m_strKey = target;

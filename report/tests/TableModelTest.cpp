@@ -395,8 +395,9 @@ std::string CellFieldBytes(const CTable& table, MnDatabase* data, const char* un
 }  // namespace
 
 // Numbers given to the save are stored as their "%f" texts would be, in
-// number, text and date cells alike, without the texts made; a unit still
-// to be loaded fills the cells first, as it does for Save.
+// number, text and date cells alike, without the texts made (through a
+// plan kept across saves too); a unit still to be loaded fills the cells
+// first, as it does for Save.
 TEST(TableModelTest, FixedModelSavesNumbersAsTheirTextsWouldBe)
 {
     OpenTask task;
@@ -412,6 +413,7 @@ TEST(TableModelTest, FixedModelSavesNumbersAsTheirTextsWouldBe)
     };
     model.SetCellValue(0, 0, "甲乙");
     ASSERT_TRUE(model.Save("000009"));
+    DBFTableModel::SavePlan plan;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::vector<DBFTableModel::CellNumber>& numbers = cases[i];
         const auto texts = [&] {
@@ -428,6 +430,10 @@ TEST(TableModelTest, FixedModelSavesNumbersAsTheirTextsWouldBe)
         EXPECT_FALSE(textsSet);
         EXPECT_EQ(task.t1->GetCell(0, 2).GetText(), "") << i;
         EXPECT_EQ(CellFieldBytes(*task.t1, data, "000002"), CellFieldBytes(*task.t1, data, "000001")) << i;
+        // A plan kept from one save to the next writes the same.
+        task.t1->ClearDataArea();
+        ASSERT_TRUE(model.SaveNumbers("000005", numbers, textsSet, &plan));
+        EXPECT_EQ(CellFieldBytes(*task.t1, data, "000005"), CellFieldBytes(*task.t1, data, "000001")) << i;
 
         model.Load("000009");
         texts();

@@ -424,7 +424,9 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
     const std::vector<SummedCell>& cells = GetSummedCells(table, database, local);
     std::vector<double> sums(cells.size(), 0.0);
     LeafRows* leaves = GetLeafValues(table, database, cells);
-    const UnitSumDoubles fields(*database, SummedCellOrders(cells));
+    // A node summed in the walk of its leaves has its sums: nothing is read.
+    const LeafRows::WalkedSum* walked = leaves ? leaves->WalkedFor(target, units) : nullptr;
+    const UnitSumDoubles fields(*database, walked ? std::vector<int>() : SummedCellOrders(cells));
     bool found = false;
     // The units' records are read in file order, a run of units at a time,
     // so that units spread over the file (the children of one node) do not
@@ -436,12 +438,11 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
     std::vector<std::size_t> byRecord;
     // Room for a run's values read from their records, filled a record at
     // a time where one is read (not all at once for every run).
-    const std::size_t runUnits = std::min(units.size(), kRun);
+    const std::size_t runUnits = walked ? 0 : std::min(units.size(), kRun);
     const std::unique_ptr<double[]> values = std::make_unique_for_overwrite<double[]>(runUnits * cells.size());
     std::vector<const double*> rowOf;  // by unit of the run: its values
     auto it = units.begin();
-    // A node summed in the walk of its leaves has its sums.
-    if (const LeafRows::WalkedSum* walked = leaves ? leaves->WalkedFor(target, units) : nullptr) {
+    if (walked) {
         for (; progress && it != units.end(); ++it)
             progress->StepIt();
         it = units.end();
@@ -513,7 +514,8 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
     // node sum makes the texts once it has summed its last node, as the
     // next node's sum clears them.
     bool textsSet = false;
-    const bool saved = fixed->SaveNumbers(target.c_str(), numbers, textsSet);
+    const bool saved = fixed->SaveNumbers(target.c_str(), numbers, textsSet,
+                                          m_pLeafValues ? &m_pLeafValues->savePlans[table] : nullptr);
     // The record written (the target's) holds other values than were read.
     if (leaves) {
         leaves->Forget(static_cast<long>(database->GetCurRecordNum()));

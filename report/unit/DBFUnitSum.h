@@ -179,6 +179,9 @@ private:
         const UnitSet& Units();
         std::map<std::pair<const CTable*, const MnDatabase*>, LeafRows> read;
         std::set<std::pair<const CTable*, const MnDatabase*>> refused;
+        // What a fixed table's saves write, found once (the design does
+        // not change while the nodes are summed).
+        std::map<const CTable*, DBFTableModel::SavePlan> savePlans;
     };
     // The known values of the table's leaves, read on first use; null
     // outside a node sum, or when they would take too much memory.
