@@ -95,6 +95,7 @@ void CDBFUnitSum::LeafRows::PlanWalkedSums(MnDatabase& file, const std::list<ITr
             if (child->code == node->code)
                 continue;
             const int record = file.FindRec(child->code.c_str());
+            sum.childRecords.push_back(std::max(record, 0));
             if (record <= 0)
                 continue;
             const auto at = static_cast<std::size_t>(record);
@@ -137,8 +138,6 @@ const CDBFUnitSum::LeafRows::WalkedSum* CDBFUnitSum::LeafRows::WalkedFor(const s
     if (found == walkedOf.end())
         return nullptr;
     const WalkedSum& sum = walked[found->second];
-    if (sum.broken || sum.met != sum.records)
-        return nullptr;
     auto unit = units.begin();
     for (const ITreeNodeBuilder::Node* child : sum.node->children) {
         if (child->code == target)

@@ -365,17 +365,14 @@ CDBFUnitSum::LeafRows* CDBFUnitSum::GetLeafValues(CTable* table, MnDatabase* dat
     const UnitSet* wanted = everyRecord ? nullptr : &m_pLeafValues->Units();
     LeafRows& rows = m_pLeafValues->read[key];
     rows.width = cells.size();
-    std::size_t walked = 0;
-    if (m_pLeafValues->nodes && m_pLeafValues->sums) {
+    if (m_pLeafValues->nodes && m_pLeafValues->sums)
         rows.PlanWalkedSums(*database, *m_pLeafValues->nodes, *m_pLeafValues->sums, cells.size());
-        for (const LeafRows::WalkedSum& sum : rows.walked)
-            walked += sum.records;
-    }
-    // Room for a record a unit not summed in the walk, grown when the file
-    // has more; a record's values start as zeros unless every one reads,
-    // and a record met again is read over its first values.
+    // Room for a record a unit (those summed in the walk leave theirs
+    // untouched), grown when the file has more; a record's values start as
+    // zeros unless every one reads, and a record met again is read over its
+    // first values.
     const std::size_t expected = everyRecord ? units : leaves;
-    const std::size_t records = std::max<std::size_t>(expected - std::min(walked, expected), 1);
+    const std::size_t records = std::max<std::size_t>(expected, 1);
     rows.slot.reserve(expected + 1);
     rows.room = records * cells.size();
     rows.values = std::make_unique_for_overwrite<double[]>(rows.room);
@@ -424,8 +421,10 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
     const std::vector<SummedCell>& cells = GetSummedCells(table, database, local);
     std::vector<double> sums(cells.size(), 0.0);
     LeafRows* leaves = GetLeafValues(table, database, cells);
-    // A node summed in the walk of its leaves has its sums: nothing is read.
-    const LeafRows::WalkedSum* walked = leaves ? leaves->WalkedFor(target, units) : nullptr;
+    // A node summed in the walk of its leaves has its sums: nothing is read;
+    // one planned for it has its children's records.
+    const LeafRows::WalkedSum* planned = leaves ? leaves->WalkedFor(target, units) : nullptr;
+    const bool walked = planned && planned->Whole();
     const UnitSumDoubles fields(*database, walked ? std::vector<int>() : SummedCellOrders(cells));
     bool found = false;
     // The units' records are read in file order, a run of units at a time,
@@ -442,19 +441,22 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
     const std::unique_ptr<double[]> values = std::make_unique_for_overwrite<double[]>(runUnits * cells.size());
     std::vector<const double*> rowOf;  // by unit of the run: its values
     auto it = units.begin();
+    std::size_t unit = 0;
     if (walked) {
         for (; progress && it != units.end(); ++it)
             progress->StepIt();
         it = units.end();
-        sums = walked->sums;
-        found = walked->met > 0;
+        sums = planned->sums;
+        found = planned->met > 0;
     }
     while (it != units.end()) {
         records.clear();
         for (; it != units.end() && records.size() < kRun; ++it) {
             if (progress)
                 progress->StepIt();
-            records.push_back(cells.empty() ? 0 : database->FindRec(it->c_str()));
+            records.push_back(cells.empty() ? 0
+                              : planned     ? planned->childRecords[unit++]
+                                            : database->FindRec(it->c_str()));
         }
         byRecord.clear();
         for (std::size_t u = 0; u < records.size(); ++u)

@@ -145,10 +145,12 @@ private:
         // the child's place among its children with a record.
         struct WalkedSum {
             const ITreeNodeBuilder::Node* node = nullptr;
+            std::vector<long> childRecords;  // by child (0: none)
             std::vector<double> sums;
             std::size_t records = 0;  // children with a record
             std::size_t met = 0;      // of them, met in order
             bool broken = false;      // met out of order or written since
+            bool Whole() const { return !broken && met == records; }
         };
         struct Owner {
             std::uint32_t sum = 0;  // 1 + the walked sum
@@ -158,7 +160,8 @@ private:
         std::vector<Owner> owners;
         std::unordered_map<std::string, std::size_t> walkedOf;  // node code: its walked sum
         // The node's walked sum when the units are its children (without
-        // the node) and every one of them with a record was met in order.
+        // the node): Whole when every one of them with a record was met in
+        // order, else their records for the sum to read.
         const WalkedSum* WalkedFor(const std::string& target, const std::list<std::string>& units) const;
         // Records for WalkedSum: the children's records found for each node.
         void PlanWalkedSums(MnDatabase& file, const std::list<ITreeNodeBuilder::Node*>& nodes, const UnitSet& sums,
