@@ -369,6 +369,32 @@ TEST(NodeSum, NodesAddTheirChildrenInTheOrderOfTheTreeWhereverTheirRecordsLie)
     }
 }
 
+// What a node sum leaves in a node is what a selective sum of its children
+// gives, with a leaf whose record was deleted and one without a record.
+TEST(NodeSum, ANodeHoldsWhatASelectiveSumOfItsChildrenGives)
+{
+    NodeTask task;
+    task.OpenTask();
+    task.Unit("910009");
+    std::list<std::string> children;
+    const double values[] = {1e16, 0.1, -1e16, 0.3, 3.7, 0.7};
+    for (int i = 0; i < 6; ++i) {
+        children.push_back(Format("8%05d", i + 1));
+        task.Unit(children.back(), "910009");
+        task.Set(children.back(), values[i]);
+        task.Set(task.t3.get(), children.back(), "A2", values[5 - i]);
+    }
+    children.push_back("830000");
+    task.Unit("830000", "910009");
+    ASSERT_TRUE(task.File(task.t2.get())->Delete("800003"));
+    CDBFUnitSum sum = task.Sum();
+    sum.NodeSum("910009", 0, 0);
+    ASSERT_EQ(sum.SelSum("990009", children, nullptr), 1);
+    for (const auto& [table, field] : {std::pair{task.t2.get(), "A1"}, std::pair{task.t3.get(), "A2"}})
+        EXPECT_EQ(task.Get(table, "910009", field), task.Get(table, "990009", field)) << field;
+    EXPECT_EQ(task.Get("910009"), ModelSavedNumber(1e16 + 0.1 + 0.3 + 3.7 + 0.7, 2));
+}
+
 TEST(NodeCheck, ReportsTheFirstFailingRowOfEachTableAndKeepsToTheTolerance)
 {
     NodeTask task;
