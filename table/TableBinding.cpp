@@ -243,10 +243,12 @@ void CTable::ClearDataArea()
     if (bound)
         m_pModel->Clear();
 
+    // A row is mapped once for all its cells, which lie together.
     const int rows = GetRowCount();
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; row < rows && m_nColCount > 0; ++row) {
+        CCell* const line = &PhyCell(MapRow(row), 0);
         for (int col = 0; col < m_nColCount; ++col) {
-            CCell& cell = GetCell(row, col);
+            CCell& cell = line[col];
             if (!cell.IsEffective() || !cell.IsStore())
                 continue;
             cell.SetAuditErrorFlag(0);

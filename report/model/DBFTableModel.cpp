@@ -239,6 +239,19 @@ double ModelSavedNumber(double value, int decimals)
 {
     if (decimals < 0)
         decimals = 0;
+    // A number of no more decimals than the cell's, as a sum of amounts
+    // mostly is: where its product by their power lies within 10^-8 of the
+    // power of a whole number (the product errs by at most 1.2 * 10^-12 of
+    // it below 10^9), the number lies within 1.2 * 10^-7 of that number of
+    // units of the last decimal, which its "%f" text and that text's
+    // rounding (see below) therefore stand for; nothing but +0 reads as 0.
+    if (decimals <= 4 && std::fabs(value) < 1e9) {
+        const double power = static_cast<double>(kTenPowers[decimals]);
+        const double scaled = std::fabs(value) * power;
+        const double whole = static_cast<double>(static_cast<long long>(scaled + 0.5));
+        if (std::fabs(scaled - whole) <= 1e-8 * power)
+            return whole == 0 ? 0.0 : std::copysign(whole / power, value);
+    }
     // Below 10^9 with up to four decimals: the text stands for a whole
     // number of millionths, told exactly where it is not near a half, and
     // reads as that number over 10^6 (a division rounds as the read of the
@@ -250,9 +263,18 @@ double ModelSavedNumber(double value, int decimals)
     double millionths = 0;
     if (decimals > 4 || !(std::fabs(value) < 1e9) || !SixDecimalUnits(value, millionths))
         return CTableUtil::ReadRoundedNumber(ModelFixedText(value), decimals);
+    const double scale = static_cast<double>(kTenPowers[decimals]);
+    // A text with no more decimals than the cell's, as a sum of amounts
+    // mostly is, rounds to itself: the read of k units of the last decimal
+    // is k / 10^decimals (its quotient by 10^6 is the same fraction, and
+    // so rounds to the same double), and it comes back from the rounding's
+    // scalings within far less than half a unit; nothing but +0 reads as 0.
+    const auto count = static_cast<unsigned long long>(millionths);
+    const unsigned long long step = kTenPowers[6 - decimals];
+    if (count % step == 0)
+        return count == 0 ? 0.0 : std::copysign(static_cast<double>(count / step) / scale, value);
     const double read = std::copysign(millionths / 1e6, value);
     const double rounded = CTableUtil::RoundDecimals(read, decimals);
-    const double scale = static_cast<double>(kTenPowers[decimals]);
     return std::copysign(std::round(std::fabs(rounded) * scale) / scale, rounded);
 }
 
@@ -340,13 +362,27 @@ void DBFTableModel::Clear()
     m_bOnlyReadCells = false;
     if (!m_pTable)
         return;
+    CCell* const store = StoreCells();
+    const int cols = m_pTable->GetColumnCount();
     for (int r = 0; r < m_pTable->GetInnerRowCount(); ++r) {
-        for (int c = 0; c < m_pTable->GetColumnCount(); ++c) {
-            CCell& cell = m_pTable->GetCell(r, c);
+        for (int c = 0; c < cols; ++c) {
+            CCell& cell = store ? store[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) + c]
+                                : m_pTable->GetCell(r, c);
             if (cell.IsEffective() && cell.IsStore())
                 cell.SetText("");
         }
     }
+}
+
+CCell* DBFTableModel::StoreCells() const
+{
+    // GetCell maps a row through the model the table is bound to: this one
+    // keeps it, as an unbound table does.
+    const ZelkorTable::TableModel* bound = m_pTable->GetTableModel();
+    if (bound && bound != this)
+        return nullptr;
+    // The table's own cells, which it lets this model change.
+    return const_cast<CCell*>(m_pTable->GetCellStore());
 }
 
 int DBFTableModel::GetRowCount() const
@@ -559,7 +595,8 @@ bool DBFTableModel::Save(const char* unit)
     return SaveCells(unit, nullptr);
 }
 
-bool DBFTableModel::SaveNumbers(const char* unit, const std::vector<CellNumber>& numbers, bool& textsSet)
+bool DBFTableModel::SaveNumbers(const char* unit, const std::vector<CellNumber>& numbers, bool& textsSet,
+                                SavePlan* plan)
 {
     // A unit still to be loaded fills the cells before they are saved, and
     // what it leaves of the texts is what is saved.
@@ -571,10 +608,48 @@ bool DBFTableModel::SaveNumbers(const char* unit, const std::vector<CellNumber>&
                 m_pTable->GetCell(number.row, number.col).SetText(ModelFixedText(number.value));
         return Save(unit);
     }
-    return SaveCells(unit, &numbers);
+    return SaveCells(unit, &numbers, plan);
 }
 
-bool DBFTableModel::SaveCells(const char* unit, const std::vector<CellNumber>* numbers)
+namespace {
+
+// How a stored cell is saved: 'N' as a number, 'T' as a text, 'D' as a
+// date, 0 not at all.
+char FixedSaveKind(const CCell& cell)
+{
+    if (cell.IsNumeric())
+        return 'N';
+    if (cell.IsText())
+        return 'T';
+    return cell.IsDate() ? 'D' : 0;
+}
+
+} // namespace
+
+void DBFTableModel::MakeSavePlan(SavePlan& plan) const
+{
+    plan.model = this;
+    plan.rows = m_pTable->GetInnerRowCount();
+    plan.cols = m_pTable->GetColumnCount();
+    plan.cells.clear();
+    const CCell* const store = StoreCells();
+    for (int r = 0; r < plan.rows; ++r) {
+        for (int c = 0; c < plan.cols; ++c) {
+            const std::size_t index = static_cast<std::size_t>(r) * static_cast<std::size_t>(plan.cols)
+                + static_cast<std::size_t>(c);
+            const CCell& cell = store ? store[index] : m_pTable->GetCell(r, c);
+            if (!cell.IsStore() || !cell.IsEffective())
+                continue;
+            // Resolved as the load resolves it, once per cell and name.
+            const int field = FieldOf(r, c, cell);
+            const char kind = FixedSaveKind(cell);
+            if (field >= 0 && kind)
+                plan.cells.push_back({index, field, kind == 'N' ? cell.GetDecimal() : 0, kind});
+        }
+    }
+}
+
+bool DBFTableModel::SaveCells(const char* unit, const std::vector<CellNumber>* numbers, SavePlan* plan)
 {
     if (IsReadOnly())
         return true;
@@ -607,39 +682,38 @@ bool DBFTableModel::SaveCells(const char* unit, const std::vector<CellNumber>* n
         }
     }
     std::string numberText;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            const CCell& cell = m_pTable->GetCell(r, c);
-            if (!cell.IsStore() || !cell.IsEffective())
-                continue;
-            // Resolved as the load resolves it, once per cell and name.
-            const int field = FieldOf(r, c, cell);
-            if (field < 0)
-                continue;
-            const std::size_t index = static_cast<std::size_t>(r) * static_cast<std::size_t>(cols)
-                + static_cast<std::size_t>(c);
-            const bool given = numbers && m_saveHasNumber[index];
-            if (given && cell.IsNumeric()) {
-                m_pDatabase->SetFieldValue(field, ModelSavedNumber(m_saveNumbers[index], cell.GetDecimal()));
-                continue;
-            }
-            if (given)
-                numberText = ModelFixedText(m_saveNumbers[index]);
-            const std::string& text = given ? numberText : cell.GetTextRef();
-            if (cell.IsNumeric()) {
-                const double value = CTableUtil::ReadRoundedNumber(text, cell.GetDecimal());
-                m_pDatabase->SetFieldValue(field, value);
-            } else if (cell.IsText()) {
-                m_pDatabase->SetFieldValue(field, text.c_str());
-            } else if (cell.IsDate()) {
-                SYSTEMTIME date;
-                const std::string stored = ParseDateText(text, date)
-                                               ? Format("%04d%02d%02d", date.wYear, date.wMonth, date.wDay)
-                                               : std::string();
-                m_pDatabase->SetFieldValue(field, stored.c_str());
-            }
+    // The cell's number where one was given, else its text, into its field.
+    const auto write = [&](const CCell& cell, std::size_t index, int field, char kind, int decimals) {
+        const bool given = numbers && m_saveHasNumber[index];
+        if (given && kind == 'N') {
+            m_pDatabase->SetFieldValue(field, ModelSavedNumber(m_saveNumbers[index], decimals));
+            return;
         }
-    }
+        if (given)
+            numberText = ModelFixedText(m_saveNumbers[index]);
+        const std::string& text = given ? numberText : cell.GetTextRef();
+        if (kind == 'N') {
+            m_pDatabase->SetFieldValue(field, CTableUtil::ReadRoundedNumber(text, decimals));
+        } else if (kind == 'T') {
+            m_pDatabase->SetFieldValue(field, text.c_str());
+        } else {
+            SYSTEMTIME date;
+            const std::string stored = ParseDateText(text, date)
+                                           ? Format("%04d%02d%02d", date.wYear, date.wMonth, date.wDay)
+                                           : std::string();
+            m_pDatabase->SetFieldValue(field, stored.c_str());
+        }
+    };
+    // Without a plan of its caller's, the save makes its own.
+    SavePlan own;
+    if (!plan || plan->model != this || plan->rows != rows || plan->cols != cols)
+        MakeSavePlan(plan ? *plan : own);
+    const CCell* const store = StoreCells();
+    for (const SavePlan::Cell& at : (plan ? *plan : own).cells)
+        write(store ? store[at.index]
+                    : m_pTable->GetCell(static_cast<int>(at.index / static_cast<std::size_t>(cols)),
+                                        static_cast<int>(at.index % static_cast<std::size_t>(cols))),
+              at.index, at.field, at.kind, at.decimals);
     if (!m_pDatabase->Update())
         return false;
     m_strKey = target;

@@ -52,7 +52,23 @@ public:
     // the text made and read back, for a writer of many sums. The texts are
     // not set in the cells unless the model still has a unit to fill them
     // from first (Save then reads what that unit leaves): textsSet says so.
-    bool SaveNumbers(const char* unit, const std::vector<CellNumber>& numbers, bool& textsSet);
+    // With a plan, the cells saved and their fields are found at the
+    // first save through it and kept for the next: for a caller that saves
+    // many units while the design stays as it is (a node sum).
+    struct SavePlan {
+        struct Cell {
+            std::size_t index;  // row by row
+            int field;
+            int decimals;
+            char kind;  // 'N' number, 'T' text, 'D' date
+        };
+        const DBFTableModel* model = nullptr;
+        int rows = -1;
+        int cols = -1;
+        std::vector<Cell> cells;
+    };
+    bool SaveNumbers(const char* unit, const std::vector<CellNumber>& numbers, bool& textsSet,
+                     SavePlan* plan = nullptr);
     void Clear() override;
     int GetRowCount() const override;
     bool IsCellEditable(int row, int col) const override;
@@ -118,7 +134,12 @@ private:
     // Load's emptying of the cells the last unit filled.
     void EmptyLoadedCells();
     // Save, the listed cells (null: none) saved from their numbers.
-    bool SaveCells(const char* unit, const std::vector<CellNumber>* numbers);
+    bool SaveCells(const char* unit, const std::vector<CellNumber>* numbers, SavePlan* plan = nullptr);
+    // The plan's cells: those of the table a save writes.
+    void MakeSavePlan(SavePlan& plan) const;
+    // The table's cells, row by row as GetCell finds them, when it is bound
+    // to this model or to none; else null.
+    CCell* StoreCells() const;
     // Whether the database stands on the unit's record, found again when
     // something else moved it.
     bool AtUnitRecord() const;

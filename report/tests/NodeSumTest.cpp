@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <string>
@@ -5,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"
 #include "report/model/CurrencyConfiguration.h"
 #include "report/model/DBFTableModel.h"
+#include "report/model/ModelText.h"
 #include "report/tests/NodeSumSupport.h"
 #include "report/tests/UnitTaskSupport.h"
 #include "report/unit/DBFUnitSum.h"
@@ -282,36 +285,114 @@ TEST(NodeSum, SumsEachLevelFromTheOneBelowAndLeavesLeavesAlone)
 TEST(NodeSum, AllLevelsGiveWhatEachLevelSummedInTurnGives)
 {
     // Leaves of two nodes interleaved in the file, values whose sums depend
-    // on the order they are added in, and a leaf changed between two runs.
+    // on the order they are added in, and a leaf changed between two runs;
+    // with few leaves in the file and with a file of little but leaves
+    // (whose every record, the nodes' stale ones too, a node sum reads).
+    for (const int leaves : {8, 24}) {
+        NodeTask task;
+        task.OpenTask();
+        task.Unit("900009");
+        task.Unit("910009", "900009");
+        task.Unit("920009", "900009");
+        const double values[] = {0.1, 1e16, 0.2, -1e16, 0.3, 3.7, 1e-3, 7.25};
+        for (int i = 0; i < leaves; ++i) {
+            const std::string leaf = Format(i % 2 ? "92%04d" : "91%04d", i < 8 ? i + 1 : i + 2);  // past 9, the nodes
+            task.Unit(leaf, i % 2 ? "920009" : "910009");
+            task.Set(leaf, values[i % 8] * (1 + i / 8));
+            task.Set(task.t3.get(), leaf, "B2", values[7 - i % 8]);
+        }
+        CDBFUnitSum sum = task.Sum();
+        for (double change : {0.0, 5.5}) {
+            task.Set("910003", 0.2 + change);
+            sum.NodeSum("910009", 0, 0);
+            sum.NodeSum("920009", 0, 0);
+            sum.NodeSum("900009", 0, 0);
+            std::vector<double> byLevel;
+            for (const char* node : {"910009", "920009", "900009"})
+                byLevel.insert(byLevel.end(), {task.Get(node), task.Get(task.t3.get(), node, "B2")});
+            task.Set("910009", 1000);
+            task.Set("900009", -1000);
+            sum.NodeSum("900009", 0, 1);
+            std::vector<double> allLevels;
+            for (const char* node : {"910009", "920009", "900009"})
+                allLevels.insert(allLevels.end(), {task.Get(node), task.Get(task.t3.get(), node, "B2")});
+            EXPECT_EQ(allLevels, byLevel) << leaves << " leaves, change " << change;
+            EXPECT_DOUBLE_EQ(byLevel[4], byLevel[0] + byLevel[2]) << leaves;
+        }
+    }
+}
+
+TEST(NodeSum, NodesAddTheirChildrenInTheOrderOfTheTreeWhereverTheirRecordsLie)
+{
+    // One node's leaves in file order, the other's backwards with a child
+    // that has no record; sums that depend on the order they are added in.
+    // With units outside the tree in the file and with none.
+    const struct {
+        int leaves;
+        int others;
+    } cases[] = {{8, 5}, {24, 0}};
+    for (const auto& [leaves, others] : cases) {
+        NodeTask task;
+        task.OpenTask();
+        const double values[] = {1e16, 1e16, 0.1, 0.3, -1e16, -1e16, 3.7, 0.7};
+        std::vector<std::string> first;
+        std::vector<std::string> second;
+        for (int i = 0; i < leaves; ++i) {
+            const std::string code = Format("8%05d", i + 1);
+            task.Set(code, values[i % 8] * (1 + i / 8));
+            (i % 2 ? second : first).push_back(code);
+        }
+        for (int i = 0; i < others; ++i)
+            task.Set(Format("7%05d", i + 1), 1);
+        std::reverse(second.begin(), second.end());
+        second.insert(second.begin() + 1, "830000");
+        task.Unit("900009");
+        task.Unit("910009", "900009");
+        task.Unit("920009", "900009");
+        for (const std::string& code : first)
+            task.Unit(code, "910009");
+        for (const std::string& code : second)
+            task.Unit(code, "920009");
+        const auto saved = [&](const std::vector<std::string>& children) {
+            double sum = 0;
+            for (const std::string& child : children)
+                if (const double value = task.Get(child); !std::isnan(value))
+                    sum += value;
+            return ModelSavedNumber(sum, 2);
+        };
+        const double firstSum = saved(first);
+        const double secondSum = saved(second);
+        task.Sum().NodeSum("900009", 0, 1);
+        EXPECT_EQ(task.Get("910009"), firstSum) << leaves;
+        EXPECT_EQ(task.Get("920009"), secondSum) << leaves;
+        EXPECT_EQ(task.Get("900009"), ModelSavedNumber(firstSum + secondSum, 2)) << leaves;
+    }
+}
+
+// What a node sum leaves in a node is what a selective sum of its children
+// gives, with a leaf whose record was deleted and one without a record.
+TEST(NodeSum, ANodeHoldsWhatASelectiveSumOfItsChildrenGives)
+{
     NodeTask task;
     task.OpenTask();
-    task.Unit("900009");
-    task.Unit("910009", "900009");
-    task.Unit("920009", "900009");
-    const double values[] = {0.1, 1e16, 0.2, -1e16, 0.3, 3.7, 1e-3, 7.25};
-    for (int i = 0; i < 8; ++i) {
-        const std::string leaf = (i % 2 ? "92000" : "91000") + std::to_string(i + 1);
-        task.Unit(leaf, i % 2 ? "920009" : "910009");
-        task.Set(leaf, values[i]);
-        task.Set(task.t3.get(), leaf, "B2", values[7 - i]);
+    task.Unit("910009");
+    std::list<std::string> children;
+    const double values[] = {1e16, 0.1, -1e16, 0.3, 3.7, 0.7};
+    for (int i = 0; i < 6; ++i) {
+        children.push_back(Format("8%05d", i + 1));
+        task.Unit(children.back(), "910009");
+        task.Set(children.back(), values[i]);
+        task.Set(task.t3.get(), children.back(), "A2", values[5 - i]);
     }
+    children.push_back("830000");
+    task.Unit("830000", "910009");
+    ASSERT_TRUE(task.File(task.t2.get())->Delete("800003"));
     CDBFUnitSum sum = task.Sum();
-    for (double change : {0.0, 5.5}) {
-        task.Set("910003", 0.2 + change);
-        sum.NodeSum("910009", 0, 0);
-        sum.NodeSum("920009", 0, 0);
-        sum.NodeSum("900009", 0, 0);
-        std::vector<double> byLevel;
-        for (const char* node : {"910009", "920009", "900009"})
-            byLevel.insert(byLevel.end(), {task.Get(node), task.Get(task.t3.get(), node, "B2")});
-        task.Set("910009", 1000);
-        task.Set("900009", -1000);
-        sum.NodeSum("900009", 0, 1);
-        std::vector<double> allLevels;
-        for (const char* node : {"910009", "920009", "900009"})
-            allLevels.insert(allLevels.end(), {task.Get(node), task.Get(task.t3.get(), node, "B2")});
-        EXPECT_EQ(allLevels, byLevel) << change;
-    }
+    sum.NodeSum("910009", 0, 0);
+    ASSERT_EQ(sum.SelSum("990009", children, nullptr), 1);
+    for (const auto& [table, field] : {std::pair{task.t2.get(), "A1"}, std::pair{task.t3.get(), "A2"}})
+        EXPECT_EQ(task.Get(table, "910009", field), task.Get(table, "990009", field)) << field;
+    EXPECT_EQ(task.Get("910009"), ModelSavedNumber(1e16 + 0.1 + 0.3 + 3.7 + 0.7, 2));
 }
 
 TEST(NodeCheck, ReportsTheFirstFailingRowOfEachTableAndKeepsToTheTolerance)

@@ -468,8 +468,9 @@ std::string CellFieldBytes(const CTable& table, MnDatabase* data, const char* un
 }  // namespace
 
 // Numbers given to the save are stored as their "%f" texts would be, in
-// number, text and date cells alike, without the texts made; a unit still
-// to be loaded fills the cells first, as it does for Save.
+// number, text and date cells alike, without the texts made (through a
+// plan kept across saves too); a unit still to be loaded fills the cells
+// first, as it does for Save.
 TEST(TableModelTest, FixedModelSavesNumbersAsTheirTextsWouldBe)
 {
     OpenTask task;
@@ -485,6 +486,7 @@ TEST(TableModelTest, FixedModelSavesNumbersAsTheirTextsWouldBe)
     };
     model.SetCellValue(0, 0, "甲乙");
     ASSERT_TRUE(model.Save("000009"));
+    DBFTableModel::SavePlan plan;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::vector<DBFTableModel::CellNumber>& numbers = cases[i];
         const auto texts = [&] {
@@ -501,6 +503,10 @@ TEST(TableModelTest, FixedModelSavesNumbersAsTheirTextsWouldBe)
         EXPECT_FALSE(textsSet);
         EXPECT_EQ(task.t1->GetCell(0, 2).GetText(), "") << i;
         EXPECT_EQ(CellFieldBytes(*task.t1, data, "000002"), CellFieldBytes(*task.t1, data, "000001")) << i;
+        // A plan kept from one save to the next writes the same.
+        task.t1->ClearDataArea();
+        ASSERT_TRUE(model.SaveNumbers("000005", numbers, textsSet, &plan));
+        EXPECT_EQ(CellFieldBytes(*task.t1, data, "000005"), CellFieldBytes(*task.t1, data, "000001")) << i;
 
         model.Load("000009");
         texts();
@@ -771,7 +777,8 @@ TEST(ModelSavedNumber, IsTheRoundedReadOfTheFixedText)
     std::vector<double> values = {0, -0.0, 1, -1, 0.5, -0.5, 2.5, 0.125, -0.125, 1.005, 2.675, -2.675, 0.0078125,
         -0.0078125, 0.0000005, -0.0000005, 5e-7, -4.9e-7, -0.001, -0.0049999, 0.0049999999, 0.045, 12500.25,
         999999999.995, -999999999.5, 999999999.45, 1e9, -1e9, 123456789012.0, 4503599627370497.0, 1e300, -1e300,
-        1e-300, 0.1 + 0.2, HUGE_VAL, -HUGE_VAL, std::nan("")};
+        1e-300, 0.1 + 0.2, HUGE_VAL, -HUGE_VAL, std::nan(""), 12.3400001, -12.3399999, 12.3400004999, 1e-7,
+        -1.2e-7, 4.9e-7, 999999999.9999, -999999999.99994, 999999999.99996, 1.00000012, 0.99999988};
     AddNumberSweep(values, 2463534242ULL);
     for (const double value : values)
         for (int decimals = -1; decimals <= 7; ++decimals) {

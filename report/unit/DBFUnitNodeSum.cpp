@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -46,6 +47,106 @@ std::vector<std::pair<CTable*, MnDatabase*>> CDBFUnitSum::NodeTables() const
             tables.emplace_back(table, main);
     }
     return tables;
+}
+
+const CDBFUnitSum::UnitSet& CDBFUnitSum::LeafValues::Units()
+{
+    if (std::exchange(unitsMade, true) || !nodes || !sums)
+        return units;
+    units.reserve(count);
+    for (const ITreeNodeBuilder::Node* at : *nodes)
+        for (const ITreeNodeBuilder::Node* child : at->children)
+            if (!sums->count(child->code))
+                units.insert(child->code);
+    return units;
+}
+
+void CDBFUnitSum::LeafRows::Forget(long record)
+{
+    if (record <= 0)
+        return;
+    const auto at = static_cast<std::size_t>(record);
+    if (at < slot.size())
+        slot[at] = 0;
+    if (at < owners.size() && owners[at].sum)
+        walked[owners[at].sum - 1].broken = true;
+}
+
+void CDBFUnitSum::LeafRows::PlanWalkedSums(MnDatabase& file, const std::list<ITreeNodeBuilder::Node*>& nodes,
+                                           const UnitSet& sums, std::size_t width)
+{
+    for (const ITreeNodeBuilder::Node* node : nodes) {
+        const bool leavesOnly = std::none_of(node->children.begin(), node->children.end(),
+                                             [&](const ITreeNodeBuilder::Node* child) {
+                                                 return child->code != node->code && sums.count(child->code);
+                                             });
+        if (!leavesOnly || walked.size() >= std::numeric_limits<std::uint32_t>::max() - 1)
+            continue;
+        const auto [known, added] = walkedOf.emplace(node->code, walked.size());
+        if (!added) {  // a node met twice sums as any other
+            walked[known->second].broken = true;
+            continue;
+        }
+        WalkedSum& sum = walked.emplace_back();
+        sum.node = node;
+        sum.sums.assign(width, 0.0);
+        const auto index = static_cast<std::uint32_t>(walked.size());
+        for (const ITreeNodeBuilder::Node* child : node->children) {
+            if (child->code == node->code)
+                continue;
+            const int record = file.FindRec(child->code.c_str());
+            sum.childRecords.push_back(std::max(record, 0));
+            if (record <= 0)
+                continue;
+            const auto at = static_cast<std::size_t>(record);
+            if (at >= owners.size())
+                owners.resize(std::max(at + 1, 2 * owners.size()));
+            Owner& owner = owners[at];
+            if (owner.sum) {  // a record of two children: both nodes sum as any other
+                walked[owner.sum - 1].broken = true;
+                sum.broken = true;
+            } else {
+                owner = {index, static_cast<std::uint32_t>(sum.records)};
+            }
+            ++sum.records;
+        }
+    }
+}
+
+bool CDBFUnitSum::LeafRows::AddToWalkedSum(long record, const double* values)
+{
+    const auto at = static_cast<std::size_t>(record);
+    if (record <= 0 || at >= owners.size() || !owners[at].sum)
+        return false;
+    WalkedSum& sum = walked[owners[at].sum - 1];
+    if (sum.broken || owners[at].place != sum.met) {
+        sum.broken = true;
+        return false;
+    }
+    double* const to = sum.sums.data();
+    const std::size_t width = sum.sums.size();
+    for (std::size_t i = 0; i < width; ++i)
+        to[i] += values[i];
+    ++sum.met;
+    return true;
+}
+
+const CDBFUnitSum::LeafRows::WalkedSum* CDBFUnitSum::LeafRows::WalkedFor(const std::string& target,
+                                                                        const std::list<std::string>& units) const
+{
+    const auto found = walkedOf.find(target);
+    if (found == walkedOf.end())
+        return nullptr;
+    const WalkedSum& sum = walked[found->second];
+    auto unit = units.begin();
+    for (const ITreeNodeBuilder::Node* child : sum.node->children) {
+        if (child->code == target)
+            continue;
+        if (unit == units.end() || *unit != child->code)
+            return nullptr;
+        ++unit;
+    }
+    return unit == units.end() ? &sum : nullptr;
 }
 
 void CDBFUnitSum::GetNodeDirectChildren(const char* node, std::list<std::string>& children)
@@ -100,22 +201,17 @@ void CDBFUnitSum::NodeSum(const char* node, int adjustDifference, int allLevels)
     m_pSummedCells = &summedCells;
     // The children that are no node keep their records while the nodes
     // are summed: their values are read once.
-    UnitSet leaves;
+    UnitSet sums;
+    LeafValues leafValues;
     if (!adjustDifference) {
-        UnitSet sums;
-        std::size_t children = 0;
-        for (const ITreeNodeBuilder::Node* at : nodes) {
+        for (const ITreeNodeBuilder::Node* at : nodes)
             sums.insert(at->code);
-            children += at->children.size();
-        }
-        leaves.reserve(children);
         for (const ITreeNodeBuilder::Node* at : nodes)
             for (const ITreeNodeBuilder::Node* child : at->children)
-                if (!sums.count(child->code))
-                    leaves.insert(child->code);
+                leafValues.count += sums.count(child->code) ? 0 : 1;
     }
-    LeafValues leafValues;
-    leafValues.units = &leaves;
+    leafValues.nodes = &nodes;
+    leafValues.sums = &sums;
     m_pLeafValues = adjustDifference ? nullptr : &leafValues;
     // The fixed tables' texts of the last node each was summed for are made
     // once the sum ends, however it ends.

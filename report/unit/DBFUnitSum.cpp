@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <strings.h>
@@ -340,10 +341,10 @@ const std::vector<CDBFUnitSum::SummedCell>& CDBFUnitSum::GetSummedCells(CTable* 
     return local;
 }
 
-const CDBFUnitSum::LeafRows* CDBFUnitSum::GetLeafValues(CTable* table, MnDatabase* database,
-                                                        const std::vector<SummedCell>& cells)
+CDBFUnitSum::LeafRows* CDBFUnitSum::GetLeafValues(CTable* table, MnDatabase* database,
+                                                  const std::vector<SummedCell>& cells)
 {
-    if (!m_pLeafValues || !m_pLeafValues->units || cells.empty())
+    if (!m_pLeafValues || cells.empty())
         return nullptr;
     const std::pair<const CTable*, const MnDatabase*> key(table, database);
     auto found = m_pLeafValues->read.find(key);
@@ -353,41 +354,59 @@ const CDBFUnitSum::LeafRows* CDBFUnitSum::GetLeafValues(CTable* table, MnDatabas
         return nullptr;
     // Worth a walk of the whole file only when the leaves are a good part
     // of it, and some 64 MB of values at most; otherwise each record is read
-    // where it is needed.
+    // where it is needed. A file of little but the leaves is read whole: its
+    // other records cost less to read than each record's unit to be told.
     constexpr std::size_t kMostValues = std::size_t{8} << 20;
-    const std::size_t leaves = m_pLeafValues->units->size();
-    if (leaves * cells.size() > kMostValues ||
-        leaves * 4 < static_cast<std::size_t>(std::max(database->GetUnitCount(), 0))) {
+    const std::size_t leaves = m_pLeafValues->count;
+    const auto units = static_cast<std::size_t>(std::max(database->GetUnitCount(), 0));
+    if (std::max(leaves, units) * cells.size() > kMostValues || leaves * 4 < units) {
         m_pLeafValues->refused.insert(key);
         return nullptr;
     }
+    const bool everyRecord = units <= leaves + leaves / 8;
+    const UnitSet* wanted = everyRecord ? nullptr : &m_pLeafValues->Units();
     LeafRows& rows = m_pLeafValues->read[key];
-    const UnitSet& units = *m_pLeafValues->units;
-    // Room for a record a leaf, grown when the leaves have more; a record's
-    // values start as zeros unless every one reads, and a record met again
-    // is read over its first values.
-    rows.at.reserve(leaves);
-    rows.room = std::max<std::size_t>(leaves, 1) * cells.size();
+    rows.width = cells.size();
+    if (m_pLeafValues->nodes && m_pLeafValues->sums)
+        rows.PlanWalkedSums(*database, *m_pLeafValues->nodes, *m_pLeafValues->sums, cells.size());
+    // Room for a record a unit (those summed in the walk leave theirs
+    // untouched), grown when the file has more; a record's values start as
+    // zeros unless every one reads, and a record met again is read over its
+    // first values.
+    const std::size_t expected = everyRecord ? units : leaves;
+    const std::size_t records = std::max<std::size_t>(expected, 1);
+    rows.slot.reserve(expected + 1);
+    rows.room = records * cells.size();
     rows.values = std::make_unique_for_overwrite<double[]>(rows.room);
     std::size_t used = 0;
     const UnitSumDoubles fields(*database, SummedCellOrders(cells));
     const bool readsEvery = fields.ReadsEvery();
+    std::vector<double> read(cells.size(), 0.0);
     database->WalkRecordsOf(
-        [&](std::string_view code) { return UnitSumIsOneOf(code, units); },
+        [&](std::string_view code) { return !wanted || UnitSumIsOneOf(code, *wanted); },
         [&] {
-            const auto [at, added] = rows.at.emplace(static_cast<long>(database->GetCurRecordNum()), used);
-            if (added && used + cells.size() > rows.room) {
-                std::unique_ptr<double[]> grown = std::make_unique_for_overwrite<double[]>(2 * rows.room);
-                std::copy_n(rows.values.get(), used, grown.get());
-                rows.values = std::move(grown);
-                rows.room *= 2;
-            }
-            if (added)
-                used += cells.size();
-            double* row = rows.values.get() + at->second;
+            const unsigned long record = database->GetCurRecordNum();
+            if (record == 0 || record >= std::numeric_limits<std::uint32_t>::max())
+                return;
             if (!readsEvery)
-                std::fill_n(row, cells.size(), 0.0);
-            fields.Read(*database, row);
+                std::fill(read.begin(), read.end(), 0.0);
+            fields.Read(*database, read.data());
+            if (rows.AddToWalkedSum(static_cast<long>(record), read.data()))
+                return;
+            if (record >= rows.slot.size())
+                rows.slot.resize(std::max<std::size_t>(record + 1, 2 * rows.slot.size()), 0);
+            std::uint32_t& slot = rows.slot[record];
+            if (!slot) {
+                if (used + cells.size() > rows.room) {
+                    std::unique_ptr<double[]> grown = std::make_unique_for_overwrite<double[]>(2 * rows.room);
+                    std::copy_n(rows.values.get(), used, grown.get());
+                    rows.values = std::move(grown);
+                    rows.room *= 2;
+                }
+                slot = static_cast<std::uint32_t>(used / cells.size() + 1);
+                used += cells.size();
+            }
+            std::copy(read.begin(), read.end(), rows.values.get() + (slot - 1) * cells.size());
         });
     return &rows;
 }
@@ -403,8 +422,12 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
     std::vector<SummedCell> local;
     const std::vector<SummedCell>& cells = GetSummedCells(table, database, local);
     std::vector<double> sums(cells.size(), 0.0);
-    const LeafRows* leaves = GetLeafValues(table, database, cells);
-    const UnitSumDoubles fields(*database, SummedCellOrders(cells));
+    LeafRows* leaves = GetLeafValues(table, database, cells);
+    // A node summed in the walk of its leaves has its sums: nothing is read;
+    // one planned for it has its children's records.
+    const LeafRows::WalkedSum* planned = leaves ? leaves->WalkedFor(target, units) : nullptr;
+    const bool walked = planned && planned->Whole();
+    const UnitSumDoubles fields(*database, walked ? std::vector<int>() : SummedCellOrders(cells));
     const bool readsEvery = fields.ReadsEvery();
     bool found = false;
     // The units' records are read in file order, a run of units at a time,
@@ -417,16 +440,26 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
     std::vector<std::size_t> byRecord;
     // Room for a run's values read from their records, filled a record at
     // a time where one is read (not all at once for every run).
-    const std::size_t runUnits = std::min(units.size(), kRun);
+    const std::size_t runUnits = walked ? 0 : std::min(units.size(), kRun);
     const std::unique_ptr<double[]> values = std::make_unique_for_overwrite<double[]>(runUnits * cells.size());
     std::vector<const double*> rowOf;  // by unit of the run: its values
     auto it = units.begin();
+    std::size_t unit = 0;
+    if (walked) {
+        for (; progress && it != units.end(); ++it)
+            progress->StepIt();
+        it = units.end();
+        sums = planned->sums;
+        found = planned->met > 0;
+    }
     while (it != units.end()) {
         records.clear();
         for (; it != units.end() && records.size() < kRun; ++it) {
             if (progress)
                 progress->StepIt();
-            records.push_back(cells.empty() ? 0 : database->FindRec(it->c_str()));
+            records.push_back(cells.empty() ? 0
+                              : planned     ? planned->childRecords[unit++]
+                                            : database->FindRec(it->c_str()));
         }
         byRecord.clear();
         for (std::size_t u = 0; u < records.size(); ++u)
@@ -439,12 +472,9 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
         // A leaf's values are added where they are kept.
         rowOf.assign(records.size(), nullptr);
         for (std::size_t u : byRecord) {
-            if (leaves) {
-                auto known = leaves->at.find(records[u]);
-                if (known != leaves->at.end()) {
-                    rowOf[u] = leaves->values.get() + known->second;
-                    continue;
-                }
+            if (const double* known = leaves ? leaves->Of(records[u]) : nullptr) {
+                rowOf[u] = known;
+                continue;
             }
             if (!database->Move(records[u])) {
                 records[u] = 0;
@@ -476,13 +506,27 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
     auto* fixed = dynamic_cast<DBFTableModel*>(model);
     if (!fixed) {
         SetSumTexts(table, numbers);
-        return noSave || (model && model->Save(target.c_str()));
+        if (noSave)
+            return true;
+        // Which records another model writes is not known: the leaves'
+        // values are read again where needed.
+        if (leaves) {
+            m_pLeafValues->read.erase({table, database});
+            m_pLeafValues->refused.insert({table, database});
+        }
+        return model && model->Save(target.c_str());
     }
     // The fixed model saves the numbers as their texts would be saved; a
     // node sum makes the texts once it has summed its last node, as the
     // next node's sum clears them.
     bool textsSet = false;
-    const bool saved = fixed->SaveNumbers(target.c_str(), numbers, textsSet);
+    const bool saved = fixed->SaveNumbers(target.c_str(), numbers, textsSet,
+                                          m_pLeafValues ? &m_pLeafValues->savePlans[table] : nullptr);
+    // The record written (the target's) holds other values than were read.
+    if (leaves) {
+        leaves->Forget(static_cast<long>(database->GetCurRecordNum()));
+        leaves->Forget(database->FindRec(target.c_str()));
+    }
     if (m_pPendingTexts) {
         if (textsSet)
             m_pPendingTexts->erase(table);

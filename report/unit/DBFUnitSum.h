@@ -24,6 +24,7 @@
 // in place of the "9", that takes up what the node's own data and its other
 // children's sum disagree on. Only fixed tables are adjusted and checked.
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
@@ -118,25 +119,76 @@ private:
     // meanwhile).
     const std::vector<SummedCell>& GetSummedCells(CTable* table, MnDatabase* database,
                                                   std::vector<SummedCell>& local);
-    // Values of the summed cells by record number, for the records of units
-    // a node sum reads but never writes (its leaves): read in one walk of
-    // the file in place of a jump to each record, which costs a read of its
-    // own when a node's children lie far apart.
+    // Values of the summed cells by record number, for the records a node
+    // sum reads but does not write (its leaves): read in one walk of the
+    // file in place of a jump to each record, which costs a read of its own
+    // when a node's children lie far apart.
     // A table's leaf values: each record's values, a summed cell a value,
     // one after the other in one block.
     struct LeafRows {
-        std::unordered_map<long, std::size_t> at;  // record number: its first value
+        // By record number: 1 + the record's place in the block, 0 for a
+        // record not read (or written since).
+        std::vector<std::uint32_t> slot;
         std::unique_ptr<double[]> values;
-        std::size_t room = 0;  // values the block has room for
+        std::size_t room = 0;   // values the block has room for
+        std::size_t width = 0;  // values a record
+        const double* Of(long record) const
+        {
+            if (record <= 0 || static_cast<std::size_t>(record) >= slot.size() || !slot[record])
+                return nullptr;
+            return values.get() + (slot[record] - 1) * width;
+        }
+        void Forget(long record);
+        // A node whose children are all leaves is summed in the walk itself
+        // where the walk meets their records in the order of the children
+        // (the order the node's sum adds them in): by record, the node and
+        // the child's place among its children with a record.
+        struct WalkedSum {
+            const ITreeNodeBuilder::Node* node = nullptr;
+            std::vector<long> childRecords;  // by child (0: none)
+            std::vector<double> sums;
+            std::size_t records = 0;  // children with a record
+            std::size_t met = 0;      // of them, met in order
+            bool broken = false;      // met out of order or written since
+            bool Whole() const { return !broken && met == records; }
+        };
+        struct Owner {
+            std::uint32_t sum = 0;  // 1 + the walked sum
+            std::uint32_t place = 0;
+        };
+        std::vector<WalkedSum> walked;
+        std::vector<Owner> owners;
+        std::unordered_map<std::string, std::size_t> walkedOf;  // node code: its walked sum
+        // The node's walked sum when the units are its children (without
+        // the node): Whole when every one of them with a record was met in
+        // order, else their records for the sum to read.
+        const WalkedSum* WalkedFor(const std::string& target, const std::list<std::string>& units) const;
+        // Records for WalkedSum: the children's records found for each node.
+        void PlanWalkedSums(MnDatabase& file, const std::list<ITreeNodeBuilder::Node*>& nodes, const UnitSet& sums,
+                            std::size_t width);
+        // Adds the current record to its node's walked sum; false when the
+        // record is no such child's, or not met in order (its node then
+        // sums as any other).
+        bool AddToWalkedSum(long record, const double* values);
     };
     struct LeafValues {
-        const UnitSet* units = nullptr;
+        // The children that are no node: how many, and as a set, made from
+        // the nodes when a walk must tell their records from the others.
+        std::size_t count = 0;
+        const std::list<ITreeNodeBuilder::Node*>* nodes = nullptr;
+        const UnitSet* sums = nullptr;  // the nodes' codes
+        UnitSet units;
+        bool unitsMade = false;
+        const UnitSet& Units();
         std::map<std::pair<const CTable*, const MnDatabase*>, LeafRows> read;
         std::set<std::pair<const CTable*, const MnDatabase*>> refused;
+        // What a fixed table's saves write, found once (the design does
+        // not change while the nodes are summed).
+        std::map<const CTable*, DBFTableModel::SavePlan> savePlans;
     };
     // The known values of the table's leaves, read on first use; null
     // outside a node sum, or when they would take too much memory.
-    const LeafRows* GetLeafValues(CTable* table, MnDatabase* database, const std::vector<SummedCell>& cells);
+    LeafRows* GetLeafValues(CTable* table, MnDatabase* database, const std::vector<SummedCell>& cells);
     // The sums of a fixed table's cells as their texts.
     static void SetSumTexts(CTable* table, const std::vector<DBFTableModel::CellNumber>& numbers);
     bool TakesPartInSums(const CTable* table) const;
