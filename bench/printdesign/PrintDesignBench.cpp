@@ -25,6 +25,7 @@ public:
     bool IsMouseCaptured() override { return m_bCaptured; }
     void InvalidateObject(CDrawBase*) override {}
     void DrawObjectDragRect(CDrawBase*) override {}
+    void DrawDragRects(const std::list<CDrawBase*>&) override {}
     void InvalidateView(bool) override {}
     void ScrollView(int, int, bool) override {}
     void DrawNetRect(const CRect&) override {}
@@ -55,20 +56,27 @@ void FillLayout(CTablePrintSetup& setup)
 
 constexpr const char* kProgram = "printdesign_bench";
 
-// The select tool drags the selection by (100, 100) in 100 moves.
+// A timed round is ten drags of 100 moves each, so that one round lasts
+// long enough to measure steadily.
+constexpr int kDrags = 10;
+constexpr int kMoves = 100;
+
+// The select tool drags the selection by (100, 100) in 100 moves, grabbing
+// the first object at its middle wherever the drags before left it.
 void Drag(DrawToolManager* tools, BenchView& view)
 {
-    tools->OnLButtonDown(&view, MK_LBUTTON, CPoint(450, 450));
-    for (int m = 1; m <= 100; ++m)
-        tools->OnMouseMove(&view, MK_LBUTTON, CPoint(450 + m, 450 + m));
-    tools->OnLButtonUp(&view, 0, CPoint(550, 550));
+    const CPoint grab = view.setup.m_selection.front()->GetPosition().CenterPoint();
+    tools->OnLButtonDown(&view, MK_LBUTTON, grab);
+    for (int m = 1; m <= kMoves; ++m)
+        tools->OnMouseMove(&view, MK_LBUTTON, CPoint(grab.x + m, grab.y + m));
+    tools->OnLButtonUp(&view, 0, CPoint(grab.x + kMoves, grab.y + kMoves));
     view.m_bCaptured = false;
 }
 
 // The same 100 steps of (1, 1), object by object.
 void MoveLoop(BenchView& view)
 {
-    for (int m = 1; m <= 100; ++m) {
+    for (int m = 1; m <= kMoves; ++m) {
         for (CDrawBase* object : view.setup.m_selection) {
             CRect r = object->GetPosition();
             r.OffsetRect(1, 1);
@@ -77,28 +85,29 @@ void MoveLoop(BenchView& view)
     }
 }
 
+// The layout is made once, outside the timing; each round moves the
+// objects on from where the round before left them.
 void BM_DragSelection(benchmark::State& state)
 {
     DrawToolManager* tools = DrawToolMgrFactory::GetInstance()->GetToolManager(0);
+    tools->SetToolID(0);
+    BenchView view;
+    FillLayout(view.setup);
     for (auto _ : state) {
-        state.PauseTiming();
-        BenchView view;
-        FillLayout(view.setup);
-        tools->SetToolID(0);
-        state.ResumeTiming();
-        Drag(tools, view);
+        for (int d = 0; d < kDrags; ++d)
+            Drag(tools, view);
     }
 }
 
 void BM_MoveLoop(benchmark::State& state)
 {
+    BenchView view;
+    FillLayout(view.setup);
     for (auto _ : state) {
-        state.PauseTiming();
-        BenchView view;
-        FillLayout(view.setup);
-        state.ResumeTiming();
-        MoveLoop(view);
+        for (int d = 0; d < kDrags; ++d)
+            MoveLoop(view);
     }
+    benchmark::DoNotOptimize(view.setup.m_selection.front()->GetPosition());
 }
 
 std::string Places(const CTablePrintSetup& setup)
@@ -122,8 +131,10 @@ void CheckSameDrag()
     FillLayout(moved.setup);
     FillLayout(before.setup);
     tools->SetToolID(0);
-    Drag(tools, dragged);
-    MoveLoop(moved);
+    for (int d = 0; d < kDrags; ++d) {
+        Drag(tools, dragged);
+        MoveLoop(moved);
+    }
     const std::string places = Places(dragged.setup);
     BenchStats::CheckSame(kProgram, "the places after the drag and after the MoveTo loop", places,
                           Places(moved.setup));

@@ -146,13 +146,13 @@ void PrintSelectTool::OnMouseMove(PrintDrawObjAdapter* view, unsigned flags, con
     case ModeMove: {
         const int dx = point.x - m_dragPoint.x;
         const int dy = point.y - m_dragPoint.y;
+        view->DrawDragRects(sel);
         for (CDrawBase* object : sel) {
-            view->DrawObjectDragRect(object);
             CRect r = object->GetPosition();
             r.OffsetRect(dx, dy);
             object->MoveTo(r);
-            view->DrawObjectDragRect(object);
         }
+        view->DrawDragRects(sel);
         m_dragPoint = m_lastPoint = point;
         if (IsSelectToolCurrent())
             SetToolCursor(ToolCursorSizeAll);
