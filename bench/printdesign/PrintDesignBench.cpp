@@ -61,25 +61,44 @@ constexpr const char* kProgram = "printdesign_bench";
 constexpr int kDrags = 10;
 constexpr int kMoves = 100;
 
-// The select tool drags the selection by (100, 100) in 100 moves, grabbing
-// the first object at its middle wherever the drags before left it.
+// Where the mouse stands at each move, from the point it grabbed: (m, m)
+// at move m, and (0, 0) before the first. Both sides read their steps from
+// here, as the tool reads them from the mouse: a loop with a constant step
+// lets the compiler fold work that the tool cannot.
+const std::vector<CPoint>& MousePath()
+{
+    static const std::vector<CPoint> path = [] {
+        std::vector<CPoint> points;
+        for (int m = 0; m <= kMoves; ++m)
+            points.emplace_back(m, m);
+        return points;
+    }();
+    return path;
+}
+
+// The select tool drags the selection along the path, grabbing the first
+// object at its middle wherever the drags before left it.
 void Drag(DrawToolManager* tools, BenchView& view)
 {
+    const std::vector<CPoint>& path = MousePath();
     const CPoint grab = view.setup.m_selection.front()->GetPosition().CenterPoint();
     tools->OnLButtonDown(&view, MK_LBUTTON, grab);
     for (int m = 1; m <= kMoves; ++m)
-        tools->OnMouseMove(&view, MK_LBUTTON, CPoint(grab.x + m, grab.y + m));
-    tools->OnLButtonUp(&view, 0, CPoint(grab.x + kMoves, grab.y + kMoves));
+        tools->OnMouseMove(&view, MK_LBUTTON, CPoint(grab.x + path[m].x, grab.y + path[m].y));
+    tools->OnLButtonUp(&view, 0, CPoint(grab.x + path[kMoves].x, grab.y + path[kMoves].y));
     view.m_bCaptured = false;
 }
 
-// The same 100 steps of (1, 1), object by object.
+// The same steps, object by object.
 void MoveLoop(BenchView& view)
 {
+    const std::vector<CPoint>& path = MousePath();
     for (int m = 1; m <= kMoves; ++m) {
+        const int dx = path[m].x - path[m - 1].x;
+        const int dy = path[m].y - path[m - 1].y;
         for (CDrawBase* object : view.setup.m_selection) {
             CRect r = object->GetPosition();
-            r.OffsetRect(1, 1);
+            r.OffsetRect(dx, dy);
             object->MoveTo(r);
         }
     }
