@@ -25,6 +25,7 @@ public:
     bool IsMouseCaptured() override { return m_bCaptured; }
     void InvalidateObject(CDrawBase*) override {}
     void DrawObjectDragRect(CDrawBase*) override {}
+    void DrawDragRects(const std::list<CDrawBase*>&) override {}
     void InvalidateView(bool) override {}
     void ScrollView(int, int, bool) override {}
     void DrawNetRect(const CRect&) override {}
@@ -55,50 +56,77 @@ void FillLayout(CTablePrintSetup& setup)
 
 constexpr const char* kProgram = "printdesign_bench";
 
-// The select tool drags the selection by (100, 100) in 100 moves.
+// A timed round is ten drags of 100 moves each, so that one round lasts
+// long enough to measure steadily.
+constexpr int kDrags = 10;
+constexpr int kMoves = 100;
+
+// Where the mouse stands at each move, from the point it grabbed: (m, m)
+// at move m, and (0, 0) before the first. Both sides read their steps from
+// here, as the tool reads them from the mouse: a loop with a constant step
+// lets the compiler fold work that the tool cannot.
+const std::vector<CPoint>& MousePath()
+{
+    static const std::vector<CPoint> path = [] {
+        std::vector<CPoint> points;
+        for (int m = 0; m <= kMoves; ++m)
+            points.emplace_back(m, m);
+        return points;
+    }();
+    return path;
+}
+
+// The select tool drags the selection along the path, grabbing the first
+// object at its middle wherever the drags before left it.
 void Drag(DrawToolManager* tools, BenchView& view)
 {
-    tools->OnLButtonDown(&view, MK_LBUTTON, CPoint(450, 450));
-    for (int m = 1; m <= 100; ++m)
-        tools->OnMouseMove(&view, MK_LBUTTON, CPoint(450 + m, 450 + m));
-    tools->OnLButtonUp(&view, 0, CPoint(550, 550));
+    const std::vector<CPoint>& path = MousePath();
+    const CPoint grab = view.setup.m_selection.front()->GetPosition().CenterPoint();
+    tools->OnLButtonDown(&view, MK_LBUTTON, grab);
+    for (int m = 1; m <= kMoves; ++m)
+        tools->OnMouseMove(&view, MK_LBUTTON, CPoint(grab.x + path[m].x, grab.y + path[m].y));
+    tools->OnLButtonUp(&view, 0, CPoint(grab.x + path[kMoves].x, grab.y + path[kMoves].y));
     view.m_bCaptured = false;
 }
 
-// The same 100 steps of (1, 1), object by object.
+// The same steps, object by object.
 void MoveLoop(BenchView& view)
 {
-    for (int m = 1; m <= 100; ++m) {
+    const std::vector<CPoint>& path = MousePath();
+    for (int m = 1; m <= kMoves; ++m) {
+        const int dx = path[m].x - path[m - 1].x;
+        const int dy = path[m].y - path[m - 1].y;
         for (CDrawBase* object : view.setup.m_selection) {
             CRect r = object->GetPosition();
-            r.OffsetRect(1, 1);
+            r.OffsetRect(dx, dy);
             object->MoveTo(r);
         }
     }
 }
 
+// The layout is made once, outside the timing; each round moves the
+// objects on from where the round before left them.
 void BM_DragSelection(benchmark::State& state)
 {
     DrawToolManager* tools = DrawToolMgrFactory::GetInstance()->GetToolManager(0);
+    tools->SetToolID(0);
+    BenchView view;
+    FillLayout(view.setup);
     for (auto _ : state) {
-        state.PauseTiming();
-        BenchView view;
-        FillLayout(view.setup);
-        tools->SetToolID(0);
-        state.ResumeTiming();
-        Drag(tools, view);
+        for (int d = 0; d < kDrags; ++d)
+            Drag(tools, view);
     }
 }
 
 void BM_MoveLoop(benchmark::State& state)
 {
+    BenchView view;
+    FillLayout(view.setup);
     for (auto _ : state) {
-        state.PauseTiming();
-        BenchView view;
-        FillLayout(view.setup);
-        state.ResumeTiming();
-        MoveLoop(view);
+        for (int d = 0; d < kDrags; ++d)
+            MoveLoop(view);
     }
+    benchmark::DoNotOptimize(view.setup.m_selection.front()->GetPosition());
 }
 
 std::string Places(const CTablePrintSetup& setup)
@@ -122,8 +150,10 @@ void CheckSameDrag()
     FillLayout(moved.setup);
     FillLayout(before.setup);
     tools->SetToolID(0);
-    Drag(tools, dragged);
-    MoveLoop(moved);
+    for (int d = 0; d < kDrags; ++d) {
+        Drag(tools, dragged);
+        MoveLoop(moved);
+    }
     const std::string places = Places(dragged.setup);
     BenchStats::CheckSame(kProgram, "the places after the drag and after the MoveTo loop", places,
                           Places(moved.setup));

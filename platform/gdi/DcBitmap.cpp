@@ -13,10 +13,9 @@ bool CDC::StretchBitmap(const CRect& rect, const CBitmap& bitmap)
     QImage image(bitmap.GetWidth(), bitmap.GetHeight(), QImage::Format_RGB32);
     for (int y = 0; y < bitmap.GetHeight(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < bitmap.GetWidth(); ++x) {
-            const COLORREF c = bitmap.GetPixel(x, y);
-            line[x] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
-        }
+        const unsigned char* rgb = bitmap.GetRow(y);
+        for (int x = 0; x < bitmap.GetWidth(); ++x, rgb += 3)
+            line[x] = qRgb(rgb[0], rgb[1], rgb[2]);
     }
     CRect r = rect;
     r.NormalizeRect();

@@ -7,6 +7,8 @@
 // The order of the operations is part of the contract with the designer
 // views of both builds.
 
+#include <list>
+
 #include "platform/types/Geometry.h"
 
 class CDrawBase;
@@ -24,6 +26,15 @@ public:
     // The object's drag outline at its position; drawn so that a second call
     // takes it away again.
     virtual void DrawObjectDragRect(CDrawBase* object) = 0;
+    // The drag outlines of all the objects, as DrawObjectDragRect of each
+    // in turn draws them; a view may draw them in one go. A drag takes
+    // every outline away, moves the objects and draws them all again: the
+    // outlines cancel out as they do object by object.
+    virtual void DrawDragRects(const std::list<CDrawBase*>& objects)
+    {
+        for (CDrawBase* object : objects)
+            DrawObjectDragRect(object);
+    }
     virtual void InvalidateView(bool erase) = 0;
     virtual void ScrollView(int dx, int dy, bool doScroll) = 0;
     // Rubber band: drawn, moved (old taken away, new drawn) and erased.

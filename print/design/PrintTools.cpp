@@ -1,5 +1,7 @@
 #include "print/design/PrintTools.h"
 
+#include <cstring>
+
 #include "print/design/DrawObjAdapter.h"
 #include "print/design/MoveCommands.h"
 #include "print/design/ObjectCommands.h"
@@ -24,6 +26,28 @@ CTablePrintSetup* PrintToolSetupOf(PrintDrawObjAdapter* view)
 {
     return view ? view->GetPrintSetup() : nullptr;
 }
+
+// The four corners of a drag step, added in one go. MoveTo reads the new
+// position as a whole; one written a corner at a time makes every object
+// of a dragged selection wait for four stores to land first.
+class PrintToolStep {
+public:
+    PrintToolStep(int dx, int dy) : m_lanes{dx, dy, dx, dy} {}
+    CRect Moved(const CRect& r) const
+    {
+        static_assert(sizeof(CRect) == sizeof(Lanes));
+        Lanes corners;
+        std::memcpy(&corners, &r, sizeof corners);
+        corners += m_lanes;
+        CRect moved;
+        std::memcpy(static_cast<void*>(&moved), &corners, sizeof moved);
+        return moved;
+    }
+
+private:
+    using Lanes = int __attribute__((vector_size(16)));
+    Lanes m_lanes;
+};
 } // namespace
 
 // --- Common behaviour --------------------------------------------------------
@@ -146,13 +170,11 @@ void PrintSelectTool::OnMouseMove(PrintDrawObjAdapter* view, unsigned flags, con
     case ModeMove: {
         const int dx = point.x - m_dragPoint.x;
         const int dy = point.y - m_dragPoint.y;
-        for (CDrawBase* object : sel) {
-            view->DrawObjectDragRect(object);
-            CRect r = object->GetPosition();
-            r.OffsetRect(dx, dy);
-            object->MoveTo(r);
-            view->DrawObjectDragRect(object);
-        }
+        const PrintToolStep step(dx, dy);
+        view->DrawDragRects(sel);
+        for (CDrawBase* object : sel)
+            object->MoveTo(step.Moved(object->GetPosition()));
+        view->DrawDragRects(sel);
         m_dragPoint = m_lastPoint = point;
         if (IsSelectToolCurrent())
             SetToolCursor(ToolCursorSizeAll);

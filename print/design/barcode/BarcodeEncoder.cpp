@@ -3,7 +3,7 @@
 #include <zint.h>
 
 #include <algorithm>
-#include <vector>
+#include <cstdlib>
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/text/Text.h"
@@ -88,13 +88,11 @@ std::unique_ptr<CBitmap> EncodeBarcode(int type, const std::string& text, int /*
                                                   static_cast<int>(data.size()), angle);
     if (result >= ZINT_ERROR || !symbol->bitmap || symbol->bitmap_width <= 0 || symbol->bitmap_height <= 0)
         return nullptr;
-    const std::size_t count =
-        static_cast<std::size_t>(symbol->bitmap_width) * static_cast<std::size_t>(symbol->bitmap_height);
-    std::vector<COLORREF> pixels(count);
-    const unsigned char* rgb = symbol->bitmap;
-    for (std::size_t i = 0; i < count; ++i, rgb += 3)
-        pixels[i] = RGB(rgb[0], rgb[1], rgb[2]);
-    return std::make_unique<CBitmap>(symbol->bitmap_width, symbol->bitmap_height, std::move(pixels));
+    // The picture keeps libzint's raster: it is already rows of RGB bytes
+    // from the top, allocated with malloc as ZBarcode_Delete frees it.
+    CBitmap::RgbRows rows(symbol->bitmap, [](unsigned char* p) { std::free(p); });
+    symbol->bitmap = nullptr;
+    return std::make_unique<CBitmap>(symbol->bitmap_width, symbol->bitmap_height, std::move(rows));
 }
 
 } // namespace Pelandro

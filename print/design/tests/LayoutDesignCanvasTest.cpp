@@ -7,6 +7,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 #include "platform/ui/qt/CommandRouter.h"
 #include "print/design/tests/DesignTestApp.h"
 #include "print/design/view/LayoutDesignCanvas.h"
@@ -127,6 +130,36 @@ TEST_F(DesignCanvas, GridSizeDialogOnlyWithTheGrid)
     });
     router.Execute(184);
     EXPECT_EQ(canvas->GetGridSize(), 30);
+}
+
+// While the selection is dragged each object shows the outline of where it
+// started and of where it is; the outlines of the steps between cancel out.
+TEST_F(DesignCanvas, MovingTheSelectionOutlinesWhereItStartedAndWhereItIs)
+{
+    for (int i = 0; i < 2; ++i) {
+        auto* rect = new CDrawRect(CRect(400 + 800 * i, 400, 700 + 800 * i, 700), CDrawRect::rectangle);
+        rect->SetAreaGraph(1);  // filled: a press inside grabs it
+        setup.Add(rect);
+    }
+    Key(Qt::Key_A);
+    ASSERT_EQ(setup.m_selection.size(), 2u);
+    std::multiset<std::tuple<int, int, int, int>> expected;
+    for (const CDrawBase* object : setup.m_selection) {
+        const CRect r = object->GetPosition();
+        expected.insert({r.left, r.top, r.right, r.bottom});
+    }
+    QWidget* w = canvas->GetWidget();
+    QTest::mousePress(w, Qt::LeftButton, {}, At(CPoint(500, 500)));
+    QTest::mouseMove(w, At(CPoint(600, 560)));
+    QTest::mouseMove(w, At(CPoint(700, 620)));
+    ASSERT_EQ(setup.m_selection.size(), 2u);
+    for (const CDrawBase* object : setup.m_selection) {
+        const CRect r = object->GetPosition();
+        EXPECT_NE(r, CRect(r.left, 400, r.right, 700));  // it has moved
+        expected.insert({r.left, r.top, r.right, r.bottom});
+    }
+    EXPECT_EQ(canvas->Overlay(), expected);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, At(CPoint(700, 620)));
 }
 
 TEST_F(DesignCanvas, EscapeAndClosingDuringADragLeaveNothingBehind)

@@ -158,7 +158,7 @@ void LayoutDesigner::RedrawView()
     GetWidget()->update();
 }
 
-void LayoutDesigner::ToggleOverlay(const CRect& rect)
+void LayoutDesigner::FlipOverlay(const CRect& rect)
 {
     CRect r = rect;
     r.NormalizeRect();
@@ -168,6 +168,11 @@ void LayoutDesigner::ToggleOverlay(const CRect& rect)
         m_overlay.erase(it);
     else
         m_overlay.insert(key);
+}
+
+void LayoutDesigner::ToggleOverlay(const CRect& rect)
+{
+    FlipOverlay(rect);
     GetWidget()->update();
 }
 
@@ -175,6 +180,16 @@ void LayoutDesigner::DrawObjectDragRect(CDrawBase* object)
 {
     if (object)
         ToggleOverlay(object->GetPosition());
+}
+
+// One repaint for the whole selection's outlines, not one an object.
+void LayoutDesigner::DrawDragRects(const std::list<CDrawBase*>& objects)
+{
+    for (const CDrawBase* object : objects) {
+        if (object)
+            FlipOverlay(object->GetPosition());
+    }
+    GetWidget()->update();
 }
 
 void LayoutDesigner::DrawNetRect(const CRect& rect)

@@ -55,6 +55,7 @@ public:
     bool IsMouseCaptured() override { return m_bCaptured; }
     void InvalidateObject(CDrawBase* object) override;
     void DrawObjectDragRect(CDrawBase* object) override;
+    void DrawDragRects(const std::list<CDrawBase*>& objects) override;
     void InvalidateView(bool erase) override;
     void DrawNetRect(const CRect& rect) override;
     void MoveNetRect(const CRect& oldRect, const CRect& newRect) override;
@@ -97,6 +98,8 @@ protected:
 
 private:
     void AddCommands();
+    // An outline drawn a second time is taken away.
+    void FlipOverlay(const CRect& rect);
     void ToggleOverlay(const CRect& rect);
     void OnGridSize();
 
