@@ -93,11 +93,13 @@ bool Properties::Load(const char* path)
     if (!path || !*path)
         return false;
     std::filesystem::path file = Path::Resolve(path);
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec))
-        return false;  // a folder opens as an empty stream, which is no settings file
     std::string bytes;
     if (!AtomicFile::ReadBytes(file.string(), bytes))
+        return false;
+    // A folder reads as no bytes, and is no settings file: only then is it
+    // worth a look at what the name is.
+    std::error_code ec;
+    if (bytes.empty() && std::filesystem::is_directory(file, ec))
         return false;
     LoadBytes(bytes);
     return true;

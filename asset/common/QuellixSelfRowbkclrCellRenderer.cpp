@@ -17,22 +17,33 @@ bool ReadColourPart(const std::string& text, std::size_t& at, unsigned& value)
     return at > start;
 }
 
+// "RGB(" at `at`, letters in either case: the text is matched as if
+// upper-cased, without making the upper-cased copy (painting asks for every
+// cell of every row).
+bool IsColourOpen(const std::string& text, std::size_t at)
+{
+    const auto upper = [&](std::size_t i) {
+        const char c = text[i];
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    };
+    return at + 4 <= text.size() && upper(at) == 'R' && upper(at + 1) == 'G' && upper(at + 2) == 'B' &&
+           text[at + 3] == '(';
+}
+
 }  // namespace
 
 // The pattern RGB\(([0-9]+),([0-9]+),([0-9]+)\) searched for at any place,
 // the first match counting: matched by hand at every "RGB(" in turn.
 bool QuellixSelfRowbkclrCellRenderer::ParseRowColor(const std::string& text, COLORREF& colour)
 {
-    std::string upper = text;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    for (std::size_t open = upper.find("RGB("); open != std::string::npos; open = upper.find("RGB(", open + 1)) {
-        std::size_t at = open + 4;
+    for (std::size_t open = text.find('('); open != std::string::npos; open = text.find('(', open + 1)) {
+        if (open < 3 || !IsColourOpen(text, open - 3))
+            continue;
+        std::size_t at = open + 1;
         unsigned parts[3] = {};
         bool matched = true;
         for (int k = 0; k < 3 && matched; ++k)
-            matched = ReadColourPart(upper, at, parts[k]) && at < upper.size() && upper[at++] == (k < 2 ? ',' : ')');
+            matched = ReadColourPart(text, at, parts[k]) && at < text.size() && text[at++] == (k < 2 ? ',' : ')');
         if (matched) {
             colour = parts[0] + parts[1] * 256 + parts[2] * 65536;
             return true;

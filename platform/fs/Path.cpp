@@ -70,6 +70,15 @@ fs::path Resolve(const fs::path& path)
     std::error_code ec;
     if (fs::exists(path, ec))
         return path;
+    // A missing path is mostly a file not yet made in a folder spelled as it
+    // is (a program's start looks for several): only the name needs a look
+    // through the folder then, not each folder above it in turn.
+    const fs::path name = path.filename();
+    if (!name.empty() && name != "." && name != ".." && path.has_parent_path() &&
+        fs::is_directory(path.parent_path(), ec)) {
+        auto found = FindNoCase(path.parent_path(), name.string());
+        return found ? *found : path;
+    }
     fs::path current = path.is_absolute() ? path.root_path() : fs::path();
     for (const auto& part : path.relative_path()) {
         if (part == "." || part == "..") {

@@ -58,6 +58,10 @@ TEST(Path, FindsExistingFilesIgnoringCase)
     EXPECT_FALSE(Path::FindNoCase(dir.path, "missing"));
     EXPECT_EQ(Path::Resolve(dir.path / "data" / "t1_0.dbf"), dir.path / "Data" / "T1_0.DBF");
     EXPECT_EQ(Path::Resolve(dir.path / "data" / "new.dbf"), dir.path / "data" / "new.dbf");
+    // The folder spelled right, the name not; and a name with no file.
+    EXPECT_EQ(Path::Resolve(dir.path / "Data" / "t1_0.Dbf"), dir.path / "Data" / "T1_0.DBF");
+    EXPECT_EQ(Path::Resolve(dir.path / "Data" / "new.dbf"), dir.path / "Data" / "new.dbf");
+    EXPECT_EQ(Path::Resolve(dir.path / "data" / "missing" / "t1_0.dbf"), dir.path / "data" / "missing" / "t1_0.dbf");
 }
 
 TEST(AtomicFile, ReplacesTheFileOrLeavesItAlone)

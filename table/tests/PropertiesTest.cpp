@@ -190,6 +190,11 @@ TEST(PropertiesFile, FailuresLeaveBagAndFileAlone)
     for (const auto& entry : fs::directory_iterator(dir.path))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
+
+    // An empty file, unlike a folder, is a settings file without keys.
+    ASSERT_TRUE(AtomicFile::SaveBytes(dir.File("empty.properties"), ""));
+    EXPECT_TRUE(p.Load(dir.File("empty.properties").c_str()));
+    EXPECT_FALSE(p.Contains("keep"));
 }
 
 // A save that runs out of room half-way (here: a file-size limit, which

@@ -78,6 +78,10 @@ TEST(RowColourRenderer, ReadsTheRowsRgbOrKeepsTheDefault)
         {"RGB(-1,0,0)", false, 0},
         {"RGB(1,2,3", false, 0},
         {"RGB(9,RGB(1,2,3)", true, 0x030201},
+        {"(1,2,3) rGb(4,5,6)", true, 0x060504},
+        {"RB(1,2,3)", false, 0},
+        {"GB(1,2,3)", false, 0},
+        {"RGB[1,2,3)", false, 0},
         {"", false, 0},
     };
     for (const auto& c : cases) {
