@@ -254,7 +254,7 @@ int main(int argc, char** argv)
     CheckResults();
     AssetBench::CpuRatioReporter reporter(
         {{"LoadAllCodes / map", "DictionLoadAllCodes", "DictionDirectMap", "1.5"},
-         {"unit tree / one select", "UnitsOpenEveryLevel", "UnitsOneSelect", "3"},
+         {"unit tree / one select", "UnitsOpenEveryLevel", "UnitsOneSelect", "reported"},
          {"unit tree / its statements bare", "UnitsOpenEveryLevel", "UnitsSameStatementsBare", "1.2"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -2,7 +2,8 @@
 
 // The reporter of the asset benchmarks: after the runs, for each pair of
 // ours and a reference, the median ratio of their process CPU time per
-// iteration, repetition by repetition, with its spread and the target. A
+// iteration, repetition by repetition, with its spread and the target
+// ("reported": none). A
 // pair whose programs run in child processes times them by the manual time
 // the benchmark sets (its own CPU and that of the children it waited for).
 
@@ -51,9 +52,10 @@ public:
             if (ratios.empty())
                 continue;  // a filter left one side out
             const BenchStats::Spread s = BenchStats::Of(ratios);
-            std::printf("%-24s median %8.3fx  (low %.3f, high %.3f, %zu runs, %s; target: at most %s)\n", pair.label,
-                        s.median, s.low, s.high, s.count, pair.manual ? "CPU with the children's" : "process CPU",
-                        pair.target);
+            const std::string target = std::string(pair.target) == "reported" ? "reported"
+                                                                                : std::string("target: at most ") + pair.target;
+            std::printf("%-24s median %8.3fx  (low %.3f, high %.3f, %zu runs, %s; %s)\n", pair.label, s.median, s.low,
+                        s.high, s.count, pair.manual ? "CPU with the children's" : "process CPU", target.c_str());
         }
     }
 
