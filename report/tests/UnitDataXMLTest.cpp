@@ -1,7 +1,9 @@
 // The unit data XML: the document's outline for no units and for units with
-// cover fields, fixed cells and float regions; the attachment in Base64 with
-// its padding and the temporary archive removed; cancelling; and failures of
-// the output.
+// cover fields, fixed cells and float regions, and its bytes (data/unit_data*.xml,
+// the form packages have always had: indentation, escapes, GB2312, where a
+// refused text stops the document); the attachment in Base64 with its
+// padding and the temporary archive removed; cancelling; and failures of the
+// output.
 
 #include <cstdlib>
 #include <filesystem>
@@ -192,6 +194,19 @@ TEST(UnitDataXMLTest, UnitsCarryCoverFieldsFixedCellsAndFloatRegions)
     EXPECT_EQ(task.cover->GetCellValue(0, 2), "乙&<单位>");
 }
 
+// Two units whose float regions differ in length, so the fixed row after the
+// region moves; a name with every escaped character.
+TEST(UnitDataXMLTest, TheBytesAreThoseOfEveryEarlierPackage)
+{
+    UnitXmlTask task;
+    task.AddUnit("000001", "甲单位");
+    task.AddUnit("000002", "乙&<单位>\"\r\n\t");
+    task.AddData("000001", 2);
+    std::ostringstream out;
+    ASSERT_EQ(task.Write({"000001", "000002"}, out), 1);
+    EXPECT_EQ(out.str(), ReportTest::ReadFile(ZK_TEST_DATA "/unit_data.xml"));
+}
+
 TEST(UnitDataXMLTest, AttachmentsAreBase64AndTheArchiveGoes)
 {
     UnitXmlTask task;
@@ -282,6 +297,8 @@ TEST(UnitDataXMLTest, AFailingOutputGivesZero)
     EXPECT_EQ(task.Write({"000001"}, out), 0);
     UnitXmlOutline outline;
     EXPECT_FALSE(Xml::SaxReader::ParseBytes(out.str(), outline));
+    // It ends before the refused value, inside its start tag.
+    EXPECT_EQ(out.str(), ReportTest::ReadFile(ZK_TEST_DATA "/unit_data_refused.xml"));
 }
 
 }  // namespace
