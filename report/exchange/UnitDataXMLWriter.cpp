@@ -104,9 +104,10 @@ public:
     {
         int phyRow = row, floatIndex = 0;
         table.FloatRowToPhyRow(row, phyRow, floatIndex);
-        if (phyRow < 0 || static_cast<std::size_t>(phyRow) >= fields.size())
-            return SlowRowCells(table, row);
-        UnitXmlRowFields& known = fields[static_cast<std::size_t>(phyRow)];
+        // A row outside the store (none is) finds its cells for itself.
+        UnitXmlRowFields outside;
+        const bool stored = phyRow >= 0 && static_cast<std::size_t>(phyRow) < fields.size();
+        UnitXmlRowFields& known = stored ? fields[static_cast<std::size_t>(phyRow)] : outside;
         if (!known.known) {
             const int cols = table.GetColumnCount();
             for (int col = 0; col < cols; ++col) {
@@ -119,20 +120,6 @@ public:
         for (const auto& [col, field] : known.cells)
             if (!Cell(field, table.GetCellValue(row, col)))
                 return false;
-        return true;
-    }
-
-    // The same, cell by cell, for a row outside the table's store.
-    bool SlowRowCells(const CTable& table, int row)
-    {
-        const int cols = table.GetColumnCount();
-        for (int col = 0; col < cols; ++col) {
-            const CCell* cell = table.GetCellPtr(row, col);
-            if (!cell || !cell->IsStore() || !cell->IsEffective())
-                continue;
-            if (!Cell(table.GetCellDBFieldName(row, col), table.GetCellValue(row, col)))
-                return false;
-        }
         return true;
     }
 

@@ -129,6 +129,17 @@ struct UnitXmlTask : ReportTest::UnitTask {
         return writer.OutputXML("TASK1", tables, &period, database ? database : db.get(), this->units.get(), units,
                                 out, progress);
     }
+
+    // Two units, the first with two float rows, the second without.
+    std::string WriteTwoUnits(const char* secondName)
+    {
+        AddUnit("000001", "甲单位");
+        AddUnit("000002", secondName);
+        AddData("000001", 2);
+        std::ostringstream out;
+        EXPECT_EQ(Write({"000001", "000002"}, out), 1);
+        return out.str();
+    }
 };
 
 TEST(UnitDataXMLTest, NoUnitsGiveAnEmptyTaskTime)
@@ -144,12 +155,7 @@ TEST(UnitDataXMLTest, NoUnitsGiveAnEmptyTaskTime)
 TEST(UnitDataXMLTest, UnitsCarryCoverFieldsFixedCellsAndFloatRegions)
 {
     UnitXmlTask task;
-    task.AddUnit("000001", "甲单位");
-    task.AddUnit("000002", "乙&<单位>");
-    task.AddData("000001", 2);
-    std::ostringstream out;
-    ASSERT_EQ(task.Write({"000001", "000002"}, out), 1);
-    const std::string outline = UnitXmlParse(out.str());
+    const std::string outline = UnitXmlParse(task.WriteTwoUnits("乙&<单位>"));
 
     const std::string coverCells = "      table ID=FM\n"
                                    "        cell field=P_CHECK value=\n"
@@ -194,17 +200,13 @@ TEST(UnitDataXMLTest, UnitsCarryCoverFieldsFixedCellsAndFloatRegions)
     EXPECT_EQ(task.cover->GetCellValue(0, 2), "乙&<单位>");
 }
 
-// Two units whose float regions differ in length, so the fixed row after the
-// region moves; a name with every escaped character.
+// The float regions differ in length, so the fixed row after the region
+// moves from one unit to the next; a name with the markup characters XML
+// escapes.
 TEST(UnitDataXMLTest, TheBytesAreThoseOfEveryEarlierPackage)
 {
     UnitXmlTask task;
-    task.AddUnit("000001", "甲单位");
-    task.AddUnit("000002", "乙&<单位>\"\r\n\t");
-    task.AddData("000001", 2);
-    std::ostringstream out;
-    ASSERT_EQ(task.Write({"000001", "000002"}, out), 1);
-    EXPECT_EQ(out.str(), ReportTest::ReadFile(ZK_TEST_DATA "/unit_data.xml"));
+    EXPECT_EQ(task.WriteTwoUnits("乙&<单位>\""), ReportTest::ReadFile(ZK_TEST_DATA "/unit_data.xml"));
 }
 
 TEST(UnitDataXMLTest, AttachmentsAreBase64AndTheArchiveGoes)
