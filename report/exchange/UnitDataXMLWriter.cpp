@@ -1,11 +1,17 @@
 #include "report/exchange/UnitDataXMLWriter.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/text/Base64.h"
+#include "platform/xml/XmlWriter.h"
 #include "report/database/FhDatabase.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/unit/IUnitManager.h"
@@ -39,36 +45,81 @@ bool UnitXmlEncodeFile(const std::string& path, std::string& out)
     return !in.bad();
 }
 
+// The stored, effective cells of one physical row with their field names,
+// found on the first row that shows it. A name depends only on the physical
+// cell (its own name, its logical position or its place), so it holds for
+// every unit of a call and for every float row of a template.
+struct UnitXmlRowFields {
+    bool known = false;
+    std::vector<std::pair<int, std::string>> cells;
+};
+
+char* UnitXmlMarkup(char* o, std::string_view text)
+{
+    std::memcpy(o, text.data(), text.size());
+    return o + text.size();
+}
+
 class UnitXmlDocument {
 public:
     explicit UnitXmlDocument(CXmlWriterHelper& w) : m_w(w) {}
 
-    bool Cell(const std::string& field, const std::string& value)
+    // <cell field=".." value=".."/>, the document's bulk: written in one
+    // piece into the writer's block, the bytes the element calls write.
+    bool Cell(std::string_view field, std::string_view value)
     {
-        m_attrs.clear();
-        m_attrs.emplace("field", field);
-        m_attrs.emplace("value", value);
-        return m_w.StartElementWithAttributes("cell", m_attrs) && m_w.EndElement("cell");
+        Xml::XmlWriter* raw = m_w.RawWriter();
+        if (raw && raw->RawCapable()) {
+            std::size_t indent = 0;
+            if (!raw->BeginRaw(indent))
+                return m_w.RawResult(false);
+            char* o = raw->Room(indent + 64 + 6 * (field.size() + value.size()));
+            std::memset(o, ' ', indent);
+            o = UnitXmlMarkup(o + indent, "<cell field=\"");
+            o = raw->RawValue(o, field, true);
+            if (o) {
+                o = UnitXmlMarkup(o, "\" value=\"");
+                o = raw->RawValue(o, value, true);
+            }
+            if (o) {
+                o = UnitXmlMarkup(o, raw->CrLf() ? std::string_view("\"/>\r\n") : std::string_view("\"/>\n"));
+                raw->Commit(o);
+                return m_w.RawResult(raw->EndRaw());
+            }
+            // A value the document cannot carry: the element calls fail on
+            // it, with their message and where they stop.
+            raw->CancelRaw();
+        }
+        return m_w.StartElementWithSortedAttributes("cell", {{"field", field}, {"value", value}}) &&
+               m_w.EndElement("cell");
     }
 
     bool Start(const char* name, const char* attribute, const std::string& value)
     {
-        m_attrs.clear();
-        m_attrs.emplace(attribute, value);
-        return m_w.StartElementWithAttributes(name, m_attrs);
+        return m_w.StartElementWithSortedAttributes(name, {{attribute, value}});
     }
 
     // One "cell" per stored, effective cell of the row.
-    bool RowCells(const CTable& table, int row)
+    bool RowCells(const CTable& table, int row, std::vector<UnitXmlRowFields>& fields)
     {
-        const int cols = table.GetColumnCount();
-        for (int col = 0; col < cols; ++col) {
-            const CCell* cell = table.GetCellPtr(row, col);
-            if (!cell || !cell->IsStore() || !cell->IsEffective())
-                continue;
-            if (!Cell(table.GetCellDBFieldName(row, col), table.GetCellValue(row, col)))
-                return false;
+        int phyRow = row, floatIndex = 0;
+        table.FloatRowToPhyRow(row, phyRow, floatIndex);
+        // A row outside the store (none is) finds its cells for itself.
+        UnitXmlRowFields outside;
+        const bool stored = phyRow >= 0 && static_cast<std::size_t>(phyRow) < fields.size();
+        UnitXmlRowFields& known = stored ? fields[static_cast<std::size_t>(phyRow)] : outside;
+        if (!known.known) {
+            const int cols = table.GetColumnCount();
+            for (int col = 0; col < cols; ++col) {
+                const CCell* cell = table.GetCellPtr(row, col);
+                if (cell && cell->IsStore() && cell->IsEffective())
+                    known.cells.emplace_back(col, table.GetCellDBFieldName(row, col));
+            }
+            known.known = true;
         }
+        for (const auto& [col, field] : known.cells)
+            if (!Cell(field, table.GetCellValue(row, col)))
+                return false;
         return true;
     }
 
@@ -87,11 +138,13 @@ public:
                 if (!Cell(field, value))
                     return false;
         }
+        std::vector<UnitXmlRowFields>& fields = m_fields[&table];
+        fields.resize(static_cast<std::size_t>(std::max(0, table.GetInnerRowCount())));
         const int rows = table.GetRowCount();
         for (int row = 0; row < rows; ++row) {
             if (table.IsFloatRow(row) || table.IsEmptyRow(row))
                 continue;
-            if (!RowCells(table, row))
+            if (!RowCells(table, row, fields))
                 return false;
         }
         for (int row = 0; row < rows; ++row) {
@@ -101,7 +154,7 @@ public:
                 return false;
             while (row + 1 < rows && table.IsFloatRow(row + 1)) {
                 ++row;
-                if (!m_w.StartElement("row") || !RowCells(table, row) || !m_w.EndElement("row"))
+                if (!m_w.StartElement("row") || !RowCells(table, row, fields) || !m_w.EndElement("row"))
                     return false;
             }
             if (!m_w.EndElement("floatRow"))
@@ -131,7 +184,7 @@ public:
 
 private:
     CXmlWriterHelper& m_w;
-    std::map<std::string, std::string> m_attrs;
+    std::unordered_map<const CTable*, std::vector<UnitXmlRowFields>> m_fields;
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The unit data XML: the document's outline for no units and for units with
-// cover fields, fixed cells and float regions; the attachment in Base64 with
-// its padding and the temporary archive removed; cancelling; and failures of
-// the output.
+// cover fields, fixed cells and float regions, and its bytes (data/unit_data*.xml,
+// the form packages have always had: indentation, escapes, GB2312, where a
+// refused text stops the document); the attachment in Base64 with its
+// padding and the temporary archive removed; cancelling; and failures of the
+// output.
 
 #include <cstdlib>
 #include <filesystem>
@@ -127,6 +129,17 @@ struct UnitXmlTask : ReportTest::UnitTask {
         return writer.OutputXML("TASK1", tables, &period, database ? database : db.get(), this->units.get(), units,
                                 out, progress);
     }
+
+    // Two units, the first with two float rows, the second without.
+    std::string WriteTwoUnits(const char* secondName)
+    {
+        AddUnit("000001", "甲单位");
+        AddUnit("000002", secondName);
+        AddData("000001", 2);
+        std::ostringstream out;
+        EXPECT_EQ(Write({"000001", "000002"}, out), 1);
+        return out.str();
+    }
 };
 
 TEST(UnitDataXMLTest, NoUnitsGiveAnEmptyTaskTime)
@@ -142,12 +155,7 @@ TEST(UnitDataXMLTest, NoUnitsGiveAnEmptyTaskTime)
 TEST(UnitDataXMLTest, UnitsCarryCoverFieldsFixedCellsAndFloatRegions)
 {
     UnitXmlTask task;
-    task.AddUnit("000001", "甲单位");
-    task.AddUnit("000002", "乙&<单位>");
-    task.AddData("000001", 2);
-    std::ostringstream out;
-    ASSERT_EQ(task.Write({"000001", "000002"}, out), 1);
-    const std::string outline = UnitXmlParse(out.str());
+    const std::string outline = UnitXmlParse(task.WriteTwoUnits("乙&<单位>"));
 
     const std::string coverCells = "      table ID=FM\n"
                                    "        cell field=P_CHECK value=\n"
@@ -190,6 +198,15 @@ TEST(UnitDataXMLTest, UnitsCarryCoverFieldsFixedCellsAndFloatRegions)
     EXPECT_EQ(outline.rfind(last), outline.size() - last.size());
     // The tables now show the last unit.
     EXPECT_EQ(task.cover->GetCellValue(0, 2), "乙&<单位>");
+}
+
+// The float regions differ in length, so the fixed row after the region
+// moves from one unit to the next; a name with the markup characters XML
+// escapes.
+TEST(UnitDataXMLTest, TheBytesAreThoseOfEveryEarlierPackage)
+{
+    UnitXmlTask task;
+    EXPECT_EQ(task.WriteTwoUnits("乙&<单位>\""), ReportTest::ReadFile(ZK_TEST_DATA "/unit_data.xml"));
 }
 
 TEST(UnitDataXMLTest, AttachmentsAreBase64AndTheArchiveGoes)
@@ -282,6 +299,8 @@ TEST(UnitDataXMLTest, AFailingOutputGivesZero)
     EXPECT_EQ(task.Write({"000001"}, out), 0);
     UnitXmlOutline outline;
     EXPECT_FALSE(Xml::SaxReader::ParseBytes(out.str(), outline));
+    // It ends before the refused value, inside its start tag.
+    EXPECT_EQ(out.str(), ReportTest::ReadFile(ZK_TEST_DATA "/unit_data_refused.xml"));
 }
 
 }  // namespace
