@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "common/idc/IdcCheck.h"
+#include "dbf/FieldCodec.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "plugins/template/DbfFormulaTypes.h"
@@ -215,10 +217,22 @@ std::string EvalIdc(const std::string& s)
     return r == 11 ? "0" : "X";
 }
 
-// A node's or reference's text; a number's is made on the first read.
-template <class Value>
-const std::string& TextOf(Value& v)
+// A reference's text; a number's is made on the first read.
+const std::string& TextOf(Ref& v)
 {
+    if (v.textStale) {
+        EvalNumberText(v.number, v.text);
+        v.textStale = false;
+    }
+    return v.text;
+}
+
+// A node's text. A reference's node keeps no copy of it: its value is the
+// reference's, which stays as it is while the node's parents read it.
+const std::string& TextOf(Node& v)
+{
+    if (v.ref)
+        return TextOf(*v.ref);
     if (v.textStale) {
         EvalNumberText(v.number, v.text);
         v.textStale = false;
@@ -234,9 +248,15 @@ void SetNumberValue(Value& v, double number)
 }
 
 // Takes another value's kind, number and text (or its text still to make).
-template <class To, class From>
-void CopyValue(To& to, const From& from)
+template <class From>
+void CopyValue(Node& to, const From& from)
 {
+    if constexpr (std::is_same_v<From, Node>) {
+        if (from.ref) {
+            CopyValue(to, *from.ref);
+            return;
+        }
+    }
     to.kind = from.kind;
     to.number = from.number;
     to.textStale = from.textStale;
@@ -246,14 +266,23 @@ void CopyValue(To& to, const From& from)
 
 }  // namespace
 
+// Where a field of the current record starts in the record buffer; null
+// when the table has no record or the field lies outside it.
+const char* EvalFieldStart(MnDatabase& table, const Ref& r)
+{
+    const unsigned char* record = table.GetRecordBuffer();
+    if (!record || r.fieldOffset + r.fieldLength > table.Fixed().size())
+        return nullptr;
+    return reinterpret_cast<const char*>(record) + r.fieldOffset;
+}
+
 // The stored bytes of a field of the current record (GBK), without the
 // trailing blanks.
 bool EvalReadBytes(MnDatabase& table, const Ref& r, std::string& bytes)
 {
-    const unsigned char* record = table.GetRecordBuffer();
-    if (!record || r.fieldOffset + r.fieldLength > table.Fixed().size())
+    const char* p = EvalFieldStart(table, r);
+    if (!p)
         return false;
-    const char* p = reinterpret_cast<const char*>(record) + r.fieldOffset;
     std::size_t n = ::strnlen(p, r.fieldLength);
     while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t' || p[n - 1] == '\r' || p[n - 1] == '\n'))
         --n;
@@ -261,12 +290,17 @@ bool EvalReadBytes(MnDatabase& table, const Ref& r, std::string& bytes)
     return true;
 }
 
-// Binary doubles as stored; other fields as the decimal number their text
-// holds (blank is 0).
+// Binary doubles as stored (read as the table reads them); other fields as
+// the decimal number their text holds (blank is 0).
 bool EvalReadNumber(MnDatabase& table, const Ref& r, double& value)
 {
-    if (r.fieldType == 'B')
-        return table.GetFieldValue(r.field, value);
+    if (r.fieldType == 'B') {
+        const char* p = EvalFieldStart(table, r);
+        if (!p)
+            return false;
+        value = FieldCodec::ReadDouble(reinterpret_cast<const unsigned char*>(p), r.fieldLength);
+        return true;
+    }
     std::string text;
     if (!EvalReadBytes(table, r, text))
         return false;
@@ -352,6 +386,12 @@ struct CDbfFormulaEngine::Evaluator {
     {
         if (!r.table || r.field < 0 || r.table->IsEOF())
             return false;
+        return ReadValue(r);
+    }
+
+    // ReadField after its checks.
+    bool ReadValue(Ref& r)
+    {
         r.textStale = false;
         if (r.kind == kText) {
             if (!EvalReadText(*r.table, r, r.text))
@@ -379,6 +419,9 @@ struct CDbfFormulaEngine::Evaluator {
 
     bool FetchAll()
     {
+        // A table past its end fails every field read of it: asked once a
+        // table while the references are read.
+        MnDatabase* checked = nullptr;
         if (e.m_fetchFor != e.m_tree) {
             std::vector<Ref*> refs;
             CollectRefs(e.m_tree, refs);
@@ -388,9 +431,22 @@ struct CDbfFormulaEngine::Evaluator {
                     e.m_fetch.push_back(r);
             e.m_fetchFor = e.m_tree;
         }
-        for (Ref* r : e.m_fetch)
-            if (!Fetch(*r))
+        for (Ref* r : e.m_fetch) {
+            if (r->source != RefSource::Field) {
+                if (!Fetch(*r))
+                    return false;
+                continue;
+            }
+            if (!r->table || r->field < 0)
                 return false;
+            if (r->table != checked) {
+                if (r->table->IsEOF())
+                    return false;
+                checked = r->table;
+            }
+            if (!ReadValue(*r))
+                return false;
+        }
         return true;
     }
 
@@ -778,7 +834,8 @@ struct CDbfFormulaEngine::Evaluator {
     bool Eval(Node* node)
     {
         if (node->ref) {
-            CopyValue(*node, *node->ref);
+            node->kind = node->ref->kind;
+            node->number = node->ref->number;
             return true;
         }
         switch (node->op) {
@@ -859,6 +916,13 @@ int CDbfFormulaEngine::Evaluate(std::string& text, double& number, int& kind, bo
         return 1;
     if (!evaluator.numberText && m_tree->kind == kNumber) {
         text.clear();
+        number = m_tree->number;
+        kind = m_tree->kind;
+        return 0;
+    }
+    if (!m_tree->ref && m_tree->textStale) {
+        // A number's text is ASCII: made straight into the result.
+        EvalNumberText(m_tree->number, text);
         number = m_tree->number;
         kind = m_tree->kind;
         return 0;

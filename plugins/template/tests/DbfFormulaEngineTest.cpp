@@ -117,6 +117,7 @@ TEST_F(FormulaTest, NumberResults)
         {"'abc' LIKE 'b*'", 0}, {"MIDDLE(N,1,8) LIKE '演??集团'", 1}, {"DAYS(D1, D2)", 30}, {"DAYS(D2, D1)", 30},
         {"DAYS(D1, D3)", 0}, {"MONTH+DAY+YEAR", 0}, {"A>B AND C<B", 1}, {"SUM(A, B, 2)", 4.0005},
         {"MAX(A, 2, B)", 2}, {"MIN(A, 2, B)", 1}, {"VSUM(A:B)", 1.0005}, {"VOR(A:B = 1.0005)", 1},
+        {"VAL(A+1)", 2}, {"VAL(A*1000)", 1000}, {"VAL(S+A)", 41},
     };
     for (const NumberCase& c : cases) {
         Result r = Eval(c.formula);
@@ -140,6 +141,9 @@ TEST_F(FormulaTest, TextResults)
         {"LEFT('abc',5)", ""}, {"RIGHT('abc',0)", ""}, {"LEFT('演示集团',3)", "演"}, {"RIGHT('演示集团',3)", "团"},
         {"MIDDLE('演示集团',2,4)", "示"}, {"LEFT(N,4)", "演示"}, {"LEFT(S,1)+'x'", "0x"}, {"IDC('12345678')", "8"},
         {"IDC('1234567')", "Y"}, {"IDC('1234567!')", "Z"}, {"IF(B, S, 'n')", "04"}, {"STR(A)", "1.0005"},
+        // text operators over the texts of numbers from fields and operators
+        {"S+A", "041.0005"}, {"S+(A*2)", "042.001"}, {"LEFT(A*2,3)", "2.0"}, {"RIGHT(A+B,2)", "05"},
+        {"MIDDLE(IF(B, A+1), 2, 3)", ".00"}, {"S+SUM(A, B)", "042.0005"}, {"LEFT(A,1)+STR(B/4)", "10.25"},
     };
     for (const TextCase& c : cases) {
         Result r = Eval(c.formula);
@@ -227,6 +231,20 @@ TEST_F(FormulaTest, EvaluationFailures)
     EXPECT_NE(r.error.find("IF函数出错"), std::string::npos);
     // A guarded division: only the branch taken is computed.
     EXPECT_EQ(Eval("IF(C<>0, A/C, 0)").evaluated, 0);
+    // A table past its last record fails the references to it, also when
+    // another table of the formula is on a record.
+    KeyedTable other{dir.path.string(), "U", {CDbfFieldArray::MakeField("X", 'B', 8, 0)}, false};
+    ASSERT_TRUE(other.ok);
+    other.Add("110000", {{"X", "2"}});
+    tables["U"] = &other.db;
+    ASSERT_TRUE(other.db.MoveFirst());
+    r = Eval("A+U!X+A");
+    EXPECT_EQ(r.evaluated, 0) << r.error;
+    EXPECT_NEAR(r.number, 4.001, 1e-9);
+    other.db.MoveLast();
+    other.db.MoveNext();
+    EXPECT_EQ(Eval("A+U!X+A").evaluated, 1);
+    EXPECT_EQ(Eval("A+1").evaluated, 0);
     // Past the last record every reference fails.
     plain.db.MoveLast();
     plain.db.MoveNext();
@@ -374,28 +392,6 @@ TEST_F(FormulaTest, NumberTextsAreTheFixedFiveDecimalText)
             EXPECT_EQ(text, expected(number)) << formula << " of " << v;
             EXPECT_TRUE(number == v || (std::isnan(number) && std::isnan(v))) << formula << " of " << v;
         }
-    }
-}
-
-// Text operators read the texts of numbers that fields and operators give.
-TEST_F(FormulaTest, TextOperatorsReadTheTextsOfNumbers)
-{
-    const TextCase cases[] = {
-        {"S+A", "041.0005"}, {"S+(A*2)", "042.001"}, {"LEFT(A*2,3)", "2.0"}, {"RIGHT(A+B,2)", "05"},
-        {"MIDDLE(IF(B, A+1), 2, 3)", ".00"}, {"S+SUM(A, B)", "042.0005"}, {"LEFT(A,1)+STR(B/4)", "10.25"},
-    };
-    for (const TextCase& c : cases) {
-        Result r = Eval(c.formula);
-        ASSERT_EQ(r.compiled, 0) << c.formula << r.error;
-        ASSERT_EQ(r.evaluated, 0) << c.formula << r.error;
-        EXPECT_EQ(r.kind, CDbfFormulaEngine::KIND_TEXT) << c.formula;
-        EXPECT_EQ(r.text, c.text) << c.formula;
-    }
-    const NumberCase numbers[] = {{"VAL(A+1)", 2}, {"VAL(A*1000)", 1000}, {"VAL(S+A)", 41}};
-    for (const NumberCase& c : numbers) {
-        Result r = Eval(c.formula);
-        ASSERT_EQ(r.evaluated, 0) << c.formula << r.error;
-        EXPECT_NEAR(r.number, c.number, 1e-9) << c.formula;
     }
 }
 
