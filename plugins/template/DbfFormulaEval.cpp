@@ -831,6 +831,8 @@ struct CDbfFormulaEngine::Evaluator {
         }
     }
 
+    // Most nodes are references: theirs is taken here, without the frame of
+    // the operators' evaluation.
     bool Eval(Node* node)
     {
         if (node->ref) {
@@ -838,6 +840,11 @@ struct CDbfFormulaEngine::Evaluator {
             node->number = node->ref->number;
             return true;
         }
+        return EvalOperator(node);
+    }
+
+    bool EvalOperator(Node* node)
+    {
         switch (node->op) {
         case FOp::Sum: case FOp::Max: case FOp::Min: case FOp::Avg: return Aggregate(node);
         case FOp::Vsum: case FOp::Vmax: case FOp::Vmin: case FOp::Vavg: return RangeAggregate(node);
