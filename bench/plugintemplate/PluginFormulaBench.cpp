@@ -3,8 +3,9 @@
 // with CDbfFormulaEngine, against a bare loop reading S, A and B of each
 // record through MnDatabase and computing the same value. Both walk the
 // table with MoveFirst/MoveNext; each iteration times both in turn, the
-// order alternating. Before timing, every record's two results are compared;
-// the program stops with a message when one differs. Target: at most 1.5.
+// order alternating. Before timing, every record's two results are compared
+// and both branches of the IF must have run; the program stops with a
+// message otherwise. Target: at most 1.5.
 
 #include <benchmark/benchmark.h>
 
@@ -31,8 +32,8 @@ struct PluginFormulaFixture {
         std::vector<DBASE_FIELD> fields{CDbfFieldArray::MakeField("P_DATE", 'C', 8, 0),
                                         CDbfFieldArray::MakeField("P_MAINCODE", 'C', 6, 0),
                                         CDbfFieldArray::MakeField("S", 'C', 12, 0),
-                                        CDbfFieldArray::MakeField("A", 'N', 12, 2),
-                                        CDbfFieldArray::MakeField("B", 'N', 12, 2)};
+                                        CDbfFieldArray::MakeField("A", 'B', 8, 2),
+                                        CDbfFieldArray::MakeField("B", 'B', 8, 2)};
         const std::string folder = dir.path.string();
         if (!db.Create(folder.c_str(), "T", fields.data(), static_cast<long>(fields.size()), {"P_MAINCODE"}, 1))
             Stop("cannot create the table: " + db.GetLastError());
@@ -46,10 +47,12 @@ struct PluginFormulaFixture {
             if (!db.AddRecord("20240131", unit))
                 Stop("cannot add a record: " + db.GetLastError());
             db.SetKeyFields(unit);
-            db.SetFieldValue(s, std::string(static_cast<std::size_t>(i % 12), 'x'));
             // A is negative, zero or positive in turn, so both branches run.
-            db.SetFieldValue(a, (i % 3 - 1) * (i % 1000) / 4.0);
-            db.SetFieldValue(b, (i % 777) / 2.0);
+            // The keyed table holds numbers as binary doubles: a number
+            // write into any other type is refused.
+            if (!db.SetFieldValue(s, std::string(static_cast<std::size_t>(i % 12), 'x')) ||
+                !db.SetFieldValue(a, (i % 3 - 1) * (i % 1000) / 4.0) || !db.SetFieldValue(b, (i % 777) / 2.0))
+                Stop("cannot set a field of record " + std::to_string(i + 1));
             if (!db.Update())
                 Stop("cannot write a record: " + db.GetLastError());
         }
@@ -81,10 +84,9 @@ struct PluginFormulaFixture {
 
     double Bare()
     {
-        db.GetFieldValue(fieldS, s);
         double a = 0, b = 0;
-        db.GetFieldValue(fieldA, a);
-        db.GetFieldValue(fieldB, b);
+        if (!db.GetFieldValue(fieldS, s) || !db.GetFieldValue(fieldA, a) || !db.GetFieldValue(fieldB, b))
+            Stop("the bare loop cannot read a field");
         return static_cast<double>(s.size()) + (a > 0 ? a * 2 : b);
     }
 
@@ -103,16 +105,21 @@ struct PluginFormulaFixture {
     // Every record's two values alike, and as many records as written.
     void Check()
     {
-        int records = 0;
+        int records = 0, positive = 0;
         for (bool ok = db.MoveFirst(); ok && !db.IsEOF(); ok = db.MoveNext(), ++records) {
             const double ours = Formula();
             const double reference = Bare();
             if (std::fabs(ours - reference) > 1e-9)
                 Stop("record " + std::to_string(records + 1) + ": the formula gives " + std::to_string(ours) +
                      ", the bare loop " + std::to_string(reference));
+            double a = 0;
+            db.GetFieldValue(fieldA, a);
+            positive += a > 0;
         }
         if (records != kRecords)
             Stop("the walk read " + std::to_string(records) + " records of " + std::to_string(kRecords));
+        if (positive == 0 || positive == records)
+            Stop("the IF took one branch only: " + std::to_string(positive) + " records of A > 0");
     }
 
     ZkTest::TempDir dir;

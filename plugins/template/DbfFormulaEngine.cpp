@@ -90,6 +90,8 @@ void CDbfFormulaEngine::Clear()
     m_refs.clear();
     m_nodes.clear();
     m_tree = nullptr;
+    m_fetch.clear();
+    m_fetchFor = nullptr;
 }
 
 int CDbfFormulaEngine::Compile(const std::string& formula)

@@ -79,6 +79,10 @@ private:
     std::vector<std::unique_ptr<Ref>> m_refs;
     std::vector<std::unique_ptr<Node>> m_nodes;
     Node* m_tree = nullptr;
+    // The references an evaluation reads from the tables, in tree order,
+    // gathered on the first evaluation of m_fetchFor.
+    std::vector<Ref*> m_fetch;
+    const Node* m_fetchFor = nullptr;
     TableMap* m_tables = nullptr;
     MnDatabase* m_default = nullptr;
     int m_ifDefault = 1;

@@ -1,13 +1,16 @@
 // Evaluating a compiled formula against the current records of the bound
 // tables.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "common/idc/IdcCheck.h"
+#include "dbf/FieldCodec.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "plugins/template/DbfFormulaTypes.h"
@@ -24,11 +27,56 @@ using Ref = CDbfFormulaEngine::Ref;
 constexpr int kText = CDbfFormulaEngine::KIND_TEXT;
 constexpr int kNumber = CDbfFormulaEngine::KIND_NUMBER;
 
+// value * 10^5 rounded to the nearest whole number, when that is certain
+// without a decimal expansion: the exact product is p + e (fma gives e), and
+// the nearest whole number n is taken only when p + e is not near a half
+// from it. Otherwise (large, not finite, near a tie, or a negative that
+// rounds to zero and so keeps its sign) false.
+bool EvalScaledNumber(double value, long long& n)
+{
+    if (!(std::fabs(value) < 1e9))
+        return false;
+    const double p = value * 1e5;
+    const double e = std::fma(value, 1e5, -p);
+    const double whole = std::nearbyint(p);
+    if (!(std::fabs((p - whole) + e) < 0.499))
+        return false;
+    n = static_cast<long long>(whole);
+    return n != 0 || !std::signbit(value);
+}
+
 // The text "%.5f" writes in the "C" locale, trailing zero decimals cut.
 // Every number node takes it, so it is made in place: no locale lookup, no
-// allocation once the text has grown to its size.
+// allocation once the text has grown to its size. Most values are written
+// from their whole number of 10^-5 units; the rest by to_chars.
 void EvalNumberText(double value, std::string& text)
 {
+    if (long long n = 0; EvalScaledNumber(value, n)) {
+        char digits[32];
+        char* end = digits + sizeof digits;
+        char* p = end;
+        unsigned long long u = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+        unsigned long long fraction = u % 100000;
+        u /= 100000;
+        if (fraction != 0) {
+            int places = 5;
+            while (fraction % 10 == 0) {
+                fraction /= 10;
+                --places;
+            }
+            for (; places > 0; --places, fraction /= 10)
+                *--p = static_cast<char>('0' + fraction % 10);
+            *--p = '.';
+        }
+        do {
+            *--p = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (n < 0)
+            *--p = '-';
+        text.assign(p, static_cast<std::size_t>(end - p));
+        return;
+    }
     char buffer[400];
     const auto [end, failed] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5);
     const char* last = failed == std::errc() ? end : buffer;
@@ -169,16 +217,72 @@ std::string EvalIdc(const std::string& s)
     return r == 11 ? "0" : "X";
 }
 
+// A reference's text; a number's is made on the first read.
+const std::string& TextOf(Ref& v)
+{
+    if (v.textStale) {
+        EvalNumberText(v.number, v.text);
+        v.textStale = false;
+    }
+    return v.text;
+}
+
+// A node's text. A reference's node keeps no copy of it: its value is the
+// reference's, which stays as it is while the node's parents read it.
+const std::string& TextOf(Node& v)
+{
+    if (v.ref)
+        return TextOf(*v.ref);
+    if (v.textStale) {
+        EvalNumberText(v.number, v.text);
+        v.textStale = false;
+    }
+    return v.text;
+}
+
+template <class Value>
+void SetNumberValue(Value& v, double number)
+{
+    v.number = number;
+    v.textStale = true;
+}
+
+// Takes another value's kind, number and text (or its text still to make).
+template <class From>
+void CopyValue(Node& to, const From& from)
+{
+    if constexpr (std::is_same_v<From, Node>) {
+        if (from.ref) {
+            CopyValue(to, *from.ref);
+            return;
+        }
+    }
+    to.kind = from.kind;
+    to.number = from.number;
+    to.textStale = from.textStale;
+    if (!from.textStale)
+        to.text = from.text;
+}
+
 }  // namespace
+
+// Where a field of the current record starts in the record buffer; null
+// when the table has no record or the field lies outside it.
+const char* EvalFieldStart(MnDatabase& table, const Ref& r)
+{
+    const unsigned char* record = table.GetRecordBuffer();
+    if (!record || r.fieldOffset + r.fieldLength > table.Fixed().size())
+        return nullptr;
+    return reinterpret_cast<const char*>(record) + r.fieldOffset;
+}
 
 // The stored bytes of a field of the current record (GBK), without the
 // trailing blanks.
 bool EvalReadBytes(MnDatabase& table, const Ref& r, std::string& bytes)
 {
-    const unsigned char* record = table.GetRecordBuffer();
-    if (!record || r.fieldOffset + r.fieldLength > table.Fixed().size())
+    const char* p = EvalFieldStart(table, r);
+    if (!p)
         return false;
-    const char* p = reinterpret_cast<const char*>(record) + r.fieldOffset;
     std::size_t n = ::strnlen(p, r.fieldLength);
     while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t' || p[n - 1] == '\r' || p[n - 1] == '\n'))
         --n;
@@ -186,12 +290,17 @@ bool EvalReadBytes(MnDatabase& table, const Ref& r, std::string& bytes)
     return true;
 }
 
-// Binary doubles as stored; other fields as the decimal number their text
-// holds (blank is 0).
+// Binary doubles as stored (read as the table reads them); other fields as
+// the decimal number their text holds (blank is 0).
 bool EvalReadNumber(MnDatabase& table, const Ref& r, double& value)
 {
-    if (r.fieldType == 'B')
-        return table.GetFieldValue(r.field, value);
+    if (r.fieldType == 'B') {
+        const char* p = EvalFieldStart(table, r);
+        if (!p)
+            return false;
+        value = FieldCodec::ReadDouble(reinterpret_cast<const unsigned char*>(p), r.fieldLength);
+        return true;
+    }
     std::string text;
     if (!EvalReadBytes(table, r, text))
         return false;
@@ -246,12 +355,13 @@ struct CDbfFormulaEngine::Evaluator {
         case RefSource::Value: {
             int period = e.m_period ? *e.m_period : 0;
             r.number = (r.word == ValueWord::Month || r.word == ValueWord::Day) ? period : 0;
+            r.textStale = false;
             if (r.word == ValueWord::PageA || r.word == ValueWord::PageB)
                 r.text.clear();
             else if (r.word == ValueWord::Month)
                 r.text = Format("%02d", period);
             else
-                EvalNumberText(r.number, r.text);
+                SetNumberValue(r, r.number);
             return true;
         }
         case RefSource::Param: {
@@ -260,6 +370,7 @@ struct CDbfFormulaEngine::Evaluator {
             std::string value;
             e.m_default->GetFieldValue(0, value);
             r.text = Text::Utf8ToGbk(value);
+            r.textStale = false;
             r.number = std::atof(r.text.c_str());
             return true;
         }
@@ -275,6 +386,13 @@ struct CDbfFormulaEngine::Evaluator {
     {
         if (!r.table || r.field < 0 || r.table->IsEOF())
             return false;
+        return ReadValue(r);
+    }
+
+    // ReadField after its checks.
+    bool ReadValue(Ref& r)
+    {
+        r.textStale = false;
         if (r.kind == kText) {
             if (!EvalReadText(*r.table, r, r.text))
                 return false;
@@ -283,20 +401,53 @@ struct CDbfFormulaEngine::Evaluator {
             if (!EvalReadNumber(*r.table, r, r.number))
                 return false;
             if (numberText)
-                EvalNumberText(r.number, r.text);
+                r.textStale = true;
             else
                 r.text.clear();
         }
         return true;
     }
 
-    bool FetchTree(Node* node)
+    // Whether Fetch reads anything for r: literals, names, "last" values
+    // and ranges (read by their functions) are left as they are.
+    static bool Fetches(const Ref& r)
     {
-        if (!node)
-            return true;
-        if (node->ref && !Fetch(*node->ref))
+        if (r.last || r.source == RefSource::Number || r.source == RefSource::Text || r.source == RefSource::Named)
             return false;
-        return FetchTree(node->first) && FetchTree(node->second) && FetchTree(node->next);
+        return r.source != RefSource::Field || (r.range != RangeForm::Column && r.range != RangeForm::Row);
+    }
+
+    bool FetchAll()
+    {
+        // A table past its end fails every field read of it: asked once a
+        // table while the references are read.
+        MnDatabase* checked = nullptr;
+        if (e.m_fetchFor != e.m_tree) {
+            std::vector<Ref*> refs;
+            CollectRefs(e.m_tree, refs);
+            e.m_fetch.clear();
+            for (Ref* r : refs)
+                if (Fetches(*r))
+                    e.m_fetch.push_back(r);
+            e.m_fetchFor = e.m_tree;
+        }
+        for (Ref* r : e.m_fetch) {
+            if (r->source != RefSource::Field) {
+                if (!Fetch(*r))
+                    return false;
+                continue;
+            }
+            if (!r->table || r->field < 0)
+                return false;
+            if (r->table != checked) {
+                if (r->table->IsEOF())
+                    return false;
+                checked = r->table;
+            }
+            if (!ReadValue(*r))
+                return false;
+        }
+        return true;
     }
 
     // Walks the rows of the current unit in a P_FIX table: visit(rows read).
@@ -401,7 +552,7 @@ struct CDbfFormulaEngine::Evaluator {
             node->number = tally.Average();
         else
             node->number = tally.extreme;
-        EvalNumberText(node->number, node->text);
+        node->textStale = true;
         return true;
     }
 
@@ -449,8 +600,7 @@ struct CDbfFormulaEngine::Evaluator {
             if (StaticKindAfterBinding(node->args[1]) == kText)
                 return Fail("IF函数出错");
             node->kind = kNumber;
-            node->number = defaultValue;
-            EvalNumberText(node->number, node->text);
+            SetNumberValue(*node, defaultValue);
             return true;
         }
         Node* chosen = yes ? node->args[1] : node->args[2];
@@ -458,9 +608,7 @@ struct CDbfFormulaEngine::Evaluator {
             return false;
         if (node->args.size() < 3 && chosen->kind == kText)
             return Fail("IF函数出错");
-        node->kind = chosen->kind;
-        node->number = chosen->number;
-        node->text = chosen->text;
+        CopyValue(*node, *chosen);
         return true;
     }
 
@@ -496,8 +644,7 @@ struct CDbfFormulaEngine::Evaluator {
             }
         }
         node->kind = kNumber;
-        node->number = op == FOp::Vsum ? tally.sum : op == FOp::Vavg ? tally.Average() : tally.extreme;
-        EvalNumberText(node->number, node->text);
+        SetNumberValue(*node, op == FOp::Vsum ? tally.sum : op == FOp::Vavg ? tally.Average() : tally.extreme);
         return true;
     }
 
@@ -517,7 +664,7 @@ struct CDbfFormulaEngine::Evaluator {
             if ((r.kind == kText) != (cmp->second->kind == kText)) {
                 outcome = 2;
             } else if (r.kind == kText) {
-                int c = r.text.compare(cmp->second->text);
+                int c = TextOf(r).compare(TextOf(*cmp->second));
                 outcome = Compare(cmp->op, c < 0 ? -1.0 : c > 0 ? 1.0 : 0.0, 0.0);
             } else {
                 outcome = Compare(cmp->op, r.number, cmp->second->number);
@@ -550,8 +697,7 @@ struct CDbfFormulaEngine::Evaluator {
     void SetNumber(Node* node, double value)
     {
         node->kind = kNumber;
-        node->number = value;
-        EvalNumberText(value, node->text);
+        SetNumberValue(*node, value);
     }
 
     void SetText(Node* node, const std::string& text)
@@ -559,6 +705,7 @@ struct CDbfFormulaEngine::Evaluator {
         node->kind = kText;
         node->number = 0;
         node->text = text;
+        node->textStale = false;
     }
 
     bool Days(Node* node)
@@ -569,8 +716,8 @@ struct CDbfFormulaEngine::Evaluator {
             if (!Eval(arg))
                 return false;
         int y1, m1, d1, y2, m2, d2;
-        const std::string& a = node->args[0]->text;
-        const std::string& b = node->args[1]->text;
+        const std::string& a = TextOf(*node->args[0]);
+        const std::string& b = TextOf(*node->args[1]);
         double days = 0;
         if (!a.empty() && !b.empty() && EvalParseDate(a, y1, m1, d1) && EvalParseDate(b, y2, m2, d2))
             days = static_cast<double>(std::labs(EvalDayNumber(y1, m1, d1) - EvalDayNumber(y2, m2, d2)));
@@ -580,13 +727,13 @@ struct CDbfFormulaEngine::Evaluator {
 
     bool In(Node* node)
     {
-        const std::string& s = node->first->text;
+        const std::string& s = TextOf(*node->first);
         bool found = false;
         for (Node* item = node->second; item && !found; item = item->next) {
             if (item->op == FOp::Minus && item->first->kind == kText && item->second->kind == kText)
-                found = s.compare(item->first->text) >= 0 && s.compare(item->second->text) <= 0;
+                found = s.compare(TextOf(*item->first)) >= 0 && s.compare(TextOf(*item->second)) <= 0;
             else
-                found = s == item->text;
+                found = s == TextOf(*item);
         }
         SetNumber(node, found ? 1 : 0);
         return true;
@@ -616,13 +763,11 @@ struct CDbfFormulaEngine::Evaluator {
         case FOp::Not: SetNumber(node, x == 0); return true;
         case FOp::Abs: case FOp::Vabs: SetNumber(node, std::fabs(x)); return true;
         case FOp::Int: case FOp::Vint: SetNumber(node, std::trunc(x)); return true;
-        case FOp::Val: SetNumber(node, std::atoi(a->text.c_str())); return true;
+        case FOp::Val: SetNumber(node, std::atoi(TextOf(*a).c_str())); return true;
         case FOp::Varval: SetNumber(node, 0); return true;
         case FOp::Sumdate: SetNumber(node, node->args.size() == 2); return true;
         case FOp::Lasty:
-            node->kind = a->kind;
-            node->number = a->number;
-            node->text = a->text;
+            CopyValue(*node, *a);
             return true;
         default:
             return false;
@@ -631,14 +776,14 @@ struct CDbfFormulaEngine::Evaluator {
 
     bool TextRules(Node* node, Node* a, Node* b)
     {
-        const std::string& s = a ? a->text : node->text;
+        const std::string& s = a ? TextOf(*a) : TextOf(*node);
         switch (node->op) {
-        case FOp::Plus: SetText(node, a->text + b->text); return true;
-        case FOp::Minus: SetText(node, a->text); return true;
+        case FOp::Plus: SetText(node, TextOf(*a) + TextOf(*b)); return true;
+        case FOp::Minus: SetText(node, TextOf(*a)); return true;
         case FOp::Mul: SetNumber(node, 0); return true;
         case FOp::Div: return false;
         case FOp::Eq: case FOp::Ne: case FOp::Lt: case FOp::Le: case FOp::Gt: case FOp::Ge: {
-            int c = a->text.compare(b->text);
+            int c = TextOf(*a).compare(TextOf(*b));
             SetNumber(node, Compare(node->op, c, 0));
             return true;
         }
@@ -672,12 +817,10 @@ struct CDbfFormulaEngine::Evaluator {
             return true;
         }
         case FOp::Val: SetNumber(node, std::atoi(s.c_str())); return true;
-        case FOp::Like: SetNumber(node, EvalLike(a->text, b->text)); return true;
+        case FOp::Like: SetNumber(node, EvalLike(TextOf(*a), TextOf(*b))); return true;
         case FOp::Idc: SetText(node, EvalIdc(s)); return true;
         case FOp::Lasty:
-            node->kind = a->kind;
-            node->number = a->number;
-            node->text = a->text;
+            CopyValue(*node, *a);
             return true;
         case FOp::Varstr: case FOp::Codemean: case FOp::Taskid: case FOp::Taskdate: case FOp::Taskname:
         case FOp::Tablename: case FOp::Existtable: case FOp::Totalpage: case FOp::Isleaf:
@@ -688,14 +831,20 @@ struct CDbfFormulaEngine::Evaluator {
         }
     }
 
+    // Most nodes are references: theirs is taken here, without the frame of
+    // the operators' evaluation.
     bool Eval(Node* node)
     {
         if (node->ref) {
             node->kind = node->ref->kind;
             node->number = node->ref->number;
-            node->text = node->ref->text;
             return true;
         }
+        return EvalOperator(node);
+    }
+
+    bool EvalOperator(Node* node)
+    {
         switch (node->op) {
         case FOp::Sum: case FOp::Max: case FOp::Min: case FOp::Avg: return Aggregate(node);
         case FOp::Vsum: case FOp::Vmax: case FOp::Vmin: case FOp::Vavg: return RangeAggregate(node);
@@ -770,7 +919,7 @@ int CDbfFormulaEngine::Evaluate(std::string& text, double& number, int& kind, bo
     const bool bareField = m_tree->ref && m_tree->ref->source == RefSource::Field && !m_tree->first &&
                            !m_tree->second && !m_tree->next && m_tree->args.empty();
     evaluator.numberText = numberText || !bareField;
-    if (!evaluator.FetchTree(m_tree) || !evaluator.Eval(m_tree))
+    if (!evaluator.FetchAll() || !evaluator.Eval(m_tree))
         return 1;
     if (!evaluator.numberText && m_tree->kind == kNumber) {
         text.clear();
@@ -778,7 +927,18 @@ int CDbfFormulaEngine::Evaluate(std::string& text, double& number, int& kind, bo
         kind = m_tree->kind;
         return 0;
     }
-    text = Text::GbkToUtf8(m_tree->text);
+    if (!m_tree->ref && m_tree->textStale) {
+        // A number's text is ASCII: made straight into the result.
+        EvalNumberText(m_tree->number, text);
+        number = m_tree->number;
+        kind = m_tree->kind;
+        return 0;
+    }
+    const std::string& gbk = TextOf(*m_tree);
+    if (std::all_of(gbk.begin(), gbk.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        text.assign(gbk);
+    else
+        text = Text::GbkToUtf8(gbk);
     number = m_tree->number;
     kind = m_tree->kind;
     return 0;

@@ -57,6 +57,9 @@ struct CDbfFormulaEngine::Ref {
     // value (text in GBK)
     double number = 0;
     std::string text;
+    // The text of a number is made when something reads it (TextOf): most
+    // formulas never look at the texts of their numbers.
+    bool textStale = false;
 };
 
 struct CDbfFormulaEngine::Token {
@@ -74,6 +77,7 @@ struct CDbfFormulaEngine::Node {
     int kind = KIND_NUMBER;
     double number = 0;
     std::string text;  // GBK
+    bool textStale = false;  // as Ref's
 };
 
 // Byte length of the GBK/GB18030 character that starts at text[at].

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <random>
 
 #include "dbf/DbfFieldArray.h"
@@ -114,6 +117,7 @@ TEST_F(FormulaTest, NumberResults)
         {"'abc' LIKE 'b*'", 0}, {"MIDDLE(N,1,8) LIKE '演??集团'", 1}, {"DAYS(D1, D2)", 30}, {"DAYS(D2, D1)", 30},
         {"DAYS(D1, D3)", 0}, {"MONTH+DAY+YEAR", 0}, {"A>B AND C<B", 1}, {"SUM(A, B, 2)", 4.0005},
         {"MAX(A, 2, B)", 2}, {"MIN(A, 2, B)", 1}, {"VSUM(A:B)", 1.0005}, {"VOR(A:B = 1.0005)", 1},
+        {"VAL(A+1)", 2}, {"VAL(A*1000)", 1000}, {"VAL(S+A)", 41},
     };
     for (const NumberCase& c : cases) {
         Result r = Eval(c.formula);
@@ -137,6 +141,9 @@ TEST_F(FormulaTest, TextResults)
         {"LEFT('abc',5)", ""}, {"RIGHT('abc',0)", ""}, {"LEFT('演示集团',3)", "演"}, {"RIGHT('演示集团',3)", "团"},
         {"MIDDLE('演示集团',2,4)", "示"}, {"LEFT(N,4)", "演示"}, {"LEFT(S,1)+'x'", "0x"}, {"IDC('12345678')", "8"},
         {"IDC('1234567')", "Y"}, {"IDC('1234567!')", "Z"}, {"IF(B, S, 'n')", "04"}, {"STR(A)", "1.0005"},
+        // text operators over the texts of numbers from fields and operators
+        {"S+A", "041.0005"}, {"S+(A*2)", "042.001"}, {"LEFT(A*2,3)", "2.0"}, {"RIGHT(A+B,2)", "05"},
+        {"MIDDLE(IF(B, A+1), 2, 3)", ".00"}, {"S+SUM(A, B)", "042.0005"}, {"LEFT(A,1)+STR(B/4)", "10.25"},
     };
     for (const TextCase& c : cases) {
         Result r = Eval(c.formula);
@@ -224,6 +231,20 @@ TEST_F(FormulaTest, EvaluationFailures)
     EXPECT_NE(r.error.find("IF函数出错"), std::string::npos);
     // A guarded division: only the branch taken is computed.
     EXPECT_EQ(Eval("IF(C<>0, A/C, 0)").evaluated, 0);
+    // A table past its last record fails the references to it, also when
+    // another table of the formula is on a record.
+    KeyedTable other{dir.path.string(), "U", {CDbfFieldArray::MakeField("X", 'B', 8, 0)}, false};
+    ASSERT_TRUE(other.ok);
+    other.Add("110000", {{"X", "2"}});
+    tables["U"] = &other.db;
+    ASSERT_TRUE(other.db.MoveFirst());
+    r = Eval("A+U!X+A");
+    EXPECT_EQ(r.evaluated, 0) << r.error;
+    EXPECT_NEAR(r.number, 4.001, 1e-9);
+    other.db.MoveLast();
+    other.db.MoveNext();
+    EXPECT_EQ(Eval("A+U!X+A").evaluated, 1);
+    EXPECT_EQ(Eval("A+1").evaluated, 0);
     // Past the last record every reference fails.
     plain.db.MoveLast();
     plain.db.MoveNext();
@@ -323,6 +344,53 @@ TEST_F(FormulaTest, NumberOnlyEvaluationKeepsTextsWhereTheyMatter)
             if (numberText == c.numberText) {
                 EXPECT_EQ(text, c.text) << c.formula << " numberText " << numberText;
             }
+        }
+    }
+}
+
+// The text a number gives is "%.5f" with the trailing zero decimals cut,
+// whichever way it is made: for a field, an operator's result and the
+// results of IF and SUM, over whole numbers, halves, decimals that have no
+// exact binary form, ties at the fifth decimal, signs, zeros and large or
+// odd values.
+TEST_F(FormulaTest, NumberTextsAreTheFixedFiveDecimalText)
+{
+    auto expected = [](double v) {
+        char buffer[400];
+        std::snprintf(buffer, sizeof buffer, "%.5f", v);
+        std::string text = buffer;
+        if (text.find('.') != std::string::npos) {
+            text.erase(text.find_last_not_of('0') + 1);
+            if (text.back() == '.')
+                text.pop_back();
+        }
+        return text;
+    };
+    std::vector<double> values{0, -0.0, 1, -1, 0.5, -2.5, 12.34, 0.1, 2.0 / 3, 1.0 / 64, 3.0 / 64, -5.0 / 64,
+                               0.000005, 0.0000049999, -0.000001, 0.000001, 99999.999995, 123456789.123456,
+                               999999999.99999, 1e9, -1e9, 1e15, 1e300, -1e-300, 4503599627370497.0,
+                               std::numeric_limits<double>::infinity(), std::nan("")};
+    std::mt19937_64 random(76);
+    for (int i = 0; i < 2000; ++i) {
+        const double scale = std::pow(10.0, static_cast<int>(random() % 14) - 4);
+        values.push_back((static_cast<double>(random() % 2000001) - 1000000.0) / 1000000.0 * scale);
+        values.push_back(static_cast<double>(static_cast<long long>(random() % 2000000) - 1000000) / 100.0);
+    }
+    const int field = plain.db.GetFieldOrderFromName("A");
+    const char* const formulas[] = {"A", "A*1", "IF(1, A)", "SUM(A)"};
+    for (const char* formula : formulas) {
+        ASSERT_EQ(engine.Compile(formula), 0) << formula << engine.GetError();
+        engine.BindTables(&tables, "");
+        engine.ResolveFields();
+        for (double v : values) {
+            ASSERT_TRUE(plain.db.SetFieldValue(field, v));
+            std::string text;
+            double number = 0;
+            int kind = 0;
+            ASSERT_EQ(engine.Evaluate(text, number, kind), 0) << formula << engine.GetError();
+            // (SUM adds to 0, so -0 gives 0 there.)
+            EXPECT_EQ(text, expected(number)) << formula << " of " << v;
+            EXPECT_TRUE(number == v || (std::isnan(number) && std::isnan(v))) << formula << " of " << v;
         }
     }
 }
