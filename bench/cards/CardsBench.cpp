@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include "bench/BenchPdfPages.h"
 #include "bench/BenchStats.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/PdfDc.h"
@@ -188,17 +189,7 @@ void BM_CardsBareLoop(benchmark::State& state)
     ::unlink(BenchPath().c_str());
 }
 
-// The pages a PDF file holds: its "/Type /Page" dictionaries ("/Pages" is
-// the tree above them).
-int PdfPages(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int pages = 0;
-    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
-        pages += at + 11 >= bytes.size() || bytes[at + 11] != 's';
-    return pages;
-}
+using BenchStats::PdfPages;
 
 int DarkPixels(const QImage& image)
 {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchPdfPages.h"
 #include "bench/BenchStats.h"
 #include "platform/gdi/PaperSize.h"
 #include "platform/gdi/PdfDc.h"
@@ -62,16 +63,7 @@ CTable& BenchTable()
 
 BenchStats::Pairs g_pagePairs;
 
-// The pages of a PDF file: its page objects.
-int PdfPages(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int pages = 0;
-    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
-        pages += at + 11 >= bytes.size() || bytes[at + 11] != 's';
-    return pages;
-}
+using BenchStats::PdfPages;
 
 void BM_PrintTableToPdf(benchmark::State& state)
 {
