@@ -376,9 +376,16 @@ void ReadText(std::string& out, const unsigned char* p, std::size_t width, bool 
             high |= p[i];
     }
     const auto* text = reinterpret_cast<const char*>(p);
-    if ((high & kHigh) == 0)
-        out.assign(text, end);
-    else
+    if ((high & kHigh) == 0) {
+        // A scan reads texts of much the same length into one string: copy
+        // into what it holds and cut, without assign's general replace.
+        if (end <= out.size()) {
+            std::memcpy(out.data(), text, end);
+            out.resize(end);
+        } else {
+            out.assign(text, end);
+        }
+    } else
         out = Text::GbkToUtf8(std::string_view(text, end));
 }
 

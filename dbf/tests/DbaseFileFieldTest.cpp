@@ -322,6 +322,34 @@ TEST_F(FieldTest, TextIsGbkInTheFileAndUtf8Outside)
     EXPECT_EQ(Raw(C), "\xFF\x80OK\x81     ");
 }
 
+
+// A scan reads every text into one string: each read gives the field's own
+// text, whether the one before was longer, shorter or not ASCII.
+TEST_F(FieldTest, TextsReadIntoOneStringAreEachTheirOwn)
+{
+    struct Case {
+        const char* stored;
+        const char* text;     // trailing white space cut
+        const char* variant;  // trailing blanks cut
+    } cases[] = {
+        {"ABCDEFGHIJ", "ABCDEFGHIJ", "ABCDEFGHIJ"},
+        {"XY        ", "XY", "XY"},
+        {"          ", "", ""},
+        {"LONGER ONE", "LONGER ONE", "LONGER ONE"},
+        {"\xD6\xD0\xCE\xC4      ", "中文", "中文"},
+        {"Q\0ZZZZZZZZ", "Q", "Q"},
+        {"QRSTU\t    ", "QRSTU", "QRSTU\t"},
+    };
+    std::string text = "a text longer than any field";
+    for (const Case& c : cases) {
+        SetRaw(C, std::string(c.stored, 10));
+        ASSERT_EQ(file.GetFieldValue(C, text), 1);
+        EXPECT_EQ(text, c.text) << c.text;
+        Variant value;
+        ASSERT_EQ(file.GetFieldValue(C, value), 1);
+        EXPECT_EQ(value, Variant(c.variant)) << c.text;
+    }
+}
 TEST_F(FieldTest, FieldNumbersOutsideTheFields)
 {
     std::string text = "unchanged";
