@@ -87,12 +87,21 @@ std::uint64_t Load8(const unsigned char* p)
 
 // The number of leading decimal digits of a word (first byte lowest): a
 // byte is a digit when its high nibble is 3 and its low nibble at most 9.
+// Bits set in the high nibble of every byte that is no digit.
+std::uint64_t NonDigits(std::uint64_t word)
+{
+    return ((word & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
+           (((word & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull);
+}
+
 int LeadingDigits(std::uint64_t word)
 {
-    std::uint64_t other = ((word & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
-                          (((word & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull);
+    const std::uint64_t other = NonDigits(word);
     return other == 0 ? 8 : std::countr_zero(other) >> 3;
 }
+
+// The low count bytes of a word (count 0 to 8).
+std::uint64_t LowBytes(std::size_t count) { return count >= 8 ? ~0ull : (1ull << (8 * count)) - 1; }
 
 // The value of the first count (1 to 8) digits of a word. Subtracting '0'
 // from every byte borrows only from bytes after the digits, which the shift
@@ -107,8 +116,9 @@ std::uint64_t DigitsValue(std::uint64_t word, int count)
            32;
 }
 
-// The same value digit by digit, for any run of digits.
-double ParseDigits(const unsigned char* start, const unsigned char* s, const unsigned char* e, bool negative)
+// The same value digit by digit, for any run of digits. Out of line, so that
+// the word-at-a-time path of ParseNumber stays small.
+[[gnu::noinline]] double ParseDigits(const unsigned char* start, const unsigned char* s, const unsigned char* e, bool negative)
 {
     std::uint64_t mantissa = 0;
     const unsigned char* digits = s;
@@ -165,7 +175,23 @@ double ParseNumber(const unsigned char* p, std::size_t width)
     const std::size_t rest = static_cast<std::size_t>(e - s);
     if (rest >= 1 && rest <= 8 && width >= 8) {
         const std::uint64_t word = Load8(e - 8) >> (8 * (8 - rest));
-        const int whole = LeadingDigits(word);
+        // What numeric fields hold, digits with at most one point among
+        // them up to the field's end, in one pass over the word: the point
+        // is taken out and the digits read as one run.
+        const std::uint64_t other = NonDigits(word) & LowBytes(rest);
+        if (other == 0) {
+            const double value = static_cast<double>(DigitsValue(word, static_cast<int>(rest)));
+            return negative ? -value : value;
+        }
+        const int whole = std::countr_zero(other) >> 3;
+        const auto point = static_cast<std::size_t>(whole);
+        if (rest >= 2 && s[point] == '.' && (other & ~(0xFFull << (8 * point))) == 0) {
+            const std::uint64_t after = point + 1 < 8 ? word >> (8 * (point + 1)) << (8 * point) : 0;
+            const std::uint64_t digits = (word & LowBytes(point)) | after;
+            const double value =
+                static_cast<double>(DigitsValue(digits, static_cast<int>(rest - 1))) / kExact[rest - 1 - point];
+            return negative ? -value : value;
+        }
         std::uint64_t mantissa = whole > 0 ? DigitsValue(word, whole) : 0;
         int fraction = 0;
         std::size_t at = static_cast<std::size_t>(whole);
@@ -350,9 +376,16 @@ void ReadText(std::string& out, const unsigned char* p, std::size_t width, bool 
             high |= p[i];
     }
     const auto* text = reinterpret_cast<const char*>(p);
-    if ((high & kHigh) == 0)
-        out.assign(text, end);
-    else
+    if ((high & kHigh) == 0) {
+        // A scan reads texts of much the same length into one string: copy
+        // into what it holds and cut, without assign's general replace.
+        if (end <= out.size()) {
+            std::memcpy(out.data(), text, end);
+            out.resize(end);
+        } else {
+            out.assign(text, end);
+        }
+    } else
         out = Text::GbkToUtf8(std::string_view(text, end));
 }
 

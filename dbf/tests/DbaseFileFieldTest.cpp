@@ -162,6 +162,45 @@ TEST(NumericFieldTest, NumbersAreReadAsStrtodReadsThem)
     }
 }
 
+// The short right-aligned texts that are read a word at a time: every
+// place of the point, two points, a sign, a blank, a zero byte or a letter
+// among the digits, up to eight bytes at the end of the field.
+TEST(NumericFieldTest, ShortNumbersAreReadAsStrtodReadsThem)
+{
+    DfMemoryStorage storage;
+    DfDbaseFile file("S.dbf", storage);
+    for (int width : {8, 12})
+        file.AddField(("W" + std::to_string(width)).c_str(), 'N', static_cast<unsigned char>(width), 2);
+    ASSERT_EQ(file.Save(0x03), 1);
+    ASSERT_EQ(file.OpenDBF("S.dbf"), 1);
+    ASSERT_EQ(file.AddByBuffer(), 1);
+
+    const char* fixed[] = {"12345678", "1234567.", ".1234567", "1.234567", "-.5", "-0", "+7.", ".", "-", "5..1",
+                           "1.2.3",    "12 .5",    "1.5e2",    "9.x",      "0.00", "00000.01"};
+    std::mt19937_64 rng(77);
+    const char alphabet[] = "012345678901234567890123456789....-+ \0e";
+    std::vector<std::string> texts(std::begin(fixed), std::end(fixed));
+    for (int i = 0; i < 5000; ++i) {
+        std::string text;
+        for (std::size_t n = 1 + rng() % 8; n > 0; --n)
+            text.push_back(alphabet[rng() % (sizeof alphabet - 1)]);
+        texts.push_back(text);
+    }
+    for (int field = 0; field < file.GetFieldCount(); ++field) {
+        const DBASE_FIELD& f = file.GetFields()[field];
+        for (const std::string& text : texts) {
+            std::string bytes(f.length - std::min<std::size_t>(f.length, text.size()), ' ');
+            bytes.append(text, 0, f.length - bytes.size());
+            std::memcpy(file.GetCurrentRecord(0) + f.displacement, bytes.data(), f.length);
+            double read = -1;
+            ASSERT_EQ(file.GetFieldValue(field, &read), 1);
+            const double expected = std::strtod(bytes.c_str(), nullptr);
+            ASSERT_TRUE(std::memcmp(&read, &expected, sizeof read) == 0)
+                << "\"" << bytes << "\": " << read << " != " << expected;
+        }
+    }
+}
+
 TEST_F(FieldTest, NumbersAreReadAsDecimals)
 {
     struct Case {
@@ -283,6 +322,34 @@ TEST_F(FieldTest, TextIsGbkInTheFileAndUtf8Outside)
     EXPECT_EQ(Raw(C), "\xFF\x80OK\x81     ");
 }
 
+
+// A scan reads every text into one string: each read gives the field's own
+// text, whether the one before was longer, shorter or not ASCII.
+TEST_F(FieldTest, TextsReadIntoOneStringAreEachTheirOwn)
+{
+    struct Case {
+        const char* stored;
+        const char* text;     // trailing white space cut
+        const char* variant;  // trailing blanks cut
+    } cases[] = {
+        {"ABCDEFGHIJ", "ABCDEFGHIJ", "ABCDEFGHIJ"},
+        {"XY        ", "XY", "XY"},
+        {"          ", "", ""},
+        {"LONGER ONE", "LONGER ONE", "LONGER ONE"},
+        {"\xD6\xD0\xCE\xC4      ", "中文", "中文"},
+        {"Q\0ZZZZZZZZ", "Q", "Q"},
+        {"QRSTU\t    ", "QRSTU", "QRSTU\t"},
+    };
+    std::string text = "a text longer than any field";
+    for (const Case& c : cases) {
+        SetRaw(C, std::string(c.stored, 10));
+        ASSERT_EQ(file.GetFieldValue(C, text), 1);
+        EXPECT_EQ(text, c.text) << c.text;
+        Variant value;
+        ASSERT_EQ(file.GetFieldValue(C, value), 1);
+        EXPECT_EQ(value, Variant(c.variant)) << c.text;
+    }
+}
 TEST_F(FieldTest, FieldNumbersOutsideTheFields)
 {
     std::string text = "unchanged";
