@@ -685,7 +685,7 @@ bool XmlWriter::Characters(std::string_view text)
 
 bool XmlWriter::BeginRaw(std::size_t& indent)
 {
-    if (m_bFailed || !RawCapable())
+    if (m_bFailed || !m_impl->indent || m_impl->form == Impl::Form::Gbk)
         return false;
     // A refused element takes back the end of its parent's start tag too,
     // as a refused StartElement never wrote it.
@@ -735,6 +735,9 @@ bool XmlWriter::EndRaw()
     // the line state as StartElement does.
     if (!m_bRawStart)
         m_impl->doIndent = true;
+    // Most pieces leave the block short of full: nothing to hand over.
+    if (m_impl->size < Impl::kBlock && !m_impl->outputFailed && !m_bFailed)
+        return true;
     return Check(m_impl->Wrote(), "element");
 }
 
