@@ -111,10 +111,12 @@ public:
     const std::string& GetNameRef() const { return NameRef(&CellNames::m_strName); }
     void SetName(std::string name) { SetNameText(&CellNames::m_strName, std::move(name)); }
     std::string GetDescription() const { return NameRef(&CellNames::m_strDescription); }
+    const std::string& GetDescriptionRef() const { return NameRef(&CellNames::m_strDescription); }
     void SetDescription(std::string text) { SetNameText(&CellNames::m_strDescription, std::move(text)); }
     std::string GetRemark() const { return NameRef(&CellNames::m_strRemark); }
     void SetRemark(std::string text) { SetNameText(&CellNames::m_strRemark, std::move(text)); }
     std::string GetDictName() const { return NameRef(&CellNames::m_strDictName); }
+    const std::string& GetDictNameRef() const { return NameRef(&CellNames::m_strDictName); }
     void SetDictName(std::string name) { SetNameText(&CellNames::m_strDictName, std::move(name)); }
     std::uint16_t GetKeyOrder() const { return m_nKeyOrder; }
     void SetKeyOrder(std::uint16_t order) { m_nKeyOrder = order; }

@@ -226,14 +226,24 @@ TEST(XmlWriter, RefusesUnwritableTextsAndReportsOutputFailure)
         {"plain\t\n\r", true}, {"中文𠀀", true},     {std::string("a\0b", 3), false}, {"\x01", false},
         {"\x0b", false},       {"\x1f", false},     {"\xef\xbf\xbe", false},         {"\xef\xbf\xbf", false},
         {Text::GbkToUtf8("\xff"), false}, {"\xc3", false}, {"\xc0\x80", false},
+        // Three-byte sequences at the edges of what a text can hold.
+        {"\xe0\xa0\x80", true},  {"\xe0\x9f\xbf", false}, {"\xed\x9f\xbf", true}, {"\xed\xa0\x80", false},
+        {"\xee\x80\x80", true},  {"\xef\xbf\xbd", true},  {"a\xe4\xb8", false},    {"\xe4\x38\xad", false},
+        {"\xe4\xb8\xc0", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Xml::IsXmlText(c.text), c.writable) << c.text;
-        XmlTestStringOutput out;
-        Xml::XmlWriter w(out, "gb2312", true);
-        const bool ok = w.StartDocument() && w.StartElement("a") && w.Characters(c.text) && w.EndDocument();
-        EXPECT_EQ(ok, c.writable) << c.text;
-        EXPECT_EQ(w.Failed(), !c.writable);
+        for (const char* encoding : {"gb2312", ""}) {
+            XmlTestStringOutput out;
+            Xml::XmlWriter w(out, encoding, true);
+            const bool ok = w.StartDocument() && w.StartElement("a") && w.Characters(c.text) && w.EndDocument();
+            EXPECT_EQ(ok, c.writable) << c.text << encoding;
+            EXPECT_EQ(w.Failed(), !c.writable);
+            // Without conversion a text with nothing to escape is written
+            // as its own bytes.
+            if (ok && !*encoding && c.text.find('\r') == std::string::npos)
+                EXPECT_NE(out.bytes.find("<a>" + c.text + "</a>"), std::string::npos) << c.text;
+        }
     }
     XmlTestStringOutput refusing;
     refusing.refuseAfter = 10;

@@ -377,6 +377,32 @@ struct XmlWriter::Impl {
             default:
                 break;
             }
+            // A character of three bytes (every Chinese one) decoded and
+            // checked in place; anything else, or a sequence that fails
+            // here, takes the general decoder below.
+            if (c >= 0xE0 && c <= 0xEF && end - p > 2) {
+                const unsigned b1 = p[1];
+                const unsigned b2 = p[2];
+                const unsigned cp = ((c & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+                // Both continuation bytes, then U+0800..U+D7FF or
+                // U+E000..U+FFFD (no overlong form, surrogate, U+FFFE/F).
+                if ((((b1 ^ 0x80) | (b2 ^ 0x80)) < 0x40) && (cp - 0x800 < 0xD000 || cp - 0xE000 < 0x1FFE)) {
+                    if (form == Form::Utf8) {
+                        o[0] = static_cast<char>(c);
+                        o[1] = static_cast<char>(b1);
+                        o[2] = static_cast<char>(b2);
+                        o += 3;
+                    } else if (const std::uint16_t bytes = gb2312[cp]) {
+                        o[0] = static_cast<char>(bytes >> 8);
+                        o[1] = static_cast<char>(bytes & 0xFF);
+                        o += 2;
+                    } else {
+                        o = XmlWriterReference(o, cp);
+                    }
+                    p += 3;
+                    continue;
+                }
+            }
             const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
             if (extra < 0 || c > 0xF4 || end - p <= extra)
                 return nullptr;
@@ -659,7 +685,7 @@ bool XmlWriter::Characters(std::string_view text)
 
 bool XmlWriter::BeginRaw(std::size_t& indent)
 {
-    if (m_bFailed || !RawCapable())
+    if (m_bFailed || !m_impl->indent || m_impl->form == Impl::Form::Gbk)
         return false;
     // A refused element takes back the end of its parent's start tag too,
     // as a refused StartElement never wrote it.
@@ -667,6 +693,20 @@ bool XmlWriter::BeginRaw(std::size_t& indent)
     m_bRawClosed = !m_impl->open.empty() && m_impl->open.back().state == XmlWriterState::Name;
     m_impl->CloseStartTag(true);
     indent = m_impl->open.size();
+    m_bRawStart = false;
+    return true;
+}
+
+bool XmlWriter::BeginRawStart(std::string_view name)
+{
+    if (m_bFailed || !RawCapable() || !XmlWriterPlainName(name))
+        return false;
+    m_impl->CloseStartTag(true);
+    m_impl->open.push_back({std::string(name), XmlWriterState::Name, true});
+    m_impl->Indent();
+    m_impl->Ascii('<');
+    m_impl->Ascii(name);
+    m_bRawStart = true;
     return true;
 }
 
@@ -691,7 +731,13 @@ void XmlWriter::CancelRaw()
 
 bool XmlWriter::EndRaw()
 {
-    m_impl->doIndent = true;
+    // A whole element ends a line as an end tag does; a start tag leaves
+    // the line state as StartElement does.
+    if (!m_bRawStart)
+        m_impl->doIndent = true;
+    // Most pieces leave the block short of full: nothing to hand over.
+    if (m_impl->size < Impl::kBlock && !m_impl->outputFailed && !m_bFailed)
+        return true;
     return Check(m_impl->Wrote(), "element");
 }
 

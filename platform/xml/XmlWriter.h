@@ -69,6 +69,11 @@ public:
     // CancelRaw when a value was refused (nothing of the element stays).
     // The line end is "\r\n" when CrLf() is set.
     [[nodiscard]] bool BeginRaw(std::size_t& indent);
+    // The same for the start tag of an element with children (a book's
+    // rows): writes the indentation and "<name" (printable ASCII) and
+    // leaves the element open as StartElement does; the caller appends its
+    // attributes and ends with EndRaw.
+    [[nodiscard]] bool BeginRawStart(std::string_view name);
     char* Room(std::size_t n);
     void Commit(const char* end);
     // The text or attribute value at o, escaped and converted as Characters
@@ -95,6 +100,8 @@ private:
     // Where the raw element began, for CancelRaw.
     std::size_t m_nRawMark = 0;
     bool m_bRawClosed = false;
+    // The raw piece is a start tag (BeginRawStart).
+    bool m_bRawStart = false;
     bool m_bFailed = false;
     std::string m_strError;
 };

@@ -1,6 +1,6 @@
-// The one-piece Cell element against the element-by-element form: books
-// written both ways must match byte for byte, in the stream and the file
-// form, and a refused text must fail both the same way.
+// The one-piece Cell element and Row start tag against the element-by-
+// element form: books written both ways must match byte for byte, in the
+// stream and the file form, and a refused text must fail both the same way.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 #include "table/Properties.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
+#include "table/ZmRC.h"
+#include "table/ZmRCArray.h"
 #include "table/xml/XMLZelkorBook.h"
 
 namespace {
@@ -25,6 +27,10 @@ protected:
     bool WriteCell(const CCell* cell, int column, CXmlWriterHelper* writer) override
     {
         return WriteCellByElements(cell, column, writer);
+    }
+    bool WriteRowStart(CTable* table, int row, CXmlWriterHelper* writer) override
+    {
+        return WriteRowStartByElements(table, row, writer);
     }
 };
 
@@ -91,6 +97,14 @@ std::unique_ptr<CTable> CellFormTable(ZelkorTable::StyleManager* manager)
             cell.SetAttribute(0x30000u * static_cast<unsigned>(k % 2), true);
         }
     }
+    // Rows with each of their attributes away from the default.
+    t->SetRowHidden(0, true);
+    t->SetRowHeight(1, 1234);
+    t->SetRowJoinPage(1, true);
+    t->SetRowSplitPage(2, true);
+    t->SetFloatTemplateRow(3, true);
+    t->GetRowArray()[2].SetAttribute(ZmRC::RC_FLAG1, true);
+    t->GetRowArray()[3].SetAttribute(ZmRC::RC_FLAG2 | ZmRC::RC_FLAG3 | ZmRC::RC_FLAG4, true);
     CCell& key = t->GetCell(3, 4);
     key.SetAttribute(CCell::ATTR_KEY, true);
     key.SetKeyOrder(3);
@@ -115,7 +129,9 @@ TEST(XmlBookCellForm, BooksMatchTheElementByElementForm)
     // The fixture reaches what it means to.
     for (const char* piece : {"&amp;b&lt;c&gt;d&quot;e'f", "&#9;", "&#13;", "&#10;", "&#x3007;", "&#x20000;",
                               "MergeAcross=\"3\" MergeDown=\"2\"", "ReadOnly=\"true\"", "Flags=\"3\"",
-                              "<Key>KeyOrder</Key>", "<Data></Data>", "DictDisplayMode=\"2\""})
+                              "<Key>KeyOrder</Key>", "<Data></Data>", "DictDisplayMode=\"2\"", "Hidden=\"2\"",
+                              "Height=\"1234\"", "JoinPage=\"1\"", "SplitPage=\"1\"", "Flag1=\"true\"",
+                              "Flag2=\"true\" Flag3=\"true\" Flag4=\"true\"", "IsFloatTemplateRow"})
         EXPECT_NE(books.general.find(piece), std::string::npos) << piece;
 
     // The file form in CR LF, through the temporary file and rename.

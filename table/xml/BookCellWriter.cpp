@@ -8,6 +8,9 @@
 #include "platform/xml/XmlWriter.h"
 #include "table/Cell.h"
 #include "table/CellStyle.h"
+#include "table/Table.h"
+#include "table/ZmRC.h"
+#include "table/ZmRCArray.h"
 #include "table/xml/TextCollector.h"
 
 namespace nsXMLZelkorBook {
@@ -22,7 +25,15 @@ char* CellMarkup(char* o, const char (&text)[N])
     return o + N - 1;
 }
 
-char* CellNumber(char* o, long long v) { return std::to_chars(o, o + 24, v).ptr; }
+// Most of a cell's numbers (spans, flags, modes, columns) are one digit.
+char* CellNumber(char* o, long long v)
+{
+    if (v >= 0 && v < 10) {
+        *o = static_cast<char>('0' + v);
+        return o + 1;
+    }
+    return std::to_chars(o, o + 24, v).ptr;
+}
 
 char* CellBit(char* o, bool on)
 {
@@ -38,10 +49,25 @@ char* CellLineEnd(char* o, bool crlf)
     return o;
 }
 
+// Indentation: a book's cells sit three or four levels deep, so a fixed
+// run of spaces goes in one store (the room asked for covers it) and a
+// deeper one is filled as it is.
+constexpr std::size_t kCellSpaces = 32;
+
 char* CellIndent(char* o, std::size_t n)
 {
-    std::memset(o, ' ', n);
+    if (n <= kCellSpaces)
+        std::memcpy(o, "                                ", kCellSpaces);
+    else
+        std::memset(o, ' ', n);
     return o + n;
+}
+
+// A value of the element: an empty one (most descriptions, names and
+// dictionary names) writes nothing.
+char* CellValue(Xml::XmlWriter& w, char* o, const std::string& value, bool attribute)
+{
+    return value.empty() ? o : w.RawValue(o, value, attribute);
 }
 
 }  // namespace
@@ -54,29 +80,35 @@ BookCellResult WriteBookCell(const CCell& cell, int column, Xml::XmlWriter& w)
     if (!w.BeginRaw(indent))
         return BookCellResult::Failed;
     const bool crlf = w.CrLf();
-    const std::string description = cell.GetDescription();
-    const std::string dict = cell.GetDictName();
-    const std::string name = cell.GetName();
-    std::string text = cell.GetText();
-    // Each line feed of the text is written twice (TextCollector.h).
-    if (text.find('\n') != std::string::npos)
-        text = TextCollector::DoubleLineFeeds(text);
+    const std::string& description = cell.GetDescriptionRef();
+    const std::string& dict = cell.GetDictNameRef();
+    const std::string& name = cell.GetNameRef();
+    // Each line feed of the text is written twice (TextCollector.h); only
+    // such a text is copied.
+    std::string doubled;
+    const std::string* textOf = &cell.GetTextRef();
+    if (textOf->find('\n') != std::string::npos) {
+        doubled = TextCollector::DoubleLineFeeds(*textOf);
+        textOf = &doubled;
+    }
+    const std::string& text = *textOf;
     const CSize span = cell.IsEffective() ? cell.GetCoveredScale() : CSize(1, 1);
     const ZelkorTable::CellStyle* style = cell.GetStyle();
     const std::uint32_t attributes = cell.GetAttributes();
 
     // Room for the whole element at once: the markup with its six numbers
-    // (24 bytes each) and indentation, and each value at its longest.
+    // (24 bytes each) and indentation, and each value at its longest; the
+    // last indentation may store kCellSpaces bytes.
     const std::size_t values = description.size() + dict.size() + name.size() + text.size();
-    char* o = w.Room(2 * indent + 512 + 6 * values + 4 * 16);
+    char* o = w.Room(2 * indent + 512 + kCellSpaces + 6 * values + 4 * 16);
     o = CellIndent(o, indent);
     o = CellMarkup(o, "<Cell Description=\"");
-    o = w.RawValue(o, description, true);
+    o = CellValue(w, o, description, true);
     if (o) {
         o = CellMarkup(o, "\" DictDisplayMode=\"");
         o = CellNumber(o, cell.GetDisplayType());
         o = CellMarkup(o, "\" DictName=\"");
-        o = w.RawValue(o, dict, true);
+        o = CellValue(w, o, dict, true);
     }
     if (o) {
         o = CellMarkup(o, "\" Flags=\"");
@@ -94,7 +126,7 @@ BookCellResult WriteBookCell(const CCell& cell, int column, Xml::XmlWriter& w)
         o = CellMarkup(o, "\" MergeDown=\"");
         o = CellNumber(o, span.cy);
         o = CellMarkup(o, "\" Name=\"");
-        o = w.RawValue(o, name, true);
+        o = CellValue(w, o, name, true);
     }
     if (o) {
         o = cell.IsReadOnly() ? CellMarkup(o, "\" ReadOnly=\"true\" StyleID=\"")
@@ -104,7 +136,7 @@ BookCellResult WriteBookCell(const CCell& cell, int column, Xml::XmlWriter& w)
         o = CellLineEnd(o, crlf);
         o = CellIndent(o, indent + 1);
         o = CellMarkup(o, "<Data>");
-        o = w.RawValue(o, text, false);
+        o = CellValue(w, o, text, false);
     }
     if (!o) {
         w.CancelRaw();
@@ -115,6 +147,49 @@ BookCellResult WriteBookCell(const CCell& cell, int column, Xml::XmlWriter& w)
     o = CellIndent(o, indent);
     o = CellMarkup(o, "</Cell>");
     o = CellLineEnd(o, crlf);
+    w.Commit(o);
+    return w.EndRaw() ? BookCellResult::Written : BookCellResult::Failed;
+}
+
+namespace {
+
+char* RowFlag(char* o, const ZmRC& rc, std::uint32_t mask)
+{
+    return rc.GetAttribute(mask) ? CellMarkup(o, "true") : CellMarkup(o, "false");
+}
+
+}  // namespace
+
+BookCellResult WriteBookRowStart(const CTable& t, int row, Xml::XmlWriter& w)
+{
+    if (!w.RawCapable())
+        return BookCellResult::NotHandled;
+    if (!w.BeginRawStart("Row"))
+        return BookCellResult::Failed;
+    const ZmRC& rc = t.GetRowArray().GetAt(row);
+    // The markup, four flags of five bytes and two numbers of 24.
+    char* o = w.Room(256);
+    o = CellMarkup(o, " Empty=\"");
+    o = CellBit(o, t.IsEmptyRow(row));
+    o = CellMarkup(o, "\" Flag1=\"");
+    o = RowFlag(o, rc, ZmRC::RC_FLAG1);
+    o = CellMarkup(o, "\" Flag2=\"");
+    o = RowFlag(o, rc, ZmRC::RC_FLAG2);
+    o = CellMarkup(o, "\" Flag3=\"");
+    o = RowFlag(o, rc, ZmRC::RC_FLAG3);
+    o = CellMarkup(o, "\" Flag4=\"");
+    o = RowFlag(o, rc, ZmRC::RC_FLAG4);
+    o = CellMarkup(o, "\" Height=\"");
+    o = CellNumber(o, t.GetRowHeight(row, 1));
+    o = CellMarkup(o, "\" Hidden=\"");
+    *o++ = t.IsRowHidden(row) ? '2' : '0';
+    o = CellMarkup(o, "\" Index=\"");
+    o = CellNumber(o, row);
+    o = CellMarkup(o, "\" JoinPage=\"");
+    o = CellBit(o, t.IsRowJoinPage(row));
+    o = CellMarkup(o, "\" SplitPage=\"");
+    o = CellBit(o, t.IsRowSplitPage(row));
+    *o++ = '"';
     w.Commit(o);
     return w.EndRaw() ? BookCellResult::Written : BookCellResult::Failed;
 }

@@ -10,6 +10,7 @@
 // A key cell (which carries a Parameters element) is left to that form.
 
 class CCell;
+class CTable;
 namespace Xml {
 class XmlWriter;
 }
@@ -24,5 +25,11 @@ enum class BookCellResult {
 };
 
 BookCellResult WriteBookCell(const CCell& cell, int column, Xml::XmlWriter& writer);
+
+// The start tag of a table's Row element in one piece, left open for the
+// row's cells and parameters; its attributes are those the element form of
+// XMLZelkorBook::WriteTable gives. Never Refused (every value is a number
+// or a word).
+BookCellResult WriteBookRowStart(const CTable& table, int row, Xml::XmlWriter& writer);
 
 }  // namespace nsXMLZelkorBook

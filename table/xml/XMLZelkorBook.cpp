@@ -284,17 +284,7 @@ bool XMLZelkorBook::WriteTable(CTable* t, CXmlWriterHelper* w)
     }
     m_pCurrentTable = t;
     for (int r = 0; ok && r < rows; ++r) {
-        flags(t->GetRowArray().GetAt(r));
-        ok = w->StartElementWithSortedAttributes("Row", {{"Empty", BookBit(t->IsEmptyRow(r))},
-                                                         {"Flag1", flag[0]},
-                                                         {"Flag2", flag[1]},
-                                                         {"Flag3", flag[2]},
-                                                         {"Flag4", flag[3]},
-                                                         {"Height", BookNumber(t->GetRowHeight(r, 1))},
-                                                         {"Hidden", t->IsRowHidden(r) ? "2" : "0"},
-                                                         {"Index", BookNumber(r)},
-                                                         {"JoinPage", BookBit(t->IsRowJoinPage(r))},
-                                                         {"SplitPage", BookBit(t->IsRowSplitPage(r))}});
+        ok = WriteRowStart(t, r, w);
         if (ok && t->IsFloatTemplRow(r)) {
             const BookAttrs p{{"IsFloatTemplateRow", "true"}};
             ok = WriteParameters(&p, w);
@@ -324,6 +314,30 @@ bool XMLZelkorBook::WriteTable(CTable* t, CXmlWriterHelper* w)
         ok = WriteParameters(&p, w);
     }
     return ok && w->EndElement("Table");
+}
+
+bool XMLZelkorBook::WriteRowStart(CTable* t, int r, CXmlWriterHelper* w)
+{
+    Xml::XmlWriter* raw = w->RawWriter();
+    const BookCellResult written = raw ? WriteBookRowStart(*t, r, *raw) : BookCellResult::NotHandled;
+    if (written != BookCellResult::NotHandled)
+        return w->RawResult(written == BookCellResult::Written);
+    return WriteRowStartByElements(t, r, w);
+}
+
+bool XMLZelkorBook::WriteRowStartByElements(CTable* t, int r, CXmlWriterHelper* w)
+{
+    const ZmRC& rc = t->GetRowArray().GetAt(r);
+    return w->StartElementWithSortedAttributes("Row", {{"Empty", BookBit(t->IsEmptyRow(r))},
+                                                       {"Flag1", BookTrue(rc.GetAttribute(ZmRC::RC_FLAG1))},
+                                                       {"Flag2", BookTrue(rc.GetAttribute(ZmRC::RC_FLAG2))},
+                                                       {"Flag3", BookTrue(rc.GetAttribute(ZmRC::RC_FLAG3))},
+                                                       {"Flag4", BookTrue(rc.GetAttribute(ZmRC::RC_FLAG4))},
+                                                       {"Height", BookNumber(t->GetRowHeight(r, 1))},
+                                                       {"Hidden", t->IsRowHidden(r) ? "2" : "0"},
+                                                       {"Index", BookNumber(r)},
+                                                       {"JoinPage", BookBit(t->IsRowJoinPage(r))},
+                                                       {"SplitPage", BookBit(t->IsRowSplitPage(r))}});
 }
 
 bool XMLZelkorBook::WriteCell(const CCell* cell, int column, CXmlWriterHelper* w)

@@ -75,6 +75,11 @@ protected:
     // The same element by the writer's element and attribute calls: key
     // cells go this way, and it is what the one-piece form must match.
     bool WriteCellByElements(const CCell* cell, int column, CXmlWriterHelper* writer);
+    // The start tag of a Row element, left open for its cells: in one
+    // piece (BookCellWriter.h), or by the writer's calls where it cannot.
+    virtual bool WriteRowStart(CTable* table, int row, CXmlWriterHelper* writer);
+    // The element form, which the one-piece form must match.
+    bool WriteRowStartByElements(CTable* table, int row, CXmlWriterHelper* writer);
     // The PageSetup element of a table (XMLPrintPageSetup).
     virtual bool WritePrintPageSetup(CTablePrintSetup* setup, CTablePrinter* printer, CXmlWriterHelper* writer);
 
