@@ -1,6 +1,7 @@
 #include "client/exchange/tb/TbFormat.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "common/config/Config.h"
@@ -183,36 +184,65 @@ void TbScrambleWalk::Apply(char* bytes, std::size_t size, bool undo) const
 
 void PackZeroRuns(std::string_view in, std::string& out)
 {
-    // Written through a pointer into the most the packed form can take, and
-    // cut to what it took: a byte at a time through push_back costs a test
-    // of the room for every byte.
-    out.resize((in.size() + 1) / 2 * 3);
-    char* o = out.data();
-    unsigned zeros = 0;
-    for (const char ch : in) {
-        if (ch == '\0') {
-            if (++zeros == 255) {
-                o[0] = '\0';
-                o[1] = static_cast<char>(255);
-                o += 2;
-                zeros = 0;
-            }
-            continue;
-        }
-        if (zeros) {
+    // Each block of the input is packed into a buffer on the stack, which
+    // stays in the first-level cache, and appended to out: sizing out to the
+    // most the packed form can take would fill half again the input's size
+    // with zeros before every pack, pushing the input out of the cache.
+    // Within a block every byte takes the same steps: the pair and the byte
+    // are always stored and the pointer moves past what counts. Whether a
+    // byte is zero follows no pattern in figures, so a branch on it is
+    // mispredicted often enough to cost more than the stores. Eight zeros in
+    // a row, common in these files, are taken at once.
+    constexpr std::size_t kBlock = 4096;
+    char buffer[3 * kBlock + 3];  // a byte gives at most three: 0, count, byte
+    out.clear();
+    out.reserve((in.size() + 1) / 2 * 3);
+    unsigned zeros = 0;  // the run not yet written, 0 to 254
+    const auto step = [&zeros](char*& o, char ch) {
+        const unsigned other = ch != '\0';
+        // A byte other than zero ends a pending run.
+        o[0] = '\0';
+        o[1] = static_cast<char>(zeros);
+        o += 2 * (other & (zeros != 0));
+        o[0] = ch;
+        o += other;
+        zeros = (zeros + 1) & (other - 1);  // 0 after a byte other than zero
+        if (zeros == 255) [[unlikely]] {  // the longest run a count holds
             o[0] = '\0';
-            o[1] = static_cast<char>(zeros);
+            o[1] = static_cast<char>(255);
             o += 2;
             zeros = 0;
         }
-        *o++ = ch;
+    };
+    for (std::size_t at = 0; at < in.size(); at += kBlock) {
+        const std::string_view block = in.substr(at, kBlock);
+        char* o = buffer;
+        std::size_t i = 0;
+        // Eight zeros at once only lengthen the run, as eight steps would.
+        for (; i + 8 <= block.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, block.data() + i, 8);
+            if (word == 0) {
+                zeros += 8;
+                if (zeros >= 255) {
+                    o[0] = '\0';
+                    o[1] = static_cast<char>(255);
+                    o += 2;
+                    zeros -= 255;
+                }
+                continue;
+            }
+            for (std::size_t k = 0; k < 8; ++k)
+                step(o, block[i + k]);
+        }
+        for (; i < block.size(); ++i)
+            step(o, block[i]);
+        out.append(buffer, static_cast<std::size_t>(o - buffer));
     }
     if (zeros) {
-        o[0] = '\0';
-        o[1] = static_cast<char>(zeros);
-        o += 2;
+        out.push_back('\0');
+        out.push_back(static_cast<char>(zeros));
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 bool PackZeroRunsFile(const std::string& path, std::string& work)

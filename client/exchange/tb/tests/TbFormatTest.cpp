@@ -155,6 +155,13 @@ TEST(TbFormat, ZeroRunsPackIntoPairs)
         {std::string("\0\0", 2), std::string("\0\x02", 2)},
         {"xyz", "xyz"},
         {"", ""},
+        {std::string("\0\0\0AB", 5), std::string("\0\x03" "AB", 4)},
+        {std::string("AB\0", 3), std::string("AB\0\x01", 4)},
+        {std::string(256, '\0'), std::string("\0\xff\0\x01", 4)},
+        {std::string(510, '\0') + "x", std::string("\0\xff\0\xff" "x", 5)},
+        // Runs that cross the input's 4 KiB blocks.
+        {std::string(4095, 'a') + std::string(3, '\0') + "b", std::string(4095, 'a') + std::string("\0\x03" "b", 3)},
+        {std::string(4000, 'a') + std::string(300, '\0'), std::string(4000, 'a') + std::string("\0\xff\0\x2d", 4)},
     };
     for (const auto& c : cases) {
         std::string packed;
@@ -169,6 +176,37 @@ TEST(TbFormat, ZeroRunsPackIntoPairs)
     std::string packed;
     PackZeroRuns(alternating, packed);
     EXPECT_LE(packed.size(), (alternating.size() + 1) / 2 * 3);
+
+    // Against a plain loop of the rule, on inputs of every density of zeros
+    // and lengths about the block size.
+    const auto plain = [](const std::string& in) {
+        std::string out;
+        unsigned zeros = 0;
+        for (const char ch : in) {
+            if (ch == '\0' && ++zeros < 255)
+                continue;
+            if (zeros)
+                out += {'\0', static_cast<char>(zeros)};
+            if (ch != '\0')
+                out += ch;
+            zeros = 0;
+        }
+        if (zeros)
+            out += {'\0', static_cast<char>(zeros)};
+        return out;
+    };
+    unsigned state = 7;
+    for (const unsigned density : {0u, 1u, 5u, 50u, 99u, 100u}) {
+        for (const std::size_t length : {1u, 4095u, 4096u, 4097u, 9000u}) {
+            std::string in(length, '\0');
+            for (char& ch : in) {
+                state = state * 1103515245u + 12345u;
+                ch = (state >> 16) % 100 < density ? static_cast<char>(state >> 8 | 1) : '\0';
+            }
+            PackZeroRuns(in, packed);  // over what the last pack left
+            EXPECT_EQ(packed, plain(in)) << density << "% of " << length;
+        }
+    }
 
     ZkTest::TempDir dir;
     const std::string file = dir.File("11000.11A");
