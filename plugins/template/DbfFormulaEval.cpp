@@ -217,8 +217,9 @@ std::string EvalIdc(const std::string& s)
     return r == 11 ? "0" : "X";
 }
 
-// A reference's text; a number's is made on the first read.
-const std::string& TextOf(Ref& v)
+// A value's text; a number's is made on the first read.
+template <class Value>
+const std::string& MadeText(Value& v)
 {
     if (v.textStale) {
         EvalNumberText(v.number, v.text);
@@ -227,17 +228,16 @@ const std::string& TextOf(Ref& v)
     return v.text;
 }
 
+const std::string& TextOf(Ref& v)
+{
+    return MadeText(v);
+}
+
 // A node's text. A reference's node keeps no copy of it: its value is the
 // reference's, which stays as it is while the node's parents read it.
 const std::string& TextOf(Node& v)
 {
-    if (v.ref)
-        return TextOf(*v.ref);
-    if (v.textStale) {
-        EvalNumberText(v.number, v.text);
-        v.textStale = false;
-    }
-    return v.text;
+    return v.ref ? MadeText(*v.ref) : MadeText(v);
 }
 
 template <class Value>
