@@ -133,7 +133,8 @@ TEST_F(DesignCanvas, GridSizeDialogOnlyWithTheGrid)
 }
 
 // While the selection is dragged each object shows the outline of where it
-// started and of where it is; the outlines of the steps between cancel out.
+// started and of where it is; the outlines of the steps between cancel out,
+// and the release takes them all away.
 TEST_F(DesignCanvas, MovingTheSelectionOutlinesWhereItStartedAndWhereItIs)
 {
     for (int i = 0; i < 2; ++i) {
@@ -160,6 +161,7 @@ TEST_F(DesignCanvas, MovingTheSelectionOutlinesWhereItStartedAndWhereItIs)
     }
     EXPECT_EQ(canvas->Overlay(), expected);
     QTest::mouseRelease(w, Qt::LeftButton, {}, At(CPoint(700, 620)));
+    EXPECT_TRUE(canvas->Overlay().empty());  // no outline outlives the drag
 }
 
 TEST_F(DesignCanvas, EscapeAndClosingDuringADragLeaveNothingBehind)

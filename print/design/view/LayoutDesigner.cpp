@@ -80,8 +80,15 @@ void LayoutDesigner::OnMouse(QMouseEvent* event)
             tools->OnLButtonDown(this, DesignerFlags(event), p);
         break;
     case QEvent::MouseButtonRelease:
-        if (event->button() == Qt::LeftButton)
+        if (event->button() == Qt::LeftButton) {
             tools->OnLButtonUp(this, DesignerFlags(event), p);
+            // The outlines belong to the drag that has just ended: the
+            // objects are now painted where they stand, so none may stay.
+            if (!m_overlay.empty()) {
+                m_overlay.clear();
+                GetWidget()->update();
+            }
+        }
         break;
     case QEvent::MouseButtonDblClick:
         if (event->button() == Qt::LeftButton)
