@@ -1,8 +1,9 @@
 // An asset program's whole start-up (CCommonApp::InitInstance over the
 // demo database: launch parameter, category, connection, groups, login,
 // right, core engine with its dictionaries and units, finance month)
-// against the same statements run directly through mysql++ (target: at most
-// 1.5). The server is the test fixture's: start it with
+// against the same statements run directly through mysql++ on a connection
+// made from the settings file (target: at most 1.5). The server is the test
+// fixture's: start it with
 //   scripts/mariadb-fixture start /tmp/fixture.env
 // and run with ZK_MARIADB_FIXTURE=/tmp/fixture.env build/bin/asset_appstart_bench
 // (stop it with scripts/mariadb-fixture stop /tmp/fixture.env).
