@@ -96,8 +96,8 @@ bool CCommonApp::StartDatabase()
 {
     bool started = false;
     const bool clean = Authority::Guarded([&] {
-        Config copy = m_dbConfig;
-        MysqlppConnectionManager::GetInstance()->Init(&copy);
+        // The manager keeps a copy of its own.
+        MysqlppConnectionManager::GetInstance()->Init(&m_dbConfig);
         // Throws when the connection cannot be made: the start ends there.
         MysqlppConnectionManager::GetInstance()->GetConnection();
 

@@ -1,8 +1,9 @@
 // An asset program's whole start-up (CCommonApp::InitInstance over the
 // demo database: launch parameter, category, connection, groups, login,
 // right, core engine with its dictionaries and units, finance month)
-// against the same statements run directly through mysql++ (target: at most
-// 1.5). The server is the test fixture's: start it with
+// against the same statements run directly through mysql++ on a connection
+// made from the settings file (target: at most 1.5). The server is the test
+// fixture's: start it with
 //   scripts/mariadb-fixture start /tmp/fixture.env
 // and run with ZK_MARIADB_FIXTURE=/tmp/fixture.env build/bin/asset_appstart_bench
 // (stop it with scripts/mariadb-fixture stop /tmp/fixture.env).
@@ -32,7 +33,6 @@ struct AppStartSetup {
     AssetDemo::DemoNames names;
     AssetDemo::DemoResult demo;
     std::string launch;
-    std::string accountPassword;
 };
 
 AppStartSetup& Setup()
@@ -60,9 +60,6 @@ bool PrepareDemo()
         std::fprintf(stderr, "asset_appstart_bench: %s\n", why.c_str());
         return false;
     }
-    Properties config;
-    config.LoadFile((s.home / "config.properties").c_str());
-    s.accountPassword = MysqlppConnectionManager::PlainPassword(config.GetString("password", ""));
     s.launch = std::string(AssetDemo::kDemoUser) + "\\" + s.demo.password + "\\20240115\\0";
     return true;
 }
@@ -86,15 +83,25 @@ std::string Text(const mysqlpp::String& field)
     return field.is_null() ? std::string() : std::string(field.data(), field.length());
 }
 
-// The statements of the start-up, each once, on a new connection.
+// The statements of the start-up, each once, on a new connection made
+// from the settings file as a program makes it: a start-up cannot connect
+// before it has read where to and decrypted the password, so the reference
+// does that too, with the same connection options.
 void Direct(benchmark::State& state)
 {
     const AppStartSetup& s = Setup();
+    const std::string file = s.home / "config.properties";
     for (auto _ : state) {
+        Properties config;
+        if (!config.LoadFile(file.c_str()))
+            BenchStats::Stop("asset_appstart_bench", "the direct side found no config.properties");
+        const std::string password = MysqlppConnectionManager::PlainPassword(config.GetString("password", ""));
         mysqlpp::Connection connection(true);
         connection.set_option(new mysqlpp::SetCharsetNameOption("utf8mb4"));
-        connection.connect(s.names.database.c_str(), s.admin.host.c_str(), s.names.account.c_str(),
-                           s.accountPassword.c_str(), static_cast<unsigned>(s.admin.port));
+        connection.set_option(new mysqlpp::ConnectTimeoutOption(60));
+        connection.connect(config.GetString("database", "").c_str(), config.GetString("host", "").c_str(),
+                           config.GetString("user", "").c_str(), password.c_str(),
+                           static_cast<unsigned>(config.GetInt("port", 0)));
         const mysqlpp::StoreQueryResult groups = connection.query("select id, name from user_group").store();
         mysqlpp::Query member = connection.query("select groupid from user where name = %0q");
         member.parse();

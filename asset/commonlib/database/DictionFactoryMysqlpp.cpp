@@ -1,8 +1,9 @@
 #include "asset/commonlib/database/DictionFactoryMysqlpp.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
-#include <boost/regex.hpp>
 #include <mysql++/mysql++.h>
 
 #include "asset/commonlib/database/AssetSqlText.h"
@@ -16,24 +17,20 @@ constexpr const char* kCountryID = "10";
 constexpr const char* kCountryName = "国别";
 constexpr int kCountryLength = 3;
 
-// The levels text "2, 4,\t6": split at each comma with the blanks and tabs
-// around it, each piece read as its leading integer ("2,,x" gives 2, 0, 0).
-std::vector<int> RegistryLevels(const std::string& text)
+// The levels text "2, 4,\t6": split at each comma, each piece read as its
+// leading integer ("2,,x" gives 2, 0, 0). The blanks and tabs around a comma
+// need no cutting: the reading skips those before the digits and stops at
+// those after them.
+std::vector<int> RegistryLevels(std::string_view text)
 {
-    static const boost::regex separator("[\\t\\s]*,[\\t\\s]*");
     std::vector<int> levels;
-    const auto piece = [&levels](std::string::const_iterator from, std::string::const_iterator to) {
-        const std::string part(from, to);
-        levels.push_back(Tessilon::SqlLeadingInt(mysqlpp::String(part.data(), part.size())));
-    };
-    std::string::const_iterator start = text.begin();
-    boost::smatch match;
-    while (boost::regex_search(start, text.end(), match, separator)) {
-        piece(start, match[0].first);
-        start = match[0].second;
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = std::min(text.find(',', from), text.size());
+        levels.push_back(Tessilon::SqlLeadingInt(text.data() + from, comma - from));
+        if (comma == text.size())
+            return levels;
+        from = comma + 1;
     }
-    piece(start, text.end());
-    return levels;
 }
 
 // A duplicate of a dictionary of this library's kinds.

@@ -1,6 +1,7 @@
 #include "asset/commonlib/database/DictionGB.h"
 
-#include "asset/commonlib/database/DictionGBRows.h"
+#include <string_view>
+
 #include "table/IProperties.h"
 
 namespace {
@@ -28,32 +29,25 @@ void DictionGB::SetLevels(const std::vector<int>&) {}
 
 void DictionGB::Fill() const
 {
-    std::size_t count = 0;
-    const DictionGBRow* rows = DictionGBRows(count);
-    m_codes.assign(count, {});
-    m_names.assign(count, {});
-    for (std::size_t i = 0; i < count; ++i) {
-        m_codes[i] = rows[i].code;
-        m_names[i] = rows[i].name;
-    }
+    m_pRows = DictionGBRows(m_nRows);
 }
 
 std::string DictionGB::GetItemName(const char* code) const
 {
-    const std::string text = CountryText(code);
-    for (std::size_t i = 0; i < m_codes.size(); ++i) {
-        if (m_codes[i] == text)
-            return m_names[i];
+    const std::string_view text = code ? code : "";
+    for (std::size_t i = 0; i < m_nRows; ++i) {
+        if (m_pRows[i].code == text)
+            return m_pRows[i].name;
     }
     return {};
 }
 
 std::string DictionGB::GetItemCode(const char* name) const
 {
-    const std::string text = CountryText(name);
-    for (std::size_t i = 0; i < m_names.size(); ++i) {
-        if (m_names[i] == text)
-            return m_codes[i];
+    const std::string_view text = name ? name : "";
+    for (std::size_t i = 0; i < m_nRows; ++i) {
+        if (m_pRows[i].name == text)
+            return m_pRows[i].code;
     }
     return {};
 }
@@ -66,13 +60,15 @@ int DictionGB::AddDictItem(const char*, const char*)
 
 int DictionGB::SetDictionName(const char*, const char*) { return 0; }
 void DictionGB::DeleteItem(const char*) {}
-int DictionGB::GetSize() const { return static_cast<int>(m_codes.size()); }
+int DictionGB::GetSize() const { return static_cast<int>(m_nRows); }
 
 void DictionGB::GetRootItems(std::vector<std::string>& out) const
 {
-    if (m_codes.empty())
+    if (m_nRows == 0)
         Fill();
-    out.insert(out.end(), m_codes.begin(), m_codes.end());
+    out.reserve(out.size() + m_nRows);
+    for (std::size_t i = 0; i < m_nRows; ++i)
+        out.emplace_back(m_pRows[i].code);
 }
 
 std::vector<std::string> DictionGB::GetParentItems(const char* code) const
@@ -85,10 +81,10 @@ int DictionGB::GetChildrenCount(const char*) const { return 0; }
 
 std::string DictionGB::Find(const char* prefix) const
 {
-    const std::string text = CountryText(prefix);
-    for (const std::string& code : m_codes) {
-        if (code.compare(0, text.size(), text) == 0)
-            return code;
+    const std::string_view text = prefix ? prefix : "";
+    for (std::size_t i = 0; i < m_nRows; ++i) {
+        if (std::string_view(m_pRows[i].code).starts_with(text))
+            return m_pRows[i].code;
     }
     return {};
 }
@@ -97,8 +93,8 @@ void DictionGB::GetAllItems(IProperties* out) const
 {
     if (!out)
         return;
-    for (std::size_t i = 0; i < m_codes.size(); ++i)
-        out->SetString(m_codes[i], m_names[i].c_str());
+    for (std::size_t i = 0; i < m_nRows; ++i)
+        out->SetString(m_pRows[i].code, m_pRows[i].name);
 }
 
 int DictionGB::LoadAllCodes(bool)
@@ -109,9 +105,9 @@ int DictionGB::LoadAllCodes(bool)
 
 int DictionGB::IsHasCode(const char* code)
 {
-    const std::string text = CountryText(code);
-    for (const std::string& known : m_codes) {
-        if (known == text)
+    const std::string_view text = code ? code : "";
+    for (std::size_t i = 0; i < m_nRows; ++i) {
+        if (m_pRows[i].code == text)
             return 1;
     }
     return 0;

@@ -7,10 +7,12 @@
 // GetRootItems; refilling replaces the rows. It reads no table and cannot
 // be edited: the state of the MySQL dictionary it derives from stays empty.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "asset/commonlib/TessilonExport.h"
+#include "asset/commonlib/database/DictionGBRows.h"
 #include "asset/commonlib/database/DictionMysqlpp.h"
 
 class TESSILON_API DictionGB : public DictionMysqlpp {
@@ -65,7 +67,9 @@ private:
     std::string m_strGBName;
     std::string m_strGBID;
     int m_nGBLength = 0;
-    // Filled from the const GetRootItems too.
-    mutable std::vector<std::string> m_codes;
-    mutable std::vector<std::string> m_names;
+    // The compiled-in rows, referred to rather than copied (a start-up
+    // fills the table every time); none until filled. Set from the const
+    // GetRootItems too.
+    mutable const DictionGBRow* m_pRows = nullptr;
+    mutable std::size_t m_nRows = 0;
 };

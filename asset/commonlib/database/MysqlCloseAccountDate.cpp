@@ -5,6 +5,7 @@
 
 #include <mysql++/mysql++.h>
 
+#include "asset/commonlib/database/AssetSqlText.h"
 #include "asset/commonlib/database/SqlTransaction.h"
 #include "platform/types/DateTime.h"
 #include "platform/ui/MessageSink.h"
@@ -72,10 +73,12 @@ bool MysqlCloseAccountDate::Init(mysqlpp::Connection* connection, int catalog)
     if (rows.num_rows() == 0)
         return false;
     const mysqlpp::Row& last = rows[rows.num_rows() - 1];
-    m_nId = last[0].is_null() ? 0 : int(last[0]);
-    m_strStartDate = last[1].is_null() ? std::string() : std::string(last[1].data(), last[1].length());
-    m_nType = last[2].is_null() ? 0 : int(last[2]);
-    m_nStatus = last[3].is_null() ? 0 : int(last[3]);
+    // ID, TYPE and STATUS are INT columns: read as digits, not through a
+    // stream each.
+    m_nId = Tessilon::SqlLeadingInt(last[0]);
+    m_strStartDate = Tessilon::SqlFieldText(last[1]);
+    m_nType = Tessilon::SqlLeadingInt(last[2]);
+    m_nStatus = Tessilon::SqlLeadingInt(last[3]);
     m_strEndDate = EndDateOf(m_strStartDate);
     m_bLoaded = true;
     return true;

@@ -2,6 +2,7 @@
 
 #include <mysql++/mysql++.h>
 
+#include "asset/commonlib/database/AssetSqlText.h"
 #include "asset/commonlib/database/AuthorityGuard.h"
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
 #include "asset/commonlib/database/MysqlppUserManager.h"
@@ -69,7 +70,8 @@ void MysqlppGroupManager::GetAllGroup(std::vector<std::string>& names)
         mysqlpp::StoreQueryResult rows = connection->query("select id, name from user_group").store();
         for (const mysqlpp::Row& row : rows) {
             const std::string name = FieldText(row[1]);
-            m_managers[name] = std::make_unique<MysqlppUserManager>(name, row[0].is_null() ? 0 : int(row[0]));
+            // The id is an INT column: read as digits, not through a stream.
+            m_managers[name] = std::make_unique<MysqlppUserManager>(name, Tessilon::SqlLeadingInt(row[0]));
             names.push_back(name);
         }
     });
@@ -93,7 +95,7 @@ std::string MysqlppGroupManager::GetGroupName(const std::string& user)
                 return;
             mysqlpp::Query name = connection->query("select name from user_group where id = %0");
             name.parse();
-            mysqlpp::StoreQueryResult groups = name.store(int(users[0][0]));
+            mysqlpp::StoreQueryResult groups = name.store(Tessilon::SqlLeadingInt(users[0][0]));
             if (groups.num_rows())
                 group = FieldText(groups[0][0]);
         }))
