@@ -222,33 +222,47 @@ void CopyValue(Node& to, const From& from)
 // The text "%.5f" writes in the "C" locale, trailing zero decimals cut.
 // Every number node takes it, so it is made in place: no locale lookup, no
 // allocation once the text has grown to its size. Most values are written
-// from their whole number of 10^-5 units; the rest by to_chars.
+// from their whole number of 10^-5 units, two digits a step; the rest by
+// to_chars.
 void EvalNumberText(double value, std::string& text)
 {
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
     if (long long n = 0; EvalScaledNumber(value, n)) {
         char digits[32];
-        char* end = digits + sizeof digits;
-        char* p = end;
+        char* const end = digits + sizeof digits;
         unsigned long long u = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
-        unsigned long long fraction = u % 100000;
+        const unsigned fraction = static_cast<unsigned>(u % 100000);
         u /= 100000;
+        char* p = end;
+        char* last = end;
         if (fraction != 0) {
-            int places = 5;
-            while (fraction % 10 == 0) {
-                fraction /= 10;
-                --places;
-            }
-            for (; places > 0; --places, fraction /= 10)
-                *--p = static_cast<char>('0' + fraction % 10);
-            *--p = '.';
+            // The five decimals, then their trailing zeros cut.
+            char* decimals = end - 5;
+            decimals[0] = static_cast<char>('0' + fraction / 10000);
+            std::memcpy(decimals + 1, kPairs + 2 * (fraction % 10000 / 100), 2);
+            std::memcpy(decimals + 3, kPairs + 2 * (fraction % 100), 2);
+            while (last[-1] == '0')
+                --last;
+            p = decimals - 1;
+            *p = '.';
         }
-        do {
-            *--p = static_cast<char>('0' + u % 10);
-            u /= 10;
-        } while (u != 0);
+        while (u >= 100) {
+            p -= 2;
+            std::memcpy(p, kPairs + 2 * (u % 100), 2);
+            u /= 100;
+        }
+        if (u >= 10) {
+            p -= 2;
+            std::memcpy(p, kPairs + 2 * u, 2);
+        } else {
+            *--p = static_cast<char>('0' + u);
+        }
         if (n < 0)
             *--p = '-';
-        text.assign(p, static_cast<std::size_t>(end - p));
+        text.clear();
+        text.append(p, static_cast<std::size_t>(last - p));
         return;
     }
     char buffer[400];
