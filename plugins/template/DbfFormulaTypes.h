@@ -139,6 +139,8 @@ void EvalNumberText(double value, std::string& text);
 // blanks, in the record buffer; its number.
 bool EvalFieldBytes(MnDatabase& table, const CDbfFormulaEngine::Ref& r, const char*& bytes, std::size_t& length);
 bool EvalReadNumber(MnDatabase& table, const CDbfFormulaEngine::Ref& r, double& value);
+// A text field's GBK bytes; a memo's text through its table.
+bool EvalReadText(MnDatabase& table, const CDbfFormulaEngine::Ref& r, std::string& text);
 // A result's GBK text as the caller gets it (UTF-8).
 void EvalResultText(const std::string& gbk, std::string& text);
 int StaticKind(const CDbfFormulaEngine::Node* node);
