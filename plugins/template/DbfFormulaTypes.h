@@ -133,16 +133,16 @@ inline std::size_t EvalStoredLength(const char* p, std::size_t width)
     }
     return n;
 }
+
 // A number's text: "%.5f" in the "C" locale, trailing zero decimals cut.
 void EvalNumberText(double value, std::string& text);
-// A field of the current record: its stored bytes without the trailing
-// blanks, in the record buffer; its number.
-bool EvalFieldBytes(MnDatabase& table, const CDbfFormulaEngine::Ref& r, const char*& bytes, std::size_t& length);
+// A number field of the current record (binary doubles as stored).
 bool EvalReadNumber(MnDatabase& table, const CDbfFormulaEngine::Ref& r, double& value);
 // A text field's GBK bytes; a memo's text through its table.
 bool EvalReadText(MnDatabase& table, const CDbfFormulaEngine::Ref& r, std::string& text);
 // A result's GBK text as the caller gets it (UTF-8).
 void EvalResultText(const std::string& gbk, std::string& text);
+// The kind of a node's value as the tree tells it (a field's once bound).
 int StaticKind(const CDbfFormulaEngine::Node* node);
 
 // Byte length of the GBK/GB18030 character that starts at text[at].

@@ -133,25 +133,13 @@ const char* EvalFieldStart(MnDatabase& table, const Ref& r)
 }
 
 // The stored bytes of a field of the current record (GBK), without the
-// trailing blanks, where they lie in the record buffer.
-bool EvalFieldBytes(MnDatabase& table, const Ref& r, const char*& bytes, std::size_t& length)
+// trailing blanks.
+bool EvalReadBytes(MnDatabase& table, const Ref& r, std::string& bytes)
 {
     const char* p = EvalFieldStart(table, r);
     if (!p)
         return false;
-    bytes = p;
-    length = EvalStoredLength(p, r.fieldLength);
-    return true;
-}
-
-// EvalFieldBytes' bytes as a text.
-bool EvalReadBytes(MnDatabase& table, const Ref& r, std::string& bytes)
-{
-    const char* p = nullptr;
-    std::size_t n = 0;
-    if (!EvalFieldBytes(table, r, p, n))
-        return false;
-    bytes.assign(p, n);
+    bytes.assign(p, EvalStoredLength(p, r.fieldLength));
     return true;
 }
 
