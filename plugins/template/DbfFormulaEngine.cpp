@@ -2,6 +2,7 @@
 
 #include "platform/text/Text.h"
 #include "plugins/template/DbfFormulaParser.h"
+#include "plugins/template/DbfFormulaPlan.h"
 #include "plugins/template/DbfFormulaScanner.h"
 #include "plugins/template/TextUtil.h"
 
@@ -92,6 +93,7 @@ void CDbfFormulaEngine::Clear()
     m_tree = nullptr;
     m_fetch.clear();
     m_fetchFor = nullptr;
+    m_plan.reset();
 }
 
 int CDbfFormulaEngine::Compile(const std::string& formula)
@@ -371,6 +373,7 @@ void CDbfFormulaEngine::ResolveFields()
                 ref->kind = KIND_TEXT;
         }
     }
+    m_plan = Plan::Make(m_tree, m_ifDefault);
 }
 
 void CDbfFormulaEngine::CollectTableNames(std::vector<std::string>& names) const

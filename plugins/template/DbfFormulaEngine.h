@@ -64,6 +64,7 @@ public:
     struct Ref;
     struct Node;
     struct Token;
+    struct Plan;
 
 private:
     struct Scanner;
@@ -83,6 +84,9 @@ private:
     // gathered on the first evaluation of m_fetchFor.
     std::vector<Ref*> m_fetch;
     const Node* m_fetchFor = nullptr;
+    // The flat form of the bound tree, made by ResolveFields when the tree
+    // is numbers only; null otherwise (the tree is walked instead).
+    std::unique_ptr<Plan> m_plan;
     TableMap* m_tables = nullptr;
     MnDatabase* m_default = nullptr;
     int m_ifDefault = 1;

@@ -2,7 +2,6 @@
 // tables.
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,15 +9,12 @@
 #include <type_traits>
 
 #include "common/idc/IdcCheck.h"
-#include "dbf/FieldCodec.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
-#include "plugins/template/DbfFormulaTypes.h"
+#include "plugins/template/DbfFormulaPlan.h"
 #include "plugins/template/TextUtil.h"
 
 namespace ZvTemplate {
-
-int StaticKind(const CDbfFormulaEngine::Node* node);
 
 namespace {
 
@@ -26,69 +22,6 @@ using Node = CDbfFormulaEngine::Node;
 using Ref = CDbfFormulaEngine::Ref;
 constexpr int kText = CDbfFormulaEngine::KIND_TEXT;
 constexpr int kNumber = CDbfFormulaEngine::KIND_NUMBER;
-
-// value * 10^5 rounded to the nearest whole number, when that is certain
-// without a decimal expansion: the exact product is p + e (fma gives e), and
-// the nearest whole number n is taken only when p + e is not near a half
-// from it. Otherwise (large, not finite, near a tie, or a negative that
-// rounds to zero and so keeps its sign) false.
-bool EvalScaledNumber(double value, long long& n)
-{
-    if (!(std::fabs(value) < 1e9))
-        return false;
-    const double p = value * 1e5;
-    const double e = std::fma(value, 1e5, -p);
-    const double whole = std::nearbyint(p);
-    if (!(std::fabs((p - whole) + e) < 0.499))
-        return false;
-    n = static_cast<long long>(whole);
-    return n != 0 || !std::signbit(value);
-}
-
-// The text "%.5f" writes in the "C" locale, trailing zero decimals cut.
-// Every number node takes it, so it is made in place: no locale lookup, no
-// allocation once the text has grown to its size. Most values are written
-// from their whole number of 10^-5 units; the rest by to_chars.
-void EvalNumberText(double value, std::string& text)
-{
-    if (long long n = 0; EvalScaledNumber(value, n)) {
-        char digits[32];
-        char* end = digits + sizeof digits;
-        char* p = end;
-        unsigned long long u = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
-        unsigned long long fraction = u % 100000;
-        u /= 100000;
-        if (fraction != 0) {
-            int places = 5;
-            while (fraction % 10 == 0) {
-                fraction /= 10;
-                --places;
-            }
-            for (; places > 0; --places, fraction /= 10)
-                *--p = static_cast<char>('0' + fraction % 10);
-            *--p = '.';
-        }
-        do {
-            *--p = static_cast<char>('0' + u % 10);
-            u /= 10;
-        } while (u != 0);
-        if (n < 0)
-            *--p = '-';
-        text.assign(p, static_cast<std::size_t>(end - p));
-        return;
-    }
-    char buffer[400];
-    const auto [end, failed] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5);
-    const char* last = failed == std::errc() ? end : buffer;
-    const char* dot = static_cast<const char*>(std::memchr(buffer, '.', static_cast<std::size_t>(last - buffer)));
-    if (dot) {
-        while (last > dot + 1 && last[-1] == '0')
-            --last;
-        if (last == dot + 1)
-            --last;
-    }
-    text.assign(buffer, static_cast<std::size_t>(last - buffer));
-}
 
 // Character boundaries of a GBK text, so that a slice never splits one.
 std::size_t EvalBoundaryAtOrAfter(const std::string& s, std::size_t at)
@@ -266,61 +199,6 @@ void CopyValue(Node& to, const From& from)
 
 }  // namespace
 
-// Where a field of the current record starts in the record buffer; null
-// when the table has no record or the field lies outside it.
-const char* EvalFieldStart(MnDatabase& table, const Ref& r)
-{
-    const unsigned char* record = table.GetRecordBuffer();
-    if (!record || r.fieldOffset + r.fieldLength > table.Fixed().size())
-        return nullptr;
-    return reinterpret_cast<const char*>(record) + r.fieldOffset;
-}
-
-// The stored bytes of a field of the current record (GBK), without the
-// trailing blanks.
-bool EvalReadBytes(MnDatabase& table, const Ref& r, std::string& bytes)
-{
-    const char* p = EvalFieldStart(table, r);
-    if (!p)
-        return false;
-    std::size_t n = ::strnlen(p, r.fieldLength);
-    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t' || p[n - 1] == '\r' || p[n - 1] == '\n'))
-        --n;
-    bytes.assign(p, n);
-    return true;
-}
-
-// Binary doubles as stored (read as the table reads them); other fields as
-// the decimal number their text holds (blank is 0).
-bool EvalReadNumber(MnDatabase& table, const Ref& r, double& value)
-{
-    if (r.fieldType == 'B') {
-        const char* p = EvalFieldStart(table, r);
-        if (!p)
-            return false;
-        value = FieldCodec::ReadDouble(reinterpret_cast<const unsigned char*>(p), r.fieldLength);
-        return true;
-    }
-    std::string text;
-    if (!EvalReadBytes(table, r, text))
-        return false;
-    value = std::strtod(text.c_str(), nullptr);
-    return true;
-}
-
-// Memo texts through the table; every other field's bytes as stored.
-bool EvalReadText(MnDatabase& table, const Ref& r, std::string& text)
-{
-    if (r.fieldType == 'M') {
-        std::string value;
-        if (!table.GetFieldValue(r.field, value))
-            return false;
-        text = Text::Utf8ToGbk(value);
-        return true;
-    }
-    return EvalReadBytes(table, r, text);
-}
-
 struct CDbfFormulaEngine::Evaluator {
     CDbfFormulaEngine& e;
     bool numberText = true;  // whether a number field read makes its text
@@ -408,15 +286,6 @@ struct CDbfFormulaEngine::Evaluator {
         return true;
     }
 
-    // Whether Fetch reads anything for r: literals, names, "last" values
-    // and ranges (read by their functions) are left as they are.
-    static bool Fetches(const Ref& r)
-    {
-        if (r.last || r.source == RefSource::Number || r.source == RefSource::Text || r.source == RefSource::Named)
-            return false;
-        return r.source != RefSource::Field || (r.range != RangeForm::Column && r.range != RangeForm::Row);
-    }
-
     bool FetchAll()
     {
         // A table past its end fails every field read of it: asked once a
@@ -424,10 +293,10 @@ struct CDbfFormulaEngine::Evaluator {
         MnDatabase* checked = nullptr;
         if (e.m_fetchFor != e.m_tree) {
             std::vector<Ref*> refs;
-            CollectRefs(e.m_tree, refs);
+            EvalCollectRefs(e.m_tree, refs);
             e.m_fetch.clear();
             for (Ref* r : refs)
-                if (Fetches(*r))
+                if (EvalFetches(*r))
                     e.m_fetch.push_back(r);
             e.m_fetchFor = e.m_tree;
         }
@@ -468,17 +337,6 @@ struct CDbfFormulaEngine::Evaluator {
                 return false;
         }
         return true;
-    }
-
-    static void CollectRefs(Node* node, std::vector<Ref*>& refs)
-    {
-        if (!node)
-            return;
-        if (node->ref)
-            refs.push_back(node->ref);
-        CollectRefs(node->first, refs);
-        CollectRefs(node->second, refs);
-        CollectRefs(node->next, refs);
     }
 
     // The running figures of SUM, AVG, MAX, MIN and their range forms.
@@ -560,7 +418,7 @@ struct CDbfFormulaEngine::Evaluator {
     bool ConditionalSum(Node* ifNode, double& sum)
     {
         std::vector<Ref*> refs;
-        CollectRefs(ifNode->first, refs);
+        EvalCollectRefs(ifNode->first, refs);
         MnDatabase* rows = nullptr;
         bool anyField = false;
         for (Ref* r : refs) {
@@ -743,26 +601,6 @@ struct CDbfFormulaEngine::Evaluator {
     {
         double x = a ? a->number : 0, y = b ? b->number : 0;
         switch (node->op) {
-        case FOp::Plus: SetNumber(node, x + y); return true;
-        case FOp::Minus: SetNumber(node, x - y); return true;
-        case FOp::Mul: SetNumber(node, x * y); return true;
-        case FOp::Div:
-            if (y == 0)
-                return false;
-            SetNumber(node, x / y);
-            return true;
-        case FOp::Eq: SetNumber(node, y - 0.001 <= x && x <= y + 0.001); return true;
-        case FOp::Ne: SetNumber(node, x < y - 0.001 || x > y + 0.001); return true;
-        case FOp::Le: SetNumber(node, x <= y + 0.001); return true;
-        case FOp::Ge: SetNumber(node, x >= y - 0.001); return true;
-        case FOp::Lt: SetNumber(node, x < y); return true;
-        case FOp::Gt: SetNumber(node, x > y); return true;
-        case FOp::And: SetNumber(node, x != 0 && y != 0); return true;
-        case FOp::Or: SetNumber(node, x != 0 || y != 0); return true;
-        case FOp::Neg: SetNumber(node, -x); return true;
-        case FOp::Not: SetNumber(node, x == 0); return true;
-        case FOp::Abs: case FOp::Vabs: SetNumber(node, std::fabs(x)); return true;
-        case FOp::Int: case FOp::Vint: SetNumber(node, std::trunc(x)); return true;
         case FOp::Val: SetNumber(node, std::atoi(TextOf(*a).c_str())); return true;
         case FOp::Varval: SetNumber(node, 0); return true;
         case FOp::Sumdate: SetNumber(node, node->args.size() == 2); return true;
@@ -770,8 +608,13 @@ struct CDbfFormulaEngine::Evaluator {
             CopyValue(*node, *a);
             return true;
         default:
-            return false;
+            break;
         }
+        double result = 0;
+        if (!EvalNumberOperation(node->op, x, y, result))
+            return false;
+        SetNumber(node, result);
+        return true;
     }
 
     bool TextRules(Node* node, Node* a, Node* b)
@@ -913,6 +756,19 @@ int CDbfFormulaEngine::Evaluate(std::string& text, double& number, int& kind, bo
 {
     if (!m_tree)
         return 1;
+    if (m_plan) {
+        double value = 0;
+        const Ref* textOf = nullptr;
+        if (!m_plan->Run(value, textOf))
+            return 1;
+        if (textOf)
+            EvalResultText(textOf->text, text);
+        else
+            EvalNumberText(value, text);
+        number = value;
+        kind = kNumber;
+        return 0;
+    }
     Evaluator evaluator{*this};
     // Only a formula that is one field reference and nothing else can do
     // without the text: any operator may look at its operands' texts.
@@ -934,11 +790,7 @@ int CDbfFormulaEngine::Evaluate(std::string& text, double& number, int& kind, bo
         kind = m_tree->kind;
         return 0;
     }
-    const std::string& gbk = TextOf(*m_tree);
-    if (std::all_of(gbk.begin(), gbk.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        text.assign(gbk);
-    else
-        text = Text::GbkToUtf8(gbk);
+    EvalResultText(TextOf(*m_tree), text);
     number = m_tree->number;
     kind = m_tree->kind;
     return 0;

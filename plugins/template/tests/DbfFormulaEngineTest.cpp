@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -422,6 +424,109 @@ TEST_F(FormulaTest, OneBinaryFieldIsNamedForDirectReading)
         ASSERT_EQ(engine.Evaluate(text, evaluated, kind, false), 0) << formula;
         ASSERT_TRUE(table->GetFieldValue(field, read)) << formula;
         EXPECT_EQ(read, evaluated) << formula;
+    }
+}
+
+// LEN counts a text field's stored bytes up to its trailing blanks (spaces,
+// tabs, line ends), whatever their run; leading and inner blanks count, a
+// GBK character counts two.
+TEST_F(FormulaTest, LenCountsStoredBytesWithoutTrailingBlanks)
+{
+    const std::pair<const char*, double> cases[] = {
+        {"", 0}, {"a", 1}, {" a", 2}, {"a\t", 1}, {"a \r\n", 1}, {"ab  cd", 6}, {"演示", 4}, {"1234567890", 10},
+        {"12345678 \t", 8}, {"a b", 3},
+    };
+    const int field = plain.db.GetFieldOrderFromName("S");
+    for (const char* formula : {"LEN(S)", "LEN(S)+0*A"}) {
+        ASSERT_EQ(engine.Compile(formula), 0) << formula << engine.GetError();
+        engine.BindTables(&tables, "");
+        engine.ResolveFields();
+        for (const auto& [text, length] : cases) {
+            ASSERT_TRUE(plain.db.SetFieldValue(field, std::string(text)));
+            std::string result;
+            double number = -1;
+            int kind = 0;
+            ASSERT_EQ(engine.Evaluate(result, number, kind), 0) << formula << engine.GetError();
+            EXPECT_EQ(number, length) << formula << " of \"" << text << "\"";
+        }
+    }
+}
+
+// Number formulas of fields, literals, operators, IF and LEN are run in a
+// flat form. Each is checked against the walk of the same formula as the
+// value of "IF(1, formula, MONTH)", which is not flattened and gives its
+// branch's value as it is: the same outcome, number (to the bit), kind,
+// text and errors, on records with zeros, signs, NaN, texts with blanks
+// and a second table that runs out of records first.
+TEST(FormulaFlatFormTest, GivesWhatTheWalkGives)
+{
+    ZkTest::TempDir dir;
+    KeyedTable t{dir.path.string(), "T",
+                 {CDbfFieldArray::MakeField("A", 'B', 8, 2), CDbfFieldArray::MakeField("B", 'B', 8, 2),
+                  CDbfFieldArray::MakeField("C", 'B', 8, 2), CDbfFieldArray::MakeField("S", 'C', 12, 0)},
+                 false};
+    KeyedTable u{dir.path.string(), "U", {CDbfFieldArray::MakeField("X", 'B', 8, 2)}, false};
+    ASSERT_TRUE(t.ok && u.ok);
+    const char* const numbers[] = {"0", "-0", "1", "-2.5", "0.0005", "1e10", "0.333333", "-0.0004", "99999.999995",
+                                   "nan", "2"};
+    const char* const texts[] = {"", "x", "ab  ", "演示集团", "a\tb\t", " lead"};
+    for (int i = 0; i < 12; ++i) {
+        char unit[16];
+        std::snprintf(unit, sizeof unit, "%06d", i);
+        t.Add(unit, {{"A", numbers[i % 11]}, {"B", numbers[(i * 7 + 3) % 11]}, {"C", numbers[(i * 5 + 1) % 11]},
+                     {"S", texts[i % 6]}});
+        if (i < 4)
+            u.Add(unit, {{"X", numbers[(i * 3 + 2) % 11]}});
+    }
+    std::vector<std::string> formulas{"LEN(S)+IF(A>0, A*2, B)", "IF(A>0, 2)", "IF(A, 2, 0.50)", "IF(A, IF(B, 5), C)",
+                                      "IF(A, B)", "1/A", "IF(C<>0, A/C, -1)", "A+U!X", "IF(0, U!X, 1)",
+                                      "LEN(S)", "LEN('演示')*A", "-A", "NOT(A)+ABS(B)*INT(C)", "A=B OR A<=C AND B>=C",
+                                      "(A+B)*(A-B)/(C+1)", "IF(A>B, IF(B>C, A, 3), IF(C, 4))"};
+    // Random formulas over the same pieces.
+    std::mt19937 random(5);
+    const char* const leaves[] = {"A", "B", "C", "U!X", "0", "2", "0.5", "LEN(S)", "LEN('ab')"};
+    const char* const operators[] = {"+", "-", "*", "/", "=", "<>", "<", "<=", ">", ">=", " AND ", " OR "};
+    std::function<std::string(int)> expression = [&](int depth) -> std::string {
+        const unsigned pick = depth > 0 ? random() % 6 : 5;
+        switch (pick) {
+        case 0: case 1: return "(" + expression(depth - 1) + operators[random() % 12] + expression(depth - 1) + ")";
+        case 2: return "IF(" + expression(depth - 1) + ", " + expression(depth - 1) + ")";
+        case 3: return "IF(" + expression(depth - 1) + ", " + expression(depth - 1) + ", " + expression(depth - 1) + ")";
+        case 4: return std::string(random() % 2 ? "ABS(" : "NOT(") + expression(depth - 1) + ")";
+        default: return leaves[random() % 9];
+        }
+    };
+    for (int i = 0; i < 300; ++i)
+        formulas.push_back(expression(1 + static_cast<int>(random() % 4)));
+
+    CDbfFormulaEngine::TableMap tables{{"T", &t.db}, {"U", &u.db}};
+    for (const std::string& formula : formulas) {
+        CDbfFormulaEngine flat, walked;
+        ASSERT_EQ(flat.Compile(formula), 0) << formula << flat.GetError();
+        ASSERT_EQ(walked.Compile("IF(1, " + formula + ", MONTH)"), 0) << formula << walked.GetError();
+        for (CDbfFormulaEngine* engine : {&flat, &walked}) {
+            engine->BindTables(&tables, "T");
+            engine->ResolveFields();
+        }
+        ASSERT_TRUE(u.db.MoveFirst());
+        ASSERT_TRUE(t.db.MoveFirst());
+        // Every record, then past the last.
+        for (int record = 0; record <= 12; ++record, t.db.MoveNext()) {
+            if (record % 3 == 2)
+                u.db.MoveNext();
+            Result a, b;
+            a.evaluated = flat.Evaluate(a.text, a.number, a.kind);
+            b.evaluated = walked.Evaluate(b.text, b.number, b.kind);
+            ASSERT_EQ(a.evaluated, b.evaluated) << formula << " on record " << record;
+            EXPECT_EQ(flat.GetError(), walked.GetError()) << formula;
+            if (a.evaluated != 0)
+                continue;
+            EXPECT_EQ(a.kind, b.kind) << formula << " on record " << record;
+            EXPECT_TRUE(std::memcmp(&a.number, &b.number, sizeof a.number) == 0 ||
+                        (std::isnan(a.number) && std::isnan(b.number)))
+                << formula << " on record " << record << ": " << a.number << " against " << b.number;
+            EXPECT_EQ(a.text, b.text) << formula << " on record " << record;
+        }
     }
 }
 
