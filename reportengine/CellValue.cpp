@@ -7,6 +7,9 @@
 
 #include "reportengine/FixedText.h"
 
+// A list of many units keeps one value per stored cell of every unit.
+static_assert(sizeof(CellValue) <= 24);
+
 namespace {
 
 // Result cells keep the "%f" text of their numbers, written without printf
@@ -94,7 +97,6 @@ CellValue::CellValue(int numeric, int aggregate, const std::string& first, CellT
 CellValue::CellValue(CellValue&& other) noexcept
     : m_dValue(other.m_dValue),
       m_nKeptSize(other.m_nKeptSize),
-      m_nCount(other.m_nCount),
       m_nAggregate(other.m_nAggregate),
       m_bNumeric(other.m_bNumeric),
       m_bOwnsText(other.m_bOwnsText)

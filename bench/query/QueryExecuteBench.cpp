@@ -169,19 +169,18 @@ int main(int argc, char** argv)
 
     // "--profile N": only N runs of the query, for a profiler;
     // "--profile-reference N" the same of the reference.
+    // Each run opens and closes the files as a timed round does, so that a
+    // profile shows what the rounds pay after an open.
     if (argc > 2 && std::string(argv[1]) == "--profile-reference") {
-        openReference();
         for (int run = std::atoi(argv[2]); run > 0; --run)
-            reference();
-        db.CloseDatabase();
+            (void)timeReference();
         for (CTable* table : compiled)
             delete table;
         return sum < 0;
     }
     if (argc > 2 && std::string(argv[1]) == "--profile") {
-        BenchCheck(loader.OpenDatabase(), "OpenDatabase");
         for (int run = std::atoi(argv[2]); run > 0; --run)
-            checkAndFree(ours());
+            (void)timeOurs();
         for (CTable* table : compiled)
             delete table;
         return 0;
