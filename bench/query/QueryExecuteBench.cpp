@@ -8,7 +8,8 @@
 // time of one LoadUnit of the script data source, per unit, alone, with the
 // first read of a T01 cell, which fills that cell from the unit's record,
 // and with both reads the query makes. "--profile N" runs only N queries,
-// for a profiler, "--profile-reference N" only N runs of the reference.
+// for a profiler, "--profile-reference N" only N runs of the reference, each
+// opening and closing the files as a timed round does.
 
 #include <QApplication>
 
