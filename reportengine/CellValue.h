@@ -79,7 +79,7 @@ public:
     // last value; 0.0 for a count, which only counts.
     double GetAccumulator() const { return m_dValue; }
     // The values counted (average, count, maximum, minimum); 0 for a text.
-    int GetCount() const { return m_bNumeric ? m_nCount : 0; }
+    int GetCount() const { return m_bNumeric ? static_cast<int>(m_nSizeOrCount) : 0; }
     // The text of a text cell, up to its first NUL, without measuring it.
     std::string_view GetTextView() const { return Text(); }
 
@@ -91,7 +91,7 @@ private:
     {
         if (m_bOwnsText)
             return *m_pOwned;
-        return m_pKept ? std::string_view(m_pKept, m_nKeptSize) : std::string_view();
+        return m_pKept ? std::string_view(m_pKept, m_nSizeOrCount) : std::string_view();
     }
     // The value's own text, made empty when it had none.
     std::string& OwnText();
@@ -99,18 +99,15 @@ private:
     // 24 bytes: a list of many units keeps one value per stored cell of
     // every unit.
     double m_dValue = 0.0;
-    // The text: one of a CellTexts store (NUL-terminated, m_nKeptSize
+    // The text: one of a CellTexts store (NUL-terminated, m_nSizeOrCount
     // bytes), or the value's own; none (empty) until one is set. A numeric
     // value keeps none in a store.
     union {
         const char* m_pKept = nullptr;
         std::string* m_pOwned;
     };
-    // A text value's kept size, a numeric value's count.
-    union {
-        std::uint32_t m_nKeptSize = 0;
-        int m_nCount;
-    };
+    // A text value's kept size, a numeric value's count of values.
+    std::uint32_t m_nSizeOrCount = 0;
     std::uint8_t m_nAggregate;
     bool m_bNumeric;
     bool m_bOwnsText = false;
