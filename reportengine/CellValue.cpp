@@ -7,6 +7,9 @@
 
 #include "reportengine/FixedText.h"
 
+// A list of many units keeps one value per stored cell of every unit.
+static_assert(sizeof(CellValue) <= 24);
+
 namespace {
 
 // Result cells keep the "%f" text of their numbers, written without printf
@@ -25,21 +28,21 @@ void CellValue::AppendValue(double value)
     }
     switch (m_nAggregate) {
     case kAverage:
-        ++m_nCount;
+        ++m_nSizeOrCount;
         m_dValue += value;
         break;
     case kCount:
-        ++m_nCount;
+        ++m_nSizeOrCount;
         break;
     case kMaximum:
-        if (m_nCount == 0 || value > m_dValue)
+        if (m_nSizeOrCount == 0 || value > m_dValue)
             m_dValue = value;
-        ++m_nCount;
+        ++m_nSizeOrCount;
         break;
     case kMinimum:
-        if (m_nCount == 0 || value < m_dValue)
+        if (m_nSizeOrCount == 0 || value < m_dValue)
             m_dValue = value;
-        ++m_nCount;
+        ++m_nSizeOrCount;
         break;
     case kLastValue:
         m_dValue = value;
@@ -88,13 +91,12 @@ CellValue::CellValue(int numeric, int aggregate, const std::string& first, CellT
         m_pKept = same->c_str();
     else
         m_pKept = texts.Keep(std::string_view(first.data(), size));
-    m_nKeptSize = static_cast<std::uint32_t>(size);
+    m_nSizeOrCount = static_cast<std::uint32_t>(size);
 }
 
 CellValue::CellValue(CellValue&& other) noexcept
     : m_dValue(other.m_dValue),
-      m_nKeptSize(other.m_nKeptSize),
-      m_nCount(other.m_nCount),
+      m_nSizeOrCount(other.m_nSizeOrCount),
       m_nAggregate(other.m_nAggregate),
       m_bNumeric(other.m_bNumeric),
       m_bOwnsText(other.m_bOwnsText)
@@ -105,7 +107,7 @@ CellValue::CellValue(CellValue&& other) noexcept
         m_pKept = other.m_pKept;
     other.m_bOwnsText = false;
     other.m_pKept = nullptr;
-    other.m_nKeptSize = 0;
+    other.m_nSizeOrCount = 0;
 }
 
 CellValue::~CellValue()
@@ -135,9 +137,9 @@ void CellValue::AppendValue(const std::string& text)
 double CellValue::GetCombined() const
 {
     if (m_nAggregate == kAverage)
-        return m_nCount > 0 ? m_dValue / m_nCount : 0.0;
+        return m_nSizeOrCount > 0 ? m_dValue / m_nSizeOrCount : 0.0;
     if (m_nAggregate == kCount)
-        return m_nCount;
+        return m_nSizeOrCount;
     return m_dValue;
 }
 

@@ -41,7 +41,11 @@ private:
 
 class ONDRASSE_API CellValue {
 public:
-    CellValue(int numeric, int aggregate) : m_nAggregate(aggregate), m_bNumeric(numeric != 0) {}
+    CellValue(int numeric, int aggregate)
+        : m_nAggregate(static_cast<std::uint8_t>(aggregate >= 1 && aggregate <= 5 ? aggregate : 0)),
+          m_bNumeric(numeric != 0)
+    {
+    }
     // The value made and given its first value at once, as AppendValue
     // would (a new group takes its first record's values this way).
     CellValue(int numeric, int aggregate, double first) : CellValue(numeric, aggregate) { AppendValue(first); }
@@ -69,11 +73,15 @@ public:
     std::string GetText() const;
 
     int IsNumeric() const { return m_bNumeric; }
+    // 0 for any aggregate outside 1-5, which sums as 0 does.
     int GetAggregate() const { return m_nAggregate; }
     // The running sum (sum, average), the extreme (maximum, minimum) or the
     // last value; 0.0 for a count, which only counts.
     double GetAccumulator() const { return m_dValue; }
-    int GetCount() const { return m_nCount; }
+    // The values counted (average, count, maximum, minimum); 0 for a text.
+    int GetCount() const { return m_bNumeric ? static_cast<int>(m_nSizeOrCount) : 0; }
+    // The text of a text cell, up to its first NUL, without measuring it.
+    std::string_view GetTextView() const { return Text(); }
 
 private:
     // The number a numeric cell shows.
@@ -83,21 +91,24 @@ private:
     {
         if (m_bOwnsText)
             return *m_pOwned;
-        return m_pKept ? std::string_view(m_pKept, m_nKeptSize) : std::string_view();
+        return m_pKept ? std::string_view(m_pKept, m_nSizeOrCount) : std::string_view();
     }
     // The value's own text, made empty when it had none.
     std::string& OwnText();
 
+    // 24 bytes: a list of many units keeps one value per stored cell of
+    // every unit.
     double m_dValue = 0.0;
-    // The text: one of a CellTexts store (NUL-terminated, m_nKeptSize
-    // bytes), or the value's own; none (empty) until one is set.
+    // The text: one of a CellTexts store (NUL-terminated, m_nSizeOrCount
+    // bytes), or the value's own; none (empty) until one is set. A numeric
+    // value keeps none in a store.
     union {
         const char* m_pKept = nullptr;
         std::string* m_pOwned;
     };
-    std::uint32_t m_nKeptSize = 0;
-    int m_nCount = 0;
-    int m_nAggregate;
+    // A text value's kept size, a numeric value's count of values.
+    std::uint32_t m_nSizeOrCount = 0;
+    std::uint8_t m_nAggregate;
     bool m_bNumeric;
     bool m_bOwnsText = false;
 };

@@ -12,9 +12,20 @@
 #include "table/Cell.h"
 #include "table/Table.h"
 
+// Whether a text ending in the character may end in blanks that
+// FillTrimmedRight removes: not when it ends in printable ASCII, which no
+// locale counts as blank.
+inline bool FillMayEndInBlank(char last)
+{
+    return !(last > ' ' && last < 0x7f);
+}
+
 // The text without trailing blanks, as SetCellValue stores it.
 inline std::string_view FillTrimmedRight(std::string_view text)
 {
+    // Most texts (codes, numbers) end in printable ASCII: nothing to look up.
+    if (text.empty() || !FillMayEndInBlank(text.back()))
+        return text;
     std::size_t end = text.size();
     while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
         --end;

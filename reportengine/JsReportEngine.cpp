@@ -94,14 +94,6 @@ std::vector<FillCell> FillCellsOf(const CTable* design, const JsReportTemplate& 
     return cells;
 }
 
-// Whether a text ending in the character may end in blanks that
-// FillTrimRight removes: not when it ends in printable ASCII, which no
-// locale counts as blank.
-bool FillMayEndInBlank(char last)
-{
-    return !(last > ' ' && last < 0x7f);
-}
-
 // The cells of one record of a design table.
 void FillRecordTable(CScriptEngine* engine, FillTableState& state)
 {
@@ -133,8 +125,7 @@ void FillRecordTable(CScriptEngine* engine, FillTableState& state)
             continue;
         }
         if (inPlace) {
-            if (!text.empty() && FillMayEndInBlank(text.back()))
-                FillTrimRight(text);
+            FillTrimRight(text);
             state.targets[i]->SetText(std::move(text));
         } else {
             record->SetCellValue(cell.row, cell.col, text.c_str());

@@ -13,35 +13,51 @@
 
 const RegionCellLayout RegionValue::s_noCells;
 
-RegionValue::RegionValue(const CTable* table, CRect rect) : m_rect(rect), m_pTable(table), m_pRegion(nullptr)
-{
-    MakeCellValues();
-}
+RegionValue::RegionValue(const CTable* table, CRect rect) : RegionValue(table, rect, nullptr) {}
 
 RegionValue::RegionValue(const CTable* table, CRect rect, const std::vector<CRect>& parts)
-    : m_rect(rect), m_pTable(table), m_pRegion(nullptr)
+    : RegionValue(table, rect, &parts)
 {
-    MakeCellValues(&parts);
+}
+
+RegionValue::RegionValue(const CTable* table, CRect rect, const std::vector<CRect>* parts)
+    : m_pRegion(nullptr), m_pHeld(std::make_unique<Held>())
+{
+    m_pHeld->rect = rect;
+    m_pHeld->table = table;
+    MakeCellValues(parts);
 }
 
 RegionValue::RegionValue(FloatRegion* region) : RegionValue(region, nullptr) {}
 
-RegionValue::RegionValue(FloatRegion* region, CellValue* values)
-    : m_rect(region ? region->GetRegionRect() : CRect(0, 0, -1, -1)),
-      m_pTable(region ? region->GetDesignTable() : nullptr),
-      m_pRegion(region)
+RegionValue::RegionValue(FloatRegion* region, CellValue* values) : m_pRegion(region)
 {
     if (!values) {
         MakeCellValues();
         return;
     }
-    if (m_rect.right < m_rect.left || m_rect.bottom < m_rect.top || !m_pTable)
+    const CRect rect = GetRect();
+    if (rect.right < rect.left || rect.bottom < rect.top || !GetTable())
         return;
     m_pLayout = &m_pRegion->GetCellLayout();
     m_pValues = values;
 }
 
 RegionValue::~RegionValue() = default;
+
+CRect RegionValue::GetRect() const
+{
+    if (m_pRegion)
+        return m_pRegion->GetRegionRect();
+    return m_pHeld ? m_pHeld->rect : CRect(0, 0, -1, -1);
+}
+
+const CTable* RegionValue::GetTable() const
+{
+    if (m_pRegion)
+        return m_pRegion->GetDesignTable();
+    return m_pHeld ? m_pHeld->table : nullptr;
+}
 
 std::vector<RegionCellSlot> RegionValue::CellSlotsOf(const CTable* table, CRect rect)
 {
@@ -65,6 +81,7 @@ RegionCellLayout RegionValue::CellLayoutOf(const CTable* table, CRect rect, cons
     const int height = rect.bottom - rect.top + 1;
     if (width <= 0 || height <= 0)
         return layout;
+    layout.rect = rect;
     layout.slotOf.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), -1);
     layout.slots = CellSlotsOf(table, rect);
     if (parts) {
@@ -85,13 +102,16 @@ RegionCellLayout RegionValue::CellLayoutOf(const CTable* table, CRect rect, cons
 
 void RegionValue::MakeCellValues(const std::vector<CRect>* parts)
 {
-    if (m_rect.right < m_rect.left || m_rect.bottom < m_rect.top || !m_pTable)
+    const CRect rect = GetRect();
+    const CTable* table = GetTable();
+    if (rect.right < rect.left || rect.bottom < rect.top || !table)
         return;
-    m_pHeld = std::make_unique<Held>();
+    if (!m_pHeld)
+        m_pHeld = std::make_unique<Held>();
     if (m_pRegion) {
         m_pLayout = &m_pRegion->GetCellLayout();
     } else {
-        m_pHeld->layout = CellLayoutOf(m_pTable, m_rect, parts);
+        m_pHeld->layout = CellLayoutOf(table, rect, parts);
         m_pLayout = &m_pHeld->layout;
     }
     m_pHeld->values.reserve(m_pLayout->slots.size());

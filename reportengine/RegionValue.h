@@ -45,6 +45,8 @@ struct RegionCellSlot {
 struct RegionCellLayout {
     std::vector<RegionCellSlot> slots;
     std::vector<int> slotOf;
+    // The rectangle slotOf covers.
+    CRect rect{0, 0, -1, -1};
 };
 
 class ONDRASSE_API RegionValue {
@@ -65,7 +67,7 @@ public:
     RegionValue(FloatRegion* region, CellValue* values);
     RegionValue(const RegionValue&) = delete;
     RegionValue& operator=(const RegionValue&) = delete;
-    virtual ~RegionValue();
+    ~RegionValue();
 
     // Appends the record's raw cell texts (CTable::GetCellValue) of the
     // rectangle to the cell values.
@@ -99,8 +101,8 @@ public:
     // its nested regions in key order; *line ends past what was written.
     void FillTable(CTable* result, int* line);
 
-    CRect GetRect() const { return m_rect; }
-    const CTable* GetTable() const { return m_pTable; }
+    CRect GetRect() const;
+    const CTable* GetTable() const;
     FloatRegion* GetRegion() const { return m_pRegion; }
 
 protected:
@@ -113,6 +115,7 @@ private:
     friend class FloatRegion;
     friend class ReportResult;
 
+    RegionValue(const CTable* table, CRect rect, const std::vector<CRect>* parts);
     void MakeCellValues(const std::vector<CRect>* parts = nullptr);
     // GetChildRegion for a record being added: a group made for the key
     // takes the record's values of the nested region's cells as it is made
@@ -123,25 +126,28 @@ private:
     void AppendCells(RecordCells& cells);
     int GetSlotIndex(int row, int col) const
     {
-        if (row < m_rect.top || row > m_rect.bottom || col < m_rect.left || col > m_rect.right)
+        const CRect& rect = m_pLayout->rect;
+        if (row < rect.top || row > rect.bottom || col < rect.left || col > rect.right)
             return -1;
-        return (row - m_rect.top) * (m_rect.right - m_rect.left + 1) + (col - m_rect.left);
+        return (row - rect.top) * (rect.right - rect.left + 1) + (col - rect.left);
     }
 
     using ChildGroups = std::map<FloatRegion*, std::unique_ptr<RegionGroups>>;
-    // What few values hold, made when first needed: the layout and the cell
-    // values of a value that holds its own (the whole-table value, a group
-    // made alone), and the groups of nested regions. The groups of a list
-    // hold their cell values side by side, and each of them is kept small.
+    // What few values hold, made when first needed: the rectangle, table and
+    // layout of a value of no region (the whole-table value), the cell
+    // values of a value that holds its own (that one, a group made alone),
+    // and the groups of nested regions. The groups of a list hold their cell
+    // values side by side, and each of them is kept small: a group's
+    // rectangle and table are its region's.
     struct Held {
+        CRect rect{0, 0, -1, -1};
+        const CTable* table = nullptr;
         RegionCellLayout layout;
         std::vector<CellValue> values;
         ChildGroups children;
     };
     static const RegionCellLayout s_noCells;
 
-    CRect m_rect;
-    const CTable* m_pTable;
     FloatRegion* m_pRegion;
     // The cells that hold values: a group of a region shares its region's
     // layout (the same for every group), the whole-table value has its own.

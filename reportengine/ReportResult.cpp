@@ -160,7 +160,7 @@ std::string ResultStoredText(CellValue* held)
         return std::string();
     if (held->IsNumeric())
         return held->GetText();
-    return std::string(FillTrimmedRight(held->GetValue()));
+    return std::string(FillTrimmedRight(held->GetTextView()));
 }
 
 thread_local ResultLineMarks* t_pResultMarks = nullptr;
@@ -590,8 +590,11 @@ void ReportResult::CopyCellRegion(const CTable* src, CRect rect, RegionValue* va
 
 void RegionValue::FillTable(CTable* result, int* line)
 {
-    if (!result || !line || !m_pRegion || !m_pTable)
+    if (!result || !line || !m_pRegion || !m_pRegion->GetDesignTable())
         return;
+    // A group covers its region's band of the design.
+    const CTable* const design = m_pRegion->GetDesignTable();
+    const CRect band = m_pRegion->GetRegionRect();
     const int fillType = m_pRegion->GetFillType();
     const bool byColumns = fillType == 1;
     const std::map<int, FloatRegion*> starts = ResultChildStarts(*this, m_pRegion);
@@ -599,20 +602,20 @@ void RegionValue::FillTable(CTable* result, int* line)
     if (starts.empty() && appended == 0) {
         // Nothing nested and nothing stretched: the key block and the rest
         // of each line are copied alike, as the whole band (a list's row).
-        ReportResult::CopyCellRegion(m_pTable, m_rect, this, result, *line, 0, fillType);
+        ReportResult::CopyCellRegion(design, band, this, result, *line, 0, fillType);
         *line += m_pRegion->GetExtent();
         return;
     }
-    const CRect keyBlock = ResultKeyBlock(m_pTable, m_rect, fillType);
-    ReportResult::CopyCellRegion(m_pTable, keyBlock, this, result, *line, appended, fillType);
-    const int first = byColumns ? m_rect.left : m_rect.top;
-    const int last = byColumns ? m_rect.right : m_rect.bottom;
+    const CRect keyBlock = ResultKeyBlock(design, band, fillType);
+    ReportResult::CopyCellRegion(design, keyBlock, this, result, *line, appended, fillType);
+    const int first = byColumns ? band.left : band.top;
+    const int last = byColumns ? band.right : band.bottom;
     for (int i = first; i <= last; ++i) {
         auto found = starts.find(i);
         if (found == starts.end()) {
-            const CRect rest = byColumns ? CRect(i, keyBlock.bottom + 1, i, m_rect.bottom)
-                                         : CRect(keyBlock.right + 1, i, m_rect.right, i);
-            ReportResult::CopyCellRegion(m_pTable, rest, this, result, *line, 0, fillType);
+            const CRect rest = byColumns ? CRect(i, keyBlock.bottom + 1, i, band.bottom)
+                                         : CRect(keyBlock.right + 1, i, band.right, i);
+            ReportResult::CopyCellRegion(design, rest, this, result, *line, 0, fillType);
             ++*line;
             continue;
         }
@@ -620,7 +623,7 @@ void RegionValue::FillTable(CTable* result, int* line)
         const CRect rect = child->GetRegionRect();
         const CRect between = byColumns ? CRect(i, keyBlock.bottom + 1, rect.right, rect.top - 1)
                                         : CRect(keyBlock.right + 1, i, rect.left - 1, rect.bottom);
-        ReportResult::CopyCellRegion(m_pTable, between, this, result, *line, GetRegionAppendedRowsOrCols(child),
+        ReportResult::CopyCellRegion(design, between, this, result, *line, GetRegionAppendedRowsOrCols(child),
                                      fillType);
         for (const auto& [key, group] : *GetChildGroups(child))
             group->FillTable(result, line);

@@ -8,7 +8,8 @@
 // time of one LoadUnit of the script data source, per unit, alone, with the
 // first read of a T01 cell, which fills that cell from the unit's record,
 // and with both reads the query makes. "--profile N" runs only N queries,
-// for a profiler, "--profile-reference N" only N runs of the reference.
+// for a profiler, "--profile-reference N" only N runs of the reference, each
+// opening and closing the files as a timed round does.
 
 #include <QApplication>
 
@@ -169,19 +170,18 @@ int main(int argc, char** argv)
 
     // "--profile N": only N runs of the query, for a profiler;
     // "--profile-reference N" the same of the reference.
+    // Each run opens and closes the files as a timed round does, so that a
+    // profile shows what the rounds pay after an open.
     if (argc > 2 && std::string(argv[1]) == "--profile-reference") {
-        openReference();
         for (int run = std::atoi(argv[2]); run > 0; --run)
-            reference();
-        db.CloseDatabase();
+            (void)timeReference();
         for (CTable* table : compiled)
             delete table;
         return sum < 0;
     }
     if (argc > 2 && std::string(argv[1]) == "--profile") {
-        BenchCheck(loader.OpenDatabase(), "OpenDatabase");
         for (int run = std::atoi(argv[2]); run > 0; --run)
-            checkAndFree(ours());
+            (void)timeOurs();
         for (CTable* table : compiled)
             delete table;
         return 0;
