@@ -195,6 +195,10 @@ void CFormulaView::ShowNode(int node)
     CWaitCursor wait;
     m_pEditor->SetReadOnly(false);
     m_nNode = node;
+    // The undo buffer is emptied below: recording the old text's removal
+    // and the new text's insertion would copy both for nothing.
+    const long collecting = m_pEditor->SendEditor(Sci::SCI_GETUNDOCOLLECTION);
+    m_pEditor->SendEditor(Sci::SCI_SETUNDOCOLLECTION, 0);
     m_pEditor->SetText("");
     if (m_pOutput) {
         m_pOutput->SetReadOnly(false);
@@ -209,6 +213,7 @@ void CFormulaView::ShowNode(int node)
     }
     m_pEditor->SendEditor(Sci::SCI_SETSAVEPOINT);
     m_pEditor->SendEditor(Sci::SCI_EMPTYUNDOBUFFER);
+    m_pEditor->SendEditor(Sci::SCI_SETUNDOCOLLECTION, collecting ? 1 : 0);
     m_pEditor->SetReadOnly(!IsEditable());
 }
 
