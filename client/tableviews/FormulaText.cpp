@@ -1,5 +1,6 @@
 #include "client/tableviews/FormulaText.h"
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string_view>
@@ -22,16 +23,20 @@ constexpr std::string_view kKindMark = "//----------";
 constexpr const char* kFormulaEnd = "\r\n";
 constexpr const char* kScopeEnd = "\n\n";
 
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+constexpr std::uint32_t kNoFormula = UINT32_MAX;
 
 // The formulas a node shows, grouped by scope and kind: scope s is the s-th
 // distinct table ID of the node (the cross-table formulas' is ""), and its
 // calculation formulas (bucket 2s) stand before its audit ones (2s + 1), in
-// list order within each. One counting pass and one placing pass over the
-// list, however many tables the task has.
+// list order within each. One pass over the list links each formula to the
+// next of its bucket, however many tables the task has; the links take 4
+// bytes a formula, as a list of four billion formulas would not fit in
+// memory anyway.
 class FormulaBuckets {
 public:
     FormulaBuckets(const CNewTaskScript& suite, const std::vector<const std::string*>& scopeIDs)
+        : m_all(suite.GetAllFormula())
     {
         std::unordered_map<std::string_view, std::size_t> slotOfID;
         slotOfID.reserve(scopeIDs.size());
@@ -41,36 +46,29 @@ public:
             m_slotOfScope.push_back(slotOfID.try_emplace(*id, next).first->second);
         }
         const std::size_t buckets = 2 * slotOfID.size();
-        m_begin.assign(buckets + 1, 0);
+        m_head.assign(buckets, kNoFormula);
+        m_tail.assign(buckets, kNoFormula);
         m_bytes.assign(buckets, 0);
+        m_next.assign(m_all.size(), kNoFormula);
 
-        const std::vector<STFORMULA*> all = suite.GetAllFormula();
-        std::vector<std::size_t> bucketOf(all.size(), kNone);
         // A table's formulas mostly stand together: the last ID is tried
         // before the map.
         const std::string* lastID = nullptr;
-        std::size_t lastSlot = kNone;
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            const STFORMULA* formula = all[i];
+        std::size_t lastSlot = kNoSlot;
+        for (std::uint32_t i = 0; i < m_all.size(); ++i) {
+            const STFORMULA* formula = m_all[i];
             if (!lastID || *lastID != formula->tableID) {
                 const auto found = slotOfID.find(formula->tableID);
-                lastSlot = found == slotOfID.end() ? kNone : found->second;
+                lastSlot = found == slotOfID.end() ? kNoSlot : found->second;
                 lastID = &formula->tableID;
             }
-            if (lastSlot == kNone)
+            if (lastSlot == kNoSlot)
                 continue;
             const std::size_t bucket = 2 * lastSlot + (formula->kind == KIND_CALC ? 0 : 1);
-            bucketOf[i] = bucket;
-            ++m_begin[bucket + 1];
+            (m_tail[bucket] == kNoFormula ? m_head[bucket] : m_next[m_tail[bucket]]) = i;
+            m_tail[bucket] = i;
             m_bytes[bucket] += formula->formula.size() + std::strlen(kFormulaEnd);
         }
-        for (std::size_t b = 0; b < buckets; ++b)
-            m_begin[b + 1] += m_begin[b];
-        m_formulas.resize(m_begin.back());
-        std::vector<std::size_t> next(m_begin.begin(), m_begin.end() - 1);
-        for (std::size_t i = 0; i < all.size(); ++i)
-            if (bucketOf[i] != kNone)
-                m_formulas[next[bucketOf[i]]++] = all[i];
     }
 
     // The bucket of the scope's formulas of the kind.
@@ -83,15 +81,17 @@ public:
 
     void AppendLines(std::string& out, std::size_t bucket) const
     {
-        for (std::size_t i = m_begin[bucket]; i < m_begin[bucket + 1]; ++i)
-            out.append(m_formulas[i]->formula).append(kFormulaEnd);
+        for (std::uint32_t i = m_head[bucket]; i != kNoFormula; i = m_next[i])
+            out.append(m_all[i]->formula).append(kFormulaEnd);
     }
 
 private:
+    const std::vector<STFORMULA*> m_all;
     std::vector<std::size_t> m_slotOfScope;
-    std::vector<std::size_t> m_begin;  // bucket b is [m_begin[b], m_begin[b + 1])
+    std::vector<std::uint32_t> m_head;  // a bucket's first formula
+    std::vector<std::uint32_t> m_tail;  // its last
+    std::vector<std::uint32_t> m_next;  // the next formula of the same bucket
     std::vector<std::size_t> m_bytes;
-    std::vector<const STFORMULA*> m_formulas;
 };
 
 void AppendTableHeader(std::string& out, const std::string& name)
