@@ -245,14 +245,17 @@ void CDirectoryTreeBuilder::Scan(const std::string& folder, Node* parent, std::v
         made.push_back(
             MakeNode(lastDot == std::string::npos ? entry.name : entry.name.substr(0, lastDot), parentKey, parent));
         Node* node = made.back().get();
-        // Straight into the new node's bag: it holds no loaded bytes to keep.
-        Properties& properties = node->properties;
-        properties["file"] = entry.folder ? "false" : "true";
-        properties["path"] = folder + entry.name;
-        properties["rootpath"] = folder;
+        // The attributes in key order, into the new bag at once: one block
+        // for all of them, none put in before another.
+        std::vector<std::pair<std::string, std::string>> attributes;
+        attributes.reserve(4);
         const std::size_t firstDot = entry.name.find('.');
         if (firstDot != std::string::npos)
-            properties["ext"] = entry.name.substr(firstDot);
+            attributes.emplace_back("ext", entry.name.substr(firstDot));
+        attributes.emplace_back("file", entry.folder ? "false" : "true");
+        attributes.emplace_back("path", folder + entry.name);
+        attributes.emplace_back("rootpath", folder);
+        node->properties.SetStrings(std::move(attributes));
         if (entry.folder)
             Scan(folder + entry.name + "/", node, made);
     }

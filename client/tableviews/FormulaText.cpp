@@ -1,6 +1,9 @@
 #include "client/tableviews/FormulaText.h"
 
+#include <cstdint>
+#include <cstring>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/text/Text.h"
@@ -13,40 +16,112 @@ const char* const kCrossFormulaSection = "表间公式";
 
 namespace {
 
-const std::string kTableMark = "//" + std::string(15, '=');
-const std::string kKindMark = "//" + std::string(10, '-');
+// "//" and 15 "=", "//" and 10 "-"; literals, since other files' statics
+// build headers before this file's would be made.
+constexpr std::string_view kTableMark = "//===============";
+constexpr std::string_view kKindMark = "//----------";
 constexpr const char* kFormulaEnd = "\r\n";
 constexpr const char* kScopeEnd = "\n\n";
 
-// The formulas of one scope, in list order.
-struct ScopeFormulas {
-    std::vector<const STFORMULA*> calc;
-    std::vector<const STFORMULA*> audit;
+constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+constexpr std::uint32_t kNoFormula = UINT32_MAX;
+
+// The formulas a node shows, grouped by scope and kind: scope s is the s-th
+// distinct table ID of the node (the cross-table formulas' is ""), and its
+// calculation formulas (bucket 2s) stand before its audit ones (2s + 1), in
+// list order within each. One pass over the list links each formula to the
+// next of its bucket, however many tables the task has; the links take 4
+// bytes a formula, as a list of four billion formulas would not fit in
+// memory anyway.
+class FormulaBuckets {
+public:
+    FormulaBuckets(const CNewTaskScript& suite, const std::vector<const std::string*>& scopeIDs)
+        : m_all(suite.GetAllFormula())
+    {
+        std::unordered_map<std::string_view, std::size_t> slotOfID;
+        slotOfID.reserve(scopeIDs.size());
+        m_slotOfScope.reserve(scopeIDs.size());
+        for (const std::string* id : scopeIDs) {
+            const std::size_t next = slotOfID.size();
+            m_slotOfScope.push_back(slotOfID.try_emplace(*id, next).first->second);
+        }
+        const std::size_t buckets = 2 * slotOfID.size();
+        m_head.assign(buckets, kNoFormula);
+        m_tail.assign(buckets, kNoFormula);
+        m_bytes.assign(buckets, 0);
+        m_next.assign(m_all.size(), kNoFormula);
+
+        // A table's formulas mostly stand together: the last ID is tried
+        // before the map.
+        const std::string* lastID = nullptr;
+        std::size_t lastSlot = kNoSlot;
+        for (std::uint32_t i = 0; i < m_all.size(); ++i) {
+            const STFORMULA* formula = m_all[i];
+            if (!lastID || *lastID != formula->tableID) {
+                const auto found = slotOfID.find(formula->tableID);
+                lastSlot = found == slotOfID.end() ? kNoSlot : found->second;
+                lastID = &formula->tableID;
+            }
+            if (lastSlot == kNoSlot)
+                continue;
+            const std::size_t bucket = 2 * lastSlot + (formula->kind == KIND_CALC ? 0 : 1);
+            (m_tail[bucket] == kNoFormula ? m_head[bucket] : m_next[m_tail[bucket]]) = i;
+            m_tail[bucket] = i;
+            m_bytes[bucket] += formula->formula.size() + std::strlen(kFormulaEnd);
+        }
+    }
+
+    // The bucket of the scope's formulas of the kind.
+    std::size_t Bucket(std::size_t scope, int kind) const
+    {
+        return 2 * m_slotOfScope[scope] + (kind == KIND_CALC ? 0 : 1);
+    }
+    // The bytes of the bucket's lines.
+    std::size_t Bytes(std::size_t bucket) const { return m_bytes[bucket]; }
+
+    void AppendLines(std::string& out, std::size_t bucket) const
+    {
+        for (std::uint32_t i = m_head[bucket]; i != kNoFormula; i = m_next[i])
+            out.append(m_all[i]->formula).append(kFormulaEnd);
+    }
+
+private:
+    const std::vector<STFORMULA*> m_all;
+    std::vector<std::size_t> m_slotOfScope;
+    std::vector<std::uint32_t> m_head;  // a bucket's first formula
+    std::vector<std::uint32_t> m_tail;  // its last
+    std::vector<std::uint32_t> m_next;  // the next formula of the same bucket
+    std::vector<std::size_t> m_bytes;
 };
 
-void AppendFormulaLines(std::string& out, const std::vector<const STFORMULA*>& formulas)
+void AppendTableHeader(std::string& out, const std::string& name)
 {
-    for (const STFORMULA* formula : formulas) {
-        out += formula->formula;
-        out += kFormulaEnd;
-    }
+    out.append(kTableMark).append(name).append(15, '=').append(kFormulaEnd);
 }
 
-void AppendScopeText(std::string& out, const ScopeFormulas* scope, int filter)
+const char* KindName(int kind)
 {
-    static const std::vector<const STFORMULA*> none;
-    const auto& calc = scope ? scope->calc : none;
-    const auto& audit = scope ? scope->audit : none;
+    return kind == KIND_CALC ? "运算公式" : "审核公式";
+}
+
+void AppendKindHeader(std::string& out, int kind)
+{
+    out.append(kKindMark).append(KindName(kind)).append(10, '-').append(kFormulaEnd);
+}
+
+// Under filter 0 each kind stands under its header; a filtered scope shows
+// the filter's lines alone. Every part ends with an empty line.
+void AppendScopeText(std::string& out, const FormulaBuckets& buckets, std::size_t scope, int filter)
+{
     if (filter == 0) {
-        out += FormulaKindHeader(KIND_CALC);
-        AppendFormulaLines(out, calc);
-        out += kScopeEnd;
-        out += FormulaKindHeader(KIND_AUDIT);
-        AppendFormulaLines(out, audit);
-        out += kScopeEnd;
+        for (int kind : {KIND_CALC, KIND_AUDIT}) {
+            AppendKindHeader(out, kind);
+            buckets.AppendLines(out, buckets.Bucket(scope, kind));
+            out += kScopeEnd;
+        }
         return;
     }
-    AppendFormulaLines(out, filter == KIND_CALC ? calc : audit);
+    buckets.AppendLines(out, buckets.Bucket(scope, filter == KIND_CALC ? KIND_CALC : KIND_AUDIT));
     out += kScopeEnd;
 }
 
@@ -76,7 +151,7 @@ std::size_t NextLine(const std::string& text, std::size_t lineEnd)
 }
 
 // The next line at or after from (a line start) that begins with the mark.
-std::size_t FindMarkLine(const std::string& text, const std::string& mark, std::size_t from)
+std::size_t FindMarkLine(const std::string& text, std::string_view mark, std::size_t from)
 {
     std::size_t pos = from;
     while (pos <= text.size()) {
@@ -126,52 +201,62 @@ void AddSectionBody(CNewTaskScript& suite, const std::string& tableID, int filte
 
 std::string FormulaTableHeader(const std::string& name)
 {
-    return "//" + std::string(15, '=') + name + std::string(15, '=') + "\r\n";
+    std::string header;
+    AppendTableHeader(header, name);
+    return header;
 }
 
 std::string FormulaKindHeader(int kind)
 {
-    return "//" + std::string(10, '-') + (kind == KIND_CALC ? "运算公式" : "审核公式") + std::string(10, '-') + "\r\n";
+    std::string header;
+    AppendKindHeader(header, kind);
+    return header;
 }
 
 std::string BuildFormulaText(const CNewTaskScript& suite, const std::vector<CTable*>& tables, int node, int filter)
 {
     if (node == FORMULA_NODE_COMMON)
         return suite.GetCommonFormular();
-    // One pass over the list groups the formulas by table, so that a task of
-    // many tables is not walked once per table; a table's formulas mostly
-    // stand together, so the last scope is tried before the map.
-    std::unordered_map<std::string, ScopeFormulas> scopes;
-    const std::vector<STFORMULA*> all = suite.GetAllFormula();
-    std::size_t length = 0;
-    ScopeFormulas* last = nullptr;
-    const std::string* lastID = nullptr;
-    for (const STFORMULA* formula : all) {
-        if (!last || *lastID != formula->tableID) {
-            const auto entry = scopes.try_emplace(formula->tableID).first;
-            last = &entry->second;
-            lastID = &entry->first;
-        }
-        (formula->kind == KIND_CALC ? last->calc : last->audit).push_back(formula);
-        length += formula->formula.size() + 2;
-    }
-    auto scopeOf = [&scopes](const std::string& id) -> const ScopeFormulas* {
-        const auto found = scopes.find(id);
-        return found == scopes.end() ? nullptr : &found->second;
-    };
-    std::string out;
-    out.reserve(length + (tables.size() + 1) * 200);
+    // The scopes of the node in the order shown; the section names of node
+    // -1 beside them.
+    static const std::string crossID;
+    std::vector<const std::string*> scopeIDs;
+    std::vector<const std::string*> names;
     if (node == FORMULA_NODE_CROSS) {
-        AppendScopeText(out, scopeOf(""), filter);
+        scopeIDs.push_back(&crossID);
     } else if (node == FORMULA_NODE_ALL) {
-        out += FormulaTableHeader(kCrossFormulaSection);
-        AppendScopeText(out, scopeOf(""), filter);
+        static const std::string crossName = kCrossFormulaSection;
+        scopeIDs.reserve(tables.size() + 1);
+        names.reserve(tables.size() + 1);
+        scopeIDs.push_back(&crossID);
+        names.push_back(&crossName);
         for (const CTable* table : tables) {
-            out += FormulaTableHeader(table->GetTableName());
-            AppendScopeText(out, scopeOf(table->GetTableID()), filter);
+            scopeIDs.push_back(&table->GetTableID());
+            names.push_back(&table->GetTableName());
         }
     } else if (node >= 0 && node < static_cast<int>(tables.size())) {
-        AppendScopeText(out, scopeOf(tables[static_cast<std::size_t>(node)]->GetTableID()), filter);
+        scopeIDs.push_back(&tables[static_cast<std::size_t>(node)]->GetTableID());
+    } else {
+        return {};
+    }
+    const FormulaBuckets buckets(suite, scopeIDs);
+
+    // Room for everything at once: a large task's text is appended many
+    // thousand times.
+    const std::size_t kindHeader = FormulaKindHeader(KIND_CALC).size() + std::strlen(kScopeEnd);
+    std::size_t length = 0;
+    for (std::size_t scope = 0; scope < scopeIDs.size(); ++scope)
+        length += buckets.Bytes(buckets.Bucket(scope, KIND_CALC)) + buckets.Bytes(buckets.Bucket(scope, KIND_AUDIT)) +
+                  2 * kindHeader;
+    const std::size_t tableHeader = FormulaTableHeader(std::string()).size();
+    for (const std::string* name : names)
+        length += tableHeader + name->size();
+    std::string out;
+    out.reserve(length);
+    for (std::size_t scope = 0; scope < scopeIDs.size(); ++scope) {
+        if (!names.empty())
+            AppendTableHeader(out, *names[scope]);
+        AppendScopeText(out, buckets, scope, filter);
     }
     return out;
 }

@@ -193,22 +193,30 @@ long CFormulaView::OnMessage(unsigned message, unsigned long wParam)
 void CFormulaView::ShowNode(int node)
 {
     CWaitCursor wait;
+    // One append of the whole text: the pieces of a large task would each
+    // cost the control a reallocation and a restyle. The text is made while
+    // the control still holds the old one: made after, it would take the
+    // heap room the control lets go of, and the control would fetch fresh
+    // pages for the new text every time.
+    CNewTaskScript* suite = GetScriptSuite();
+    const std::string text = suite ? BuildFormulaText(*suite, Tables(), node, m_nFilter) : std::string();
     m_pEditor->SetReadOnly(false);
     m_nNode = node;
+    // The undo buffer is emptied below: recording the old text's removal
+    // and the new text's insertion would copy both for nothing.
+    const long collecting = m_pEditor->SendEditor(Sci::SCI_GETUNDOCOLLECTION);
+    m_pEditor->SendEditor(Sci::SCI_SETUNDOCOLLECTION, 0);
     m_pEditor->SetText("");
     if (m_pOutput) {
         m_pOutput->SetReadOnly(false);
         m_pOutput->SetText("");
         m_pOutput->SetReadOnly(true);
     }
-    if (CNewTaskScript* suite = GetScriptSuite()) {
-        // One append of the whole text: the pieces of a large task would
-        // each cost the control a reallocation and a restyle.
-        const std::string text = BuildFormulaText(*suite, Tables(), node, m_nFilter);
+    if (suite)
         m_pEditor->AppendText(text.c_str());
-    }
     m_pEditor->SendEditor(Sci::SCI_SETSAVEPOINT);
     m_pEditor->SendEditor(Sci::SCI_EMPTYUNDOBUFFER);
+    m_pEditor->SendEditor(Sci::SCI_SETUNDOCOLLECTION, collecting ? 1 : 0);
     m_pEditor->SetReadOnly(!IsEditable());
 }
 

@@ -47,6 +47,14 @@ TEST(FormulaBrowser, TheTreeSelectsTheInitialNodeAndTheViewShowsItsSections)
     task.doc.GetNewTaskScript()->SetCommonFormular("var k = 1;");
     table.Select(Quarne::FORMULA_NODE_COMMON);
     EXPECT_EQ(table.Text(), "var k = 1;");
+    // A node shown cannot be undone into the one before; edits of it can.
+    EXPECT_FALSE(table.Modified());
+    EXPECT_FALSE(table.Editor().CanUndo());
+    table.Type("var k = 2;");
+    ASSERT_TRUE(table.Editor().CanUndo());
+    table.Editor().Undo();
+    EXPECT_EQ(table.Text(), "var k = 1;");
+    EXPECT_FALSE(table.Modified());
 }
 
 TEST(FormulaBrowser, SavingWritesTheNodesKindsIntoTheSuiteAndTheSet)

@@ -53,6 +53,37 @@ TEST(FormulaText, AllFormulasShowEverySectionInOrder)
     EXPECT_EQ(BuildFormulaText(t.suite, t.tables, 5, 0), "");
 }
 
+TEST(FormulaText, ScatteredFormulasGatherUnderTheirTablesInListOrder)
+{
+    // T02 shares its ID with a second table; T09 has no table.
+    TwoTables t;
+    auto twin = std::make_unique<CTable>(t.a->GetStyleManager(), "T02", "丙表");
+    t.tables.push_back(twin.get());
+    t.suite.AddFormula("T09", KIND_CALC, "Z1=9");
+    t.suite.AddFormula("T01", KIND_CALC, "A2=3");
+    t.suite.AddFormula("", KIND_CALC, "t02.b1=t01.a1");
+    t.suite.AddFormula("T02", KIND_AUDIT, "B1<9");
+    const std::string t02Calc = "B1=2\r\n\n\n";
+    const std::string t02Audit = "B1<9\r\n\n\n";
+    const struct {
+        int node;
+        int filter;
+        std::string text;
+    } cases[] = {
+        {FORMULA_NODE_ALL, 1,
+         FormulaTableHeader("表间公式") + "t02.b1=t01.a1\r\n\n\n" + FormulaTableHeader("甲表") + "A1=1\r\nA2=3\r\n\n\n" +
+             FormulaTableHeader("乙表") + t02Calc + FormulaTableHeader("丙表") + t02Calc},
+        {FORMULA_NODE_ALL, 2,
+         FormulaTableHeader("表间公式") + "t01.a1>0\r\n\n\n" + FormulaTableHeader("甲表") + "A1>0\r\n\n\n" +
+             FormulaTableHeader("乙表") + t02Audit + FormulaTableHeader("丙表") + t02Audit},
+        {FORMULA_NODE_CROSS, 0, kTextCalc + "t02.b1=t01.a1\r\n\n\n" + kTextAudit + "t01.a1>0\r\n\n\n"},
+        {0, 0, kTextCalc + "A1=1\r\nA2=3\r\n\n\n" + kTextAudit + "A1>0\r\n\n\n"},
+        {2, 2, t02Audit},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BuildFormulaText(t.suite, t.tables, c.node, c.filter), c.text) << c.node << " " << c.filter;
+}
+
 TEST(FormulaText, KindPartsForSavingAndChecking)
 {
     const struct {
