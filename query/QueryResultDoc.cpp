@@ -32,8 +32,14 @@ void CQueryResultDoc::FreeTablesNotIn(const std::vector<CTable*>& kept)
 
 void CQueryResultDoc::SetTables(const std::vector<CTable*>& tables)
 {
-    FreeTablesNotIn(tables);
+    // The views let go of the old tables (they are told of the new ones)
+    // before the old ones are freed: a grid still listens to the table it
+    // shows.
+    const std::vector<CTable*> old = m_tables;
     CQueryDoc::SetTables(tables);
+    m_tables = old;
+    FreeTablesNotIn(tables);
+    m_tables = tables;
 }
 
 bool CQueryResultDoc::Read(const char* path)
