@@ -34,12 +34,12 @@ void CQueryResultDoc::SetTables(const std::vector<CTable*>& tables)
 {
     // The views let go of the old tables (they are told of the new ones)
     // before the old ones are freed: a grid still listens to the table it
-    // shows.
+    // shows. What a view did with the new list (it may take it over) stands.
     const std::vector<CTable*> old = m_tables;
     CQueryDoc::SetTables(tables);
-    m_tables = old;
-    FreeTablesNotIn(tables);
-    m_tables = tables;
+    for (CTable* table : old)
+        if (std::find(tables.begin(), tables.end(), table) == tables.end())
+            delete table;
 }
 
 bool CQueryResultDoc::Read(const char* path)
