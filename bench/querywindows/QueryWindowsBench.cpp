@@ -249,7 +249,9 @@ int main(int argc, char** argv)
                     for (int col = 0; col < table->GetColumnCount(); ++col)
                         (void)table->SetCellValue(area.top + static_cast<int>(k), col,
                                                   values[k][static_cast<std::size_t>(col)].c_str());
-            });
+            },
+            // A sort takes some milliseconds: four turns a round.
+            4);
         pairs.Print("sort / std::sort", "at most 1.2");
     }
     return 0;
