@@ -32,8 +32,14 @@ void CQueryResultDoc::FreeTablesNotIn(const std::vector<CTable*>& kept)
 
 void CQueryResultDoc::SetTables(const std::vector<CTable*>& tables)
 {
-    FreeTablesNotIn(tables);
+    // The views let go of the old tables (they are told of the new ones)
+    // before the old ones are freed: a grid still listens to the table it
+    // shows. What a view did with the new list (it may take it over) stands.
+    const std::vector<CTable*> old = m_tables;
     CQueryDoc::SetTables(tables);
+    for (CTable* table : old)
+        if (std::find(tables.begin(), tables.end(), table) == tables.end())
+            delete table;
 }
 
 bool CQueryResultDoc::Read(const char* path)

@@ -127,25 +127,31 @@ struct BarePrinter {
     }
 };
 
+// Each round runs both `slices` times in turn, the first of each turn
+// alternating, and pairs the sums: a side whose single run is short is
+// timed over the same moments of the machine as the other.
 template <class Ours, class Reference>
-BenchStats::Pairs Interleave(Ours ours, Reference reference)
+BenchStats::Pairs Interleave(Ours ours, Reference reference, int slices = 1)
 {
     BenchStats::Pairs pairs;
+    int turn = 0;
     for (int round = 0; round < kRounds; ++round) {
         BenchStats::Times a, b;
-        const auto t0 = BenchStats::Now();
-        if (round % 2 == 0)
-            ours();
-        else
-            reference();
-        const auto t1 = BenchStats::Now();
-        if (round % 2 == 0)
-            reference();
-        else
-            ours();
-        const auto t2 = BenchStats::Now();
-        a = round % 2 == 0 ? t1 - t0 : t2 - t1;
-        b = round % 2 == 0 ? t2 - t1 : t1 - t0;
+        for (int slice = 0; slice < slices; ++slice, ++turn) {
+            const auto t0 = BenchStats::Now();
+            if (turn % 2 == 0)
+                ours();
+            else
+                reference();
+            const auto t1 = BenchStats::Now();
+            if (turn % 2 == 0)
+                reference();
+            else
+                ours();
+            const auto t2 = BenchStats::Now();
+            a += turn % 2 == 0 ? t1 - t0 : t2 - t1;
+            b += turn % 2 == 0 ? t2 - t1 : t1 - t0;
+        }
         pairs.Add(a, b);
     }
     return pairs;
@@ -185,18 +191,38 @@ int main(int argc, char** argv)
         std::vector<CTable*> tables = {NewTable("A", 10000), NewTable("B", 10000)};
         Window window(tables);
         CTableEditWnd& grid = *window.View().GetEditWnd();
+        // Both tables shown once before the rounds: the first showing of a
+        // table lays out its row offsets, which the first side to run would
+        // pay for alone.
+        (void)window.doc->SwitchTable(1);
+        (void)window.doc->SwitchTable(0);
+        // A switch takes some tens of microseconds: a round is twenty turns
+        // of fifty switches a side, so that a moment of a loaded machine
+        // falls on both sides alike.
+        constexpr int kSwitches = 50;
+        constexpr int kSlices = 20;
         int next = 1;
+        CTable* ourLast = nullptr;
+        CTable* bareLast = nullptr;
         const BenchStats::Pairs pairs = Interleave(
             [&] {
-                for (int i = 0; i < 50; ++i, next = 1 - next)
-                    (void)window.doc->SwitchTable(next);
+                for (int i = 0; i < kSwitches; ++i, next = 1 - next)
+                    if (!window.doc->SwitchTable(next))
+                        BenchStats::Stop("query_windows_bench", "a tab switch refused");
+                ourLast = window.doc->GetTable();
+                if (grid.GetTable() != ourLast || window.View().GetTable() != ourLast)
+                    BenchStats::Stop("query_windows_bench", "the grid does not show the chosen table");
             },
             [&] {
-                for (int i = 0; i < 50; ++i, next = 1 - next) {
+                for (int i = 0; i < kSwitches; ++i, next = 1 - next) {
                     grid.SetTable(tables[static_cast<std::size_t>(next)]);
                     grid.Init();
                 }
-            });
+                bareLast = grid.GetTable();
+            },
+            kSlices);
+        if (ourLast == nullptr || ourLast != bareLast)
+            BenchStats::Stop("query_windows_bench", "the two sides end on different tables");
         pairs.Print("tab switch / SetTable+Init", "at most 1.1");
     }
     {
@@ -223,7 +249,9 @@ int main(int argc, char** argv)
                     for (int col = 0; col < table->GetColumnCount(); ++col)
                         (void)table->SetCellValue(area.top + static_cast<int>(k), col,
                                                   values[k][static_cast<std::size_t>(col)].c_str());
-            });
+            },
+            // A sort takes some milliseconds: four turns a round.
+            4);
         pairs.Print("sort / std::sort", "at most 1.2");
     }
     return 0;

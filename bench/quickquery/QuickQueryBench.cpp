@@ -128,6 +128,7 @@ int main(int argc, char** argv)
     Quarne::CQuickDesignDoc* design = frame->GetDesignDocument();
 
     std::vector<std::string> ourTexts, directTexts;
+    std::vector<CTable*> directKept;
     auto ours = [&] {
         design->NotifyDesignChanged();
         CTable* result = frame->GetDocument()->GetCurrentTable();
@@ -140,10 +141,17 @@ int main(int argc, char** argv)
         Properties none;
         std::vector<CTable*> results = Fill(task.doc, {&table}, script, none);
         directTexts = results.empty() ? std::vector<std::string>() : CellTexts(*results.front());
-        for (CTable* result : results)
+        // The window shows its last result until the next run has made the
+        // new one and frees it then: the direct fill keeps its last result
+        // as long, so that both free a result made a run before and fill
+        // beside one.
+        for (CTable* result : directKept)
             delete result;
+        directKept = std::move(results);
     };
     Interleave("2414 / PrepareQuery+FillReport", "at most 1.1", ours, direct);
+    for (CTable* result : directKept)
+        delete result;
     QuickBenchCheck(!ourTexts.empty() && ourTexts == directTexts, "the result against the direct fill");
     std::printf("cells: %zu / %zu\n", ourTexts.size(), directTexts.size());
 

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QFont>
 #include <QPalette>
 #include <QTabWidget>
 #include <QCoreApplication>
@@ -120,6 +121,45 @@ TEST(QueryWindows, TabsSwitchByIndexAndKeepTheDocumentsAnswer)
     EXPECT_EQ(tabs->currentIndex(), 2);
     ASSERT_TRUE(tabs->ClickTab(0));
     EXPECT_EQ(w.doc->GetSelTable(), 0);
+}
+
+// The tab control keeps the sizes it measured; a plain tab bar with the same
+// tabs and font measures afresh each time.
+TEST(QueryWindows, TabSizesFollowTheTextsTheFontAndTheCurrentTab)
+{
+    ResultWindow w(3);
+    Query::CZelkorTabCtrl* tabs = w.Tabs();
+    QTabBar plain;
+    plain.setDrawBase(false);
+    plain.setExpanding(false);
+    auto expectSame = [&](const char* when) {
+        plain.setFont(tabs->font());
+        while (plain.count() > 0)
+            plain.removeTab(0);
+        for (int i = 0; i < tabs->count(); ++i)
+            plain.addTab(tabs->tabText(i));
+        plain.setCurrentIndex(tabs->currentIndex());
+        for (int i = 0; i < tabs->count(); ++i)
+            EXPECT_EQ(tabs->tabRect(i).size(), plain.tabRect(i).size()) << when << ", tab " << i;
+    };
+    expectSame("at first");
+    ASSERT_TRUE(tabs->ClickTab(1));
+    ASSERT_TRUE(tabs->ClickTab(0));
+    expectSame("after two switches");
+    tabs->setTabText(1, QStringLiteral("一个长得多的表名字"));
+    expectSame("after a longer name");
+    // A switch measures the new current tab; the font then changes.
+    ASSERT_TRUE(tabs->ClickTab(1));
+    QFont bigger = tabs->font();
+    bigger.setPointSize(bigger.pointSize() * 3);
+    tabs->setFont(bigger);
+    expectSame("after a larger font");
+    EXPECT_GT(tabs->tabRect(0).height(), plain.fontMetrics().height());
+    // The grid shows a table of the old list: the document frees that list
+    // only after the views let go of it.
+    w.doc->SetTables({QueryTest::MakeTable("X", 2, 2).release()});
+    w.tables.clear();
+    expectSame("after a new table list");
 }
 
 TEST(QueryWindows, InsertedRowsAreOneUndoAndAProtectedTableRefusesPaste)

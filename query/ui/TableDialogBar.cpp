@@ -79,6 +79,48 @@ void CZelkorTabCtrl::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
+QSize CZelkorTabCtrl::tabSizeHint(int index) const
+{
+    if (index < 0 || index >= count())
+        return QTabBar::tabSizeHint(index);
+    if (m_tabSizes.size() < static_cast<std::size_t>(count()))
+        m_tabSizes.resize(static_cast<std::size_t>(count()));
+    TabSize& known = m_tabSizes[static_cast<std::size_t>(index)];
+    const bool current = index == currentIndex();
+    const QString text = tabText(index);
+    if (known.count != count() || known.current != current || known.text != text) {
+        known.size = QTabBar::tabSizeHint(index);
+        known.text = text;
+        known.count = count();
+        known.current = current;
+    }
+    return known.size;
+}
+
+void CZelkorTabCtrl::changeEvent(QEvent* event)
+{
+    m_tabSizes.clear();
+    QTabBar::changeEvent(event);
+}
+
+void CZelkorTabCtrl::tabInserted(int index)
+{
+    m_tabSizes.clear();
+    QTabBar::tabInserted(index);
+}
+
+void CZelkorTabCtrl::tabRemoved(int index)
+{
+    m_tabSizes.clear();
+    QTabBar::tabRemoved(index);
+}
+
+void CZelkorTabCtrl::tabLayoutChange()
+{
+    m_tabSizes.clear();
+    QTabBar::tabLayoutChange();
+}
+
 bool CZelkorTabCtrl::event(QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <QSize>
+#include <QString>
 #include <QTabBar>
 #include <QWidget>
 
@@ -43,8 +45,27 @@ protected:
     bool event(QEvent* event) override;
     virtual CQueryDoc* FindDocument();
 
+    // A tab's size is measured once for its text, place and state: every
+    // switch of the current tab asks for it again, and measuring the text
+    // costs more than the rest of the switch. A change of the font, the
+    // style or the tabs measures again.
+    QSize tabSizeHint(int index) const override;
+    void changeEvent(QEvent* event) override;
+    void tabInserted(int index) override;
+    void tabRemoved(int index) override;
+    void tabLayoutChange() override;
+
     std::function<CQueryDoc*()> m_finder;
     int m_nAccepted = -1;
+
+private:
+    struct TabSize {
+        QString text;
+        int count = -1;
+        bool current = false;
+        QSize size;
+    };
+    mutable std::vector<TabSize> m_tabSizes;
 };
 
 class QUERY_API CQueryDesignTabControl : public CZelkorTabCtrl {
