@@ -49,14 +49,15 @@ bool CQueryResultDoc::Read(const char* path)
         return false;
     const std::vector<CTable*> read = m_tables;
     m_tables = old;
-    FreeTablesNotIn(read);
-    m_tables = read;
     ZelkorTable::DictionFactory* dictions = g_pQueryParam ? g_pQueryParam->GetDictFactory() : nullptr;
-    for (CTable* table : m_tables) {
+    for (CTable* table : read) {
         table->SetDesignMode(false);
         table->SetDictionFactory(dictions);
         table->SetShowHiddenRowCol(false);
     }
+    // As a new list from a run: the views are told of the read tables
+    // before the old ones are freed.
+    SetTables(read);
     return true;
 }
 
@@ -73,8 +74,6 @@ void CQueryResultDoc::OnFileOpen()
         MessageBox(Format("读取文件%s失败!\n%s", path.c_str(), GetLastError().c_str()), "", MB_ICONSTOP);
         return;
     }
-    UpdateAllViews(HINT_TABLES);
-    UpdateAllViews(HINT_SELECTION);
 }
 
 bool CQueryResultDoc::OnFileSave()

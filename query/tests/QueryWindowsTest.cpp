@@ -162,6 +162,28 @@ TEST(QueryWindows, TabSizesFollowTheTextsTheFontAndTheCurrentTab)
     expectSame("after a new table list");
 }
 
+// A result file read into an open window: the grid lets go of the table it
+// shows before that table is freed, and then shows the file's first table.
+TEST(QueryWindows, AResultFileReadReplacesTheShownTablesSafely)
+{
+    ZkTest::TempDir dir;
+    const std::string file = dir / "result.table";
+    {
+        ResultWindow saved(2);
+        saved.tables[1]->SetTableName("存下的表");
+        ASSERT_TRUE(saved.doc->Save(file.c_str()));
+    }
+    ResultWindow w(3);
+    ASSERT_TRUE(w.Tabs()->ClickTab(2));
+    ASSERT_TRUE(w.doc->Read(file.c_str()));
+    w.tables.clear();
+    ASSERT_EQ(w.doc->GetTableCount(), 2);
+    EXPECT_EQ(w.doc->GetSelTable(), 0);
+    EXPECT_EQ(w.View()->GetEditWnd()->GetTable(), w.doc->GetTables()[0]);
+    ASSERT_EQ(w.Tabs()->count(), 2);
+    EXPECT_EQ(w.Tabs()->tabText(1), QStringLiteral("存下的表"));
+}
+
 TEST(QueryWindows, InsertedRowsAreOneUndoAndAProtectedTableRefusesPaste)
 {
     ResultWindow w(1, 4);
