@@ -85,27 +85,36 @@ using CatalogEntry = std::pair<std::string, std::string>;
 }  // namespace
 
 // An item's items and parameters are gathered here and handed over at its
-// end tag, each in one block of the size it needs: growing the item's own
-// vectors entry by entry cost most of what the read adds to the parse. The
-// parameters stay in the key order of Properties (GbkKeyLess), so that they
-// are found as the item's own would be, and go in without a sort.
+// end tag: growing the item's own vectors entry by entry, with a search of
+// the item's settings bag for every parameter, cost most of what the read
+// adds to the parse. The items go in as one block of the size they need.
+// The parameters are kept in the key order of Properties (GbkKeyLess), so
+// that a key is found as the bag would find it, and the bag takes them as
+// they are; most items carry two (an Include and an Equal element), which
+// the first block has room for.
 struct ContentHandlerCatalogImpl::OpenItem {
     Catalog* item = nullptr;
     std::vector<std::unique_ptr<Catalog>> items;
     std::vector<CatalogEntry> parameters;
 
-    // The entry of the key, or where it belongs.
-    std::vector<CatalogEntry>::iterator Find(std::string_view key, bool& found)
+    // Adds the parameter, or gives a key the item has the value when
+    // `replace`.
+    void Put(std::string_view key, std::string value, bool replace)
     {
+        if (parameters.capacity() == 0)
+            parameters.reserve(2);
         if (parameters.empty() || GbkKeyLess::Compare(parameters.back().first, key) < 0) {
-            found = false;
-            return parameters.end();
+            parameters.emplace_back(std::string(key), std::move(value));
+            return;
         }
-        auto it = std::lower_bound(parameters.begin(), parameters.end(), key, [](const CatalogEntry& e, std::string_view k) {
-            return GbkKeyLess::Compare(e.first, k) < 0;
-        });
-        found = it != parameters.end() && GbkKeyLess::Compare(it->first, key) == 0;
-        return it;
+        auto it =
+            std::lower_bound(parameters.begin(), parameters.end(), key, [](const CatalogEntry& e, std::string_view k) {
+                return GbkKeyLess::Compare(e.first, k) < 0;
+            });
+        if (it == parameters.end() || GbkKeyLess::Compare(it->first, key) != 0)
+            parameters.emplace(it, std::string(key), std::move(value));
+        else if (replace)
+            it->second = std::move(value);
     }
 };
 
@@ -205,26 +214,15 @@ void ContentHandlerCatalogImpl::AddBlockParameter()
             parameters[m_strPendingKey] = std::move(m_strPendingValue);
         return;
     }
-    OpenItem& open = m_open[m_blockDepth];
-    bool found = false;
-    auto it = open.Find(m_strPendingKey, found);
-    if (!found)
-        open.parameters.emplace(it, m_strPendingKey, std::move(m_strPendingValue));
+    m_open[m_blockDepth].Put(m_strPendingKey, std::move(m_strPendingValue), false);
 }
 
 void ContentHandlerCatalogImpl::SetParameter(const char* key)
 {
-    if (m_depth == 0) {
+    if (m_depth == 0)
         m_open[0].item->parameters[key] = m_strText;
-        return;
-    }
-    OpenItem& open = m_open[m_depth];
-    bool found = false;
-    auto it = open.Find(key, found);
-    if (found)
-        it->second = m_strText;
     else
-        open.parameters.emplace(it, key, m_strText);
+        m_open[m_depth].Put(key, m_strText, true);
 }
 
 void ContentHandlerCatalogImpl::FinishItem()
@@ -236,9 +234,9 @@ void ContentHandlerCatalogImpl::FinishItem()
         open.items.clear();
     }
     if (!open.parameters.empty()) {
-        item->parameters.SetStrings(std::vector<CatalogEntry>(std::make_move_iterator(open.parameters.begin()),
-                                                              std::make_move_iterator(open.parameters.end())));
-        open.parameters.clear();
+        // Entries in the bag's own order, into an empty bag: it keeps the block.
+        item->parameters.SetStrings(std::move(open.parameters));
+        open.parameters = {};
     }
     open.item = nullptr;
     --m_depth;
