@@ -99,12 +99,12 @@ struct ContentHandlerCatalogImpl::OpenItem {
 
     // Adds the parameter, or gives a key the item has the value when
     // `replace`.
-    void Put(std::string_view key, std::string value, bool replace)
+    void Put(const std::string& key, std::string value, bool replace)
     {
         if (parameters.capacity() == 0)
             parameters.reserve(2);
         if (parameters.empty() || GbkKeyLess::Compare(parameters.back().first, key) < 0) {
-            parameters.emplace_back(std::string(key), std::move(value));
+            parameters.emplace_back(key, std::move(value));
             return;
         }
         auto it =
@@ -112,7 +112,7 @@ struct ContentHandlerCatalogImpl::OpenItem {
                 return GbkKeyLess::Compare(e.first, k) < 0;
             });
         if (it == parameters.end() || GbkKeyLess::Compare(it->first, key) != 0)
-            parameters.emplace(it, std::string(key), std::move(value));
+            parameters.emplace(it, key, std::move(value));
         else if (replace)
             it->second = std::move(value);
     }
@@ -194,12 +194,16 @@ int ContentHandlerCatalogImpl::endElement(std::string_view qname)
     case CatalogTag::Value:
         m_strPendingValue = m_strText;
         break;
-    case CatalogTag::Include:
-        SetParameter("Include");
+    case CatalogTag::Include: {
+        static const std::string kInclude = "Include";
+        SetParameter(kInclude);
         break;
-    case CatalogTag::Equal:
-        SetParameter("Equal");
+    }
+    case CatalogTag::Equal: {
+        static const std::string kEqual = "Equal";
+        SetParameter(kEqual);
         break;
+    }
     case CatalogTag::Other:
         break;
     }
@@ -217,7 +221,7 @@ void ContentHandlerCatalogImpl::AddBlockParameter()
     m_open[m_blockDepth].Put(m_strPendingKey, std::move(m_strPendingValue), false);
 }
 
-void ContentHandlerCatalogImpl::SetParameter(const char* key)
+void ContentHandlerCatalogImpl::SetParameter(const std::string& key)
 {
     if (m_depth == 0)
         m_open[0].item->parameters[key] = m_strText;

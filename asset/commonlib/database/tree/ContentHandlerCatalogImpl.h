@@ -48,7 +48,7 @@ private:
     struct OpenItem;
 
     void AddBlockParameter();
-    void SetParameter(const char* key);
+    void SetParameter(const std::string& key);
     void FinishItem();
 
     // The open items: the root first, the innermost at m_depth. Entries past
