@@ -91,6 +91,47 @@ TEST(CatalogFile, IncludeAgainstParametersAndInnerItems)
     EXPECT_EQ(text.items[1]->name, "second");
 }
 
+// Where a parameter goes: to the item whose block is open, even while an
+// inner item is open; an inner block ends the outer one; a parameter outside
+// any block, or of a later block for a key the item has, is dropped, while an
+// Include or Equal element replaces the key's value; a block of the file's
+// own level goes to the root, which keeps the keys it had.
+TEST(CatalogFile, ParametersOfNestedBlocksAndOfTheRoot)
+{
+    auto root = std::make_unique<Catalog>();
+    root->parameters["r"] = "old";
+    ASSERT_TRUE(Tessilon::ContentHandlerCatalogImpl::ParseBytes(
+        "<C><Parameters><Parameter><Key>r</Key><Value>new</Value></Parameter>"
+        "<Parameter><Key>s</Key><Value>1</Value></Parameter></Parameters><Equal>top</Equal>"
+        "<Catalog Name=\"o\"><Parameters><Parameter><Key>a</Key><Value>1</Value></Parameter>"
+        "<Item Name=\"i\"><Parameter><Key>x</Key><Value>1</Value></Parameter>"
+        "<Parameters><Parameter><Key>b</Key><Value>2</Value></Parameter></Parameters></Item>"
+        "<Parameter><Key>c</Key><Value>3</Value></Parameter></Parameters>"
+        "<Parameters><Parameter><Key>a</Key><Value>2</Value></Parameter>"
+        "<Parameter><Key>Equal</Key><Value>p</Value></Parameter></Parameters><Equal>e1</Equal><Equal>e2</Equal></Catalog>"
+        "<Catalog Name=\"n\"><Parameters><Item Name=\"j\"/><Parameter><Key>d</Key><Value>4</Value></Parameter>"
+        "</Parameters><Parameter><Key>z</Key><Value>9</Value></Parameter></Catalog></C>",
+        root.get()));
+    EXPECT_EQ(Parameter(*root, "r"), "old");
+    EXPECT_EQ(Parameter(*root, "s"), "1");
+    EXPECT_EQ(Parameter(*root, "Equal"), "top");
+    ASSERT_EQ(root->items.size(), 2u);
+    const Catalog& outer = *root->items[0];
+    EXPECT_EQ(Parameter(outer, "a"), "1");
+    EXPECT_EQ(Parameter(outer, "x"), "1");  // the inner item's block had not begun
+    EXPECT_EQ(Parameter(outer, "c"), "<absent>");
+    EXPECT_EQ(Parameter(outer, "Equal"), "e2");
+    EXPECT_EQ(outer.parameters.GetCount(), 3u);
+    ASSERT_EQ(outer.items.size(), 1u);
+    EXPECT_EQ(Parameter(*outer.items[0], "b"), "2");
+    EXPECT_EQ(outer.items[0]->parameters.GetCount(), 1u);
+    const Catalog& next = *root->items[1];
+    EXPECT_EQ(Parameter(next, "d"), "4");
+    EXPECT_EQ(next.parameters.GetCount(), 1u);
+    ASSERT_EQ(next.items.size(), 1u);
+    EXPECT_TRUE(next.items[0]->parameters.IsEmpty());
+}
+
 TEST(CatalogFile, TypeAttributes)
 {
     const struct {

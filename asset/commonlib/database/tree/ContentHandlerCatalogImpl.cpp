@@ -1,11 +1,15 @@
 #include "asset/commonlib/database/tree/ContentHandlerCatalogImpl.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 #include "asset/commonlib/database/tree/Catalog.h"
+#include "table/GbkKeyLess.h"
 
 namespace Tessilon {
 
@@ -53,11 +57,70 @@ bool FinishCatalogParse(bool parsed, const std::string& readerError, Catalog* ro
     return parsed;
 }
 
+// What an element is to the catalogue, told from its name once per event.
+enum class CatalogTag { Other, Item, Parameters, Parameter, Key, Value, Include, Equal };
+
+CatalogTag CatalogTagOf(std::string_view name)
+{
+    switch (name.size()) {
+    case 3:
+        return name == "Key" ? CatalogTag::Key : CatalogTag::Other;
+    case 4:
+        return name == "Item" ? CatalogTag::Item : CatalogTag::Other;
+    case 5:
+        return name == "Value" ? CatalogTag::Value : name == "Equal" ? CatalogTag::Equal : CatalogTag::Other;
+    case 7:
+        return name == "Catalog" ? CatalogTag::Item : name == "Include" ? CatalogTag::Include : CatalogTag::Other;
+    case 9:
+        return name == "Parameter" ? CatalogTag::Parameter : CatalogTag::Other;
+    case 10:
+        return name == "Parameters" ? CatalogTag::Parameters : CatalogTag::Other;
+    default:
+        return CatalogTag::Other;
+    }
+}
+
+using CatalogEntry = std::pair<std::string, std::string>;
+
 }  // namespace
+
+// An item's items and parameters are gathered here and handed over at its
+// end tag: growing the item's own vectors entry by entry, with a search of
+// the item's settings bag for every parameter, cost most of what the read
+// adds to the parse. The items go in as one block of the size they need.
+// The parameters are kept in the key order of Properties (GbkKeyLess), so
+// that a key is found as the bag would find it, and the bag takes them as
+// they are; most items carry two (an Include and an Equal element), which
+// the first block has room for.
+struct ContentHandlerCatalogImpl::OpenItem {
+    Catalog* item = nullptr;
+    std::vector<std::unique_ptr<Catalog>> items;
+    std::vector<CatalogEntry> parameters;
+
+    // Adds the parameter, or gives a key the item has the value when
+    // `replace`.
+    void Put(const std::string& key, std::string value, bool replace)
+    {
+        if (parameters.capacity() == 0)
+            parameters.reserve(2);
+        if (parameters.empty() || GbkKeyLess::Compare(parameters.back().first, key) < 0) {
+            parameters.emplace_back(key, std::move(value));
+            return;
+        }
+        auto it =
+            std::lower_bound(parameters.begin(), parameters.end(), key, [](const CatalogEntry& e, std::string_view k) {
+                return GbkKeyLess::Compare(e.first, k) < 0;
+            });
+        if (it == parameters.end() || GbkKeyLess::Compare(it->first, key) != 0)
+            parameters.emplace(it, key, std::move(value));
+        else if (replace)
+            it->second = std::move(value);
+    }
+};
 
 ContentHandlerCatalogImpl::ContentHandlerCatalogImpl(Catalog* root)
 {
-    m_stack.push_back(root);
+    m_open.emplace_back().item = root;
 }
 
 ContentHandlerCatalogImpl::~ContentHandlerCatalogImpl() = default;
@@ -72,7 +135,8 @@ int ContentHandlerCatalogImpl::startElement(std::string_view qname, std::span<co
 {
     m_strText.clear();
 
-    if (qname == "Catalog" || qname == "Item") {
+    switch (CatalogTagOf(qname)) {
+    case CatalogTag::Item: {
         auto item = std::make_unique<Catalog>();
         // The first attribute of a name counts.
         bool named = false;
@@ -87,37 +151,99 @@ int ContentHandlerCatalogImpl::startElement(std::string_view qname, std::span<co
             }
         }
         Catalog* made = item.get();
-        Current()->items.push_back(std::move(item));
-        m_stack.push_back(made);
-    } else if (qname == "Parameters") {
-        m_pBlockItem = Current();
-    } else if (qname == "Parameter") {
+        // The root's items go in at once: the root is never finished.
+        if (m_depth == 0)
+            m_open[0].item->items.push_back(std::move(item));
+        else
+            m_open[m_depth].items.push_back(std::move(item));
+        if (++m_depth == m_open.size())
+            m_open.emplace_back();
+        m_open[m_depth].item = made;
+        break;
+    }
+    case CatalogTag::Parameters:
+        m_blockDepth = m_depth;
+        break;
+    case CatalogTag::Parameter:
         m_strPendingKey.clear();
         m_strPendingValue.clear();
+        break;
+    default:
+        break;
     }
     return 0;
 }
 
 int ContentHandlerCatalogImpl::endElement(std::string_view qname)
 {
-    if (qname == "Catalog" || qname == "Item") {
-        if (m_stack.size() > 1)  // the root never leaves the stack
-            m_stack.pop_back();
-    } else if (qname == "Parameters") {
-        m_pBlockItem = nullptr;
-    } else if (qname == "Parameter") {
-        if (m_pBlockItem && !m_pBlockItem->parameters.Contains(m_strPendingKey))
-            m_pBlockItem->parameters[m_strPendingKey] = std::move(m_strPendingValue);
-    } else if (qname == "Key") {
+    switch (CatalogTagOf(qname)) {
+    case CatalogTag::Item:
+        if (m_depth > 0)  // the root never leaves the stack
+            FinishItem();
+        break;
+    case CatalogTag::Parameters:
+        m_blockDepth = kNoBlock;
+        break;
+    case CatalogTag::Parameter:
+        if (m_blockDepth != kNoBlock)
+            AddBlockParameter();
+        break;
+    case CatalogTag::Key:
         m_strPendingKey = m_strText;
-    } else if (qname == "Value") {
+        break;
+    case CatalogTag::Value:
         m_strPendingValue = m_strText;
-    } else if (qname == "Include") {
-        Current()->parameters["Include"] = m_strText;
-    } else if (qname == "Equal") {
-        Current()->parameters["Equal"] = m_strText;
+        break;
+    case CatalogTag::Include: {
+        static const std::string kInclude = "Include";
+        SetParameter(kInclude);
+        break;
+    }
+    case CatalogTag::Equal: {
+        static const std::string kEqual = "Equal";
+        SetParameter(kEqual);
+        break;
+    }
+    case CatalogTag::Other:
+        break;
     }
     return 0;
+}
+
+void ContentHandlerCatalogImpl::AddBlockParameter()
+{
+    if (m_blockDepth == 0) {
+        Properties& parameters = m_open[0].item->parameters;
+        if (!parameters.Contains(m_strPendingKey))
+            parameters[m_strPendingKey] = std::move(m_strPendingValue);
+        return;
+    }
+    m_open[m_blockDepth].Put(m_strPendingKey, std::move(m_strPendingValue), false);
+}
+
+void ContentHandlerCatalogImpl::SetParameter(const std::string& key)
+{
+    if (m_depth == 0)
+        m_open[0].item->parameters[key] = m_strText;
+    else
+        m_open[m_depth].Put(key, m_strText, true);
+}
+
+void ContentHandlerCatalogImpl::FinishItem()
+{
+    OpenItem& open = m_open[m_depth];
+    Catalog* item = open.item;
+    if (!open.items.empty()) {
+        item->items.assign(std::make_move_iterator(open.items.begin()), std::make_move_iterator(open.items.end()));
+        open.items.clear();
+    }
+    if (!open.parameters.empty()) {
+        // Entries in the bag's own order, into an empty bag: it keeps the block.
+        item->parameters.SetStrings(std::move(open.parameters));
+        open.parameters = {};
+    }
+    open.item = nullptr;
+    --m_depth;
 }
 
 bool ContentHandlerCatalogImpl::ParseFile(const std::string& path, Catalog* root, std::string* error)

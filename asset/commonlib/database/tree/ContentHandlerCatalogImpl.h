@@ -17,6 +17,7 @@
 // applies the book's line-feed rule. The callbacks never refuse content:
 // errors of the XML itself are the reader's.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -43,15 +44,24 @@ public:
     static bool ParseBytes(std::string_view bytes, Catalog* root, std::string* error = nullptr);
 
 private:
-    Catalog* Current() const { return m_stack.back(); }
+    // An item being read, with what it gathers until its end tag.
+    struct OpenItem;
 
-    std::vector<Catalog*> m_stack;  // the root at the bottom; not owned
+    void AddBlockParameter();
+    void SetParameter(const std::string& key);
+    void FinishItem();
+
+    // The open items: the root first, the innermost at m_depth. Entries past
+    // m_depth are kept for their buffers, which the next item there reuses.
+    std::vector<OpenItem> m_open;
+    std::size_t m_depth = 0;
     std::string m_strText;
-    // The item whose Parameters block is open, null outside a block. A
-    // parameter of the block is added at once unless the item has its key:
-    // so the first of a key in a block wins, and a key the item had before
-    // the block (an Include element) keeps its value.
-    Catalog* m_pBlockItem = nullptr;
+    // The depth of the item whose Parameters block is open, kNoBlock outside
+    // a block. A parameter of the block is added unless the item has its
+    // key: so the first of a key in a block wins, and a key the item had
+    // before the block (an Include element) keeps its value.
+    static constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
+    std::size_t m_blockDepth = kNoBlock;
     std::string m_strPendingKey;
     std::string m_strPendingValue;
 };
