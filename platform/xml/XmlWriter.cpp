@@ -350,44 +350,53 @@ struct XmlWriter::Impl {
     // carry.
     char* Encode(char* o, std::string_view text, bool attribute) const
     {
-        const std::array<const char*, 256>& escapes = attribute ? kXmlAttributeEscapes : kXmlTextEscapes;
-        const std::array<unsigned char, 256>& kinds = attribute ? kXmlAttributeBytes : kXmlTextBytes;
         const auto* p = reinterpret_cast<const unsigned char*>(text.data());
         const auto* const end = p + text.size();
+        if (form == Form::Utf8)
+            return attribute ? EncodeAs<false, true>(o, p, end) : EncodeAs<false, false>(o, p, end);
+        return attribute ? EncodeAs<true, true>(o, p, end) : EncodeAs<true, false>(o, p, end);
+    }
+
+    // One loop for each form and kind of value, so that neither is asked
+    // again for every byte.
+    template <bool Gb2312Form, bool Attribute>
+    char* EncodeAs(char* o, const unsigned char* p, const unsigned char* const end) const
+    {
+        const std::array<const char*, 256>& escapes = Attribute ? kXmlAttributeEscapes : kXmlTextEscapes;
+        const std::array<unsigned char, 256>& kinds = Attribute ? kXmlAttributeBytes : kXmlTextBytes;
         while (p < end) {
             const unsigned c = *p;
-            switch (kinds[c]) {
-            case XmlCopy:
-                *o++ = static_cast<char>(c);
+            if (c < 0x80) {
+                const unsigned kind = kinds[c];
+                if (kind == XmlCopy) {
+                    *o++ = static_cast<char>(c);
+                    ++p;
+                    continue;
+                }
+                if (kind == XmlEscape) {
+                    for (const char* e = escapes[c]; *e; ++e)
+                        *o++ = *e;
+                } else if (kind == XmlLineFeed) {
+                    if (crlf)
+                        *o++ = '\r';
+                    *o++ = '\n';
+                } else {
+                    return nullptr;
+                }
                 ++p;
                 continue;
-            case XmlEscape:
-                for (const char* e = escapes[c]; *e; ++e)
-                    *o++ = *e;
-                ++p;
-                continue;
-            case XmlLineFeed:
-                if (crlf)
-                    *o++ = '\r';
-                *o++ = '\n';
-                ++p;
-                continue;
-            case XmlRefuse:
-                return nullptr;
-            default:
-                break;
             }
             // A character of three bytes (every Chinese one) decoded and
             // checked in place; anything else, or a sequence that fails
             // here, takes the general decoder below.
-            if (c >= 0xE0 && c <= 0xEF && end - p > 2) {
+            if ((c & 0xF0) == 0xE0 && end - p > 2) {
                 const unsigned b1 = p[1];
                 const unsigned b2 = p[2];
                 const unsigned cp = ((c & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
                 // Both continuation bytes, then U+0800..U+D7FF or
                 // U+E000..U+FFFD (no overlong form, surrogate, U+FFFE/F).
                 if ((((b1 ^ 0x80) | (b2 ^ 0x80)) < 0x40) && (cp - 0x800 < 0xD000 || cp - 0xE000 < 0x1FFE)) {
-                    if (form == Form::Utf8) {
+                    if constexpr (!Gb2312Form) {
                         o[0] = static_cast<char>(c);
                         o[1] = static_cast<char>(b1);
                         o[2] = static_cast<char>(b2);
@@ -409,7 +418,7 @@ struct XmlWriter::Impl {
             const long cp = XmlWriterDecode(p, c, extra);
             if (cp < 0)
                 return nullptr;
-            if (form == Form::Utf8) {
+            if constexpr (!Gb2312Form) {
                 std::memcpy(o, p, static_cast<std::size_t>(extra) + 1);
                 o += extra + 1;
             } else if (const std::uint16_t bytes = cp < 0x10000 ? gb2312[cp] : 0) {
