@@ -348,19 +348,20 @@ struct XmlWriter::Impl {
     // The escaped text at o (room for six bytes a byte and 16 more) in the
     // UTF-8 or "gb2312" form; the end, or null for a text XML 1.0 cannot
     // carry.
-    char* Encode(char* o, std::string_view text, bool attribute) const
+    // With twice, each line feed of a text is written twice.
+    char* Encode(char* o, std::string_view text, bool attribute, bool twice = false) const
     {
         const auto* p = reinterpret_cast<const unsigned char*>(text.data());
         const auto* const end = p + text.size();
         if (form == Form::Utf8)
-            return attribute ? EncodeAs<false, true>(o, p, end) : EncodeAs<false, false>(o, p, end);
-        return attribute ? EncodeAs<true, true>(o, p, end) : EncodeAs<true, false>(o, p, end);
+            return attribute ? EncodeAs<false, true>(o, p, end, false) : EncodeAs<false, false>(o, p, end, twice);
+        return attribute ? EncodeAs<true, true>(o, p, end, false) : EncodeAs<true, false>(o, p, end, twice);
     }
 
     // One loop for each form and kind of value, so that neither is asked
     // again for every byte.
     template <bool Gb2312Form, bool Attribute>
-    char* EncodeAs(char* o, const unsigned char* p, const unsigned char* const end) const
+    char* EncodeAs(char* o, const unsigned char* p, const unsigned char* const end, bool twice) const
     {
         const std::array<const char*, 256>& escapes = Attribute ? kXmlAttributeEscapes : kXmlTextEscapes;
         const std::array<unsigned char, 256>& kinds = Attribute ? kXmlAttributeBytes : kXmlTextBytes;
@@ -377,9 +378,11 @@ struct XmlWriter::Impl {
                     for (const char* e = escapes[c]; *e; ++e)
                         *o++ = *e;
                 } else if (kind == XmlLineFeed) {
-                    if (crlf)
-                        *o++ = '\r';
-                    *o++ = '\n';
+                    for (int k = twice ? 2 : 1; k > 0; --k) {
+                        if (crlf)
+                            *o++ = '\r';
+                        *o++ = '\n';
+                    }
                 } else {
                     return nullptr;
                 }
@@ -694,6 +697,11 @@ bool XmlWriter::Characters(std::string_view text)
 
 bool XmlWriter::BeginRaw(std::size_t& indent)
 {
+    return BeginRawPiece(indent);
+}
+
+inline bool XmlWriter::BeginRawPiece(std::size_t& indent)
+{
     if (m_bFailed || !m_impl->indent || m_impl->form == Impl::Form::Gbk)
         return false;
     // A refused element takes back the end of its parent's start tag too,
@@ -704,6 +712,14 @@ bool XmlWriter::BeginRaw(std::size_t& indent)
     indent = m_impl->open.size();
     m_bRawStart = false;
     return true;
+}
+
+char* XmlWriter::BeginRawRoom(std::size_t& indent, bool& crlf, std::size_t n)
+{
+    if (!BeginRawPiece(indent))
+        return nullptr;
+    crlf = m_impl->crlf;
+    return m_impl->Room(n + 2 * indent);
 }
 
 bool XmlWriter::BeginRawStart(std::string_view name)
@@ -731,6 +747,11 @@ char* XmlWriter::RawValue(char* o, std::string_view text, bool attribute) const
     return m_impl->Encode(o, text, attribute);
 }
 
+char* XmlWriter::RawTextDoubled(char* o, std::string_view text) const
+{
+    return m_impl->Encode(o, text, false, true);
+}
+
 void XmlWriter::CancelRaw()
 {
     m_impl->size = m_nRawMark;
@@ -738,7 +759,18 @@ void XmlWriter::CancelRaw()
         m_impl->open.back().state = XmlWriterState::Name;
 }
 
+bool XmlWriter::EndRawAt(const char* end)
+{
+    m_impl->size = static_cast<std::size_t>(end - m_impl->buffer.get());
+    return EndRawPiece();
+}
+
 bool XmlWriter::EndRaw()
+{
+    return EndRawPiece();
+}
+
+inline bool XmlWriter::EndRawPiece()
 {
     // A whole element ends a line as an end tag does; a start tag leaves
     // the line state as StartElement does.
