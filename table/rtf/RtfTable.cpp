@@ -1,6 +1,5 @@
 #include "table/rtf/RtfTable.h"
 
-#include <algorithm>
 #include <charconv>
 #include <ostream>
 #include <string_view>
@@ -231,16 +230,24 @@ void CRtfTable::WriteCells(std::string& out, const std::string* texts, std::size
     std::string gbk;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string& text = texts[i];
-        out += kRtfTableCellStart;
-        // ASCII is its own GBK form; only other texts need the conversion.
-        const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (ascii) {
+        out.append(kRtfTableCellStart, sizeof kRtfTableCellStart - 1);
+        // ASCII is its own GBK form; only other texts need the conversion,
+        // and one without group or escape characters goes as it is.
+        bool ascii = true;
+        bool plain = true;
+        for (const char c : text) {
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+            plain = plain && c != '\\' && c != '{' && c != '}';
+        }
+        if (ascii && plain) {
+            out += text;
+        } else if (ascii) {
             RtfTableAscii(out, text);
         } else {
             RtfTableGbk(text, gbk);
             RtfTableText(out, text, gbk);
         }
-        out += kRtfTableCellEnd;
+        out.append(kRtfTableCellEnd, sizeof kRtfTableCellEnd - 1);
     }
 }
 
