@@ -292,16 +292,19 @@ bool CTable::EditCopy()
     std::string book;
     bool haveBook = false;
     {
+        // Each cell made once as a copy of its source holding its field
+        // (over the same styles a cell assignment is the whole copy).
         CTable copy(m_pStyleManager, "A", "");
-        copy.OnNewTable(rows, cols, false);
-        for (int r = 0; r < rows; ++r) {
-            const CCell* cells = rowCells(range.top + r);
-            for (int c = 0; c < cols; ++c) {
-                CCell& target = copy.PhyCell(r, c);
-                const CCell& source = cells ? cells[c] : GetCell(range.top + r, range.left + c);
-                CopyCellWithStyle(target, m_pStyleManager, source, m_pStyleManager);
-                target.SetText(std::move(fields[static_cast<std::size_t>(r) * cols + c]));
+        {
+            NewCellWriter copyCells(copy, rows, cols, 0, 0);
+            for (int r = 0; r < rows; ++r) {
+                const CCell* cells = rowCells(range.top + r);
+                for (int c = 0; c < cols; ++c) {
+                    const CCell& source = cells ? cells[c] : GetCell(range.top + r, range.left + c);
+                    copyCells.Write(r, c, source, std::move(fields[static_cast<std::size_t>(r) * cols + c]));
+                }
             }
+            copyCells.Finish();
         }
         nsXMLZelkorBook::XMLZelkorBook writer;
         writer.Init({&copy}, nullptr, nullptr, nullptr);
