@@ -15,6 +15,7 @@
 #include <climits>
 #include <memory>
 #include <sstream>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/text/Format.h"
@@ -203,12 +204,31 @@ bool CTable::EditCopy()
     const int rows = range.bottom - range.top + 1;
     const int cols = range.right - range.left + 1;
 
-    // Only whole merged areas can travel.
+    // A table of this class keeps the cells of a row side by side, so each
+    // row is found once; a derived table is asked cell by cell, and for its
+    // values (GetCellValue), as ever.
+    const bool plain = typeid(*this) == typeid(CTable);
+    auto rowCells = [this, &range, plain](int row) { return plain ? GetCellPtr(row, range.left) : nullptr; };
+    auto cellAt = [this, &range, plain](const CCell* cells, int row, int col) {
+        return plain ? (cells ? cells + (col - range.left) : nullptr) : GetCellPtr(row, col);
+    };
+
+    // Only whole merged areas can travel. A cell that owns itself (nearly
+    // every one) is its own owner; the others are looked up.
     for (int row = range.top; row <= range.bottom; ++row) {
+        const CCell* cells = rowCells(row);
         for (int col = range.left; col <= range.right; ++col) {
-            const CPoint owner = GetMappingBox(CPoint(col, row));
-            const CCell* cell = GetCellPtr(owner.y, owner.x);
-            const CSize size = cell && cell->IsEffective() ? cell->GetCoveredScale() : CSize(1, 1);
+            const CCell* here = cellAt(cells, row, col);
+            CPoint owner(col, row);
+            CSize size(1, 1);
+            if (here && here->IsEffective()) {
+                size = here->GetCoveredScale();
+            } else {
+                owner = GetMappingBox(CPoint(col, row));
+                const CCell* cell = GetCellPtr(owner.y, owner.x);
+                if (cell && cell->IsEffective())
+                    size = cell->GetCoveredScale();
+            }
             if (owner.x < range.left || owner.y < range.top || owner.x + size.cx - 1 > range.right ||
                 owner.y + size.cy - 1 > range.bottom) {
                 MessageBox(kClipMergeMessage, "", MB_OK);
@@ -217,16 +237,28 @@ bool CTable::EditCopy()
         }
     }
 
+    // An effective cell of a table of its own shows its text unless the
+    // display asks for another content of a stored cell (GetCellValue).
+    const bool ownTexts = plain && !IsBound();
     std::vector<std::string> fields(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+    std::size_t fieldBytes = 0;
     for (int r = 0; r < rows; ++r) {
+        const CCell* cells = rowCells(range.top + r);
         for (int c = 0; c < cols; ++c) {
-            const CCell* cell = GetCellPtr(range.top + r, range.left + c);
-            if (cell && cell->IsEffective())
-                fields[static_cast<std::size_t>(r) * cols + c] = GetCellValue(range.top + r, range.left + c);
+            const CCell* cell = cellAt(cells, range.top + r, range.left + c);
+            if (!cell || !cell->IsEffective())
+                continue;
+            std::string& field = fields[static_cast<std::size_t>(r) * cols + c];
+            if (ownTexts && (!cell->IsStore() || CCell::m_nDispContent == 0))
+                field = cell->GetTextRef();
+            else
+                field = GetCellValue(range.top + r, range.left + c);
+            fieldBytes += field.size();
         }
     }
 
     std::string text;
+    text.reserve(fieldBytes + static_cast<std::size_t>(rows) * (static_cast<std::size_t>(cols) + 1));
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             if (c)
@@ -236,38 +268,43 @@ bool CTable::EditCopy()
         text += "\r\n";
     }
 
-    // Written through the stream forms, so the bytes are built once.
+    // Room for the whole document at once (pages never written cost
+    // nothing): each row's definitions, each cell's markup, and a text
+    // outside ASCII at most six times its length.
     CRtfTable rtf;
-    std::ostringstream rtfOut;
-    rtf.BeginTable(rtfOut);
+    rtf.Reserve(4096 + static_cast<std::size_t>(rows) * (256 + static_cast<std::size_t>(cols) * 128) +
+                6 * fieldBytes);
+    rtf.BeginTable();
     std::vector<unsigned> widths;
     for (int col = range.left; col <= range.right; ++col)
         widths.push_back(static_cast<unsigned>(GetColWidth(col, 0)) * 1440 / 360);
-    std::vector<std::string> rowFields;
     for (int r = 0; r < rows; ++r) {
-        rtf.BeginRow(rtfOut, static_cast<unsigned>(GetRowHeight(range.top + r, 0)) * 1440 / 360, &widths);
-        const auto first = fields.begin() + static_cast<std::ptrdiff_t>(r) * cols;
-        rowFields.assign(first, first + cols);
-        rtf.AddCells(rtfOut, &rowFields);
-        rtf.EndRow(rtfOut);
+        rtf.BeginRow(static_cast<unsigned>(GetRowHeight(range.top + r, 0)) * 1440 / 360, &widths);
+        rtf.AddCells(fields.data() + static_cast<std::ptrdiff_t>(r) * cols, static_cast<std::size_t>(cols));
+        rtf.EndRow();
     }
-    rtf.EndTable(rtfOut);
-    rtfOut.put('\0');
-    std::string rtfBytes = std::move(rtfOut).str();
+    rtf.EndTable();
+    std::string rtfBytes = rtf.TakeText();
+    rtfBytes += '\0';
 
     // The table format: a one-table book of the range over this table's
     // styles. A book that cannot carry a text leaves RTF and text alone.
     std::string book;
     bool haveBook = false;
     {
+        // Each cell made once as a copy of its source holding its field
+        // (over the same styles a cell assignment is the whole copy).
         CTable copy(m_pStyleManager, "A", "");
-        copy.OnNewTable(rows, cols, false);
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < cols; ++c) {
-                CCell& target = copy.PhyCell(r, c);
-                CopyCellWithStyle(target, m_pStyleManager, GetCell(range.top + r, range.left + c), m_pStyleManager);
-                target.SetText(std::move(fields[static_cast<std::size_t>(r) * cols + c]));
+        {
+            NewCellWriter copyCells(copy, rows, cols, 0, 0);
+            for (int r = 0; r < rows; ++r) {
+                const CCell* cells = rowCells(range.top + r);
+                for (int c = 0; c < cols; ++c) {
+                    const CCell& source = cells ? cells[c] : GetCell(range.top + r, range.left + c);
+                    copyCells.Write(r, c, source, std::move(fields[static_cast<std::size_t>(r) * cols + c]));
+                }
             }
+            copyCells.Finish();
         }
         nsXMLZelkorBook::XMLZelkorBook writer;
         writer.Init({&copy}, nullptr, nullptr, nullptr);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "bench/BenchStats.h"
 #include "bench/TableTexts.h"
@@ -119,7 +120,9 @@ void BookWriter(benchmark::State& state)
         std::ostringstream out;
         if (!writer.WriteXML(&out))
             state.SkipWithError("WriteXML failed");
-        benchmark::DoNotOptimize(out.str().size());
+        // Taken out of the stream as the copy takes it, without a copy.
+        const std::string book = std::move(out).str();
+        benchmark::DoNotOptimize(book.size());
     }
 }
 BENCHMARK(BookWriter)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

@@ -241,8 +241,9 @@ TEST(XmlWriter, RefusesUnwritableTextsAndReportsOutputFailure)
             EXPECT_EQ(w.Failed(), !c.writable);
             // Without conversion a text with nothing to escape is written
             // as its own bytes.
-            if (ok && !*encoding && c.text.find('\r') == std::string::npos)
+            if (ok && !*encoding && c.text.find('\r') == std::string::npos) {
                 EXPECT_NE(out.bytes.find("<a>" + c.text + "</a>"), std::string::npos) << c.text;
+            }
         }
     }
     XmlTestStringOutput refusing;

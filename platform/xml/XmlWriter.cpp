@@ -348,46 +348,58 @@ struct XmlWriter::Impl {
     // The escaped text at o (room for six bytes a byte and 16 more) in the
     // UTF-8 or "gb2312" form; the end, or null for a text XML 1.0 cannot
     // carry.
-    char* Encode(char* o, std::string_view text, bool attribute) const
+    // With twice, each line feed of a text is written twice.
+    char* Encode(char* o, std::string_view text, bool attribute, bool twice = false) const
     {
-        const std::array<const char*, 256>& escapes = attribute ? kXmlAttributeEscapes : kXmlTextEscapes;
-        const std::array<unsigned char, 256>& kinds = attribute ? kXmlAttributeBytes : kXmlTextBytes;
         const auto* p = reinterpret_cast<const unsigned char*>(text.data());
         const auto* const end = p + text.size();
+        if (form == Form::Utf8)
+            return attribute ? EncodeAs<false, true>(o, p, end, false) : EncodeAs<false, false>(o, p, end, twice);
+        return attribute ? EncodeAs<true, true>(o, p, end, false) : EncodeAs<true, false>(o, p, end, twice);
+    }
+
+    // One loop for each form and kind of value, so that neither is asked
+    // again for every byte.
+    template <bool Gb2312Form, bool Attribute>
+    char* EncodeAs(char* o, const unsigned char* p, const unsigned char* const end, bool twice) const
+    {
+        const std::array<const char*, 256>& escapes = Attribute ? kXmlAttributeEscapes : kXmlTextEscapes;
+        const std::array<unsigned char, 256>& kinds = Attribute ? kXmlAttributeBytes : kXmlTextBytes;
         while (p < end) {
             const unsigned c = *p;
-            switch (kinds[c]) {
-            case XmlCopy:
-                *o++ = static_cast<char>(c);
+            if (c < 0x80) {
+                const unsigned kind = kinds[c];
+                if (kind == XmlCopy) {
+                    *o++ = static_cast<char>(c);
+                    ++p;
+                    continue;
+                }
+                if (kind == XmlEscape) {
+                    for (const char* e = escapes[c]; *e; ++e)
+                        *o++ = *e;
+                } else if (kind == XmlLineFeed) {
+                    for (int k = twice ? 2 : 1; k > 0; --k) {
+                        if (crlf)
+                            *o++ = '\r';
+                        *o++ = '\n';
+                    }
+                } else {
+                    return nullptr;
+                }
                 ++p;
                 continue;
-            case XmlEscape:
-                for (const char* e = escapes[c]; *e; ++e)
-                    *o++ = *e;
-                ++p;
-                continue;
-            case XmlLineFeed:
-                if (crlf)
-                    *o++ = '\r';
-                *o++ = '\n';
-                ++p;
-                continue;
-            case XmlRefuse:
-                return nullptr;
-            default:
-                break;
             }
             // A character of three bytes (every Chinese one) decoded and
             // checked in place; anything else, or a sequence that fails
             // here, takes the general decoder below.
-            if (c >= 0xE0 && c <= 0xEF && end - p > 2) {
+            if ((c & 0xF0) == 0xE0 && end - p > 2) {
                 const unsigned b1 = p[1];
                 const unsigned b2 = p[2];
                 const unsigned cp = ((c & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
                 // Both continuation bytes, then U+0800..U+D7FF or
                 // U+E000..U+FFFD (no overlong form, surrogate, U+FFFE/F).
                 if ((((b1 ^ 0x80) | (b2 ^ 0x80)) < 0x40) && (cp - 0x800 < 0xD000 || cp - 0xE000 < 0x1FFE)) {
-                    if (form == Form::Utf8) {
+                    if constexpr (!Gb2312Form) {
                         o[0] = static_cast<char>(c);
                         o[1] = static_cast<char>(b1);
                         o[2] = static_cast<char>(b2);
@@ -409,7 +421,7 @@ struct XmlWriter::Impl {
             const long cp = XmlWriterDecode(p, c, extra);
             if (cp < 0)
                 return nullptr;
-            if (form == Form::Utf8) {
+            if constexpr (!Gb2312Form) {
                 std::memcpy(o, p, static_cast<std::size_t>(extra) + 1);
                 o += extra + 1;
             } else if (const std::uint16_t bytes = cp < 0x10000 ? gb2312[cp] : 0) {
@@ -685,6 +697,11 @@ bool XmlWriter::Characters(std::string_view text)
 
 bool XmlWriter::BeginRaw(std::size_t& indent)
 {
+    return BeginRawPiece(indent);
+}
+
+inline bool XmlWriter::BeginRawPiece(std::size_t& indent)
+{
     if (m_bFailed || !m_impl->indent || m_impl->form == Impl::Form::Gbk)
         return false;
     // A refused element takes back the end of its parent's start tag too,
@@ -695,6 +712,14 @@ bool XmlWriter::BeginRaw(std::size_t& indent)
     indent = m_impl->open.size();
     m_bRawStart = false;
     return true;
+}
+
+char* XmlWriter::BeginRawRoom(std::size_t& indent, bool& crlf, std::size_t n)
+{
+    if (!BeginRawPiece(indent))
+        return nullptr;
+    crlf = m_impl->crlf;
+    return m_impl->Room(n + 2 * indent);
 }
 
 bool XmlWriter::BeginRawStart(std::string_view name)
@@ -722,6 +747,11 @@ char* XmlWriter::RawValue(char* o, std::string_view text, bool attribute) const
     return m_impl->Encode(o, text, attribute);
 }
 
+char* XmlWriter::RawTextDoubled(char* o, std::string_view text) const
+{
+    return m_impl->Encode(o, text, false, true);
+}
+
 void XmlWriter::CancelRaw()
 {
     m_impl->size = m_nRawMark;
@@ -729,7 +759,18 @@ void XmlWriter::CancelRaw()
         m_impl->open.back().state = XmlWriterState::Name;
 }
 
+bool XmlWriter::EndRawAt(const char* end)
+{
+    m_impl->size = static_cast<std::size_t>(end - m_impl->buffer.get());
+    return EndRawPiece();
+}
+
 bool XmlWriter::EndRaw()
+{
+    return EndRawPiece();
+}
+
+inline bool XmlWriter::EndRawPiece()
 {
     // A whole element ends a line as an end tag does; a start tag leaves
     // the line state as StartElement does.

@@ -76,10 +76,19 @@ public:
     [[nodiscard]] bool BeginRawStart(std::string_view name);
     char* Room(std::size_t n);
     void Commit(const char* end);
+    // BeginRaw and Room in one call, for an element of many: room for n
+    // bytes beside twice the indentation, and the line end form in crlf;
+    // null where BeginRaw fails (Failed() tells a failed writer from one
+    // that is not RawCapable). EndRawAt is Commit and EndRaw.
+    char* BeginRawRoom(std::size_t& indent, bool& crlf, std::size_t n);
+    [[nodiscard]] bool EndRawAt(const char* end);
     // The text or attribute value at o, escaped and converted as Characters
     // and Attribute write it; o needs room for six bytes a byte of the text
     // and 16 more. The end, or null for a value the document cannot carry.
     char* RawValue(char* o, std::string_view text, bool attribute) const;
+    // The same for a text with each of its line feeds written twice (four
+    // bytes at most, within the six a byte).
+    char* RawTextDoubled(char* o, std::string_view text) const;
     void CancelRaw();
     [[nodiscard]] bool EndRaw();
     bool CrLf() const;
@@ -95,6 +104,8 @@ public:
 
 private:
     bool Check(bool ok, const char* what);
+    bool BeginRawPiece(std::size_t& indent);
+    bool EndRawPiece();
 
     std::unique_ptr<Impl> m_impl;
     // Where the raw element began, for CancelRaw.

@@ -1,10 +1,11 @@
 #include "table/rtf/RtfTable.h"
 
-#include <algorithm>
+#include <charconv>
 #include <ostream>
 #include <string_view>
 
 #include "platform/text/Text.h"
+#include "platform/xml/Gb2312Text.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ void RtfTableHexByte(std::string& out, unsigned char byte)
 
 void RtfTableAppendInt(std::string& out, long long value)
 {
-    out += std::to_string(value);
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 void RtfTableAsciiChar(std::string& out, char c)
@@ -137,6 +139,40 @@ void RtfTableText(std::string& out, std::string_view utf8, std::string_view gbk)
     }
 }
 
+// The GB18030 form of a text (what Text::Utf8ToGbk gives) into gbk. The
+// characters of a cell are mostly ASCII and Chinese characters of GB2312,
+// whose bytes the GB2312 table holds as GB18030 has them; a text with any
+// other character (or a byte kept from invalid input) takes the converter.
+void RtfTableGbk(std::string_view utf8, std::string& gbk)
+{
+    static const std::uint16_t* const table = Xml::Gb2312ByteTable();
+    gbk.clear();
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = p + utf8.size();
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            gbk += static_cast<char>(c);
+            ++p;
+            continue;
+        }
+        // Three bytes, no overlong form (the table has characters below
+        // U+0800 too).
+        std::uint16_t bytes = 0;
+        if (c >= 0xE0 && c <= 0xEF && end - p > 2 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            const unsigned cp = ((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+            bytes = cp >= 0x800 ? table[cp] : 0;
+        }
+        if (!bytes) {
+            gbk = Text::Utf8ToGbk(utf8);
+            return;
+        }
+        gbk += static_cast<char>(bytes >> 8);
+        gbk += static_cast<char>(bytes & 0xFF);
+        p += 3;
+    }
+}
+
 }  // namespace
 
 void CRtfTable::BeginTable()
@@ -160,11 +196,21 @@ void CRtfTable::WriteBeginRow(std::string& out, unsigned height, const std::vect
     m_nRight = 0;
     if (!widths)
         return;
-    for (unsigned width : *widths) {
-        m_nRight += static_cast<int>(width);
-        out += kRtfTableCellDef;
-        RtfTableAppendInt(out, m_nRight);
+    // The rows of a table mostly share their widths: their cell definitions
+    // are made once.
+    if (*widths != m_cellDefWidths || m_strCellDefs.empty()) {
+        m_cellDefWidths = *widths;
+        m_strCellDefs.clear();
+        int right = 0;
+        for (unsigned width : *widths) {
+            right += static_cast<int>(width);
+            m_strCellDefs += kRtfTableCellDef;
+            RtfTableAppendInt(m_strCellDefs, right);
+        }
+        m_nCellDefsRight = right;
     }
+    out += m_strCellDefs;
+    m_nRight = m_nCellDefsRight;
 }
 
 void CRtfTable::BeginRow(unsigned height, const std::vector<unsigned>* widths)
@@ -179,31 +225,49 @@ void CRtfTable::BeginRow(std::ostream& out, unsigned height, const std::vector<u
     out << text;
 }
 
-void CRtfTable::WriteCells(std::string& out, const std::vector<std::string>* texts)
+void CRtfTable::WriteCells(std::string& out, const std::string* texts, std::size_t count)
 {
-    if (!texts)
-        return;
-    for (const std::string& text : *texts) {
-        out += kRtfTableCellStart;
-        // ASCII is its own GBK form; only other texts need the conversion.
-        const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (ascii)
+    std::string gbk;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& text = texts[i];
+        out.append(kRtfTableCellStart, sizeof kRtfTableCellStart - 1);
+        // ASCII is its own GBK form; only other texts need the conversion,
+        // and one without group or escape characters goes as it is.
+        bool ascii = true;
+        bool plain = true;
+        for (const char c : text) {
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+            plain = plain && c != '\\' && c != '{' && c != '}';
+        }
+        if (ascii && plain) {
+            out += text;
+        } else if (ascii) {
             RtfTableAscii(out, text);
-        else
-            RtfTableText(out, text, Text::Utf8ToGbk(text));
-        out += kRtfTableCellEnd;
+        } else {
+            RtfTableGbk(text, gbk);
+            RtfTableText(out, text, gbk);
+        }
+        out.append(kRtfTableCellEnd, sizeof kRtfTableCellEnd - 1);
     }
 }
 
 void CRtfTable::AddCells(const std::vector<std::string>* texts)
 {
-    WriteCells(m_strText, texts);
+    if (texts)
+        WriteCells(m_strText, texts->data(), texts->size());
+}
+
+void CRtfTable::AddCells(const std::string* texts, std::size_t count)
+{
+    WriteCells(m_strText, texts, count);
 }
 
 void CRtfTable::AddCells(std::ostream& out, const std::vector<std::string>* texts)
 {
+    if (!texts)
+        return;
     std::string text;
-    WriteCells(text, texts);
+    WriteCells(text, texts->data(), texts->size());
     out << text;
 }
 

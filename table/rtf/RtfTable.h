@@ -16,8 +16,10 @@
 // hexadecimal digits each. "\", "{" and "}" are written as "\\", "\{" and
 // "\}", so that no cell text can end a group or start a control word.
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "table/GrivaneExport.h"
@@ -34,19 +36,28 @@ public:
     void BeginRow(std::ostream& out, unsigned height, const std::vector<unsigned>* widths);
     // One cell per text; null texts write none.
     void AddCells(const std::vector<std::string>* texts);
+    void AddCells(const std::string* texts, std::size_t count);
     void AddCells(std::ostream& out, const std::vector<std::string>* texts);
     void EndRow();
     void EndRow(std::ostream& out);
     void EndTable();
     void EndTable(std::ostream& out);
 
-    // The text the forms without a stream built so far.
+    // The text the forms without a stream built so far; TakeText hands it
+    // over and leaves the object's text empty. Reserve makes room for a
+    // text of that many bytes.
     const std::string& GetText() const { return m_strText; }
+    std::string TakeText() { return std::exchange(m_strText, std::string()); }
+    void Reserve(std::size_t bytes) { m_strText.reserve(bytes); }
 
 private:
     void WriteBeginRow(std::string& out, unsigned height, const std::vector<unsigned>* widths);
-    static void WriteCells(std::string& out, const std::vector<std::string>* texts);
+    static void WriteCells(std::string& out, const std::string* texts, std::size_t count);
 
     int m_nRight = 0;  // running right edge of the current row's cells (twips)
     std::string m_strText;
+    // The cell definitions of the last widths given, and their right edge.
+    std::vector<unsigned> m_cellDefWidths;
+    std::string m_strCellDefs;
+    int m_nCellDefsRight = 0;
 };

@@ -52,6 +52,14 @@ TEST(RtfTable, RowDefinesCellsAtTheirCumulativeRightEdges)
     two.BeginRow(1, &widths);
     two.BeginRow(1, &widths);
     EXPECT_EQ(two.GetText(), one.GetText() + one.GetText());
+    // Other widths in a later row define their own edges.
+    const std::vector<unsigned> others{700, 300};
+    CRtfTable fresh;
+    fresh.BeginRow(1, &others);
+    const std::string row = two.GetText();
+    two.BeginRow(1, &others);
+    two.BeginRow(1, &widths);
+    EXPECT_EQ(two.GetText(), row + fresh.GetText() + one.GetText());
     CRtfTable none;
     none.BeginRow(0, nullptr);
     EXPECT_EQ(none.GetText(), R"(\trowd \trgaph108\trleft-108\trrh0)" + kRtfTestRowBorders);
@@ -72,6 +80,8 @@ TEST(RtfTable, CellTextsAreEscaped)
         {"宋体", R"(\u23435\'cb\'ce\u20307\'cc\'e5)"},
         // Above U+7FFF the number is negative (signed 16 bits).
         {"鍾", R"(\u-27778\'e6\'52)"},
+        // A character of GB2312 beside one of GBK only.
+        {"宋鍾a", R"(\u23435\'cb\'ce\u-27778\'e6\'52a)"},
         // The euro sign is one byte in code page 936, 0x80 (not GB18030's A2 E3).
         {"€", R"({\uc1\u8364\'80})"},
         // No code page 936 form: a question mark; above U+FFFF a surrogate pair.
@@ -93,6 +103,9 @@ TEST(RtfTable, CellTextsAreEscaped)
     };
     for (const Case& c : cases)
         EXPECT_EQ(RtfTestCells({c.utf8}), start + c.written + end) << c.written;
+    // An overlong form of U+00B0 is no degree sign: not its GB2312 bytes.
+    EXPECT_EQ(RtfTestCells({"\xE0\x82\xB0"}).find(R"(\'a1\'e3)"), std::string::npos);
+    EXPECT_NE(RtfTestCells({"\xC2\xB0"}).find(R"(\'a1\'e3)"), std::string::npos);
     EXPECT_EQ(RtfTestCells({"a", "b"}), start + "a" + end + start + "b" + end);
 }
 

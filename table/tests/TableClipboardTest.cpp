@@ -104,6 +104,50 @@ TEST_F(TableClipboardTest, CopyGivesCoveredCellsEmptyFieldsAndCarriesGbk)
     EXPECT_NE(clipboard.Get(CLIPBOARD_FORMAT_TABLE).find("\xcb\xce\xcc\xe5"), std::string::npos);
 }
 
+namespace {
+
+// A table that shows its own values.
+class ClipTestShownTable : public CTable {
+public:
+    ClipTestShownTable() : CTable(new ZelkorTable::StyleManager(), "T1", "表一") {}
+    std::string GetCellValue(int row, int col) const override { return "v" + CTable::GetCellValue(row, col); }
+};
+
+}  // namespace
+
+TEST_F(TableClipboardTest, CopyTakesEachFieldAsTheTableShowsIt)
+{
+    // A range away from the first row and column.
+    auto table = ClipTestLettered(3, 4);
+    table->m_SelectedRange = CRect(3, 2, 1, 1);
+    ASSERT_TRUE(table->EditCopy());
+    EXPECT_EQ(clipboard.Get(CLIPBOARD_FORMAT_TEXT), "f\tg\th\r\nj\tk\tl\r\n");
+    EXPECT_NE(clipboard.Get(CLIPBOARD_FORMAT_RTF).find("\\f15 f\\cell \\pard \\intbl\\f15 g\\cell "),
+              std::string::npos);
+
+    // A stored cell under another display content gives that content.
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            table->GetCell(r, c).SetAttribute(CCell::ATTR_STORE, r == 1 && c == 2);
+    const int shown = CCell::m_nDispContent;
+    CCell::m_nDispContent = 2;
+    const bool copied = table->EditCopy();
+    CCell::m_nDispContent = shown;
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(clipboard.Get(CLIPBOARD_FORMAT_TEXT), "f\t0\th\r\nj\tk\tl\r\n");
+
+    // A derived table's own values, in all three formats.
+    ClipTestShownTable derived;
+    derived.OnNewTable(2, 2, 0, 0);
+    derived.GetCell(1, 0).SetText("x");
+    derived.GetCell(1, 1).SetText("y");
+    derived.m_SelectedRange = CRect(0, 1, 1, 1);
+    ASSERT_TRUE(derived.EditCopy());
+    EXPECT_EQ(clipboard.Get(CLIPBOARD_FORMAT_TEXT), "vx\tvy\r\n");
+    EXPECT_NE(clipboard.Get(CLIPBOARD_FORMAT_RTF).find("\\f15 vx\\cell "), std::string::npos);
+    EXPECT_NE(clipboard.Get(CLIPBOARD_FORMAT_TABLE).find("<Data>vy</Data>"), std::string::npos);
+}
+
 TEST_F(TableClipboardTest, SelectionCuttingAMergeCopiesAndClearsNothing)
 {
     auto table = ClipTestLettered(3, 3);

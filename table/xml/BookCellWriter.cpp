@@ -11,7 +11,6 @@
 #include "table/Table.h"
 #include "table/ZmRC.h"
 #include "table/ZmRCArray.h"
-#include "table/xml/TextCollector.h"
 
 namespace nsXMLZelkorBook {
 
@@ -25,14 +24,25 @@ char* CellMarkup(char* o, const char (&text)[N])
     return o + N - 1;
 }
 
-// Most of a cell's numbers (spans, flags, modes, columns) are one digit.
-char* CellNumber(char* o, long long v)
+[[gnu::noinline]] char* CellNumberAny(char* o, long long v)
 {
-    if (v >= 0 && v < 10) {
+    return std::to_chars(o, o + 24, v).ptr;
+}
+
+// Most of a cell's numbers (spans, flags, modes) are one digit, and its
+// column two at most: those are written in place.
+inline char* CellNumber(char* o, long long v)
+{
+    if (static_cast<unsigned long long>(v) < 10) {
         *o = static_cast<char>('0' + v);
         return o + 1;
     }
-    return std::to_chars(o, o + 24, v).ptr;
+    if (static_cast<unsigned long long>(v) < 100) {
+        o[0] = static_cast<char>('0' + v / 10);
+        o[1] = static_cast<char>('0' + v % 10);
+        return o + 2;
+    }
+    return CellNumberAny(o, v);
 }
 
 char* CellBit(char* o, bool on)
@@ -74,24 +84,14 @@ char* CellValue(Xml::XmlWriter& w, char* o, const std::string& value, bool attri
 
 BookCellResult WriteBookCell(const CCell& cell, int column, Xml::XmlWriter& w)
 {
-    if (cell.GetAttribute(CCell::ATTR_KEY) || !w.RawCapable())
+    if (cell.GetAttribute(CCell::ATTR_KEY))
         return BookCellResult::NotHandled;
-    std::size_t indent = 0;
-    if (!w.BeginRaw(indent))
-        return BookCellResult::Failed;
-    const bool crlf = w.CrLf();
     const std::string& description = cell.GetDescriptionRef();
     const std::string& dict = cell.GetDictNameRef();
     const std::string& name = cell.GetNameRef();
-    // Each line feed of the text is written twice (TextCollector.h); only
-    // such a text is copied.
-    std::string doubled;
-    const std::string* textOf = &cell.GetTextRef();
-    if (textOf->find('\n') != std::string::npos) {
-        doubled = TextCollector::DoubleLineFeeds(*textOf);
-        textOf = &doubled;
-    }
-    const std::string& text = *textOf;
+    // Each line feed of the text is written twice (TextCollector.h), as the
+    // writer encodes it.
+    const std::string& text = cell.GetTextRef();
     const CSize span = cell.IsEffective() ? cell.GetCoveredScale() : CSize(1, 1);
     const ZelkorTable::CellStyle* style = cell.GetStyle();
     const std::uint32_t attributes = cell.GetAttributes();
@@ -100,7 +100,11 @@ BookCellResult WriteBookCell(const CCell& cell, int column, Xml::XmlWriter& w)
     // (24 bytes each) and indentation, and each value at its longest; the
     // last indentation may store kCellSpaces bytes.
     const std::size_t values = description.size() + dict.size() + name.size() + text.size();
-    char* o = w.Room(2 * indent + 512 + kCellSpaces + 6 * values + 4 * 16);
+    std::size_t indent = 0;
+    bool crlf = false;
+    char* o = w.BeginRawRoom(indent, crlf, 512 + kCellSpaces + 6 * values + 4 * 16);
+    if (!o)
+        return w.Failed() ? BookCellResult::Failed : BookCellResult::NotHandled;
     o = CellIndent(o, indent);
     o = CellMarkup(o, "<Cell Description=\"");
     o = CellValue(w, o, description, true);
@@ -115,13 +119,16 @@ BookCellResult WriteBookCell(const CCell& cell, int column, Xml::XmlWriter& w)
         o = CellNumber(o, attributes >> 16);
         o = CellMarkup(o, "\" Index=\"");
         o = CellNumber(o, column);
-        o = CellMarkup(o, "\" IsConvertPrecision=\"");
-        o = CellBit(o, attributes & CCell::ATTR_CONVERT);
-        o = CellMarkup(o, "\" IsStoreDB=\"");
-        o = CellBit(o, attributes & CCell::ATTR_STORE);
-        o = CellMarkup(o, "\" IsSum=\"");
-        o = CellBit(o, attributes & CCell::ATTR_SUM);
-        o = CellMarkup(o, "\" MergeAcross=\"");
+        // The three bits in one piece of markup, each set in its place.
+        constexpr char kBits[] = "\" IsConvertPrecision=\"0\" IsStoreDB=\"0\" IsSum=\"0\" MergeAcross=\"";
+        constexpr std::size_t kConvert = sizeof "\" IsConvertPrecision=\"" - 1;
+        constexpr std::size_t kStore = kConvert + sizeof "0\" IsStoreDB=\"" - 1;
+        constexpr std::size_t kSum = kStore + sizeof "0\" IsSum=\"" - 1;
+        CellMarkup(o, kBits);
+        CellBit(o + kConvert, attributes & CCell::ATTR_CONVERT);
+        CellBit(o + kStore, attributes & CCell::ATTR_STORE);
+        CellBit(o + kSum, attributes & CCell::ATTR_SUM);
+        o += sizeof kBits - 1;
         o = CellNumber(o, span.cx);
         o = CellMarkup(o, "\" MergeDown=\"");
         o = CellNumber(o, span.cy);
@@ -136,7 +143,7 @@ BookCellResult WriteBookCell(const CCell& cell, int column, Xml::XmlWriter& w)
         o = CellLineEnd(o, crlf);
         o = CellIndent(o, indent + 1);
         o = CellMarkup(o, "<Data>");
-        o = CellValue(w, o, text, false);
+        o = text.empty() ? o : w.RawTextDoubled(o, text);
     }
     if (!o) {
         w.CancelRaw();
@@ -147,8 +154,7 @@ BookCellResult WriteBookCell(const CCell& cell, int column, Xml::XmlWriter& w)
     o = CellIndent(o, indent);
     o = CellMarkup(o, "</Cell>");
     o = CellLineEnd(o, crlf);
-    w.Commit(o);
-    return w.EndRaw() ? BookCellResult::Written : BookCellResult::Failed;
+    return w.EndRawAt(o) ? BookCellResult::Written : BookCellResult::Failed;
 }
 
 namespace {

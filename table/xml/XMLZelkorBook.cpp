@@ -3,6 +3,7 @@
 #include <charconv>
 #include <exception>
 #include <ostream>
+#include <typeinfo>
 
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/Format.h"
@@ -283,6 +284,9 @@ bool XMLZelkorBook::WriteTable(CTable* t, CXmlWriterHelper* w)
              w->EndElement("Col");
     }
     m_pCurrentTable = t;
+    // A table of this class keeps a row's cells side by side: each row is
+    // found once. A derived one is asked for every cell.
+    const bool plain = typeid(*t) == typeid(CTable);
     for (int r = 0; ok && r < rows; ++r) {
         ok = WriteRowStart(t, r, w);
         if (ok && t->IsFloatTemplRow(r)) {
@@ -290,8 +294,9 @@ bool XMLZelkorBook::WriteTable(CTable* t, CXmlWriterHelper* w)
             ok = WriteParameters(&p, w);
         }
         m_nCurrentRow = r;
+        const CCell* rowCells = plain ? t->GetCellPtr(r, 0) : nullptr;
         for (int c = 0; ok && c < cols; ++c) {
-            const CCell& cell = t->GetCell(r, c);
+            const CCell& cell = rowCells ? rowCells[c] : t->GetCell(r, c);
             if (cell.IsEffective())
                 ok = WriteCell(&cell, c, w);
         }
