@@ -79,13 +79,25 @@ public:
     // The cell value itself, or null as for GetValue.
     CellValue* GetCellValue(int row, int col)
     {
-        const int index = GetSlotIndex(row, col);
-        if (index < 0 || static_cast<std::size_t>(index) >= m_pLayout->slotOf.size())
-            return nullptr;
-        const int slot = m_pLayout->slotOf[static_cast<std::size_t>(index)];
-        return slot < 0 || static_cast<std::size_t>(slot) >= m_pLayout->slots.size()
-                   ? nullptr
-                   : &m_pValues[static_cast<std::size_t>(slot)];
+        const int slot = SlotOf(*m_pLayout, row, col);
+        return slot < 0 ? nullptr : &m_pValues[static_cast<std::size_t>(slot)];
+    }
+    // The cell values, one per slot of `layout` in its order, when the
+    // value's cells are laid out by it (a group of the region whose layout
+    // it is), else null: for a caller that looks up each cell's slot once
+    // for all the groups of a region.
+    CellValue* GetValuesOf(const RegionCellLayout& layout) const { return m_pLayout == &layout ? m_pValues : nullptr; }
+    // The slot of the design cell in the layout, or -1 (GetCellValue's).
+    static int SlotOf(const RegionCellLayout& layout, int row, int col)
+    {
+        const CRect& rect = layout.rect;
+        if (row < rect.top || row > rect.bottom || col < rect.left || col > rect.right)
+            return -1;
+        const int index = (row - rect.top) * (rect.right - rect.left + 1) + (col - rect.left);
+        if (static_cast<std::size_t>(index) >= layout.slotOf.size())
+            return -1;
+        const int slot = layout.slotOf[static_cast<std::size_t>(index)];
+        return slot < 0 || static_cast<std::size_t>(slot) >= layout.slots.size() ? -1 : slot;
     }
     // The group of the nested region for the key in this group, made empty on
     // first use. Null for a null region.
@@ -124,13 +136,6 @@ private:
     RegionGroups& ChildGroupsOf(FloatRegion* region);
     // AppendValue over texts a float region has read.
     void AppendCells(RecordCells& cells);
-    int GetSlotIndex(int row, int col) const
-    {
-        const CRect& rect = m_pLayout->rect;
-        if (row < rect.top || row > rect.bottom || col < rect.left || col > rect.right)
-            return -1;
-        return (row - rect.top) * (rect.right - rect.left + 1) + (col - rect.left);
-    }
 
     using ChildGroups = std::map<FloatRegion*, std::unique_ptr<RegionGroups>>;
     // What few values hold, made when first needed: the rectangle, table and

@@ -408,7 +408,11 @@ namespace {
 // of both tables, found once for every group of a band that writes it.
 class ResultRegionCopy {
 public:
-    ResultRegionCopy(const CTable* src, CRect rect, CTable* dest, int fillType) : m_src(src), m_dest(dest)
+    // With `layout`, the layout of the values of the region's groups the
+    // copy writes: each cell's slot in it is found here, once for them all.
+    ResultRegionCopy(const CTable* src, CRect rect, CTable* dest, int fillType,
+                     const RegionCellLayout* layout = nullptr)
+        : m_src(src), m_dest(dest)
     {
         if (!src || !dest)
             return;
@@ -438,6 +442,15 @@ public:
         m_destCells = m_marks ? m_marks->destCells : const_cast<CCell*>(ResultTableCells(dest));
         m_srcCols = static_cast<std::size_t>(src->GetColumnCount());
         m_destCols = static_cast<std::size_t>(dest->GetColumnCount());
+        if (layout) {
+            m_pLayout = layout;
+            m_nAcross = static_cast<std::size_t>(m_acrossLast - m_acrossFirst + 1);
+            m_slots.reserve(static_cast<std::size_t>(m_last - m_first + 1) * m_nAcross);
+            for (int s = m_first; s <= m_last; ++s)
+                for (int a = m_acrossFirst; a <= m_acrossLast; ++a)
+                    m_slots.push_back(m_byColumns ? RegionValue::SlotOf(*layout, a, s)
+                                                  : RegionValue::SlotOf(*layout, s, a));
+        }
     }
 
     // Writes the rectangle with the value's texts from result line
@@ -451,6 +464,7 @@ public:
         // The lines across take the same marks on every line written: given
         // them on the first.
         bool acrossMarked = m_acrossMarked;
+        CellValue* const values = m_pLayout && value ? value->GetValuesOf(*m_pLayout) : nullptr;
         for (int s = m_first; s <= m_last && line < m_destLines; ++s) {
             if (line < 0) {
                 line += s == m_first ? appended + 1 : 1;
@@ -473,7 +487,7 @@ public:
                 if (m_writer) {
                     // Made once with what the writes below leave in it (a
                     // line written in order is never stretched).
-                    WriteNew(cell, value, r, c, dr, dc);
+                    WriteNew(cell, HeldAt(value, values, s, a), r, c, dr, dc);
                     continue;
                 }
                 CCell& target = m_destCells ? m_destCells[static_cast<std::size_t>(dr) * m_destCols + dc]
@@ -492,7 +506,7 @@ public:
                 }
                 if (cell.IsEffective()) {
                     if (cell.IsStore()) {
-                        CellValue* held = value ? value->GetCellValue(r, c) : nullptr;
+                        CellValue* held = HeldAt(value, values, s, a);
                         if (m_inPlace) {
                             target.SetText(ResultStoredText(held));
                         } else {
@@ -533,6 +547,21 @@ public:
     }
 
 private:
+    // The value's cell value at line s, position a across (null for none):
+    // through the slots found for the region's layout when the value's
+    // cells are laid out by it (`values`, its GetValuesOf).
+    CellValue* HeldAt(RegionValue* value, CellValue* values, int s, int a) const
+    {
+        if (values) {
+            const int slot = m_slots[static_cast<std::size_t>(s - m_first) * m_nAcross
+                                     + static_cast<std::size_t>(a - m_acrossFirst)];
+            return slot < 0 ? nullptr : &values[slot];
+        }
+        if (!value)
+            return nullptr;
+        return m_byColumns ? value->GetCellValue(a, s) : value->GetCellValue(s, a);
+    }
+
     // Gives the lines across the marks of their design lines, once for all
     // writes where the marks record that they have them (the marks are the
     // same for every line written).
@@ -545,13 +574,13 @@ private:
     }
 
     // The result cell at (dr, dc) made from the design cell at (r, c) as
-    // the assignment and the value's write leave it.
-    void WriteNew(const CCell& cell, RegionValue* value, int r, int c, int dr, int dc) const
+    // the assignment and the write of its value (`held`) leave it.
+    void WriteNew(const CCell& cell, CellValue* held, int r, int c, int dr, int dc) const
     {
         if (!cell.IsEffective()) {
             m_writer->Write(dr, dc, cell);
         } else if (cell.IsStore()) {
-            m_writer->Write(dr, dc, cell, ResultStoredText(value ? value->GetCellValue(r, c) : nullptr));
+            m_writer->Write(dr, dc, cell, ResultStoredText(held));
         } else {
             // SetCellValue's text: up to its first NUL, trimmed.
             std::string text = m_src->GetCellValue(r, c).c_str();
@@ -578,6 +607,10 @@ private:
     CCell* m_destCells = nullptr;
     std::size_t m_srcCols = 0;
     std::size_t m_destCols = 0;
+    // The slot of each cell of the rectangle in m_pLayout, line by line.
+    const RegionCellLayout* m_pLayout = nullptr;
+    std::vector<int> m_slots;
+    std::size_t m_nAcross = 0;
 };
 
 }  // namespace
@@ -645,7 +678,8 @@ void RegionValueTree::FillTable(CTable* result, int* line)
     if (design && !m_pRegion->HasChildGroups()) {
         // No group holds nested groups: each writes its band as it is, one
         // after the other (a list's rows), through one copy.
-        const ResultRegionCopy copy(design, m_pRegion->GetRegionRect(), result, m_pRegion->GetFillType());
+        const ResultRegionCopy copy(design, m_pRegion->GetRegionRect(), result, m_pRegion->GetFillType(),
+                                    &m_pRegion->GetCellLayout());
         const int extent = m_pRegion->GetExtent();
         for (const auto& [key, group] : *m_values) {
             copy.Write(group, *line, 0);
