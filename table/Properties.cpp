@@ -84,8 +84,21 @@ bool GbkEndsInBackslash(const std::string& value)
 }  // namespace
 
 Properties::Properties() = default;
-Properties::Properties(const Properties& other) = default;
-Properties& Properties::operator=(const Properties& other) = default;
+Properties::Properties(const Properties& other)
+    : IProperties(other), m_map(other.m_map),
+      m_pLoadedBytes(other.m_pLoadedBytes ? std::make_unique<std::string>(*other.m_pLoadedBytes) : nullptr)
+{
+}
+
+Properties& Properties::operator=(const Properties& other)
+{
+    if (this != &other) {
+        IProperties::operator=(other);
+        m_map = other.m_map;
+        m_pLoadedBytes = other.m_pLoadedBytes ? std::make_unique<std::string>(*other.m_pLoadedBytes) : nullptr;
+    }
+    return *this;
+}
 Properties::~Properties() = default;
 
 bool Properties::Load(const char* path)
@@ -122,8 +135,7 @@ void Properties::LoadBytes(std::string_view bytes)
     // Parsing runs on the UTF-8 form: a GBK character whose second byte is
     // 0x5C no longer looks like a trailing backslash there.
     Parse(Text::GbkToUtf8(bytes));
-    m_strLoadedBytes.assign(bytes);
-    m_bLoadedBytesValid = true;
+    m_pLoadedBytes = std::make_unique<std::string>(bytes);
 }
 
 void Properties::Parse(std::string_view text)
@@ -201,8 +213,8 @@ std::string Properties::Substitute(const std::string& text) const
 
 std::string Properties::SaveBytes() const
 {
-    if (m_bLoadedBytesValid)
-        return m_strLoadedBytes;
+    if (m_pLoadedBytes)
+        return *m_pLoadedBytes;
     std::string text;
     for (const auto& [key, value] : m_map) {
         // A key written with a leading "#" would read back as a comment, and
@@ -322,8 +334,7 @@ void Properties::Store(const std::string& key, std::string value)
 
 void Properties::DropLoadedBytes()
 {
-    m_bLoadedBytesValid = false;
-    m_strLoadedBytes.clear();
+    m_pLoadedBytes.reset();
 }
 
 bool Properties::Lookup(const std::string& key, std::string& value) const

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <map>  // for includers that took std::map from here
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -90,7 +91,8 @@ private:
     void DropLoadedBytes();
 
     Map m_map;
-    // The bytes of the last Load, while the entries are still theirs.
-    std::string m_strLoadedBytes;
-    bool m_bLoadedBytesValid = false;
+    // The bytes of the last Load, while the entries are still theirs; none
+    // otherwise. Held apart: most bags are never loaded from a file, and are
+    // made by the thousand (a catalogue's items, a tree's nodes).
+    std::unique_ptr<std::string> m_pLoadedBytes;
 };

@@ -320,6 +320,32 @@ TEST(PropertiesBag, CopyToSubstituteAndMapAccess)
     EXPECT_EQ(target.SaveBytes(), "");
 }
 
+// A copy of a loaded bag saves the loaded bytes as the original does, and
+// holds its own: changing either leaves the other's bytes alone.
+TEST(PropertiesBag, CopiesKeepTheirOwnLoadedBytes)
+{
+    const std::string text = "# kept\r\nb=2\r\na=1\r\n";
+    Properties loaded;
+    loaded.LoadBytes(text);
+    Properties copy(loaded);
+    Properties assigned = FromText("x=9\n");
+    assigned.SetString("y", "8");
+    assigned = loaded;
+    EXPECT_EQ(copy.SaveBytes(), text);
+    EXPECT_EQ(assigned.SaveBytes(), text);
+
+    copy.SetString("c", "3");
+    EXPECT_EQ(copy.SaveBytes(), "a=1\r\nb=2\r\nc=3\r\n");
+    EXPECT_EQ(loaded.SaveBytes(), text);
+    EXPECT_EQ(assigned.SaveBytes(), text);
+
+    // A changed bag copied over a loaded one takes its entries, not the bytes.
+    loaded = copy;
+    EXPECT_EQ(loaded.SaveBytes(), "a=1\r\nb=2\r\nc=3\r\n");
+    assigned = static_cast<const Properties&>(assigned);
+    EXPECT_EQ(assigned.SaveBytes(), text);
+}
+
 TEST(CharSetMapTest, LooksUpBothWays)
 {
     CharSetMap map;

@@ -4,6 +4,10 @@
 // an item inside one. The type of an outermost catalogue names the tree
 // builder that shows it; inside, 0 marks where units hang, 1 where
 // dictionary codes hang. Items own their child items.
+//
+// A catalogue file makes items by the ten thousand, so an item is kept
+// small: no virtual table (nothing derives from it, hence final), and its
+// settings bag holds nothing beside its entries unless it was loaded.
 
 #include <memory>
 #include <string>
@@ -14,10 +18,10 @@
 
 namespace Tessilon {
 
-class TESSILON_API Catalog {
+class TESSILON_API Catalog final {
 public:
     Catalog();
-    virtual ~Catalog();
+    ~Catalog();
     Catalog(const Catalog&) = delete;
     Catalog& operator=(const Catalog&) = delete;
 
