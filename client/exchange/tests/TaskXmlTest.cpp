@@ -17,6 +17,8 @@
 #include "platform/text/Text.h"
 #include "platform/ui/FileDialog.h"
 #include "report/exchange/UnitDataXMLWriter.h"
+#include "report/task/DfCodeDef.h"
+#include "report/task/DfFhTaskInfo.h"
 #include "table/Cell.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
@@ -98,6 +100,51 @@ TEST(TaskXml, AnEmptyTableListWritesNothing)
     ServerTaskXMLWirter writer;
     EXPECT_EQ(writer.WriteServerTaskXml({}, nullptr, nullptr, &out), 0);
     EXPECT_TRUE(out.str().empty());
+}
+
+TEST(TaskXml, CellsCarryTheTablesFieldNamesAndLabels)
+{
+    // Data rows 2-4 and columns 1-3; the heading rows and column are empty
+    // and left out.
+    auto table = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "T1", "表一");
+    table->OnNewTable(3, 3, 2, 1);
+    table->GetCell(2, 1).SetName(" qy_dm ");
+    table->GetCell(2, 2).SetName("ZB");
+    table->GetCell(2, 3).SetName("Total");
+    table->GetCell(3, 1).SetName("  ");  // blank: no field name
+    table->GetCell(3, 3).SetAttribute(CCell::ATTR_STORE, false);
+    ZkTest::TempDir dir;
+    std::ofstream(dir / "codes.atk") << "field.name.mainCode=QY_DM\nfield.name.mainName=ZB\n";
+    DfCodeDef codes;
+    codes.Load((dir / "codes.atk").c_str());
+    DfFhTaskInfo info;
+    info.setTaskID("T");
+    auto second = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "T2", "表二");
+    second->OnNewTable(3, 2, 2, 1);
+    second->GetCell(2, 1).SetName("qy_dm");
+
+    std::ostringstream out;
+    ServerTaskXMLWirter writer;
+    ASSERT_EQ(writer.WriteServerTaskXml({table.get(), second.get()}, &info, &codes, &out), 1);
+    const std::string xml = out.str();
+    const std::string cells[] = {
+        R"(<cell DBFieldName="QY_DM" dataType="1" dictionaryID="" flag="1" isUnitCodeCell="true" label="A1" )",
+        R"(<cell DBFieldName="ZB" dataType="1" dictionaryID="" flag="1" isUnitNameCell="true" label="B1" )",
+        R"(<cell DBFieldName="TOTAL" dataType="1" dictionaryID="" flag="1" label="C1" )",
+        R"(<cell DBFieldName="" dataType="1" dictionaryID="" flag="1" label="A2" )",
+        R"(<cell DBFieldName="B2" dataType="1" dictionaryID="" flag="1" label="B2" )",
+        R"(<cell DBFieldName="C3" dataType="1" dictionaryID="" flag="1" label="C3" )",
+        // Only the cover table's cells take unit roles.
+        R"(<cell DBFieldName="QY_DM" dataType="1" dictionaryID="" flag="1" label="A1" )",
+        R"(<cell DBFieldName="B3" dataType="1" dictionaryID="" flag="1" label="B3" )",
+    };
+    std::size_t at = 0;
+    for (const std::string& cell : cells) {
+        at = xml.find(cell, at);
+        ASSERT_NE(at, std::string::npos) << cell << "\n" << xml;
+    }
+    EXPECT_EQ(Count(xml, "<cell "), 8u + 6u);
+    EXPECT_EQ(Count(xml, "label=\"C2\""), 0u);  // not stored
 }
 
 TEST(TableXslt, StylesheetsShowAUnitsDataThroughXsltproc)
