@@ -226,6 +226,16 @@ TEST_F(DataLoaderTest, BareFieldsOfTheSourcesAreReadAsTheFormulaReadsThem)
              {"", "A3", "B3", "", "1", ""},
              {"SYS_FIELD_END", "", "", "", "", ""},
              {"SYS_TABLE_END", "", "", "", "", ""}});
+    // 120000 has no EXTRA record: its A2 keeps what it holds.
+    {
+        MnDatabase target;
+        ASSERT_TRUE(target.Open(targetPeriod.c_str(), "T01"));
+        const int rec = target.FindRec("120000");
+        ASSERT_TRUE(rec > 0 && target.Move(rec));
+        target.SetFieldValue(target.GetFieldOrderFromName("A2"), 5.5);
+        ASSERT_TRUE(target.Update());
+        ASSERT_TRUE(target.Close());
+    }
     struct Before {
         const char* unit;
         double a2, a3, b1, b3;
