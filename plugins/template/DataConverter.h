@@ -122,6 +122,11 @@ protected:
     // The unit key of the main source's current record; outcomes as
     // EvaluateMapping's.
     int EvaluateMainCode(MnDatabase& main, std::string& text, double& number, int& kind);
+    // The same with the main-code field found once a table (MainCodeField).
+    int EvaluateMainCode(MnDatabase& main, int field, std::string& text, double& number, int& kind);
+    // The main source's field a main code that is not an expression reads;
+    // -1 for an expression or a missing field.
+    int MainCodeField(MnDatabase& main) const;
     // Translation, then validation of a text result: 0, or 3 when the
     // validation dictionary lacks it.
     int ApplyDictionaries(const CFieldMapping& mapping, std::string& text) const;

@@ -10,6 +10,7 @@
 #include <set>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "dbf/Database.h"
 #include "platform/fs/AtomicFile.h"
@@ -336,6 +337,16 @@ int CDataConverter::ApplyDictionaries(const CFieldMapping& mapping, std::string&
 
 int CDataConverter::EvaluateMainCode(MnDatabase& main, std::string& text, double& number, int& kind)
 {
+    return EvaluateMainCode(main, MainCodeField(main), text, number, kind);
+}
+
+int CDataConverter::MainCodeField(MnDatabase& main) const
+{
+    return m_mainCode.m_engine.IsCompiled() ? -1 : main.GetFieldOrderFromName(m_mainCodeSource);
+}
+
+int CDataConverter::EvaluateMainCode(MnDatabase& main, int field, std::string& text, double& number, int& kind)
+{
     if (m_mainCode.m_engine.IsCompiled())
         return EvaluateMapping(m_mainCode, text, number, kind);
     // The language has no form for a name such as "P_MAINCODE" ("_" opens a
@@ -345,7 +356,6 @@ int CDataConverter::EvaluateMainCode(MnDatabase& main, std::string& text, double
     text.clear();
     number = 0;
     kind = CDbfFormulaEngine::KIND_TEXT;
-    const int field = main.GetFieldOrderFromName(m_mainCodeSource);
     if (field < 0 || !main.GetFieldValue(field, text))
         return 1;
     return ApplyDictionaries(m_mainCode, text);
@@ -374,6 +384,18 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
     // The next float row of each unit: looked up in the index once, then
     // counted on, so a unit's rows cost no walk over its rows each.
     std::map<std::string, int> nextRows;
+    const int mainCodeField = MainCodeField(main);
+    // A mapping that is one binary field of a source, as most are, reads
+    // that field itself: the value the engine would give, without an
+    // evaluation for each field of each record.
+    struct DirectField {
+        MnDatabase* table = nullptr;
+        int field = -1;
+    };
+    std::vector<DirectField> direct(table.m_fields.size());
+    for (std::size_t i = 0; i < direct.size(); ++i)
+        if (!table.m_fields[i]->m_engine.GetBinaryField(direct[i].table, direct[i].field))
+            direct[i] = DirectField{};
     if (!FirstSourceRecord(main))
         return 0;
     do {
@@ -393,7 +415,7 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
         const std::string sourceKey = SourceKeyOf(main);
         if (!m_unitKeys.count(sourceKey))
             continue;
-        int outcome = EvaluateMainCode(main, text, number, kind);
+        int outcome = EvaluateMainCode(main, mainCodeField, text, number, kind);
         if (outcome == 3)
             Log(Format("单位代码 %s不在校验字典中.\r\n", text.c_str()));
         if (outcome != 0)
@@ -405,8 +427,9 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
                     PositionSource(*other, sourceKey);
 
         bool existing = false;
+        auto next = nextRows.end();
         if (table.m_targetFloating) {
-            auto next = nextRows.find(unitKey);
+            next = nextRows.find(unitKey);
             if (next == nextRows.end())
                 next = nextRows.emplace(unitKey, LoaderNextFloatNumber(target, unitKey)).first;
             if (!target.AddRecord("", unitKey))
@@ -421,19 +444,35 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
                 target.SetKeyFields(unitKey);
         }
         int written = 0;
-        for (auto& field : table.m_fields) {
-            if (field->m_targetPos < 0 || field->m_valueKind == 0 || (field->m_mode == 2 && existing))
+        for (std::size_t i = 0; i < table.m_fields.size(); ++i) {
+            CFieldMapping& field = *table.m_fields[i];
+            if (field.m_targetPos < 0 || field.m_valueKind == 0 || (field.m_mode == 2 && existing))
                 continue;
-            // A number result is written as a number (WriteValue formats it
-            // for a character field itself), so its text is not asked for.
-            if (EvaluateMapping(*field, text, number, kind, false) != 0)
+            if (MnDatabase* from = direct[i].table) {
+                // A table past its end has no value, as in an evaluation.
+                if (from->IsEOF() || !from->GetFieldValue(direct[i].field, number))
+                    continue;
+                // A number into a number field, replacing it: what WriteValue
+                // would end in.
+                if (field.m_valueKind == CDbfFormulaEngine::KIND_NUMBER && field.m_mode != 1) {
+                    if (target.SetFieldValue(field.m_targetPos, number))
+                        ++written;
+                    continue;
+                }
+                text.clear();
+                kind = CDbfFormulaEngine::KIND_NUMBER;
+            } else if (EvaluateMapping(field, text, number, kind, false) != 0) {
+                // A number result is written as a number (WriteValue formats
+                // it for a character field itself), so its text is not asked
+                // for.
                 continue;
-            if (WriteValue(*field, target, text, number, kind) == 0)
+            }
+            if (WriteValue(field, target, text, number, kind) == 0)
                 ++written;
         }
         if (written > 0 && target.Update()) {
             if (table.m_targetFloating)
-                ++nextRows[unitKey];
+                ++next->second;
             ++count;
             ++m_total;
             m_changed = true;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "dbf/Database.h"
+#include "dbf/DbfFieldArray.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -198,6 +199,62 @@ TEST_F(DataLoaderTest, AUnitCodeOutsideItsValidationDictionaryIsPassed)
     ASSERT_EQ(converter.Run(sourcePeriod, targetPeriod, false), 0);
     EXPECT_NE(LogText().find("单位代码 110000不在校验字典中.\r\n"), std::string::npos);
     EXPECT_EQ(Number(targetPeriod, "T01", "110000", "A1"), 0);
+}
+
+// A field mapping that is one binary field reads it as the formula would:
+// from the main source, from another source positioned on the unit (no
+// value, so nothing written, where that source lacks the unit), and added
+// to the stored value in the adding mode.
+TEST_F(DataLoaderTest, BareFieldsOfTheSourcesAreReadAsTheFormulaReadsThem)
+{
+    {
+        MnDatabase extra;
+        const DBASE_FIELD fields[] = {CDbfFieldArray::MakeField("P_DATE", 'C', 8, 0),
+                                      CDbfFieldArray::MakeField("P_MAINCODE", 'C', 6, 0),
+                                      CDbfFieldArray::MakeField("X", 'B', 8, 0)};
+        ASSERT_TRUE(extra.Create(sourcePeriod.c_str(), "EXTRA", fields, 3, {"P_MAINCODE"}, 1));
+        ASSERT_TRUE(extra.AddRecord("", "110000"));
+        extra.SetFieldValue(extra.GetFieldOrderFromName("X"), 7.25);
+        ASSERT_TRUE(extra.Update());
+        ASSERT_TRUE(extra.Close());
+    }
+    Mapping({{"SYS_MAINCODE", "P_MAINCODE", "P_MAINCODE", "", "", ""},
+             {"SYS_TABLE_BEGIN", "T01", "T01", "", "", ""},
+             {"SYS_FIELD_BEGIN", "", "", "", "", ""},
+             {"", "A1", "B1", "", "", ""},
+             {"", "A2", "EXTRA!X", "", "", ""},
+             {"", "A3", "B3", "", "1", ""},
+             {"SYS_FIELD_END", "", "", "", "", ""},
+             {"SYS_TABLE_END", "", "", "", "", ""}});
+    // 120000 has no EXTRA record: its A2 keeps what it holds.
+    {
+        MnDatabase target;
+        ASSERT_TRUE(target.Open(targetPeriod.c_str(), "T01"));
+        const int rec = target.FindRec("120000");
+        ASSERT_TRUE(rec > 0 && target.Move(rec));
+        target.SetFieldValue(target.GetFieldOrderFromName("A2"), 5.5);
+        ASSERT_TRUE(target.Update());
+        ASSERT_TRUE(target.Close());
+    }
+    struct Before {
+        const char* unit;
+        double a2, a3, b1, b3;
+    };
+    std::vector<Before> units;
+    for (const char* unit : {"110000", "120000"})
+        units.push_back({unit, Number(targetPeriod, "T01", unit, "A2"), Number(targetPeriod, "T01", unit, "A3"),
+                         Number(sourcePeriod, "T01", unit, "B1"), Number(sourcePeriod, "T01", unit, "B3")});
+    CDataConverter converter;
+    Load(converter, {"110000", "120000"});
+    ASSERT_EQ(converter.Run(sourcePeriod, targetPeriod, false), 0);
+    EXPECT_EQ(converter.GetFailedCount(), 0) << LogText();
+    for (const Before& u : units) {
+        SCOPED_TRACE(u.unit);
+        ASSERT_GE(u.a3, 0);
+        EXPECT_EQ(Number(targetPeriod, "T01", u.unit, "A1"), u.b1);
+        EXPECT_EQ(Number(targetPeriod, "T01", u.unit, "A2"), std::string(u.unit) == "110000" ? 7.25 : u.a2);
+        EXPECT_EQ(Number(targetPeriod, "T01", u.unit, "A3"), u.a3 + u.b3);
+    }
 }
 
 }  // namespace
