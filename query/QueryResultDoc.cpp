@@ -17,16 +17,21 @@ namespace Query {
 
 CQueryResultDoc::CQueryResultDoc() : m_pModes(std::make_unique<CellModeGuard>(0, 0)) {}
 
-CQueryResultDoc::~CQueryResultDoc()
-{
-    FreeTablesNotIn({});
-}
+namespace {
 
-void CQueryResultDoc::FreeTablesNotIn(const std::vector<CTable*>& kept)
+// The tables of `tables` that `kept` does not hold are freed.
+void FreeTablesNotIn(const std::vector<CTable*>& tables, const std::vector<CTable*>& kept)
 {
-    for (CTable* table : m_tables)
+    for (CTable* table : tables)
         if (std::find(kept.begin(), kept.end(), table) == kept.end())
             delete table;
+}
+
+}  // namespace
+
+CQueryResultDoc::~CQueryResultDoc()
+{
+    FreeTablesNotIn(m_tables, {});
     m_tables.clear();
 }
 
@@ -37,9 +42,7 @@ void CQueryResultDoc::SetTables(const std::vector<CTable*>& tables)
     // shows. What a view did with the new list (it may take it over) stands.
     const std::vector<CTable*> old = m_tables;
     CQueryDoc::SetTables(tables);
-    for (CTable* table : old)
-        if (std::find(tables.begin(), tables.end(), table) == tables.end())
-            delete table;
+    FreeTablesNotIn(old, tables);
 }
 
 bool CQueryResultDoc::Read(const char* path)

@@ -43,8 +43,6 @@ public:
     const std::string& GetFileName() const { return m_strFileName; }
 
 private:
-    void FreeTablesNotIn(const std::vector<CTable*>& kept);
-
     std::string m_strFileName;
     std::unique_ptr<CellModeGuard> m_pModes;
 };
