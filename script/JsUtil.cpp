@@ -1,5 +1,6 @@
 #include "script/internal/JsUtil.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -142,7 +143,15 @@ JSString* NewString(JSContext* cx, std::string_view utf8)
 
 bool NameToId(JSContext* cx, const char* name, JS::MutableHandleId id)
 {
-    JS::RootedString str(cx, NewString(cx, name ? name : ""));
+    const std::string_view text = name ? name : "";
+    // Names the client looks up on every edit ("t01", "oncellvaluechanged")
+    // are ASCII: atomised directly, they find the atom they already have
+    // and leave no string behind for the collector.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        JS::RootedString atom(cx, JS_AtomizeStringN(cx, text.data(), text.size()));
+        return atom && JS_StringToId(cx, atom, id);
+    }
+    JS::RootedString str(cx, NewString(cx, text));
     if (!str)
         return false;
     return JS_StringToId(cx, str, id);

@@ -287,6 +287,13 @@ bool MakeCallArg(JSContext* cx, const CScriptCallArg& arg, JS::MutableHandleValu
 int CScriptEngine::CallFunction(const char* objectPath, const char* name,
                                 const std::vector<CScriptCallArg>& args, CScriptValue* result)
 {
+    return CallFunctionWithArgs(objectPath, name, [&args] { return args; }, result);
+}
+
+int CScriptEngine::CallFunctionWithArgs(const char* objectPath, const char* name,
+                                        const std::function<std::vector<CScriptCallArg>()>& makeArgs,
+                                        CScriptValue* result)
+{
     if (!m_bInit || !name || !*name)
         return 0;
     JSContext* cx = m_pContext;
@@ -306,7 +313,7 @@ int CScriptEngine::CallFunction(const char* objectPath, const char* name,
         return 0;
     JS::RootedValueVector argv(cx);
     JS::RootedValue arg(cx);
-    for (const CScriptCallArg& given : args) {
+    for (const CScriptCallArg& given : makeArgs()) {
         if (!ScriptJs::MakeCallArg(cx, given, &arg) || !argv.append(arg)) {
             ScriptJs::ReportPendingException(cx);
             return 0;

@@ -103,6 +103,11 @@ public:
     // function of that name (not reported), or the function failed.
     [[nodiscard]] int CallFunction(const char* objectPath, const char* name,
                      const std::vector<CScriptCallArg>& args, CScriptValue* result);
+    // The same, the arguments made only once the function is found: an
+    // event handler that most tasks do not define then costs its look-up.
+    [[nodiscard]] int CallFunctionWithArgs(const char* objectPath, const char* name,
+                                           const std::function<std::vector<CScriptCallArg>()>& makeArgs,
+                                           CScriptValue* result);
     // The float-row events of the tables: calls "getfloatrow" of the table
     // object at the path with the logical row and, when that gives an
     // object, the global function with that object followed by the

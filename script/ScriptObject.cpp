@@ -37,12 +37,17 @@ void CScriptObject::addProperty(const char* name, CScriptProp* handler)
     if (found == m_props.end()) {
         auto added = m_props.emplace(name, handler).first;
         m_index.emplace(added->first, handler);
+        if (m_bMissesCached) {
+            m_handlerCache.fill(HandlerCacheEntry{});
+            m_bMissesCached = false;
+        }
         return;
     }
     CScriptProp* previous = found->second;
     found->second = handler;
     m_index[found->first] = handler;
     m_handlerCache.fill(HandlerCacheEntry{});
+    m_bMissesCached = false;
     if (previous == handler)
         return;
     for (const auto& [other, serving] : m_props) {
@@ -56,14 +61,27 @@ CScriptProp* CScriptObject::FindHandler(const ScriptId& id) const
 {
     const std::uintptr_t key = id.GetAtomKey();
     HandlerCacheEntry& cached = m_handlerCache[ScriptId::AtomKeySlot(key, m_handlerCache.size())];
-    if (key && cached.handler && cached.key == key && id.NameEquals(cached.name))
-        return cached.handler;
-    auto found = m_index.find(id.GetName());
-    if (found == m_index.end())
+    if (key && cached.key == key) {
+        if (cached.handler && id.NameEquals(cached.name))
+            return cached.handler;
+        if (!cached.handler && !cached.missing.empty() && id.NameEquals(cached.missing))
+            return nullptr;
+    }
+    const auto ascii = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    const std::string& wanted = id.GetName();
+    auto found = m_index.find(wanted);
+    if (found == m_index.end()) {
+        if (key && !wanted.empty() && ascii(wanted)) {
+            cached = {key, {}, nullptr, wanted};
+            m_bMissesCached = true;
+        }
         return nullptr;
+    }
     const std::string_view name = found->first;
-    if (key && std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        cached = {key, name, found->second};
+    if (key && ascii(name))
+        cached = {key, name, found->second, {}};
     return found->second;
 }
 

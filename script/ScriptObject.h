@@ -152,10 +152,15 @@ private:
     // collected, so a hit is checked against the name, which is kept only
     // when it is ASCII (compared character by character, other UTF-8 could
     // match a different text). Emptied whenever a handler changes.
+    // A name served by no handler is kept too, its text copied (the name
+    // of a handler the client asks for on every edit, that most tasks
+    // leave undefined); those go as soon as a name is added.
     struct HandlerCacheEntry {
         std::uintptr_t key = 0;
         std::string_view name;
         CScriptProp* handler = nullptr;
+        std::string missing;  // the name when no handler serves it
     };
     mutable std::array<HandlerCacheEntry, 16> m_handlerCache{};
+    mutable bool m_bMissesCached = false;
 };

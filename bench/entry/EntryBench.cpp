@@ -2,6 +2,8 @@
 // the demo's balance sheet (one table command each, as the grid's editor
 // commits them), which the document's listener answers with the table's
 // calculation, against SetCellValue plus CalculateTable on the same cells.
+// The data-entry frame is shown, as it is while the user types: its grid
+// asks for its repaint as a shown window does.
 // Target: at most 1.3 times.
 //
 // Text import: 10,000 lines imported into the demo's staff list through the
@@ -56,6 +58,9 @@ struct EntryBenchTask {
         frame = std::make_unique<Quarne::CInputChildFrame>(*doc);
         doc->SetCurrentUnitKey("110000");
         doc->UpdateAllViews(nullptr, 1);
+        frame->resize(1024, 768);
+        frame->show();
+        QApplication::processEvents();
     }
     ~EntryBenchTask()
     {

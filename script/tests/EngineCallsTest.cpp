@@ -67,6 +67,26 @@ TEST_F(EngineCallsTest, CallFunctionByNameAndPath)
     EXPECT_EQ((std::vector<std::string>{"失败"}), reports.Messages());
 }
 
+// The arguments are made for a function that is there, and only then.
+TEST_F(EngineCallsTest, ArgumentsAreMadeOnlyForAFunctionFound)
+{
+    ASSERT_EQ("ok", Eval("var o = {twice: function (x) { return 2 * x }, notfn: 1}; 'ok'"));
+    int made = 0;
+    const auto args = [&made] {
+        ++made;
+        return std::vector<CScriptCallArg>{CScriptCallArg::Number(21)};
+    };
+    CScriptValue value;
+    ASSERT_EQ(1, engine.CallFunctionWithArgs("o", "twice", args, &value));
+    EXPECT_EQ(42, value.GetInt());
+    EXPECT_EQ(1, made);
+    EXPECT_EQ(0, engine.CallFunctionWithArgs("o", "nothing", args, &value));
+    EXPECT_EQ(0, engine.CallFunctionWithArgs("o", "notfn", args, &value));
+    EXPECT_EQ(0, engine.CallFunctionWithArgs("missing", "twice", args, &value));
+    EXPECT_EQ(1, made);
+    EXPECT_TRUE(reports.Reports().empty());
+}
+
 TEST_F(EngineCallsTest, PropertiesByPathAndTheirNames)
 {
     ASSERT_EQ("ok", Eval("var o = {inner: {v: 10, t: '文'}, n: null}; 'ok'"));

@@ -66,6 +66,8 @@ public:
         return DefineFunctions(cx, obj, methods);
     }
 
+    void AddFixed(const char* name) { addProperty(name, new FixedProp); }
+
     CScriptObject* m_pChild = nullptr;
 
 private:
@@ -134,6 +136,19 @@ TEST_F(ScriptObjectTest, UndeclaredNamesBehaveAsOrdinaryProperties)
     EXPECT_EQ("undefined", Eval("typeof o.nothing"));
     EXPECT_EQ("5", Eval("o.extra = 5; o.extra"));
     EXPECT_EQ("30", Eval("o[3]"));
+    EXPECT_TRUE(reports.Reports().empty());
+}
+
+// Names no handler serves are remembered between reads; a handler added
+// later, or a value the script keeps, is still found.
+TEST_F(ScriptObjectTest, NamesReadBeforeTheyAreServedReachLaterHandlers)
+{
+    TestObject* native = Make("o");
+    EXPECT_EQ("undefined,undefined", Eval("[typeof o.late, typeof o.late].join()"));
+    native->AddFixed("late");
+    EXPECT_EQ("固定", Eval("o.late"));
+    EXPECT_EQ("undefined", Eval("typeof o.handler"));
+    EXPECT_EQ("function,2", Eval("o.handler = function() { return 2; }; [typeof o.handler, o.handler()].join()"));
     EXPECT_TRUE(reports.Reports().empty());
 }
 

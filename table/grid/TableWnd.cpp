@@ -27,6 +27,17 @@ class TableWndWidget : public QWidget {
 public:
     TableWndWidget(CTableWnd* wnd, QWidget* parent) : QWidget(parent), m_pWnd(wnd) {}
 
+    // The whole window once: until it is painted, asking again adds nothing
+    // (a typed value asks as its cell changes and as the table calculates).
+    // Only asked of a shown window is a paint sure to follow.
+    void UpdateWhole()
+    {
+        if (m_bWholePending)
+            return;
+        update();
+        m_bWholePending = isVisible() && updatesEnabled();
+    }
+
 protected:
     bool event(QEvent* event) override
     {
@@ -47,6 +58,7 @@ protected:
     }
     void paintEvent(QPaintEvent* event) override
     {
+        m_bWholePending = false;
         const QRect area = rect();
         CImageDC dc(std::max(1, area.width()), std::max(1, area.height()), logicalDpiX());
         m_pWnd->OnPrepareDC(&dc);
@@ -64,6 +76,7 @@ protected:
 
 private:
     CTableWnd* m_pWnd;
+    bool m_bWholePending = false;
 };
 
 } // namespace
@@ -108,6 +121,15 @@ bool CTableWnd::Create(QWidget* parent, unsigned id)
 }
 
 QWidget* CTableWnd::GetWindow() const { return m_pImpl->window.data(); }
+
+// Cell ranges and the focus cell are repainted with the whole window: only
+// the visible cells are drawn.
+void CTableWnd::Repaint()
+{
+    // The window is always the one Create made.
+    if (QWidget* window = GetWindow())
+        static_cast<TableWndWidget*>(window)->UpdateWhole();
+}
 
 CSize CTableWnd::ClientSize() const
 {

@@ -36,14 +36,6 @@ bool CTableWnd::HasCells() const
     return m_pTable && m_pTable->GetRowCount() > 0 && m_pTable->GetColumnCount() > 0;
 }
 
-// Cell ranges and the focus cell are repainted with the whole window: only
-// the visible cells are drawn.
-void CTableWnd::Repaint()
-{
-    if (QWidget* window = GetWindow())
-        window->update();
-}
-
 void CTableWnd::SetTabOrder(int order)
 {
     m_nTabOrder = order;

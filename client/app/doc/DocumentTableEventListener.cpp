@@ -91,18 +91,21 @@ void DocumentTableEventListener::OnEventCellValueChanged(ZelkorTable::EventCellV
         const int row = table->PhyRowToLogicRow(cell.y + 1);
         const int col = table->PhyColToLogicCol(cell.x + 1);
         const std::string object = TableObjectName(table);
-        const CScriptCallArg old = CellArgument(table->GetCellPtr(cell.y, cell.x), event->GetCellOldValue());
-        CScriptValue result;
+        const auto old = [&] { return CellArgument(table->GetCellPtr(cell.y, cell.x), event->GetCellOldValue()); };
         if (table->IsFloatRow(cell.y)) {
             int templateRow = 0, position = 0;
             table->FloatRowToPhyRow(cell.y, templateRow, position);
-            const std::vector<CScriptCallArg> args{CScriptCallArg::Number(position), CScriptCallArg::Number(col), old};
+            const std::vector<CScriptCallArg> args{CScriptCallArg::Number(position), CScriptCallArg::Number(col), old()};
+            CScriptValue result;
             handled = engine->CallFloatRowFunction(object.c_str(), row, "floatrow_oncellvaluechanged", args,
                                                    &result) != 0 &&
                       result.IsTrue();
         } else {
-            const std::vector<CScriptCallArg> args{CScriptCallArg::Number(row), CScriptCallArg::Number(col), old};
-            handled = engine->CallFunction(object.c_str(), "oncellvaluechanged", args, nullptr) != 0;
+            // Most tasks define no handler: its arguments are made only for one.
+            const auto args = [&] {
+                return std::vector<CScriptCallArg>{CScriptCallArg::Number(row), CScriptCallArg::Number(col), old()};
+            };
+            handled = engine->CallFunctionWithArgs(object.c_str(), "oncellvaluechanged", args, nullptr) != 0;
         }
     }
     if (!handled)

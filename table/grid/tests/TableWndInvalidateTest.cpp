@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 #include "table/StyleManager.h"
 #include "table/Table.h"
@@ -126,4 +127,46 @@ TEST_F(GridInvalidateFixture, UnitConversionsGoBothWays)
     m_wnd->Tbl_LPtoDP(&r);
     EXPECT_EQ(r.Width(), 192);
     EXPECT_EQ(r.Height(), 96);
+}
+
+// Several changes before a paint repaint the window once; a change after
+// that paint, or after the window was hidden and shown again, repaints it
+// again.
+TEST_F(GridInvalidateFixture, WholeRepaintsBeforeAPaintComeAsOne)
+{
+    int paints = 0;
+    struct Counter : QObject {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++*count;
+            return false;
+        }
+    } counter(&paints);
+    m_wnd->GetWindow()->installEventFilter(&counter);
+    const QRect whole(0, 0, 600, 400);
+
+    // As a typed value's command tells the table's listeners.
+    const auto changed = [&](int i) {
+        const std::string old = m_table->GetCellValue(1, 1);
+        (void)m_table->SetCellValue(1, 1, std::to_string(i).c_str());
+        m_table->FireEventCellValueChanged(CPoint(1, 1), old.c_str(), std::to_string(i).c_str());
+    };
+    for (int i = 0; i < 3; ++i)
+        changed(i);
+    EXPECT_EQ(QRegion(whole), Painted());
+    EXPECT_EQ(1, paints);
+
+    changed(3);
+    EXPECT_EQ(QRegion(whole), Painted());
+
+    changed(4);
+    m_parent->hide();
+    m_parent->show();
+    (void)Painted();
+    changed(5);
+    EXPECT_EQ(QRegion(whole), Painted());
+    m_wnd->GetWindow()->removeEventFilter(&counter);
 }
