@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include <mysql++/mysql++.h>
 
@@ -29,6 +30,41 @@ void ShowPickListError(const std::exception* error)
 }  // namespace
 
 namespace COMMON {
+
+// The records as the client library stores them, each field's text where
+// the library keeps it: a pick list is read cell by cell while it is
+// shown, and mysqlpp rows would first copy every field of every record
+// into a buffer of its own. The result is the list's own: it outlives the
+// connection.
+struct TableModel_CheckBox::Records {
+    Records(mysqlpp::Connection* connection, const std::string& sql)
+    {
+        Tessilon::SqlRawRows rows(connection, sql);
+        width = rows.Fields();
+        texts.reserve(rows.Rows() * width);
+        while (rows.Next())
+            for (std::size_t field = 0; field < width; ++field)
+                texts.emplace_back(rows.Data(field), rows.Data(field) ? rows.Length(field) : 0);
+        count = width ? texts.size() / width : 0;
+        result.reset(rows.ReleaseResult());
+    }
+
+    const char* Name(std::size_t field) const
+    {
+        const char* name = ::mysql_fetch_field_direct(result.get(), static_cast<unsigned>(field))->name;
+        return name ? name : "";
+    }
+    // A NULL field is a view without data.
+    std::string_view Text(std::size_t record, std::size_t field) const { return texts[record * width + field]; }
+
+    struct FreeResult {
+        void operator()(MYSQL_RES* stored) const { ::mysql_free_result(stored); }
+    };
+    std::unique_ptr<MYSQL_RES, FreeResult> result;
+    std::size_t width = 0;  // fields of a record
+    std::size_t count = 0;  // records
+    std::vector<std::string_view> texts;  // record by record, field by field
+};
 
 TableModel_CheckBox::TableModel_CheckBox() : m_strDBTable(CAppManager::GetInstance()->GetString("MainTable")) {}
 
@@ -79,7 +115,7 @@ void TableModel_CheckBox::SetDBTable(const char* table)
 
 int TableModel_CheckBox::GetRecordCount() const
 {
-    return m_pResult ? static_cast<int>(m_pResult->num_rows()) : 0;
+    return m_pResult ? static_cast<int>(m_pResult->count) : 0;
 }
 
 bool TableModel_CheckBox::Load(const char* condition)
@@ -92,7 +128,7 @@ bool TableModel_CheckBox::Load(const char* condition)
         sql += " where " + m_strCondition;
     m_strLastSql = sql;
     try {
-        auto result = std::make_unique<mysqlpp::StoreQueryResult>(Tessilon::SqlStore(Connection(), sql));
+        auto result = std::make_unique<Records>(Connection(), sql);
         m_pResult = std::move(result);
     } catch (const std::exception& error) {
         ShowPickListError(&error);
@@ -326,8 +362,8 @@ int TableModel_CheckBox::FieldIndex(const std::string& name) const
     if (const auto found = m_mapFieldIndex.find(name); found != m_mapFieldIndex.end())
         return found->second;
     int index = -1;
-    for (std::size_t field = 0; field < m_pResult->num_fields(); ++field)
-        if (::strcasecmp(m_pResult->field_name(static_cast<int>(field)).c_str(), name.c_str()) == 0) {
+    for (std::size_t field = 0; field < m_pResult->width; ++field)
+        if (::strcasecmp(m_pResult->Name(field), name.c_str()) == 0) {
             index = static_cast<int>(field);
             break;
         }
@@ -337,8 +373,8 @@ int TableModel_CheckBox::FieldIndex(const std::string& name) const
 
 std::string TableModel_CheckBox::FieldText(int record, int field) const
 {
-    const mysqlpp::String& value = (*m_pResult)[static_cast<std::size_t>(record)][static_cast<std::size_t>(field)];
-    return Tessilon::SqlFieldText(value);
+    const std::string_view text = m_pResult->Text(static_cast<std::size_t>(record), static_cast<std::size_t>(field));
+    return Tessilon::SqlFieldText(text.data(), text.size());
 }
 
 }  // namespace COMMON

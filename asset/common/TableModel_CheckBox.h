@@ -22,7 +22,6 @@
 
 namespace mysqlpp {
 class Connection;
-class StoreQueryResult;
 }  // namespace mysqlpp
 
 namespace COMMON {
@@ -83,20 +82,20 @@ protected:
     virtual mysqlpp::Connection* Connection() const;
     // The condition builder: true with its condition on OK.
     virtual bool RunConditionBuilder(const std::string& table, std::string& condition);
-    // The current result, null before the first load.
-    const mysqlpp::StoreQueryResult* Result() const { return m_pResult.get(); }
-
     // The result's field index of the name, -1 when the result lacks it.
     int FieldIndex(const std::string& name) const;
     std::string FieldText(int record, int field) const;
 
 private:
+    struct Records;
+
     // The result's field index of a record cell's column, -1 for none.
     int ColumnField(int row, int col) const;
     // Sets the tick of every record row in the table's selected range.
     void SetSelectedTicks(const char* state);
 
-    mutable std::unique_ptr<mysqlpp::StoreQueryResult> m_pResult;
+    // The last load's records, null before the first load.
+    mutable std::unique_ptr<Records> m_pResult;
     std::vector<std::string> m_vecCheckStates;
     std::string m_strCondition;
     std::set<std::string> m_setSelectedIDs;

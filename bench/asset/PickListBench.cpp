@@ -117,7 +117,8 @@ void PickListStoreByHand(benchmark::State& state)
     }
 }
 
-// The pick list's rows and the rows by hand: the same records, the same texts.
+// The pick list's rows and the rows by hand: the same records, the same
+// texts, every tick clear.
 void CheckPickList()
 {
     std::unique_ptr<CTable> table = PickForm();
@@ -126,13 +127,14 @@ void CheckPickList()
         BenchStats::Stop("asset_picklist_bench", "the pick list did not load");
     std::string ours;
     for (int row = 2; row < model.GetRowCount(); ++row) {
-        for (int col = 1; col < kPickColumns; ++col)
+        for (int col = 0; col < kPickColumns; ++col)
             ours += model.GetCellValue(row, col) + "\t";
         ours += "\n";
     }
     table->SetTableModel(nullptr);
     std::string byHand;
     for (const mysqlpp::Row& row : PickConnection()->query(kPickStatement).store()) {
+        byHand += "0\t";
         for (std::size_t field = 0; field < row.size(); ++field)
             byHand += FieldText(row[field]) + "\t";
         byHand += "\n";

@@ -195,6 +195,21 @@ TEST_F(PickListTest, FilterNarrowsTheBaseInParentheses)
     EXPECT_EQ(COMMON::TableModel_CheckBox::JoinConditions("", "B"), "B");
 }
 
+TEST_F(PickListTest, NoRecordLeavesTheDesignRowsAndFindsTheKey)
+{
+    ASSERT_TRUE(model.Load("id > 99"));
+    EXPECT_EQ(model.GetRecordCount(), 0);
+    EXPECT_EQ(model.GetRowCount(), table->GetInnerRowCount());
+    EXPECT_FALSE(model.IsFloatRow(3));
+    EXPECT_EQ(model.GetCellValue(3, 1), "合计");
+    model.SelectAll();
+    ASSERT_TRUE(model.Save(""));
+    std::set<std::string> ids{"stale"};
+    model.GetSelectedIDs(ids);
+    EXPECT_TRUE(ids.empty());
+    EXPECT_TRUE(messages.Texts().empty()) << "an empty result still names its key column";
+}
+
 TEST_F(PickListTest, TableNameCannotEndTheStatement)
 {
     model.SetDBTable("equip main`; drop table `equip main");

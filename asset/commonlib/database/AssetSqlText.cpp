@@ -165,4 +165,13 @@ mysqlpp::StoreQueryResult SqlRawRows::TakeStoreResult()
     return mysqlpp::StoreQueryResult(result, m_pConnection->driver(), true);
 }
 
+st_mysql_res* SqlRawRows::ReleaseResult()
+{
+    st_mysql_res* result = m_pResult;
+    m_pResult = nullptr;
+    m_row = nullptr;
+    m_lengths = nullptr;
+    return result;
+}
+
 }  // namespace Tessilon

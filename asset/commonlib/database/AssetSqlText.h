@@ -51,7 +51,7 @@ int SqlLeadingInt(const mysqlpp::String& field);
 // them, for bulk loaders that copy every field out at once: no mysqlpp::Row
 // (a buffer for each of its fields) is made for each row. Runs and throws
 // as SqlStore.
-class SqlRawRows {
+class TESSILON_API SqlRawRows {
 public:
     SqlRawRows(mysqlpp::Connection* connection, const std::string& sql);
     ~SqlRawRows();
@@ -70,6 +70,9 @@ public:
     // The result as mysqlpp rows, for readers that need them (what is left
     // of it when rows were stepped over already).
     mysqlpp::StoreQueryResult TakeStoreResult();
+    // The client library's result for a holder that outlives the
+    // connection, which frees it with mysql_free_result; null without one.
+    st_mysql_res* ReleaseResult();
 
 private:
     mysqlpp::Connection* m_pConnection;
@@ -79,7 +82,7 @@ private:
 };
 
 // SqlFieldText and SqlLeadingInt for a field of SqlRawRows.
-std::string SqlFieldText(const char* data, std::size_t length);
+TESSILON_API std::string SqlFieldText(const char* data, std::size_t length);
 int SqlLeadingInt(const char* data, std::size_t length);
 
 }  // namespace Tessilon
