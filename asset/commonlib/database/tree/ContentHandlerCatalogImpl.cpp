@@ -15,8 +15,18 @@ namespace Tessilon {
 
 namespace {
 
+bool IsCatalogNameBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 void AssignTrimmedCatalogName(const std::string& text, std::string& name)
 {
+    // Names as the files write them, without blanks around, are taken whole.
+    if (text.empty() || (!IsCatalogNameBlank(text.front()) && !IsCatalogNameBlank(text.back()))) {
+        name = text;
+        return;
+    }
     const char* blanks = " \t\r\n";
     const std::size_t first = text.find_first_not_of(blanks);
     if (first == std::string::npos)
@@ -99,7 +109,7 @@ struct ContentHandlerCatalogImpl::OpenItem {
 
     // Adds the parameter, or gives a key the item has the value when
     // `replace`.
-    void Put(const std::string& key, std::string value, bool replace)
+    void Put(std::string_view key, std::string value, bool replace)
     {
         if (parameters.capacity() == 0)
             parameters.reserve(2);
@@ -125,42 +135,19 @@ ContentHandlerCatalogImpl::ContentHandlerCatalogImpl(Catalog* root)
 
 ContentHandlerCatalogImpl::~ContentHandlerCatalogImpl() = default;
 
-int ContentHandlerCatalogImpl::characters(std::string_view text)
+void ContentHandlerCatalogImpl::Characters(std::string_view text)
 {
     m_strText.append(text);
-    return 0;
 }
 
-int ContentHandlerCatalogImpl::startElement(std::string_view qname, std::span<const Xml::SaxAttribute> attributes)
+void ContentHandlerCatalogImpl::StartElement(std::string_view qname, std::span<const Xml::SaxAttribute> attributes)
 {
     m_strText.clear();
 
     switch (CatalogTagOf(qname)) {
-    case CatalogTag::Item: {
-        auto item = std::make_unique<Catalog>();
-        // The first attribute of a name counts.
-        bool named = false;
-        bool typed = false;
-        for (const Xml::SaxAttribute& attribute : attributes) {
-            if (!named && attribute.localName == "Name") {
-                AssignTrimmedCatalogName(attribute.value, item->name);
-                named = true;
-            } else if (!typed && attribute.localName == "Type") {
-                item->type = CatalogTypeValue(attribute.value);
-                typed = true;
-            }
-        }
-        Catalog* made = item.get();
-        // The root's items go in at once: the root is never finished.
-        if (m_depth == 0)
-            m_open[0].item->items.push_back(std::move(item));
-        else
-            m_open[m_depth].items.push_back(std::move(item));
-        if (++m_depth == m_open.size())
-            m_open.emplace_back();
-        m_open[m_depth].item = made;
+    case CatalogTag::Item:
+        StartItem(attributes);
         break;
-    }
     case CatalogTag::Parameters:
         m_blockDepth = m_depth;
         break;
@@ -171,10 +158,35 @@ int ContentHandlerCatalogImpl::startElement(std::string_view qname, std::span<co
     default:
         break;
     }
-    return 0;
 }
 
-int ContentHandlerCatalogImpl::endElement(std::string_view qname)
+void ContentHandlerCatalogImpl::StartItem(std::span<const Xml::SaxAttribute> attributes)
+{
+    auto item = std::make_unique<Catalog>();
+    // The first attribute of a name counts.
+    bool named = false;
+    bool typed = false;
+    for (const Xml::SaxAttribute& attribute : attributes) {
+        if (!named && attribute.localName == "Name") {
+            AssignTrimmedCatalogName(attribute.value, item->name);
+            named = true;
+        } else if (!typed && attribute.localName == "Type") {
+            item->type = CatalogTypeValue(attribute.value);
+            typed = true;
+        }
+    }
+    Catalog* made = item.get();
+    // The root's items go in at once: the root is never finished.
+    if (m_depth == 0)
+        m_open[0].item->items.push_back(std::move(item));
+    else
+        m_open[m_depth].items.push_back(std::move(item));
+    if (++m_depth == m_open.size())
+        m_open.emplace_back();
+    m_open[m_depth].item = made;
+}
+
+void ContentHandlerCatalogImpl::EndElement(std::string_view qname)
 {
     switch (CatalogTagOf(qname)) {
     case CatalogTag::Item:
@@ -194,20 +206,15 @@ int ContentHandlerCatalogImpl::endElement(std::string_view qname)
     case CatalogTag::Value:
         m_strPendingValue = m_strText;
         break;
-    case CatalogTag::Include: {
-        static const std::string kInclude = "Include";
-        SetParameter(kInclude);
+    case CatalogTag::Include:
+        SetParameter("Include");
         break;
-    }
-    case CatalogTag::Equal: {
-        static const std::string kEqual = "Equal";
-        SetParameter(kEqual);
+    case CatalogTag::Equal:
+        SetParameter("Equal");
         break;
-    }
     case CatalogTag::Other:
         break;
     }
-    return 0;
 }
 
 void ContentHandlerCatalogImpl::AddBlockParameter()
@@ -221,10 +228,12 @@ void ContentHandlerCatalogImpl::AddBlockParameter()
     m_open[m_blockDepth].Put(m_strPendingKey, std::move(m_strPendingValue), false);
 }
 
-void ContentHandlerCatalogImpl::SetParameter(const std::string& key)
+void ContentHandlerCatalogImpl::SetParameter(std::string_view key)
 {
+    // The text is copied, not taken: an element around this one goes on
+    // collecting it.
     if (m_depth == 0)
-        m_open[0].item->parameters[key] = m_strText;
+        m_open[0].item->parameters[std::string(key)] = m_strText;
     else
         m_open[m_depth].Put(key, m_strText, true);
 }
