@@ -92,6 +92,24 @@ CatalogTag CatalogTagOf(std::string_view name)
 
 using CatalogEntry = std::pair<std::string, std::string>;
 
+// The key order of Properties (GbkKeyLess::Compare). Keys that first differ
+// in ASCII, nearly all, are told here without the library call, which cost
+// more than the comparison at four parameters an item.
+int CatalogKeyOrder(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i < n && a[i] == b[i])
+        ++i;
+    if (i == n)
+        return a.size() < b.size() ? -1 : (a.size() == b.size() ? 0 : 1);
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x < 0x80 && y < 0x80)
+        return x < y ? -1 : 1;
+    return GbkKeyLess::Compare(a, b);
+}
+
 }  // namespace
 
 // An item's items and parameters are gathered here and handed over at its
@@ -108,23 +126,24 @@ struct ContentHandlerCatalogImpl::OpenItem {
     std::vector<CatalogEntry> parameters;
 
     // Adds the parameter, or gives a key the item has the value when
-    // `replace`.
-    void Put(std::string_view key, std::string value, bool replace)
+    // `replace`. The value is a std::string to be taken or a view to copy.
+    template <typename Value>
+    void Put(std::string_view key, Value&& value, bool replace)
     {
         if (parameters.capacity() == 0)
             parameters.reserve(2);
-        if (parameters.empty() || GbkKeyLess::Compare(parameters.back().first, key) < 0) {
-            parameters.emplace_back(key, std::move(value));
+        if (parameters.empty() || CatalogKeyOrder(parameters.back().first, key) < 0) {
+            parameters.emplace_back(key, std::forward<Value>(value));
             return;
         }
         auto it =
             std::lower_bound(parameters.begin(), parameters.end(), key, [](const CatalogEntry& e, std::string_view k) {
-                return GbkKeyLess::Compare(e.first, k) < 0;
+                return CatalogKeyOrder(e.first, k) < 0;
             });
-        if (it == parameters.end() || GbkKeyLess::Compare(it->first, key) != 0)
-            parameters.emplace(it, key, std::move(value));
+        if (it == parameters.end() || CatalogKeyOrder(it->first, key) != 0)
+            parameters.emplace(it, key, std::forward<Value>(value));
         else if (replace)
-            it->second = std::move(value);
+            it->second = std::forward<Value>(value);
     }
 };
 
@@ -225,7 +244,10 @@ void ContentHandlerCatalogImpl::AddBlockParameter()
             parameters[m_strPendingKey] = std::move(m_strPendingValue);
         return;
     }
-    m_open[m_blockDepth].Put(m_strPendingKey, std::move(m_strPendingValue), false);
+    // The value is handed over whether or not the item takes it: a second
+    // end of the element (a Parameter inside a Parameter) finds none.
+    std::string value = std::move(m_strPendingValue);
+    m_open[m_blockDepth].Put(m_strPendingKey, std::move(value), false);
 }
 
 void ContentHandlerCatalogImpl::SetParameter(std::string_view key)
@@ -235,7 +257,7 @@ void ContentHandlerCatalogImpl::SetParameter(std::string_view key)
     if (m_depth == 0)
         m_open[0].item->parameters[std::string(key)] = m_strText;
     else
-        m_open[m_depth].Put(key, m_strText, true);
+        m_open[m_depth].Put(key, std::string_view(m_strText), true);
 }
 
 void ContentHandlerCatalogImpl::FinishItem()
