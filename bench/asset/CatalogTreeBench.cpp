@@ -174,14 +174,18 @@ void CatalogFileEmptyCallbacks(benchmark::State& state)
     }
 }
 
-// The catalogue read holds one item a "Catalog" element of the file.
+// The catalogue read holds one item a "Catalog" or "Item" element of the
+// file, and one parameter a "Parameter", "Include" or "Equal" element (the
+// file repeats no key of an item).
 void CheckCatalog()
 {
     struct CatalogCounter : Xml::SaxSink {
-        std::size_t catalogs = 0;
+        std::size_t items = 0;
+        std::size_t parameters = 0;
         void StartElement(std::string_view name, std::span<const Xml::SaxAttribute>) override
         {
-            catalogs += name == "Catalog";
+            items += name == "Catalog" || name == "Item";
+            parameters += name == "Parameter" || name == "Include" || name == "Equal";
         }
         void EndElement(std::string_view) override {}
         void Characters(std::string_view) override {}
@@ -190,8 +194,21 @@ void CheckCatalog()
     if (!Tessilon::ContentHandlerCatalogImpl::ParseBytes(BenchCatalogFile(), root.get()) ||
         !Xml::SaxReader::ParseBytes(BenchCatalogFile(), counter))
         BenchStats::Stop("asset_catalog_bench", "the catalogue did not parse");
-    BenchStats::CheckSame("asset_catalog_bench", "the catalogue's items and elements",
-                          static_cast<double>(root->items.size()), static_cast<double>(counter.catalogs));
+    std::size_t items = 0;
+    std::size_t parameters = 0;
+    std::vector<const Tessilon::Catalog*> open{root.get()};
+    while (!open.empty()) {
+        const Tessilon::Catalog* item = open.back();
+        open.pop_back();
+        parameters += item->parameters.GetCount();
+        for (const auto& child : item->items)
+            open.push_back(child.get());
+        items += item->items.size();
+    }
+    BenchStats::CheckSame("asset_catalog_bench", "the catalogue's items and elements", static_cast<double>(items),
+                          static_cast<double>(counter.items));
+    BenchStats::CheckSame("asset_catalog_bench", "the catalogue's parameters and elements",
+                          static_cast<double>(parameters), static_cast<double>(counter.parameters));
 }
 
 BENCHMARK(DictionTreeOpenEverything)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

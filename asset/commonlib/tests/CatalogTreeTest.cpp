@@ -1,6 +1,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -242,6 +243,48 @@ TEST(CatalogFile, ADeepCatalogueIsFreedWithoutRecursion)
         last = last->items.back().get();
     }
     root.reset();
+}
+
+// Items come out of blocks each thread carves on its own: an item keeps its
+// memory after the thread that made it has ended, may be freed on any
+// thread, and items freed in any order leave each other intact.
+TEST(CatalogFile, ItemsOutliveTheThreadThatMadeThem)
+{
+    constexpr int kItems = 3000;  // several blocks' worth
+    auto make = [](std::vector<std::unique_ptr<Catalog>>& made) {
+        for (int i = 0; i < kItems; ++i) {
+            made.push_back(std::make_unique<Catalog>());
+            made.back()->name = "item " + std::to_string(i) + " with a name longer than a short string";
+            made.back()->type = i;
+            made.back()->parameters["k"] = std::to_string(i);
+        }
+    };
+    std::vector<std::unique_ptr<Catalog>> fromWorker;
+    std::thread(make, std::ref(fromWorker)).join();
+    std::vector<std::unique_ptr<Catalog>> fromHere;
+    make(fromHere);
+    // Every other item freed here, the rest of the worker's on a new thread.
+    for (int i = 0; i < kItems; i += 2)
+        fromWorker[static_cast<std::size_t>(i)].reset();
+    for (int i = 0; i < kItems; ++i) {
+        const auto& item = fromWorker[static_cast<std::size_t>(i)];
+        if (i % 2) {
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->type, i);
+            EXPECT_EQ(Parameter(*item, "k"), std::to_string(i));
+        }
+    }
+    std::thread([&fromWorker] { fromWorker.clear(); }).join();
+    std::thread([&fromHere] {
+        for (int i = kItems - 1; i >= 0; i -= 3)
+            fromHere[static_cast<std::size_t>(i)].reset();
+    }).join();
+    for (int i = 0; i < kItems; ++i) {
+        if ((kItems - 1 - i) % 3) {
+            EXPECT_EQ(fromHere[static_cast<std::size_t>(i)]->name,
+                      "item " + std::to_string(i) + " with a name longer than a short string");
+        }
+    }
 }
 
 TEST(CustomTree, ItemsNumberedDepthFirst)

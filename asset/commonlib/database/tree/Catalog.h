@@ -7,8 +7,12 @@
 //
 // A catalogue file makes items by the ten thousand, so an item is kept
 // small: no virtual table (nothing derives from it, hence final), and its
-// settings bag holds nothing beside its entries unless it was loaded.
+// settings bag holds nothing beside its entries unless it was loaded. Items
+// made with new come out of blocks of their own rather than a heap block
+// each (Catalog.cpp); an item on the stack or inside another object is an
+// ordinary one.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +28,9 @@ public:
     ~Catalog();
     Catalog(const Catalog&) = delete;
     Catalog& operator=(const Catalog&) = delete;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory) noexcept;
 
     std::string name;
     int type = -1;  // -1 when the file gives none

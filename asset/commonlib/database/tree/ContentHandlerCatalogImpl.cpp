@@ -15,8 +15,18 @@ namespace Tessilon {
 
 namespace {
 
+bool IsCatalogNameBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 void AssignTrimmedCatalogName(const std::string& text, std::string& name)
 {
+    // Names as the files write them, without blanks around, are taken whole.
+    if (text.empty() || (!IsCatalogNameBlank(text.front()) && !IsCatalogNameBlank(text.back()))) {
+        name = text;
+        return;
+    }
     const char* blanks = " \t\r\n";
     const std::size_t first = text.find_first_not_of(blanks);
     if (first == std::string::npos)
@@ -82,6 +92,24 @@ CatalogTag CatalogTagOf(std::string_view name)
 
 using CatalogEntry = std::pair<std::string, std::string>;
 
+// The key order of Properties (GbkKeyLess::Compare). Keys that first differ
+// in ASCII, nearly all, are told here without the library call, which cost
+// more than the comparison at four parameters an item.
+int CatalogKeyOrder(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i < n && a[i] == b[i])
+        ++i;
+    if (i == n)
+        return a.size() < b.size() ? -1 : (a.size() == b.size() ? 0 : 1);
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x < 0x80 && y < 0x80)
+        return x < y ? -1 : 1;
+    return GbkKeyLess::Compare(a, b);
+}
+
 }  // namespace
 
 // An item's items and parameters are gathered here and handed over at its
@@ -98,23 +126,24 @@ struct ContentHandlerCatalogImpl::OpenItem {
     std::vector<CatalogEntry> parameters;
 
     // Adds the parameter, or gives a key the item has the value when
-    // `replace`.
-    void Put(const std::string& key, std::string value, bool replace)
+    // `replace`. The value is a std::string to be taken or a view to copy.
+    template <typename Value>
+    void Put(std::string_view key, Value&& value, bool replace)
     {
         if (parameters.capacity() == 0)
             parameters.reserve(2);
-        if (parameters.empty() || GbkKeyLess::Compare(parameters.back().first, key) < 0) {
-            parameters.emplace_back(key, std::move(value));
+        if (parameters.empty() || CatalogKeyOrder(parameters.back().first, key) < 0) {
+            parameters.emplace_back(key, std::forward<Value>(value));
             return;
         }
         auto it =
             std::lower_bound(parameters.begin(), parameters.end(), key, [](const CatalogEntry& e, std::string_view k) {
-                return GbkKeyLess::Compare(e.first, k) < 0;
+                return CatalogKeyOrder(e.first, k) < 0;
             });
-        if (it == parameters.end() || GbkKeyLess::Compare(it->first, key) != 0)
-            parameters.emplace(it, key, std::move(value));
+        if (it == parameters.end() || CatalogKeyOrder(it->first, key) != 0)
+            parameters.emplace(it, key, std::forward<Value>(value));
         else if (replace)
-            it->second = std::move(value);
+            it->second = std::forward<Value>(value);
     }
 };
 
@@ -125,42 +154,19 @@ ContentHandlerCatalogImpl::ContentHandlerCatalogImpl(Catalog* root)
 
 ContentHandlerCatalogImpl::~ContentHandlerCatalogImpl() = default;
 
-int ContentHandlerCatalogImpl::characters(std::string_view text)
+void ContentHandlerCatalogImpl::Characters(std::string_view text)
 {
     m_strText.append(text);
-    return 0;
 }
 
-int ContentHandlerCatalogImpl::startElement(std::string_view qname, std::span<const Xml::SaxAttribute> attributes)
+void ContentHandlerCatalogImpl::StartElement(std::string_view qname, std::span<const Xml::SaxAttribute> attributes)
 {
     m_strText.clear();
 
     switch (CatalogTagOf(qname)) {
-    case CatalogTag::Item: {
-        auto item = std::make_unique<Catalog>();
-        // The first attribute of a name counts.
-        bool named = false;
-        bool typed = false;
-        for (const Xml::SaxAttribute& attribute : attributes) {
-            if (!named && attribute.localName == "Name") {
-                AssignTrimmedCatalogName(attribute.value, item->name);
-                named = true;
-            } else if (!typed && attribute.localName == "Type") {
-                item->type = CatalogTypeValue(attribute.value);
-                typed = true;
-            }
-        }
-        Catalog* made = item.get();
-        // The root's items go in at once: the root is never finished.
-        if (m_depth == 0)
-            m_open[0].item->items.push_back(std::move(item));
-        else
-            m_open[m_depth].items.push_back(std::move(item));
-        if (++m_depth == m_open.size())
-            m_open.emplace_back();
-        m_open[m_depth].item = made;
+    case CatalogTag::Item:
+        StartItem(attributes);
         break;
-    }
     case CatalogTag::Parameters:
         m_blockDepth = m_depth;
         break;
@@ -171,10 +177,35 @@ int ContentHandlerCatalogImpl::startElement(std::string_view qname, std::span<co
     default:
         break;
     }
-    return 0;
 }
 
-int ContentHandlerCatalogImpl::endElement(std::string_view qname)
+void ContentHandlerCatalogImpl::StartItem(std::span<const Xml::SaxAttribute> attributes)
+{
+    auto item = std::make_unique<Catalog>();
+    // The first attribute of a name counts.
+    bool named = false;
+    bool typed = false;
+    for (const Xml::SaxAttribute& attribute : attributes) {
+        if (!named && attribute.localName == "Name") {
+            AssignTrimmedCatalogName(attribute.value, item->name);
+            named = true;
+        } else if (!typed && attribute.localName == "Type") {
+            item->type = CatalogTypeValue(attribute.value);
+            typed = true;
+        }
+    }
+    Catalog* made = item.get();
+    // The root's items go in at once: the root is never finished.
+    if (m_depth == 0)
+        m_open[0].item->items.push_back(std::move(item));
+    else
+        m_open[m_depth].items.push_back(std::move(item));
+    if (++m_depth == m_open.size())
+        m_open.emplace_back();
+    m_open[m_depth].item = made;
+}
+
+void ContentHandlerCatalogImpl::EndElement(std::string_view qname)
 {
     switch (CatalogTagOf(qname)) {
     case CatalogTag::Item:
@@ -194,20 +225,15 @@ int ContentHandlerCatalogImpl::endElement(std::string_view qname)
     case CatalogTag::Value:
         m_strPendingValue = m_strText;
         break;
-    case CatalogTag::Include: {
-        static const std::string kInclude = "Include";
-        SetParameter(kInclude);
+    case CatalogTag::Include:
+        SetParameter("Include");
         break;
-    }
-    case CatalogTag::Equal: {
-        static const std::string kEqual = "Equal";
-        SetParameter(kEqual);
+    case CatalogTag::Equal:
+        SetParameter("Equal");
         break;
-    }
     case CatalogTag::Other:
         break;
     }
-    return 0;
 }
 
 void ContentHandlerCatalogImpl::AddBlockParameter()
@@ -218,15 +244,20 @@ void ContentHandlerCatalogImpl::AddBlockParameter()
             parameters[m_strPendingKey] = std::move(m_strPendingValue);
         return;
     }
-    m_open[m_blockDepth].Put(m_strPendingKey, std::move(m_strPendingValue), false);
+    // The value is handed over whether or not the item takes it: a second
+    // end of the element (a Parameter inside a Parameter) finds none.
+    std::string value = std::move(m_strPendingValue);
+    m_open[m_blockDepth].Put(m_strPendingKey, std::move(value), false);
 }
 
-void ContentHandlerCatalogImpl::SetParameter(const std::string& key)
+void ContentHandlerCatalogImpl::SetParameter(std::string_view key)
 {
+    // The text is copied, not taken: an element around this one goes on
+    // collecting it.
     if (m_depth == 0)
-        m_open[0].item->parameters[key] = m_strText;
+        m_open[0].item->parameters[std::string(key)] = m_strText;
     else
-        m_open[m_depth].Put(key, m_strText, true);
+        m_open[m_depth].Put(key, std::string_view(m_strText), true);
 }
 
 void ContentHandlerCatalogImpl::FinishItem()

@@ -13,29 +13,34 @@
 //   </Catalog>
 //
 // Texts are used exactly as they stand (no trimming, line feeds kept), so
-// the handler keeps its own text buffer rather than the base's, which
-// applies the book's line-feed rule. The callbacks never refuse content:
-// errors of the XML itself are the reader's.
+// the handler is a sink of the reader's own rather than a ContentHandlerImplBase,
+// whose text applies the book's line-feed rule (and whose callbacks would
+// cost a second call an event). The callbacks never refuse content: errors
+// of the XML itself are the reader's.
 
 #include <cstddef>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "asset/commonlib/TessilonExport.h"
-#include "table/xml/ContentHandlerImplBase.h"
+#include "platform/xml/SaxReader.h"
 
 namespace Tessilon {
 
 class Catalog;
 
-class TESSILON_API ContentHandlerCatalogImpl : public ContentHandlerImplBase {
+class TESSILON_API ContentHandlerCatalogImpl final : public Xml::SaxSink {
 public:
     explicit ContentHandlerCatalogImpl(Catalog* root);
     ~ContentHandlerCatalogImpl() override;
+    ContentHandlerCatalogImpl(const ContentHandlerCatalogImpl&) = delete;
+    ContentHandlerCatalogImpl& operator=(const ContentHandlerCatalogImpl&) = delete;
 
-    int startElement(std::string_view qname, std::span<const Xml::SaxAttribute> attributes) override;
-    int endElement(std::string_view qname) override;
-    int characters(std::string_view text) override;
+    void StartElement(std::string_view qname, std::span<const Xml::SaxAttribute> attributes) override;
+    void EndElement(std::string_view qname) override;
+    void Characters(std::string_view text) override;
 
     // Reads a whole catalogue file (or its bytes) into the root. A file that
     // cannot be read or is no well-formed XML leaves the root without items
@@ -47,8 +52,9 @@ private:
     // An item being read, with what it gathers until its end tag.
     struct OpenItem;
 
+    void StartItem(std::span<const Xml::SaxAttribute> attributes);
     void AddBlockParameter();
-    void SetParameter(const std::string& key);
+    void SetParameter(std::string_view key);
     void FinishItem();
 
     // The open items: the root first, the innermost at m_depth. Entries past
