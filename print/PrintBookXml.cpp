@@ -88,19 +88,21 @@ void BarCode::setDrawObjAttrs(CDrawBase* object, const IProperties& a)
     auto* barcode = dynamic_cast<CDrawBarCode*>(object);
     if (!barcode)
         return;
+    enum { kHeight, kNarrow, kWide, kBType, kRotate, kRead, kAbove };
+    const BookValues::Picked p(a, {"Height", "Narrow", "Wide", "BType", "Rotate", "Read", "Above"});
     // The rectangle is as high as the bars (Height): a stored negative
     // height is taken as none.
-    const int bars = std::max(BookValues::Int(a, "Height", 300), 0);
+    const int bars = std::max(p.Int(kHeight, 300), 0);
     CRect position = barcode->GetPosition();
     position.bottom = position.top + bars;
     barcode->SetPosition(position);
     barcode->SetHeight(bars);
-    barcode->SetNarrow(BookValues::Int(a, "Narrow", 6));
-    barcode->SetWide(BookValues::Int(a, "Wide", 18));
-    barcode->SetType(BookValues::Int(a, "BType", 2));
-    barcode->SetRotate(BookValues::Int(a, "Rotate", 0));
-    barcode->SetRead(BookValues::Int(a, "Read", 4));
-    barcode->SetAbove(BookValues::Flag(a, "Above", false) ? 1 : 0);
+    barcode->SetNarrow(p.Int(kNarrow, 6));
+    barcode->SetWide(p.Int(kWide, 18));
+    barcode->SetType(p.Int(kBType, 2));
+    barcode->SetRotate(p.Int(kRotate, 0));
+    barcode->SetRead(p.Int(kRead, 4));
+    barcode->SetAbove(p.Flag(kAbove, false) ? 1 : 0);
 }
 
 int BarCode::onStartElement(IProperties& attributes)

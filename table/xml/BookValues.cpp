@@ -1,9 +1,11 @@
 #include "table/xml/BookValues.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <typeinfo>
 
 #include "platform/text/Text.h"
@@ -62,14 +64,6 @@ BookRaw BookLookup(const IProperties& attributes, const char* key)
 
 bool Has(const IProperties& attributes, const char* key) { return BookLookup(attributes, key).present; }
 
-std::string Text(const IProperties& attributes, const char* key, const char* def)
-{
-    const BookRaw raw = BookLookup(attributes, key);
-    if (!raw.present)
-        return def ? std::string(def) : std::string();
-    return std::string(::Text::Trim(raw.value));
-}
-
 bool ParseInt(std::string_view text, int& value)
 {
     std::size_t i = 0;
@@ -94,12 +88,19 @@ bool ParseInt(std::string_view text, int& value)
     return true;
 }
 
-int Int(const IProperties& attributes, const char* key, int def)
+namespace {
+
+std::string TextOf(bool present, std::string_view value, const char* def)
 {
-    const BookRaw raw = BookLookup(attributes, key);
-    if (!raw.present)
+    if (!present)
+        return def ? std::string(def) : std::string();
+    return std::string(::Text::Trim(value));
+}
+
+int IntOf(bool present, std::string_view text, int def)
+{
+    if (!present)
         return def;
-    const std::string_view text = raw.value;
     int value = 0;
     if (ParseInt(text, value))
         return value;
@@ -113,18 +114,72 @@ int Int(const IProperties& attributes, const char* key, int def)
     return i < text.size() && ::Text::IsAsciiDigit(text[i]) ? def : 0;
 }
 
-bool Flag(const IProperties& attributes, const char* key, bool def)
+bool FlagOf(bool present, std::string_view value, bool def)
 {
-    const BookRaw raw = BookLookup(attributes, key);
-    if (!raw.present)
+    if (!present)
         return def;
-    const std::string_view text = ::Text::Trim(raw.value);
+    const std::string_view text = ::Text::Trim(value);
     if (::Text::EqualsNoCase(text, "true"))
         return true;
     if (::Text::EqualsNoCase(text, "false"))
         return false;
-    return Int(attributes, key, 0) != 0;
+    return IntOf(true, value, 0) != 0;
 }
+
+}  // namespace
+
+std::string Text(const IProperties& attributes, const char* key, const char* def)
+{
+    const BookRaw raw = BookLookup(attributes, key);
+    return TextOf(raw.present, raw.value, def);
+}
+
+int Int(const IProperties& attributes, const char* key, int def)
+{
+    const BookRaw raw = BookLookup(attributes, key);
+    return IntOf(raw.present, raw.value, def);
+}
+
+bool Flag(const IProperties& attributes, const char* key, bool def)
+{
+    const BookRaw raw = BookLookup(attributes, key);
+    return FlagOf(raw.present, raw.value, def);
+}
+
+Picked::Picked(const IProperties& attributes, std::initializer_list<std::string_view> names)
+{
+    const std::size_t count = std::min(names.size(), kMaxNames);
+    const std::string_view* wanted = names.begin();
+    if (typeid(attributes) == typeid(SAXAttributes)) {
+        const auto& a = static_cast<const SAXAttributes&>(attributes);
+        // In document order, so that the last of equal names wins.
+        for (std::size_t e = 0; e < a.GetCount(); ++e) {
+            const std::string& key = a.KeyAt(e);
+            if (key.empty())
+                continue;
+            for (std::size_t n = 0; n < count; ++n) {
+                const std::string_view name = wanted[n];
+                if (name.size() == key.size() && name[0] == key[0] &&
+                    std::memcmp(name.data(), key.data(), key.size()) == 0) {
+                    m_present[n] = true;
+                    m_values[n] = a.ValueAt(e);
+                    break;
+                }
+            }
+        }
+        return;
+    }
+    for (std::size_t n = 0; n < count; ++n) {
+        BookRaw raw = BookLookup(attributes, std::string(wanted[n]).c_str());
+        m_present[n] = raw.present;
+        m_holders[n] = std::move(raw.holder);
+        m_values[n] = m_holders[n];
+    }
+}
+
+std::string Picked::Text(std::size_t name, const char* def) const { return TextOf(m_present[name], m_values[name], def); }
+int Picked::Int(std::size_t name, int def) const { return IntOf(m_present[name], m_values[name], def); }
+bool Picked::Flag(std::size_t name, bool def) const { return FlagOf(m_present[name], m_values[name], def); }
 
 double Real(const IProperties& attributes, const char* key, double def)
 {
