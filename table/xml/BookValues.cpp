@@ -1,11 +1,11 @@
 #include "table/xml/BookValues.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <typeinfo>
 
 #include "platform/text/Text.h"
@@ -31,6 +31,17 @@ int BookHexDigit(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return 0;
+}
+
+// Attribute names are a few bytes long: a loop costs less than a call.
+bool SameBytes(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 // The raw value: straight from the element's attributes when the bag is
@@ -152,15 +163,18 @@ Picked::Picked(const IProperties& attributes, std::initializer_list<std::string_
     const std::string_view* wanted = names.begin();
     if (typeid(attributes) == typeid(SAXAttributes)) {
         const auto& a = static_cast<const SAXAttributes&>(attributes);
+        // The names of each length as bits, so that a key is compared only
+        // with the names as long as it.
+        constexpr std::size_t kLengths = 16;
+        std::array<std::uint32_t, kLengths> byLength{};
+        for (std::size_t n = 0; n < count; ++n)
+            byLength[std::min(wanted[n].size(), kLengths - 1)] |= std::uint32_t(1) << n;
         // In document order, so that the last of equal names wins.
         for (std::size_t e = 0; e < a.GetCount(); ++e) {
             const std::string& key = a.KeyAt(e);
-            if (key.empty())
-                continue;
-            for (std::size_t n = 0; n < count; ++n) {
-                const std::string_view name = wanted[n];
-                if (name.size() == key.size() && name[0] == key[0] &&
-                    std::memcmp(name.data(), key.data(), key.size()) == 0) {
+            for (std::uint32_t bits = byLength[std::min(key.size(), kLengths - 1)]; bits != 0; bits &= bits - 1) {
+                const auto n = static_cast<std::size_t>(std::countr_zero(bits));
+                if (SameBytes(wanted[n], key)) {
                     m_present[n] = true;
                     m_values[n] = a.ValueAt(e);
                     break;
