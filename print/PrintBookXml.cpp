@@ -1,6 +1,9 @@
 #include "print/PrintBookXml.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <string_view>
 #include <map>
 
 #include "print/design/barcode/DrawBarCode.h"
@@ -84,12 +87,19 @@ CDrawBase* BarCode::newDrawObject()
 
 void BarCode::setDrawObjAttrs(CDrawBase* object, const IProperties& a)
 {
-    Graphic::setDrawObjAttrs(object, a);
+    // The names of a drawing object, then a barcode's own.
+    static const std::array<std::string_view, kBarCodeNames> names = [] {
+        std::array<std::string_view, kBarCodeNames> all{};
+        std::copy(std::begin(kDrawNames), std::end(kDrawNames), all.begin());
+        const std::string_view own[] = {"Narrow", "Wide", "BType", "Rotate", "Read", "Above"};
+        std::copy(std::begin(own), std::end(own), all.begin() + kDrawNameCount);
+        return all;
+    }();
+    const BookValues::Picked p(a, names);
+    setDrawAttrs(object, p);
     auto* barcode = dynamic_cast<CDrawBarCode*>(object);
     if (!barcode)
         return;
-    enum { kHeight, kNarrow, kWide, kBType, kRotate, kRead, kAbove };
-    const BookValues::Picked p(a, {"Height", "Narrow", "Wide", "BType", "Rotate", "Read", "Above"});
     // The rectangle is as high as the bars (Height): a stored negative
     // height is taken as none.
     const int bars = std::max(p.Int(kHeight, 300), 0);

@@ -157,10 +157,10 @@ bool Flag(const IProperties& attributes, const char* key, bool def)
     return FlagOf(raw.present, raw.value, def);
 }
 
-Picked::Picked(const IProperties& attributes, std::initializer_list<std::string_view> names)
+Picked::Picked(const IProperties& attributes, std::span<const std::string_view> names)
 {
     const std::size_t count = std::min(names.size(), kMaxNames);
-    const std::string_view* wanted = names.begin();
+    const std::string_view* wanted = names.data();
     if (typeid(attributes) == typeid(SAXAttributes)) {
         const auto& a = static_cast<const SAXAttributes&>(attributes);
         // The names of each length as bits, so that a key is compared only
@@ -183,11 +183,12 @@ Picked::Picked(const IProperties& attributes, std::initializer_list<std::string_
         }
         return;
     }
+    // Reserved, so that the views into the copies stay valid.
+    m_holders.reserve(count);
     for (std::size_t n = 0; n < count; ++n) {
         BookRaw raw = BookLookup(attributes, std::string(wanted[n]).c_str());
         m_present[n] = raw.present;
-        m_holders[n] = std::move(raw.holder);
-        m_values[n] = m_holders[n];
+        m_values[n] = m_holders.emplace_back(std::move(raw.holder));
     }
 }
 

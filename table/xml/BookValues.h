@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +33,14 @@ double Real(const IProperties& attributes, const char* key, double def);
 // once for each). Names are asked by their place in the list given.
 class GRIVANE_API Picked {
 public:
-    static constexpr std::size_t kMaxNames = 16;
-    // The names must outlive the object (literals are used).
-    Picked(const IProperties& attributes, std::initializer_list<std::string_view> names);
+    static constexpr std::size_t kMaxNames = 32;
+    // The names must outlive the object (literals are used); names past
+    // kMaxNames are not read.
+    Picked(const IProperties& attributes, std::span<const std::string_view> names);
+    Picked(const IProperties& attributes, std::initializer_list<std::string_view> names)
+        : Picked(attributes, std::span<const std::string_view>(names.begin(), names.size()))
+    {
+    }
     Picked(const Picked&) = delete;
     Picked& operator=(const Picked&) = delete;
 
@@ -47,7 +53,7 @@ private:
     std::array<std::string_view, kMaxNames> m_values{};
     std::array<bool, kMaxNames> m_present{};
     // The values of a bag that is not the parser's, copied.
-    std::array<std::string, kMaxNames> m_holders;
+    std::vector<std::string> m_holders;
 };
 
 // The leading decimal integer of a text (blanks skipped, a sign allowed);

@@ -146,13 +146,17 @@ CDrawBase* Graphic::newDrawObject()
     return nullptr;
 }
 
+const std::string_view Graphic::kDrawNames[kDrawNameCount] = {
+    "X",       "Y",         "Width",       "Height", "LineStyle",  "LineWidth",  "LineColor", "ShapeColor",
+    "IsShape", "bindState", "IsBindTable", "Page",   "XBindTable", "YBindTable", "bindPage",  "points"};
+
 void Graphic::setDrawObjAttrs(CDrawBase* object, const IProperties& a)
 {
-    enum { kX, kY, kWidth, kHeight, kLineStyle, kLineWidth, kLineColor, kShapeColor, kIsShape, kBindState,
-           kIsBindTable, kPage, kXBindTable, kYBindTable, kBindPage, kPoints };
-    const BookValues::Picked p(a, {"X", "Y", "Width", "Height", "LineStyle", "LineWidth", "LineColor", "ShapeColor",
-                                   "IsShape", "bindState", "IsBindTable", "Page", "XBindTable", "YBindTable",
-                                   "bindPage", "points"});
+    setDrawAttrs(object, BookValues::Picked(a, kDrawNames));
+}
+
+void Graphic::setDrawAttrs(CDrawBase* object, const BookValues::Picked& p)
+{
     const long long x = p.Int(kX, 0);
     const long long y = p.Int(kY, 0);
     const long long w = p.Int(kWidth, 0);
