@@ -1,6 +1,9 @@
 #include "print/PrintBookXml.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <string_view>
 #include <map>
 
 #include "print/design/barcode/DrawBarCode.h"
@@ -84,23 +87,32 @@ CDrawBase* BarCode::newDrawObject()
 
 void BarCode::setDrawObjAttrs(CDrawBase* object, const IProperties& a)
 {
-    Graphic::setDrawObjAttrs(object, a);
+    // The names of a drawing object, then a barcode's own.
+    static const std::array<std::string_view, kBarCodeNames> names = [] {
+        std::array<std::string_view, kBarCodeNames> all{};
+        std::copy(std::begin(kDrawNames), std::end(kDrawNames), all.begin());
+        const std::string_view own[] = {"Narrow", "Wide", "BType", "Rotate", "Read", "Above"};
+        std::copy(std::begin(own), std::end(own), all.begin() + kDrawNameCount);
+        return all;
+    }();
+    const BookValues::Picked p(a, names);
+    setDrawAttrs(object, p);
     auto* barcode = dynamic_cast<CDrawBarCode*>(object);
     if (!barcode)
         return;
     // The rectangle is as high as the bars (Height): a stored negative
     // height is taken as none.
-    const int bars = std::max(BookValues::Int(a, "Height", 300), 0);
+    const int bars = std::max(p.Int(kHeight, 300), 0);
     CRect position = barcode->GetPosition();
     position.bottom = position.top + bars;
     barcode->SetPosition(position);
     barcode->SetHeight(bars);
-    barcode->SetNarrow(BookValues::Int(a, "Narrow", 6));
-    barcode->SetWide(BookValues::Int(a, "Wide", 18));
-    barcode->SetType(BookValues::Int(a, "BType", 2));
-    barcode->SetRotate(BookValues::Int(a, "Rotate", 0));
-    barcode->SetRead(BookValues::Int(a, "Read", 4));
-    barcode->SetAbove(BookValues::Flag(a, "Above", false) ? 1 : 0);
+    barcode->SetNarrow(p.Int(kNarrow, 6));
+    barcode->SetWide(p.Int(kWide, 18));
+    barcode->SetType(p.Int(kBType, 2));
+    barcode->SetRotate(p.Int(kRotate, 0));
+    barcode->SetRead(p.Int(kRead, 4));
+    barcode->SetAbove(p.Flag(kAbove, false) ? 1 : 0);
 }
 
 int BarCode::onStartElement(IProperties& attributes)

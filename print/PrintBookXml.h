@@ -55,6 +55,8 @@ public:
     void setDrawObjAttrs(CDrawBase* object, const IProperties& attributes) override;
 
 private:
+    enum { kNarrow = kDrawNameCount, kWide, kBType, kRotate, kRead, kAbove, kBarCodeNames };
+
     std::string m_strText;
     int m_nPendingLines = 0;
 };

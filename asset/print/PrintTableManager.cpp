@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 #include <mysql++/mysql++.h>
 
@@ -43,9 +44,11 @@ mysqlpp::Connection* PrintConnection()
     return MysqlppConnectionManager::GetInstance()->TryGetConnection();
 }
 
-// The first field of the template's row in `printreport`; false without a
-// connection, a row or after a database error (shown).
-bool SelectField(const char* column, const std::string& name, std::string& value, bool& null)
+// Hands the first field of the template's row in `printreport` to `use`
+// where the client library holds it (a template is megabytes of text);
+// false without a connection, a row or after a database error (shown).
+template <class Use>
+bool VisitField(const char* column, const std::string& name, Use use)
 {
     mysqlpp::Connection* connection = PrintConnection();
     if (!connection)
@@ -57,11 +60,19 @@ bool SelectField(const char* column, const std::string& name, std::string& value
                             Tessilon::SqlTextLiteral(connection, name));
         if (rows.num_rows() == 0 || rows.num_fields() == 0)
             return;
-        null = rows[0][0].is_null();
-        value.assign(rows[0][0].data(), rows[0][0].length());
+        const mysqlpp::String& field = rows[0][0];
+        use(std::string_view(field.data(), field.length()), field.is_null());
         found = true;
     });
     return found;
+}
+
+bool SelectField(const char* column, const std::string& name, std::string& value, bool& null)
+{
+    return VisitField(column, name, [&](std::string_view field, bool isNull) {
+        null = isNull;
+        value.assign(field);
+    });
 }
 
 }  // namespace
@@ -98,12 +109,12 @@ void CPrintTableManager::DestroyInstance()
 bool CPrintTableManager::ReadTemplate(const std::string& name, std::vector<std::unique_ptr<CTable>>& tables)
 {
     tables.clear();
-    std::string text;
-    bool null = false;
-    if (!SelectField("template", name, text, null) || null)
-        return false;
     std::string xml;
-    if (!Base64::Decode(Text::Trim(text), xml))
+    bool decoded = false;
+    if (!VisitField("template", name, [&](std::string_view text, bool null) {
+            decoded = !null && Base64::Decode(Text::Trim(text), xml);
+        }) ||
+        !decoded)
         return false;
     auto* root = new nsSAXZelkorBook::ZelkorBook("ZelkorBook");
     SAXRegisterZelkorBookEx factory;

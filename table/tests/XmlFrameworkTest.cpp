@@ -6,10 +6,13 @@
 
 #include "platform/text/Text.h"
 #include "table/IProperties.h"
+#include "table/Properties.h"
+#include "table/xml/BookValues.h"
 #include "table/xml/ContentHandlerCommon.h"
 #include "table/xml/SAXElementHandler.h"
 #include "table/xml/SAXElementHandlerFactory.h"
 #include "table/xml/SAXElementHandlerRegister.h"
+#include "table/xml/SAXAttributes.h"
 #include "table/xml/SAXHelper.h"
 #include "table/xml/TextCollector.h"
 #include "XmlTestSupport.h"
@@ -68,6 +71,37 @@ struct FrameworkRun {
 };
 
 }  // namespace
+
+// The names picked in one walk read as the lookups one name at a time do,
+// from the parser's bag (a later attribute of the same name counting) and
+// from any other bag.
+TEST(BookValuesPicked, ReadsAsTheLookupsDo)
+{
+    SAXAttributes parsed;
+    const std::pair<const char*, const char*> attributes[] = {
+        {"X", " 12 "}, {"Flag", "TRUE"}, {"Y", "x"}, {"Big", "99999999999"}, {"X", "-7"},
+        {"On", "3"}, {"Name", "  a b "}, {"", "empty"}, {"Xs", "5"}};
+    Properties other;
+    for (const auto& [key, value] : attributes) {
+        parsed.Set(key, value);
+        other.SetString(key, value);
+    }
+    for (const IProperties* bag : {static_cast<const IProperties*>(&parsed), static_cast<const IProperties*>(&other)}) {
+        const BookValues::Picked p(*bag, {"X", "Y", "Big", "Flag", "On", "Name", "Absent", "x"});
+        for (std::size_t i = 0; i < 8; ++i) {
+            const char* name = std::vector<const char*>{"X", "Y", "Big", "Flag", "On", "Name", "Absent", "x"}[i];
+            SCOPED_TRACE(name);
+            EXPECT_EQ(p.Has(i), BookValues::Text(*bag, name, "\x01") != "\x01");
+            EXPECT_EQ(p.Int(i, 42), BookValues::Int(*bag, name, 42));
+            EXPECT_EQ(p.Flag(i, true), BookValues::Flag(*bag, name, true));
+            EXPECT_EQ(p.Text(i, "def"), BookValues::Text(*bag, name, "def"));
+        }
+    }
+    const BookValues::Picked p(parsed, {"X", "Name", "Absent"});
+    EXPECT_EQ(p.Int(0, 0), -7);
+    EXPECT_EQ(p.Text(1), "a b");
+    EXPECT_FALSE(p.Has(2));
+}
 
 TEST(TextCollector, LineFeedRuns)
 {

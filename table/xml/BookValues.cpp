@@ -1,5 +1,7 @@
 #include "table/xml/BookValues.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -29,6 +31,17 @@ int BookHexDigit(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return 0;
+}
+
+// Attribute names are a few bytes long: a loop costs less than a call.
+bool SameBytes(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 // The raw value: straight from the element's attributes when the bag is
@@ -62,14 +75,6 @@ BookRaw BookLookup(const IProperties& attributes, const char* key)
 
 bool Has(const IProperties& attributes, const char* key) { return BookLookup(attributes, key).present; }
 
-std::string Text(const IProperties& attributes, const char* key, const char* def)
-{
-    const BookRaw raw = BookLookup(attributes, key);
-    if (!raw.present)
-        return def ? std::string(def) : std::string();
-    return std::string(::Text::Trim(raw.value));
-}
-
 bool ParseInt(std::string_view text, int& value)
 {
     std::size_t i = 0;
@@ -94,12 +99,19 @@ bool ParseInt(std::string_view text, int& value)
     return true;
 }
 
-int Int(const IProperties& attributes, const char* key, int def)
+namespace {
+
+std::string TextOf(bool present, std::string_view value, const char* def)
 {
-    const BookRaw raw = BookLookup(attributes, key);
-    if (!raw.present)
+    if (!present)
+        return def ? std::string(def) : std::string();
+    return std::string(::Text::Trim(value));
+}
+
+int IntOf(bool present, std::string_view text, int def)
+{
+    if (!present)
         return def;
-    const std::string_view text = raw.value;
     int value = 0;
     if (ParseInt(text, value))
         return value;
@@ -113,18 +125,76 @@ int Int(const IProperties& attributes, const char* key, int def)
     return i < text.size() && ::Text::IsAsciiDigit(text[i]) ? def : 0;
 }
 
-bool Flag(const IProperties& attributes, const char* key, bool def)
+bool FlagOf(bool present, std::string_view value, bool def)
 {
-    const BookRaw raw = BookLookup(attributes, key);
-    if (!raw.present)
+    if (!present)
         return def;
-    const std::string_view text = ::Text::Trim(raw.value);
+    const std::string_view text = ::Text::Trim(value);
     if (::Text::EqualsNoCase(text, "true"))
         return true;
     if (::Text::EqualsNoCase(text, "false"))
         return false;
-    return Int(attributes, key, 0) != 0;
+    return IntOf(true, value, 0) != 0;
 }
+
+}  // namespace
+
+std::string Text(const IProperties& attributes, const char* key, const char* def)
+{
+    const BookRaw raw = BookLookup(attributes, key);
+    return TextOf(raw.present, raw.value, def);
+}
+
+int Int(const IProperties& attributes, const char* key, int def)
+{
+    const BookRaw raw = BookLookup(attributes, key);
+    return IntOf(raw.present, raw.value, def);
+}
+
+bool Flag(const IProperties& attributes, const char* key, bool def)
+{
+    const BookRaw raw = BookLookup(attributes, key);
+    return FlagOf(raw.present, raw.value, def);
+}
+
+Picked::Picked(const IProperties& attributes, std::span<const std::string_view> names)
+{
+    const std::size_t count = std::min(names.size(), kMaxNames);
+    const std::string_view* wanted = names.data();
+    if (typeid(attributes) == typeid(SAXAttributes)) {
+        const auto& a = static_cast<const SAXAttributes&>(attributes);
+        // The names of each length as bits, so that a key is compared only
+        // with the names as long as it.
+        constexpr std::size_t kLengths = 16;
+        std::array<std::uint32_t, kLengths> byLength{};
+        for (std::size_t n = 0; n < count; ++n)
+            byLength[std::min(wanted[n].size(), kLengths - 1)] |= std::uint32_t(1) << n;
+        // In document order, so that the last of equal names wins.
+        for (std::size_t e = 0; e < a.GetCount(); ++e) {
+            const std::string& key = a.KeyAt(e);
+            for (std::uint32_t bits = byLength[std::min(key.size(), kLengths - 1)]; bits != 0; bits &= bits - 1) {
+                const auto n = static_cast<std::size_t>(std::countr_zero(bits));
+                if (SameBytes(wanted[n], key)) {
+                    m_present[n] = true;
+                    m_values[n] = a.ValueAt(e);
+                    break;
+                }
+            }
+        }
+        return;
+    }
+    // Reserved, so that the views into the copies stay valid.
+    m_holders.reserve(count);
+    for (std::size_t n = 0; n < count; ++n) {
+        BookRaw raw = BookLookup(attributes, std::string(wanted[n]).c_str());
+        m_present[n] = raw.present;
+        m_values[n] = m_holders.emplace_back(std::move(raw.holder));
+    }
+}
+
+std::string Picked::Text(std::size_t name, const char* def) const { return TextOf(m_present[name], m_values[name], def); }
+int Picked::Int(std::size_t name, int def) const { return IntOf(m_present[name], m_values[name], def); }
+bool Picked::Flag(std::size_t name, bool def) const { return FlagOf(m_present[name], m_values[name], def); }
 
 double Real(const IProperties& attributes, const char* key, double def)
 {

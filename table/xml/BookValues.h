@@ -5,7 +5,10 @@
 // absent), flags as "true"/"false" in any letter case or a number, colours
 // in the style and border forms of the book, and the list splits.
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +26,35 @@ GRIVANE_API std::string Text(const IProperties& attributes, const char* key, con
 GRIVANE_API int Int(const IProperties& attributes, const char* key, int def);
 GRIVANE_API bool Flag(const IProperties& attributes, const char* key, bool def);
 double Real(const IProperties& attributes, const char* key, double def);
+
+// The values of a reader's names found in one walk over the element's
+// attributes, read as the functions above read them (an element read for
+// some twenty names, most of them absent, would else search its attributes
+// once for each). Names are asked by their place in the list given.
+class GRIVANE_API Picked {
+public:
+    static constexpr std::size_t kMaxNames = 32;
+    // The names must outlive the object (literals are used); names past
+    // kMaxNames are not read.
+    Picked(const IProperties& attributes, std::span<const std::string_view> names);
+    Picked(const IProperties& attributes, std::initializer_list<std::string_view> names)
+        : Picked(attributes, std::span<const std::string_view>(names.begin(), names.size()))
+    {
+    }
+    Picked(const Picked&) = delete;
+    Picked& operator=(const Picked&) = delete;
+
+    bool Has(std::size_t name) const { return m_present[name]; }
+    std::string Text(std::size_t name, const char* def = "") const;
+    int Int(std::size_t name, int def) const;
+    bool Flag(std::size_t name, bool def) const;
+
+private:
+    std::array<std::string_view, kMaxNames> m_values{};
+    std::array<bool, kMaxNames> m_present{};
+    // The values of a bag that is not the parser's, copied.
+    std::vector<std::string> m_holders;
+};
 
 // The leading decimal integer of a text (blanks skipped, a sign allowed);
 // false when there are no digits or the number does not fit an int.

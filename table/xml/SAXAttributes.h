@@ -19,6 +19,9 @@ public:
 
     void Clear() { m_nCount = 0; }
     std::size_t GetCount() const { return m_nCount; }
+    // The entry of that place in document order, below GetCount().
+    const std::string& KeyAt(std::size_t i) const { return m_entries[i].first; }
+    const std::string& ValueAt(std::size_t i) const { return m_entries[i].second; }
     // The stored value, untrimmed; null for an absent key.
     const std::string* Find(std::string_view key) const;
 

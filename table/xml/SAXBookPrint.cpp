@@ -146,31 +146,40 @@ CDrawBase* Graphic::newDrawObject()
     return nullptr;
 }
 
+const std::string_view Graphic::kDrawNames[kDrawNameCount] = {
+    "X",       "Y",         "Width",       "Height", "LineStyle",  "LineWidth",  "LineColor", "ShapeColor",
+    "IsShape", "bindState", "IsBindTable", "Page",   "XBindTable", "YBindTable", "bindPage",  "points"};
+
 void Graphic::setDrawObjAttrs(CDrawBase* object, const IProperties& a)
 {
-    const long long x = BookValues::Int(a, "X", 0);
-    const long long y = BookValues::Int(a, "Y", 0);
-    const long long w = BookValues::Int(a, "Width", 0);
-    const long long h = BookValues::Int(a, "Height", 0);
+    setDrawAttrs(object, BookValues::Picked(a, kDrawNames));
+}
+
+void Graphic::setDrawAttrs(CDrawBase* object, const BookValues::Picked& p)
+{
+    const long long x = p.Int(kX, 0);
+    const long long y = p.Int(kY, 0);
+    const long long w = p.Int(kWidth, 0);
+    const long long h = p.Int(kHeight, 0);
     object->SetPosition(CRect(BookClampInt(x), BookClampInt(y), BookClampInt(x + w), BookClampInt(y + h)));
     LOGPEN pen = object->GetLogPen();
-    pen.lopnStyle = static_cast<unsigned>(std::max(BookValues::Int(a, "LineStyle", 0), 0));
-    pen.lopnWidth = CPoint(std::clamp(BookValues::Int(a, "LineWidth", 0), 0, 10000), 0);
+    pen.lopnStyle = static_cast<unsigned>(std::max(p.Int(kLineStyle, 0), 0));
+    pen.lopnWidth = CPoint(std::clamp(p.Int(kLineWidth, 0), 0, 10000), 0);
     object->SetLogPen(pen);
-    object->SetLineColor(static_cast<COLORREF>(BookValues::Int(a, "LineColor", 0)) & 0xFFFFFF);
-    object->SetFillColor(static_cast<COLORREF>(BookValues::Int(a, "ShapeColor", 0)) & 0xFFFFFF);
+    object->SetLineColor(static_cast<COLORREF>(p.Int(kLineColor, 0)) & 0xFFFFFF);
+    object->SetFillColor(static_cast<COLORREF>(p.Int(kShapeColor, 0)) & 0xFFFFFF);
     // A number only: "true" does not fill.
     int shape = 0;
-    BookValues::ParseInt(BookValues::Text(a, "IsShape", "0"), shape);
+    BookValues::ParseInt(p.Text(kIsShape, "0"), shape);
     object->SetAreaGraph(shape);
-    object->PutBindState(BookValues::Text(a, "bindState"));
-    object->SetBindToTable(BookValues::Flag(a, "IsBindTable", false));
-    object->m_nPage = std::max(BookValues::Int(a, "Page", 0), 0);
-    object->SetDistanceToTable(CPoint(BookValues::Int(a, "XBindTable", 0), BookValues::Int(a, "YBindTable", 0)));
-    object->SetBindPage(BookValues::Int(a, "bindPage", 1));
+    object->PutBindState(p.Text(kBindState));
+    object->SetBindToTable(p.Flag(kIsBindTable, false));
+    object->m_nPage = std::max(p.Int(kPage, 0), 0);
+    object->SetDistanceToTable(CPoint(p.Int(kXBindTable, 0), p.Int(kYBindTable, 0)));
+    object->SetBindPage(p.Int(kBindPage, 1));
     if (auto* poly = dynamic_cast<CDrawPoly*>(object)) {
         std::vector<int> numbers;
-        std::string points = BookValues::Text(a, "points");
+        std::string points = p.Text(kPoints);
         std::size_t i = 0;
         while (i < points.size()) {
             while (i < points.size() && std::isspace(static_cast<unsigned char>(points[i])))

@@ -7,7 +7,10 @@
 // objects of the table's print layout. Values outside what the layout can
 // take read as their defaults.
 
+#include <string_view>
+
 #include "platform/types/LogFont.h"
+#include "table/xml/BookValues.h"
 #include "table/xml/SAXBookStyle.h"
 #include "table/xml/SAXBookTable.h"
 #include "table/xml/SAXElementHandler.h"
@@ -54,6 +57,14 @@ public:
     void SetFont(const LOGFONTA& font) override;
     void setText(const std::string& text) override;
     CDrawBase* GetDrawObject() const { return m_pObject; }
+
+protected:
+    // The names every drawing object reads, by their place in kDrawNames;
+    // a reader of more names picks these first and its own after them.
+    enum DrawName { kX, kY, kWidth, kHeight, kLineStyle, kLineWidth, kLineColor, kShapeColor, kIsShape, kBindState,
+                    kIsBindTable, kPage, kXBindTable, kYBindTable, kBindPage, kPoints, kDrawNameCount };
+    static const std::string_view kDrawNames[kDrawNameCount];
+    void setDrawAttrs(CDrawBase* object, const BookValues::Picked& attributes);
 
 private:
     // Owned by the table's print layout once added.
