@@ -1,5 +1,9 @@
 #include "client/units/views/SortUnitList.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QTableView>
@@ -56,7 +60,7 @@ public:
         if (!index.isValid())
             return {};
         if (role == Qt::DisplayRole)
-            return QString::fromStdString(m_owner.GetItemText(index.row(), index.column()));
+            return ShownText(index.row(), index.column());
         if (role == Qt::DecorationRole && index.column() == 0) {
             const std::string key = m_owner.GetItemText(index.row(), 0);
             return Report::UnitImage(Report::UnitImageIndex(key, false, nullptr), false);
@@ -72,11 +76,41 @@ public:
     void Reset()
     {
         beginResetModel();
+        m_shown.clear();
         endResetModel();
     }
 
 private:
+    // A cell's text as last shown, beside the text it was made of.
+    struct ShownCell {
+        std::string text;
+        QString shown;
+        bool made = false;
+    };
+
+    // The cell's text as read now, converted only when it differs from the
+    // one the cell showed last: the list asks for every visible cell on each
+    // paint, and the texts seldom change between paints. Reading every time
+    // keeps what the list shows that of the record, whatever changed it.
+    QString ShownText(int row, int column) const
+    {
+        std::string text = m_owner.GetItemText(row, column);
+        const std::size_t slot = 2 * static_cast<std::size_t>(row) + static_cast<std::size_t>(column);
+        if (row < 0 || column < 0 || column > 1)
+            return QString::fromStdString(text);
+        if (slot >= m_shown.size())
+            m_shown.resize(std::max(slot + 1, 2 * static_cast<std::size_t>(m_owner.GetRowCount())));
+        ShownCell& cell = m_shown[slot];
+        if (!cell.made || cell.text != text) {
+            cell.shown = QString::fromStdString(text);
+            cell.text = std::move(text);
+            cell.made = true;
+        }
+        return cell.shown;
+    }
+
     CSortUnitList& m_owner;
+    mutable std::vector<ShownCell> m_shown;
 };
 
 CSortUnitList::CSortUnitList(QWidget* parent) : CUnitList(parent), m_pModel(std::make_unique<OrderModel>(*this))
