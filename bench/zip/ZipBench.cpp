@@ -1,5 +1,5 @@
 // CompressFiles of a 50 MB folder of 200 DBF-like files (the worker thread,
-// the GBK names, the progress messages drained by this thread into a bar)
+// the GBK names, the progress messages drained by this thread into a shown bar)
 // against a bare libzip loop over the same files at the same level:
 // zip_source_file, zip_file_add, zip_close. Ours and the reference run in
 // turn within each iteration; the ratio is on the CPU time of the process.
@@ -62,7 +62,9 @@ BenchStats::Pairs g_zipPairs;
 
 bool ZipOurs()
 {
+    // Shown, as the bar of the package page is, so that its paints count.
     QProgressBar bar;
+    bar.show();
     CZipUtil zip;
     zip.m_strTitle = "正在压缩文件...";
     return zip.CompressFiles((g_folder->root / "ours.zip").string(), {"", g_folder->data.string() + "/"}, &bar,

@@ -26,11 +26,23 @@ ZipWorkerCallback::~ZipWorkerCallback() = default;
 
 void ZipWorkerCallback::Post(ZipWorkerMessage message)
 {
+    // A position comes with every block the archive reads (a few kilobytes):
+    // waking the calling thread for each costs the worker a system call and
+    // the caller a pump per block. Positions wait for the caller's next look
+    // at the queue instead, and one not yet taken gives way to the next;
+    // the other messages wake it at once.
+    const bool position = message.kind == ZipWorkerMessage::SetPos;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.push_back(std::move(message));
+        if (position && !m_queue.empty() && m_queue.back().kind == ZipWorkerMessage::SetPos)
+            m_queue.back() = std::move(message);
+        else
+            m_queue.push_back(std::move(message));
+        if (!position)
+            m_bWake = true;
     }
-    m_changed.notify_all();
+    if (!position)
+        m_changed.notify_all();
 }
 
 void ZipWorkerCallback::PostPos(std::uint64_t position)
@@ -51,7 +63,8 @@ bool ZipWorkerCallback::WaitStart()
 bool ZipWorkerCallback::TakeMessages(std::deque<ZipWorkerMessage>& out)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait_for(lock, m_pumpInterval, [this] { return !m_queue.empty(); });
+    m_changed.wait_for(lock, m_pumpInterval, [this] { return m_bWake; });
+    m_bWake = false;
     out.swap(m_queue);
     return !out.empty();
 }
@@ -113,6 +126,7 @@ bool ZipWorkerCallback::Compress(const std::string& archivePath, const std::vect
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bStart = false;
+        m_bWake = false;
         m_queue.clear();
     }
     m_files = sources;

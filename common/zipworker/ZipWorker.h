@@ -68,7 +68,8 @@ public:
     bool m_bRecurse = true;
     // Raised by the caller (or a test) to stop the worker at its next test.
     std::atomic<bool> m_abort{false};
-    // How long the calling thread waits for a message before it pumps.
+    // How long the calling thread waits for a message before it pumps; the
+    // bar's positions are taken at these looks.
     std::chrono::milliseconds m_pumpInterval{20};
 
 private:
@@ -79,6 +80,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_bStart = false;
+    bool m_bWake = false;  // a message other than a position is queued
     std::deque<ZipWorkerMessage> m_queue;
 };
 

@@ -16,7 +16,9 @@
 #include "client/units/views/MnEnterpriseTreeView.h"
 #include "client/units/views/SelUnitListView.h"
 #include "client/units/views/SortUnitList.h"
+#include "dbf/Database.h"
 #include "report/database/FhDBFDatabase.h"
+#include "report/database/TableDBFDatabase.h"
 #include "report/task/DfCodeDef.h"
 #include "report/ui/UnitTree.h"
 
@@ -246,6 +248,40 @@ TEST(UnitPanesTest, TheListShowsTheDocumentsTextsByRecord)
     EXPECT_EQ("", list.GetItemText(0, 2));
     EXPECT_EQ("", list.GetItemText(-1, 0));
     EXPECT_EQ("", list.GetItemText(list.GetRowCount(), 0));
+}
+
+// What the list shows follows the record, whatever wrote it and whether
+// the pane was told or not: a name or code written straight into the cover
+// shows at the next look.
+TEST(UnitPanesTest, TheListShowsTheRecordAsItIsNow)
+{
+    Panes panes;
+    const QModelIndex index = panes.List()->model()->index(1, 1);
+    const std::string before = index.data().toString().toStdString();
+    const int record = panes.doc.GetUnitOrderAt(1);
+    ASSERT_NE(panes.doc.GetCurrentDatabase(), nullptr);
+    MnDatabase* cover = panes.doc.GetCurrentDatabase()->GetCoverTableDatabase()->GetMainDatabase();
+    ASSERT_NE(cover, nullptr);
+    const int name = cover->GetFieldOrderFromName("DWMC");
+    const int code = cover->GetFieldOrderFromName("DWDM");
+    const std::string oldName = panes.doc.GetUnitNameByRecord(record);
+    const std::string oldCode = panes.doc.GetUnitCodeByRecord(record);
+    ASSERT_EQ(oldName + "(" + oldCode + ")", before);
+    const struct {
+        int field;
+        const char* text;
+        std::string shown;
+    } writes[] = {{name, "改过的名称", "改过的名称(" + oldCode + ")"},
+                  {code, "X1", "改过的名称(X1)"},
+                  {code, "", "改过的名称"},
+                  {name, oldName.c_str(), oldName},
+                  {code, oldCode.c_str(), before}};
+    for (const auto& write : writes) {
+        ASSERT_TRUE(cover->MoveToEdit(record));
+        ASSERT_TRUE(cover->SetFieldValue(write.field, write.text));
+        ASSERT_TRUE(cover->Update());
+        EXPECT_EQ(write.shown, index.data().toString().toStdString()) << write.text;
+    }
 }
 
 TEST(UnitPanesTest, AllSelectedUnitsOrTheFirst)

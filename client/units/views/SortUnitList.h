@@ -6,6 +6,7 @@
 // brackets when it has one.
 
 #include <memory>
+#include <string>
 
 #include "report/ui/UnitList.h"
 
@@ -27,6 +28,12 @@ public:
 
 private:
     class OrderModel;
+    std::string ReadKeyText(int row) const;
+    // Column 1 of a row into text, and what that text is made of into
+    // source (the stored bytes of its fields; empty when it cannot tell).
+    // False, with text left empty, when source equals *shown: the text is
+    // then the one made of *shown.
+    bool ReadNameText(int row, const std::string* shown, std::string& source, std::string& text) const;
     CQuorbinDoc* m_pDocument = nullptr;
     std::unique_ptr<OrderModel> m_pModel;
 };

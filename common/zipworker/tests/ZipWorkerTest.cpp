@@ -133,6 +133,27 @@ TEST(ZipWorker, WritesTheArchiveAndMovesTheBarToTheTotal)
     EXPECT_EQ(ZipTest::RunUnzip({"-t", dir / "p.zip"}).status, 0);
 }
 
+TEST(ZipWorker, PositionsWaitForTheCallersLookAndTheLatestWins)
+{
+    TempDir dir;
+    fs::create_directories(dir.path / "x");
+    for (const char* name : {"a", "b", "c"})
+        WriteFile(dir / ("x/" + std::string(name)), std::string(100000, *name));
+    CountingWorker worker;
+    // Only the range and the end wake the caller: with a look this far
+    // apart, the positions of every block come to at most one per look.
+    worker.m_pumpInterval = std::chrono::minutes(10);
+    RecordingMessageSink sink;
+    const WorkerRun run = RunWorker(worker, dir / "p.zip", {"", dir / "x/"});
+    EXPECT_TRUE(run.ok);
+    EXPECT_GT(worker.notified, 3);
+    ASSERT_GE(run.log.size(), 3u);
+    ASSERT_LE(run.log.size(), 4u);
+    EXPECT_EQ(run.log.front(), "range 300000");
+    EXPECT_EQ(run.log[run.log.size() - 2], "pos 300000");
+    EXPECT_EQ(run.log.back(), "end 1");
+}
+
 TEST(ZipWorker, FailuresShowTheirMessageAndLeaveNoArchive)
 {
     TempDir dir;
