@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/text/Text.h"
 #include "report/ui/TableSorterByCol.h"
@@ -38,15 +40,22 @@ public:
     {
         m_numbers.resize(static_cast<std::size_t>(count) * m_nKeys);
         m_texts.resize(static_cast<std::size_t>(count) * m_nKeys);
+        // Sort columns repeat their texts (units, categories): each text
+        // that needs converting is converted once.
+        std::unordered_map<std::string_view, std::size_t> converted;
         for (int r = 0; r < count; ++r)
             for (std::size_t k = 0; k < m_nKeys; ++k) {
                 const std::string& value =
                     values[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) + static_cast<std::size_t>(columns[k])];
                 const std::size_t at = static_cast<std::size_t>(r) * m_nKeys + k;
-                if (IsNumeric(k))
+                if (IsNumeric(k)) {
                     m_numbers[at] = CTableUtil::ReadNumber(value);
-                else
-                    m_texts[at] = Text::Utf8ToGbk(value);
+                } else if (std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+                    m_texts[at] = value;
+                } else {
+                    const auto [known, added] = converted.try_emplace(value, at);
+                    m_texts[at] = added ? Text::Utf8ToGbk(value) : m_texts[known->second];
+                }
             }
     }
 
