@@ -57,15 +57,14 @@ std::vector<std::string> Tags(const CTable& table, int first)
     return tags;
 }
 
-TEST(ResultSort, OrdersAsTheTableSorterAndKeepsEqualRowsInOrder)
+struct SortCase {
+    std::vector<int> columns;
+    std::vector<bool> ascending;
+};
+
+// Sorts the rows both ways and expects the tags in the table sorter's order.
+void ExpectTableSorterOrder(const std::vector<std::pair<const char*, const char*>>& rows, const std::vector<SortCase>& cases)
 {
-    const std::vector<std::pair<const char*, const char*>> rows = {
-        {"乙", "3"}, {"甲", "10"}, {"b", "2"}, {"乙", "3"}, {"", "-1"}, {"A", "2.5"}, {"甲", "9"}, {"乙", "11"},
-        {"a", ""}, {"甲", "10"}, {"中文", "1e3"}, {"b", "2"}};
-    const struct {
-        std::vector<int> columns;
-        std::vector<bool> ascending;
-    } cases[] = {{{0, 1}, {true, false}}, {{1}, {true}}, {{1, 0}, {false, true}}, {{0}, {false}}};
     for (const auto& c : cases) {
         auto ours = SortTable(rows);
         auto reference = SortTable(rows);
@@ -82,6 +81,38 @@ TEST(ResultSort, OrdersAsTheTableSorterAndKeepsEqualRowsInOrder)
         EXPECT_EQ(Tags(*ours, 1), expected) << c.columns.size() << " keys, first " << c.columns[0];
         EXPECT_EQ(ours->GetCellValue(0, 0), "名称") << "the heading stays";
     }
+}
+
+TEST(ResultSort, OrdersAsTheTableSorterAndKeepsEqualRowsInOrder)
+{
+    ExpectTableSorterOrder({{"乙", "3"}, {"甲", "10"}, {"b", "2"}, {"乙", "3"}, {"", "-1"}, {"A", "2.5"}, {"甲", "9"},
+                            {"乙", "11"}, {"a", ""}, {"甲", "10"}, {"中文", "1e3"}, {"b", "2"}},
+                           {{{0, 1}, {true, false}}, {{1}, {true}}, {{1, 0}, {false, true}}, {{0}, {false}}});
+}
+
+// Texts alike in their first eight GBK bytes or longer than eight, both
+// zeros, negatives, an overflow, a text in a numeric column, and ties on
+// two keys that a third decides.
+TEST(ResultSort, LongTextsSignsAndLaterKeysOrderAsTheTableSorter)
+{
+    ExpectTableSorterOrder({{"单位名称甲乙丙", "-0"},
+                            {"单位名称", "0"},
+                            {"abcdefghi", "-1.5"},
+                            {"单位名称甲乙丁", "1e400"},
+                            {"abcdefgh", "-2"},
+                            {"单位名称甲", "x"},
+                            {"abcdefghi", "-1.5"},
+                            {"单位名称甲乙丙", "0"},
+                            {"abcdefgh", ""},
+                            {"单位名称", "-0.0"},
+                            {"abcdefghij", "-2"},
+                            {"单位名称甲乙丙", "-0"}},
+                           {{{0, 1}, {true, false}},
+                            {{0, 1}, {false, true}},
+                            {{1, 0}, {true, false}},
+                            {{1}, {false}},
+                            {{0, 1, 2}, {true, true, false}},
+                            {{1, 0, 2}, {false, false, true}}});
 }
 
 TEST(ResultSort, ValuesMoveAndFormatsStay)
