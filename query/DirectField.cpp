@@ -94,7 +94,7 @@ public:
             double number = 0;
             switch (model->ReadCellValue(row, col, number, text)) {
             case DBFTableModel::CellRead::Number:
-                text = JsReportEngine::NumberText(number);
+                JsReportEngine::NumberText(number, text);
                 return true;
             case DBFTableModel::CellRead::Text:
                 return QueryDirect::KeepsText(text);
@@ -120,8 +120,8 @@ public:
             text = std::move(value);
             return true;
         }
-        text = JsReportEngine::NumberText(
-            QueryDirect::CellNumber(ownText ? cell->GetText() : table->GetCellValue(row, col)));
+        JsReportEngine::NumberText(
+            QueryDirect::CellNumber(ownText ? cell->GetText() : table->GetCellValue(row, col)), text);
         return true;
     }
 

@@ -146,8 +146,9 @@ double CellValue::GetCombined() const
 const char* CellValue::GetValue()
 {
     if (m_bNumeric) {
+        char buffer[kFixedTextRoom];
         std::string& text = OwnText();
-        text = CellFixedText(GetCombined());
+        text.assign(FixedText(GetCombined(), buffer));
         return text.c_str();
     }
     if (m_bOwnsText)
@@ -158,6 +159,11 @@ const char* CellValue::GetValue()
 std::string CellValue::GetText() const
 {
     return m_bNumeric ? CellFixedText(GetCombined()) : std::string(Text());
+}
+
+std::string_view CellValue::GetText(char* buffer) const
+{
+    return m_bNumeric ? FixedText(GetCombined(), buffer) : Text();
 }
 
 const char* CellTexts::Keep(std::string_view text)

@@ -71,6 +71,10 @@ public:
     const char* GetValue();
     // The same text, as a string of the caller's.
     std::string GetText() const;
+    // The same text without a string: a numeric value's written into
+    // `buffer` (kFixedTextRoom bytes of FixedText.h), a text value's where
+    // it lies. Valid while both stay unchanged.
+    std::string_view GetText(char* buffer) const;
 
     int IsNumeric() const { return m_bNumeric; }
     // 0 for any aggregate outside 1-5, which sums as 0 does.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -70,6 +71,8 @@ struct FillTableState {
     // place: nothing but the fill writes the record table, and it only
     // sets texts, so its cells stay where they are.
     std::vector<CCell*> targets;
+    // The design's condition, compiled once before the records (null: none).
+    CompiledScript* condition = nullptr;
 };
 
 // The stored cells of the design, the outer loop over columns for fill type
@@ -172,7 +175,7 @@ std::vector<CTable*> JsReportEngine::FillReport(ReportTemplate* reportTemplate, 
     std::vector<FillTableState> states;
     states.reserve(designs.size());
     for (const CTable* design : designs) {
-        FillTableState state{design, nullptr, nullptr, {}, {}, {}};
+        FillTableState state{design, nullptr, nullptr, {}, {}, {}, nullptr};
         if (design) {
             state.result = std::make_unique<ReportResult>(design, GetFillType(design));
             state.record = std::make_unique<CTable>(design->GetStyleManager(), "A", "");
@@ -185,8 +188,10 @@ std::vector<CTable*> JsReportEngine::FillReport(ReportTemplate* reportTemplate, 
     auto compiled = std::make_unique<JsReportTemplate>(reportTemplate);
     compiled->CompileReportScripts(m_pScriptEngine);
     for (FillTableState& state : states)
-        if (state.result)
+        if (state.result) {
             state.cells = FillCellsOf(state.design, *compiled, state.result->GetFillType());
+            state.condition = compiled->GetTemplateCondition(state.design);
+        }
     if (progress) {
         progress->StepIt();
         progress->SetMessage("生成报表...");
@@ -210,7 +215,7 @@ std::vector<CTable*> JsReportEngine::FillReport(ReportTemplate* reportTemplate, 
             for (FillTableState& state : states) {
                 if (!state.result)
                     continue;
-                if (!EvalLogicExpr(m_pScriptEngine, compiled->GetTemplateCondition(state.design)))
+                if (!EvalLogicExpr(m_pScriptEngine, state.condition))
                     continue;
                 FillRecordTable(m_pScriptEngine, state);
                 state.result->AppendValue(state.record.get());
@@ -299,12 +304,23 @@ std::string JsReportEngine::EvalScript(CScriptEngine* engine, CompiledScript* sc
 
 std::string JsReportEngine::NumberText(double number)
 {
+    std::string text;
+    NumberText(number, text);
+    return text;
+}
+
+void JsReportEngine::NumberText(double number, std::string& text)
+{
+    char buffer[kFixedTextRoom];
     // An integer value passes FillNumberAsInt exactly when its double
-    // passes FillWholeNumber.
+    // passes FillWholeNumber: its "%d" text.
     int n = 0;
-    if (FillWholeNumber(number, n))
-        return std::to_string(n);
-    return FixedText(number);
+    if (FillWholeNumber(number, n)) {
+        const std::to_chars_result end = std::to_chars(buffer, buffer + kFixedTextRoom, n);
+        text.assign(buffer, end.ptr);
+        return;
+    }
+    text.assign(FixedText(number, buffer));
 }
 
 int JsReportEngine::EvalLogicExpr(CScriptEngine* engine, CompiledScript* script)

@@ -52,6 +52,9 @@ public:
     static std::string EvalScript(CScriptEngine* engine, CompiledScript* script);
     // The text EvalScript gives for a script whose value is that number.
     static std::string NumberText(double number);
+    // The same text into `text`, in its own storage (a fill writes one for
+    // every number it reads).
+    static void NumberText(double number, std::string& text);
     // The verdict of a condition: 1 without a script; 0 when it fails; a
     // boolean's truth; a number read as "%d" above as that integer; 1 for
     // everything else (other numbers, strings, null, undefined, objects).

@@ -10,6 +10,7 @@
 #include "reportengine/AdvancedResTableBuilder.h"
 #include "reportengine/CellValue.h"
 #include "reportengine/FillText.h"
+#include "reportengine/FixedText.h"
 #include "reportengine/FloatRegion.h"
 #include "reportengine/RecordCells.h"
 #include "reportengine/RegionGroups.h"
@@ -152,15 +153,16 @@ const CCell* ResultTableCells(const CTable* table)
 
 // The text a stored cell of the result takes from its value, as
 // SetCellValue would store its GetValue(): up to the first NUL, trimmed on
-// the right. A number's "%f" text has no blanks to trim; a text is trimmed
-// where it lies, and only what is kept is copied.
-std::string ResultStoredText(CellValue* held)
+// the right. A number's "%f" text, written into `buffer` (kFixedTextRoom
+// bytes), has no blanks to trim; a text is trimmed where it lies. The cell
+// copies what is kept once, from the view.
+std::string_view ResultStoredText(const CellValue* held, char* buffer)
 {
     if (!held)
-        return std::string();
+        return std::string_view();
     if (held->IsNumeric())
-        return held->GetText();
-    return std::string(FillTrimmedRight(held->GetTextView()));
+        return held->GetText(buffer);
+    return FillTrimmedRight(held->GetTextView());
 }
 
 thread_local ResultLineMarks* t_pResultMarks = nullptr;
@@ -289,7 +291,10 @@ ReportResult::ReportResult(const CTable* design, int fillType)
         auto tree = std::make_unique<RegionValueTree>(region.get());
         m_regionTrees.push_back(tree.get());
         m_trees.emplace(region.get(), std::move(tree));
+        const CRect rect = region->GetRegionRect();
+        m_regionKeys.emplace_back(rect.left, rect.top);
     }
+    m_valueRect = m_value.GetRect();
 }
 
 ReportResult::~ReportResult() = default;
@@ -300,18 +305,17 @@ void ReportResult::AppendValue(const CTable* record)
         return;
     if (!m_pCells)
         m_pCells = std::make_unique<RecordCells>();
-    m_pCells->Reset(record, m_value.GetRect());
+    m_pCells->Reset(record, m_valueRect);
     m_value.AppendCells(*m_pCells);
     for (std::size_t i = 0; i < m_regions.size(); ++i) {
-        FloatRegion* region = m_regions[i].get();
-        const CRect rect = region->GetRegionRect();
-        const std::string& key = m_pCells->Get(rect.top, rect.left);
+        const CPoint at = m_regionKeys[i];
+        const std::string& key = m_pCells->Get(at.y, at.x);
         if (key.empty())
             continue;
         // The key up to its first NUL, as its c_str() names the group.
         bool made = false;
         RegionValue* group = m_regionTrees[i]->GetRegion(std::string_view(key.c_str()), *m_pCells, &made);
-        region->AppendCells(*m_pCells, group, made);
+        m_regions[i]->AppendCells(*m_pCells, group, made);
     }
 }
 
@@ -508,7 +512,8 @@ public:
                     if (cell.IsStore()) {
                         CellValue* held = HeldAt(value, values, s, a);
                         if (m_inPlace) {
-                            target.SetText(ResultStoredText(held));
+                            char buffer[kFixedTextRoom];
+                            target.SetText(std::string(ResultStoredText(held, buffer)));
                         } else {
                             m_dest->SetCellValue(dr, dc, held ? held->GetValue() : "");
                         }
@@ -580,7 +585,8 @@ private:
         if (!cell.IsEffective()) {
             m_writer->Write(dr, dc, cell);
         } else if (cell.IsStore()) {
-            m_writer->Write(dr, dc, cell, ResultStoredText(held));
+            char buffer[kFixedTextRoom];
+            m_writer->Write(dr, dc, cell, ResultStoredText(held, buffer));
         } else {
             // SetCellValue's text: up to its first NUL, trimmed.
             std::string text = m_src->GetCellValue(r, c).c_str();

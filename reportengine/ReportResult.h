@@ -65,8 +65,12 @@ private:
     std::vector<std::unique_ptr<FloatRegion>> m_regions;
     RegionValue m_value;
     std::map<FloatRegion*, std::unique_ptr<RegionValueTree>> m_trees;
-    // The trees of m_regions, in their order (each record visits them all).
+    // The trees of m_regions, in their order (each record visits them all),
+    // and the position of each region's key cell, found once.
     std::vector<RegionValueTree*> m_regionTrees;
+    std::vector<CPoint> m_regionKeys;
+    // The rectangle of m_value, the record's cells read for it.
+    CRect m_valueRect;
     // The texts of the record being added, read once for the whole-table
     // value and every group; kept between records for their storage.
     std::unique_ptr<RecordCells> m_pCells;

@@ -150,7 +150,7 @@ bool MysqlDirectField::ReadValue(std::string& text) const
         long double number = 0;
         if (!MysqlReadNumber(m_kind, bytes, null, number))
             return false;
-        text = JsReportEngine::NumberText(static_cast<double>(number));
+        JsReportEngine::NumberText(static_cast<double>(number), text);
         return true;
     }
     if (null) {

@@ -9,6 +9,7 @@
 
 #include "ReportEngineTestSupport.h"
 #include "reportengine/CellValue.h"
+#include "reportengine/FixedText.h"
 #include "reportengine/ReportEngine.h"
 
 namespace {
@@ -165,6 +166,9 @@ TEST(CellValueTest, MadeWithItsFirstValueAsAppended)
     const double numbers[] = {2.5, -0.0, 0.0, -7.25, std::numeric_limits<double>::infinity()};
     auto expectSame = [](CellValue& made, CellValue& appended, const std::string& what) {
         EXPECT_EQ(appended.GetText(), made.GetText()) << what;
+        // The text without a string of its own is the same text.
+        char buffer[kFixedTextRoom];
+        EXPECT_EQ(made.GetText(), made.GetText(buffer)) << what;
         EXPECT_EQ(appended.GetCount(), made.GetCount()) << what;
         const double a = appended.GetAccumulator();
         const double b = made.GetAccumulator();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "reportengine/FixedText.h"
+#include "reportengine/JsReportEngine.h"
 
 namespace {
 
@@ -55,6 +56,36 @@ TEST(FixedText, WritesWhatPrintfWritesForNumbersOfEveryMagnitude)
         }
         ASSERT_EQ(PrintfFixed(value), FixedText(value)) << value;
     }
+}
+
+// A script value's text: "%d" for the integers the old engine held (from
+// -2^30 to 2^30-1, not -0), "%f" for any other number; written into a
+// string that held a longer text before, it is replaced whole.
+TEST(FixedText, NumberTextIsTheIntegerOrTheFixedText)
+{
+    const struct {
+        double value;
+        const char* expected;
+    } cases[] = {{0.0, "0"},
+                 {-0.0, "-0.000000"},
+                 {7.0, "7"},
+                 {-7.0, "-7"},
+                 {-1073741824.0, "-1073741824"},
+                 {1073741823.0, "1073741823"},
+                 {1073741824.0, "1073741824.000000"},
+                 {-1073741825.0, "-1073741825.000000"},
+                 {2.5, "2.500000"},
+                 {-0.0000004, "-0.000000"},
+                 {std::numeric_limits<double>::infinity(), "inf"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.expected, JsReportEngine::NumberText(c.value)) << c.value;
+        std::string text = "a text longer than any number written here, kept in its own storage";
+        JsReportEngine::NumberText(c.value, text);
+        EXPECT_EQ(c.expected, text) << c.value;
+    }
+    std::string text = "x";
+    JsReportEngine::NumberText(-1e300, text);
+    EXPECT_EQ(PrintfFixed(-1e300), text);
 }
 
 }  // namespace
