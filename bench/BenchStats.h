@@ -214,6 +214,44 @@ private:
     std::vector<Times> m_reference;
 };
 
+// `rounds` rounds of ours and the reference, each of `slices` turns of both,
+// the first of each turn alternating; a round pairs the sums of its turns,
+// so a side whose single run is short is timed over the same moments of the
+// machine as the other. `onRound(round, ours, reference)` sees each round.
+template <class Ours, class Reference, class OnRound>
+Pairs Interleave(int rounds, Ours ours, Reference reference, int slices, OnRound onRound)
+{
+    Pairs pairs;
+    int turn = 0;
+    for (int round = 0; round < rounds; ++round) {
+        Times a, b;
+        for (int slice = 0; slice < slices; ++slice, ++turn) {
+            const Times t0 = Now();
+            if (turn % 2 == 0)
+                ours();
+            else
+                reference();
+            const Times t1 = Now();
+            if (turn % 2 == 0)
+                reference();
+            else
+                ours();
+            const Times t2 = Now();
+            a += turn % 2 == 0 ? t1 - t0 : t2 - t1;
+            b += turn % 2 == 0 ? t2 - t1 : t1 - t0;
+        }
+        onRound(round, a, b);
+        pairs.Add(a, b);
+    }
+    return pairs;
+}
+
+template <class Ours, class Reference>
+Pairs Interleave(int rounds, Ours ours, Reference reference, int slices = 1)
+{
+    return Interleave(rounds, ours, reference, slices, [](int, const Times&, const Times&) {});
+}
+
 class Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override

@@ -127,36 +127,6 @@ struct BarePrinter {
     }
 };
 
-// Each round runs both `slices` times in turn, the first of each turn
-// alternating, and pairs the sums: a side whose single run is short is
-// timed over the same moments of the machine as the other.
-template <class Ours, class Reference>
-BenchStats::Pairs Interleave(Ours ours, Reference reference, int slices = 1)
-{
-    BenchStats::Pairs pairs;
-    int turn = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        BenchStats::Times a, b;
-        for (int slice = 0; slice < slices; ++slice, ++turn) {
-            const auto t0 = BenchStats::Now();
-            if (turn % 2 == 0)
-                ours();
-            else
-                reference();
-            const auto t1 = BenchStats::Now();
-            if (turn % 2 == 0)
-                reference();
-            else
-                ours();
-            const auto t2 = BenchStats::Now();
-            a += turn % 2 == 0 ? t1 - t0 : t2 - t1;
-            b += turn % 2 == 0 ? t2 - t1 : t1 - t0;
-        }
-        pairs.Add(a, b);
-    }
-    return pairs;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -173,7 +143,8 @@ int main(int argc, char** argv)
         Window window(tables);
         window.View().SetPrintAll(true);
         int ourPages = 0, barePages = 0;
-        const BenchStats::Pairs pairs = Interleave(
+        const BenchStats::Pairs pairs = BenchStats::Interleave(
+            kRounds,
             [&] {
                 ViewPrinter printer{window.View()};
                 ourPages = PrintPages(printer, dir / "view.pdf");
@@ -204,7 +175,8 @@ int main(int argc, char** argv)
         int next = 1;
         CTable* ourLast = nullptr;
         CTable* bareLast = nullptr;
-        const BenchStats::Pairs pairs = Interleave(
+        const BenchStats::Pairs pairs = BenchStats::Interleave(
+            kRounds,
             [&] {
                 for (int i = 0; i < kSwitches; ++i, next = 1 - next)
                     if (!window.doc->SwitchTable(next))
@@ -229,7 +201,8 @@ int main(int argc, char** argv)
         std::unique_ptr<CTable> table(NewTable("S", 10001));
         const std::vector<int> columns = {1};
         bool up = true;
-        const BenchStats::Pairs pairs = Interleave(
+        const BenchStats::Pairs pairs = BenchStats::Interleave(
+            kRounds,
             [&] {
                 up = !up;
                 Query::CQueryView::SortRows(*table, columns, {up});

@@ -78,26 +78,10 @@ std::vector<std::string> CellTexts(const CTable& table)
 template <class A, class B>
 void Interleave(const char* label, const char* target, A ours, B direct)
 {
-    BenchStats::Pairs pairs;
-    for (int round = 0; round < kRounds; ++round) {
-        BenchStats::Times a, b;
-        const auto t0 = BenchStats::Now();
-        if (round % 2 == 0)
-            ours();
-        else
-            direct();
-        const auto t1 = BenchStats::Now();
-        if (round % 2 == 0)
-            direct();
-        else
-            ours();
-        const auto t2 = BenchStats::Now();
-        a = round % 2 == 0 ? t1 - t0 : t2 - t1;
-        b = round % 2 == 0 ? t2 - t1 : t1 - t0;
-        pairs.Add(a, b);
+    const auto printRound = [](int round, const BenchStats::Times& a, const BenchStats::Times& b) {
         std::printf("round %d: %.3f s CPU against %.3f s CPU\n", round, a.cpu, b.cpu);
-    }
-    pairs.Print(label, target);
+    };
+    BenchStats::Interleave(kRounds, ours, direct, 1, printRound).Print(label, target);
 }
 
 }  // namespace
