@@ -1,7 +1,7 @@
 // Cell access from a script over a 1000 x 100 table of numeric cells, one
 // access kind per benchmark, against the C++ loop over CTable that does the
-// same to the same cells (target: 50 ns of process CPU time per access;
-// the write at most 2x its loop):
+// same to the same cells (target: the write at most 2x its loop; the reads
+// are reported, their floor being the engine's proxy accesses):
 //
 //   RowRead    s += row[c], with row = t.cells[r] taken once per row;
 //   RowWrite   row[c] = r + c / 4 + k, k new every run, so that every write

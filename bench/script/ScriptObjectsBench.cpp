@@ -26,6 +26,7 @@
 
 #include "ScriptBenchSupport.h"
 #include "script/AuditResult.h"
+#include "script/ScriptValue.h"
 #include "table/StyleManager.h"
 
 namespace {
@@ -51,13 +52,27 @@ void BM_Cells(benchmark::State& state)
         "  for (var c = 1; c <= 100; c++)\n"
         "    row[c] = row[c] + 1;\n"
         "}\n");
+    // Each run of either side adds 1 to every cell, so after all of them
+    // every cell holds the number of runs.
+    int runs = 0;
     Interleave(
-        state, [&] { engine.Run(script); },
+        state,
+        [&] {
+            engine.Run(script);
+            ++runs;
+        },
         [&] {
             for (int r = 0; r < kRows; ++r)
                 for (int c = 0; c < kCols; ++c)
                     WriteNumber(table, r, c, ReadNumber(table, r, c) + 1);
+            ++runs;
         });
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            if (ReadNumber(table, r, c) != runs) {
+                state.SkipWithError("the script and the reference disagree");
+                return;
+            }
 }
 BENCHMARK(BM_Cells)->Unit(benchmark::kMillisecond)->Iterations(9);
 
@@ -141,6 +156,8 @@ void BM_Labels(benchmark::State& state)
     }
     for (char& ch : labels)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    labels += "s;\n";
+    cells += "s;\n";
     CompiledScript* labelScript = engine.Compile(labels);
     CompiledScript* cellScript = engine.Compile(cells);
     Interleave(
@@ -153,6 +170,16 @@ void BM_Labels(benchmark::State& state)
             for (int k = 0; k < kLabelRounds; ++k)
                 engine.Run(cellScript);
         });
+    // Both scripts sum the same cells, and the cells sum to what C++ reads.
+    double expected = 0;
+    for (int r = 0; r < 100; ++r)
+        for (int c = 0; c < 10; ++c)
+            expected += ReadNumber(table, r, c);
+    CScriptValue byLabel;
+    CScriptValue byCell;
+    if (!engine.engine.Execute(labelScript, &byLabel) || !engine.engine.Execute(cellScript, &byCell) ||
+        std::fabs(byLabel.GetNumber() - expected) > 1e-6 || std::fabs(byCell.GetNumber() - expected) > 1e-6)
+        state.SkipWithError("the label reads and the cell reads disagree");
 }
 BENCHMARK(BM_Labels)->Unit(benchmark::kMillisecond)->Iterations(9);
 
