@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "reportengine/FillText.h"
 #include "reportengine/FixedText.h"
@@ -27,12 +29,28 @@ namespace {
 // from -2^30 to 2^30-1, not -0, as the old engine held its integers.
 bool FillWholeNumber(double d, int& out)
 {
-    if (!std::isfinite(d) || d != std::floor(d) || d < -1073741824.0 || d > 1073741823.0)
+    // The range first (NaN and the infinities fail it): inside it the
+    // integer part converts exactly, and the number is whole when it is its
+    // own integer part, told without a call to floor (every number cell of
+    // a fill asks).
+    if (!(d >= -1073741824.0 && d <= 1073741823.0))
+        return false;
+    const int whole = static_cast<int>(d);
+    if (static_cast<double>(whole) != d)
         return false;
     if (d == 0.0 && std::signbit(d))
         return false;
-    out = static_cast<int>(d);
+    out = whole;
     return true;
+}
+
+// The caller's string made the text, which lies in a buffer of ours: an
+// append to the emptied string reuses its room without the overlap checks
+// of a general replace (a number's text is written once per cell read).
+void FillAssign(std::string& text, std::string_view from)
+{
+    text.clear();
+    text.append(from.data(), from.size());
 }
 
 bool FillNumberAsInt(const CScriptValue& value, int& out)
@@ -317,10 +335,10 @@ void JsReportEngine::NumberText(double number, std::string& text)
     int n = 0;
     if (FillWholeNumber(number, n)) {
         const std::to_chars_result end = std::to_chars(buffer, buffer + kFixedTextRoom, n);
-        text.assign(buffer, end.ptr);
+        FillAssign(text, std::string_view(buffer, static_cast<std::size_t>(end.ptr - buffer)));
         return;
     }
-    text.assign(FixedText(number, buffer));
+    FillAssign(text, FixedText(number, buffer));
 }
 
 int JsReportEngine::EvalLogicExpr(CScriptEngine* engine, CompiledScript* script)

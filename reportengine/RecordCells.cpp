@@ -126,7 +126,11 @@ const std::string& RecordCells::ReadCopy(int row, int col, std::size_t index)
 
 double RecordCells::ReadNumber(int row, int col, std::size_t index)
 {
-    const double number = RecordAtof(Get(row, col));
+    // The text as Get reads it, the cell's place already found.
+    const std::string& text = index == kOutside      ? ReadOutside(row, col)
+                              : m_read[index] & kTextRead ? *m_text[index]
+                                                          : ReadInside(row, col, index);
+    const double number = RecordAtof(text);
     if (index != kOutside) {
         m_numbers[index] = number;
         m_read[index] |= kNumberRead;

@@ -464,11 +464,15 @@ public:
         if (!m_bCopies)
             return;
         appended = std::max(appended, 0);
+        CellValue* const values = m_pLayout && value ? value->GetValuesOf(*m_pLayout) : nullptr;
+        if (m_writer && !m_byColumns && appended == 0) {
+            WriteRowsInOrder(value, values, destLine);
+            return;
+        }
         int line = destLine;
         // The lines across take the same marks on every line written: given
         // them on the first.
         bool acrossMarked = m_acrossMarked;
-        CellValue* const values = m_pLayout && value ? value->GetValuesOf(*m_pLayout) : nullptr;
         for (int s = m_first; s <= m_last && line < m_destLines; ++s) {
             if (line < 0) {
                 line += s == m_first ? appended + 1 : 1;
@@ -552,6 +556,39 @@ public:
     }
 
 private:
+    // Write's rows made by the writer, none stretched (every line of a list
+    // written in order): the same cells, each row's design cells and slots
+    // found once for the row rather than for every cell of it.
+    void WriteRowsInOrder(RegionValue* value, CellValue* values, int line) const
+    {
+        bool acrossMarked = m_acrossMarked;
+        const int acrossEnd = std::min(m_acrossLast, m_destAcross - 1);
+        for (int s = m_first; s <= m_last && line < m_destLines; ++s, ++line) {
+            if (line < 0)
+                continue;
+            ResultCopyLineMarks(m_src, m_dest, false, s, line, m_marks ? &m_marks->lineFrom : nullptr,
+                                m_marks ? &m_marks->lineMarks : nullptr);
+            if (!acrossMarked) {
+                MarkAcross();
+                acrossMarked = true;
+            }
+            const CCell* const srcRow = m_srcCells ? m_srcCells + static_cast<std::size_t>(s) * m_srcCols : nullptr;
+            const int* const slots =
+                values ? m_slots.data() + static_cast<std::size_t>(s - m_first) * m_nAcross : nullptr;
+            for (int a = m_acrossFirst; a <= acrossEnd; ++a) {
+                const CCell& cell = srcRow ? srcRow[a] : *m_src->GetCellPtr(s, a);
+                CellValue* held = nullptr;
+                if (slots) {
+                    const int slot = slots[a - m_acrossFirst];
+                    held = slot < 0 ? nullptr : &values[slot];
+                } else {
+                    held = HeldAt(value, nullptr, s, a);
+                }
+                WriteNew(cell, held, s, a, line, a);
+            }
+        }
+    }
+
     // The value's cell value at line s, position a across (null for none):
     // through the slots found for the region's layout when the value's
     // cells are laid out by it (`values`, its GetValuesOf).
@@ -580,7 +617,7 @@ private:
 
     // The result cell at (dr, dc) made from the design cell at (r, c) as
     // the assignment and the write of its value (`held`) leave it.
-    void WriteNew(const CCell& cell, CellValue* held, int r, int c, int dr, int dc) const
+    [[gnu::always_inline]] void WriteNew(const CCell& cell, CellValue* held, int r, int c, int dr, int dc) const
     {
         if (!cell.IsEffective()) {
             m_writer->Write(dr, dc, cell);

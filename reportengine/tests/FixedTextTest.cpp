@@ -75,8 +75,12 @@ TEST(FixedText, NumberTextIsTheIntegerOrTheFixedText)
                  {1073741824.0, "1073741824.000000"},
                  {-1073741825.0, "-1073741825.000000"},
                  {2.5, "2.500000"},
+                 // Fractions just inside the integer range are no integers.
+                 {-1073741823.5, "-1073741823.500000"},
+                 {1073741822.5, "1073741822.500000"},
                  {-0.0000004, "-0.000000"},
-                 {std::numeric_limits<double>::infinity(), "inf"}};
+                 {std::numeric_limits<double>::infinity(), "inf"},
+                 {-std::numeric_limits<double>::infinity(), "-inf"}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.expected, JsReportEngine::NumberText(c.value)) << c.value;
         std::string text = "a text longer than any number written here, kept in its own storage";
@@ -86,6 +90,9 @@ TEST(FixedText, NumberTextIsTheIntegerOrTheFixedText)
     std::string text = "x";
     JsReportEngine::NumberText(-1e300, text);
     EXPECT_EQ(PrintfFixed(-1e300), text);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    JsReportEngine::NumberText(nan, text);
+    EXPECT_EQ(PrintfFixed(nan), text);
 }
 
 }  // namespace
