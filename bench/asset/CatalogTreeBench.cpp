@@ -4,8 +4,8 @@
 // everything does; against a plain loop making the same Node objects from
 // the same dictionary lists. And reading a catalogue file of about 5 MB
 // into Catalog items (their freeing not timed) against the SAX reader
-// with empty callbacks. Times
-// are the process's CPU time. Run build/bin/asset_catalog_bench.
+// with empty callbacks, the two taking turns round by round. Times are the
+// process's CPU time. Run build/bin/asset_catalog_bench.
 
 #include <cstdio>
 #include <map>
@@ -142,21 +142,6 @@ const std::string& BenchCatalogFile()
     return xml;
 }
 
-void CatalogFileRead(benchmark::State& state)
-{
-    const std::string& xml = BenchCatalogFile();
-    for (auto _ : state) {
-        auto root = std::make_unique<Tessilon::Catalog>();
-        if (!Tessilon::ContentHandlerCatalogImpl::ParseBytes(xml, root.get()))
-            state.SkipWithError("catalogue did not parse");
-        benchmark::DoNotOptimize(root->items.size());
-        // Freeing the items is no part of reading them.
-        state.PauseTiming();
-        root.reset();
-        state.ResumeTiming();
-    }
-}
-
 class EmptySink : public Xml::SaxSink {
 public:
     void StartElement(std::string_view, std::span<const Xml::SaxAttribute>) override {}
@@ -164,14 +149,36 @@ public:
     void Characters(std::string_view) override {}
 };
 
-void CatalogFileEmptyCallbacks(benchmark::State& state)
+// Rounds of three turns of the catalogue read and the empty parse, the
+// first of each turn alternating: a parse takes a few tens of milliseconds,
+// and this host's speed changes from one second to the next, so each round
+// times both sides over the same moments. The items read in a round are
+// freed after it, outside the timings.
+constexpr int kCatalogRounds = 15;
+constexpr int kCatalogTurns = 3;
+
+void CatalogFileInterleaved()
 {
     const std::string& xml = BenchCatalogFile();
-    for (auto _ : state) {
+    std::vector<std::unique_ptr<Tessilon::Catalog>> read;
+    const auto ours = [&] {
+        auto root = std::make_unique<Tessilon::Catalog>();
+        if (!Tessilon::ContentHandlerCatalogImpl::ParseBytes(xml, root.get()))
+            BenchStats::Stop("asset_catalog_bench", "the catalogue did not parse");
+        read.push_back(std::move(root));
+    };
+    const auto reference = [&] {
         EmptySink sink;
         if (!Xml::SaxReader::ParseBytes(xml, sink))
-            state.SkipWithError("catalogue did not parse");
-    }
+            BenchStats::Stop("asset_catalog_bench", "the catalogue did not parse");
+    };
+    // A turn of each before the rounds: the first parse meets cold caches.
+    ours();
+    reference();
+    read.clear();
+    const auto freeRound = [&](int, const BenchStats::Times&, const BenchStats::Times&) { read.clear(); };
+    BenchStats::Interleave(kCatalogRounds, ours, reference, kCatalogTurns, freeRound)
+        .Print("catalogue / empty SAX", "at most 1.3");
 }
 
 // The catalogue read holds one item a "Catalog" or "Item" element of the
@@ -213,8 +220,6 @@ void CheckCatalog()
 
 BENCHMARK(DictionTreeOpenEverything)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(DictionTreePlainLoop)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(CatalogFileRead)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(CatalogFileEmptyCallbacks)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 
@@ -224,11 +229,11 @@ int main(int argc, char** argv)
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     AssetBench::CpuRatioReporter reporter(
-        {{"dictionary tree / loop", "DictionTreeOpenEverything", "DictionTreePlainLoop", "2"},
-         {"catalogue / empty SAX", "CatalogFileRead", "CatalogFileEmptyCallbacks", "1.3"}});
+        {{"dictionary tree / loop", "DictionTreeOpenEverything", "DictionTreePlainLoop", "2"}});
     CheckCatalog();
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    CatalogFileInterleaved();
     // Both ways through the dictionary must make the same nodes, every run.
     const std::vector<double>& opened = reporter.Counter("DictionTreeOpenEverything", "nodes");
     const std::vector<double>& made = reporter.Counter("DictionTreePlainLoop", "nodes");
