@@ -369,7 +369,7 @@ int CTable::GetFitWidth(int col, CDC* dc, ZelkorTable::TextWidthMemo& memo) cons
     for (int r = 0; r < rows; ++r) {
         const CCell* cell = GetCellPtr(r, col);
         if (cell != nullptr && cell->GetExtentText(text))
-            widest = std::max(widest, memo.Width(dc, cell->Style().GetFontRef(), text));
+            widest = std::max(widest, memo.RowWidth(dc, cell->Style().GetFontRef(), text, col, r));
     }
     return widest + 40;
 }

@@ -21,14 +21,16 @@ TextWidthMemo::FontWidths& TextWidthMemo::Font(const LOGFONTA& font)
     return m_fonts.back();
 }
 
-int TextWidthMemo::Width(CDC* dc, const LOGFONTA& font, const std::string& text)
+void TextWidthMemo::UseContext(const CDC& dc)
 {
-    if (!dc)
-        return 0;
-    if (dc->IsPrinting() != m_bPrinting) {
+    if (dc.IsPrinting() != m_bPrinting) {
         Clear();
-        m_bPrinting = dc->IsPrinting();
+        m_bPrinting = dc.IsPrinting();
     }
+}
+
+int TextWidthMemo::LookUp(CDC& dc, const LOGFONTA& font, const std::string& text)
+{
     {
         const FontWidths& known = Font(font);
         const auto found = known.widths.find(text);
@@ -40,16 +42,59 @@ int TextWidthMemo::Width(CDC* dc, const LOGFONTA& font, const std::string& text)
     // Measured as CCell::GetExtent measures a cell.
     LOGFONTA measured = font;
     measured.lfHeight = CCell::FontHeightUnits(font.lfHeight);
-    const CFont old = dc->SelectObject(CFont(measured));
-    const int width = dc->GetTextExtent(text).cx;
-    dc->SelectObject(old);
+    const CFont old = dc.SelectObject(CFont(measured));
+    const int width = dc.GetTextExtent(text).cx;
+    dc.SelectObject(old);
     Font(font).widths.emplace(text, width);
     ++m_count;
     return width;
 }
 
+int TextWidthMemo::Width(CDC* dc, const LOGFONTA& font, const std::string& text)
+{
+    if (!dc)
+        return 0;
+    UseContext(*dc);
+    return LookUp(*dc, font, text);
+}
+
+int TextWidthMemo::RowWidth(CDC* dc, const LOGFONTA& font, const std::string& text, int column, int row)
+{
+    if (!dc)
+        return 0;
+    UseContext(*dc);
+    // Rows and columns past the memo's bound are only looked up.
+    if (column < 0 || row < 0 || static_cast<std::size_t>(column) >= kMaxTexts ||
+        static_cast<std::size_t>(row) >= kMaxTexts)
+        return LookUp(*dc, font, text);
+    const std::size_t c = static_cast<std::size_t>(column);
+    const std::size_t r = static_cast<std::size_t>(row);
+    Font(font);
+    const std::size_t fontEntry = m_current;
+    if (c < m_rows.size() && r < m_rows[c].size()) {
+        const RowText& last = m_rows[c][r];
+        if (last.width >= 0 && last.font == fontEntry && last.text == text)
+            return last.width;
+    }
+    const int width = LookUp(*dc, font, text);
+    // The look-up may have started the memo over: the font's entry is
+    // then another one, and the rows are gone.
+    Font(font);
+    if (m_rows.size() <= c)
+        m_rows.resize(c + 1);
+    std::vector<RowText>& rows = m_rows[c];
+    if (rows.size() <= r)
+        rows.resize(r + 1);
+    RowText& entry = rows[r];
+    entry.text = text;
+    entry.font = m_current;
+    entry.width = width;
+    return width;
+}
+
 void TextWidthMemo::Clear()
 {
+    m_rows.clear();
     m_fonts.clear();
     m_current = 0;
     m_count = 0;

@@ -25,6 +25,12 @@ public:
     // widths of one kind of context: asked on a printing context after a
     // screen one (or the other way), it starts over.
     int Width(CDC* dc, const LOGFONTA& font, const std::string& text);
+    // The same for the text of one row of a column's fit. A column fitted
+    // again mostly holds in each row the text it held at its last fit: that
+    // row's last text and font are compared first, which reads the memo in
+    // row order instead of hashing every text and chasing its node. Any
+    // column and row numbers may be given; they only say where to look first.
+    int RowWidth(CDC* dc, const LOGFONTA& font, const std::string& text, int column, int row);
 
     void Clear();
     std::size_t GetCount() const { return m_count; }
@@ -38,10 +44,22 @@ private:
         LOGFONTA font;
         std::unordered_map<std::string, int> widths;
     };
+    // What a row of a column last asked for; width -1: nothing yet.
+    struct RowText {
+        std::string text;
+        std::size_t font = 0;  // the entry in m_fonts
+        int width = -1;
+    };
 
     FontWidths& Font(const LOGFONTA& font);
+    // Starts over when the context is of the other kind.
+    void UseContext(const CDC& dc);
+    int LookUp(CDC& dc, const LOGFONTA& font, const std::string& text);
 
     std::vector<FontWidths> m_fonts;
+    // By column, then by row (within kMaxTexts of each); started over with
+    // the memo.
+    std::vector<std::vector<RowText>> m_rows;
     std::size_t m_current = 0;  // the entry of the last font asked for
     std::size_t m_count = 0;
     bool m_bPrinting = false;

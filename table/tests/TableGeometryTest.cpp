@@ -148,6 +148,47 @@ TEST(TableGeometry, FitThroughAMemoEqualsTheDirectFit)
     EXPECT_EQ(table->GetFitWidth(0, nullptr, memo), 0);
 }
 
+// A row's width comes from its last text only while both its text and its
+// font are those it was last asked with, on the same kind of context: a
+// fresh memo measures every step again and must agree.
+TEST(TableGeometry, MemoRowsAnswerOnlyForTheirLastTextAndFont)
+{
+    LOGFONTA plain;
+    ZelkorTable::CellStyle::GetDefaultLogFont(&plain);
+    LOGFONTA bold = plain;
+    bold.lfWeight = FW_BOLD;
+    bold.lfHeight = 16;
+    CImageDC screen(100, 100);
+    CPdfDC printer("", 9, 1);
+    struct Step {
+        CDC* dc;
+        int column, row;
+        const LOGFONTA* font;
+        const char* text;
+    } steps[] = {
+        {&screen, 0, 0, &plain, "第一分公司"},
+        {&screen, 0, 1, &plain, "100009"},
+        {&screen, 0, 0, &plain, "第一分公司"},  // the row's last text
+        {&screen, 0, 0, &bold, "第一分公司"},   // the same text in another font
+        {&screen, 0, 1, &plain, "W.A.V."},      // the row's text changed
+        {&screen, 1, 1, &plain, "100009"},      // another column's row
+        {&screen, 0, 1, &plain, "100009"},      // back to a text measured before
+        {&printer, 0, 0, &bold, "第一分公司"},  // a printing context after the screen
+        {&screen, 0, 0, &bold, "第一分公司"},
+        {&screen, -1, 7, &plain, "abc"},        // no row to keep
+        {&screen, 3, 200000, &plain, "abc"},    // past the memo's bound
+    };
+    ZelkorTable::TextWidthMemo memo;
+    int i = 0;
+    for (const Step& s : steps) {
+        ZelkorTable::TextWidthMemo fresh;
+        EXPECT_EQ(memo.RowWidth(s.dc, *s.font, s.text, s.column, s.row), fresh.Width(s.dc, *s.font, s.text))
+            << "step " << i;
+        ++i;
+    }
+    EXPECT_EQ(memo.RowWidth(nullptr, plain, "abc", 0, 0), 0);
+}
+
 // Writes down which cells are drawn into which rectangles.
 class RecordingRenderer : public ZelkorTable::CellRenderer, public ZelkorTable::CellRendererFactory {
 public:
