@@ -165,6 +165,12 @@ void QuarneService::MakeContext()
     // written twice (once to count it): an upload's megabytes pass once.
     m_soap = soap_new1(SOAP_C_UTFSTRING | SOAP_IO_STORE);
     m_soap->socket_flags = MSG_NOSIGNAL;
+    // The runtime would pin both socket buffers at 64 KiB, which turns off
+    // the kernel's sizing: a 10 MB upload then stalls on a full buffer
+    // every few records and the peer is woken as often. The kernel's own
+    // sizing is what other clients get.
+    m_soap->sndbuf = 0;
+    m_soap->rcvbuf = 0;
     auto* context = new ServiceContext;
     context->owner = this;
     context->proxy = new FrontServiceProxy(m_soap);

@@ -139,27 +139,48 @@ int ReadText(struct soap* soap, std::string& text)
     }
 }
 
+bool IsPlainByte(unsigned char c)
+{
+    return c - 0x21u < 0x7fu - 0x21u && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+}
+
+// Sixteen bytes compared at once (the compiler's vector extension, SSE2 on
+// x86-64): a byte-by-byte test costs more than the rest of an upload's
+// serialising.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+// Whether none of the 64 bytes at `p` needs escaping.
+bool IsPlainBlock(const unsigned char* p)
+{
+    Bytes16 escaped{};
+    for (std::size_t k = 0; k < 64; k += sizeof(Bytes16)) {
+        Bytes16 v;
+        std::memcpy(&v, p + k, sizeof v);
+        escaped |= reinterpret_cast<Bytes16>(static_cast<Bytes16>(v - 0x21) >= 0x7f - 0x21) |
+                   reinterpret_cast<Bytes16>(v == '&') | reinterpret_cast<Bytes16>(v == '<') |
+                   reinterpret_cast<Bytes16>(v == '>') | reinterpret_cast<Bytes16>(v == '"') |
+                   reinterpret_cast<Bytes16>(v == '\'');
+    }
+    std::uint64_t half[2];
+    std::memcpy(half, &escaped, sizeof half);
+    return (half[0] | half[1]) == 0;
+}
+
 // Whether the text is written as it stands: printable ASCII without the
 // characters XML escapes, and not empty.
 bool ServiceTextIsPlain(const char* text, std::size_t& length)
 {
-    static const auto plain = [] {
-        struct Table {
-            bool is[256] = {};
-        } table;
-        for (int c = 0x21; c < 0x7f; ++c)
-            table.is[c] = true;
-        for (unsigned char c : {'&', '<', '>', '"', '\''})
-            table.is[c] = false;
-        return table;
-    }();
     const auto* p = reinterpret_cast<const unsigned char*>(text);
-    bool all = true;
-    std::size_t n = 0;
-    for (; p[n]; ++n)
-        all &= plain.is[p[n]];
+    const std::size_t n = std::strlen(text);
     length = n;
-    return all && n > 0;
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64)
+        if (!IsPlainBlock(p + i))
+            return false;
+    for (; i < n; ++i)
+        if (!IsPlainByte(p[i]))
+            return false;
+    return n > 0;
 }
 
 }  // namespace

@@ -138,3 +138,49 @@ TEST(ServiceTextTest, FlippedBitsGiveATextOrAFailure)
         }
     }
 }
+
+namespace {
+
+// What a serializer writes for the element "data" holding `text`.
+std::string Written(const std::string& text, bool ours)
+{
+    struct soap* context = soap_new1(SOAP_C_UTFSTRING);
+    std::ostringstream out;
+    context->os = &out;
+    char* value = const_cast<char*>(text.c_str());
+    int error = soap_begin_send(context);
+    if (!error)
+        error = ours ? soap_out_xsd__string(context, "data", -1, &value, "xsd:string")
+                     : soap_outstring(context, "data", -1, &value, "xsd:string", SOAP_TYPE_xsd__string);
+    if (!error)
+        error = soap_end_send(context);
+    soap_destroy(context);
+    soap_end(context);
+    soap_free(context);
+    return error ? "error " + std::to_string(error) : out.str();
+}
+
+}  // namespace
+
+// Plain text goes out as it stands, tested many bytes at a time; a byte that
+// needs escaping anywhere, at the edges of those blocks or in the bytes
+// after the last, sends the text the runtime's way.
+TEST(ServiceTextTest, TextsAreWrittenAsTheRuntimeWritesThem)
+{
+    std::string plain;
+    for (int i = 0; i < 150; ++i)
+        plain += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="[i % 65];
+    EXPECT_EQ(Written("", true), Written("", false));
+    EXPECT_EQ(Written("!~", true), Written("!~", false));
+    for (std::size_t length : {1u, 15u, 16u, 63u, 64u, 65u, 127u, 128u, 150u}) {
+        const std::string base = plain.substr(0, length);
+        ASSERT_EQ(Written(base, true), Written(base, false)) << length;
+        for (const char* odd : {"&", "<", ">", "\"", "'", " ", "\t", "\n", "\r", "\x1f", "\x7f", "\x80", "\xE4\xB8\xAD"}) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string text = base;
+                text.replace(at, 1, odd);
+                ASSERT_EQ(Written(text, true), Written(text, false)) << length << " at " << at << " " << int(odd[0]);
+            }
+        }
+    }
+}
