@@ -59,7 +59,7 @@ BookRaw BookLookup(const IProperties& attributes, const char* key)
     // attribute of every cell.
     if (typeid(attributes) == typeid(SAXAttributes)) {
         const auto* a = static_cast<const SAXAttributes*>(&attributes);
-        if (const std::string* v = a->Find(key)) {
+        if (const std::string_view* v = a->Find(key)) {
             raw.present = true;
             raw.value = *v;
         }
@@ -171,7 +171,7 @@ Picked::Picked(const IProperties& attributes, std::span<const std::string_view> 
             byLength[std::min(wanted[n].size(), kLengths - 1)] |= std::uint32_t(1) << n;
         // In document order, so that the last of equal names wins.
         for (std::size_t e = 0; e < a.GetCount(); ++e) {
-            const std::string& key = a.KeyAt(e);
+            const std::string_view key = a.KeyAt(e);
             for (std::uint32_t bits = byLength[std::min(key.size(), kLengths - 1)]; bits != 0; bits &= bits - 1) {
                 const auto n = static_cast<std::size_t>(std::countr_zero(bits));
                 if (SameBytes(wanted[n], key)) {
