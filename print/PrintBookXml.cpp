@@ -88,12 +88,12 @@ CDrawBase* BarCode::newDrawObject()
 void BarCode::setDrawObjAttrs(CDrawBase* object, const IProperties& a)
 {
     // The names of a drawing object, then a barcode's own.
-    static const std::array<std::string_view, kBarCodeNames> names = [] {
+    static const BookValues::PickNames names = [] {
         std::array<std::string_view, kBarCodeNames> all{};
         std::copy(std::begin(kDrawNames), std::end(kDrawNames), all.begin());
         const std::string_view own[] = {"Narrow", "Wide", "BType", "Rotate", "Read", "Above"};
         std::copy(std::begin(own), std::end(own), all.begin() + kDrawNameCount);
-        return all;
+        return BookValues::PickNames(all);
     }();
     const BookValues::Picked p(a, names);
     setDrawAttrs(object, p);

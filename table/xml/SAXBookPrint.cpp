@@ -152,7 +152,8 @@ const std::string_view Graphic::kDrawNames[kDrawNameCount] = {
 
 void Graphic::setDrawObjAttrs(CDrawBase* object, const IProperties& a)
 {
-    setDrawAttrs(object, BookValues::Picked(a, kDrawNames));
+    static const BookValues::PickNames names(kDrawNames);
+    setDrawAttrs(object, BookValues::Picked(a, names));
 }
 
 void Graphic::setDrawAttrs(CDrawBase* object, const BookValues::Picked& p)
