@@ -77,7 +77,8 @@ struct FrameworkRun {
 // from the parser's bag (a later attribute of the same name counting) and
 // from any other bag. The values include the edges of the plain numbers and
 // flags a writer gives; "aXb" and "aYb" can only be told apart by their
-// middle byte, and "aZb" is no name.
+// middle byte, and "aZb" is no name, nor are the keys that differ from the
+// last three names in one byte inside.
 TEST(BookValuesPicked, ReadsAsTheLookupsDo)
 {
     SAXAttributes parsed;
@@ -87,11 +88,13 @@ TEST(BookValuesPicked, ReadsAsTheLookupsDo)
         {"n1", ""}, {"n2", "123456789"}, {"n3", "1234567890"}, {"n4", "2147483647"}, {"n5", "2147483648"},
         {"n6", "-2147483648"}, {"n7", "-2147483649"}, {"n8", "-0"}, {"n9", "+5"}, {"n10", "00012"},
         {"n11", "7 "}, {"n12", "-123456789"}, {"n13", "--1"}, {"n14", "1x"},
-        {"f1", "true"}, {"f2", "false"}, {"f3", "False "}, {"f4", "tru"}, {"f5", "truex"}, {"f6", "0"}};
-    const std::vector<std::string_view> names{"X",  "Y",  "Big", "Flag", "On",  "Name", "Absent", "x",   "aXb",
-                                              "aYb", "n1", "n2",  "n3",   "n4",  "n5",   "n6",     "n7",  "n8",
-                                              "n9", "n10", "n11", "n12",  "n13", "n14",  "f1",     "f2",  "f3",
-                                              "f4", "f5",  "f6"};
+        {"f1", "true"}, {"f2", "false"}, {"f3", "False "}, {"f4", "tru"}, {"f5", "truex"}, {"f6", "0"},
+        {"wordYs", "1"}, {"LongNameY1", "2"}, {"LongerNYmeXX", "3"}, {"LongerNameYX", "4"}};
+    const std::vector<std::string_view> names{
+        "X",  "Y",  "Big", "Flag", "Name", "Absent", "x",  "aXb", "aYb", "n1",     "n2",         "n3",
+        "n4", "n5", "n6",  "n7",   "n8",   "n9",     "n10", "n11", "n12", "n13",    "n14",        "f1",
+        "f2", "f3", "f4",  "f5",   "f6",   "wordXs", "LongNameX1", "LongerNameXX"};
+    ASSERT_LE(names.size(), BookValues::Picked::kMaxNames);
     Properties other;
     for (const auto& [key, value] : attributes) {
         parsed.Set(key, value);

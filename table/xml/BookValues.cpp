@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <typeinfo>
 
 #include "platform/text/Text.h"
@@ -33,15 +34,35 @@ int BookHexDigit(char c)
     return 0;
 }
 
-// Attribute names are a few bytes long: a loop costs less than a call.
+template <class Word>
+Word BookWordAt(const char* p)
+{
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Attribute names are a few bytes long: a call to memcmp costs more than
+// comparing them as two words that overlap (the first and the last bytes of
+// the name), and a byte loop more again.
 bool SameBytes(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
+    const std::size_t n = a.size();
+    if (n != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (BookWordAt<std::uint64_t>(x + i) != BookWordAt<std::uint64_t>(y + i))
+                return false;
+        return BookWordAt<std::uint64_t>(x + n - 8) == BookWordAt<std::uint64_t>(y + n - 8);
+    }
+    if (n >= 4)
+        return BookWordAt<std::uint32_t>(x) == BookWordAt<std::uint32_t>(y) &&
+               BookWordAt<std::uint32_t>(x + n - 4) == BookWordAt<std::uint32_t>(y + n - 4);
+    // One to three bytes: the first, the middle and the last cover them all.
+    return n == 0 || (x[0] == y[0] && x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1]);
 }
 
 // The raw value: straight from the element's attributes when the bag is
