@@ -178,7 +178,10 @@ void Graphic::setDrawAttrs(CDrawBase* object, const BookValues::Picked& p)
     object->m_nPage = std::max(p.Int(kPage, 0), 0);
     object->SetDistanceToTable(CPoint(p.Int(kXBindTable, 0), p.Int(kYBindTable, 0)));
     object->SetBindPage(p.Int(kBindPage, 1));
-    if (auto* poly = dynamic_cast<CDrawPoly*>(object)) {
+    // Without points a polygon takes none: the cast is left to the objects
+    // that can have them.
+    auto* poly = p.Has(kPoints) ? dynamic_cast<CDrawPoly*>(object) : nullptr;
+    if (poly) {
         std::vector<int> numbers;
         std::string points = p.Text(kPoints);
         std::size_t i = 0;
