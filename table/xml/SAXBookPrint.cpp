@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <typeinfo>
 
 #include "table/Table.h"
 #include "table/print/DrawPoly.h"
@@ -45,7 +46,11 @@ int BookClampInt(long long v) { return static_cast<int>(std::clamp<long long>(v,
 
 CTable* BookPrintTable(SAXElementHandler* handler)
 {
-    auto* t = dynamic_cast<Table*>(handler);
+    // The exact type first: it is the book's own table handler but in
+    // readers that derive their own, and the test costs less than the cast
+    // that every drawing element would else make.
+    Table* t = handler && typeid(*handler) == typeid(Table) ? static_cast<Table*>(handler)
+                                                            : dynamic_cast<Table*>(handler);
     return t ? t->GetTable() : nullptr;
 }
 
