@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <string_view>
 #include <map>
+#include <string_view>
+#include <typeinfo>
 
 #include "print/design/barcode/DrawBarCode.h"
 #include "table/xml/BookValues.h"
@@ -22,6 +23,15 @@ std::string BookNumber(long long value)
 const char* BookBool(bool value)
 {
     return value ? "true" : "false";
+}
+
+// The exact type first: a book's barcodes are all of it, and the test costs
+// less than the cast.
+CDrawBarCode* BookBarCode(CDrawBase* object)
+{
+    if (object && typeid(*object) == typeid(CDrawBarCode))
+        return static_cast<CDrawBarCode*>(object);
+    return dynamic_cast<CDrawBarCode*>(object);
 }
 }  // namespace
 
@@ -88,16 +98,16 @@ CDrawBase* BarCode::newDrawObject()
 void BarCode::setDrawObjAttrs(CDrawBase* object, const IProperties& a)
 {
     // The names of a drawing object, then a barcode's own.
-    static const std::array<std::string_view, kBarCodeNames> names = [] {
+    static const BookValues::PickNames names = [] {
         std::array<std::string_view, kBarCodeNames> all{};
         std::copy(std::begin(kDrawNames), std::end(kDrawNames), all.begin());
         const std::string_view own[] = {"Narrow", "Wide", "BType", "Rotate", "Read", "Above"};
         std::copy(std::begin(own), std::end(own), all.begin() + kDrawNameCount);
-        return all;
+        return BookValues::PickNames(all);
     }();
     const BookValues::Picked p(a, names);
     setDrawAttrs(object, p);
-    auto* barcode = dynamic_cast<CDrawBarCode*>(object);
+    CDrawBarCode* barcode = BookBarCode(object);
     if (!barcode)
         return;
     // The rectangle is as high as the bars (Height): a stored negative
@@ -140,7 +150,7 @@ void BarCode::characters(const std::string& chunk)
 
 int BarCode::onEndElement()
 {
-    if (auto* barcode = dynamic_cast<CDrawBarCode*>(GetDrawObject())) {
+    if (CDrawBarCode* barcode = BookBarCode(GetDrawObject())) {
         // Set directly: a layout read from a book has nothing to undo.
         barcode->SetText(m_strText);
         barcode->CalcDistance();

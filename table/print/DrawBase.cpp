@@ -1,6 +1,7 @@
 #include "table/print/DrawBase.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/gdi/Dc.h"
 #include "table/print/DrawTable.h"
@@ -10,8 +11,10 @@ std::uint32_t CDrawBase::m_sizeOption = 0;
 const char* const CDrawBase::_typeID = "DrawBase";
 
 namespace {
-const char* const kDrawBaseBindStates[] = {"topleft", "centertop", "righttop", "leftbottom", "centerbottom",
-                                           "rightbottom"};
+// Views, so that a state read from a book is told from the others by its
+// length before any byte is compared.
+constexpr std::string_view kDrawBaseBindStates[] = {"topleft",    "centertop",    "righttop",
+                                                    "leftbottom", "centerbottom", "rightbottom"};
 
 int DrawBaseScaled(int value, double factor)
 {
@@ -185,8 +188,8 @@ void CDrawBase::MoveHandleTo(int handle, CPoint point, bool)
 std::string CDrawBase::GetBindState() const
 {
     if (m_nBindPosition < 0 || m_nBindPosition > 5)
-        return kDrawBaseBindStates[0];
-    return kDrawBaseBindStates[m_nBindPosition];
+        return std::string(kDrawBaseBindStates[0]);
+    return std::string(kDrawBaseBindStates[m_nBindPosition]);
 }
 
 void CDrawBase::PutBindState(const std::string& state)

@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/text/Text.h"
@@ -74,33 +75,51 @@ struct FrameworkRun {
 
 // The names picked in one walk read as the lookups one name at a time do,
 // from the parser's bag (a later attribute of the same name counting) and
-// from any other bag.
+// from any other bag. The values include the edges of the plain numbers and
+// flags a writer gives; "aXb" and "aYb" can only be told apart by their
+// middle byte, and "aZb" is no name, nor are the keys that differ from the
+// last three names in one byte inside.
 TEST(BookValuesPicked, ReadsAsTheLookupsDo)
 {
     SAXAttributes parsed;
     const std::pair<const char*, const char*> attributes[] = {
         {"X", " 12 "}, {"Flag", "TRUE"}, {"Y", "x"}, {"Big", "99999999999"}, {"X", "-7"},
-        {"On", "3"}, {"Name", "  a b "}, {"", "empty"}, {"Xs", "5"}};
+        {"On", "3"}, {"Name", "  a b "}, {"", "empty"}, {"Xs", "5"}, {"aYb", "-"}, {"aZb", "1"},
+        {"n1", ""}, {"n2", "123456789"}, {"n3", "1234567890"}, {"n4", "2147483647"}, {"n5", "2147483648"},
+        {"n6", "-2147483648"}, {"n7", "-2147483649"}, {"n8", "-0"}, {"n9", "+5"}, {"n10", "00012"},
+        {"n11", "7 "}, {"n12", "-123456789"}, {"n13", "--1"}, {"n14", "1x"},
+        {"f1", "true"}, {"f2", "false"}, {"f3", "False "}, {"f4", "tru"}, {"f5", "truex"}, {"f6", "0"},
+        {"wordYs", "1"}, {"LongNameY1", "2"}, {"LongerNYmeXX", "3"}, {"LongerNameYX", "4"}};
+    const std::vector<std::string_view> names{
+        "X",  "Y",  "Big", "Flag", "Name", "Absent", "x",  "aXb", "aYb", "n1",     "n2",         "n3",
+        "n4", "n5", "n6",  "n7",   "n8",   "n9",     "n10", "n11", "n12", "n13",    "n14",        "f1",
+        "f2", "f3", "f4",  "f5",   "f6",   "wordXs", "LongNameX1", "LongerNameXX"};
+    ASSERT_LE(names.size(), BookValues::Picked::kMaxNames);
     Properties other;
     for (const auto& [key, value] : attributes) {
         parsed.Set(key, value);
         other.SetString(key, value);
     }
     for (const IProperties* bag : {static_cast<const IProperties*>(&parsed), static_cast<const IProperties*>(&other)}) {
-        const BookValues::Picked p(*bag, {"X", "Y", "Big", "Flag", "On", "Name", "Absent", "x"});
-        for (std::size_t i = 0; i < 8; ++i) {
-            const char* name = std::vector<const char*>{"X", "Y", "Big", "Flag", "On", "Name", "Absent", "x"}[i];
+        const BookValues::Picked p(*bag, names);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string name(names[i]);
             SCOPED_TRACE(name);
-            EXPECT_EQ(p.Has(i), BookValues::Text(*bag, name, "\x01") != "\x01");
-            EXPECT_EQ(p.Int(i, 42), BookValues::Int(*bag, name, 42));
-            EXPECT_EQ(p.Flag(i, true), BookValues::Flag(*bag, name, true));
-            EXPECT_EQ(p.Text(i, "def"), BookValues::Text(*bag, name, "def"));
+            EXPECT_EQ(p.Has(i), BookValues::Text(*bag, name.c_str(), "\x01") != "\x01");
+            EXPECT_EQ(p.Int(i, 42), BookValues::Int(*bag, name.c_str(), 42));
+            EXPECT_EQ(p.Flag(i, true), BookValues::Flag(*bag, name.c_str(), true));
+            EXPECT_EQ(p.Flag(i, false), BookValues::Flag(*bag, name.c_str(), false));
+            EXPECT_EQ(p.Text(i, "def"), BookValues::Text(*bag, name.c_str(), "def"));
         }
     }
-    const BookValues::Picked p(parsed, {"X", "Name", "Absent"});
+    const BookValues::Picked p(parsed, {"X", "Name", "Absent", "aXb", "aYb", "n6", "n7"});
     EXPECT_EQ(p.Int(0, 0), -7);
     EXPECT_EQ(p.Text(1), "a b");
     EXPECT_FALSE(p.Has(2));
+    EXPECT_FALSE(p.Has(3));
+    EXPECT_TRUE(p.Has(4));
+    EXPECT_EQ(p.Int(5, 0), -2147483647 - 1);
+    EXPECT_EQ(p.Int(6, 42), 42);
 }
 
 TEST(TextCollector, LineFeedRuns)

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <typeinfo>
 
 #include "platform/text/Text.h"
@@ -33,15 +34,35 @@ int BookHexDigit(char c)
     return 0;
 }
 
-// Attribute names are a few bytes long: a loop costs less than a call.
+template <class Word>
+Word BookWordAt(const char* p)
+{
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Attribute names are a few bytes long: a call to memcmp costs more than
+// comparing them as two words that overlap (the first and the last bytes of
+// the name), and a byte loop more again.
 bool SameBytes(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
+    const std::size_t n = a.size();
+    if (n != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (BookWordAt<std::uint64_t>(x + i) != BookWordAt<std::uint64_t>(y + i))
+                return false;
+        return BookWordAt<std::uint64_t>(x + n - 8) == BookWordAt<std::uint64_t>(y + n - 8);
+    }
+    if (n >= 4)
+        return BookWordAt<std::uint32_t>(x) == BookWordAt<std::uint32_t>(y) &&
+               BookWordAt<std::uint32_t>(x + n - 4) == BookWordAt<std::uint32_t>(y + n - 4);
+    // One to three bytes: the first, the middle and the last cover them all.
+    return n == 0 || (x[0] == y[0] && x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1]);
 }
 
 // The raw value: straight from the element's attributes when the bag is
@@ -59,7 +80,7 @@ BookRaw BookLookup(const IProperties& attributes, const char* key)
     // attribute of every cell.
     if (typeid(attributes) == typeid(SAXAttributes)) {
         const auto* a = static_cast<const SAXAttributes*>(&attributes);
-        if (const std::string* v = a->Find(key)) {
+        if (const std::string_view* v = a->Find(key)) {
             raw.present = true;
             raw.value = *v;
         }
@@ -157,24 +178,25 @@ bool Flag(const IProperties& attributes, const char* key, bool def)
     return FlagOf(raw.present, raw.value, def);
 }
 
-Picked::Picked(const IProperties& attributes, std::span<const std::string_view> names)
+PickNames::PickNames(std::span<const std::string_view> names) : m_count(std::min(names.size(), kMaxPickedNames))
 {
-    const std::size_t count = std::min(names.size(), kMaxNames);
-    const std::string_view* wanted = names.data();
+    for (std::size_t n = 0; n < m_count; ++n) {
+        m_names[n] = names[n];
+        m_buckets[Bucket(names[n])] |= std::uint32_t(1) << n;
+    }
+}
+
+Picked::Picked(const IProperties& attributes, const PickNames& names)
+{
+    const std::size_t count = names.Count();
     if (typeid(attributes) == typeid(SAXAttributes)) {
         const auto& a = static_cast<const SAXAttributes&>(attributes);
-        // The names of each length as bits, so that a key is compared only
-        // with the names as long as it.
-        constexpr std::size_t kLengths = 16;
-        std::array<std::uint32_t, kLengths> byLength{};
-        for (std::size_t n = 0; n < count; ++n)
-            byLength[std::min(wanted[n].size(), kLengths - 1)] |= std::uint32_t(1) << n;
         // In document order, so that the last of equal names wins.
         for (std::size_t e = 0; e < a.GetCount(); ++e) {
-            const std::string& key = a.KeyAt(e);
-            for (std::uint32_t bits = byLength[std::min(key.size(), kLengths - 1)]; bits != 0; bits &= bits - 1) {
+            const std::string_view key = a.KeyAt(e);
+            for (std::uint32_t bits = names.Candidates(key); bits != 0; bits &= bits - 1) {
                 const auto n = static_cast<std::size_t>(std::countr_zero(bits));
-                if (SameBytes(wanted[n], key)) {
+                if (SameBytes(names.Name(n), key)) {
                     m_present[n] = true;
                     m_values[n] = a.ValueAt(e);
                     break;
@@ -186,15 +208,15 @@ Picked::Picked(const IProperties& attributes, std::span<const std::string_view> 
     // Reserved, so that the views into the copies stay valid.
     m_holders.reserve(count);
     for (std::size_t n = 0; n < count; ++n) {
-        BookRaw raw = BookLookup(attributes, std::string(wanted[n]).c_str());
+        BookRaw raw = BookLookup(attributes, std::string(names.Name(n)).c_str());
         m_present[n] = raw.present;
         m_values[n] = m_holders.emplace_back(std::move(raw.holder));
     }
 }
 
 std::string Picked::Text(std::size_t name, const char* def) const { return TextOf(m_present[name], m_values[name], def); }
-int Picked::Int(std::size_t name, int def) const { return IntOf(m_present[name], m_values[name], def); }
-bool Picked::Flag(std::size_t name, bool def) const { return FlagOf(m_present[name], m_values[name], def); }
+int Picked::OtherInt(std::size_t name, int def) const { return IntOf(m_present[name], m_values[name], def); }
+bool Picked::OtherFlag(std::size_t name, bool def) const { return FlagOf(m_present[name], m_values[name], def); }
 
 double Real(const IProperties& attributes, const char* key, double def)
 {

@@ -39,10 +39,13 @@ int ContentHandlerCommon::startElement(std::string_view qname, std::span<const X
             return 1;
     }
     handler->setParentHandler(m_stack.empty() ? nullptr : m_stack.back());
+    // The values stay where the reader keeps them while the element starts;
+    // the bag lets go of them before the reader moves on.
     m_attributes.Clear();
     for (const Xml::SaxAttribute& a : attributes)
-        m_attributes.Set(a.localName, a.value);
+        m_attributes.Borrow(a.localName, a.value);
     const int accepted = handler->onStartElement(m_attributes);
+    m_attributes.Clear();
     CheckRefusal();
     if (accepted == 0) {
         if (!m_stack.empty())

@@ -9,8 +9,9 @@
 
 namespace {
 
-int SaxAttributesLeadingInt(const std::string& text)
+int SaxAttributesLeadingInt(std::string_view value)
 {
+    const std::string text(value);
     long long v = std::strtoll(text.c_str(), nullptr, 10);
     if (v > INT_MAX)
         return INT_MAX;
@@ -31,10 +32,17 @@ Properties SaxAttributesAsProperties(const SAXAttributes& attrs)
 SAXAttributes::SAXAttributes() = default;
 SAXAttributes::~SAXAttributes() = default;
 
-const std::string* SAXAttributes::Find(std::string_view key) const
+void SAXAttributes::Clear()
+{
+    m_entries.clear();
+    if (!m_owned.empty())
+        m_owned.clear();
+}
+
+const std::string_view* SAXAttributes::Find(std::string_view key) const
 {
     // The last of equal names wins.
-    for (std::size_t i = m_nCount; i-- > 0;) {
+    for (std::size_t i = m_entries.size(); i-- > 0;) {
         if (m_entries[i].first == key)
             return &m_entries[i].second;
     }
@@ -43,11 +51,9 @@ const std::string* SAXAttributes::Find(std::string_view key) const
 
 void SAXAttributes::Set(std::string_view key, std::string_view value)
 {
-    if (m_nCount == m_entries.size())
-        m_entries.emplace_back();
-    m_entries[m_nCount].first.assign(key);
-    m_entries[m_nCount].second.assign(value);
-    ++m_nCount;
+    const std::string& k = m_owned.emplace_back(key);
+    const std::string& v = m_owned.emplace_back(value);
+    m_entries.emplace_back(k, v);
 }
 
 bool SAXAttributes::Load(const char* path)
@@ -74,19 +80,19 @@ void SAXAttributes::CopyTo(IProperties* target) const
 {
     if (!target)
         return;
-    for (std::size_t i = 0; i < m_nCount; ++i)
-        target->SetString(m_entries[i].first, m_entries[i].second.c_str());
+    for (const auto& [key, value] : m_entries)
+        target->SetString(std::string(key), std::string(value).c_str());
 }
 
 int SAXAttributes::GetInt(const std::string& key, int def) const
 {
-    const std::string* v = Find(key);
+    const std::string_view* v = Find(key);
     return v ? SaxAttributesLeadingInt(*v) : def;
 }
 
 bool SAXAttributes::GetBool(const std::string& key, bool def) const
 {
-    const std::string* v = Find(key);
+    const std::string_view* v = Find(key);
     if (!v)
         return def;
     if (Text::EqualsNoCase(*v, "true"))
@@ -98,7 +104,7 @@ bool SAXAttributes::GetBool(const std::string& key, bool def) const
 
 std::string SAXAttributes::GetString(const std::string& key, const char* def) const
 {
-    const std::string* v = Find(key);
+    const std::string_view* v = Find(key);
     if (!v)
         return def ? std::string(def) : std::string();
     return std::string(Text::Trim(*v));

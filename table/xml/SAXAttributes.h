@@ -5,8 +5,15 @@
 // local name replaces an earlier one). It reads exactly as Properties does
 // (trimmed texts, leading integers, "true"/"false" flags), without a node
 // per entry, and keeps its buffers from element to element.
+//
+// The reader's attributes are viewed where the parser holds them (Borrow),
+// not copied: an element's names and values are read while its start is
+// handled and never again, and a book has some twenty of them on each of
+// thousands of elements. Entries added by Set are copies the bag owns.
 
+#include <deque>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,13 +24,13 @@ public:
     SAXAttributes();
     ~SAXAttributes() override;
 
-    void Clear() { m_nCount = 0; }
-    std::size_t GetCount() const { return m_nCount; }
+    void Clear();
+    std::size_t GetCount() const { return m_entries.size(); }
     // The entry of that place in document order, below GetCount().
-    const std::string& KeyAt(std::size_t i) const { return m_entries[i].first; }
-    const std::string& ValueAt(std::size_t i) const { return m_entries[i].second; }
+    std::string_view KeyAt(std::size_t i) const { return m_entries[i].first; }
+    std::string_view ValueAt(std::size_t i) const { return m_entries[i].second; }
     // The stored value, untrimmed; null for an absent key.
-    const std::string* Find(std::string_view key) const;
+    const std::string_view* Find(std::string_view key) const;
 
     bool Load(const char* path) override;
     void Load(std::istream& in) override;
@@ -43,8 +50,13 @@ public:
 
     // Adds an entry; of entries with equal keys the last one counts.
     void Set(std::string_view key, std::string_view value);
+    // Adds an entry without a copy: the bytes must stay as they are until
+    // the next Clear.
+    void Borrow(std::string_view key, std::string_view value) { m_entries.emplace_back(key, value); }
 
 private:
-    std::vector<std::pair<std::string, std::string>> m_entries;
-    std::size_t m_nCount = 0;
+    std::vector<std::pair<std::string_view, std::string_view>> m_entries;
+    // The bytes of the entries Set added; a deque, so that adding one moves
+    // none of those the views already point into.
+    std::deque<std::string> m_owned;
 };

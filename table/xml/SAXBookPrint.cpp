@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <typeinfo>
 
 #include "table/Table.h"
 #include "table/print/DrawPoly.h"
@@ -45,7 +46,11 @@ int BookClampInt(long long v) { return static_cast<int>(std::clamp<long long>(v,
 
 CTable* BookPrintTable(SAXElementHandler* handler)
 {
-    auto* t = dynamic_cast<Table*>(handler);
+    // The exact type first: it is the book's own table handler but in
+    // readers that derive their own, and the test costs less than the cast
+    // that every drawing element would else make.
+    Table* t = handler && typeid(*handler) == typeid(Table) ? static_cast<Table*>(handler)
+                                                            : dynamic_cast<Table*>(handler);
     return t ? t->GetTable() : nullptr;
 }
 
@@ -152,7 +157,8 @@ const std::string_view Graphic::kDrawNames[kDrawNameCount] = {
 
 void Graphic::setDrawObjAttrs(CDrawBase* object, const IProperties& a)
 {
-    setDrawAttrs(object, BookValues::Picked(a, kDrawNames));
+    static const BookValues::PickNames names(kDrawNames);
+    setDrawAttrs(object, BookValues::Picked(a, names));
 }
 
 void Graphic::setDrawAttrs(CDrawBase* object, const BookValues::Picked& p)
@@ -177,7 +183,10 @@ void Graphic::setDrawAttrs(CDrawBase* object, const BookValues::Picked& p)
     object->m_nPage = std::max(p.Int(kPage, 0), 0);
     object->SetDistanceToTable(CPoint(p.Int(kXBindTable, 0), p.Int(kYBindTable, 0)));
     object->SetBindPage(p.Int(kBindPage, 1));
-    if (auto* poly = dynamic_cast<CDrawPoly*>(object)) {
+    // Without points a polygon takes none: the cast is left to the objects
+    // that can have them.
+    auto* poly = p.Has(kPoints) ? dynamic_cast<CDrawPoly*>(object) : nullptr;
+    if (poly) {
         std::vector<int> numbers;
         std::string points = p.Text(kPoints);
         std::size_t i = 0;

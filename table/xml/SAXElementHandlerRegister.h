@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "table/GrivaneExport.h"
@@ -49,6 +50,15 @@ public:
     };
 
 private:
-    std::map<std::string, std::unique_ptr<SAXElementHandlerPool>, std::less<>> m_pools;
+    // Shorter names first: most names differ in length, and a handler is
+    // looked up as its element starts and again as it ends.
+    struct NameOrder {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const
+        {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        }
+    };
+    std::map<std::string, std::unique_ptr<SAXElementHandlerPool>, NameOrder> m_pools;
     SAXElementHandler* m_pRoot;
 };
