@@ -96,11 +96,6 @@ bool ProgressDialogCore<Self>::Create(QWidget* parent)
     m_nShownPercent = INT32_MIN;
     m_bPendingPos = false;
     m_nQuietEnd = INT64_MIN;
-    // The first dispatch comes a frame after the window opens, as every
-    // later one does: the window is shown by then with what the steps have
-    // made of it, and an operation over within the frame closes a window
-    // no screen would have shown, without painting it first.
-    m_nPumpDue = ProgressPump::NowNs() + ProgressPump::kIntervalNs;
     m_pWindow->setWindowTitle(QString::fromUtf8(Self::CaptionText(m_nCaptionID)));
     // The bar starts from what the operation set before the window existed.
     m_pWindow->m_pBar->setRange(m_nLower, m_nUpper);
