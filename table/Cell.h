@@ -76,7 +76,15 @@ public:
     std::string GetText() const { return m_strText; }
     // The text without a copy, valid until the text changes.
     const std::string& GetTextRef() const { return m_strText; }
-    void SetText(std::string text)
+    // A copy reuses the room the old text had; a text made for the cell (a
+    // result writer's, a temporary) is moved in once, not into a parameter
+    // first.
+    void SetText(const std::string& text)
+    {
+        m_strText = text;
+        m_nNumberState = NUMBER_UNREAD;
+    }
+    void SetText(std::string&& text)
     {
         m_strText = std::move(text);
         m_nNumberState = NUMBER_UNREAD;
