@@ -89,6 +89,16 @@ public:
         m_strText = std::move(text);
         m_nNumberState = NUMBER_UNREAD;
     }
+    // The text emptied, for a writer that makes the new one where the cell
+    // keeps it (a fill writing a cell for every record) instead of moving
+    // it in. Its number is read from what is written, so none may be read
+    // until the writing is done.
+    std::string& EmptiedText()
+    {
+        m_strText.clear();
+        m_nNumberState = NUMBER_UNREAD;
+        return m_strText;
+    }
 
     // The text read as a number (TextToNumber). Scripts read a numeric
     // cell's number on every access, so it is read from the text once and
