@@ -131,9 +131,14 @@ void FillRecordTable(CScriptEngine* engine, FillTableState& state)
         for (const FillCell& cell : cells)
             state.targets.push_back(&record->GetCell(cell.row, cell.col));
     }
+    // Stored in place, a value is read and trimmed where its cell keeps its
+    // text (nothing else reads the record table meanwhile).
+    std::string scratch;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const FillCell& cell = cells[i];
-        std::string text;
+        if (!inPlace)
+            scratch.clear();
+        std::string& text = inPlace ? state.targets[i]->EmptiedText() : scratch;
         if (!cell.direct || !cell.direct->Read(text))
             text = JsReportEngine::EvalScript(engine, cell.script);
         // An empty key ends its row (fill 2) or column (fill 1) in this
@@ -145,12 +150,10 @@ void FillRecordTable(CScriptEngine* engine, FillTableState& state)
             --i;
             continue;
         }
-        if (inPlace) {
+        if (inPlace)
             FillTrimRight(text);
-            state.targets[i]->SetText(std::move(text));
-        } else {
+        else
             record->SetCellValue(cell.row, cell.col, text.c_str());
-        }
     }
 }
 

@@ -76,10 +76,28 @@ public:
     std::string GetText() const { return m_strText; }
     // The text without a copy, valid until the text changes.
     const std::string& GetTextRef() const { return m_strText; }
-    void SetText(std::string text)
+    // A copy reuses the room the old text had; a text made for the cell (a
+    // result writer's, a temporary) is moved in once, not into a parameter
+    // first.
+    void SetText(const std::string& text)
+    {
+        m_strText = text;
+        m_nNumberState = NUMBER_UNREAD;
+    }
+    void SetText(std::string&& text)
     {
         m_strText = std::move(text);
         m_nNumberState = NUMBER_UNREAD;
+    }
+    // The text emptied, for a writer that makes the new one where the cell
+    // keeps it (a fill writing a cell for every record) instead of moving
+    // it in. Its number is read from what is written, so none may be read
+    // until the writing is done.
+    std::string& EmptiedText()
+    {
+        m_strText.clear();
+        m_nNumberState = NUMBER_UNREAD;
+        return m_strText;
     }
 
     // The text read as a number (TextToNumber). Scripts read a numeric

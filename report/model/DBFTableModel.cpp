@@ -292,8 +292,26 @@ void DBFTableModel::Init(CTable* table, MnDatabase* database, CurrencyConfigurat
 
 const DBFTableModel::CellField& DBFTableModel::FieldEntry(int row, int col, const CCell& cell) const
 {
-    const int rows = m_pTable->GetInnerRowCount();
-    const int cols = m_pTable->GetColumnCount();
+    return FieldEntryIn(m_pTable->GetInnerRowCount(), m_pTable->GetColumnCount(), row, col, cell);
+}
+
+// Every value read asks; almost always the entry is there and the cell's
+// name unchanged, which needs no call (and none of the lookup's saving and
+// restoring of registers).
+inline const DBFTableModel::CellField& DBFTableModel::FieldEntryIn(int rows, int cols, int row, int col,
+                                                                   const CCell& cell) const
+{
+    if (rows == m_nFieldRows && cols == m_nFieldCols) {
+        const CellField& known = m_cellFields[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + col];
+        if (known.field != -2 && cell.GetNameRef() == known.name)
+            return known;
+    }
+    return LookUpField(rows, cols, row, col, cell);
+}
+
+const DBFTableModel::CellField& DBFTableModel::LookUpField(int rows, int cols, int row, int col,
+                                                           const CCell& cell) const
+{
     if (rows != m_nFieldRows || cols != m_nFieldCols) {
         m_cellFields.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), CellField());
         m_nFieldRows = rows;
@@ -311,7 +329,7 @@ const DBFTableModel::CellField& DBFTableModel::FieldEntry(int row, int col, cons
     return known;
 }
 
-void DBFTableModel::MoneyUnits(double& base, double& display) const
+inline void DBFTableModel::MoneyUnits(double& base, double& display) const
 {
     base = m_pCurrency ? m_pCurrency->GetBaseUnit() : 1;
     display = m_pCurrency ? m_pCurrency->GetDisplayUnit() : 1;
@@ -559,7 +577,9 @@ DBFTableModel::CellRead DBFTableModel::ReadCellValue(int row, int col, double& n
         text.clear();
         return numeric ? CellRead::Number : CellRead::Text;
     }
-    const CellField& known = FieldEntry(row, col, *cell);
+    // The table's size as read above: finding the record leaves the table
+    // as it is.
+    const CellField& known = FieldEntryIn(rows, cols, row, col, *cell);
     if (known.field < 0) {
         number = 0;
         text.clear();

@@ -122,6 +122,10 @@ private:
     // units, again when the cell's name or the table's size has changed.
     int FieldOf(int row, int col, const CCell& cell) const { return FieldEntry(row, col, cell).field; }
     const CellField& FieldEntry(int row, int col, const CCell& cell) const;
+    // The same for a table of the given size (the table's own, read by the
+    // caller); the lookup, when the entry is missing or stale, apart.
+    const CellField& FieldEntryIn(int rows, int cols, int row, int col, const CCell& cell) const;
+    const CellField& LookUpField(int rows, int cols, int row, int col, const CCell& cell) const;
     // The money units a stored amount is converted between.
     void MoneyUnits(double& base, double& display) const;
     // A stored value as the cell shows it.

@@ -542,6 +542,17 @@ TEST(TableModelTest, FixedModelFollowsARenamedCell)
         model.Load("000001");
         EXPECT_EQ(model.GetCellValue(0, 0), c.value) << c.name;
     }
+    // Read without filling the cell, the same: each new name finds its field.
+    model.SetLoadCellsOnRead(true);
+    for (const Case& c : cases) {
+        task.t1->GetCell(0, 0).SetName(c.name);
+        model.Load("000001");
+        double number = 0;
+        std::string text = "<untouched>";
+        ASSERT_EQ(model.ReadCellValue(0, 0, number, text), DBFTableModel::CellRead::Text) << c.name;
+        EXPECT_EQ(text, c.value) << c.name;
+    }
+    model.SetLoadCellsOnRead(false);
     task.t1->GetCell(0, 0).SetName("");
     task.t1->SetTableModel(nullptr);
 }

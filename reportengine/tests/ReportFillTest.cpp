@@ -362,4 +362,57 @@ TEST_F(ReportFillTest, TheSourceReadsTheFieldsItKnowsUnlessACommonScriptRuns)
     EXPECT_TRUE(errors.Messages().empty());
 }
 
+// A field that adds to the text it is given and declines on its second
+// read, having written a part.
+class AppendingRecords : public ScriptRecords {
+public:
+    using ScriptRecords::ScriptRecords;
+
+    class Field : public ReportDirectField {
+    public:
+        explicit Field(AppendingRecords& owner) : m_owner(owner) {}
+        bool Read(std::string& text) override
+        {
+            ++m_owner.reads;
+            text += m_owner.reads == 2 ? std::string("part") : "v" + std::to_string(m_owner.reads) + "  ";
+            return m_owner.reads != 2;
+        }
+
+    private:
+        AppendingRecords& m_owner;
+    };
+
+    std::unique_ptr<ReportDirectField> GetDirectField(const CTable*, const std::string& script) override
+    {
+        return script == "n" ? std::make_unique<Field>(*this) : nullptr;
+    }
+
+    int reads = 0;
+};
+
+// Every record hands the field an empty text; what it wrote before
+// declining gives way to the script's value, and a value is kept trimmed.
+TEST_F(ReportFillTest, AFieldReadsIntoAnEmptyTextEachRecord)
+{
+    auto design = MakeDesign(1, 2, "D1");
+    MakeTextCell(*design, 0, 0);
+    design->SetCellValue(0, 0, "K");
+    ReportEngine::SetCellFill(&design->GetCell(0, 0), 2);
+    MakeTextCell(*design, 0, 1);
+    design->SetCellValue(0, 1, "N");
+    ReportTemplate source;
+    source.SetTemplates({design.get()});
+    AppendingRecords data(engine, {"var k = 'a', n = 1;", "k = 'b'; n = 2;", "k = 'c'; n = 3;"});
+    JsReportEngine fill(&engine);
+    std::vector<std::string> rows;
+    for (CTable* table : fill.FillReport(&source, &data)) {
+        for (int row = 0; row < table->GetRowCount(); ++row)
+            rows.push_back(table->GetCellValue(row, 0) + "|" + table->GetCellValue(row, 1));
+        delete table;
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"a|v1", "b|2", "c|v3"}));
+    EXPECT_EQ(data.reads, 3);
+    EXPECT_TRUE(errors.Messages().empty());
+}
+
 }  // namespace

@@ -194,6 +194,15 @@ TEST(CellNumberTest, KeptNumberFollowsTheText)
     EXPECT_EQ(3.0, moved.GetTextNumber());
     moved = CCell();
     EXPECT_EQ(0.0, moved.GetTextNumber());
+
+    // A text written where the cell keeps it is read anew.
+    moved.SetText("4.500000");
+    EXPECT_EQ(4.5, moved.GetTextNumber());
+    std::string& kept = moved.EmptiedText();
+    EXPECT_EQ(moved.GetTextRef(), "");
+    kept = "6.25";
+    EXPECT_EQ(6.25, moved.GetTextNumber());
+    EXPECT_FALSE(moved.IsFixedNumberText());
 }
 
 }  // namespace
