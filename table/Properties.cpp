@@ -83,7 +83,6 @@ bool GbkEndsInBackslash(const std::string& value)
 
 }  // namespace
 
-Properties::Properties() = default;
 Properties::Properties(const Properties& other)
     : IProperties(other), m_map(other.m_map),
       m_pLoadedBytes(other.m_pLoadedBytes ? std::make_unique<std::string>(*other.m_pLoadedBytes) : nullptr)
@@ -317,10 +316,15 @@ void Properties::SetColor(const std::string& key, COLORREF value)
     Store(key, Format("#%02X%02X%02X", GetRValue(value), GetGValue(value), GetBValue(value)));
 }
 
-void Properties::SetStrings(std::vector<std::pair<std::string, std::string>> entries)
+void Properties::SetStrings(std::vector<std::pair<std::string, std::string>>&& entries)
 {
     if (m_map.assign_many(std::move(entries)))
         DropLoadedBytes();
+}
+
+void Properties::SetStrings(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    SetStrings(std::vector<std::pair<std::string, std::string>>(entries));
 }
 
 void Properties::Store(const std::string& key, std::string value)

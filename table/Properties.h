@@ -34,7 +34,9 @@ public:
     using Map = PropertyEntries;
     using const_iterator = Map::const_iterator;
 
-    Properties();
+    // Inline: bags are made by the thousand (a catalogue's items, a tree's
+    // nodes), and an empty one needs nothing but its members set.
+    Properties() = default;
     Properties(const Properties& other);
     Properties& operator=(const Properties& other);
     ~Properties() override;
@@ -68,7 +70,10 @@ public:
     bool Contains(const std::string& key) const { return m_map.find(key) != m_map.end(); }
     // SetString of every entry, one after another (the last of one key
     // wins), at the cost of one sort: for bags written with many keys.
-    void SetStrings(std::vector<std::pair<std::string, std::string>> entries);
+    // Entries handed over are taken, leaving the vector empty; into an empty
+    // bag, their block becomes the bag's.
+    void SetStrings(std::vector<std::pair<std::string, std::string>>&& entries);
+    void SetStrings(const std::vector<std::pair<std::string, std::string>>& entries);
     // The stored value, untrimmed; false for an absent key.
     bool Lookup(const std::string& key, std::string& value) const;
     // The stored value; an absent key is added with the empty value.

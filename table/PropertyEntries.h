@@ -68,7 +68,7 @@ public:
     // first wins, as emplace one by one would leave them. One sort and one
     // merge: a file read in any key order costs n log n, where putting each
     // line in place moves half the block every time.
-    void insert_many(std::vector<value_type> items)
+    void insert_many(std::vector<value_type>&& items)
     {
         if (items.empty())
             return;
@@ -84,8 +84,9 @@ public:
     // Sets the items' values as operator[] one item after another would (of
     // items of one key the last wins), in one sort and one merge, so that a
     // bag filled with keys in any order costs n log n. True when an entry
-    // was added or its value changed.
-    bool assign_many(std::vector<value_type> items)
+    // was added or its value changed. The items are taken: the vector is left
+    // empty, as a vector moved from is.
+    bool assign_many(std::vector<value_type>&& items)
     {
         if (items.empty())
             return false;
@@ -121,10 +122,10 @@ public:
     }
 
 private:
-    // Merges items sorted by key, each key once, into the entries. For a key
-    // already there the entry stays, with the item's value when itemsWin.
-    // True when an entry was added or a value changed.
-    bool MergeSorted(std::vector<value_type> items, bool itemsWin)
+    // Merges items sorted by key, each key once, into the entries, leaving
+    // items empty. For a key already there the entry stays, with the item's
+    // value when itemsWin. True when an entry was added or a value changed.
+    bool MergeSorted(std::vector<value_type>&& items, bool itemsWin)
     {
         if (m_entries.empty()) {
             const bool added = !items.empty();
@@ -157,6 +158,7 @@ private:
         std::move(a, m_entries.end(), std::back_inserter(merged));
         std::move(b, items.end(), std::back_inserter(merged));
         m_entries = std::move(merged);
+        items.clear();
         return changed;
     }
 

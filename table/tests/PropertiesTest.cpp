@@ -20,6 +20,7 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/Text.h"
 #include "table/CharSetMap.h"
+#include "table/GbkKeyLess.h"
 #include "table/Properties.h"
 #include "platform/testsupport/TestSupport.h"
 
@@ -298,6 +299,34 @@ TEST(PropertiesSetters, SetStringsIsSetStringOneAfterAnother)
     EXPECT_EQ(same.SaveBytes(), text);
     same.SetStrings({{"b", "changed"}});
     EXPECT_EQ(same.SaveBytes(), Text::Utf8ToGbk("b=changed\r\nkept=1\r\n"));
+}
+
+TEST(GbkKeyOrder, BytesOfTheGbkForm)
+{
+    // Each row: a < b in the GBK byte order; the reverse is > 0 and each is
+    // equal to itself.
+    const std::pair<const char*, const char*> rows[] = {
+        {"", "a"},
+        {"a", "ab"},
+        {"B", "a"},              // ASCII bytes as they are
+        {"unit1", "unit10"},     // one ends first
+        {"z", "啊"},             // any ASCII byte before a GBK lead byte
+        {"啊", "吧"},            // B0A1 < B0C9
+        {"吧", "一"},            // B0C9 < D2BB, though U+5427 > U+4E00 in UTF-8
+        {"一a", "一b"},          // a common character, then ASCII
+        {"啊x", "吧"},           // the UTF-8 forms first differ inside a character
+        {"名称a", "名称啊"},
+    };
+    for (const auto& [a, b] : rows) {
+        SCOPED_TRACE(std::string(a) + " / " + b);
+        EXPECT_LT(GbkKeyLess::Compare(a, b), 0);
+        EXPECT_GT(GbkKeyLess::Compare(b, a), 0);
+        EXPECT_EQ(GbkKeyLess::Compare(a, a), 0);
+        EXPECT_EQ(GbkKeyLess::Compare(b, b), 0);
+        EXPECT_TRUE(GbkKeyLess()(a, b));
+        EXPECT_FALSE(GbkKeyLess()(b, a));
+        EXPECT_EQ(GbkKeyLess::Compare(a, b), Text::GbkCompare(a, b));
+    }
 }
 
 TEST(PropertiesBag, CopyToSubstituteAndMapAccess)

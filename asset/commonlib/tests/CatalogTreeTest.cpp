@@ -2,6 +2,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,34 @@ TEST(CatalogFile, ItemsParametersAndTextsAsWritten)
     EXPECT_EQ(root->items[1]->type, -1);
     ASSERT_EQ(root->items[0]->items.size(), 1u);
     EXPECT_EQ(Parameter(*root->items[0]->items[0], "k"), "1");  // the first of a block wins
+}
+
+TEST(CatalogFile, ParametersInAnyKeyOrderAsTheBagOrdersThem)
+{
+    // Keys out of order, GBK keys whose UTF-8 order differs (啊 B0A1 before
+    // 吧 B0C9, 一 D2BB after both), a key twice in the block and the Include
+    // and Equal elements before, between and after it: the item's bag holds
+    // what one SetString a key (the first of the block, the last of the
+    // elements) leaves, in the bag's order.
+    const auto root = ReadCatalog(
+        "<C><Catalog Name=\"c\"><Include>i1</Include><Parameters>"
+        "<Parameter><Key>一</Key><Value>1</Value></Parameter><Parameter><Key>z</Key><Value>2</Value></Parameter>"
+        "<Parameter><Key>吧</Key><Value>3</Value></Parameter><Parameter><Key>Include</Key><Value>p</Value></Parameter>"
+        "<Parameter><Key>a</Key><Value>4</Value></Parameter><Parameter><Key>啊</Key><Value>5</Value></Parameter>"
+        "<Parameter><Key>z</Key><Value>6</Value></Parameter><Parameter><Key>B</Key><Value>7</Value></Parameter>"
+        "</Parameters><Equal>e1</Equal><Include>i2</Include><Equal>e2</Equal></Catalog></C>");
+    ASSERT_EQ(root->items.size(), 1u);
+    Properties expected;
+    const char* const set[][2] = {{"Include", "i2"}, {"一", "1"}, {"z", "2"}, {"吧", "3"},
+                                  {"a", "4"},       {"啊", "5"}, {"B", "7"}, {"Equal", "e2"}};
+    for (const auto& [key, value] : set)
+        expected.SetString(key, value);
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    const Entries read(root->items[0]->parameters.begin(), root->items[0]->parameters.end());
+    EXPECT_EQ(read, Entries(expected.begin(), expected.end()));
+    ASSERT_EQ(read.size(), 8u);
+    EXPECT_EQ(read.front().first, "B");
+    EXPECT_EQ(read.back().first, "一");
 }
 
 TEST(CatalogFile, IncludeAgainstParametersAndInnerItems)

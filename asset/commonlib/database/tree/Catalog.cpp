@@ -109,8 +109,6 @@ void Catalog::operator delete(void* memory) noexcept
     ReleaseCatalogSlots(block, 1);
 }
 
-Catalog::Catalog() = default;
-
 Catalog::~Catalog()
 {
     // Freed item by item: one call per level would run out of stack on a

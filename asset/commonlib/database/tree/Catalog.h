@@ -24,7 +24,7 @@ namespace Tessilon {
 
 class TESSILON_API Catalog final {
 public:
-    Catalog();
+    Catalog() = default;
     ~Catalog();
     Catalog(const Catalog&) = delete;
     Catalog& operator=(const Catalog&) = delete;

@@ -92,24 +92,6 @@ CatalogTag CatalogTagOf(std::string_view name)
 
 using CatalogEntry = std::pair<std::string, std::string>;
 
-// The key order of Properties (GbkKeyLess::Compare). Keys that first differ
-// in ASCII, nearly all, are told here without the library call, which cost
-// more than the comparison at four parameters an item.
-int CatalogKeyOrder(std::string_view a, std::string_view b)
-{
-    const std::size_t n = std::min(a.size(), b.size());
-    std::size_t i = 0;
-    while (i < n && a[i] == b[i])
-        ++i;
-    if (i == n)
-        return a.size() < b.size() ? -1 : (a.size() == b.size() ? 0 : 1);
-    const auto x = static_cast<unsigned char>(a[i]);
-    const auto y = static_cast<unsigned char>(b[i]);
-    if (x < 0x80 && y < 0x80)
-        return x < y ? -1 : 1;
-    return GbkKeyLess::Compare(a, b);
-}
-
 }  // namespace
 
 // An item's items and parameters are gathered here and handed over at its
@@ -132,18 +114,21 @@ struct ContentHandlerCatalogImpl::OpenItem {
     {
         if (parameters.capacity() == 0)
             parameters.reserve(2);
-        if (parameters.empty() || CatalogKeyOrder(parameters.back().first, key) < 0) {
-            parameters.emplace_back(key, std::forward<Value>(value));
-            return;
+        // The place is sought from the back: an item has few keys, and a
+        // block of them mostly comes in key order.
+        auto at = parameters.end();
+        while (at != parameters.begin()) {
+            const int order = GbkKeyLess::Compare((at - 1)->first, key);
+            if (order < 0)
+                break;
+            if (order == 0) {
+                if (replace)
+                    (at - 1)->second = std::forward<Value>(value);
+                return;
+            }
+            --at;
         }
-        auto it =
-            std::lower_bound(parameters.begin(), parameters.end(), key, [](const CatalogEntry& e, std::string_view k) {
-                return CatalogKeyOrder(e.first, k) < 0;
-            });
-        if (it == parameters.end() || CatalogKeyOrder(it->first, key) != 0)
-            parameters.emplace(it, key, std::forward<Value>(value));
-        else if (replace)
-            it->second = std::forward<Value>(value);
+        parameters.emplace(at, key, std::forward<Value>(value));
     }
 };
 
@@ -246,8 +231,8 @@ void ContentHandlerCatalogImpl::AddBlockParameter()
     }
     // The value is handed over whether or not the item takes it: a second
     // end of the element (a Parameter inside a Parameter) finds none.
-    std::string value = std::move(m_strPendingValue);
-    m_open[m_blockDepth].Put(m_strPendingKey, std::move(value), false);
+    m_open[m_blockDepth].Put(m_strPendingKey, std::move(m_strPendingValue), false);
+    m_strPendingValue.clear();
 }
 
 void ContentHandlerCatalogImpl::SetParameter(std::string_view key)
