@@ -478,12 +478,7 @@ public:
                 line += s == m_first ? appended + 1 : 1;
                 continue;
             }
-            ResultCopyLineMarks(m_src, m_dest, m_byColumns, s, line, m_marks ? &m_marks->lineFrom : nullptr,
-                                m_marks ? &m_marks->lineMarks : nullptr);
-            if (!acrossMarked) {
-                MarkAcross();
-                acrossMarked = true;
-            }
+            MarkLine(s, line, acrossMarked);
             for (int a = m_acrossFirst; a <= m_acrossLast && a < m_destAcross; ++a) {
                 const int r = m_byColumns ? a : s;
                 const int c = m_byColumns ? s : a;
@@ -566,12 +561,7 @@ private:
         for (int s = m_first; s <= m_last && line < m_destLines; ++s, ++line) {
             if (line < 0)
                 continue;
-            ResultCopyLineMarks(m_src, m_dest, false, s, line, m_marks ? &m_marks->lineFrom : nullptr,
-                                m_marks ? &m_marks->lineMarks : nullptr);
-            if (!acrossMarked) {
-                MarkAcross();
-                acrossMarked = true;
-            }
+            MarkLine(s, line, acrossMarked);
             const CCell* const srcRow = m_srcCells ? m_srcCells + static_cast<std::size_t>(s) * m_srcCols : nullptr;
             const int* const slots =
                 values ? m_slots.data() + static_cast<std::size_t>(s - m_first) * m_nAcross : nullptr;
@@ -586,6 +576,18 @@ private:
                 }
                 WriteNew(cell, held, s, a, line, a);
             }
+        }
+    }
+
+    // Gives result line `line` the marks of design line s, and the lines
+    // across theirs on the first line written (`acrossMarked`).
+    void MarkLine(int s, int line, bool& acrossMarked) const
+    {
+        ResultCopyLineMarks(m_src, m_dest, m_byColumns, s, line, m_marks ? &m_marks->lineFrom : nullptr,
+                            m_marks ? &m_marks->lineMarks : nullptr);
+        if (!acrossMarked) {
+            MarkAcross();
+            acrossMarked = true;
         }
     }
 
