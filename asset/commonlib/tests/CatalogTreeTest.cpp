@@ -170,7 +170,7 @@ TEST(CatalogFile, ParametersOfNestedBlocksAndOfTheRoot)
 TEST(CatalogFile, TextsAroundInnerElements)
 {
     const struct {
-        const char* content;  // inside <Catalog Name="c">
+        const char* content;     // inside <Catalog Name="c">
         const char* parameters;  // of the catalogue, in the bag's order
         std::size_t items;
     } cases[] = {

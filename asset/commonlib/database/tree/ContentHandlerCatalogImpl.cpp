@@ -83,7 +83,16 @@ bool FinishCatalogParse(bool parsed, const std::string& readerError, Catalog* ro
 }
 
 // What an element is to the catalogue.
-enum CatalogTag : unsigned char { kTagOther, kTagItem, kTagParameters, kTagParameter, kTagKey, kTagValue, kTagInclude, kTagEqual };
+enum CatalogTag : unsigned char {
+    kTagOther,
+    kTagItem,
+    kTagParameters,
+    kTagParameter,
+    kTagKey,
+    kTagValue,
+    kTagInclude,
+    kTagEqual
+};
 
 CatalogTag CatalogTagOf(std::string_view name)
 {
@@ -122,10 +131,10 @@ struct ContentHandlerCatalogImpl::OpenItem {
     std::vector<std::unique_ptr<Catalog>> items;
     std::vector<CatalogEntry> parameters;
 
-    // A parameter of a block (`fromBlock`) is added unless the item has its
-    // key, and then takes the value, leaving `value` empty; an element's
-    // (Include, Equal) is added or gives the key the item has a copy of
-    // `value`. One function for both: a second copy of the search and the
+    // A parameter of a block (`fromBlock`) is added, the value moved out of
+    // `value`, unless the item has its key; one of an element (Include,
+    // Equal) is added as a copy of `value`, or gives the key the item has
+    // that copy. One function for both: a second copy of the search and the
     // insertion would be more code for the cache to hold.
     [[gnu::noinline]] void Put(std::string_view key, std::string& value, bool fromBlock)
     {
@@ -190,7 +199,10 @@ void ContentHandlerCatalogImpl::StartElement(std::string_view qname, std::span<c
 
 void ContentHandlerCatalogImpl::StartItem(std::span<const Xml::SaxAttribute> attributes)
 {
-    auto item = std::make_unique<Catalog>();
+    // Default-initialized: each member of an item has an initializer of its
+    // own, and make_unique's value-initialization would first clear the
+    // whole item for nothing.
+    std::unique_ptr<Catalog> item(new Catalog);
     // The first attribute of a name counts.
     bool named = false;
     bool typed = false;

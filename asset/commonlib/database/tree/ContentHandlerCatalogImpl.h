@@ -56,8 +56,8 @@ private:
     void AddBlockParameter();
     void SetParameter(std::string_view key);
     void FinishItem();
-    // What the file's own level (the root) gets: rare, kept off the path of
-    // the items.
+    // What the file's own level (the root) gets, and a level of items
+    // deeper than any before: rare, kept off the path of the items.
     void AddRootBlockParameter();
     void SetRootParameter(std::string_view key);
     void OpenOneLevelMore();
