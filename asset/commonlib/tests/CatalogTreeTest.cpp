@@ -166,7 +166,7 @@ TEST(CatalogFile, ParametersOfNestedBlocksAndOfTheRoot)
 // an element inside another cuts what the outer one had gathered, and an
 // outer element read after an inner one gets the inner text and what
 // follows. Names are compared whole, prefix included; character references
-// and CDATA sections come in pieces and are joined.
+// and CDATA sections reach the handler in several calls and are joined.
 TEST(CatalogFile, TextsAroundInnerElements)
 {
     const struct {
