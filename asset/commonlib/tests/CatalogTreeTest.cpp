@@ -162,6 +162,47 @@ TEST(CatalogFile, ParametersOfNestedBlocksAndOfTheRoot)
     EXPECT_TRUE(next.items[0]->parameters.IsEmpty());
 }
 
+// An element's text is what came since the last start tag of any element:
+// an element inside another cuts what the outer one had gathered, and an
+// outer element read after an inner one gets the inner text and what
+// follows. Names are compared whole, prefix included; character references
+// and CDATA sections reach the handler in several calls and are joined.
+TEST(CatalogFile, TextsAroundInnerElements)
+{
+    const struct {
+        const char* content;     // inside <Catalog Name="c">
+        const char* parameters;  // of the catalogue, in the bag's order
+        std::size_t items;
+    } cases[] = {
+        {"<Include>a<Note/>b</Include>", "Include=b;", 0},
+        {"<Equal>a<Note>n</Note></Equal>", "Equal=n;", 0},
+        {"<Include><Equal>e</Equal>t</Include>", "Equal=e;Include=et;", 0},
+        {"<Include>a<Item Name=\"i\"/>b</Include>", "Include=b;", 1},
+        {"<Include>a&amp;b&#x4e00;c<![CDATA[<d>]]></Include>", "Include=a&b一c<d>;", 0},
+        {"<x:Include xmlns:x=\"u\">p</x:Include><Include xmlns=\"u\">q</Include>", "Include=q;", 0},
+        {"<Parameters><Parameter><Key>k<b/>ey</Key><Value>v</Value></Parameter></Parameters>", "ey=v;", 0},
+        {"<Parameters><Parameter><Key>k<Value>v</Value>x</Key></Parameter></Parameters>", "vx=v;", 0},
+        // The outer parameter ends with the inner one's key: the first value stays.
+        {"<Parameters><Parameter><Parameter><Key>a</Key><Value>1</Value></Parameter><Value>2</Value>"
+         "</Parameter></Parameters>",
+         "a=1;", 0},
+        {"<Parameters><Parameter><Value>v</Value><Key>k</Key><Value>w</Value></Parameter>"
+         "<Parameter><Value>u</Value></Parameter></Parameters>",
+         "=u;k=w;", 0},
+    };
+    for (const auto& c : cases) {
+        bool parsed = false;
+        const auto root = ReadCatalog(std::string("<C><Catalog Name=\"c\">") + c.content + "</Catalog></C>", &parsed);
+        ASSERT_TRUE(parsed) << c.content;
+        ASSERT_EQ(root->items.size(), 1u) << c.content;
+        std::string read;
+        for (const auto& [key, value] : root->items[0]->parameters)
+            read += key + "=" + value + ";";
+        EXPECT_EQ(read, c.parameters) << c.content;
+        EXPECT_EQ(root->items[0]->items.size(), c.items) << c.content;
+    }
+}
+
 TEST(CatalogFile, TypeAttributes)
 {
     const struct {

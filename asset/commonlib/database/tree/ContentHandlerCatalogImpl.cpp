@@ -15,24 +15,44 @@ namespace Tessilon {
 
 namespace {
 
+// A catalogue file makes a dozen events an item, and the parser's own code
+// is most of what runs between them: what the handler does per event is
+// kept to a few short functions, and what files seldom need (trimmed names,
+// numbers strtol reads, the root's parameters) lies apart, so that the
+// parser's loop and the handler stay in the instruction cache together.
+
 bool IsCatalogNameBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-void AssignTrimmedCatalogName(const std::string& text, std::string& name)
+[[gnu::noinline]] void AssignTrimmedCatalogName(const std::string& text, std::string& name)
 {
-    // Names as the files write them, without blanks around, are taken whole.
-    if (text.empty() || (!IsCatalogNameBlank(text.front()) && !IsCatalogNameBlank(text.back()))) {
-        name = text;
-        return;
-    }
     const char* blanks = " \t\r\n";
     const std::size_t first = text.find_first_not_of(blanks);
     if (first == std::string::npos)
         name.clear();
     else
         name.assign(text, first, text.find_last_not_of(blanks) - first + 1);
+}
+
+void AssignCatalogName(const std::string& text, std::string& name)
+{
+    // Names as the files write them, without blanks around, are taken whole.
+    if (text.empty() || (!IsCatalogNameBlank(text.front()) && !IsCatalogNameBlank(text.back())))
+        name = text;
+    else
+        AssignTrimmedCatalogName(text, name);
+}
+
+[[gnu::noinline]] int CatalogTypeByStrtol(const std::string& text)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return 0;
+    return static_cast<int>(value);
 }
 
 // The decimal integer of a "Type" attribute; a text that is no number, or
@@ -50,12 +70,7 @@ int CatalogTypeValue(const std::string& text)
         if (at == text.size())
             return sign ? -value : value;
     }
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || errno == ERANGE || value < INT_MIN || value > INT_MAX)
-        return 0;
-    return static_cast<int>(value);
+    return CatalogTypeByStrtol(text);
 }
 
 bool FinishCatalogParse(bool parsed, const std::string& readerError, Catalog* root, std::string* error)
@@ -67,26 +82,35 @@ bool FinishCatalogParse(bool parsed, const std::string& readerError, Catalog* ro
     return parsed;
 }
 
-// What an element is to the catalogue, told from its name once per event.
-enum class CatalogTag { Other, Item, Parameters, Parameter, Key, Value, Include, Equal };
+// What an element is to the catalogue.
+enum CatalogTag : unsigned char {
+    kTagOther,
+    kTagItem,
+    kTagParameters,
+    kTagParameter,
+    kTagKey,
+    kTagValue,
+    kTagInclude,
+    kTagEqual
+};
 
 CatalogTag CatalogTagOf(std::string_view name)
 {
     switch (name.size()) {
     case 3:
-        return name == "Key" ? CatalogTag::Key : CatalogTag::Other;
+        return name == "Key" ? kTagKey : kTagOther;
     case 4:
-        return name == "Item" ? CatalogTag::Item : CatalogTag::Other;
+        return name == "Item" ? kTagItem : kTagOther;
     case 5:
-        return name == "Value" ? CatalogTag::Value : name == "Equal" ? CatalogTag::Equal : CatalogTag::Other;
+        return name == "Value" ? kTagValue : name == "Equal" ? kTagEqual : kTagOther;
     case 7:
-        return name == "Catalog" ? CatalogTag::Item : name == "Include" ? CatalogTag::Include : CatalogTag::Other;
+        return name == "Catalog" ? kTagItem : name == "Include" ? kTagInclude : kTagOther;
     case 9:
-        return name == "Parameter" ? CatalogTag::Parameter : CatalogTag::Other;
+        return name == "Parameter" ? kTagParameter : kTagOther;
     case 10:
-        return name == "Parameters" ? CatalogTag::Parameters : CatalogTag::Other;
+        return name == "Parameters" ? kTagParameters : kTagOther;
     default:
-        return CatalogTag::Other;
+        return kTagOther;
     }
 }
 
@@ -107,10 +131,12 @@ struct ContentHandlerCatalogImpl::OpenItem {
     std::vector<std::unique_ptr<Catalog>> items;
     std::vector<CatalogEntry> parameters;
 
-    // Adds the parameter, or gives a key the item has the value when
-    // `replace`. The value is a std::string to be taken or a view to copy.
-    template <typename Value>
-    void Put(std::string_view key, Value&& value, bool replace)
+    // A parameter of a block (`fromBlock`) is added, the value moved out of
+    // `value`, unless the item has its key; one of an element (Include,
+    // Equal) is added as a copy of `value`, or gives the key the item has
+    // that copy. One function for both: a second copy of the search and the
+    // insertion would be more code for the cache to hold.
+    [[gnu::noinline]] void Put(std::string_view key, std::string& value, bool fromBlock)
     {
         if (parameters.capacity() == 0)
             parameters.reserve(2);
@@ -122,13 +148,16 @@ struct ContentHandlerCatalogImpl::OpenItem {
             if (order < 0)
                 break;
             if (order == 0) {
-                if (replace)
-                    (at - 1)->second = std::forward<Value>(value);
+                if (!fromBlock)
+                    (at - 1)->second = value;
                 return;
             }
             --at;
         }
-        parameters.emplace(at, key, std::forward<Value>(value));
+        if (fromBlock)
+            parameters.emplace(at, key, std::move(value));
+        else
+            parameters.emplace(at, key, value);
     }
 };
 
@@ -148,14 +177,18 @@ void ContentHandlerCatalogImpl::StartElement(std::string_view qname, std::span<c
 {
     m_strText.clear();
 
-    switch (CatalogTagOf(qname)) {
-    case CatalogTag::Item:
+    const CatalogTag tag = CatalogTagOf(qname);
+    if (m_tagDepth < kTagLevels)
+        m_tags[m_tagDepth] = tag;
+    ++m_tagDepth;
+    switch (tag) {
+    case kTagItem:
         StartItem(attributes);
         break;
-    case CatalogTag::Parameters:
+    case kTagParameters:
         m_blockDepth = m_depth;
         break;
-    case CatalogTag::Parameter:
+    case kTagParameter:
         m_strPendingKey.clear();
         m_strPendingValue.clear();
         break;
@@ -166,13 +199,16 @@ void ContentHandlerCatalogImpl::StartElement(std::string_view qname, std::span<c
 
 void ContentHandlerCatalogImpl::StartItem(std::span<const Xml::SaxAttribute> attributes)
 {
-    auto item = std::make_unique<Catalog>();
+    // Default-initialized: each member of an item has an initializer of its
+    // own, and make_unique's value-initialization would first clear the
+    // whole item for nothing.
+    std::unique_ptr<Catalog> item(new Catalog);
     // The first attribute of a name counts.
     bool named = false;
     bool typed = false;
     for (const Xml::SaxAttribute& attribute : attributes) {
         if (!named && attribute.localName == "Name") {
-            AssignTrimmedCatalogName(attribute.value, item->name);
+            AssignCatalogName(attribute.value, item->name);
             named = true;
         } else if (!typed && attribute.localName == "Type") {
             item->type = CatalogTypeValue(attribute.value);
@@ -181,42 +217,55 @@ void ContentHandlerCatalogImpl::StartItem(std::span<const Xml::SaxAttribute> att
     }
     Catalog* made = item.get();
     // The root's items go in at once: the root is never finished.
-    if (m_depth == 0)
-        m_open[0].item->items.push_back(std::move(item));
-    else
-        m_open[m_depth].items.push_back(std::move(item));
+    OpenItem& parent = m_open[m_depth];
+    (m_depth == 0 ? parent.item->items : parent.items).push_back(std::move(item));
     if (++m_depth == m_open.size())
-        m_open.emplace_back();
+        OpenOneLevelMore();
     m_open[m_depth].item = made;
+}
+
+void ContentHandlerCatalogImpl::OpenOneLevelMore()
+{
+    m_open.emplace_back();
 }
 
 void ContentHandlerCatalogImpl::EndElement(std::string_view qname)
 {
-    switch (CatalogTagOf(qname)) {
-    case CatalogTag::Item:
+    // The reader ends every element it started: the tag is the one its
+    // start found (told again from the name past the levels kept, or for
+    // an end without a start).
+    CatalogTag tag;
+    if (m_tagDepth > 0 && m_tagDepth <= kTagLevels) [[likely]]
+        tag = static_cast<CatalogTag>(m_tags[m_tagDepth - 1]);
+    else
+        tag = CatalogTagOf(qname);
+    if (m_tagDepth > 0)
+        --m_tagDepth;
+    switch (tag) {
+    case kTagItem:
         if (m_depth > 0)  // the root never leaves the stack
             FinishItem();
         break;
-    case CatalogTag::Parameters:
+    case kTagParameters:
         m_blockDepth = kNoBlock;
         break;
-    case CatalogTag::Parameter:
+    case kTagParameter:
         if (m_blockDepth != kNoBlock)
             AddBlockParameter();
         break;
-    case CatalogTag::Key:
+    case kTagKey:
         m_strPendingKey = m_strText;
         break;
-    case CatalogTag::Value:
+    case kTagValue:
         m_strPendingValue = m_strText;
         break;
-    case CatalogTag::Include:
+    case kTagInclude:
         SetParameter("Include");
         break;
-    case CatalogTag::Equal:
+    case kTagEqual:
         SetParameter("Equal");
         break;
-    case CatalogTag::Other:
+    default:
         break;
     }
 }
@@ -224,14 +273,12 @@ void ContentHandlerCatalogImpl::EndElement(std::string_view qname)
 void ContentHandlerCatalogImpl::AddBlockParameter()
 {
     if (m_blockDepth == 0) {
-        Properties& parameters = m_open[0].item->parameters;
-        if (!parameters.Contains(m_strPendingKey))
-            parameters[m_strPendingKey] = std::move(m_strPendingValue);
+        AddRootBlockParameter();
         return;
     }
     // The value is handed over whether or not the item takes it: a second
     // end of the element (a Parameter inside a Parameter) finds none.
-    m_open[m_blockDepth].Put(m_strPendingKey, std::move(m_strPendingValue), false);
+    m_open[m_blockDepth].Put(m_strPendingKey, m_strPendingValue, true);
     m_strPendingValue.clear();
 }
 
@@ -240,9 +287,21 @@ void ContentHandlerCatalogImpl::SetParameter(std::string_view key)
     // The text is copied, not taken: an element around this one goes on
     // collecting it.
     if (m_depth == 0)
-        m_open[0].item->parameters[std::string(key)] = m_strText;
+        SetRootParameter(key);
     else
-        m_open[m_depth].Put(key, std::string_view(m_strText), true);
+        m_open[m_depth].Put(key, m_strText, false);
+}
+
+[[gnu::cold]] void ContentHandlerCatalogImpl::AddRootBlockParameter()
+{
+    Properties& parameters = m_open[0].item->parameters;
+    if (!parameters.Contains(m_strPendingKey))
+        parameters[m_strPendingKey] = std::move(m_strPendingValue);
+}
+
+[[gnu::cold]] void ContentHandlerCatalogImpl::SetRootParameter(std::string_view key)
+{
+    m_open[0].item->parameters[std::string(key)] = m_strText;
 }
 
 void ContentHandlerCatalogImpl::FinishItem()

@@ -56,11 +56,23 @@ private:
     void AddBlockParameter();
     void SetParameter(std::string_view key);
     void FinishItem();
+    // What the file's own level (the root) gets, and a level of items
+    // deeper than any before: rare, kept off the path of the items.
+    void AddRootBlockParameter();
+    void SetRootParameter(std::string_view key);
+    void OpenOneLevelMore();
 
     // The open items: the root first, the innermost at m_depth. Entries past
     // m_depth are kept for their buffers, which the next item there reuses.
     std::vector<OpenItem> m_open;
     std::size_t m_depth = 0;
+    // What each open element is to the catalogue, the outermost first: told
+    // from its name at its start tag, so its end tag needs no second look.
+    // As deep as the reader lets files nest by default; an element deeper
+    // is told again at its end.
+    static constexpr std::size_t kTagLevels = Xml::SaxReader::kDefaultMaxDepth;
+    unsigned char m_tags[kTagLevels] = {};
+    std::size_t m_tagDepth = 0;
     std::string m_strText;
     // The depth of the item whose Parameters block is open, kNoBlock outside
     // a block. A parameter of the block is added unless the item has its
