@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbf/Database.h"
@@ -23,13 +24,17 @@ class Properties;
 // Sets a unit key from a text (null: empty). A model switches units
 // thousands of times in a run, between keys of one length most often: the
 // bytes are copied over the old ones then.
+inline void ModelAssignKey(std::string& key, std::string_view unit)
+{
+    if (unit.size() == key.size())
+        std::memmove(key.data(), unit.data(), unit.size());
+    else
+        key.assign(unit.data(), unit.size());
+}
+
 inline void ModelAssignKey(std::string& key, const char* unit)
 {
-    const std::size_t length = unit ? std::strlen(unit) : 0;
-    if (length == key.size())
-        std::memmove(key.data(), unit ? unit : "", length);
-    else
-        key.assign(unit ? unit : "", length);
+    ModelAssignKey(key, std::string_view(unit ? unit : ""));
 }
 
 class REPORT_API DBFTableModel : public ZelkorTable::TableModel {
@@ -39,7 +44,9 @@ public:
     void Init(CTable* table, MnDatabase* database, CurrencyConfiguration* currency,
               const Properties& properties);
 
-    bool Load(const char* unit) override;
+    // Final, so that the two loads stay one: LoadKey skips only measuring.
+    bool Load(const char* unit) final;
+    bool LoadKey(const std::string& unit) final;
     bool Save(const char* unit) override;
     // A cell and the number it holds, for SaveNumbers.
     struct CellNumber {
@@ -111,6 +118,8 @@ protected:
     virtual void CheckUnitLoaded() const;
 
 private:
+    // What Load and LoadKey do before they take the new key.
+    void EmptyForLoad();
     // The field a cell reads, kept with the cell's name when it was looked
     // up (-2: not yet; -1: the data table has no such field).
     struct CellField {
