@@ -107,7 +107,7 @@ void DBFFloatTableModel::ResetProperties(const IProperties* properties)
         properties->CopyTo(&m_properties);
 }
 
-void DBFFloatTableModel::EmptyForLoad()
+inline void DBFFloatTableModel::EmptyForLoad()
 {
     // A plain model that holds no rows has nothing to empty: the key is
     // written over the old one, as Clear's emptying and the new key leave it.

@@ -335,7 +335,7 @@ inline void DBFTableModel::MoneyUnits(double& base, double& display) const
     display = m_pCurrency ? m_pCurrency->GetDisplayUnit() : 1;
 }
 
-void DBFTableModel::EmptyForLoad()
+inline void DBFTableModel::EmptyForLoad()
 {
     // A reader of a few cells of many units: only the cells it read hold
     // the last unit's values, and only they are emptied (none when it read

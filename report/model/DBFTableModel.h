@@ -7,6 +7,7 @@
 // shown in the display money unit (cells with the conversion flag) and the
 // model is read-only while that differs from the stored unit.
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -23,13 +24,36 @@ class Properties;
 
 // Sets a unit key from a text (null: empty). A model switches units
 // thousands of times in a run, between keys of one length most often: the
-// bytes are copied over the old ones then.
+// bytes are copied over the old ones then. A unit code is a few bytes: from
+// 4 to 16 of them go as two words that may overlap, both loaded before
+// either is stored (the key may be given itself), with no call into the C
+// library.
 inline void ModelAssignKey(std::string& key, std::string_view unit)
 {
-    if (unit.size() == key.size())
-        std::memmove(key.data(), unit.data(), unit.size());
-    else
-        key.assign(unit.data(), unit.size());
+    const std::size_t size = unit.size();
+    if (size != key.size()) {
+        key.assign(unit.data(), size);
+        return;
+    }
+    char* to = key.data();
+    const char* from = unit.data();
+    if (size >= 8 && size <= 16) {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+    } else if (size >= 4 && size < 8) {
+        std::uint32_t head = 0;
+        std::uint32_t tail = 0;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+    } else {
+        std::memmove(to, from, size);
+    }
 }
 
 inline void ModelAssignKey(std::string& key, const char* unit)
