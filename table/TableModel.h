@@ -27,6 +27,10 @@ public:
 
     // Loads the data of one unit key into the model.
     virtual bool Load(const char* key) = 0;
+    // Load of a key the caller holds as a string without a zero byte in it:
+    // a model that keeps the key copies it without measuring it again (a
+    // data source hands its unit to every model for every unit it walks).
+    virtual bool LoadKey(const std::string& key) { return Load(key.c_str()); }
     // Writes the model's data for the key.
     virtual bool Save(const char* key) = 0;
     // Forgets all values (CTable::ClearDataArea).

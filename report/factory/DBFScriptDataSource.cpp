@@ -37,10 +37,11 @@ void CDBFScriptDataSource::SetUnit(const char* unit)
 
 int CDBFScriptDataSource::LoadUnit(const char* unit)
 {
+    // The unit measured once, here: every model copies it by its length.
     SetUnit(unit);
     for (CTable* table : m_tables)
         if (ZelkorTable::TableModel* model = table ? table->GetTableModel() : nullptr)
-            model->Load(m_strUnit.c_str());
+            model->LoadKey(m_strUnit);
     return 1;
 }
 

@@ -107,14 +107,29 @@ void DBFFloatTableModel::ResetProperties(const IProperties* properties)
         properties->CopyTo(&m_properties);
 }
 
-bool DBFFloatTableModel::Load(const char* unit)
+inline void DBFFloatTableModel::EmptyForLoad()
 {
     // A plain model that holds no rows has nothing to empty: the key is
     // written over the old one, as Clear's emptying and the new key leave it.
     if (m_bRowsHeld || typeid(*this) != typeid(DBFFloatTableModel))
         Clear();
     ForgetFoundRecord();
+}
+
+bool DBFFloatTableModel::Load(const char* unit)
+{
+    EmptyForLoad();
     ModelAssignKey(m_strKey, unit);
+    m_bLoaded = false;
+    return true;
+}
+
+bool DBFFloatTableModel::LoadKey(const std::string& unit)
+{
+    // As Load, the key's length taken from the string (read after the
+    // emptying, as Load measures it).
+    EmptyForLoad();
+    ModelAssignKey(m_strKey, std::string_view(unit));
     m_bLoaded = false;
     return true;
 }

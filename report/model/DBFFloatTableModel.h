@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbf/Database.h"
@@ -38,7 +39,9 @@ public:
     virtual void Init(CTable* table, TableDBFDatabase* tableDatabase, CurrencyConfiguration* currency,
                       const Properties& properties);
 
-    bool Load(const char* unit) override;
+    // Final, so that the two loads stay one: LoadKey skips only measuring.
+    bool Load(const char* unit) final;
+    bool LoadKey(const std::string& unit) final;
     bool Save(const char*) override { return true; }
     void Clear() override;
     int GetRowCount() const final;
@@ -81,6 +84,8 @@ protected:
     }
 
 private:
+    // What Load and LoadKey do before they take the new key.
+    void EmptyForLoad();
     // The field of a cell of the physical row in the table it is stored in
     // (the region's for a float row), -1 when absent.
     int FieldOf(MnDatabase* database, int phyRow, bool floatRow, int col) const;

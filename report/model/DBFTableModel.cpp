@@ -335,7 +335,7 @@ inline void DBFTableModel::MoneyUnits(double& base, double& display) const
     display = m_pCurrency ? m_pCurrency->GetDisplayUnit() : 1;
 }
 
-bool DBFTableModel::Load(const char* unit)
+inline void DBFTableModel::EmptyForLoad()
 {
     // A reader of a few cells of many units: only the cells it read hold
     // the last unit's values, and only they are emptied (none when it read
@@ -346,7 +346,23 @@ bool DBFTableModel::Load(const char* unit)
                 * static_cast<std::size_t>(m_pTable->GetColumnCount()))
         EmptyLoadedCells();
     m_bOnlyReadCells = m_bCellsOnRead && m_pTable;
+}
+
+bool DBFTableModel::Load(const char* unit)
+{
+    EmptyForLoad();
     ModelAssignKey(m_strKey, unit);
+    m_bLoaded = false;
+    m_nUnitFound = -1;
+    return true;
+}
+
+bool DBFTableModel::LoadKey(const std::string& unit)
+{
+    // As Load, the key's length taken from the string (read after the
+    // emptying, as Load measures it).
+    EmptyForLoad();
+    ModelAssignKey(m_strKey, std::string_view(unit));
     m_bLoaded = false;
     m_nUnitFound = -1;
     return true;

@@ -7,8 +7,10 @@
 // shown in the display money unit (cells with the conversion flag) and the
 // model is read-only while that differs from the stored unit.
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbf/Database.h"
@@ -22,14 +24,41 @@ class Properties;
 
 // Sets a unit key from a text (null: empty). A model switches units
 // thousands of times in a run, between keys of one length most often: the
-// bytes are copied over the old ones then.
+// bytes are copied over the old ones then. A unit code is a few bytes: from
+// 4 to 16 of them go as two words that may overlap, both loaded before
+// either is stored (the key may be given itself), with no call into the C
+// library.
+inline void ModelAssignKey(std::string& key, std::string_view unit)
+{
+    const std::size_t size = unit.size();
+    if (size != key.size()) {
+        key.assign(unit.data(), size);
+        return;
+    }
+    char* to = key.data();
+    const char* from = unit.data();
+    if (size >= 8 && size <= 16) {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+    } else if (size >= 4 && size < 8) {
+        std::uint32_t head = 0;
+        std::uint32_t tail = 0;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+    } else {
+        std::memmove(to, from, size);
+    }
+}
+
 inline void ModelAssignKey(std::string& key, const char* unit)
 {
-    const std::size_t length = unit ? std::strlen(unit) : 0;
-    if (length == key.size())
-        std::memmove(key.data(), unit ? unit : "", length);
-    else
-        key.assign(unit ? unit : "", length);
+    ModelAssignKey(key, std::string_view(unit ? unit : ""));
 }
 
 class REPORT_API DBFTableModel : public ZelkorTable::TableModel {
@@ -39,7 +68,9 @@ public:
     void Init(CTable* table, MnDatabase* database, CurrencyConfiguration* currency,
               const Properties& properties);
 
-    bool Load(const char* unit) override;
+    // Final, so that the two loads stay one: LoadKey skips only measuring.
+    bool Load(const char* unit) final;
+    bool LoadKey(const std::string& unit) final;
     bool Save(const char* unit) override;
     // A cell and the number it holds, for SaveNumbers.
     struct CellNumber {
@@ -111,6 +142,8 @@ protected:
     virtual void CheckUnitLoaded() const;
 
 private:
+    // What Load and LoadKey do before they take the new key.
+    void EmptyForLoad();
     // The field a cell reads, kept with the cell's name when it was looked
     // up (-2: not yet; -1: the data table has no such field).
     struct CellField {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/text/Format.h"
@@ -727,6 +729,29 @@ TEST(TableModelTest, CellValuesReadAsTheirFilledTexts)
         t1.SetDesignMode(false);
         t1.SetTableModel(nullptr);
     }
+}
+
+// A unit key set over one of the same length is copied in words from 4 bytes
+// up: every length around the word sizes, the key given itself, a key of
+// another length and none.
+TEST(ModelAssignKey, SetsTheKeyWhateverItsLength)
+{
+    for (std::size_t size = 0; size <= 20; ++size) {
+        std::string unit;
+        for (std::size_t i = 0; i < size; ++i)
+            unit.push_back(static_cast<char>('a' + i));
+        std::string key(size, 'x');
+        ModelAssignKey(key, unit.c_str());
+        EXPECT_EQ(key, unit) << size << " bytes";
+        EXPECT_EQ(key.c_str()[size], '\0') << size << " bytes";
+        ModelAssignKey(key, std::string_view(key));
+        EXPECT_EQ(key, unit) << size << " bytes, the key given itself";
+        ModelAssignKey(key, "123456789");
+        EXPECT_EQ(key, "123456789") << "over " << size << " bytes";
+    }
+    std::string key = "100009";
+    ModelAssignKey(key, static_cast<const char*>(nullptr));
+    EXPECT_EQ(key, "");
 }
 
 // The number texts of a stored value with the cell's decimals, against the
