@@ -251,6 +251,47 @@ TEST(ReceiveData, DuplicatesAreDecidedOrTheLoadIsCancelled)
     EXPECT_EQ(Record(target + period, "T02", "120000"), before);
 }
 
+// Each source's name of a unit two packages hold, as its cover reads it:
+// the second package was written after the unit was renamed to a name
+// that ends in white space besides the blanks.
+TEST(ReceiveData, TheDuplicatesListTheNameEachSourceGivesTheUnit)
+{
+    ReceiveTask task;
+    const std::string first = task.Write("a.fdt", {"110000", "120000"});
+    task.doc.LeaveCurrentDatabase();  // its tables are held while it is current
+    {
+        MnDatabase cover;
+        ASSERT_TRUE(cover.Open(task.Folder("演示数据").c_str(), "FM"));
+        const int name = cover.GetFieldOrderFromName("DWMC");
+        bool renamed = false;
+        for (bool more = name >= 0 && cover.MoveFirst(); more && !cover.IsEOF() && !renamed; more = cover.MoveNext()) {
+            std::string unit;
+            (void)cover.GetFieldValue(1, unit);
+            if (unit == "110000")
+                renamed = cover.Edit() && cover.SetFieldValue(name, "新名称\t") && cover.Update();
+        }
+        ASSERT_TRUE(renamed);
+        ASSERT_TRUE(cover.Close());
+    }
+    task.doc.SelectDatabase(1);
+    ASSERT_EQ(task.doc.GetCurrentDatabase()->GetDBName(), "演示数据");
+    const std::string second = task.Write("b.fdt", {"110000"});
+    task.MakeSumCurrent();
+    std::vector<std::string> rows;
+    const auto look = [&rows](CSheetDataBaseCombine& sheet) {
+        CDlgLoadSameUnitCode* dialog = &sheet.m_pUploadPage2->m_dlgSameUnits;
+        WhenModal([dialog, &rows](QWidget* window) {
+            CTable& grid = *dialog->GetGridTable();
+            for (int r = 1; r < grid.GetInnerRowCount(); ++r)
+                rows.push_back(grid.GetCellValue(r, 1) + " " + grid.GetCellValue(r, 2) + " " + grid.GetCellValue(r, 3));
+            Click(window, "2");
+        });
+    };
+    RecordingMessageSink quiet;
+    EXPECT_EQ(task.Receive({first, second}, look), "已取消装入，数据库没有改变。");
+    EXPECT_EQ(rows, (std::vector<std::string>{"110000 a.fdt 第一分公司", "110000 b.fdt 新名称"}));
+}
+
 // A unit taken in under a temporary key a second time gets a key the
 // database does not hold yet; the unit that arrived first keeps its record.
 TEST(ReceiveData, ATemporaryKeyIsNeverOneTheDatabaseHolds)
