@@ -3,21 +3,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
-#include <cstdint>
 #include <filesystem>
 #include <set>
-#include <string_view>
 
 #include "client/app/doc/FhBaseDoc.h"
 #include "client/units/DBFMergeJob.h"
 #include "client/units/dbmaint/DownLoadPageSelTable.h"
 #include "client/units/dbmaint/SheetDataBaseCombine.h"
 #include "common/fileutil/FileUtil.h"
-#include "dbf/Database.h"
-#include "dbf/DatabaseWalk.h"
-#include "dbf/DbaseField.h"
-#include "dbf/TdoFieldSetter.h"
-#include "platform/fs/FileException.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -30,80 +23,6 @@
 #include "table/Table.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// A unit's name in one source as its cover reads it (GetFieldValue), or,
-// until it is wanted, the stored bytes that read gives it from.
-struct CollectedUnit {
-    std::string name;
-    char stored = 0;  // the type of the field the bytes are of; 0: name is the text
-
-    std::string Name() const
-    {
-        if (!stored || name.empty())
-            return name;
-        // The field's own read, over the kept bytes.
-        DBASE_FIELD field = MakeEmptyField();
-        field.type = stored;
-        field.length = static_cast<std::uint8_t>(name.size());
-        std::vector<unsigned char> bytes(name.begin(), name.end());
-        CTdoFieldSetter reader;
-        reader.Init(bytes.data(), &field, 1);
-        std::string text;
-        (void)reader.GetFieldValue(0, text);
-        return text;
-    }
-};
-
-// The name field of a cover. A text or date field reads from its bytes
-// alone, so the walk keeps the bytes and only the names of units that
-// several sources hold, the ones the dialog lists, are decoded: decoding
-// the name of every unit of a package cost more than the rest of the walk.
-class CollectedNameField {
-public:
-    CollectedNameField(MnDatabase& table, int order) : m_nOrder(order)
-    {
-        DBASE_FIELD info{};
-        if (order >= 0 && table.GetFieldInfo(order, info) && (info.type == 'C' || info.type == 'D')) {
-            m_type = info.type;
-            m_nDisplacement = info.displacement;
-            m_nLength = info.length;
-        }
-    }
-
-    char Stored() const { return m_type; }
-
-    // The name of the table's current record; its bytes when Stored().
-    std::string Read(MnDatabase& table) const
-    {
-        std::string name;
-        if (!m_type) {
-            if (m_nOrder >= 0)
-                (void)table.GetFieldValue(m_nOrder, name);
-            return name;
-        }
-        // Without what the read drops anyway: the bytes from the first zero
-        // byte on and, of a text, the trailing blanks.
-        const char* bytes = reinterpret_cast<const char*>(table.GetRecordBuffer()) + m_nDisplacement;
-        std::size_t end = 0;
-        while (end < m_nLength && bytes[end] != '\0')
-            ++end;
-        if (m_type == 'C')
-            while (end > 0 && bytes[end - 1] == ' ')
-                --end;
-        name.assign(bytes, end);
-        return name;
-    }
-
-private:
-    int m_nOrder;
-    char m_type = 0;
-    std::size_t m_nDisplacement = 0;
-    std::size_t m_nLength = 0;
-};
-
-}  // namespace
 
 CDlgDBUploadPage2::CDlgDBUploadPage2(CSheetDataBaseCombine* sheet)
     : QWizardPage(sheet), m_dlgSameUnits(sheet), m_pSheet(sheet), m_pProgress(new QProgressBar(this)),
@@ -261,61 +180,6 @@ void CDlgDBUploadPage2::OnWizardNext()
     (void)dfDeleteFiles(work);
     m_pText->setText(QString::fromStdString(OutcomeText(outcome)));
     setFocus();
-}
-
-bool CDlgDBUploadPage2::CollectUnits()
-{
-    m_sameUnits.clear();
-    CFhBaseDoc* document = m_pSheet->m_pDocument;
-    CTable* cover = document->GetCoverTable();
-    const std::string nameField = Text::AsciiUpper(document->GetCodeDef().GetMainNameFieldName());
-    std::map<std::string, std::map<std::string, CollectedUnit, GbkKeyLess>, GbkKeyLess> all;
-    for (std::size_t i = 0; i < m_pSheet->m_vecSourceRoots.size(); ++i) {
-        const std::string& folder = m_pSheet->m_vecSourceRoots[i];
-        const std::string& source = m_pSheet->m_vecSourceNames[i];
-        std::error_code ec;
-        if (!fs::is_directory(folder, ec)) {
-            (void)MessageBox("文件格式不一致,导入失败!", {}, MB_OK | MB_ICONERROR);
-            return false;
-        }
-        MnDatabase table;
-        bool open = false;
-        try {
-            open = table.Open(folder.c_str(), cover->GetTableID().c_str());
-        } catch (const FileException&) {
-            open = false;
-        }
-        if (!open)
-            continue;
-        const int nameOrder = nameField.empty() ? -1 : table.GetFieldOrderFromName(nameField);
-        const CollectedNameField names(table, nameOrder);
-        // The records as a walk of moves lands on them, read in large windows.
-        (void)table.WalkRecordsOf([](std::string_view) { return true; }, [&] {
-            std::string key;
-            (void)table.GetFieldValue(1, key);
-            // A temporary code a database already holds is never handed
-            // out again, or a second unit would land on the first.
-            if (key.starts_with("##") && key.size() > 2)
-                m_dlgSameUnits.m_setTempCodes.insert(key.substr(0, key.size() - 1));
-            // A cover lists its units in key order as a rule: the hint at
-            // the end then places them without a search.
-            const auto units = all.try_emplace(all.end(), std::move(key));
-            if (units->second.find(source) == units->second.end())
-                units->second.emplace(source, CollectedUnit{names.Read(table), names.Stored()});
-        });
-        (void)table.Close();
-    }
-    for (auto& [key, entries] : all) {
-        if (entries.size() < 2)
-            continue;
-        // Listed under the other sources than the target.
-        const auto target = entries.find(m_pSheet->m_strTargetName);
-        std::map<std::string, SameUnitCodeEntry, GbkKeyLess>& same = m_sameUnits[key];
-        for (auto it = entries.begin(); it != entries.end(); ++it)
-            if (it != target)
-                same.emplace_hint(same.end(), it->first, SameUnitCodeEntry{it->second.Name(), 0, {}});
-    }
-    return true;
 }
 
 void CDlgDBUploadPage2::FillSourceChoices(const std::string& sourceName, UnitMergeChoices& choices) const
