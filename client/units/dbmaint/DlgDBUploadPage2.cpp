@@ -11,8 +11,6 @@
 #include "client/units/dbmaint/DownLoadPageSelTable.h"
 #include "client/units/dbmaint/SheetDataBaseCombine.h"
 #include "common/fileutil/FileUtil.h"
-#include "dbf/Database.h"
-#include "platform/fs/FileException.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -182,55 +180,6 @@ void CDlgDBUploadPage2::OnWizardNext()
     (void)dfDeleteFiles(work);
     m_pText->setText(QString::fromStdString(OutcomeText(outcome)));
     setFocus();
-}
-
-bool CDlgDBUploadPage2::CollectUnits()
-{
-    m_sameUnits.clear();
-    CFhBaseDoc* document = m_pSheet->m_pDocument;
-    CTable* cover = document->GetCoverTable();
-    const std::string nameField = Text::AsciiUpper(document->GetCodeDef().GetMainNameFieldName());
-    std::map<std::string, std::map<std::string, SameUnitCodeEntry, GbkKeyLess>, GbkKeyLess> all;
-    for (std::size_t i = 0; i < m_pSheet->m_vecSourceRoots.size(); ++i) {
-        const std::string& folder = m_pSheet->m_vecSourceRoots[i];
-        const std::string& source = m_pSheet->m_vecSourceNames[i];
-        std::error_code ec;
-        if (!fs::is_directory(folder, ec)) {
-            (void)MessageBox("文件格式不一致,导入失败!", {}, MB_OK | MB_ICONERROR);
-            return false;
-        }
-        MnDatabase table;
-        bool open = false;
-        try {
-            open = table.Open(folder.c_str(), cover->GetTableID().c_str());
-        } catch (const FileException&) {
-            open = false;
-        }
-        if (!open)
-            continue;
-        const int nameOrder = nameField.empty() ? -1 : table.GetFieldOrderFromName(nameField);
-        for (bool more = table.MoveFirst(); more && !table.IsEOF(); more = table.MoveNext()) {
-            std::string key, name;
-            (void)table.GetFieldValue(1, key);
-            if (nameOrder >= 0)
-                (void)table.GetFieldValue(nameOrder, name);
-            // A temporary code a database already holds is never handed
-            // out again, or a second unit would land on the first.
-            if (key.starts_with("##") && key.size() > 2)
-                m_dlgSameUnits.m_setTempCodes.insert(key.substr(0, key.size() - 1));
-            auto& entries = all[key];
-            if (entries.find(source) == entries.end())
-                entries[source] = SameUnitCodeEntry{name, 0, {}};
-        }
-        (void)table.Close();
-    }
-    for (auto& [key, entries] : all) {
-        if (entries.size() < 2)
-            continue;
-        entries.erase(m_pSheet->m_strTargetName);
-        m_sameUnits[key] = std::move(entries);
-    }
-    return true;
 }
 
 void CDlgDBUploadPage2::FillSourceChoices(const std::string& sourceName, UnitMergeChoices& choices) const

@@ -251,6 +251,54 @@ TEST(ReceiveData, DuplicatesAreDecidedOrTheLoadIsCancelled)
     EXPECT_EQ(Record(target + period, "T02", "120000"), before);
 }
 
+// The units that more than one source holds, in key order whatever order
+// the covers list them in (the target's lists 120000 first), under the
+// packages with each one's name of them as its cover reads it: the second
+// package was written after 120000 was renamed to a name that ends in white
+// space besides the blanks.
+TEST(ReceiveData, DuplicatesAreListedInKeyOrderWithEachPackagesName)
+{
+    ReceiveTask task;
+    const std::string later = task.Write("later.fdt", {"120000"}), sooner = task.Write("sooner.fdt", {"110000"});
+    const std::string first = task.Write("a.fdt", {"110000", "120000"});
+    task.doc.LeaveCurrentDatabase();  // its tables are held while it is current
+    {
+        MnDatabase cover;
+        ASSERT_TRUE(cover.Open(task.Folder("演示数据").c_str(), "FM"));
+        const int name = cover.GetFieldOrderFromName("DWMC");
+        bool renamed = false;
+        for (bool more = name >= 0 && cover.MoveFirst(); more && !cover.IsEOF() && !renamed; more = cover.MoveNext()) {
+            std::string unit;
+            (void)cover.GetFieldValue(1, unit);
+            if (unit == "120000")
+                renamed = cover.Edit() && cover.SetFieldValue(name, "新名称\t") && cover.Update();
+        }
+        ASSERT_TRUE(renamed);
+        ASSERT_TRUE(cover.Close());
+    }
+    task.doc.SelectDatabase(1);
+    ASSERT_EQ(task.doc.GetCurrentDatabase()->GetDBName(), "演示数据");
+    const std::string second = task.Write("b.fdt", {"120000"});
+    task.MakeSumCurrent();
+    RecordingMessageSink quiet;
+    ASSERT_EQ(task.Receive({later}), "装入数据库完成");
+    ASSERT_EQ(task.Receive({sooner}), "装入数据库完成");
+
+    std::vector<std::string> rows;
+    const auto look = [&rows](CSheetDataBaseCombine& sheet) {
+        CDlgLoadSameUnitCode* dialog = &sheet.m_pUploadPage2->m_dlgSameUnits;
+        WhenModal([dialog, &rows](QWidget* window) {
+            CTable& grid = *dialog->GetGridTable();
+            for (int r = 1; r < grid.GetInnerRowCount(); ++r)
+                rows.push_back(grid.GetCellValue(r, 1) + " " + grid.GetCellValue(r, 2) + " " + grid.GetCellValue(r, 3));
+            Click(window, "2");
+        });
+    };
+    EXPECT_EQ(task.Receive({first, second}, look), "已取消装入，数据库没有改变。");
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"110000 a.fdt 第一分公司", "120000 a.fdt 第二分公司", "120000 b.fdt 新名称"}));
+}
+
 // A unit taken in under a temporary key a second time gets a key the
 // database does not hold yet; the unit that arrived first keeps its record.
 TEST(ReceiveData, ATemporaryKeyIsNeverOneTheDatabaseHolds)
