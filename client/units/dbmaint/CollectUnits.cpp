@@ -68,14 +68,14 @@ bool CollectedKeyLess(const CollectedUnit& a, const CollectedUnit& b)
     return GbkKeyLess::Compare(a.key, b.key) < 0;
 }
 
-// The name field of a cover. A text or date field reads from its bytes
-// alone, which are kept; any other field is read as it is met.
+// The name field of a cover. A text field reads from its bytes alone,
+// which are kept; any other field is read as it is met.
 class CollectedNameField {
 public:
     CollectedNameField(MnDatabase& table, int order) : m_nOrder(order)
     {
         DBASE_FIELD info{};
-        if (order >= 0 && table.GetFieldInfo(order, info) && (info.type == 'C' || info.type == 'D')) {
+        if (order >= 0 && table.GetFieldInfo(order, info) && info.type == 'C') {
             m_type = info.type;
             m_nDisplacement = info.displacement;
             m_nLength = info.length;
@@ -94,14 +94,13 @@ public:
             return name;
         }
         // Without what the read drops anyway: the bytes from the first zero
-        // byte on and, of a text, the trailing blanks.
+        // byte on and the trailing blanks.
         const char* bytes = reinterpret_cast<const char*>(table.GetRecordBuffer()) + m_nDisplacement;
         std::size_t end = 0;
         while (end < m_nLength && bytes[end] != '\0')
             ++end;
-        if (m_type == 'C')
-            while (end > 0 && bytes[end - 1] == ' ')
-                --end;
+        while (end > 0 && bytes[end - 1] == ' ')
+            --end;
         name.assign(bytes, end);
         return name;
     }
