@@ -2,10 +2,12 @@
 
 #include <zip.h>
 
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string_view>
 
+#include "common/xlsx/NumberText.h"
 #include "common/xlsx/WorkbookFile.h"
 #include "common/xlsx/WorkbookReader.h"
 
@@ -79,34 +81,69 @@ std::string WithAttribute(std::string tag, std::string_view name, const std::str
     return tag;
 }
 
-std::string XmlEscaped(const std::string& text)
+// The text as XML character data: markup characters as entities and the
+// control characters XML cannot hold left out; runs of other bytes are
+// copied whole.
+void AppendXmlEscaped(std::string& out, const std::string& text)
 {
-    std::string out;
-    for (char c : text) {
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char* entity = nullptr;
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
         default:
             // XML holds no other control character.
             if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
-                out += c;
+                continue;
         }
+        out.append(text, done, i - done);
+        if (entity)
+            out += entity;
+        done = i + 1;
     }
-    return out;
+    out.append(text, done, std::string::npos);
 }
 
-// The shortest decimal text that reads back as the same double.
-std::string NumberText(double number)
+// What an answer makes of a "#" cell.
+struct FilledCell {
+    FillAnswer::Kind kind = FillAnswer::Keep;
+    long style = -1;  // the cell format written as s, none when negative
+    double number = 0;
+    std::string text;
+};
+
+void AppendFilledCell(std::string& out, const std::string& ref, const FilledCell& cell)
 {
-    char text[32];
-    for (int digits = 15; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, number);
-        if (std::strtod(text, nullptr) == number)
-            break;
+    out += "<c r=\"";
+    out += ref;
+    out += '"';
+    if (cell.style >= 0) {
+        char digits[24];
+        out += " s=\"";
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, cell.style).ptr);
+        out += '"';
     }
-    return text;
+    switch (cell.kind) {
+    case FillAnswer::Keep:
+        break;
+    case FillAnswer::Empty:
+        out += " t=\"inlineStr\"><is><t></t></is></c>";
+        break;
+    case FillAnswer::Number:
+        out += "><v>";
+        AppendNumberText(out, cell.number);
+        out += "</v></c>";
+        break;
+    case FillAnswer::Text:
+        out += " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+        AppendXmlEscaped(out, cell.text);
+        out += "</t></is></c>";
+        break;
+    }
 }
 
 // The cell formats of a styles part: where each xf of cellXfs lies.
@@ -201,6 +238,8 @@ bool TemplateFiller::Open(const std::string& path, std::string& error)
 {
     m_parts.clear();
     m_cells.clear();
+    m_spans.clear();
+    m_groupCount = 0;
     m_cellCount = 0;
     m_stylesPart = -1;
     m_styleCount = 0;
@@ -265,7 +304,36 @@ bool TemplateFiller::Open(const std::string& path, std::string& error)
                                    text.substr(1)});
         }
     }
+    FindCellSpans();
     return true;
+}
+
+void TemplateFiller::FindCellSpans()
+{
+    // The groups of each part's references, and the parts in order.
+    std::map<std::size_t, std::map<std::string_view, std::size_t>> groups;
+    for (FormulaCell& cell : m_cells) {
+        auto& ofPart = groups[cell.part];
+        cell.group = ofPart.emplace(cell.ref, m_groupCount).first->second;
+        if (cell.group == m_groupCount)
+            ++m_groupCount;
+    }
+    // The walk a Fill would make over each part's cell elements, taking
+    // those of a "#" cell's reference, however often it appears.
+    for (const auto& [part, refs] : groups) {
+        const std::string& xml = m_parts[part].bytes;
+        PartSpans found{part, {}};
+        for (std::size_t at = FindElement(xml, "c", 0); at != std::string::npos; at = FindElement(xml, "c", at)) {
+            const std::size_t end = ElementEnd(xml, "c", at);
+            if (end == std::string::npos)
+                break;
+            const auto ref = refs.find(TagAttribute(std::string_view(xml).substr(at, end - at), "r"));
+            if (ref != refs.end())
+                found.spans.push_back({at, end, ref->second});
+            at = end;
+        }
+        m_spans.push_back(std::move(found));
+    }
 }
 
 std::string TemplateFiller::FilledStyles(const std::map<int, int>& textStyles) const
@@ -295,31 +363,31 @@ std::string TemplateFiller::FilledStyles(const std::map<int, int>& textStyles) c
 
 bool TemplateFiller::Fill(const std::string& target, const Callback& answer, std::string& error) const
 {
-    // Each sheet part's new cells by reference, and the "@" format of each
-    // cell format that gets a text.
-    std::map<std::size_t, std::map<std::string, std::string>> replaced;
+    // Every answer first, in the cells' order (which also numbers the "@"
+    // formats added for texts); then each part that an answer changes is
+    // written again with its answered cells spliced in.
+    std::vector<FilledCell> filled(m_cells.size());
+    std::vector<long> winner(m_groupCount, -1);  // the cell whose answer a group writes
+    std::vector<bool> changed(m_parts.size(), false);
     std::map<int, int> textStyles;
     const std::string* styles = m_stylesPart >= 0 ? &m_parts[m_stylesPart].bytes : nullptr;
-    const CellXfs xfs = styles ? FindCellXfs(*styles) : CellXfs{};
-    for (const FormulaCell& cell : m_cells) {
-        const FillAnswer result = answer(cell.formula);
-        const std::string style = cell.style > 0 ? " s=\"" + std::to_string(cell.style) + "\"" : std::string();
-        std::string xml;
-        switch (result.kind) {
-        case FillAnswer::Keep:
+    std::optional<CellXfs> xfs;
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        const FormulaCell& cell = m_cells[i];
+        FillAnswer result = answer(cell.formula);
+        if (result.kind == FillAnswer::Keep)
             continue;
-        case FillAnswer::Empty:
-            xml = "<c r=\"" + cell.ref + "\"" + style + " t=\"inlineStr\"><is><t></t></is></c>";
-            break;
-        case FillAnswer::Number:
-            xml = "<c r=\"" + cell.ref + "\"" + style + "><v>" + NumberText(result.number) + "</v></c>";
-            break;
-        case FillAnswer::Text: {
-            std::string textStyle = style;
-            if (styles && cell.style >= 0 && static_cast<std::size_t>(cell.style) < xfs.xfs.size()) {
+        FilledCell& out = filled[i];
+        out.kind = result.kind;
+        out.number = result.number;
+        out.style = cell.style > 0 ? cell.style : -1;
+        if (result.kind == FillAnswer::Text) {
+            if (styles && !xfs)
+                xfs = FindCellXfs(*styles);
+            if (styles && cell.style >= 0 && static_cast<std::size_t>(cell.style) < xfs->xfs.size()) {
                 auto found = textStyles.find(cell.style);
                 if (found == textStyles.end()) {
-                    const auto& [start, end] = xfs.xfs[cell.style];
+                    const auto& [start, end] = xfs->xfs[cell.style];
                     const bool isText = TagAttribute(std::string_view(*styles).substr(start, end - start),
                                                      "numFmtId") == "49";
                     int added = 0;
@@ -327,39 +395,33 @@ bool TemplateFiller::Fill(const std::string& target, const Callback& answer, std
                         added += from != to ? 1 : 0;
                     found = textStyles.emplace(cell.style, isText ? cell.style : m_styleCount + added).first;
                 }
-                textStyle = " s=\"" + std::to_string(found->second) + "\"";
+                out.style = found->second;
             }
-            xml = "<c r=\"" + cell.ref + "\"" + textStyle + " t=\"inlineStr\"><is><t xml:space=\"preserve\">" +
-                  XmlEscaped(result.text) + "</t></is></c>";
-            break;
+            out.text = std::move(result.text);
         }
-        }
-        replaced[cell.part][cell.ref] = std::move(xml);
+        winner[cell.group] = static_cast<long>(i);
+        changed[cell.part] = true;
     }
 
     std::vector<std::string> contents(m_parts.size());
-    std::vector<bool> changed(m_parts.size(), false);
-    for (const auto& [part, cells] : replaced) {
-        const std::string& xml = m_parts[part].bytes;
-        std::string out;
+    for (const PartSpans& part : m_spans) {
+        if (!changed[part.part])
+            continue;
+        const std::string& xml = m_parts[part.part].bytes;
+        std::string& out = contents[part.part];
+        out.reserve(xml.size() + xml.size() / 4);
         std::size_t done = 0;
-        for (std::size_t at = FindElement(xml, "c", 0); at != std::string::npos; at = FindElement(xml, "c", at)) {
-            const std::size_t end = ElementEnd(xml, "c", at);
-            if (end == std::string::npos)
-                break;
-            auto cell = cells.find(TagAttribute(std::string_view(xml).substr(at, end - at), "r"));
-            if (cell != cells.end()) {
-                out.append(xml, done, at - done);
-                out += cell->second;
-                done = end;
-            }
-            at = end;
+        for (const CellSpan& span : part.spans) {
+            const long cell = winner[span.group];
+            if (cell < 0)
+                continue;
+            out.append(xml, done, span.at - done);
+            AppendFilledCell(out, m_cells[cell].ref, filled[cell]);
+            done = span.end;
         }
         out.append(xml, done, std::string::npos);
-        contents[part] = std::move(out);
-        changed[part] = true;
     }
-    if (styles && !textStyles.empty() && xfs.close != std::string::npos) {
+    if (styles && !textStyles.empty() && xfs->close != std::string::npos) {
         contents[m_stylesPart] = FilledStyles(textStyles);
         changed[m_stylesPart] = true;
     }
