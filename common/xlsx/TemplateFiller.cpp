@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <string_view>
 
@@ -173,10 +174,19 @@ CellXfs FindCellXfs(const std::string& styles)
     return found;
 }
 
-// The zip package of the parts, each the template's bytes or its new ones.
-template <class Parts>
-bool PackParts(const Parts& parts, const std::vector<std::string>& contents, const std::vector<bool>& changed,
-               std::string& package, std::string& error)
+// One entry of a package to be made: its name and bytes, or the index of
+// its entry in a package made before, whose compressed bytes are copied.
+struct PackEntry {
+    const std::string* name;
+    const std::string* bytes;
+    long long packed = -1;
+};
+
+// The zip package of the entries. An entry copied from the package made
+// before is what libzip would write for its bytes now: the same
+// compression of the same bytes, and the time of this packing.
+bool PackEntries(const std::vector<PackEntry>& entries, const std::string& packedBefore, std::string& package,
+                 std::string& error)
 {
     zip_error_t failure;
     zip_error_init(&failure);
@@ -189,25 +199,40 @@ bool PackParts(const Parts& parts, const std::vector<std::string>& contents, con
             zip_source_free(memory);
         return false;
     }
-    zip_error_fini(&failure);
     zip_source_keep(memory);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::string& bytes = changed[i] ? contents[i] : parts[i].bytes;
-        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        if (!source || zip_file_add(archive, parts[i].name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            error = zip_strerror(archive);
-            zip_source_free(source);
-            zip_discard(archive);
-            zip_source_free(memory);
-            return false;
-        }
+    zip_t* before = nullptr;
+    if (!packedBefore.empty()) {
+        zip_source_t* bytes = zip_source_buffer_create(packedBefore.data(), packedBefore.size(), 0, &failure);
+        before = bytes ? zip_open_from_source(bytes, ZIP_RDONLY, &failure) : nullptr;
+        if (!before && bytes)
+            zip_source_free(bytes);
     }
-    if (zip_close(archive) != 0) {
-        error = zip_strerror(archive);
+    zip_error_fini(&failure);
+    auto fail = [&](const std::string& reason) {
+        error = reason;
         zip_discard(archive);
+        if (before)
+            zip_discard(before);
         zip_source_free(memory);
         return false;
+    };
+    for (const PackEntry& entry : entries) {
+        const bool copied = before && entry.packed >= 0;
+        const std::time_t now = std::time(nullptr);
+        zip_source_t* source = copied ? zip_source_zip(archive, before, static_cast<zip_uint64_t>(entry.packed), 0, 0, 0)
+                                      : zip_source_buffer(archive, entry.bytes->data(), entry.bytes->size(), 0);
+        const zip_int64_t index = source ? zip_file_add(archive, entry.name->c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            zip_source_free(source);
+            return fail(zip_strerror(archive));
+        }
+        if (copied && zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), now, 0) < 0)
+            return fail(zip_strerror(archive));
     }
+    if (zip_close(archive) != 0)
+        return fail(zip_strerror(archive));
+    if (before)
+        zip_discard(before);
     bool read = false;
     if (zip_source_open(memory) == 0) {
         zip_stat_t stat;
@@ -240,6 +265,8 @@ bool TemplateFiller::Open(const std::string& path, std::string& error)
     m_cells.clear();
     m_spans.clear();
     m_groupCount = 0;
+    m_packedParts.clear();
+    m_packedIndex.clear();
     m_cellCount = 0;
     m_stylesPart = -1;
     m_styleCount = 0;
@@ -305,7 +332,37 @@ bool TemplateFiller::Open(const std::string& path, std::string& error)
         }
     }
     FindCellSpans();
+    PackFixedParts();
     return true;
+}
+
+void TemplateFiller::PackFixedParts()
+{
+    // Every part but the sheets of "#" cells and the styles is the same in
+    // every workbook filled: compressed once here, it is copied as it is.
+    m_packedIndex.assign(m_parts.size(), -1);
+    std::vector<bool> answered(m_parts.size(), false);
+    for (const PartSpans& part : m_spans)
+        answered[part.part] = true;
+    if (m_stylesPart >= 0)
+        answered[m_stylesPart] = true;
+    std::vector<PackEntry> entries;
+    std::vector<std::size_t> parts;
+    for (std::size_t i = 0; i < m_parts.size(); ++i) {
+        if (!answered[i]) {
+            entries.push_back({&m_parts[i].name, &m_parts[i].bytes});
+            parts.push_back(i);
+        }
+    }
+    // A package that cannot be made so (two parts of one name) is packed
+    // whole by each Fill, which then tells why it fails.
+    std::string ignored;
+    if (entries.empty() || !PackEntries(entries, {}, m_packedParts, ignored)) {
+        m_packedParts.clear();
+        return;
+    }
+    for (std::size_t k = 0; k < parts.size(); ++k)
+        m_packedIndex[parts[k]] = static_cast<long long>(k);
 }
 
 void TemplateFiller::FindCellSpans()
@@ -428,8 +485,13 @@ bool TemplateFiller::Fill(const std::string& target, const Callback& answer, std
 
     // The package is made in memory and written into the temporary file
     // the workbook file holds, which it then renames over the target.
+    std::vector<PackEntry> entries;
+    entries.reserve(m_parts.size());
+    for (std::size_t i = 0; i < m_parts.size(); ++i)
+        entries.push_back({&m_parts[i].name, changed[i] ? &contents[i] : &m_parts[i].bytes,
+                           i < m_packedIndex.size() ? m_packedIndex[i] : -1});
     std::string package;
-    if (!PackParts(m_parts, contents, changed, package, error))
+    if (!PackEntries(entries, m_packedParts, package, error))
         return false;
     WorkbookFile file(target);
     if (!file.Begin(error))

@@ -72,12 +72,17 @@ private:
     };
 
     void FindCellSpans();
+    void PackFixedParts();
     std::string FilledStyles(const std::map<int, int>& textStyles) const;
 
     std::vector<Part> m_parts;
     std::vector<FormulaCell> m_cells;
     std::vector<PartSpans> m_spans;  // the parts of "#" cells, in part order
     std::size_t m_groupCount = 0;
+    // The parts that no answer changes, packed once, and each part's entry
+    // there (-1: packed by each Fill).
+    std::string m_packedParts;
+    std::vector<long long> m_packedIndex;
     std::int64_t m_cellCount = 0;
     long m_stylesPart = -1;
     int m_styleCount = 0;  // cell formats of the template's styles part
