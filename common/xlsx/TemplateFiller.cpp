@@ -2,10 +2,13 @@
 
 #include <zip.h>
 
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string_view>
 
+#include "common/xlsx/NumberText.h"
 #include "common/xlsx/WorkbookFile.h"
 #include "common/xlsx/WorkbookReader.h"
 
@@ -79,34 +82,69 @@ std::string WithAttribute(std::string tag, std::string_view name, const std::str
     return tag;
 }
 
-std::string XmlEscaped(const std::string& text)
+// The text as XML character data: markup characters as entities and the
+// control characters XML cannot hold left out; runs of other bytes are
+// copied whole.
+void AppendXmlEscaped(std::string& out, const std::string& text)
 {
-    std::string out;
-    for (char c : text) {
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char* entity = nullptr;
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
         default:
             // XML holds no other control character.
             if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
-                out += c;
+                continue;
         }
+        out.append(text, done, i - done);
+        if (entity)
+            out += entity;
+        done = i + 1;
     }
-    return out;
+    out.append(text, done, std::string::npos);
 }
 
-// The shortest decimal text that reads back as the same double.
-std::string NumberText(double number)
+// What an answer makes of a "#" cell.
+struct FilledCell {
+    FillAnswer::Kind kind = FillAnswer::Keep;
+    long style = -1;  // the cell format written as s, none when negative
+    double number = 0;
+    std::string text;
+};
+
+void AppendFilledCell(std::string& out, const std::string& ref, const FilledCell& cell)
 {
-    char text[32];
-    for (int digits = 15; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, number);
-        if (std::strtod(text, nullptr) == number)
-            break;
+    out += "<c r=\"";
+    out += ref;
+    out += '"';
+    if (cell.style >= 0) {
+        char digits[24];
+        out += " s=\"";
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, cell.style).ptr);
+        out += '"';
     }
-    return text;
+    switch (cell.kind) {
+    case FillAnswer::Keep:
+        break;
+    case FillAnswer::Empty:
+        out += " t=\"inlineStr\"><is><t></t></is></c>";
+        break;
+    case FillAnswer::Number:
+        out += "><v>";
+        AppendNumberText(out, cell.number);
+        out += "</v></c>";
+        break;
+    case FillAnswer::Text:
+        out += " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+        AppendXmlEscaped(out, cell.text);
+        out += "</t></is></c>";
+        break;
+    }
 }
 
 // The cell formats of a styles part: where each xf of cellXfs lies.
@@ -136,10 +174,19 @@ CellXfs FindCellXfs(const std::string& styles)
     return found;
 }
 
-// The zip package of the parts, each the template's bytes or its new ones.
-template <class Parts>
-bool PackParts(const Parts& parts, const std::vector<std::string>& contents, const std::vector<bool>& changed,
-               std::string& package, std::string& error)
+// One entry of a package to be made: its name and bytes, or the index of
+// its entry in a package made before, whose compressed bytes are copied.
+struct PackEntry {
+    const std::string* name;
+    const std::string* bytes;
+    long long packed = -1;
+};
+
+// The zip package of the entries. An entry copied from the package made
+// before is what libzip would write for its bytes now: the same
+// compression of the same bytes, and the time of this packing.
+bool PackEntries(const std::vector<PackEntry>& entries, const std::string& packedBefore, std::string& package,
+                 std::string& error)
 {
     zip_error_t failure;
     zip_error_init(&failure);
@@ -152,25 +199,40 @@ bool PackParts(const Parts& parts, const std::vector<std::string>& contents, con
             zip_source_free(memory);
         return false;
     }
-    zip_error_fini(&failure);
     zip_source_keep(memory);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::string& bytes = changed[i] ? contents[i] : parts[i].bytes;
-        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        if (!source || zip_file_add(archive, parts[i].name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            error = zip_strerror(archive);
-            zip_source_free(source);
-            zip_discard(archive);
-            zip_source_free(memory);
-            return false;
-        }
+    zip_t* before = nullptr;
+    if (!packedBefore.empty()) {
+        zip_source_t* bytes = zip_source_buffer_create(packedBefore.data(), packedBefore.size(), 0, &failure);
+        before = bytes ? zip_open_from_source(bytes, ZIP_RDONLY, &failure) : nullptr;
+        if (!before && bytes)
+            zip_source_free(bytes);
     }
-    if (zip_close(archive) != 0) {
-        error = zip_strerror(archive);
+    zip_error_fini(&failure);
+    auto fail = [&](const std::string& reason) {
+        error = reason;
         zip_discard(archive);
+        if (before)
+            zip_discard(before);
         zip_source_free(memory);
         return false;
+    };
+    for (const PackEntry& entry : entries) {
+        const bool copied = before && entry.packed >= 0;
+        const std::time_t now = std::time(nullptr);
+        zip_source_t* source = copied ? zip_source_zip(archive, before, static_cast<zip_uint64_t>(entry.packed), 0, 0, 0)
+                                      : zip_source_buffer(archive, entry.bytes->data(), entry.bytes->size(), 0);
+        const zip_int64_t index = source ? zip_file_add(archive, entry.name->c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            zip_source_free(source);
+            return fail(zip_strerror(archive));
+        }
+        if (copied && zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), now, 0) < 0)
+            return fail(zip_strerror(archive));
     }
+    if (zip_close(archive) != 0)
+        return fail(zip_strerror(archive));
+    if (before)
+        zip_discard(before);
     bool read = false;
     if (zip_source_open(memory) == 0) {
         zip_stat_t stat;
@@ -201,6 +263,10 @@ bool TemplateFiller::Open(const std::string& path, std::string& error)
 {
     m_parts.clear();
     m_cells.clear();
+    m_spans.clear();
+    m_groupCount = 0;
+    m_packedParts.clear();
+    m_packedIndex.clear();
     m_cellCount = 0;
     m_stylesPart = -1;
     m_styleCount = 0;
@@ -265,7 +331,66 @@ bool TemplateFiller::Open(const std::string& path, std::string& error)
                                    text.substr(1)});
         }
     }
+    FindCellSpans();
+    PackFixedParts();
     return true;
+}
+
+void TemplateFiller::PackFixedParts()
+{
+    // Every part but the sheets of "#" cells and the styles is the same in
+    // every workbook filled: compressed once here, it is copied as it is.
+    m_packedIndex.assign(m_parts.size(), -1);
+    std::vector<bool> answered(m_parts.size(), false);
+    for (const PartSpans& part : m_spans)
+        answered[part.part] = true;
+    if (m_stylesPart >= 0)
+        answered[m_stylesPart] = true;
+    std::vector<PackEntry> entries;
+    std::vector<std::size_t> parts;
+    for (std::size_t i = 0; i < m_parts.size(); ++i) {
+        if (!answered[i]) {
+            entries.push_back({&m_parts[i].name, &m_parts[i].bytes});
+            parts.push_back(i);
+        }
+    }
+    // A package that cannot be made so (two parts of one name) is packed
+    // whole by each Fill, which then tells why it fails.
+    std::string ignored;
+    if (entries.empty() || !PackEntries(entries, {}, m_packedParts, ignored)) {
+        m_packedParts.clear();
+        return;
+    }
+    for (std::size_t k = 0; k < parts.size(); ++k)
+        m_packedIndex[parts[k]] = static_cast<long long>(k);
+}
+
+void TemplateFiller::FindCellSpans()
+{
+    // The groups of each part's references, and the parts in order.
+    std::map<std::size_t, std::map<std::string_view, std::size_t>> groups;
+    for (FormulaCell& cell : m_cells) {
+        auto& ofPart = groups[cell.part];
+        cell.group = ofPart.emplace(cell.ref, m_groupCount).first->second;
+        if (cell.group == m_groupCount)
+            ++m_groupCount;
+    }
+    // The walk a Fill would make over each part's cell elements, taking
+    // those of a "#" cell's reference, however often it appears.
+    for (const auto& [part, refs] : groups) {
+        const std::string& xml = m_parts[part].bytes;
+        PartSpans found{part, {}};
+        for (std::size_t at = FindElement(xml, "c", 0); at != std::string::npos; at = FindElement(xml, "c", at)) {
+            const std::size_t end = ElementEnd(xml, "c", at);
+            if (end == std::string::npos)
+                break;
+            const auto ref = refs.find(TagAttribute(std::string_view(xml).substr(at, end - at), "r"));
+            if (ref != refs.end())
+                found.spans.push_back({at, end, ref->second});
+            at = end;
+        }
+        m_spans.push_back(std::move(found));
+    }
 }
 
 std::string TemplateFiller::FilledStyles(const std::map<int, int>& textStyles) const
@@ -295,31 +420,31 @@ std::string TemplateFiller::FilledStyles(const std::map<int, int>& textStyles) c
 
 bool TemplateFiller::Fill(const std::string& target, const Callback& answer, std::string& error) const
 {
-    // Each sheet part's new cells by reference, and the "@" format of each
-    // cell format that gets a text.
-    std::map<std::size_t, std::map<std::string, std::string>> replaced;
+    // Every answer first, in the cells' order (which also numbers the "@"
+    // formats added for texts); then each part that an answer changes is
+    // written again with its answered cells spliced in.
+    std::vector<FilledCell> filled(m_cells.size());
+    std::vector<long> winner(m_groupCount, -1);  // the cell whose answer a group writes
+    std::vector<bool> changed(m_parts.size(), false);
     std::map<int, int> textStyles;
     const std::string* styles = m_stylesPart >= 0 ? &m_parts[m_stylesPart].bytes : nullptr;
-    const CellXfs xfs = styles ? FindCellXfs(*styles) : CellXfs{};
-    for (const FormulaCell& cell : m_cells) {
-        const FillAnswer result = answer(cell.formula);
-        const std::string style = cell.style > 0 ? " s=\"" + std::to_string(cell.style) + "\"" : std::string();
-        std::string xml;
-        switch (result.kind) {
-        case FillAnswer::Keep:
+    std::optional<CellXfs> xfs;
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        const FormulaCell& cell = m_cells[i];
+        FillAnswer result = answer(cell.formula);
+        if (result.kind == FillAnswer::Keep)
             continue;
-        case FillAnswer::Empty:
-            xml = "<c r=\"" + cell.ref + "\"" + style + " t=\"inlineStr\"><is><t></t></is></c>";
-            break;
-        case FillAnswer::Number:
-            xml = "<c r=\"" + cell.ref + "\"" + style + "><v>" + NumberText(result.number) + "</v></c>";
-            break;
-        case FillAnswer::Text: {
-            std::string textStyle = style;
-            if (styles && cell.style >= 0 && static_cast<std::size_t>(cell.style) < xfs.xfs.size()) {
+        FilledCell& out = filled[i];
+        out.kind = result.kind;
+        out.number = result.number;
+        out.style = cell.style > 0 ? cell.style : -1;
+        if (result.kind == FillAnswer::Text) {
+            if (styles && !xfs)
+                xfs = FindCellXfs(*styles);
+            if (styles && cell.style >= 0 && static_cast<std::size_t>(cell.style) < xfs->xfs.size()) {
                 auto found = textStyles.find(cell.style);
                 if (found == textStyles.end()) {
-                    const auto& [start, end] = xfs.xfs[cell.style];
+                    const auto& [start, end] = xfs->xfs[cell.style];
                     const bool isText = TagAttribute(std::string_view(*styles).substr(start, end - start),
                                                      "numFmtId") == "49";
                     int added = 0;
@@ -327,47 +452,46 @@ bool TemplateFiller::Fill(const std::string& target, const Callback& answer, std
                         added += from != to ? 1 : 0;
                     found = textStyles.emplace(cell.style, isText ? cell.style : m_styleCount + added).first;
                 }
-                textStyle = " s=\"" + std::to_string(found->second) + "\"";
+                out.style = found->second;
             }
-            xml = "<c r=\"" + cell.ref + "\"" + textStyle + " t=\"inlineStr\"><is><t xml:space=\"preserve\">" +
-                  XmlEscaped(result.text) + "</t></is></c>";
-            break;
+            out.text = std::move(result.text);
         }
-        }
-        replaced[cell.part][cell.ref] = std::move(xml);
+        winner[cell.group] = static_cast<long>(i);
+        changed[cell.part] = true;
     }
 
     std::vector<std::string> contents(m_parts.size());
-    std::vector<bool> changed(m_parts.size(), false);
-    for (const auto& [part, cells] : replaced) {
-        const std::string& xml = m_parts[part].bytes;
-        std::string out;
+    for (const PartSpans& part : m_spans) {
+        if (!changed[part.part])
+            continue;
+        const std::string& xml = m_parts[part.part].bytes;
+        std::string& out = contents[part.part];
+        out.reserve(xml.size() + xml.size() / 4);
         std::size_t done = 0;
-        for (std::size_t at = FindElement(xml, "c", 0); at != std::string::npos; at = FindElement(xml, "c", at)) {
-            const std::size_t end = ElementEnd(xml, "c", at);
-            if (end == std::string::npos)
-                break;
-            auto cell = cells.find(TagAttribute(std::string_view(xml).substr(at, end - at), "r"));
-            if (cell != cells.end()) {
-                out.append(xml, done, at - done);
-                out += cell->second;
-                done = end;
-            }
-            at = end;
+        for (const CellSpan& span : part.spans) {
+            const long cell = winner[span.group];
+            if (cell < 0)
+                continue;
+            out.append(xml, done, span.at - done);
+            AppendFilledCell(out, m_cells[cell].ref, filled[cell]);
+            done = span.end;
         }
         out.append(xml, done, std::string::npos);
-        contents[part] = std::move(out);
-        changed[part] = true;
     }
-    if (styles && !textStyles.empty() && xfs.close != std::string::npos) {
+    if (styles && !textStyles.empty() && xfs->close != std::string::npos) {
         contents[m_stylesPart] = FilledStyles(textStyles);
         changed[m_stylesPart] = true;
     }
 
     // The package is made in memory and written into the temporary file
     // the workbook file holds, which it then renames over the target.
+    std::vector<PackEntry> entries;
+    entries.reserve(m_parts.size());
+    for (std::size_t i = 0; i < m_parts.size(); ++i)
+        entries.push_back({&m_parts[i].name, changed[i] ? &contents[i] : &m_parts[i].bytes,
+                           i < m_packedIndex.size() ? m_packedIndex[i] : -1});
     std::string package;
-    if (!PackParts(m_parts, contents, changed, package, error))
+    if (!PackEntries(entries, m_packedParts, package, error))
         return false;
     WorkbookFile file(target);
     if (!file.Begin(error))

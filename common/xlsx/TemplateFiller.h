@@ -6,8 +6,9 @@
 // cell format added once to the styles part, copying the cell's other
 // format parts), a number as a number in the cell's own format, a failure
 // as an empty inline string; or the cell is kept. Every other cell and every
-// other part of the package stay byte for byte. The template is read once;
-// each filled workbook is written whole to a temporary file beside its
+// other part of the package stay byte for byte. The template is read once,
+// and where its "#" cells lie in their parts is found then; each filled
+// workbook is written whole to a temporary file beside its
 // target and renamed into place.
 
 #include <cstdint>
@@ -48,16 +49,40 @@ private:
         std::string ref;   // "B1"
         int style = 0;
         std::string formula;
+        // The "#" cells of one part and reference share a group (one of
+        // m_groupCount): a Fill writes the last of their answers that
+        // does not keep the cell.
+        std::size_t group = 0;
     };
     struct Part {
         std::string name;
         std::string bytes;
     };
+    // A cell element of a sheet part whose reference is that of "#" cells
+    // (the group of the part's "#" cells of that reference): where a Fill
+    // splices in the answer.
+    struct CellSpan {
+        std::size_t at;
+        std::size_t end;
+        std::size_t group;
+    };
+    struct PartSpans {
+        std::size_t part;
+        std::vector<CellSpan> spans;  // in the order of the part
+    };
 
+    void FindCellSpans();
+    void PackFixedParts();
     std::string FilledStyles(const std::map<int, int>& textStyles) const;
 
     std::vector<Part> m_parts;
     std::vector<FormulaCell> m_cells;
+    std::vector<PartSpans> m_spans;  // the parts of "#" cells, in part order
+    std::size_t m_groupCount = 0;
+    // The parts that no answer changes, packed once, and each part's entry
+    // there (-1: packed by each Fill).
+    std::string m_packedParts;
+    std::vector<long long> m_packedIndex;
     std::int64_t m_cellCount = 0;
     long m_stylesPart = -1;
     int m_styleCount = 0;  // cell formats of the template's styles part

@@ -110,6 +110,34 @@ TEST_F(TemplateFillerTest, HashCellsTakeTheAnswersAndEverythingElseStays)
     EXPECT_NE(after.at("xl/worksheets/sheet1.xml").find("<c r=\"G1\"><v>7</v></c>"), std::string::npos);
 }
 
+// The places of the "#" cells are found once: each fill of the same filler
+// starts from the template again, whatever the fills before answered.
+TEST_F(TemplateFillerTest, EachFillStartsFromTheTemplate)
+{
+    Xlsx::TemplateFiller filler;
+    std::string error;
+    ASSERT_TRUE(filler.Open(templatePath, error)) << error;
+    const std::string sheetPart = "xl/worksheets/sheet1.xml";
+    const std::string templateSheet = XlsxTest::ReadPackage(templatePath).at(sheetPart);
+    const std::string first = (dir.path / "一.xlsx").string();
+    const std::string kept = (dir.path / "二.xlsx").string();
+    const std::string last = (dir.path / "三.xlsx").string();
+    int n = 0;
+    auto numbers = [&n](const std::string&) {
+        Xlsx::FillAnswer answer;
+        answer.kind = Xlsx::FillAnswer::Number;
+        answer.number = ++n * 1.5;
+        return answer;
+    };
+    ASSERT_TRUE(filler.Fill(first, numbers, error)) << error;
+    ASSERT_TRUE(filler.Fill(kept, [](const std::string&) { return Xlsx::FillAnswer{}; }, error)) << error;
+    ASSERT_TRUE(filler.Fill(last, numbers, error)) << error;
+    EXPECT_EQ(XlsxTest::ReadPackage(kept).at(sheetPart), templateSheet);
+    const std::string sheet = XlsxTest::ReadPackage(last).at(sheetPart);
+    EXPECT_NE(sheet.find("<c r=\"A1\"><v>9</v></c><c r=\"B1\" s=\"1\"><v>10.5</v></c>"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<c r=\"F1\" s=\"2\"><v>15</v></c><c r=\"G1\"><v>7</v></c>"), std::string::npos) << sheet;
+}
+
 // Templates that are no workbook refuse to open; a target that cannot be
 // written leaves the old file.
 TEST_F(TemplateFillerTest, DamagedTemplatesAndTargetsFail)
