@@ -154,6 +154,11 @@ BENCHMARK(BM_FillRatio)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()-
 
 int main(int argc, char** argv)
 {
+    // Each fill moves the workbook it replaces to the trash, as the product
+    // does: into a trash of the benchmark's own, which goes with its folder.
+    // The user's trash would otherwise gain hundreds of workbooks a run, and
+    // the trash's look-up of a free name grows with every one of them.
+    (void)setenv("XDG_DATA_HOME", (Folder() + "/data").c_str(), 1);
     benchmark::Initialize(&argc, argv);
     CheckResults();
     benchmark::RunSpecifiedBenchmarks();
