@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string_view>
 
+#include <mysql++/dbdriver.h>
 #include <mysql++/mysql++.h>
 
 #include "asset/common/TableScriptEngineFactory.h"
@@ -44,9 +45,62 @@ mysqlpp::Connection* PrintConnection()
     return MysqlppConnectionManager::GetInstance()->TryGetConnection();
 }
 
+// The result of a statement read row by row as the server sends it: a
+// field is read where the client library received it. A stored result
+// would copy a template of megabytes twice more, into the result's memory
+// and into mysqlpp's fields. Freeing the result reads what is left of it,
+// so the connection is ready for the next statement however the reader
+// ends.
+class StreamedRows {
+public:
+    StreamedRows(mysqlpp::Connection* connection, const std::string& sql) : m_pConnection(connection)
+    {
+        mysqlpp::DBDriver* driver = connection->driver();
+        m_pResult = driver->execute(sql.data(), sql.size()) ? driver->use_result() : nullptr;
+        // No result set and no error: a statement that returns no rows.
+        if (!m_pResult && connection->errnum() != 0)
+            Throw();
+    }
+    ~StreamedRows()
+    {
+        if (m_pResult)
+            m_pConnection->driver()->free_result(m_pResult);
+    }
+    StreamedRows(const StreamedRows&) = delete;
+    StreamedRows& operator=(const StreamedRows&) = delete;
+
+    std::size_t Fields() const { return m_pResult ? mysql_num_fields(m_pResult) : 0; }
+    // Steps to the next row; false after the last. A result cut short (the
+    // connection lost on the way) throws, as the stored result fails.
+    bool Next()
+    {
+        m_row = m_pResult ? mysql_fetch_row(m_pResult) : nullptr;
+        if (!m_row) {
+            if (m_pResult && m_pConnection->errnum() != 0)
+                Throw();
+            return false;
+        }
+        m_lengths = mysql_fetch_lengths(m_pResult);
+        return true;
+    }
+    // A field of the current row; a NULL field is a null pointer.
+    const char* Data(std::size_t field) const { return m_row[field]; }
+    std::size_t Length(std::size_t field) const { return m_lengths[field]; }
+
+private:
+    [[noreturn]] void Throw() const { throw mysqlpp::BadQuery(m_pConnection->error(), m_pConnection->errnum()); }
+
+    mysqlpp::Connection* m_pConnection;
+    MYSQL_RES* m_pResult = nullptr;
+    MYSQL_ROW m_row = nullptr;
+    const unsigned long* m_lengths = nullptr;
+};
+
 // Hands the first field of the template's row in `printreport` to `use`
 // where the client library holds it (a template is megabytes of text);
 // false without a connection, a row or after a database error (shown).
+// The rows after the first are read to the end before the field counts as
+// found, so that a result cut short finds nothing, as when it is stored.
 template <class Use>
 bool VisitField(const char* column, const std::string& name, Use use)
 {
@@ -55,13 +109,14 @@ bool VisitField(const char* column, const std::string& name, Use use)
         return false;
     bool found = false;
     (void)ShowingDbErrors([&] {
-        const mysqlpp::StoreQueryResult rows = Tessilon::SqlStore(
-            connection, std::string("select ") + column + " from printreport where name = " +
-                            Tessilon::SqlTextLiteral(connection, name));
-        if (rows.num_rows() == 0 || rows.num_fields() == 0)
+        StreamedRows rows(connection,
+                          std::string("select ") + column +
+                              " from printreport where name = " + Tessilon::SqlTextLiteral(connection, name));
+        if (rows.Fields() == 0 || !rows.Next())
             return;
-        const mysqlpp::String& field = rows[0][0];
-        use(std::string_view(field.data(), field.length()), field.is_null());
+        use(std::string_view(rows.Data(0) ? rows.Data(0) : "", rows.Length(0)), rows.Data(0) == nullptr);
+        while (rows.Next()) {
+        }
         found = true;
     });
     return found;

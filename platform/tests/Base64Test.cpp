@@ -28,3 +28,40 @@ TEST(Base64Test, TheLenientReadingSkipsStrangersAndStopsAtFill)
     EXPECT_FALSE(Base64::Decode("YW!j", out));
     EXPECT_FALSE(Base64::Decode("Y===", out));
 }
+
+TEST(Base64Test, StrictReadingRefusesAStrangerAnywhere)
+{
+    // Texts of every length of last group, each character before the fill
+    // in turn replaced by one outside the alphabet, a misplaced "="
+    // included.
+    std::string bytes;
+    for (int n = 0; n < 10; ++n) {
+        const std::string text = Base64::Encode(bytes);
+        std::string out;
+        ASSERT_TRUE(Base64::Decode(text, out)) << text;
+        EXPECT_EQ(out, bytes) << text;
+        const std::size_t body = text.find('=') == std::string::npos ? text.size() : text.find('=');
+        for (std::size_t at = 0; at < body; ++at) {
+            for (char stranger : {'!', '=', '\0', '\x80', '-'}) {
+                if (stranger == '=' && at + 1 == body && text.size() - body < 2)
+                    continue;  // one more fill, which is right
+                std::string bad = text;
+                bad[at] = stranger;
+                out = "x";
+                EXPECT_FALSE(Base64::Decode(bad, out)) << bad << " at " << at;
+                EXPECT_TRUE(out.empty());
+            }
+        }
+        bytes += static_cast<char>(0xF7 - 37 * n);
+    }
+    // The bits below the last byte are not looked at, as in the forgiving
+    // reading.
+    for (const char* text : {"YR==", "YWJ=", "YWL="}) {
+        std::string out;
+        EXPECT_TRUE(Base64::Decode(text, out)) << text;
+        EXPECT_EQ(out, Base64::DecodeLenient(text)) << text;
+    }
+    std::string out;
+    EXPECT_FALSE(Base64::Decode("====", out));
+    EXPECT_FALSE(Base64::Decode("YW==YWJj", out));
+}

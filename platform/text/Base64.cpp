@@ -80,11 +80,45 @@ bool Decode(std::string_view text, std::string& out)
     std::size_t fill = 0;
     while (fill < 2 && fill < text.size() && text[text.size() - 1 - fill] == '=')
         ++fill;
-    for (std::size_t i = 0; i + fill < text.size(); ++i)
-        if (kValues[static_cast<unsigned char>(text[i])] < 0) {
+    // One pass checks and decodes four characters at a time (the texts
+    // are templates of megabytes); a group that holds a stranger fails the
+    // whole text. The bits below the last byte of a short last group are
+    // not looked at, as the forgiving reading ignores them.
+    const std::size_t body = text.size() - fill;
+    const std::size_t rest = body % 4;  // 0, or 3 and 2 characters before one and two "="
+    out.resize(body / 4 * 3 + (rest ? rest - 1 : 0));
+    const auto* from = reinterpret_cast<const unsigned char*>(text.data());
+    char* to = out.data();
+    std::size_t i = 0;
+    for (; i + 4 <= body; i += 4) {
+        const int a = kValues[from[i]];
+        const int b = kValues[from[i + 1]];
+        const int c = kValues[from[i + 2]];
+        const int d = kValues[from[i + 3]];
+        if ((a | b | c | d) < 0) {
+            out.clear();
             return false;
         }
-    out = DecodeLenient(text.substr(0, text.size() - fill));
+        const std::uint32_t v =
+            std::uint32_t(a) << 18 | std::uint32_t(b) << 12 | std::uint32_t(c) << 6 | std::uint32_t(d);
+        to[0] = static_cast<char>(v >> 16);
+        to[1] = static_cast<char>(v >> 8);
+        to[2] = static_cast<char>(v);
+        to += 3;
+    }
+    if (rest) {
+        const int a = kValues[from[i]];
+        const int b = kValues[from[i + 1]];
+        const int c = rest == 3 ? kValues[from[i + 2]] : 0;
+        if ((a | b | c) < 0) {
+            out.clear();
+            return false;
+        }
+        const std::uint32_t v = std::uint32_t(a) << 18 | std::uint32_t(b) << 12 | std::uint32_t(c) << 6;
+        to[0] = static_cast<char>(v >> 16);
+        if (rest == 3)
+            to[1] = static_cast<char>(v >> 8);
+    }
     return true;
 }
 

@@ -119,6 +119,40 @@ TEST_F(PrintTableManagerTest, DocumentsThatAreNoTemplateGiveNoTable)
     EXPECT_EQ(manager.GetTable("null"), nullptr);
 }
 
+TEST_F(PrintTableManagerTest, ResultCutShortAfterItsFirstRowFindsNothing)
+{
+    // The rows of printreport come from a view whose second row fails as
+    // the server sends it: the first row, a good template, has arrived by
+    // then. A name with two good rows takes the first.
+    RecordingMessageSink sink;
+    StoreCard("card");
+    const std::string good = StoredTemplate("card");
+    Run("create table template_rows (n int, name varchar(100), template longtext, fails int)");
+    Run("insert into template_rows values (1, '中断', '', 0), (2, '中断', 'x', 1), (3, '重复', '', 0), "
+        "(4, '重复', 'x', 0)");
+    mysqlpp::Query fill = Connection()->query();
+    fill << "update template_rows set template = " << mysqlpp::quote << good << " where n in (1, 3)";
+    ASSERT_NO_THROW(fill.exec());
+    Run("create function cut_short(fails int, template longtext) returns longtext not deterministic "
+        "begin if fails = 1 then signal sqlstate '45000' set message_text = 'cut short'; end if; "
+        "return template; end");
+    Run("drop table printreport");
+    Run("create view printreport as select name, cut_short(fails, template) as template, 0 as tabletype, "
+        "'equip_main' as dbname from template_rows order by n");
+    TestManager manager;
+    for (int call = 0; call < 2; ++call) {
+        const long before = Selects();
+        EXPECT_EQ(manager.GetTable("中断"), nullptr);
+        EXPECT_EQ(Selects() - before, 1);  // nothing cached
+    }
+    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"cut short", "cut short"}));
+    // The connection is ready for the next statement.
+    CTable* table = manager.GetTable("重复");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(manager.LoadTableData("重复", "sbid = 'SB0002'", nullptr), 1);
+    EXPECT_EQ(table->GetCellValue(3, 1), "彩色超声诊断仪");
+}
+
 TEST_F(PrintTableManagerTest, TemplateOfTwentyMegabytesLoads)
 {
     // The server's default packet holds 16 MB; new connections get more.
