@@ -168,6 +168,37 @@ TEST(UnitSum, FixedTableCellsHoldSixDecimalSumsAndAreSavedRoundedToTheirDecimals
     EXPECT_DOUBLE_EQ(task.T2Value("P00009", "A1"), 3.01);
 }
 
+// A list of many units (as a complete sum has) finds its records in a walk
+// of the index: a unit without a record adds nothing, a unit listed twice
+// adds twice, as with a list of few.
+TEST(UnitSum, ALongListOfUnitsAddsTheRecordOfEachListedUnit)
+{
+    SumTask task;
+    task.OpenUnits();
+    for (int i = 1; i <= 300; ++i)
+        if (i % 3 != 0)
+            task.AddT2(Format("B%05d", i), i, 0, 0);
+    std::list<std::string> units;
+    double expected = 0;
+    double expectedFew = 0;  // of the first 40 listed
+    for (int i = 300; i >= 1; --i) {
+        units.push_back(Format("B%05d", i));
+        expected += i % 3 != 0 ? i : 0;
+        expectedFew += i % 3 != 0 && i > 260 ? i : 0;
+    }
+    units.push_back("B00007");
+    units.push_back("B0000");
+    units.push_back("单位");
+    expected += 7;
+    CDBFUnitSum sum = task.Sum();
+    EXPECT_EQ(sum.SelSum("P00009", units, nullptr), 1);
+    EXPECT_DOUBLE_EQ(task.T2Value("P00009", "A1"), expected);
+    // The same units a few at a time, each found by its own search.
+    units.resize(40);
+    EXPECT_EQ(sum.SelSum("P00009", units, nullptr), 1);
+    EXPECT_DOUBLE_EQ(task.T2Value("P00009", "A1"), expectedFew);
+}
+
 TEST(UnitSum, ADisplayMoneyUnitOtherThanTheBaseUnitRefusesAndWritesNothing)
 {
     SumTask task;

@@ -18,6 +18,7 @@
 #include "report/database/FhDBFDatabase.h"
 #include "report/database/UnitKey.h"
 #include "report/model/DBFTableModel.h"
+#include "report/unit/UnitRecordFinder.h"
 #include "report/unit/UnitSumDoubles.h"
 #include "reportengine/ProgressCallback.h"
 #include "table/Cell.h"
@@ -279,8 +280,10 @@ int CDBFUnitSum::SelSum(const char* target, std::list<std::string> units, Progre
             written = SumTable(table, main, key, units, progress, 0) && written;
             continue;
         }
-        if (!std::exchange(unitSetMade, true))
+        if (!std::exchange(unitSetMade, true)) {
+            unitSet.reserve(units.size());
             unitSet.insert(units.begin(), units.end());
+        }
         table->ClearDataArea();
         written = SumFloatTableTempl(table, main, key, unitSet) && written;
         for (const auto& [phyRow, region] : set->GetAllDatabases()) {
@@ -443,6 +446,12 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
     const std::size_t runUnits = walked ? 0 : std::min(units.size(), kRun);
     const std::unique_ptr<double[]> values = std::make_unique_for_overwrite<double[]>(runUnits * cells.size());
     std::vector<const double*> rowOf;  // by unit of the run: its values
+    // A long list of units (a complete sum) finds its records in one walk of
+    // the index, as FindRec finds each.
+    const std::vector<long> indexed = !walked && !planned && !cells.empty() &&
+                                              UnitRecordFinder::WorthAWalk(*database, units.size())
+                                          ? UnitRecordFinder::FindAll(*database, units)
+                                          : std::vector<long>();
     auto it = units.begin();
     std::size_t unit = 0;
     if (walked) {
@@ -457,9 +466,10 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
         for (; it != units.end() && records.size() < kRun; ++it) {
             if (progress)
                 progress->StepIt();
-            records.push_back(cells.empty() ? 0
-                              : planned     ? planned->childRecords[unit++]
-                                            : database->FindRec(it->c_str()));
+            records.push_back(cells.empty()     ? 0
+                              : planned         ? planned->childRecords[unit++]
+                              : !indexed.empty() ? indexed[unit++]
+                                                : database->FindRec(it->c_str()));
         }
         byRecord.clear();
         for (std::size_t u = 0; u < records.size(); ++u)
