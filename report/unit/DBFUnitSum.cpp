@@ -146,6 +146,59 @@ bool UnitSumAddRow(MnDatabase* region, const std::string& target, int number)
     return UnitSumAddRow(region, target, UnitSumRowKey(target, number));
 }
 
+// Adds the values of the units' records (by unit; 0: none) to sums in the
+// units' order, the records read in one walk of the file in place of a move
+// to each: false, with nothing read, when the records are too few for the
+// file. A record the walk does not meet (one that cannot be read ends the
+// walk, one that is gone is passed over) is read by a move, as a move to
+// each reads it, and adds nothing when the move fails. found is set when a
+// record adds its values.
+bool UnitSumAddByWalk(MnDatabase& file, const UnitSumDoubles& fields, const std::vector<long>& records,
+                      std::vector<double>& sums, bool& found)
+{
+    long last = 0;
+    for (long record : records)
+        last = std::max(last, record);
+    if (last <= 0 || static_cast<std::size_t>(last) > 8 * records.size() + 4096)
+        return false;
+    // By record: 1 + its row of values, 0 when no unit has it.
+    std::vector<std::uint32_t> slotOf(static_cast<std::size_t>(last) + 1, 0);
+    std::uint32_t kept = 0;
+    for (long record : records)
+        if (record > 0 && !slotOf[static_cast<std::size_t>(record)])
+            slotOf[static_cast<std::size_t>(record)] = ++kept;
+    const std::size_t width = sums.size();
+    const std::unique_ptr<double[]> values = std::make_unique_for_overwrite<double[]>(std::size_t{kept} * width);
+    std::vector<char> read(std::size_t{kept} + 1, 0);
+    const bool readsEvery = fields.ReadsEvery();
+    const auto take = [&](std::uint32_t slot) {
+        double* row = values.get() + (slot - 1) * width;
+        if (!readsEvery)
+            std::fill_n(row, width, 0.0);
+        fields.Read(file, row);
+        read[slot] = 1;
+    };
+    (void)file.WalkRecordsOf([](std::string_view) { return true; },
+                             [&] {
+                                 const unsigned long record = file.GetCurRecordNum();
+                                 if (record < slotOf.size() && slotOf[record] && !read[slotOf[record]])
+                                     take(slotOf[record]);
+                             });
+    for (std::size_t record = 1; record < slotOf.size(); ++record)
+        if (slotOf[record] && !read[slotOf[record]] && file.Move(static_cast<long>(record)))
+            take(slotOf[record]);
+    for (long record : records) {
+        const std::uint32_t slot = record > 0 ? slotOf[static_cast<std::size_t>(record)] : 0;
+        if (!slot || !read[slot])
+            continue;
+        found = true;
+        const double* row = values.get() + (slot - 1) * width;
+        for (std::size_t i = 0; i < width; ++i)
+            sums[i] += row[i];
+    }
+    return true;
+}
+
 template <typename Cell>
 std::vector<int> SummedCellOrders(const std::vector<Cell>& cells)
 {
@@ -460,6 +513,11 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
         it = units.end();
         sums = planned->sums;
         found = planned->met > 0;
+    }
+    if (!indexed.empty() && !leaves && UnitSumAddByWalk(*database, fields, indexed, sums, found)) {
+        for (; progress && it != units.end(); ++it)
+            progress->StepIt();
+        it = units.end();
     }
     while (it != units.end()) {
         records.clear();
