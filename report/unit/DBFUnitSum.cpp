@@ -18,6 +18,7 @@
 #include "report/database/FhDBFDatabase.h"
 #include "report/database/UnitKey.h"
 #include "report/model/DBFTableModel.h"
+#include "report/unit/UnitFieldBytes.h"
 #include "report/unit/UnitRecordFinder.h"
 #include "report/unit/UnitSumDoubles.h"
 #include "reportengine/ProgressCallback.h"
@@ -281,16 +282,25 @@ void CDBFUnitSum::GetAllSummableUnits(std::list<std::string>& units)
         return;
     // The walk of moves, without a key made for each record: the unit text
     // the walk hands over is what Unit() would hold there.
+    // A type of one byte "0" to "4" is told from the field's bytes.
     std::string_view unit;
     std::string type;
+    const UnitFieldBytes typeBytes(*file, order);
     (void)file->ForEachRecordOf(
         [&](std::string_view text) {
             unit = text;
             return true;
         },
         [&] {
-            file->GetFieldValue(order, type);
-            if (IsSummableReportType(type))
+            bool summable = false;
+            if (typeBytes.FromBytes()) {
+                const std::string_view bytes = typeBytes.Of(*file);
+                summable = bytes.size() == 1 && bytes[0] >= '0' && bytes[0] <= '4';
+            } else {
+                file->GetFieldValue(order, type);
+                summable = IsSummableReportType(type) != 0;
+            }
+            if (summable)
                 units.emplace_back(unit.substr(0, unit.find_last_not_of(' ') + 1));
         });
 }
