@@ -63,11 +63,15 @@ std::vector<long> FindAll(MnDatabase& file, const std::list<std::string>& keys)
             ordered = false;
             break;
         }
-        for (; next < wanted.size() && wanted[next].first < key; ++next)
-            records[wanted[next].second] = 0;
-        for (; next < wanted.size() && wanted[next].first == key; ++next)
-            records[wanted[next].second] = record;
-        last.swap(key);
+        // One comparison a wanted key: before the walk's key it is missing,
+        // equal it has the key's record.
+        for (; next < wanted.size(); ++next) {
+            const int order = wanted[next].first.compare(key);
+            if (order > 0)
+                break;
+            records[wanted[next].second] = order < 0 ? 0 : record;
+        }
+        last.assign(key);
     }
     const bool whole = ordered && record == 0 && visited == static_cast<std::size_t>(std::max(file.GetUnitCount(), 0));
     if (whole)
