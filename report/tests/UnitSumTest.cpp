@@ -168,6 +168,50 @@ TEST(UnitSum, FixedTableCellsHoldSixDecimalSumsAndAreSavedRoundedToTheirDecimals
     EXPECT_DOUBLE_EQ(task.T2Value("P00009", "A1"), 3.01);
 }
 
+// A list of many units (as a complete sum has) finds its records in a walk
+// of the index and reads them in a walk of the file: a unit without a
+// record adds nothing, a unit listed twice adds twice, and a unit whose key
+// points at a record the walk does not meet (one deleted, one past the end
+// of the file) adds what a move to that record reads, as with a list of few.
+TEST(UnitSum, ALongListOfUnitsAddsTheRecordOfEachListedUnit)
+{
+    SumTask task;
+    task.OpenUnits();
+    for (int i = 1; i <= 300; ++i)
+        if (i % 3 != 0)
+            task.AddT2(Format("B%05d", i), i, 0, 0);
+    std::list<std::string> units;
+    double expected = 0;
+    for (int i = 300; i >= 1; --i) {
+        units.push_back(Format("B%05d", i));
+        expected += i % 3 != 0 ? i : 0;
+    }
+    units.push_back("B00007");
+    units.push_back("B0000");
+    units.push_back("单位");
+    expected += 7;
+    CDBFUnitSum sum = task.Sum();
+    EXPECT_EQ(sum.SelSum("P00009", units, nullptr), 1);
+    EXPECT_DOUBLE_EQ(task.T2Value("P00009", "A1"), expected);
+
+    // The first 40 listed hold the keys that point elsewhere; the same
+    // units a few at a time are each found by a search and read by a move.
+    MnDatabase* file = task.T2File();
+    const int deleted = file->FindRec("B00299");
+    const int pastTheEnd = file->FindRec("B00280") + 40;
+    ASSERT_TRUE(file->Delete("B00299"));
+    ASSERT_TRUE(file->ModifyRecordNumOfKey("B00298", deleted));
+    ASSERT_TRUE(file->ModifyRecordNumOfKey("B00296", pastTheEnd));
+    ASSERT_EQ(sum.SelSum("P00009", units, nullptr), 1);
+    const double all = task.T2Value("P00009", "A1");
+    std::list<std::string> few(units.begin(), std::next(units.begin(), 40));
+    ASSERT_EQ(sum.SelSum("P00009", few, nullptr), 1);
+    double rest = 7;  // the units after the first 40 and B00007 again
+    for (int i = 260; i >= 1; --i)
+        rest += i % 3 != 0 ? i : 0;
+    EXPECT_DOUBLE_EQ(all - task.T2Value("P00009", "A1"), rest);
+}
+
 TEST(UnitSum, ADisplayMoneyUnitOtherThanTheBaseUnitRefusesAndWritesNothing)
 {
     SumTask task;

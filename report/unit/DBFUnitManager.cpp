@@ -13,6 +13,7 @@
 #include "report/database/FhDBFDatabase.h"
 #include "report/database/UnitKey.h"
 #include "report/task/DfCodeDef.h"
+#include "report/unit/UnitFieldBytes.h"
 #include "table/Properties.h"
 
 namespace {
@@ -151,13 +152,17 @@ void CDBFUnitManager::GetUnitsOfReportType(const std::string& type, std::vector<
     const int nameOrder = nameField.empty() ? -1 : m_pCoverFile->GetFieldOrderFromName(nameField);
     // The walk reads the type of every record without making its key; the
     // few records of the type are then moved to, which makes their keys.
+    // An ASCII type in a text field is compared with the field's bytes.
     std::vector<long> records;
-    (void)m_pCoverFile->ForEachRecordOf([](std::string_view) { return true; },
-                                        [&] {
-                                            if ((typeOrder >= 0 ? FieldText(typeOrder) : std::string()) == type)
-                                                records.push_back(
-                                                    static_cast<long>(m_pCoverFile->GetCurRecordNum()));
-                                        });
+    const UnitFieldBytes typeBytes(*m_pCoverFile, typeOrder);
+    const bool byBytes = typeBytes.FromBytes() && UnitFieldBytes::IsAscii(type);
+    (void)m_pCoverFile->ForEachRecordOf(
+        [](std::string_view) { return true; },
+        [&] {
+            if (byBytes ? typeBytes.Of(*m_pCoverFile) == type
+                        : (typeOrder >= 0 ? FieldText(typeOrder) : std::string()) == type)
+                records.push_back(static_cast<long>(m_pCoverFile->GetCurRecordNum()));
+        });
     if (records.empty())
         return;
     for (long record : records) {

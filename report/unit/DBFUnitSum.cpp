@@ -18,6 +18,8 @@
 #include "report/database/FhDBFDatabase.h"
 #include "report/database/UnitKey.h"
 #include "report/model/DBFTableModel.h"
+#include "report/unit/UnitFieldBytes.h"
+#include "report/unit/UnitRecordFinder.h"
 #include "report/unit/UnitSumDoubles.h"
 #include "reportengine/ProgressCallback.h"
 #include "table/Cell.h"
@@ -145,6 +147,59 @@ bool UnitSumAddRow(MnDatabase* region, const std::string& target, int number)
     return UnitSumAddRow(region, target, UnitSumRowKey(target, number));
 }
 
+// Adds the values of the units' records (by unit; 0: none) to sums in the
+// units' order, the records read in one walk of the file in place of a move
+// to each: false, with nothing read, when the records are too few for the
+// file. A record the walk does not meet (one that cannot be read ends the
+// walk, one that is gone is passed over) is read by a move, as a move to
+// each reads it, and adds nothing when the move fails. found is set when a
+// record adds its values.
+bool UnitSumAddByWalk(MnDatabase& file, const UnitSumDoubles& fields, const std::vector<long>& records,
+                      std::vector<double>& sums, bool& found)
+{
+    long last = 0;
+    for (long record : records)
+        last = std::max(last, record);
+    if (last <= 0 || static_cast<std::size_t>(last) > 8 * records.size() + 4096)
+        return false;
+    // By record: 1 + its row of values, 0 when no unit has it.
+    std::vector<std::uint32_t> slotOf(static_cast<std::size_t>(last) + 1, 0);
+    std::uint32_t kept = 0;
+    for (long record : records)
+        if (record > 0 && !slotOf[static_cast<std::size_t>(record)])
+            slotOf[static_cast<std::size_t>(record)] = ++kept;
+    const std::size_t width = sums.size();
+    const std::unique_ptr<double[]> values = std::make_unique_for_overwrite<double[]>(std::size_t{kept} * width);
+    std::vector<char> read(std::size_t{kept} + 1, 0);
+    const bool readsEvery = fields.ReadsEvery();
+    const auto take = [&](std::uint32_t slot) {
+        double* row = values.get() + (slot - 1) * width;
+        if (!readsEvery)
+            std::fill_n(row, width, 0.0);
+        fields.Read(file, row);
+        read[slot] = 1;
+    };
+    (void)file.WalkRecordsOf([](std::string_view) { return true; },
+                             [&] {
+                                 const unsigned long record = file.GetCurRecordNum();
+                                 if (record < slotOf.size() && slotOf[record] && !read[slotOf[record]])
+                                     take(slotOf[record]);
+                             });
+    for (std::size_t record = 1; record < slotOf.size(); ++record)
+        if (slotOf[record] && !read[slotOf[record]] && file.Move(static_cast<long>(record)))
+            take(slotOf[record]);
+    for (long record : records) {
+        const std::uint32_t slot = record > 0 ? slotOf[static_cast<std::size_t>(record)] : 0;
+        if (!slot || !read[slot])
+            continue;
+        found = true;
+        const double* row = values.get() + (slot - 1) * width;
+        for (std::size_t i = 0; i < width; ++i)
+            sums[i] += row[i];
+    }
+    return true;
+}
+
 template <typename Cell>
 std::vector<int> SummedCellOrders(const std::vector<Cell>& cells)
 {
@@ -227,16 +282,25 @@ void CDBFUnitSum::GetAllSummableUnits(std::list<std::string>& units)
         return;
     // The walk of moves, without a key made for each record: the unit text
     // the walk hands over is what Unit() would hold there.
+    // A type of one byte "0" to "4" is told from the field's bytes.
     std::string_view unit;
     std::string type;
+    const UnitFieldBytes typeBytes(*file, order);
     (void)file->ForEachRecordOf(
         [&](std::string_view text) {
             unit = text;
             return true;
         },
         [&] {
-            file->GetFieldValue(order, type);
-            if (IsSummableReportType(type))
+            bool summable = false;
+            if (typeBytes.FromBytes()) {
+                const std::string_view bytes = typeBytes.Of(*file);
+                summable = bytes.size() == 1 && bytes[0] >= '0' && bytes[0] <= '4';
+            } else {
+                file->GetFieldValue(order, type);
+                summable = IsSummableReportType(type) != 0;
+            }
+            if (summable)
                 units.emplace_back(unit.substr(0, unit.find_last_not_of(' ') + 1));
         });
 }
@@ -279,8 +343,10 @@ int CDBFUnitSum::SelSum(const char* target, std::list<std::string> units, Progre
             written = SumTable(table, main, key, units, progress, 0) && written;
             continue;
         }
-        if (!std::exchange(unitSetMade, true))
+        if (!std::exchange(unitSetMade, true)) {
+            unitSet.reserve(units.size());
             unitSet.insert(units.begin(), units.end());
+        }
         table->ClearDataArea();
         written = SumFloatTableTempl(table, main, key, unitSet) && written;
         for (const auto& [phyRow, region] : set->GetAllDatabases()) {
@@ -443,6 +509,12 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
     const std::size_t runUnits = walked ? 0 : std::min(units.size(), kRun);
     const std::unique_ptr<double[]> values = std::make_unique_for_overwrite<double[]>(runUnits * cells.size());
     std::vector<const double*> rowOf;  // by unit of the run: its values
+    // A long list of units (a complete sum) finds its records in one walk of
+    // the index, as FindRec finds each.
+    const std::vector<long> indexed = !walked && !planned && !cells.empty() &&
+                                              UnitRecordFinder::WorthAWalk(*database, units.size())
+                                          ? UnitRecordFinder::FindAll(*database, units)
+                                          : std::vector<long>();
     auto it = units.begin();
     std::size_t unit = 0;
     if (walked) {
@@ -452,14 +524,20 @@ bool CDBFUnitSum::SumTable(CTable* table, MnDatabase* database, const std::strin
         sums = planned->sums;
         found = planned->met > 0;
     }
+    if (!indexed.empty() && !leaves && UnitSumAddByWalk(*database, fields, indexed, sums, found)) {
+        for (; progress && it != units.end(); ++it)
+            progress->StepIt();
+        it = units.end();
+    }
     while (it != units.end()) {
         records.clear();
         for (; it != units.end() && records.size() < kRun; ++it) {
             if (progress)
                 progress->StepIt();
-            records.push_back(cells.empty() ? 0
-                              : planned     ? planned->childRecords[unit++]
-                                            : database->FindRec(it->c_str()));
+            records.push_back(cells.empty()     ? 0
+                              : planned         ? planned->childRecords[unit++]
+                              : !indexed.empty() ? indexed[unit++]
+                                                : database->FindRec(it->c_str()));
         }
         byRecord.clear();
         for (std::size_t u = 0; u < records.size(); ++u)
