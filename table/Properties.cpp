@@ -318,7 +318,10 @@ void Properties::SetColor(const std::string& key, COLORREF value)
 
 void Properties::SetStrings(std::vector<std::pair<std::string, std::string>>&& entries)
 {
-    if (m_map.assign_many(std::move(entries)))
+    // A new bag given its keys in order (a catalogue item's parameters)
+    // takes them as they are: the general path's merge would be a good part
+    // of what making such a bag costs.
+    if (m_map.adopt_ordered(entries) || m_map.assign_many(std::move(entries)))
         DropLoadedBytes();
 }
 

@@ -112,6 +112,18 @@ public:
         return MergeSorted(std::move(items), true);
     }
 
+    // Into an empty bag, items in strict key order become the entries, block
+    // and all, as assign_many would leave them, without its merge: what a
+    // node's attributes handed over at its end are. False, the items left as
+    // they are, when the bag has entries or the items are not in that order.
+    bool adopt_ordered(std::vector<value_type>& items)
+    {
+        if (!m_entries.empty() || items.empty() || !IsStrictlyOrdered(items))
+            return false;
+        m_entries = std::move(items);
+        return true;
+    }
+
     std::size_t erase(std::string_view key)
     {
         auto it = LowerBound(key);

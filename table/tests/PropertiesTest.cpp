@@ -275,21 +275,42 @@ TEST(PropertiesSetters, StoreTheirTextForms)
 
 TEST(PropertiesSetters, SetStringsIsSetStringOneAfterAnother)
 {
-    // In any order with a key twice, and in strict key order.
+    // In any order with a key twice, in key order with a key twice, in
+    // strict key order, and in UTF-8 order that is not the GBK one.
     const std::vector<std::pair<std::string, std::string>> lists[] = {
         {{"unit10.id", "x"}, {"unit2.id", "y"}, {"b", "new"}, {"unit1.id", "first"}, {"unit1.id", "last"}, {"名称", "值"}},
+        {{"a", "1"}, {"b", "first"}, {"b", "new"}, {"unit1.id", "first"}, {"unit1.id", "last"}},
         {{"a", "1"}, {"b", "new"}, {"c", "3"}, {"kept", "1"}, {"unit1.id", "last"}, {"名称", "值"}},
+        {{"unit1.id", "last"}, {"一", "1"}, {"吧", "2"}},
     };
-    for (const auto& entries : lists) {
-        Properties bulk = FromText("b=old\nkept=1\n");
-        Properties single = FromText("b=old\nkept=1\n");
-        bulk.SetStrings(entries);
-        for (const auto& [key, value] : entries)
-            single.SetString(key, value.c_str());
-        EXPECT_EQ(Entries(bulk), Entries(single));
-        EXPECT_EQ(bulk.GetString("unit1.id", ""), "last");
-        EXPECT_EQ(bulk.SaveBytes(), single.SaveBytes());
+    // Into a bag with entries, a new one, and one read from a file of
+    // nothing but a comment: no entries, but bytes that a change drops.
+    const char* starts[] = {"b=old\nkept=1\n", nullptr, "# note\n"};
+    for (const char* start : starts) {
+        for (const auto& entries : lists) {
+            SCOPED_TRACE(std::string(start ? start : "new bag") + " / " + entries.front().first);
+            Properties bulk = start ? FromText(start) : Properties();
+            Properties single = start ? FromText(start) : Properties();
+            bulk.SetStrings(entries);
+            for (const auto& [key, value] : entries)
+                single.SetString(key, value.c_str());
+            EXPECT_EQ(Entries(bulk), Entries(single));
+            // Found as the bag's order finds them, and saved in that order.
+            for (const auto& [key, value] : single)
+                EXPECT_TRUE(bulk.Contains(key)) << key;
+            EXPECT_EQ(bulk.GetString("unit1.id", ""), "last");
+            EXPECT_EQ(bulk.SaveBytes(), single.SaveBytes());
+        }
     }
+
+    // Into a new bag, entries in key order keep their block.
+    std::vector<std::pair<std::string, std::string>> ordered{{"Equal", "a = 1"}, {"Include", "a = 1"}};
+    const auto* block = ordered.data();
+    Properties adopted;
+    adopted.SetStrings(std::move(ordered));
+    EXPECT_TRUE(ordered.empty());
+    ASSERT_EQ(adopted.GetCount(), 2u);
+    EXPECT_EQ(&*adopted.begin(), block);
 
     // Values that are already there leave the loaded bytes, comments and all.
     const std::string text = Text::Utf8ToGbk("# note\r\nb=old\r\nkept=1\r\n");

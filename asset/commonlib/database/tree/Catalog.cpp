@@ -76,7 +76,14 @@ struct CurrentCatalogBlock {
     }
 };
 
-thread_local CurrentCatalogBlock t_catalogBlock;
+// Initial-exec: the block is found at a fixed offset from the thread
+// pointer, where a shared library's default model asks the dynamic loader
+// for it on every item. That is sound only for a library loaded when the
+// program starts, and this one is: every program that uses it links it,
+// the asset host included, which opens the query and finance modules (they
+// need this library) with dlopen only after it has started with this one
+// loaded; nothing opens this library, or a module needing it, otherwise.
+[[gnu::tls_model("initial-exec")]] thread_local CurrentCatalogBlock t_catalogBlock;
 
 }  // namespace
 
