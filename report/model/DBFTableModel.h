@@ -22,6 +22,19 @@ class CTable;
 class CurrencyConfiguration;
 class Properties;
 
+// Copies size bytes (one to two words) as a first and a last word that may
+// overlap, both loaded before either is stored.
+template <typename Word>
+inline void ModelCopyTwoWords(char* to, const char* from, std::size_t size)
+{
+    Word head = 0;
+    Word tail = 0;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+}
+
 // Sets a unit key from a text (null: empty). A model switches units
 // thousands of times in a run, between keys of one length most often: the
 // bytes are copied over the old ones then. A unit code is a few bytes: from
@@ -35,25 +48,12 @@ inline void ModelAssignKey(std::string& key, std::string_view unit)
         key.assign(unit.data(), size);
         return;
     }
-    char* to = key.data();
-    const char* from = unit.data();
-    if (size >= 8 && size <= 16) {
-        std::uint64_t head = 0;
-        std::uint64_t tail = 0;
-        std::memcpy(&head, from, sizeof head);
-        std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
-        std::memcpy(to, &head, sizeof head);
-        std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
-    } else if (size >= 4 && size < 8) {
-        std::uint32_t head = 0;
-        std::uint32_t tail = 0;
-        std::memcpy(&head, from, sizeof head);
-        std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
-        std::memcpy(to, &head, sizeof head);
-        std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
-    } else {
-        std::memmove(to, from, size);
-    }
+    if (size >= 8 && size <= 16)
+        ModelCopyTwoWords<std::uint64_t>(key.data(), unit.data(), size);
+    else if (size >= 4 && size < 8)
+        ModelCopyTwoWords<std::uint32_t>(key.data(), unit.data(), size);
+    else
+        std::memmove(key.data(), unit.data(), size);
 }
 
 inline void ModelAssignKey(std::string& key, const char* unit)
