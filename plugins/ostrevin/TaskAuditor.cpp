@@ -317,6 +317,9 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
         return unitAt < m_units.size() && m_units[unitAt].code == key;
     };
     KeyWalk targetKeys(target);
+    // An entry is made only for a chosen unit: room for all of them at once
+    // spares the block its moves and fresh pages as it grows unit by unit.
+    results.reserve(m_units.size());
     std::string text, sourceKey, evaluatedKey;
     do {
         double number = 0;
