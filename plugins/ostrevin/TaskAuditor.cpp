@@ -153,7 +153,7 @@ void CTaskAuditor::InsertUnit(const std::string& code, const std::string& parent
     // The entry lists units in key order: each goes in at the end without a
     // search. The list is also the set of units the audit reads.
     if (m_units.empty() || m_units.back().code < code) {
-        m_units.push_back({code, parent, name});
+        m_units.emplace_back(code, parent, name);
         return;
     }
     const auto at = m_units.begin() + static_cast<std::ptrdiff_t>(UnitIndex(code));
