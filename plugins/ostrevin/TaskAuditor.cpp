@@ -153,7 +153,7 @@ void CTaskAuditor::InsertUnit(const std::string& code, const std::string& parent
     // The entry lists units in key order: each goes in at the end without a
     // search. The list is also the set of units the audit reads.
     if (m_units.empty() || m_units.back().code < code) {
-        m_units.push_back({code, parent, name});
+        m_units.emplace_back(code, parent, name);
         return;
     }
     const auto at = m_units.begin() + static_cast<std::ptrdiff_t>(UnitIndex(code));
@@ -317,6 +317,9 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
         return unitAt < m_units.size() && m_units[unitAt].code == key;
     };
     KeyWalk targetKeys(target);
+    // An entry is made only for a chosen unit: room for all of them at once
+    // spares the block its moves and fresh pages as it grows unit by unit.
+    results.reserve(m_units.size());
     std::string text, sourceKey, evaluatedKey;
     do {
         double number = 0;
