@@ -1,5 +1,7 @@
 #include "client/tableviews/AuditResultDlg.h"
 
+#include <charconv>
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -46,6 +48,14 @@ QTextCharFormat AuditReportFormat(int twips, int red, int green, int blue, bool 
     format.setForeground(QColor(red, green, blue));
     format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     return format;
+}
+
+// An int in decimal, as "%d" writes it.
+void AppendDecimal(std::string& out, int number)
+{
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 QString AuditReportText(const std::string& text)
@@ -97,6 +107,14 @@ bool CAuditCellValues::Open()
 
 std::string CAuditCellValues::Format(const std::string& unitKey, const AuditCellRef& cell, const char* separator)
 {
+    std::string piece;
+    AppendTo(piece, unitKey, cell, separator);
+    return piece;
+}
+
+void CAuditCellValues::AppendTo(std::string& out, const std::string& unitKey, const AuditCellRef& cell,
+                                const char* separator)
+{
     CTable* table = nullptr;
     if (m_pDocument)
         for (CTable* own : m_pDocument->GetTables())
@@ -120,10 +138,23 @@ std::string CAuditCellValues::Format(const std::string& unitKey, const AuditCell
             quoted = shown && (shown->IsText() || shown->IsDate());
         }
     }
-    const std::string id = cell.m_pTable && table ? table->GetTableID() : std::string();
-    return ::Format(quoted ? "%s[%d, %d] = \"%s\"" : "%s[%d, %d] = %s", id.c_str(), cell.m_nRow, cell.m_nCol,
-                    value.c_str()) +
-           separator;
+    // Written piece by piece as "%s[%d, %d] = %s" (the value in quotes for
+    // text and dates) prints it, each text up to its first NUL: a report
+    // writes one piece per cell of every message, and printf's parsing was
+    // most of the time of writing one.
+    if (cell.m_pTable && table)
+        out.append(table->GetTableID().c_str());
+    out += '[';
+    AppendDecimal(out, cell.m_nRow);
+    out += ", ";
+    AppendDecimal(out, cell.m_nCol);
+    out += "] = ";
+    if (quoted)
+        out += '"';
+    out.append(value.c_str());
+    if (quoted)
+        out += '"';
+    out += separator;
 }
 
 // --- Text view ------------------------------------------------------------------
@@ -158,13 +189,19 @@ std::string CAuditResultTextView::ResultTitle(CFhBaseDoc* document, const std::s
 
 std::string CAuditResultTextView::MessageLines(const std::string& prefix, const CAuditResult::AuditInfo& info)
 {
-    std::string lines = prefix + info.m_strMsg + "\n";
-    if (m_nValues && m_pValues) {
-        lines += std::string(8, ' ');
+    const bool values = m_nValues && m_pValues;
+    std::string lines;
+    // Room for the usual line of values, so that it grows in place.
+    lines.reserve(prefix.size() + info.m_strMsg.size() + 1 + (values ? 10 + 48 * info.m_cells.size() : 0));
+    lines += prefix;
+    lines += info.m_strMsg;
+    lines += '\n';
+    if (values) {
+        lines.append(8, ' ');
         for (const auto& cell : info.m_cells)
             if (cell)
-                lines += m_pValues->Format(m_strCurrentKey, *cell, "\t");
-        lines += "\n";
+                m_pValues->AppendTo(lines, m_strCurrentKey, *cell, "\t");
+        lines += '\n';
     }
     return lines;
 }

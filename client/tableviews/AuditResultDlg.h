@@ -62,6 +62,8 @@ public:
     // each piece followed by the separator; a reference to a table the
     // document lacks, or outside it, gives an empty value.
     std::string Format(const std::string& unitKey, const AuditCellRef& cell, const char* separator);
+    // The same piece at the end of out.
+    void AppendTo(std::string& out, const std::string& unitKey, const AuditCellRef& cell, const char* separator);
     // How many tables were loaded so far (the tests count reloads).
     int GetLoadCount() const { return m_nLoads; }
 

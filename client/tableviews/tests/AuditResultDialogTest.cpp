@@ -39,7 +39,11 @@
 #include "report/formulaset/NewTaskScript.h"
 #include "report/unit/IUnitManager.h"
 #include "report/ui/UnitTree.h"
+#include "platform/text/Format.h"
 #include "script/AuditResult.h"
+#include "table/Cell.h"
+#include "table/Properties.h"
+#include "table/StyleManager.h"
 #include "table/Table.h"
 
 namespace {
@@ -350,6 +354,45 @@ TEST(AuditResultDialog, ReferencesOutsideTheTaskGiveEmptyValues)
     AuditCellRef beyond{demo.doc.FindTable("T02"), 1, 999};
     EXPECT_EQ(values.Format("130000", outside, "\t"), "[0, 0] = \t");
     EXPECT_EQ(values.Format("130000", beyond, "  "), "T02[999, 1] =   ");
+}
+
+// Every cell of both tables, and indexes off either edge, as the printf
+// form "%s[%d, %d] = %s" writes it (the value quoted for text and dates);
+// a piece appended lands after what the line already holds.
+TEST(AuditResultDialog, CellPiecesReadAsThePrintfForm)
+{
+    AuditDemo demo;
+    // One text cell: the demo's tables hold numbers alone.
+    CTable* income = demo.doc.FindTable("T02");
+    Properties text;
+    text.SetString("a", "text");
+    CCell& named = income->GetCell(2, 1);
+    named.SetStyle(income->GetStyleManager()->NewStyle(named.GetStyle(), text, nullptr));
+    Quarne::CAuditCellValues values(&demo.doc);
+    int quotedPieces = 0;
+    for (const char* id : {"T01", "T02"}) {
+        CTable* table = demo.doc.FindTable(id);
+        for (int row = -1; row <= table->GetRowCount(); ++row)
+            for (int col = -1; col <= table->GetColumnCount(); ++col) {
+                AuditCellRef cell;
+                cell.m_pTable = table;
+                cell.m_nRow = row;
+                cell.m_nCol = col;
+                std::string line = "前文";
+                values.AppendTo(line, "130000", cell, "\t");
+                const std::string piece = values.Format("130000", cell, "\t");
+                ASSERT_EQ(line, "前文" + piece);
+                const bool inside = row >= 0 && col >= 0 && row < table->GetRowCount() && col < table->GetColumnCount();
+                const CCell* shown = inside ? table->GetCellPtr(row, col) : nullptr;
+                const bool quoted = shown && (shown->IsText() || shown->IsDate());
+                quotedPieces += quoted;
+                const std::string value = inside ? table->GetCellValue(row, col) : std::string();
+                EXPECT_EQ(piece, Format(quoted ? "%s[%d, %d] = \"%s\"\t" : "%s[%d, %d] = %s\t", id, row, col,
+                                        value.c_str()));
+            }
+    }
+    EXPECT_GT(quotedPieces, 0);
+    EXPECT_EQ(values.GetLoadCount(), 2);
 }
 
 // 导出: the RTF reads back as the report's lines, the heading bold and the
