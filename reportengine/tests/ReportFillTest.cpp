@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ReportEngineTestSupport.h"
@@ -294,23 +296,21 @@ TEST_F(ReportFillTest, ExceptionFromTheSourceLeavesTheFillWithoutLeaks)
     EXPECT_EQ("", fill.GetLastError());
 }
 
-// A source that reads the script "n" itself: as "direct <read>" for its
-// first two reads, and leaves it to the script from the third on.
+// A source that reads the script "n" itself, each read through `read`
+// (given the read's number, from 1), and tells which scripts it was asked.
 class DirectRecords : public ScriptRecords {
 public:
-    using ScriptRecords::ScriptRecords;
+    using Reader = std::function<bool(int number, std::string& text)>;
+
+    DirectRecords(CScriptEngine& engine, std::vector<std::string> records, Reader read)
+        : ScriptRecords(engine, std::move(records)), m_read(std::move(read))
+    {
+    }
 
     class Field : public ReportDirectField {
     public:
         explicit Field(DirectRecords& owner) : m_owner(owner) {}
-        bool Read(std::string& text) override
-        {
-            ++m_owner.reads;
-            if (m_owner.reads >= 3)
-                return false;
-            text = "direct " + std::to_string(m_owner.reads);
-            return true;
-        }
+        bool Read(std::string& text) override { return m_owner.m_read(++m_owner.reads, text); }
 
     private:
         DirectRecords& m_owner;
@@ -324,7 +324,29 @@ public:
 
     std::vector<std::string> asked;
     int reads = 0;
+
+private:
+    Reader m_read;
 };
+
+// Fills the report and gives each result row's first `columns` cells joined
+// by "|".
+std::vector<std::string> FilledRows(CScriptEngine& engine, ReportTemplate& source, ReportDataSource& data,
+                                    int columns)
+{
+    JsReportEngine fill(&engine);
+    std::vector<std::string> rows;
+    for (CTable* table : fill.FillReport(&source, &data)) {
+        for (int row = 0; row < table->GetRowCount(); ++row) {
+            std::string text;
+            for (int col = 0; col < columns; ++col)
+                text += (col ? "|" : "") + table->GetCellValue(row, col);
+            rows.push_back(std::move(text));
+        }
+        delete table;
+    }
+    return rows;
+}
 
 TEST_F(ReportFillTest, TheSourceReadsTheFieldsItKnowsUnlessACommonScriptRuns)
 {
@@ -338,57 +360,26 @@ TEST_F(ReportFillTest, TheSourceReadsTheFieldsItKnowsUnlessACommonScriptRuns)
     ReportTemplate source;
     source.SetTemplates({design.get()});
     const std::vector<std::string> records{"var k = 'a', n = 1;", "k = 'b'; n = 2;", "k = 'c'; n = 3;"};
-    auto fill = [&](DirectRecords& data) {
-        JsReportEngine engine(&this->engine);
-        std::vector<std::string> rows;
-        for (CTable* table : engine.FillReport(&source, &data)) {
-            for (int row = 0; row < table->GetRowCount(); ++row)
-                rows.push_back(table->GetCellValue(row, 0) + "|" + table->GetCellValue(row, 1) + "|"
-                    + table->GetCellValue(row, 2));
-            delete table;
-        }
-        return rows;
-    };
+    auto fill = [&](DirectRecords& data) { return FilledRows(engine, source, data, 3); };
 
-    DirectRecords direct(engine, records);
+    // "direct <read>" for the first two reads, the script's value from the third on.
+    const auto firstTwo = [](int number, std::string& text) {
+        if (number >= 3)
+            return false;
+        text = "direct " + std::to_string(number);
+        return true;
+    };
+    DirectRecords direct(engine, records, firstTwo);
     EXPECT_EQ(fill(direct), (std::vector<std::string>{"a|direct 1|2.000000", "b|direct 2|4.000000", "c|3|6.000000"}));
     EXPECT_EQ(direct.asked, (std::vector<std::string>{"D1:k", "D1:n", "D1:n * 2"}));
 
     // A common script may bind the names anew: every script runs.
     source.SetCommonScript("var unused = 0;");
-    DirectRecords scripted(engine, records);
+    DirectRecords scripted(engine, records, firstTwo);
     EXPECT_EQ(fill(scripted), (std::vector<std::string>{"a|1|2.000000", "b|2|4.000000", "c|3|6.000000"}));
     EXPECT_TRUE(scripted.asked.empty());
     EXPECT_TRUE(errors.Messages().empty());
 }
-
-// A field that adds to the text it is given and declines on its second
-// read, having written a part.
-class AppendingRecords : public ScriptRecords {
-public:
-    using ScriptRecords::ScriptRecords;
-
-    class Field : public ReportDirectField {
-    public:
-        explicit Field(AppendingRecords& owner) : m_owner(owner) {}
-        bool Read(std::string& text) override
-        {
-            ++m_owner.reads;
-            text += m_owner.reads == 2 ? std::string("part") : "v" + std::to_string(m_owner.reads) + "  ";
-            return m_owner.reads != 2;
-        }
-
-    private:
-        AppendingRecords& m_owner;
-    };
-
-    std::unique_ptr<ReportDirectField> GetDirectField(const CTable*, const std::string& script) override
-    {
-        return script == "n" ? std::make_unique<Field>(*this) : nullptr;
-    }
-
-    int reads = 0;
-};
 
 // Every record hands the field an empty text; what it wrote before
 // declining gives way to the script's value, and a value is kept trimmed.
@@ -402,14 +393,14 @@ TEST_F(ReportFillTest, AFieldReadsIntoAnEmptyTextEachRecord)
     design->SetCellValue(0, 1, "N");
     ReportTemplate source;
     source.SetTemplates({design.get()});
-    AppendingRecords data(engine, {"var k = 'a', n = 1;", "k = 'b'; n = 2;", "k = 'c'; n = 3;"});
-    JsReportEngine fill(&engine);
-    std::vector<std::string> rows;
-    for (CTable* table : fill.FillReport(&source, &data)) {
-        for (int row = 0; row < table->GetRowCount(); ++row)
-            rows.push_back(table->GetCellValue(row, 0) + "|" + table->GetCellValue(row, 1));
-        delete table;
-    }
+    // The field adds to the text it is given and declines on its second
+    // read, having written a part.
+    DirectRecords data(engine, {"var k = 'a', n = 1;", "k = 'b'; n = 2;", "k = 'c'; n = 3;"},
+                       [](int number, std::string& text) {
+                           text += number == 2 ? std::string("part") : "v" + std::to_string(number) + "  ";
+                           return number != 2;
+                       });
+    const std::vector<std::string> rows = FilledRows(engine, source, data, 2);
     EXPECT_EQ(rows, (std::vector<std::string>{"a|v1", "b|2", "c|v3"}));
     EXPECT_EQ(data.reads, 3);
     EXPECT_TRUE(errors.Messages().empty());
