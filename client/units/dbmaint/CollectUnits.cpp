@@ -12,7 +12,6 @@
 // unit and source cost more than the walk over the records.
 
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -24,12 +23,12 @@
 #include "client/units/dbmaint/SheetDataBaseCombine.h"
 #include "dbf/Database.h"
 #include "dbf/DatabaseWalk.h"
-#include "dbf/DbaseField.h"
-#include "dbf/TdoFieldSetter.h"
+#include "dbf/FieldCodec.h"
 #include "platform/fs/FileException.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 #include "report/task/DfCodeDef.h"
+#include "report/unit/UnitFieldBytes.h"
 #include "table/GbkKeyLess.h"
 #include "table/Table.h"
 
@@ -39,26 +38,20 @@ namespace {
 
 // One record of a source's cover: its key and its unit's name, the name as
 // the cover reads it (GetFieldValue) or, until it is wanted, as the stored
-// bytes that read gives it from.
+// bytes of a text field that read makes it of.
 struct CollectedUnit {
     std::string key;
     std::string name;
     std::size_t source = 0;
-    char stored = 0;  // the type of the field the bytes are of; 0: name is the text
+    bool stored = false;  // name holds the field's bytes
 
     std::string Name() const
     {
-        if (!stored || name.empty())
+        if (!stored)
             return name;
         // The field's own read, over the kept bytes.
-        DBASE_FIELD field = MakeEmptyField();
-        field.type = stored;
-        field.length = static_cast<std::uint8_t>(name.size());
-        std::vector<unsigned char> bytes(name.begin(), name.end());
-        CTdoFieldSetter reader;
-        reader.Init(bytes.data(), &field, 1);
         std::string text;
-        (void)reader.GetFieldValue(0, text);
+        FieldCodec::ReadText(text, reinterpret_cast<const unsigned char*>(name.data()), name.size(), true);
         return text;
     }
 };
@@ -67,50 +60,6 @@ bool CollectedKeyLess(const CollectedUnit& a, const CollectedUnit& b)
 {
     return GbkKeyLess::Compare(a.key, b.key) < 0;
 }
-
-// The name field of a cover. A text field reads from its bytes alone,
-// which are kept; any other field is read as it is met.
-class CollectedNameField {
-public:
-    CollectedNameField(MnDatabase& table, int order) : m_nOrder(order)
-    {
-        DBASE_FIELD info{};
-        if (order >= 0 && table.GetFieldInfo(order, info) && info.type == 'C') {
-            m_type = info.type;
-            m_nDisplacement = info.displacement;
-            m_nLength = info.length;
-        }
-    }
-
-    char Stored() const { return m_type; }
-
-    // The name of the table's current record; its bytes when Stored().
-    std::string Read(MnDatabase& table) const
-    {
-        std::string name;
-        if (!m_type) {
-            if (m_nOrder >= 0)
-                (void)table.GetFieldValue(m_nOrder, name);
-            return name;
-        }
-        // Without what the read drops anyway: the bytes from the first zero
-        // byte on and the trailing blanks.
-        const char* bytes = reinterpret_cast<const char*>(table.GetRecordBuffer()) + m_nDisplacement;
-        std::size_t end = 0;
-        while (end < m_nLength && bytes[end] != '\0')
-            ++end;
-        while (end > 0 && bytes[end - 1] == ' ')
-            --end;
-        name.assign(bytes, end);
-        return name;
-    }
-
-private:
-    int m_nOrder;
-    char m_type = 0;
-    std::size_t m_nDisplacement = 0;
-    std::size_t m_nLength = 0;
-};
 
 }  // namespace
 
@@ -138,7 +87,7 @@ bool CDlgDBUploadPage2::CollectUnits()
         if (!open)
             continue;
         const int nameOrder = nameField.empty() ? -1 : table.GetFieldOrderFromName(nameField);
-        const CollectedNameField names(table, nameOrder);
+        const UnitFieldBytes names(table, nameOrder);
         const std::size_t first = units.size();
         // The records as a walk of moves lands on them, read in large windows.
         (void)table.WalkRecordsOf(
@@ -150,7 +99,12 @@ bool CDlgDBUploadPage2::CollectUnits()
                 // out again, or a second unit would land on the first.
                 if (key.starts_with("##") && key.size() > 2)
                     m_dlgSameUnits.m_setTempCodes.insert(key.substr(0, key.size() - 1));
-                units.push_back(CollectedUnit{std::move(key), names.Read(table), i, names.Stored()});
+                std::string name;
+                if (names.FromBytes())
+                    name = names.Of(table);
+                else if (nameOrder >= 0)
+                    (void)table.GetFieldValue(nameOrder, name);
+                units.push_back(CollectedUnit{std::move(key), std::move(name), i, names.FromBytes()});
             });
         (void)table.Close();
         // A cover lists its units in key order as a rule, which the check
