@@ -485,6 +485,7 @@ void MnDatabase::FetchText(int field, std::string& value, TextMemo& memo)
 }
 
 int MnDatabase::GetUnitCount() { return m_bOpen ? m_index->GetKeyCount() : 0; }
+std::uint64_t MnDatabase::GetKeyChangeCount() const { return m_index->GetChangeCount(); }
 
 bool MnDatabase::GetFieldInfo(int index, DBASE_FIELD& field) const
 {

@@ -161,6 +161,10 @@ public:
     // The field orders the key is made of, in key order.
     const std::vector<std::uint32_t>& GetKeyFieldOrders() const { return m_keyFields; }
     int GetUnitCount();
+    // The index's change count (MnDbfIndex::GetChangeCount): a reader that
+    // keeps record numbers it found for keys knows by it when they may no
+    // longer be what a search would find. Closing and opening change it.
+    std::uint64_t GetKeyChangeCount() const;
     // Writes a key into the key fields of the current record.
     void SetKeyFields(const std::string& key);
     void EnsurePostionKey(const std::string& key);

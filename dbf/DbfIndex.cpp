@@ -16,6 +16,7 @@ std::string MnDbfIndex::FileNameOf(const std::string& folder, const std::string&
 int MnDbfIndex::Create(const std::string& folder, std::string name, const std::string&, const std::string&,
                        const std::string&, std::vector<std::uint32_t>& values, int keyLength, int)
 {
+    ++m_nChanges;
     if (!Path::IsSafeName(name)) {
         m_tree.ResetBTree();
         return 0;
@@ -28,6 +29,7 @@ int MnDbfIndex::Create(const std::string& folder, std::string name, const std::s
 int MnDbfIndex::Open(const std::string& folder, const std::string& name, const std::string&,
                      std::vector<std::uint32_t>& values)
 {
+    ++m_nChanges;
     if (!Path::IsSafeName(name)) {
         m_tree.ResetBTree();
         return 0;
@@ -67,16 +69,32 @@ int MnDbfIndex::Save()
 
 int MnDbfIndex::Close() { return Save(); }
 int MnDbfIndex::Flush() { return Save(); }
-void MnDbfIndex::ResetIndex() { m_tree.ResetBTree(); }
+void MnDbfIndex::ResetIndex()
+{
+    ++m_nChanges;
+    m_tree.ResetBTree();
+}
 
+// A change is counted whatever its result: one that fails may have changed
+// the tree on its way.
 int MnDbfIndex::AddKey(std::string_view key, int recNo)
 {
+    ++m_nChanges;
     m_nCurRecord = recNo;
     return m_tree.AddKey(key, recNo);
 }
 
-int MnDbfIndex::RemoveKey(std::string_view key) { return m_tree.DeleteKey(key); }
-int MnDbfIndex::ModifyKey(std::string_view oldKey, std::string_view newKey) { return m_tree.ModifyKey(oldKey, newKey); }
+int MnDbfIndex::RemoveKey(std::string_view key)
+{
+    ++m_nChanges;
+    return m_tree.DeleteKey(key);
+}
+
+int MnDbfIndex::ModifyKey(std::string_view oldKey, std::string_view newKey)
+{
+    ++m_nChanges;
+    return m_tree.ModifyKey(oldKey, newKey);
+}
 
 int MnDbfIndex::Find(std::string_view key)
 {

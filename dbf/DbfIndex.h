@@ -58,6 +58,10 @@ public:
     int GetRecordNumber() const { return m_nCurRecord; }
     const std::string& GetIndexFileName() const { return m_strFileName; }
     int GetPermitRepeat() const { return m_bPermitRepeat; }
+    // Grows at every change of which key leads to which record: a key added,
+    // removed or renamed, a tree made, loaded or emptied. A reader that keeps
+    // the record numbers it found tells by it whether they still hold.
+    std::uint64_t GetChangeCount() const { return m_nChanges; }
 
 private:
     static std::string FileNameOf(const std::string& folder, const std::string& name);
@@ -68,6 +72,7 @@ private:
     std::string m_strFileName;
     int m_bPermitRepeat = 0;
     int m_nCurRecord = 0;
+    std::uint64_t m_nChanges = 0;
 };
 
 DBF_CORE_END

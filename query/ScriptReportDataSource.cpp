@@ -18,7 +18,11 @@ ScriptReportDataSource::ScriptReportDataSource(CScriptDataSource* dataSource, st
 {
 }
 
-ScriptReportDataSource::~ScriptReportDataSource() = default;
+ScriptReportDataSource::~ScriptReportDataSource()
+{
+    if (m_bWalking)
+        m_pDataSource->SetUnitWalk(nullptr);
+}
 
 int ScriptReportDataSource::GetRecordCount()
 {
@@ -27,8 +31,16 @@ int ScriptReportDataSource::GetRecordCount()
 
 int ScriptReportDataSource::Next()
 {
-    if (m_nCurrent >= m_units.size())
+    if (m_nCurrent >= m_units.size()) {
+        if (m_bWalking)
+            m_pDataSource->SetUnitWalk(nullptr);
+        m_bWalking = false;
         return 0;
+    }
+    if (m_pDataSource && m_nCurrent == 0) {
+        m_pDataSource->SetUnitWalk(&m_units);
+        m_bWalking = true;
+    }
     if (m_pDataSource)
         (void)m_pDataSource->LoadUnit(m_units[m_nCurrent].c_str());
     ++m_nCurrent;

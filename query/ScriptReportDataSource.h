@@ -22,12 +22,15 @@ public:
     ScriptReportDataSource(CScriptDataSource* dataSource, const std::vector<std::string>* units);
     // The same over a list handed over whole, for a run of many units.
     ScriptReportDataSource(CScriptDataSource* dataSource, std::vector<std::string>&& units);
+    // Ends the walk of the units when it has not come to its end.
     ~ScriptReportDataSource() override;
 
     // The number of units.
     int GetRecordCount() override;
     // Loads the next unit; a unit that does not load still makes a record,
-    // with whatever the tables then hold.
+    // with whatever the tables then hold. The data source is told of the
+    // walk over the list at the first unit and of its end after the last
+    // (CScriptDataSource::SetUnitWalk).
     int Next() override;
 
     // The fields of plain reads of the tables' cells and of the unit code
@@ -45,4 +48,5 @@ private:
     CScriptDataSource* m_pDataSource;
     std::vector<std::string> m_units;
     size_t m_nCurrent = 0;
+    bool m_bWalking = false;
 };

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbf/MemoryStorage.h"
@@ -66,3 +69,48 @@ TEST(DbfIndexTest, MissingOrBadFileLeavesNoTree)
 }
 
 }  // namespace
+
+// Every change of which key leads to which record is counted, refused ones
+// too; searches, walks and saves are not.
+TEST(DbfIndexTest, CountsTheChangesOfItsKeys)
+{
+    DfMemoryStorage storage;
+    MnDbfIndex index;
+    index.SetStorage(storage);
+    std::vector<std::uint32_t> keyFields{1};
+    std::uint64_t last = index.GetChangeCount();
+    auto changed = [&] {
+        const std::uint64_t now = index.GetChangeCount();
+        const bool grew = now > last;
+        last = now;
+        return grew;
+    };
+    std::string key;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"create", [&] { index.Create("data", "T", "", "", "", keyFields, 4, 0); }},
+        {"add", [&] { index.AddKey("A001", 1); }},
+        {"refused add", [&] { index.AddKey("A001", 2); }},
+        {"rename", [&] { index.ModifyKey("A001", "A002"); }},
+        {"remove", [&] { index.RemoveKey("A002"); }},
+        {"open", [&] {
+             ASSERT_EQ(index.Flush(), 1);
+             std::vector<std::uint32_t> values;
+             ASSERT_EQ(index.Open("data", "T", "", values), 1);
+         }},
+        {"reset", [&] { index.ResetIndex(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        EXPECT_TRUE(changed()) << name;
+    }
+    std::vector<std::uint32_t> values;
+    ASSERT_EQ(index.Open("data", "T", "", values), 1);
+    ASSERT_EQ(index.AddKey("B001", 5), 1);
+    changed();
+    index.Find("B001");
+    index.FindFirst("", key);
+    index.FindNext(key);
+    index.GetKeyCount();
+    ASSERT_EQ(index.Flush(), 1);
+    EXPECT_FALSE(changed()) << "searches, walks and saves";
+}

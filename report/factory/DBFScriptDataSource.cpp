@@ -3,11 +3,14 @@
 #include "report/database/FhDBFDatabase.h"
 #include "report/factory/BusinessFactory.h"
 #include "report/model/DBFTableModel.h"
+#include "report/model/UnitWalk.h"
 #include "report/tasktime/TaskTime.h"
 #include "table/Table.h"
 #include "table/TableModel.h"
 
 CScriptDataSource::~CScriptDataSource() = default;
+
+void CScriptDataSource::SetUnitWalk(const std::vector<std::string>*) {}
 
 CDBFScriptDataSource::CDBFScriptDataSource() = default;
 
@@ -39,6 +42,13 @@ int CDBFScriptDataSource::LoadUnit(const char* unit)
 {
     // The unit measured once, here: every model copies it by its length.
     SetUnit(unit);
+    if (m_walk) {
+        const std::vector<std::string>& units = *m_walk->units;
+        if (m_nWalkNext < units.size() && units[m_nWalkNext] == m_strUnit)
+            m_walk->place = m_nWalkNext++;
+        else
+            m_walk->place = ModelUnitWalk::kNoPlace;
+    }
     for (CTable* table : m_tables)
         if (ZelkorTable::TableModel* model = table ? table->GetTableModel() : nullptr)
             model->LoadKey(m_strUnit);
@@ -52,6 +62,31 @@ int CDBFScriptDataSource::Update()
         if (ZelkorTable::TableModel* model = table ? table->GetTableModel() : nullptr)
             saved = model->Save(m_strUnit.c_str()) && saved;
     return saved ? 1 : 0;
+}
+
+void CDBFScriptDataSource::SetUnitWalk(const std::vector<std::string>* units)
+{
+    EndUnitWalk();
+    if (!units || units->empty())
+        return;
+    m_walk = std::make_shared<ModelUnitWalk>();
+    m_walk->units = units;
+    m_nWalkNext = 0;
+    // The models the tables have now; one made during the walk (LoadData of
+    // another period) searches, as a model made at every unit would pay a
+    // walk of its index each time.
+    for (CTable* table : m_tables)
+        if (auto* model = dynamic_cast<DBFTableModel*>(table ? table->GetTableModel() : nullptr))
+            model->SetUnitWalk(m_walk);
+}
+
+void CDBFScriptDataSource::EndUnitWalk()
+{
+    // The models see it at their next lookup and drop what they found.
+    if (m_walk)
+        m_walk->over = true;
+    m_walk.reset();
+    m_nWalkNext = 0;
 }
 
 void CDBFScriptDataSource::DropModel(CTable* table)
@@ -96,6 +131,7 @@ void CDBFScriptDataSource::LoadData(CTable* table, const CTaskTime* time)
 
 void CDBFScriptDataSource::Close()
 {
+    EndUnitWalk();
     while (!m_models.empty())
         DropModel(m_models.begin()->first);
     m_pTime.reset();

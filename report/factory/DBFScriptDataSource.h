@@ -6,6 +6,7 @@
 // period. The models it made live until Close, so the tables that carry them
 // must outlive that call.
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 namespace ZelkorTable {
 class TableModel;
 }
+struct ModelUnitWalk;
 
 class REPORT_API CDBFScriptDataSource : public CScriptDataSource {
 public:
@@ -31,6 +33,10 @@ public:
     const std::string& GetUnit() const override { return m_strUnit; }
     CTaskTime* GetTaskTime() const override { return m_pTime.get(); }
     void SetUnit(const char* unit) override;
+    // The models of the list's tables are given the walk (ModelUnitWalk),
+    // and each LoadUnit tells them where the unit stands in it. Close ends
+    // the walk.
+    void SetUnitWalk(const std::vector<std::string>* units) override;
     // Returns 1.
     int LoadUnit(const char* unit) override;
     // A period not open is opened for this one table; when it cannot be, the
@@ -47,6 +53,7 @@ private:
     };
 
     void DropModel(CTable* table);
+    void EndUnitWalk();
 
     std::vector<CTable*> m_tables;
     CBusinessFactory* m_pFactory = nullptr;
@@ -56,4 +63,7 @@ private:
     std::string m_strUnit;
     std::unique_ptr<CTaskTime> m_pTime;
     std::map<CTable*, LoadedModel> m_models;
+    // SetUnitWalk: the walk, and the place of the unit the list has next.
+    std::shared_ptr<ModelUnitWalk> m_walk;
+    std::size_t m_nWalkNext = 0;
 };

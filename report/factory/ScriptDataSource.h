@@ -35,6 +35,12 @@ public:
     // Records the unit and loads it into every table of the list that has a
     // model.
     virtual int LoadUnit(const char* unit) = 0;
+    // A fill is about to load the units of the list one after the other
+    // with LoadUnit (null: that walk is over). The list must stay as it is
+    // until the walk is over; a walker that ends before its last unit ends
+    // the walk itself. Loading other units meanwhile is allowed. Nothing by
+    // default.
+    virtual void SetUnitWalk(const std::vector<std::string>* units);
     // Gives the table the current unit's data of the period.
     virtual void LoadData(CTable* table, const CTaskTime* time) = 0;
     // Saves the current unit from every table of the list that has a model.

@@ -283,6 +283,7 @@ void DBFTableModel::Init(CTable* table, MnDatabase* database, CurrencyConfigurat
     m_pTable = table;
     m_pDatabase = database;
     m_pCurrency = currency;
+    DropWalk();
     m_strKey.clear();
     m_bLoaded = true;
     m_cellFields.clear();
@@ -498,7 +499,7 @@ void DBFTableModel::CheckUnitLoaded() const
         return;
     m_bLoaded = true;
     m_bOnlyReadCells = false;
-    if (!m_pTable || !m_pDatabase || !m_pDatabase->Find(m_strKey.c_str()))
+    if (!m_pTable || !m_pDatabase || !FindUnit())
         return;
     double base = 1;
     double display = 1;
@@ -533,7 +534,7 @@ bool DBFTableModel::AtUnitRecord() const
         return true;
     if (m_nUnitFound == 0)
         return false;
-    m_nUnitFound = m_pDatabase->Find(m_strKey.c_str()) ? 1 : 0;
+    m_nUnitFound = FindUnit() ? 1 : 0;
     m_nUnitRecord = m_pDatabase->GetCurRecordNum();
     return m_nUnitFound == 1;
 }

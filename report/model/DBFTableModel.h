@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ class CCell;
 class CTable;
 class CurrencyConfiguration;
 class Properties;
+struct ModelUnitWalk;
 
 // Copies size bytes (one to two words) as a first and a last word that may
 // overlap, both loaded before either is stored.
@@ -136,6 +138,15 @@ public:
     CellRead ReadCellValue(int row, int col, double& number, std::string& text) const;
     // The table the model was given.
     const CTable* GetTable() const { return m_pTable; }
+    // A walk of many units that the loads of this model follow (null: none).
+    // On its first record lookup in the walk the model finds every unit's
+    // record in one walk of the index (when that is worth it) and goes to a
+    // unit's record by its number from then on; what it finds is what
+    // Find finds. The numbers are kept for the walk only, and dropped at the
+    // first change of the database's keys.
+    void SetUnitWalk(std::shared_ptr<const ModelUnitWalk> walk);
+    // Whether the model now goes to the walk's units by record numbers.
+    bool WalkRecordsFound() const { return m_walkState == WalkRecords::Found; }
     void ResetProperties(const IProperties*) override {}
 
 protected:
@@ -180,6 +191,15 @@ private:
     // Whether the database stands on the unit's record, found again when
     // something else moved it.
     bool AtUnitRecord() const;
+    // Find of the unit's key, through the walk's record numbers when they
+    // tell of the unit (DBFTableModelWalk.cpp).
+    bool FindUnit() const;
+    // The walk's record number of the unit (0: not in the table), or -1
+    // when the walk does not tell: no walk, a unit out of it, numbers not
+    // found or no longer sound.
+    long WalkRecord() const;
+    void FindWalkRecords() const;
+    void DropWalk() const;
 
     CTable* m_pTable = nullptr;
     MnDatabase* m_pDatabase = nullptr;
@@ -205,4 +225,12 @@ private:
     std::vector<double> m_saveNumbers;
     std::vector<unsigned char> m_saveHasNumber;
     mutable unsigned long m_nUnitRecord = 0;
+    // SetUnitWalk: the walk, and the record number of each of its units by
+    // its place (-1: Find tells) while they are sound, with the database's
+    // key change count when they were found.
+    enum class WalkRecords : unsigned char { NotFound, Found, None };
+    mutable std::shared_ptr<const ModelUnitWalk> m_walk;
+    mutable std::vector<long> m_walkRecords;
+    mutable std::uint64_t m_nWalkKeyChanges = 0;
+    mutable WalkRecords m_walkState = WalkRecords::NotFound;
 };

@@ -14,18 +14,9 @@ bool FinderIsAscii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-}  // namespace
-
-bool WorthAWalk(MnDatabase& file, std::size_t keys)
-{
-    // A walk steps over every key of the index; a search costs some ten
-    // steps and more. Short lists keep their searches.
-    constexpr std::size_t kFewest = 64;
-    const auto indexed = static_cast<std::size_t>(std::max(file.GetUnitCount(), 0));
-    return keys >= kFewest && keys * 4 >= indexed;
-}
-
-std::vector<long> FindAll(MnDatabase& file, const std::list<std::string>& keys)
+// FindAll over either list of keys.
+template <typename Keys>
+std::vector<long> FinderFindAll(MnDatabase& file, const Keys& keys)
 {
     constexpr long kUnknown = -1;
     std::vector<long> records(keys.size(), kUnknown);
@@ -85,6 +76,27 @@ std::vector<long> FindAll(MnDatabase& file, const std::list<std::string>& keys)
         ++place;
     }
     return records;
+}
+
+}  // namespace
+
+bool WorthAWalk(MnDatabase& file, std::size_t keys)
+{
+    // A walk steps over every key of the index; a search costs some ten
+    // steps and more. Short lists keep their searches.
+    constexpr std::size_t kFewest = 64;
+    const auto indexed = static_cast<std::size_t>(std::max(file.GetUnitCount(), 0));
+    return keys >= kFewest && keys * 4 >= indexed;
+}
+
+std::vector<long> FindAll(MnDatabase& file, const std::list<std::string>& keys)
+{
+    return FinderFindAll(file, keys);
+}
+
+std::vector<long> FindAll(MnDatabase& file, const std::vector<std::string>& keys)
+{
+    return FinderFindAll(file, keys);
 }
 
 }  // namespace UnitRecordFinder

@@ -28,5 +28,6 @@ REPORT_API bool WorthAWalk(MnDatabase& file, std::size_t keys);
 
 // FindRec(key.c_str()) for every key, in the keys' order.
 REPORT_API std::vector<long> FindAll(MnDatabase& file, const std::list<std::string>& keys);
+REPORT_API std::vector<long> FindAll(MnDatabase& file, const std::vector<std::string>& keys);
 
 }  // namespace UnitRecordFinder
