@@ -39,10 +39,17 @@ bool IsCatalogNameBlank(char c)
 void AssignCatalogName(const std::string& text, std::string& name)
 {
     // Names as the files write them, without blanks around, are taken whole.
-    if (text.empty() || (!IsCatalogNameBlank(text.front()) && !IsCatalogNameBlank(text.back())))
-        name = text;
-    else
+    // One longer than the string's own buffer is made at its length and
+    // moved in: copied in, it would get room for twice that buffer (the
+    // string's rule for growing), a larger heap block with every such item.
+    if (text.empty() || (!IsCatalogNameBlank(text.front()) && !IsCatalogNameBlank(text.back()))) {
+        if (text.size() <= name.capacity())
+            name = text;
+        else
+            name = std::string(text);
+    } else {
         AssignTrimmedCatalogName(text, name);
+    }
 }
 
 [[gnu::noinline]] int CatalogTypeByStrtol(const std::string& text)
