@@ -67,6 +67,29 @@ TEST(CatalogFile, ItemsParametersAndTextsAsWritten)
     EXPECT_EQ(Parameter(*root->items[0]->items[0], "k"), "1");  // the first of a block wins
 }
 
+TEST(CatalogFile, NamesOfEveryLengthAsWritten)
+{
+    // Around the string's own buffer (15 bytes) and the twice of it that a
+    // copy would grow to; with blanks around, trimmed; and a name written to
+    // afterwards, as callers do.
+    const std::vector<std::string> names = {std::string(15, 'a'), std::string(16, 'b'), "按使用状况12345",
+                                            std::string(30, 'c'), std::string(31, 'd'), std::string(200, 'e'),
+                                            " " + std::string(20, 'f') + " "};
+    std::string xml = "<C>";
+    for (const std::string& name : names)
+        xml += "<Catalog Name=\"" + name + "\"><Item Name=\"" + name + "\"/></Catalog>";
+    const auto root = ReadCatalog(xml + "</C>");
+    ASSERT_EQ(root->items.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string expected = i + 1 < names.size() ? names[i] : std::string(20, 'f');
+        EXPECT_EQ(root->items[i]->name, expected) << i;
+        ASSERT_EQ(root->items[i]->items.size(), 1u);
+        EXPECT_EQ(root->items[i]->items[0]->name, expected) << i;
+    }
+    root->items[1]->name += std::string(40, 'g');
+    EXPECT_EQ(root->items[1]->name, std::string(16, 'b') + std::string(40, 'g'));
+}
+
 TEST(CatalogFile, ParametersInAnyKeyOrderAsTheBagOrdersThem)
 {
     // Keys out of order, GBK keys whose UTF-8 order differs (啊 B0A1 before

@@ -48,6 +48,25 @@ std::byte* CatalogSlot(CatalogBlock* block, std::size_t index)
     return reinterpret_cast<std::byte*>(block) + kBlockHeader + index * kSlotSize;
 }
 
+// A read writes its items into fresh blocks, memory last touched when an
+// earlier read was freed and long gone from the caches, and each new cache
+// line of it would make the read wait on memory. The slot a few items on is
+// asked for when an item is carved, so that it is in cache by the time its
+// item is made: two lines a slot cover every line of the block, slots being
+// shorter than two lines. A hint only, and within the block: nothing is
+// read or written.
+constexpr std::size_t kSlotsAhead = 4;
+static_assert(kSlotSize <= 128);
+
+void PrefetchSlot(CatalogBlock* block, std::size_t index)
+{
+    if (index >= kSlotsPerBlock)
+        return;
+    const std::byte* slot = CatalogSlot(block, index);
+    __builtin_prefetch(slot, 1);
+    __builtin_prefetch(slot + 64, 1);
+}
+
 void ReleaseCatalogSlots(CatalogBlock* block, std::size_t count)
 {
     if (block->live.fetch_sub(count, std::memory_order_acq_rel) != count)
@@ -99,6 +118,7 @@ void* Catalog::operator new(std::size_t)
         current.Retire();
         current.block = block;
     }
+    PrefetchSlot(current.block, current.carved + kSlotsAhead);
     std::byte* slot = CatalogSlot(current.block, current.carved++);
     std::memcpy(slot, &current.block, kSlotHeader);
     ZK_CATALOG_UNPOISON(slot + kSlotHeader, sizeof(Catalog));

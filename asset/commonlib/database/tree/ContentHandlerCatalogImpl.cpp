@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -39,10 +40,32 @@ bool IsCatalogNameBlank(char c)
 void AssignCatalogName(const std::string& text, std::string& name)
 {
     // Names as the files write them, without blanks around, are taken whole.
-    if (text.empty() || (!IsCatalogNameBlank(text.front()) && !IsCatalogNameBlank(text.back())))
-        name = text;
-    else
+    // One longer than the string's own buffer is made at its length and
+    // moved in: copied in, it would get room for twice that buffer (the
+    // string's rule for growing), a larger heap block with every such item.
+    if (text.empty() || (!IsCatalogNameBlank(text.front()) && !IsCatalogNameBlank(text.back()))) {
+        if (text.size() <= name.capacity())
+            name = text;
+        else
+            name = std::string(text);
+    } else {
         AssignTrimmedCatalogName(text, name);
+    }
+}
+
+// The heap gives the blocks of a read (names, parameters, items) one after
+// another out of memory that no block used since the last read was freed,
+// and each new cache line of them would make the read wait on memory. The
+// lines a few blocks on, where the heap most likely carves its next ones,
+// are asked for when a block is made, so that they are in cache when they
+// are written. A hint only: it reads and writes nothing, and a wrong guess
+// (the heap carving elsewhere) costs the hint and no more.
+void PrefetchHeapAfter(const void* block)
+{
+    constexpr std::uintptr_t kAhead = 512;
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(block) + kAhead;
+    __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+    __builtin_prefetch(reinterpret_cast<const void*>(at + 64), 1);
 }
 
 [[gnu::noinline]] int CatalogTypeByStrtol(const std::string& text)
@@ -138,8 +161,10 @@ struct ContentHandlerCatalogImpl::OpenItem {
     // insertion would be more code for the cache to hold.
     [[gnu::noinline]] void Put(std::string_view key, std::string& value, bool fromBlock)
     {
-        if (parameters.capacity() == 0)
+        if (parameters.capacity() == 0) {
             parameters.reserve(2);
+            PrefetchHeapAfter(parameters.data());
+        }
         // The place is sought from the back: an item has few keys, and a
         // block of them mostly comes in key order.
         auto at = parameters.end();
@@ -310,6 +335,7 @@ void ContentHandlerCatalogImpl::FinishItem()
     Catalog* item = open.item;
     if (!open.items.empty()) {
         item->items.assign(std::make_move_iterator(open.items.begin()), std::make_move_iterator(open.items.end()));
+        PrefetchHeapAfter(item->items.data());
         open.items.clear();
     }
     if (!open.parameters.empty()) {

@@ -52,15 +52,18 @@ private:
     // An item being read, with what it gathers until its end tag.
     struct OpenItem;
 
-    void StartItem(std::span<const Xml::SaxAttribute> attributes);
-    void AddBlockParameter();
-    void SetParameter(std::string_view key);
-    void FinishItem();
+    // The steps of the callbacks, hidden from the library's exports: the
+    // callbacks call them directly, not through the symbol table's stubs,
+    // which are more code a dozen times an item.
+    [[gnu::visibility("hidden")]] void StartItem(std::span<const Xml::SaxAttribute> attributes);
+    [[gnu::visibility("hidden")]] void AddBlockParameter();
+    [[gnu::visibility("hidden")]] void SetParameter(std::string_view key);
+    [[gnu::visibility("hidden")]] void FinishItem();
     // What the file's own level (the root) gets, and a level of items
     // deeper than any before: rare, kept off the path of the items.
-    void AddRootBlockParameter();
-    void SetRootParameter(std::string_view key);
-    void OpenOneLevelMore();
+    [[gnu::visibility("hidden")]] void AddRootBlockParameter();
+    [[gnu::visibility("hidden")]] void SetRootParameter(std::string_view key);
+    [[gnu::visibility("hidden")]] void OpenOneLevelMore();
 
     // The open items: the root first, the innermost at m_depth. Entries past
     // m_depth are kept for their buffers, which the next item there reuses.
