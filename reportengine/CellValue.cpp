@@ -16,41 +16,11 @@ namespace {
 // (every cell of a large fill pays for it).
 std::string CellFixedText(double value) { return FixedText(value); }
 
-enum CellAggregate { kSum = 0, kAverage = 1, kCount = 2, kMaximum = 3, kMinimum = 4, kLastValue = 5 };
-
 }  // namespace
 
-void CellValue::AppendValue(double value)
+void CellValue::AppendNumberText(double value)
 {
-    if (!m_bNumeric) {
-        OwnText() = CellFixedText(value);
-        return;
-    }
-    switch (m_nAggregate) {
-    case kAverage:
-        ++m_nSizeOrCount;
-        m_dValue += value;
-        break;
-    case kCount:
-        ++m_nSizeOrCount;
-        break;
-    case kMaximum:
-        if (m_nSizeOrCount == 0 || value > m_dValue)
-            m_dValue = value;
-        ++m_nSizeOrCount;
-        break;
-    case kMinimum:
-        if (m_nSizeOrCount == 0 || value < m_dValue)
-            m_dValue = value;
-        ++m_nSizeOrCount;
-        break;
-    case kLastValue:
-        m_dValue = value;
-        break;
-    default:
-        m_dValue += value;
-        break;
-    }
+    OwnText() = CellFixedText(value);
 }
 
 void CellValue::AppendValue(const char* text)
@@ -70,6 +40,23 @@ std::size_t CellTextSize(const std::string& text)
     return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()) : text.size();
 }
 
+// Whether `same` holds exactly the `size` bytes at `text`. A group's key,
+// which `same` mostly is, was copied byte by byte an instant before: a short
+// one is compared a byte at a time, each load read back from a store still
+// in flight, where a wide compare would wait for those stores to land.
+bool CellSameText(const std::string& same, const char* text, std::size_t size)
+{
+    if (same.size() != size)
+        return false;
+    if (size > 32)
+        return std::memcmp(same.data(), text, size) == 0;
+    const char* held = same.data();
+    for (std::size_t i = 0; i < size; ++i)
+        if (held[i] != text[i])
+            return false;
+    return true;
+}
+
 }  // namespace
 
 CellValue::CellValue(int numeric, int aggregate, const std::string& first) : CellValue(numeric, aggregate)
@@ -87,7 +74,7 @@ CellValue::CellValue(int numeric, int aggregate, const std::string& first, CellT
     }
     if (size == 0)
         return;
-    if (same && same->size() == size && std::memcmp(same->data(), first.data(), size) == 0)
+    if (same && CellSameText(*same, first.data(), size))
         m_pKept = same->c_str();
     else
         m_pKept = texts.Keep(std::string_view(first.data(), size));

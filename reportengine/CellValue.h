@@ -61,7 +61,40 @@ public:
     CellValue& operator=(const CellValue&) = delete;
     ~CellValue();
 
-    void AppendValue(double value);
+    // Inline: a list of many units appends a number to a value for every
+    // numeric cell of every record.
+    void AppendValue(double value)
+    {
+        if (!m_bNumeric) {
+            AppendNumberText(value);
+            return;
+        }
+        switch (m_nAggregate) {
+        case kAverage:
+            ++m_nSizeOrCount;
+            m_dValue += value;
+            break;
+        case kCount:
+            ++m_nSizeOrCount;
+            break;
+        case kMaximum:
+            if (m_nSizeOrCount == 0 || value > m_dValue)
+                m_dValue = value;
+            ++m_nSizeOrCount;
+            break;
+        case kMinimum:
+            if (m_nSizeOrCount == 0 || value < m_dValue)
+                m_dValue = value;
+            ++m_nSizeOrCount;
+            break;
+        case kLastValue:
+            m_dValue = value;
+            break;
+        default:
+            m_dValue += value;
+            break;
+        }
+    }
     // A null text reads as the empty text.
     void AppendValue(const char* text);
     // The same for the text up to its first NUL (what its c_str() reads),
@@ -88,6 +121,10 @@ public:
     std::string_view GetTextView() const { return Text(); }
 
 private:
+    enum Aggregate : std::uint8_t { kSum = 0, kAverage = 1, kCount = 2, kMaximum = 3, kMinimum = 4, kLastValue = 5 };
+
+    // A text cell's value becomes the number's "%f" text.
+    void AppendNumberText(double value);
     // The number a numeric cell shows.
     double GetCombined() const;
     // The text held: a text cell's, or a numeric cell's last written.

@@ -87,8 +87,16 @@ void RecordCells::Reset(const CTable* record, CRect area)
         m_text.resize(count);
         m_texts.resize(count);
         m_numbers.resize(count);
+        m_textRead.resize(count);
+        m_numberRead.resize(count);
     }
-    m_read.assign(count, 0);
+    // Stamp 0 is never current: cells grown above read as unread, and when
+    // the stamps wrap, every cell is made so again.
+    if (++m_nStamp == 0) {
+        std::fill(m_textRead.begin(), m_textRead.end(), 0);
+        std::fill(m_numberRead.begin(), m_numberRead.end(), 0);
+        m_nStamp = 1;
+    }
     m_bOwnTexts = RecordShowsOwnTexts(record);
     // A plain table keeps its cells row by row in one run: the cell at
     // (row, col) is col + row * columns from the first.
@@ -108,7 +116,7 @@ const std::string& RecordCells::ReadInside(int row, int col, std::size_t index)
 {
     const CCell* cell = m_bOwnTexts ? CellOf(row, col) : nullptr;
     m_text[index] = cell && cell->IsEffective() ? &cell->GetTextRef() : &ReadCopy(row, col, index);
-    m_read[index] |= kTextRead;
+    m_textRead[index] = m_nStamp;
     return *m_text[index];
 }
 
@@ -127,13 +135,13 @@ const std::string& RecordCells::ReadCopy(int row, int col, std::size_t index)
 double RecordCells::ReadNumber(int row, int col, std::size_t index)
 {
     // The text as Get reads it, the cell's place already found.
-    const std::string& text = index == kOutside      ? ReadOutside(row, col)
-                              : m_read[index] & kTextRead ? *m_text[index]
-                                                          : ReadInside(row, col, index);
+    const std::string& text = index == kOutside                  ? ReadOutside(row, col)
+                              : m_textRead[index] == m_nStamp ? *m_text[index]
+                                                              : ReadInside(row, col, index);
     const double number = RecordAtof(text);
     if (index != kOutside) {
         m_numbers[index] = number;
-        m_read[index] |= kNumberRead;
+        m_numberRead[index] = m_nStamp;
     }
     return number;
 }

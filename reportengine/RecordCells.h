@@ -9,6 +9,7 @@
 // time they are asked for.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,21 +30,19 @@ public:
         const std::size_t index = IndexOf(row, col);
         if (index == kOutside)
             return ReadOutside(row, col);
-        return m_read[index] & kTextRead ? *m_text[index] : ReadInside(row, col, index);
+        return m_textRead[index] == m_nStamp ? *m_text[index] : ReadInside(row, col, index);
     }
     // The text read as a C atof number.
     double GetNumber(int row, int col)
     {
         const std::size_t index = IndexOf(row, col);
-        if (index == kOutside || !(m_read[index] & kNumberRead))
+        if (index == kOutside || m_numberRead[index] != m_nStamp)
             return ReadNumber(row, col, index);
         return m_numbers[index];
     }
     const CTable* GetRecord() const { return m_pRecord; }
 
 private:
-    static constexpr unsigned char kTextRead = 1;
-    static constexpr unsigned char kNumberRead = 2;
     static constexpr std::size_t kOutside = static_cast<std::size_t>(-1);
 
     // The cell's place in the area, row by row, or kOutside. Every group
@@ -83,7 +82,11 @@ private:
     std::vector<const std::string*> m_text;
     std::vector<std::string> m_texts;
     std::vector<double> m_numbers;
-    // Per cell: bit 1 the text is read, bit 2 the number.
-    std::vector<unsigned char> m_read;
+    // Per cell: the record's stamp once its text, its number is read.
+    // Each Reset takes a new stamp, so that what the last record read reads
+    // as unread without clearing anything (a fill resets for every record).
+    std::vector<std::uint32_t> m_textRead;
+    std::vector<std::uint32_t> m_numberRead;
+    std::uint32_t m_nStamp = 0;
     std::string m_outside;
 };

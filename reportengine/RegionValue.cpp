@@ -36,8 +36,11 @@ RegionValue::RegionValue(FloatRegion* region, CellValue* values) : m_pRegion(reg
         MakeCellValues();
         return;
     }
-    const CRect rect = GetRect();
-    if (rect.right < rect.left || rect.bottom < rect.top || !GetTable())
+    // The region's own rectangle and table (GetRect and GetTable of a
+    // group), read here without the calls: every group of a list is made
+    // this way.
+    const CRect rect = m_pRegion ? m_pRegion->GetRegionRect() : CRect(0, 0, -1, -1);
+    if (rect.right < rect.left || rect.bottom < rect.top || !m_pRegion->GetDesignTable())
         return;
     m_pLayout = &m_pRegion->GetCellLayout();
     m_pValues = values;

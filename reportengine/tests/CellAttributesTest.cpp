@@ -201,6 +201,37 @@ TEST(CellValueTest, MadeWithItsFirstValueAsAppended)
     }
 }
 
+// A text cell made with the text of `same` (a group's key) refers to it;
+// any other text, one that differs in a byte or in length only included, is
+// kept as it is.
+TEST(CellValueTest, FirstTextSharedOnlyWhenItIsTheSame)
+{
+    const std::string longKey(40, 'k');
+    struct Case {
+        std::string first;
+        std::string same;
+        bool shared;
+    } cases[] = {
+        {"200010", "200010", true},
+        {"200010", "200011", false},
+        {"100010", "200010", false},
+        {"200010", "20001", false},
+        {"20001", "200010", false},
+        {"单位12", "单位12", true},
+        {"单位12", "单位13", false},
+        {std::string("ab\0cd", 5), "ab", true},  // the text up to its NUL
+        {longKey, longKey, true},
+        {longKey, longKey.substr(0, 39) + "x", false},
+        {"x" + longKey.substr(1), longKey, false},
+    };
+    for (const Case& c : cases) {
+        CellTexts store;
+        CellValue made(0, 5, c.first, store, &c.same);
+        EXPECT_EQ(std::string(c.first.c_str()), made.GetText()) << c.first << " / " << c.same;
+        EXPECT_EQ(c.shared, made.GetValue() == c.same.c_str()) << c.first << " / " << c.same;
+    }
+}
+
 // Texts kept in a store stay in place and whole as the store fills its
 // blocks, a text longer than a block included, and a value moved keeps its
 // text.

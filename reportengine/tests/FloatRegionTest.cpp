@@ -410,6 +410,37 @@ TEST(RecordCellsTest, TextsAreWhatGetCellValueGives)
     }
 }
 
+// Kept between records, the cells read for one record are read again for
+// the next after Reset: its own texts, the copies of merged cells' texts
+// and the numbers, also when the area grows or shrinks between them.
+TEST(RecordCellsTest, EachResetReadsTheRecordAgain)
+{
+    std::unique_ptr<CTable> design = MakeDesign(3, 3);
+    std::unique_ptr<CTable> record = MakeRecord(*design);
+    record->CreateMergedArea(CRect(1, 1, 2, 2));
+    const CRect areas[] = {CRect(0, 0, 1, 1), CRect(0, 0, 2, 2), CRect(1, 1, 2, 2), CRect(0, 0, 2, 2)};
+    RecordCells cells;
+    int round = 0;
+    for (const CRect& area : areas) {
+        for (int repeat = 0; repeat < 2; ++repeat, ++round) {
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    record->SetCellValue(r, c, std::to_string(round * 100 + r * 10 + c).c_str());
+            cells.Reset(record.get(), area);
+            for (int r = area.top; r <= area.bottom; ++r)
+                for (int c = area.left; c <= area.right; ++c) {
+                    const std::string expected = record->GetCellValue(r, c);
+                    // Numbers first for half the rounds: either read may come first.
+                    if (round % 2 == 0) {
+                        EXPECT_EQ(std::atof(expected.c_str()), cells.GetNumber(r, c)) << round << ": " << r << "," << c;
+                    }
+                    EXPECT_EQ(expected, cells.Get(r, c)) << round << ": " << r << "," << c;
+                    EXPECT_EQ(std::atof(expected.c_str()), cells.GetNumber(r, c)) << round << ": " << r << "," << c;
+                }
+        }
+    }
+}
+
 // The "%f" texts a fill writes, over many magnitudes.
 TEST(RecordCellsTest, FixedTextsReadAsAtofReadsThem)
 {
