@@ -62,6 +62,21 @@ bool SaveThrough(const std::string& path, const std::function<bool(int fd, const
     return true;
 }
 
+// Writes all the bytes, going on after a short write or an interruption.
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 // Copies the rest of in to out: copy_file_range, where the file systems do
 // not support it a read and write loop.
 bool CopyRest(int in, int out)
@@ -90,14 +105,8 @@ bool CopyRest(int in, int out)
                 continue;
             return false;
         }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t m = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
-            if (m < 0 && errno == EINTR)
-                continue;
-            if (m <= 0)
-                return false;
-            done += m;
-        }
+        if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(n)))
+            return false;
     }
 }
 
@@ -130,10 +139,10 @@ bool SaveCopy(const std::string& path, const std::string& source, std::string* e
 
 bool SaveBytes(const std::string& path, std::string_view bytes, std::string* error)
 {
-    return Save(path, [&](std::ostream& out) {
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return static_cast<bool>(out);
-    }, error);
+    // The bytes go through the held descriptor: a stream would open the
+    // temporary file a second time by its name.
+    return SaveThrough(
+        path, [bytes](int fd, const std::string&) { return WriteAll(fd, bytes.data(), bytes.size()); }, error);
 }
 
 bool ReadBytes(const std::string& path, std::string& bytes)

@@ -320,6 +320,17 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
     // An entry is made only for a chosen unit: room for all of them at once
     // spares the block its moves and fresh pages as it grows unit by unit.
     results.reserve(m_units.size());
+    // A line for every unit found: its fixed words are converted once.
+    static const std::string unitHead = Text::Utf8ToGbk("审核单位代码 ");
+    static const std::string unitTail = Text::Utf8ToGbk("数据.\r\n");
+    // The log, too, gets its room at once: a line for every chosen unit
+    // (codes taken as long as the first) and as much again for differences.
+    // Grown by doubling it would be copied over and over, each time into a
+    // block of fresh pages; room it does not fill is never touched.
+    if (!m_units.empty()) {
+        const std::size_t unitLine = unitHead.size() + m_units.front().code.size() + unitTail.size();
+        m_gbkLog.reserve(m_gbkLog.size() + 2 * m_units.size() * unitLine);
+    }
     std::string text, sourceKey, evaluatedKey;
     do {
         double number = 0;
@@ -357,9 +368,6 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
             LogText(Format("单位代码 %s不存在.\r\n", unitKey->c_str()));
             continue;
         }
-        // A line for every unit: its fixed words are converted once.
-        static const std::string unitHead = Text::Utf8ToGbk("审核单位代码 ");
-        static const std::string unitTail = Text::Utf8ToGbk("数据.\r\n");
         m_gbkLog += unitHead;
         if (IsPlainKey(*unitKey))
             m_gbkLog += *unitKey;
