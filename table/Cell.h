@@ -211,6 +211,11 @@ public:
     // The text GetExtent measures, in its cell font: false for an owner
     // spanning several columns or rows, which measures nothing.
     bool GetExtentText(std::string& text) const;
+    // The same text without copying it where it is the cell's own: the
+    // cell's text, else `scratch` holding the shown number or the empty
+    // text of a split one; null where GetExtentText gives false (`scratch`
+    // then untouched). A column's fit reads every row's text this way.
+    const std::string* ExtentText(std::string& scratch) const;
     // A font height in points as table units (5 a point), kept within
     // what any page can show.
     static int FontHeightUnits(double points);

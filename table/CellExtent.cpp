@@ -23,18 +23,30 @@ int CCell::FontHeightUnits(double points)
     return static_cast<int>(units);
 }
 
-bool CCell::GetExtentText(std::string& text) const
+const std::string* CCell::ExtentText(std::string& scratch) const
 {
     const CSize span = GetCoveredScale();
     if (IsEffective() && (span.cx > 1 || span.cy > 1))
-        return false;
+        return nullptr;
     const std::string& own = m_strText;
-    if (own.find("//") != std::string::npos)
-        text.clear();
-    else if (IsNumeric() && IsNumericText(own))
-        text = FormatNumericText(own, IsThousand(), GetDecimal());
-    else
-        text = own;
+    if (own.find("//") != std::string::npos) {
+        scratch.clear();
+        return &scratch;
+    }
+    if (IsNumeric() && IsNumericText(own)) {
+        scratch = FormatNumericText(own, IsThousand(), GetDecimal());
+        return &scratch;
+    }
+    return &own;
+}
+
+bool CCell::GetExtentText(std::string& text) const
+{
+    const std::string* measured = ExtentText(text);
+    if (measured == nullptr)
+        return false;
+    if (measured != &text)
+        text = *measured;
     return true;
 }
 

@@ -364,12 +364,18 @@ int CTable::GetFitWidth(int col, CDC* dc, ZelkorTable::TextWidthMemo& memo) cons
     if (col < 0 || col >= m_nColCount || !dc)
         return 0;
     int widest = 0;
-    std::string text;
+    // The table stays as it is through the loop, so its cells' fonts stay
+    // where they are: the fit compares fonts only where a row's font is
+    // another object than the row before's.
+    ZelkorTable::TextWidthMemo::ColumnFit fit(memo, *dc, col);
+    std::string scratch;
     const int rows = GetRowCount();
     for (int r = 0; r < rows; ++r) {
         const CCell* cell = GetCellPtr(r, col);
-        if (cell != nullptr && cell->GetExtentText(text))
-            widest = std::max(widest, memo.RowWidth(dc, cell->Style().GetFontRef(), text, col, r));
+        if (cell == nullptr)
+            continue;
+        if (const std::string* text = cell->ExtentText(scratch))
+            widest = std::max(widest, fit.RowWidth(cell->Style().GetFontRef(), *text, r));
     }
     return widest + 40;
 }

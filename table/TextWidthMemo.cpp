@@ -63,20 +63,25 @@ int TextWidthMemo::RowWidth(CDC* dc, const LOGFONTA& font, const std::string& te
     if (!dc)
         return 0;
     UseContext(*dc);
+    Font(font);
+    return RowWidthOf(*dc, font, m_current, text, column, row);
+}
+
+int TextWidthMemo::RowWidthOf(CDC& dc, const LOGFONTA& font, std::size_t fontEntry, const std::string& text,
+                              int column, int row)
+{
     // Rows and columns past the memo's bound are only looked up.
     if (column < 0 || row < 0 || static_cast<std::size_t>(column) >= kMaxTexts ||
         static_cast<std::size_t>(row) >= kMaxTexts)
-        return LookUp(*dc, font, text);
+        return LookUp(dc, font, text);
     const std::size_t c = static_cast<std::size_t>(column);
     const std::size_t r = static_cast<std::size_t>(row);
-    Font(font);
-    const std::size_t fontEntry = m_current;
     if (c < m_rows.size() && r < m_rows[c].size()) {
         const RowText& last = m_rows[c][r];
         if (last.width >= 0 && last.font == fontEntry && last.text == text)
             return last.width;
     }
-    const int width = LookUp(*dc, font, text);
+    const int width = LookUp(dc, font, text);
     // The look-up may have started the memo over: the font's entry is
     // then another one, and the rows are gone.
     Font(font);
@@ -92,12 +97,41 @@ int TextWidthMemo::RowWidth(CDC* dc, const LOGFONTA& font, const std::string& te
     return width;
 }
 
+TextWidthMemo::ColumnFit::ColumnFit(TextWidthMemo& memo, CDC& dc, int column)
+    : m_memo(memo), m_dc(dc), m_nColumn(column)
+{
+    m_memo.UseContext(dc);
+}
+
+int TextWidthMemo::ColumnFit::RowWidth(const LOGFONTA& font, const std::string& text, int row)
+{
+    // The context stays the fit's, so its kind was checked once; a font at
+    // the address last met is the same font unless the memo started over.
+    if (&font != m_pFont || m_nStarts != m_memo.m_nStarts) {
+        m_memo.Font(font);
+        m_pFont = &font;
+        m_nFont = m_memo.m_current;
+        m_nStarts = m_memo.m_nStarts;
+    }
+    // The row's last text first, here, where it costs no more than the
+    // comparison; anything else the whole way.
+    const std::size_t c = static_cast<std::size_t>(m_nColumn);
+    const std::size_t r = static_cast<std::size_t>(row);
+    if (m_nColumn >= 0 && row >= 0 && c < m_memo.m_rows.size() && r < m_memo.m_rows[c].size()) {
+        const RowText& last = m_memo.m_rows[c][r];
+        if (last.width >= 0 && last.font == m_nFont && last.text == text)
+            return last.width;
+    }
+    return m_memo.RowWidthOf(m_dc, font, m_nFont, text, m_nColumn, row);
+}
+
 void TextWidthMemo::Clear()
 {
     m_rows.clear();
     m_fonts.clear();
     m_current = 0;
     m_count = 0;
+    ++m_nStarts;
 }
 
 }  // namespace ZelkorTable

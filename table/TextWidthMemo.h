@@ -32,6 +32,24 @@ public:
     // column and row numbers may be given; they only say where to look first.
     int RowWidth(CDC* dc, const LOGFONTA& font, const std::string& text, int column, int row);
 
+    // RowWidth for the rows of one column on one context, as a column's fit
+    // asks: the context's kind is checked once, and a font met again at the
+    // address it was met at is not compared again. The fonts it is given
+    // must not change while it lives (a const table's cell styles do not).
+    class GRIVANE_API ColumnFit {
+    public:
+        ColumnFit(TextWidthMemo& memo, CDC& dc, int column);
+        int RowWidth(const LOGFONTA& font, const std::string& text, int row);
+
+    private:
+        TextWidthMemo& m_memo;
+        CDC& m_dc;
+        int m_nColumn;
+        const LOGFONTA* m_pFont = nullptr;  // the font last met
+        std::size_t m_nFont = 0;            // its entry in m_fonts
+        std::size_t m_nStarts = 0;          // the memo's starts when it was found
+    };
+
     void Clear();
     std::size_t GetCount() const { return m_count; }
 
@@ -55,6 +73,9 @@ private:
     // Starts over when the context is of the other kind.
     void UseContext(const CDC& dc);
     int LookUp(CDC& dc, const LOGFONTA& font, const std::string& text);
+    // RowWidth once the context is in use and the font's entry found.
+    int RowWidthOf(CDC& dc, const LOGFONTA& font, std::size_t fontEntry, const std::string& text, int column,
+                   int row);
 
     std::vector<FontWidths> m_fonts;
     // By column, then by row (within kMaxTexts of each); started over with
@@ -62,6 +83,9 @@ private:
     std::vector<std::vector<RowText>> m_rows;
     std::size_t m_current = 0;  // the entry of the last font asked for
     std::size_t m_count = 0;
+    // How many times the memo started over: font entries found before a
+    // start are gone.
+    std::size_t m_nStarts = 0;
     bool m_bPrinting = false;
 };
 

@@ -189,6 +189,57 @@ TEST(TableGeometry, MemoRowsAnswerOnlyForTheirLastTextAndFont)
     EXPECT_EQ(memo.RowWidth(nullptr, plain, "abc", 0, 0), 0);
 }
 
+// A column's fit trusts a font met again at the same address: it must still
+// see a font of another address with other content, the same content at
+// another address, a memo that started over and was asked again between two
+// rows, and a font changed in place between two fits.
+TEST(TableGeometry, ColumnFitFindsEachRowsFontAgain)
+{
+    LOGFONTA plain;
+    ZelkorTable::CellStyle::GetDefaultLogFont(&plain);
+    LOGFONTA bold = plain;
+    bold.lfWeight = FW_BOLD;
+    bold.lfHeight = 16;
+    LOGFONTA big = plain;
+    big.lfHeight = 24;
+    LOGFONTA plainAgain = plain;
+    CImageDC screen(100, 100);
+    auto fresh = [&](const LOGFONTA& font, const char* text) {
+        ZelkorTable::TextWidthMemo none;
+        return none.Width(&screen, font, text);
+    };
+    ZelkorTable::TextWidthMemo memo;
+    {
+        ZelkorTable::TextWidthMemo::ColumnFit fit(memo, screen, 0);
+        struct Step {
+            const LOGFONTA* font;
+            int row;
+            const char* text;
+        } steps[] = {
+            {&plain, 0, "第一分公司"}, {&plain, 1, "100009"}, {&bold, 2, "第一分公司"},
+            {&plainAgain, 3, "第一分公司"}, {&bold, 0, "第一分公司"},
+        };
+        int i = 0;
+        for (const Step& s : steps) {
+            EXPECT_EQ(fit.RowWidth(*s.font, s.text, s.row), fresh(*s.font, s.text)) << "step " << i;
+            ++i;
+        }
+        // Started over, the memo numbers its fonts anew: the bold entry the
+        // fit found before is now another font's, whose width row 2 holds.
+        memo.Clear();
+        EXPECT_EQ(memo.RowWidth(&screen, plain, "x", 0, 9), fresh(plain, "x"));
+        EXPECT_EQ(memo.RowWidth(&screen, big, "第一分公司", 0, 2), fresh(big, "第一分公司"));
+        EXPECT_EQ(fit.RowWidth(bold, "第一分公司", 2), fresh(bold, "第一分公司"));
+        EXPECT_NE(fresh(big, "第一分公司"), fresh(bold, "第一分公司"));
+    }
+    // The same object, bold now, in the next fit of the column.
+    plain = bold;
+    ZelkorTable::TextWidthMemo::ColumnFit next(memo, screen, 0);
+    EXPECT_EQ(next.RowWidth(plain, "100009", 1), fresh(bold, "100009"));
+    EXPECT_EQ(next.RowWidth(plainAgain, "100009", 1), fresh(plainAgain, "100009"));
+    EXPECT_NE(fresh(bold, "100009"), fresh(plainAgain, "100009"));
+}
+
 // Writes down which cells are drawn into which rectangles.
 class RecordingRenderer : public ZelkorTable::CellRenderer, public ZelkorTable::CellRendererFactory {
 public:
