@@ -8,12 +8,10 @@
 #include "platform/testsupport/TestSupport.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -109,22 +107,10 @@ TEST(FileSetSwap, AKillAtEveryStepLeavesTheOldSetOrTheNewOne)
 TEST(FileSetSwap, AFileSizeLimitFailsTheReplacementAndKeepsTheOldSet)
 {
     SetSwapTask task(64 * 1024);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{16 * 1024, 16 * 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::string error;
-        const bool replaced = FileSetSwap::Replace(task.folder.string(), task.files, error);
+    EXPECT_TRUE(ZkTest::SucceedsUnderFileSizeLimit(16 * 1024, [&](std::string& error) {
         const std::string expected = (task.folder / "T01.fdi.packnew").string() + ": " + std::strerror(EFBIG);
-        if (replaced || error != expected)
-            std::fprintf(stderr, "%s\n", error.c_str());
-        ::_exit(!replaced && error == expected ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure was not reported with its file";
+        return !FileSetSwap::Replace(task.folder.string(), task.files, error) && error == expected;
+    })) << "the failure was not reported with its file";
     EXPECT_EQ(SetSwapFolder(task.folder), SetSwapGeneration("old"));
 }
 

@@ -7,12 +7,10 @@
 
 #include <fcntl.h>
 #include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -100,21 +98,9 @@ TEST(AtomicFile, AFileSizeLimitFailsTheSaveAndKeepsTheOldBytes)
     ASSERT_TRUE(AtomicFile::ReadBytes(file, bytes));
     EXPECT_EQ(bytes, "");
     ASSERT_TRUE(AtomicFile::SaveBytes(file, "old"));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{16 * 1024, 16 * 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::string error;
-        const bool saved = AtomicFile::SaveBytes(file, std::string(100 * 1024, 'n'), &error);
-        if (saved || error != file + ": cannot write")
-            std::fprintf(stderr, "%s\n", error.c_str());
-        ::_exit(!saved && error == file + ": cannot write" ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failed write was not reported";
+    EXPECT_TRUE(ZkTest::SucceedsUnderFileSizeLimit(16 * 1024, [&](std::string& error) {
+        return !AtomicFile::SaveBytes(file, std::string(100 * 1024, 'n'), &error) && error == file + ": cannot write";
+    })) << "the failed write was not reported";
     ASSERT_TRUE(AtomicFile::ReadBytes(file, bytes));
     EXPECT_EQ(bytes, "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);

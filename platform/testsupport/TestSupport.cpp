@@ -1,7 +1,12 @@
 #include "platform/testsupport/TestSupport.h"
 
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -56,6 +61,28 @@ std::string LoadHex(const std::string& path)
         }
     }
     return bytes;
+}
+
+bool SucceedsUnderFileSizeLimit(std::size_t limit, const std::function<bool(std::string& why)>& write)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        // A write past the limit then fails instead of killing the child.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit bytes{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        ::setrlimit(RLIMIT_FSIZE, &bytes);
+        std::string why;
+        const bool ok = write(why);
+        if (!ok)
+            std::fprintf(stderr, "%s\n", why.c_str());
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace ZkTest

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace ZkTest {
@@ -32,6 +33,12 @@ public:
 std::string ReadFile(const std::string& path);
 // Creates or replaces the file with the bytes.
 void WriteFile(const std::string& path, const std::string& bytes);
+
+// Runs `write` in a child process whose files may grow to `limit` bytes at
+// most (a write past it fails with EFBIG, as on a full disk), and tells
+// whether it gave true there. What `write` puts in `why` is printed when it
+// gives false, for the test's output.
+bool SucceedsUnderFileSizeLimit(std::size_t limit, const std::function<bool(std::string& why)>& write);
 
 // The bytes a hex fixture describes: "#" starts a comment, "XX*N" repeats a
 // byte N times. Throws std::runtime_error when the file cannot be read.

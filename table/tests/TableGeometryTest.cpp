@@ -148,16 +148,27 @@ TEST(TableGeometry, FitThroughAMemoEqualsTheDirectFit)
     EXPECT_EQ(table->GetFitWidth(0, nullptr, memo), 0);
 }
 
+// The cells' default font, and a bold one of another height.
+struct TwoFonts {
+    LOGFONTA plain;
+    LOGFONTA bold;
+};
+TwoFonts PlainAndBoldFonts()
+{
+    TwoFonts fonts;
+    ZelkorTable::CellStyle::GetDefaultLogFont(&fonts.plain);
+    fonts.bold = fonts.plain;
+    fonts.bold.lfWeight = FW_BOLD;
+    fonts.bold.lfHeight = 16;
+    return fonts;
+}
+
 // A row's width comes from its last text only while both its text and its
 // font are those it was last asked with, on the same kind of context: a
 // fresh memo measures every step again and must agree.
 TEST(TableGeometry, MemoRowsAnswerOnlyForTheirLastTextAndFont)
 {
-    LOGFONTA plain;
-    ZelkorTable::CellStyle::GetDefaultLogFont(&plain);
-    LOGFONTA bold = plain;
-    bold.lfWeight = FW_BOLD;
-    bold.lfHeight = 16;
+    auto [plain, bold] = PlainAndBoldFonts();
     CImageDC screen(100, 100);
     CPdfDC printer("", 9, 1);
     struct Step {
@@ -195,11 +206,7 @@ TEST(TableGeometry, MemoRowsAnswerOnlyForTheirLastTextAndFont)
 // rows, and a font changed in place between two fits.
 TEST(TableGeometry, ColumnFitFindsEachRowsFontAgain)
 {
-    LOGFONTA plain;
-    ZelkorTable::CellStyle::GetDefaultLogFont(&plain);
-    LOGFONTA bold = plain;
-    bold.lfWeight = FW_BOLD;
-    bold.lfHeight = 16;
+    auto [plain, bold] = PlainAndBoldFonts();
     LOGFONTA big = plain;
     big.lfHeight = 24;
     LOGFONTA plainAgain = plain;
