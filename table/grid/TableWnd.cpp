@@ -162,20 +162,39 @@ void CTableWnd::OnPrepareDC(CDC* dc)
     dc->SetViewportExt(static_cast<int>(xScale * m_Info.ppiX), static_cast<int>(yScale * m_Info.ppiY));
 }
 
-// Conversions through a prepared context, so that they round as drawing does.
+// Conversions go through a prepared context, so that they round as drawing
+// does. Making a context (an image and a painter on it) costs many times the
+// conversion, and a bind alone converts five times, so the window keeps one.
+// Before each use it goes back to the state it was made in, not merely to
+// the screen mapping: the mapping ignores a zero extent (a tiny zoom), and
+// the context must then hold a fresh one's 1 x 1 rather than the last
+// mapping's. A resolution other than the one it was made with makes a new
+// one, as a fresh context takes the resolution from the layout record.
+const CDC& CTableWnd::ConversionDC() const
+{
+    std::unique_ptr<CImageDC>& dc = m_pImpl->conversionDC;
+    if (!dc || m_pImpl->conversionDpi != m_Info.ppiX) {
+        dc = std::make_unique<CImageDC>(1, 1, m_Info.ppiX);
+        m_pImpl->conversionDpi = m_Info.ppiX;
+        // Level 1 holds the state the context was made in.
+        dc->SaveDC();
+    } else {
+        dc->RestoreDC(1);
+        dc->SaveDC();
+    }
+    const_cast<CTableWnd*>(this)->OnPrepareDC(dc.get());
+    return *dc;
+}
+
 CPoint CTableWnd::ToLogical(CPoint device) const
 {
-    CImageDC dc(1, 1, m_Info.ppiX);
-    const_cast<CTableWnd*>(this)->OnPrepareDC(&dc);
-    dc.DPtoLP(&device);
+    ConversionDC().DPtoLP(&device);
     return device;
 }
 
 CPoint CTableWnd::ToDevice(CPoint logical) const
 {
-    CImageDC dc(1, 1, m_Info.ppiX);
-    const_cast<CTableWnd*>(this)->OnPrepareDC(&dc);
-    dc.LPtoDP(&logical);
+    ConversionDC().LPtoDP(&logical);
     return logical;
 }
 

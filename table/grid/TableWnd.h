@@ -192,6 +192,9 @@ private:
     void ScrollV(int code, int times);
 
     CSize ClientSize() const;
+    // The window's conversion context, put back to a fresh context's state
+    // and prepared by OnPrepareDC.
+    const CDC& ConversionDC() const;
     // Logical and device units of the screen mapping.
     CPoint ToLogical(CPoint device) const;
     CPoint ToDevice(CPoint logical) const;
