@@ -212,8 +212,21 @@ void CTableWnd::InitForDisp()
 {
     CalcTopLeft();
     CalcFreezedZ();
-    CalcVPage();
-    CalcHPage();
+    // Both pages count from the same two corners, and neither count moves
+    // them: converted once for both.
+    m_Info.pageHeight = 1;
+    m_Info.pageWidth = 1;
+    const bool rows = m_pTable && m_pTable->GetRowCount() > 0;
+    const bool cols = m_pTable && m_pTable->GetColumnCount() > 0;
+    if (rows || cols) {
+        const CSize client = ClientSize();
+        const CPoint corner = ToLogical(CPoint(client.cx, client.cy));
+        const CPoint boundary = ToLogical(CPoint(m_Info.freezedX, m_Info.freezedY));
+        if (rows)
+            m_Info.pageHeight = CountVPage(corner, boundary);
+        if (cols)
+            m_Info.pageWidth = CountHPage(corner, boundary);
+    }
     m_VScroll = ScrollRange();
     m_HScroll = ScrollRange();
     if (!m_pTable || m_pTable->GetRowCount() <= 0 || m_pTable->GetColumnCount() <= 0)
@@ -307,9 +320,13 @@ void CTableWnd::CalcHPage()
     if (!m_pTable || m_pTable->GetColumnCount() <= 0)
         return;
     const CSize client = ClientSize();
-    const CPoint right = ToLogical(CPoint(client.cx, client.cy));
-    const CPoint boundary = ToLogical(CPoint(m_Info.freezedX, m_Info.freezedY));
-    const int edge = right.x + m_Info.originX - boundary.x;
+    const CPoint corner = ToLogical(CPoint(client.cx, client.cy));
+    m_Info.pageWidth = CountHPage(corner, ToLogical(CPoint(m_Info.freezedX, m_Info.freezedY)));
+}
+
+int CTableWnd::CountHPage(CPoint clientCorner, CPoint boundary) const
+{
+    const int edge = clientCorner.x + m_Info.originX - boundary.x;
     // Positions walked forward from the first column, not each sought from
     // the table's start, so that the far end of a long table costs the same.
     int count = 0;
@@ -320,7 +337,7 @@ void CTableWnd::CalcHPage()
             break;
         ++count;
     }
-    m_Info.pageWidth = std::max(count, 1);
+    return std::max(count, 1);
 }
 
 void CTableWnd::CalcVPage()
@@ -329,9 +346,13 @@ void CTableWnd::CalcVPage()
     if (!m_pTable || m_pTable->GetRowCount() <= 0)
         return;
     const CSize client = ClientSize();
-    const CPoint bottom = ToLogical(CPoint(client.cx, client.cy));
-    const CPoint boundary = ToLogical(CPoint(m_Info.freezedX, m_Info.freezedY));
-    const int edge = bottom.y + m_Info.originY - boundary.y;
+    const CPoint corner = ToLogical(CPoint(client.cx, client.cy));
+    m_Info.pageHeight = CountVPage(corner, ToLogical(CPoint(m_Info.freezedX, m_Info.freezedY)));
+}
+
+int CTableWnd::CountVPage(CPoint clientCorner, CPoint boundary) const
+{
+    const int edge = clientCorner.y + m_Info.originY - boundary.y;
     int count = 0;
     long long y = m_pTable->GetVDisOfRow(m_pTable->m_ScrollOrigin.y);
     for (int row = m_pTable->m_ScrollOrigin.y; row < m_pTable->GetRowCount(); ++row) {
@@ -340,7 +361,7 @@ void CTableWnd::CalcVPage()
             break;
         ++count;
     }
-    m_Info.pageHeight = std::max(count, 1);
+    return std::max(count, 1);
 }
 
 bool CTableWnd::GetCellsInQuadrant(int quadrant, CRect* cells) const

@@ -152,6 +152,9 @@ TEST_F(ConversionFixture, ABoundWindowLaysOutAsAFreshWindow)
     tables.back()->SetWndYScale(1.25);
     tables.back()->m_ScrollOrigin = CPoint(4, 40);
     tables.push_back(MakeTable(0, 0));
+    tables.push_back(MakeTable(4, 0));  // rows without a column
+    ASSERT_EQ(tables.back()->GetRowCount(), 4);
+    ASSERT_EQ(tables.back()->GetColumnCount(), 0);
     tables.push_back(MakeTable(3, 2));
     tables.back()->SetWndXScale(0.001);  // a zoom of no pixel
     tables.back()->SetRowHeight(1, 400);
