@@ -162,20 +162,39 @@ void CTableWnd::OnPrepareDC(CDC* dc)
     dc->SetViewportExt(static_cast<int>(xScale * m_Info.ppiX), static_cast<int>(yScale * m_Info.ppiY));
 }
 
-// Conversions through a prepared context, so that they round as drawing does.
+// Conversions go through a prepared context, so that they round as drawing
+// does. Making a context (an image and a painter on it) costs many times the
+// conversion, and a bind alone converts five times, so the window keeps one.
+// Before each use it goes back to the state it was made in, not merely to
+// the screen mapping: the mapping ignores a zero extent (a tiny zoom), and
+// the context must then hold a fresh one's 1 x 1 rather than the last
+// mapping's. A resolution other than the one it was made with makes a new
+// one, as a fresh context takes the resolution from the layout record.
+const CDC& CTableWnd::ConversionDC() const
+{
+    std::unique_ptr<CImageDC>& dc = m_pImpl->conversionDC;
+    if (!dc || m_pImpl->conversionDpi != m_Info.ppiX) {
+        dc = std::make_unique<CImageDC>(1, 1, m_Info.ppiX);
+        m_pImpl->conversionDpi = m_Info.ppiX;
+        // Level 1 holds the state the context was made in.
+        dc->SaveDC();
+    } else {
+        dc->RestoreDC(1);
+        dc->SaveDC();
+    }
+    const_cast<CTableWnd*>(this)->OnPrepareDC(dc.get());
+    return *dc;
+}
+
 CPoint CTableWnd::ToLogical(CPoint device) const
 {
-    CImageDC dc(1, 1, m_Info.ppiX);
-    const_cast<CTableWnd*>(this)->OnPrepareDC(&dc);
-    dc.DPtoLP(&device);
+    ConversionDC().DPtoLP(&device);
     return device;
 }
 
 CPoint CTableWnd::ToDevice(CPoint logical) const
 {
-    CImageDC dc(1, 1, m_Info.ppiX);
-    const_cast<CTableWnd*>(this)->OnPrepareDC(&dc);
-    dc.LPtoDP(&logical);
+    ConversionDC().LPtoDP(&logical);
     return logical;
 }
 
@@ -193,8 +212,21 @@ void CTableWnd::InitForDisp()
 {
     CalcTopLeft();
     CalcFreezedZ();
-    CalcVPage();
-    CalcHPage();
+    // Both pages count from the same two corners, and neither count moves
+    // them: converted once for both.
+    m_Info.pageHeight = 1;
+    m_Info.pageWidth = 1;
+    const bool rows = m_pTable && m_pTable->GetRowCount() > 0;
+    const bool cols = m_pTable && m_pTable->GetColumnCount() > 0;
+    if (rows || cols) {
+        const CSize client = ClientSize();
+        const CPoint corner = ToLogical(CPoint(client.cx, client.cy));
+        const CPoint boundary = ToLogical(CPoint(m_Info.freezedX, m_Info.freezedY));
+        if (rows)
+            m_Info.pageHeight = CountVPage(corner, boundary);
+        if (cols)
+            m_Info.pageWidth = CountHPage(corner, boundary);
+    }
     m_VScroll = ScrollRange();
     m_HScroll = ScrollRange();
     if (!m_pTable || m_pTable->GetRowCount() <= 0 || m_pTable->GetColumnCount() <= 0)
@@ -288,9 +320,13 @@ void CTableWnd::CalcHPage()
     if (!m_pTable || m_pTable->GetColumnCount() <= 0)
         return;
     const CSize client = ClientSize();
-    const CPoint right = ToLogical(CPoint(client.cx, client.cy));
-    const CPoint boundary = ToLogical(CPoint(m_Info.freezedX, m_Info.freezedY));
-    const int edge = right.x + m_Info.originX - boundary.x;
+    const CPoint corner = ToLogical(CPoint(client.cx, client.cy));
+    m_Info.pageWidth = CountHPage(corner, ToLogical(CPoint(m_Info.freezedX, m_Info.freezedY)));
+}
+
+int CTableWnd::CountHPage(CPoint clientCorner, CPoint boundary) const
+{
+    const int edge = clientCorner.x + m_Info.originX - boundary.x;
     // Positions walked forward from the first column, not each sought from
     // the table's start, so that the far end of a long table costs the same.
     int count = 0;
@@ -301,7 +337,7 @@ void CTableWnd::CalcHPage()
             break;
         ++count;
     }
-    m_Info.pageWidth = std::max(count, 1);
+    return std::max(count, 1);
 }
 
 void CTableWnd::CalcVPage()
@@ -310,9 +346,13 @@ void CTableWnd::CalcVPage()
     if (!m_pTable || m_pTable->GetRowCount() <= 0)
         return;
     const CSize client = ClientSize();
-    const CPoint bottom = ToLogical(CPoint(client.cx, client.cy));
-    const CPoint boundary = ToLogical(CPoint(m_Info.freezedX, m_Info.freezedY));
-    const int edge = bottom.y + m_Info.originY - boundary.y;
+    const CPoint corner = ToLogical(CPoint(client.cx, client.cy));
+    m_Info.pageHeight = CountVPage(corner, ToLogical(CPoint(m_Info.freezedX, m_Info.freezedY)));
+}
+
+int CTableWnd::CountVPage(CPoint clientCorner, CPoint boundary) const
+{
+    const int edge = clientCorner.y + m_Info.originY - boundary.y;
     int count = 0;
     long long y = m_pTable->GetVDisOfRow(m_pTable->m_ScrollOrigin.y);
     for (int row = m_pTable->m_ScrollOrigin.y; row < m_pTable->GetRowCount(); ++row) {
@@ -321,7 +361,7 @@ void CTableWnd::CalcVPage()
             break;
         ++count;
     }
-    m_Info.pageHeight = std::max(count, 1);
+    return std::max(count, 1);
 }
 
 bool CTableWnd::GetCellsInQuadrant(int quadrant, CRect* cells) const

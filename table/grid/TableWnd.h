@@ -192,6 +192,13 @@ private:
     void ScrollV(int code, int times);
 
     CSize ClientSize() const;
+    // Whole columns (rows) the scrolling quadrant shows (at least one), from
+    // the logical corners of the client area and of the frozen boundary.
+    int CountHPage(CPoint clientCorner, CPoint boundary) const;
+    int CountVPage(CPoint clientCorner, CPoint boundary) const;
+    // The window's conversion context, put back to a fresh context's state
+    // and prepared by OnPrepareDC.
+    const CDC& ConversionDC() const;
     // Logical and device units of the screen mapping.
     CPoint ToLogical(CPoint device) const;
     CPoint ToDevice(CPoint logical) const;
