@@ -13,26 +13,13 @@
 
 #include "modem/WireFormat.h"
 #include "modem/ZandrelDlg.h"
+#include "platform/fs/WriteAll.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 
 namespace {
 
 const char kReceiveFailed[] = "文件传输失败";
-
-bool WriteAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -47,7 +34,7 @@ void CZandrelDlg::ReceiveChunk(QByteArray chunk)
         }
         if (m_bReceiving) {
             const qsizetype take = std::min<qsizetype>(chunk.size(), m_nExpected - m_nReceived);
-            if (!WriteAll(m_receiveFd, chunk.constData(), take)) {
+            if (!WriteAll(m_receiveFd, chunk.constData(), static_cast<std::size_t>(std::max<qsizetype>(take, 0)))) {
                 m_nReceived += static_cast<std::int32_t>(take);
                 FailReceive(kReceiveFailed);
                 chunk.remove(0, take);

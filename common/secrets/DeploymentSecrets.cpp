@@ -11,6 +11,7 @@
 
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/SettingsFolder.h"
+#include "platform/fs/WriteAll.h"
 #include "platform/text/Text.h"
 #include "table/Properties.h"
 
@@ -123,15 +124,7 @@ void CreateSecretsFile(const std::string& folder, const std::string& path)
     if (fd < 0)
         return;
     ::fchmod(fd, S_IRUSR | S_IWUSR);
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        ok = put > 0;
-        if (ok)
-            done += static_cast<std::size_t>(put);
-    }
+    bool ok = WriteAll(fd, bytes.data(), bytes.size());
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok)

@@ -12,6 +12,7 @@
 
 #include "platform/fs/Path.h"
 #include "platform/fs/TempLeftovers.h"
+#include "platform/fs/WriteAll.h"
 
 namespace AtomicFile {
 namespace {
@@ -59,21 +60,6 @@ bool SaveThrough(const std::string& path, const std::function<bool(int fd, const
     }
     ::close(fd);
     TempLeftovers::Remove(folder.empty() ? "." : folder, prefix);
-    return true;
-}
-
-// Writes all the bytes, going on after a short write or an interruption.
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
     return true;
 }
 

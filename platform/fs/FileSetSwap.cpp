@@ -11,6 +11,7 @@
 #include <set>
 
 #include "platform/fs/TempLeftovers.h"
+#include "platform/fs/WriteAll.h"
 
 namespace FileSetSwap {
 namespace {
@@ -109,16 +110,9 @@ bool SetSwapStage(int dirFd, const std::string& folder, const std::string& sourc
         }
         if (got == 0)
             break;
-        for (ssize_t done = 0; ok && done < got;) {
-            const ssize_t put = ::write(fd, buffer + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0) {
-                error = SetSwapError(folder + "/" + staged, put < 0 ? errno : EIO);
-                ok = false;
-            } else {
-                done += put;
-            }
+        if (!WriteAll(fd, buffer, static_cast<std::size_t>(got))) {
+            error = SetSwapError(folder + "/" + staged, errno);
+            ok = false;
         }
     }
     if (ok && ::fsync(fd) != 0) {

@@ -15,6 +15,7 @@
 #include "common/config/Config.h"
 #include "common/config/FloppyDrive.h"
 #include "platform/fs/SettingsFolder.h"
+#include "platform/fs/WriteAll.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -62,22 +63,6 @@ bool ParseWord(const std::string& text, std::uint32_t& value)
     return true;
 }
 
-// Writes all of bytes to fd; false on a short write.
-bool JioWriteAll(int fd, const void* data, std::size_t size)
-{
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Copies up to limit bytes of in to out from their positions: inside the
 // kernel where the file systems allow it, else in 64 KiB blocks; false on
 // an error.
@@ -106,7 +91,7 @@ bool JioCopyBlocks(int in, int out, std::uint64_t limit)
             return false;
         if (n == 0)
             return true;
-        if (!JioWriteAll(out, block.data(), static_cast<std::size_t>(n)))
+        if (!WriteAll(out, block.data(), static_cast<std::size_t>(n)))
             return false;
         limit -= static_cast<std::uint64_t>(n);
     }
@@ -125,12 +110,12 @@ bool JioWriteHeaded(int in, int out, const std::vector<unsigned char>& record)
     if (record.size() < block.size()) {
         std::memcpy(block.data(), record.data(), record.size());
         have = record.size();
-    } else if (!JioWriteAll(out, record.data(), record.size())) {
+    } else if (!WriteAll(out, record.data(), record.size())) {
         return false;
     }
     for (;;) {
         if (have == block.size()) {
-            if (!JioWriteAll(out, block.data(), have))
+            if (!WriteAll(out, block.data(), have))
                 return false;
             have = 0;
         }
@@ -140,7 +125,7 @@ bool JioWriteHeaded(int in, int out, const std::vector<unsigned char>& record)
         if (n < 0)
             return false;
         if (n == 0)
-            return have == 0 || JioWriteAll(out, block.data(), have);
+            return have == 0 || WriteAll(out, block.data(), have);
         have += static_cast<std::size_t>(n);
     }
 }
@@ -282,7 +267,7 @@ bool AppendCheckTrailer(const std::string& file, const std::string& tablePath, c
     const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
-    const bool written = JioWriteAll(fd, trailer, sizeof trailer);
+    const bool written = WriteAll(fd, trailer, sizeof trailer);
     return ::close(fd) == 0 && written;
 }
 
