@@ -221,6 +221,9 @@ TEST(CatalogFile, TextsAroundInnerElements)
         {"<Parameters><Parameter><Key><Value>v</Value></Key></Parameter>"
          "<Parameter><Value><Key>k</Key></Value></Parameter></Parameters>",
          "k=k;v=v;", 0},
+        {"<Include><Include>a</Include></Include><Equal><Include>b</Include></Equal>", "Equal=b;Include=b;", 0},
+        {"<Equal><Include>a</Include>b</Equal><Include><Key>k</Key></Include>", "Equal=ab;Include=k;", 0},
+        {"<Include><Item Name=\"i\"><Include>x</Include></Item></Include>", "Include=x;", 1},
     };
     for (const auto& c : cases) {
         bool parsed = false;

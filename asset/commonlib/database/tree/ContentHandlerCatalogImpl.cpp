@@ -160,9 +160,10 @@ struct ContentHandlerCatalogImpl::OpenItem {
     Catalog* item = nullptr;
     std::vector<std::unique_ptr<Catalog>> items;
     std::vector<CatalogEntry> parameters;
-    // Kept with their buffers for the next item at this depth.
-    std::string include;
-    std::string equal;
+    // Buffers of the handler's (see m_buffers), kept for the next item at
+    // this depth.
+    std::string* include = nullptr;
+    std::string* equal = nullptr;
     bool hasInclude = false;
     bool hasEqual = false;
 
@@ -205,17 +206,6 @@ struct ContentHandlerCatalogImpl::OpenItem {
         PrefetchHeapAfter(parameters.data());
     }
 
-    void SetElement(CatalogTag tag, const std::string& text)
-    {
-        if (tag == kTagInclude) {
-            include = text;
-            hasInclude = true;
-        } else {
-            equal = text;
-            hasEqual = true;
-        }
-    }
-
     // Files the elements' texts. An item with both and no block parameters
     // (most items) gets them straight in key order, Equal first.
     void PutElements()
@@ -223,13 +213,13 @@ struct ContentHandlerCatalogImpl::OpenItem {
         using namespace std::string_view_literals;
         if (hasEqual && hasInclude && parameters.capacity() == 0) {
             MakeRoom();
-            parameters.emplace_back("Equal"sv, equal);
-            parameters.emplace_back("Include"sv, include);
+            parameters.emplace_back("Equal"sv, *equal);
+            parameters.emplace_back("Include"sv, *include);
         } else {
             if (hasEqual)
-                Put("Equal", equal, false);
+                Put("Equal", *equal, false);
             if (hasInclude)
-                Put("Include", include, false);
+                Put("Include", *include, false);
         }
         hasEqual = false;
         hasInclude = false;
@@ -238,43 +228,49 @@ struct ContentHandlerCatalogImpl::OpenItem {
 
 ContentHandlerCatalogImpl::ContentHandlerCatalogImpl(Catalog* root)
 {
-    m_open.emplace_back().item = root;
+    OpenOneLevelMore();
+    m_open[0].item = root;
 }
 
 ContentHandlerCatalogImpl::~ContentHandlerCatalogImpl() = default;
 
 void ContentHandlerCatalogImpl::Characters(std::string_view text)
 {
-    if (m_textPlace != kTextOwn) [[unlikely]]
+    if (m_pTextAt != m_pText) [[unlikely]]
         DetachText();
     m_pText->append(text);
 }
 
-const std::string& ContentHandlerCatalogImpl::Text() const
-{
-    return m_textPlace == kTextOwn ? *m_pText : m_textPlace == kTextInKey ? *m_pPendingKey : *m_pPendingValue;
-}
-
 [[gnu::cold]] void ContentHandlerCatalogImpl::DetachText()
 {
-    m_pText->assign(Text());
-    m_textPlace = kTextOwn;
+    m_pText->assign(*m_pTextAt);
+    m_pTextAt = m_pText;
+}
+
+void ContentHandlerCatalogImpl::TakeText(std::string*& buffer)
+{
+    if (m_pTextAt == m_pText) {
+        std::swap(buffer, m_pText);
+        m_pTextAt = buffer;
+    } else if (m_pTextAt != buffer) {
+        buffer->assign(*m_pTextAt);
+    }
 }
 
 // The pending value emptied; when the text is in its buffer, the text keeps
 // that buffer and the value takes the text's.
 void ContentHandlerCatalogImpl::ClearPendingValue()
 {
-    if (m_textPlace == kTextInValue) {
+    if (m_pTextAt == m_pPendingValue) {
         std::swap(m_pText, m_pPendingValue);
-        m_textPlace = kTextOwn;
+        m_pTextAt = m_pText;
     }
     m_pPendingValue->clear();
 }
 
 void ContentHandlerCatalogImpl::StartElement(std::string_view qname, std::span<const Xml::SaxAttribute> attributes)
 {
-    m_textPlace = kTextOwn;
+    m_pTextAt = m_pText;
     m_pText->clear();
 
     const CatalogTag tag = CatalogTagOf(qname);
@@ -326,7 +322,9 @@ void ContentHandlerCatalogImpl::StartItem(std::span<const Xml::SaxAttribute> att
 
 void ContentHandlerCatalogImpl::OpenOneLevelMore()
 {
-    m_open.emplace_back();
+    OpenItem& open = m_open.emplace_back();
+    open.include = &m_elementBuffers.emplace_back();
+    open.equal = &m_elementBuffers.emplace_back();
 }
 
 void ContentHandlerCatalogImpl::EndElement(std::string_view qname)
@@ -354,20 +352,10 @@ void ContentHandlerCatalogImpl::EndElement(std::string_view qname)
             AddBlockParameter();
         break;
     case kTagKey:
-        if (m_textPlace == kTextOwn) {
-            std::swap(m_pPendingKey, m_pText);
-            m_textPlace = kTextInKey;
-        } else if (m_textPlace == kTextInValue) {
-            m_pPendingKey->assign(*m_pPendingValue);
-        }
+        TakeText(m_pPendingKey);
         break;
     case kTagValue:
-        if (m_textPlace == kTextOwn) {
-            std::swap(m_pPendingValue, m_pText);
-            m_textPlace = kTextInValue;
-        } else if (m_textPlace == kTextInKey) {
-            m_pPendingValue->assign(*m_pPendingKey);
-        }
+        TakeText(m_pPendingValue);
         break;
     case kTagInclude:
     case kTagEqual:
@@ -388,18 +376,24 @@ void ContentHandlerCatalogImpl::AddBlockParameter()
     // end of the element (a Parameter inside a Parameter) finds none.
     // The text in the value's buffer is copied, not taken: an element
     // around this one may still read it.
-    m_open[m_blockDepth].Put(*m_pPendingKey, *m_pPendingValue, true, m_textPlace != kTextInValue);
+    m_open[m_blockDepth].Put(*m_pPendingKey, *m_pPendingValue, true, m_pTextAt != m_pPendingValue);
     ClearPendingValue();
 }
 
 void ContentHandlerCatalogImpl::SetParameter(unsigned char tag)
 {
-    // The text is copied, not taken: an element around this one goes on
-    // collecting it.
-    if (m_depth == 0)
+    if (m_depth == 0) {
         SetRootParameter(tag == kTagInclude ? "Include" : "Equal");
-    else
-        m_open[m_depth].SetElement(static_cast<CatalogTag>(tag), Text());
+        return;
+    }
+    OpenItem& open = m_open[m_depth];
+    if (tag == kTagInclude) {
+        TakeText(open.include);
+        open.hasInclude = true;
+    } else {
+        TakeText(open.equal);
+        open.hasEqual = true;
+    }
 }
 
 [[gnu::cold]] void ContentHandlerCatalogImpl::AddRootBlockParameter()
@@ -409,7 +403,7 @@ void ContentHandlerCatalogImpl::SetParameter(unsigned char tag)
     if (parameters.Contains(*m_pPendingKey))
         return;
     std::string& value = parameters[*m_pPendingKey];
-    if (m_textPlace == kTextInValue)
+    if (m_pTextAt == m_pPendingValue)
         value = *m_pPendingValue;
     else
         value = std::move(*m_pPendingValue);
@@ -418,7 +412,7 @@ void ContentHandlerCatalogImpl::SetParameter(unsigned char tag)
 
 [[gnu::cold]] void ContentHandlerCatalogImpl::SetRootParameter(std::string_view key)
 {
-    m_open[0].item->parameters[std::string(key)] = Text();
+    m_open[0].item->parameters[std::string(key)] = *m_pTextAt;
 }
 
 void ContentHandlerCatalogImpl::FinishItem()

@@ -19,6 +19,7 @@
 // of the XML itself are the reader's.
 
 #include <cstddef>
+#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,8 +65,9 @@ private:
     [[gnu::visibility("hidden")]] void AddRootBlockParameter();
     [[gnu::visibility("hidden")]] void SetRootParameter(std::string_view key);
     [[gnu::visibility("hidden")]] void OpenOneLevelMore();
-    // The text, wherever it is (see m_buffers).
-    [[gnu::visibility("hidden")]] const std::string& Text() const;
+    // The text's buffer made `buffer`'s, or the text copied there when it
+    // is in another's (see m_buffers).
+    [[gnu::visibility("hidden")]] void TakeText(std::string*& buffer);
     [[gnu::visibility("hidden")]] void DetachText();
     [[gnu::visibility("hidden")]] void ClearPendingValue();
 
@@ -80,14 +82,17 @@ private:
     static constexpr std::size_t kTagLevels = Xml::SaxReader::kDefaultMaxDepth;
     unsigned char m_tags[kTagLevels] = {};
     std::size_t m_tagDepth = 0;
-    // The text since the last start tag of any element, and the key and value
-    // of the open Parameter, in three buffers that change hands: the end of a
-    // Key or Value swaps the text's buffer with the key's or the value's, so
-    // that the text is taken with no copy and stays readable there until the
-    // next start tag (or copies itself back when more text comes first).
-    enum TextPlace : unsigned char { kTextOwn, kTextInKey, kTextInValue };
+    // The text since the last start tag of any element, the key and value of
+    // the open Parameter and each open item's Include and Equal texts, in
+    // buffers that change hands: the end of a Key, Value, Include or Equal
+    // swaps the text's buffer with that element's, so that the text is taken
+    // with no copy and stays readable there (m_pTextAt) until the next start
+    // tag, or copies itself back when more text comes first. No two of them
+    // are ever one buffer. The buffers live as long as the handler.
     std::string m_buffers[3];
+    std::deque<std::string> m_elementBuffers;  // two an item level
     std::string* m_pText = &m_buffers[0];
+    std::string* m_pTextAt = m_pText;
     // The depth of the item whose Parameters block is open, kNoBlock outside
     // a block. A parameter of the block is added unless the item has its
     // key: so the first of a key in a block wins, and a key the item had
@@ -96,7 +101,6 @@ private:
     std::size_t m_blockDepth = kNoBlock;
     std::string* m_pPendingKey = &m_buffers[1];
     std::string* m_pPendingValue = &m_buffers[2];
-    TextPlace m_textPlace = kTextOwn;
 };
 
 }  // namespace Tessilon
