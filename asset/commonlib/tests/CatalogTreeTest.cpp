@@ -212,6 +212,18 @@ TEST(CatalogFile, TextsAroundInnerElements)
         {"<Parameters><Parameter><Value>v</Value><Key>k</Key><Value>w</Value></Parameter>"
          "<Parameter><Value>u</Value></Parameter></Parameters>",
          "=u;k=w;", 0},
+        // A parameter taken leaves the text read after it as it was.
+        {"<Include><Parameters><Parameter><Key>k</Key><Value>v</Value></Parameter></Parameters></Include>",
+         "Include=v;k=v;", 0},
+        {"<Equal><Parameters><Parameter><Value>v</Value><Key>k</Key></Parameter></Parameters></Equal>", "Equal=k;k=v;",
+         0},
+        {"<Include><Value>v</Value>w</Include><Equal><Key>k</Key></Equal>", "Equal=k;Include=vw;", 0},
+        {"<Parameters><Parameter><Key><Value>v</Value></Key></Parameter>"
+         "<Parameter><Value><Key>k</Key></Value></Parameter></Parameters>",
+         "k=k;v=v;", 0},
+        {"<Include><Include>a</Include></Include><Equal><Include>b</Include></Equal>", "Equal=b;Include=b;", 0},
+        {"<Equal><Include>a</Include>b</Equal><Include><Key>k</Key></Include>", "Equal=ab;Include=k;", 0},
+        {"<Include><Item Name=\"i\"><Include>x</Include></Item></Include>", "Include=x;", 1},
     };
     for (const auto& c : cases) {
         bool parsed = false;
@@ -224,6 +236,20 @@ TEST(CatalogFile, TextsAroundInnerElements)
         EXPECT_EQ(read, c.parameters) << c.content;
         EXPECT_EQ(root->items[0]->items.size(), c.items) << c.content;
     }
+}
+
+// The file's own level the same way: a value taken stays in the element
+// around, and a second end of a parameter finds it gone.
+TEST(CatalogFile, RootTextsAroundItsParameters)
+{
+    const auto root = ReadCatalog(
+        "<C><Include><Parameters><Parameter><Key>r</Key><Value>x</Value></Parameter></Parameters></Include>"
+        "<Parameters><Parameter><Parameter><Key>s</Key><Value>1</Value></Parameter><Key>t</Key></Parameter>"
+        "</Parameters></C>");
+    std::string read;
+    for (const auto& [key, value] : root->parameters)
+        read += key + "=" + value + ";";
+    EXPECT_EQ(read, "Include=x;r=x;s=1;t=;");
 }
 
 TEST(CatalogFile, TypeAttributes)

@@ -149,22 +149,37 @@ using CatalogEntry = std::pair<std::string, std::string>;
 // that a key is found as the bag would find it, and the bag takes them as
 // they are; most items carry two (an Include and an Equal element), which
 // the first block has room for.
+//
+// The texts of the Include and Equal elements wait beside the block until
+// the item ends: an element's text always wins (a later one over an earlier,
+// over a block parameter of its key before or after it), so only the last of
+// each is filed, and files write Include before Equal, the reverse of their
+// key order, which filed at once would put every Equal in front of its
+// Include, moving the entry there.
 struct ContentHandlerCatalogImpl::OpenItem {
     Catalog* item = nullptr;
     std::vector<std::unique_ptr<Catalog>> items;
     std::vector<CatalogEntry> parameters;
+    // Buffers of the handler's (see m_buffers), kept for the next item at
+    // this depth.
+    std::string* include = nullptr;
+    std::string* equal = nullptr;
+    bool hasInclude = false;
+    bool hasEqual = false;
 
     // A parameter of a block (`fromBlock`) is added, the value moved out of
-    // `value`, unless the item has its key; one of an element (Include,
-    // Equal) is added as a copy of `value`, or gives the key the item has
-    // that copy. One function for both: a second copy of the search and the
-    // insertion would be more code for the cache to hold.
-    [[gnu::noinline]] void Put(std::string_view key, std::string& value, bool fromBlock)
+    // `value` when `take` (else copied), unless the item has its key (an
+    // Include or Equal element counts); one of an element is added as a
+    // copy of `value`, or gives the key the item has that copy. One function
+    // for both: a second copy of the search and the insertion would be more
+    // code for the cache to hold.
+    [[gnu::noinline]] void Put(std::string_view key, std::string& value, bool fromBlock, bool take = false)
     {
-        if (parameters.capacity() == 0) {
-            parameters.reserve(2);
-            PrefetchHeapAfter(parameters.data());
-        }
+        if (fromBlock && ((hasInclude && GbkKeyLess::Compare(key, "Include") == 0) ||
+                          (hasEqual && GbkKeyLess::Compare(key, "Equal") == 0)))
+            return;
+        if (parameters.capacity() == 0)
+            MakeRoom();
         // The place is sought from the back: an item has few keys, and a
         // block of them mostly comes in key order.
         auto at = parameters.end();
@@ -179,28 +194,84 @@ struct ContentHandlerCatalogImpl::OpenItem {
             }
             --at;
         }
-        if (fromBlock)
+        if (take)
             parameters.emplace(at, key, std::move(value));
         else
             parameters.emplace(at, key, value);
+    }
+
+    void MakeRoom()
+    {
+        parameters.reserve(2);
+        PrefetchHeapAfter(parameters.data());
+    }
+
+    // Files the elements' texts. An item with both and no block parameters
+    // (most items) gets them straight in key order, Equal first.
+    void PutElements()
+    {
+        using namespace std::string_view_literals;
+        if (hasEqual && hasInclude && parameters.capacity() == 0) {
+            MakeRoom();
+            parameters.emplace_back("Equal"sv, *equal);
+            parameters.emplace_back("Include"sv, *include);
+        } else {
+            if (hasEqual)
+                Put("Equal", *equal, false);
+            if (hasInclude)
+                Put("Include", *include, false);
+        }
+        hasEqual = false;
+        hasInclude = false;
     }
 };
 
 ContentHandlerCatalogImpl::ContentHandlerCatalogImpl(Catalog* root)
 {
-    m_open.emplace_back().item = root;
+    OpenOneLevelMore();
+    m_open[0].item = root;
 }
 
 ContentHandlerCatalogImpl::~ContentHandlerCatalogImpl() = default;
 
 void ContentHandlerCatalogImpl::Characters(std::string_view text)
 {
-    m_strText.append(text);
+    if (m_pTextAt != m_pText) [[unlikely]]
+        DetachText();
+    m_pText->append(text);
+}
+
+[[gnu::cold]] void ContentHandlerCatalogImpl::DetachText()
+{
+    m_pText->assign(*m_pTextAt);
+    m_pTextAt = m_pText;
+}
+
+void ContentHandlerCatalogImpl::TakeText(std::string*& buffer)
+{
+    if (m_pTextAt == m_pText) {
+        std::swap(buffer, m_pText);
+        m_pTextAt = buffer;
+    } else if (m_pTextAt != buffer) {
+        buffer->assign(*m_pTextAt);
+    }
+}
+
+// The pending value emptied; when the text is in its buffer, the text keeps
+// that buffer and the value takes the text's.
+void ContentHandlerCatalogImpl::ClearPendingValue()
+{
+    if (m_pTextAt == m_pPendingValue) {
+        std::swap(m_pText, m_pPendingValue);
+        m_pTextAt = m_pText;
+    }
+    m_pPendingValue->clear();
 }
 
 void ContentHandlerCatalogImpl::StartElement(std::string_view qname, std::span<const Xml::SaxAttribute> attributes)
 {
-    m_strText.clear();
+    m_pTextAt = m_pText;
+    m_pText->clear();
 
     const CatalogTag tag = CatalogTagOf(qname);
     if (m_tagDepth < kTagLevels)
@@ -214,8 +285,8 @@ void ContentHandlerCatalogImpl::StartElement(std::string_view qname, std::span<c
         m_blockDepth = m_depth;
         break;
     case kTagParameter:
-        m_strPendingKey.clear();
-        m_strPendingValue.clear();
+        m_pPendingKey->clear();
+        m_pPendingValue->clear();
         break;
     default:
         break;
@@ -251,7 +322,9 @@ void ContentHandlerCatalogImpl::StartItem(std::span<const Xml::SaxAttribute> att
 
 void ContentHandlerCatalogImpl::OpenOneLevelMore()
 {
-    m_open.emplace_back();
+    OpenItem& open = m_open.emplace_back();
+    open.include = &m_elementBuffers.emplace_back();
+    open.equal = &m_elementBuffers.emplace_back();
 }
 
 void ContentHandlerCatalogImpl::EndElement(std::string_view qname)
@@ -279,16 +352,14 @@ void ContentHandlerCatalogImpl::EndElement(std::string_view qname)
             AddBlockParameter();
         break;
     case kTagKey:
-        m_strPendingKey = m_strText;
+        TakeText(m_pPendingKey);
         break;
     case kTagValue:
-        m_strPendingValue = m_strText;
+        TakeText(m_pPendingValue);
         break;
     case kTagInclude:
-        SetParameter("Include");
-        break;
     case kTagEqual:
-        SetParameter("Equal");
+        SetParameter(tag);
         break;
     default:
         break;
@@ -303,30 +374,45 @@ void ContentHandlerCatalogImpl::AddBlockParameter()
     }
     // The value is handed over whether or not the item takes it: a second
     // end of the element (a Parameter inside a Parameter) finds none.
-    m_open[m_blockDepth].Put(m_strPendingKey, m_strPendingValue, true);
-    m_strPendingValue.clear();
+    // The text in the value's buffer is copied, not taken: an element
+    // around this one may still read it.
+    m_open[m_blockDepth].Put(*m_pPendingKey, *m_pPendingValue, true, m_pTextAt != m_pPendingValue);
+    ClearPendingValue();
 }
 
-void ContentHandlerCatalogImpl::SetParameter(std::string_view key)
+void ContentHandlerCatalogImpl::SetParameter(unsigned char tag)
 {
-    // The text is copied, not taken: an element around this one goes on
-    // collecting it.
-    if (m_depth == 0)
-        SetRootParameter(key);
-    else
-        m_open[m_depth].Put(key, m_strText, false);
+    if (m_depth == 0) {
+        SetRootParameter(tag == kTagInclude ? "Include" : "Equal");
+        return;
+    }
+    OpenItem& open = m_open[m_depth];
+    if (tag == kTagInclude) {
+        TakeText(open.include);
+        open.hasInclude = true;
+    } else {
+        TakeText(open.equal);
+        open.hasEqual = true;
+    }
 }
 
 [[gnu::cold]] void ContentHandlerCatalogImpl::AddRootBlockParameter()
 {
     Properties& parameters = m_open[0].item->parameters;
-    if (!parameters.Contains(m_strPendingKey))
-        parameters[m_strPendingKey] = std::move(m_strPendingValue);
+    // A value taken is gone; one the root refuses stays.
+    if (parameters.Contains(*m_pPendingKey))
+        return;
+    std::string& value = parameters[*m_pPendingKey];
+    if (m_pTextAt == m_pPendingValue)
+        value = *m_pPendingValue;
+    else
+        value = std::move(*m_pPendingValue);
+    ClearPendingValue();
 }
 
 [[gnu::cold]] void ContentHandlerCatalogImpl::SetRootParameter(std::string_view key)
 {
-    m_open[0].item->parameters[std::string(key)] = m_strText;
+    m_open[0].item->parameters[std::string(key)] = *m_pTextAt;
 }
 
 void ContentHandlerCatalogImpl::FinishItem()
@@ -338,6 +424,8 @@ void ContentHandlerCatalogImpl::FinishItem()
         PrefetchHeapAfter(item->items.data());
         open.items.clear();
     }
+    if (open.hasInclude || open.hasEqual)
+        open.PutElements();
     if (!open.parameters.empty()) {
         // Entries in the bag's own order, into an empty bag: it keeps the block.
         item->parameters.SetStrings(std::move(open.parameters));

@@ -19,6 +19,7 @@
 // of the XML itself are the reader's.
 
 #include <cstddef>
+#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,13 +58,18 @@ private:
     // which are more code a dozen times an item.
     [[gnu::visibility("hidden")]] void StartItem(std::span<const Xml::SaxAttribute> attributes);
     [[gnu::visibility("hidden")]] void AddBlockParameter();
-    [[gnu::visibility("hidden")]] void SetParameter(std::string_view key);
+    [[gnu::visibility("hidden")]] void SetParameter(unsigned char tag);
     [[gnu::visibility("hidden")]] void FinishItem();
     // What the file's own level (the root) gets, and a level of items
     // deeper than any before: rare, kept off the path of the items.
     [[gnu::visibility("hidden")]] void AddRootBlockParameter();
     [[gnu::visibility("hidden")]] void SetRootParameter(std::string_view key);
     [[gnu::visibility("hidden")]] void OpenOneLevelMore();
+    // The text's buffer made `buffer`'s, or the text copied there when it
+    // is in another's (see m_buffers).
+    [[gnu::visibility("hidden")]] void TakeText(std::string*& buffer);
+    [[gnu::visibility("hidden")]] void DetachText();
+    [[gnu::visibility("hidden")]] void ClearPendingValue();
 
     // The open items: the root first, the innermost at m_depth. Entries past
     // m_depth are kept for their buffers, which the next item there reuses.
@@ -76,15 +82,25 @@ private:
     static constexpr std::size_t kTagLevels = Xml::SaxReader::kDefaultMaxDepth;
     unsigned char m_tags[kTagLevels] = {};
     std::size_t m_tagDepth = 0;
-    std::string m_strText;
+    // The text since the last start tag of any element, the key and value of
+    // the open Parameter and each open item's Include and Equal texts, in
+    // buffers that change hands: the end of a Key, Value, Include or Equal
+    // swaps the text's buffer with that element's, so that the text is taken
+    // with no copy and stays readable there (m_pTextAt) until the next start
+    // tag, or copies itself back when more text comes first. No two of them
+    // are ever one buffer. The buffers live as long as the handler.
+    std::string m_buffers[3];
+    std::deque<std::string> m_elementBuffers;  // two an item level
+    std::string* m_pText = &m_buffers[0];
+    std::string* m_pTextAt = m_pText;
     // The depth of the item whose Parameters block is open, kNoBlock outside
     // a block. A parameter of the block is added unless the item has its
     // key: so the first of a key in a block wins, and a key the item had
     // before the block (an Include element) keeps its value.
     static constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
     std::size_t m_blockDepth = kNoBlock;
-    std::string m_strPendingKey;
-    std::string m_strPendingValue;
+    std::string* m_pPendingKey = &m_buffers[1];
+    std::string* m_pPendingValue = &m_buffers[2];
 };
 
 }  // namespace Tessilon
