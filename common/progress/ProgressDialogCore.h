@@ -100,6 +100,11 @@ private:
     int StepItShowing();
     // Hands the position that StepIt kept back to the bar.
     void ShowPending() const;
+    // The bar's position for SetPos and OffsetPos: painted at once unless
+    // the bar was so painted less than a frame ago.
+    void SetBarValue(QProgressBar* bar, int value);
+    // The bar's position, painted when events are next dispatched.
+    static void SetValueUnpainted(QProgressBar* bar, int value);
     void SetPercentText(int percent) const;
 
     unsigned m_nCaptionID;
@@ -111,6 +116,9 @@ private:
     // When events are next dispatched, in nanoseconds of the coarse
     // monotonic clock: 0 dispatches at the first step or check.
     std::int64_t m_nPumpDue = 0;
+    // Before this time (the same clock) a position set waits for the next
+    // dispatch rather than painting the bar at once.
+    std::int64_t m_nBarPaintDue = 0;
     // The percentage the text shows (INT32_MIN: not known), so that a step
     // that does not change it costs no text.
     int m_nShownPercent = INT32_MIN;

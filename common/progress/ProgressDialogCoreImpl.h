@@ -190,11 +190,35 @@ void ProgressDialogCore<Self>::ShowPending() const
         return;
     // Painted when events are next dispatched, not at once: a Qt bar
     // repaints itself synchronously whenever its fill grows.
-    QProgressBar* bar = m_pWindow->m_pBar;
+    SetValueUnpainted(m_pWindow->m_pBar, m_nPendingPos);
+}
+
+template <class Self>
+void ProgressDialogCore<Self>::SetValueUnpainted(QProgressBar* bar, int value)
+{
     const bool updates = bar->updatesEnabled();
     bar->setUpdatesEnabled(false);
-    bar->setValue(m_nPendingPos);
+    bar->setValue(value);
     bar->setUpdatesEnabled(updates);
+}
+
+template <class Self>
+void ProgressDialogCore<Self>::SetBarValue(QProgressBar* bar, int value)
+{
+    // A position set long after the last one shows at once, as the bar
+    // paints itself; one set within a frame of the bar's last such paint
+    // waits for the next dispatch of events, which paints the latest. A run
+    // of quick SetPos (a tree of 20,000 units moves the bar twenty times in
+    // a few tens of milliseconds) so paints once a frame, not once a call.
+    if (bar->value() == value)
+        return;
+    const std::int64_t now = ProgressPump::NowNs();
+    if (now >= m_nBarPaintDue) {
+        m_nBarPaintDue = now + ProgressPump::kIntervalNs;
+        bar->setValue(value);
+    } else {
+        SetValueUnpainted(bar, value);
+    }
 }
 
 template <class Self>
@@ -211,7 +235,7 @@ int ProgressDialogCore<Self>::SetPos(int position)
     if (!bar)
         return 0;
     const int previous = std::max(bar->value(), bar->minimum());
-    bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+    SetBarValue(bar, std::clamp(position, bar->minimum(), bar->maximum()));
     UpdatePercent(position);
     return previous;
 }
@@ -224,7 +248,7 @@ int ProgressDialogCore<Self>::OffsetPos(int delta)
         return 0;
     const int previous = std::max(bar->value(), bar->minimum());
     const std::int64_t next = std::int64_t(previous) + delta;
-    bar->setValue(static_cast<int>(std::clamp<std::int64_t>(next, bar->minimum(), bar->maximum())));
+    SetBarValue(bar, static_cast<int>(std::clamp<std::int64_t>(next, bar->minimum(), bar->maximum())));
     UpdatePercent(static_cast<int>(std::clamp<std::int64_t>(next, INT32_MIN, INT32_MAX)));
     return previous;
 }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -69,4 +70,52 @@ TEST(ProgressDialogSteps, QuickStepsShowWhatEachStepShows)
         dlg.GetSafeHwnd();
         EXPECT_EQ(bar->value(), position) << c.lower << ".." << c.upper;
     }
+}
+
+// A run of quick SetPos paints the bar once a frame, not once a call, and
+// the latest position reaches the screen at the next dispatch; the first
+// position set paints at once (as the bar does: when its fill grows by a
+// chunk's width).
+TEST(ProgressDialogSteps, QuickPositionsPaintOnceAFrame)
+{
+    int argc = 1;
+    char name[] = "progress_step_tests";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    StepTestDlg dlg(0);
+    ASSERT_TRUE(dlg.Create(nullptr));
+    QProgressBar* bar = dlg.GetSafeHwnd()->findChild<QProgressBar*>(QStringLiteral("1003"));
+    QLabel* percent = dlg.GetSafeHwnd()->findChild<QLabel*>(QStringLiteral("1004"));
+    struct PaintCounter : QObject {
+        QProgressBar* bar = nullptr;
+        int paints = 0;
+        int painted = -1;  // the position of the last paint
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                ++paints;
+                painted = bar->value();
+            }
+            return false;
+        }
+    } counter;
+    counter.bar = bar;
+    dlg.SetRange(0, 200);
+    dlg.PumpMessages();  // the window's first paint
+    bar->installEventFilter(&counter);
+
+    const std::int64_t start = ProgressPump::NowNs();
+    EXPECT_EQ(dlg.SetPos(100), 0);  // half the bar: a fill the bar paints at once
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(counter.painted, 100);
+    for (int i = 101; i <= 200; ++i) {
+        ASSERT_EQ(dlg.OffsetPos(1), i - 1);
+        ASSERT_EQ(bar->value(), i);
+        ASSERT_EQ(percent->text().toStdString(), std::to_string(ProgressPercent(i, 0, 200)) + "%");
+    }
+    const std::int64_t frames = (ProgressPump::NowNs() - start) / ProgressPump::kIntervalNs;
+    // At most one painted at once and one dispatched a frame.
+    EXPECT_LE(counter.paints, 2 * (frames + 1));
+    dlg.PumpMessages();
+    EXPECT_EQ(counter.painted, 200);
 }
