@@ -4,11 +4,12 @@
 // user-interface thread. While it is shown it holds its owner disabled, so
 // the rest of the program takes no input; the operation keeps it alive by
 // letting it dispatch pending events each time it steps the bar or is asked
-// whether Cancel was pressed (at most once a screen frame, 16 ms, so that a
-// loop of many quick steps is not slowed down by the dispatching; a step or
-// a check after a longer pause always dispatches). Enter does nothing;
-// Cancel, Esc and the close box only set the cancel flag: the window never
-// closes itself, the operation decides when it goes.
+// whether Cancel was pressed (at most once an interval of 33 ms, every other
+// frame of a screen, so that a loop of many quick steps is not slowed down
+// by the dispatching and the repaints that follow it; a step or a check
+// after a longer pause always dispatches). Enter does nothing; Cancel, Esc
+// and the close box only set the cancel flag: the window never closes
+// itself, the operation decides when it goes.
 //
 // Each line's library exports its own CProgressDlg, which derives from
 // ProgressDialogCore<CProgressDlg> and states only what the line's dialog
@@ -101,7 +102,7 @@ private:
     // Hands the position that StepIt kept back to the bar.
     void ShowPending() const;
     // The bar's position for SetPos and OffsetPos: painted at once unless
-    // the bar was so painted less than a frame ago.
+    // the bar was so painted less than an interval ago.
     void SetBarValue(QProgressBar* bar, int value);
     // The bar's position, painted when events are next dispatched.
     static void SetValueUnpainted(QProgressBar* bar, int value);

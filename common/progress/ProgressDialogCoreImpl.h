@@ -33,10 +33,13 @@ inline std::int64_t NowNs()
     return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// One frame of a 60 Hz screen keeps the window live and Cancel prompt to
-// the user; dispatching (and painting) more often shows nothing more, and on
+// Thirty dispatches a second (every other frame of a 60 Hz screen) keep the
+// window live, its bar moving smoothly and Cancel prompt to the user. Each
+// dispatch repaints what changed in the window (the style's bar and the
+// shaped texts of the labels, about half a millisecond), so at a frame's
+// pace the window alone took some 3 % of a long operation; dispatching on
 // every one of 100,000 quick steps would cost more than the steps themselves.
-constexpr std::int64_t kIntervalNs = 16'000'000;
+constexpr std::int64_t kIntervalNs = 33'000'000;
 
 // The first position after `position` whose percentage differs from
 // `percent`, the percentage of `position` itself, when stepping up to it
@@ -206,10 +209,11 @@ template <class Self>
 void ProgressDialogCore<Self>::SetBarValue(QProgressBar* bar, int value)
 {
     // A position set long after the last one shows at once, as the bar
-    // paints itself; one set within a frame of the bar's last such paint
-    // waits for the next dispatch of events, which paints the latest. A run
-    // of quick SetPos (a tree of 20,000 units moves the bar twenty times in
-    // a few tens of milliseconds) so paints once a frame, not once a call.
+    // paints itself; one set within an interval of the bar's last such
+    // paint waits for the next dispatch of events, which paints the latest.
+    // A run of quick SetPos (a tree of 20,000 units moves the bar twenty
+    // times in a few tens of milliseconds) so paints once an interval, not
+    // once a call.
     if (bar->value() == value)
         return;
     const std::int64_t now = ProgressPump::NowNs();

@@ -72,11 +72,12 @@ TEST(ProgressDialogSteps, QuickStepsShowWhatEachStepShows)
     }
 }
 
-// A run of quick SetPos paints the bar once a frame, not once a call, and
+// A run of quick SetPos paints the bar once an interval of the dispatches,
+// not once a call, and
 // the latest position reaches the screen at the next dispatch; the first
 // position set paints at once (as the bar does: when its fill grows by a
 // chunk's width).
-TEST(ProgressDialogSteps, QuickPositionsPaintOnceAFrame)
+TEST(ProgressDialogSteps, QuickPositionsPaintOnceAnInterval)
 {
     int argc = 1;
     char name[] = "progress_step_tests";
@@ -113,9 +114,9 @@ TEST(ProgressDialogSteps, QuickPositionsPaintOnceAFrame)
         ASSERT_EQ(bar->value(), i);
         ASSERT_EQ(percent->text().toStdString(), std::to_string(ProgressPercent(i, 0, 200)) + "%");
     }
-    const std::int64_t frames = (ProgressPump::NowNs() - start) / ProgressPump::kIntervalNs;
-    // At most one painted at once and one dispatched a frame.
-    EXPECT_LE(counter.paints, 2 * (frames + 1));
+    const std::int64_t intervals = (ProgressPump::NowNs() - start) / ProgressPump::kIntervalNs;
+    // At most one painted at once and one dispatched an interval.
+    EXPECT_LE(counter.paints, 2 * (intervals + 1));
     dlg.PumpMessages();
     EXPECT_EQ(counter.painted, 200);
 }
