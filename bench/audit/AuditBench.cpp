@@ -11,6 +11,7 @@
 // Both pairs run interleaved on process CPU time; the summary gives the
 // median ratio of paired repetitions and its spread.
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <list>
@@ -209,6 +210,13 @@ void BM_PlainLookup(benchmark::State& state)
     CompareBook& book = TheBook();
     CTable* left = book.GetTables()[0];
     CTable* right = book.GetTables()[1];
+    // Each value's "%4f" text as std::to_chars writes it (six decimals).
+    const auto fixed = [](const std::string& text) {
+        char digits[400];
+        const std::to_chars_result end =
+            std::to_chars(digits, digits + sizeof digits, std::atof(text.c_str()), std::chars_format::fixed, 6);
+        return std::string(digits, end.ptr);
+    };
     for (auto _ : state) {
         std::unordered_map<std::string, int> byCode;
         for (int row = 2; row < right->GetRowCount(); ++row)
@@ -216,9 +224,8 @@ void BM_PlainLookup(benchmark::State& state)
         int differing = 0;
         for (int row = 2; row < left->GetRowCount(); ++row) {
             const auto found = byCode.find(left->GetCellValue(row, 0));
-            const std::string a = Format("%4f", std::atof(left->GetCellValue(row, 1).c_str()));
-            const std::string b =
-                found == byCode.end() ? std::string() : Format("%4f", std::atof(right->GetCellValue(found->second, 1).c_str()));
+            const std::string a = fixed(left->GetCellValue(row, 1));
+            const std::string b = found == byCode.end() ? std::string() : fixed(right->GetCellValue(found->second, 1));
             differing += a != b;
         }
         benchmark::DoNotOptimize(differing);

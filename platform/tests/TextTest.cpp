@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -196,6 +197,29 @@ TEST(Format, FormatsLikePrintf)
     EXPECT_EQ(Format("#%02X%02X%02X", 255, 0, 16), "#FF0010");
     std::string longText(1000, 'x');
     EXPECT_EQ(Format("%s!", longText.c_str()), longText + "!");
+}
+
+TEST(Format, FixedIsPrintfsText)
+{
+    const double values[] = {0.0,
+                             -0.0,
+                             1.5,
+                             -2.25,
+                             0.0078125,  // a tie at six decimals: to even
+                             0.0000005,
+                             123456789.123456789,
+                             1e300,
+                             -1.7976931348623157e308,
+                             4.9e-324,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN(),
+                             -std::numeric_limits<double>::quiet_NaN()};
+    const int shapes[][2] = {{6, 0}, {6, 4}, {6, 12}, {0, 0}, {2, 9}, {17, 0}, {64, 0}, {70, 3}, {3, -8}};
+    for (double value : values)
+        for (const auto& shape : shapes)
+            EXPECT_EQ(FormatFixed(value, shape[0], shape[1]), Format("%*.*f", shape[1], shape[0], value))
+                << value << " with " << shape[0] << " decimals, width " << shape[1];
 }
 
 TEST(TextHelpers, TrimAndCase)

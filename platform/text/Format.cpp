@@ -1,5 +1,7 @@
 #include "platform/text/Format.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 std::string FormatV(const char* format, va_list args)
@@ -25,4 +27,23 @@ std::string Format(const char* format, ...)
     std::string out = FormatV(format, args);
     va_end(args);
     return out;
+}
+
+std::string FormatFixed(double value, int decimals, int width)
+{
+    // A finite double has at most 309 digits before the point.
+    constexpr int kMostDecimals = 64;
+    char text[320 + kMostDecimals];
+    if (std::isfinite(value) && decimals >= 0 && decimals <= kMostDecimals && width >= 0) {
+        const std::to_chars_result end =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+        if (end.ec == std::errc()) {
+            const std::size_t length = static_cast<std::size_t>(end.ptr - text);
+            const std::size_t pad = static_cast<std::size_t>(width) > length ? width - length : 0;
+            std::string out(pad, ' ');
+            out.append(text, length);
+            return out;
+        }
+    }
+    return Format("%*.*f", width, decimals, value);
 }

@@ -108,7 +108,7 @@ std::string CompareValue(CTable* table, int row, int col)
     const std::string text = table->GetCellValue(row, col);
     const CCell* cell = table->GetCellPtr(row, col);
     if (cell && cell->IsNumeric())
-        return Format("%4f", std::atof(text.c_str()));
+        return FormatFixed(std::atof(text.c_str()), 6, 4);
     return text;
 }
 
@@ -269,6 +269,17 @@ CAuditResult* CFhBaseDoc::EvaluateCompareFormula(std::string formula, std::strin
     std::vector<int> termCols(terms.size(), 0);
     auto result = std::make_unique<CAuditResult>();
     bool numericMet = false;
+    // The records a row's terms found, in term order: the message and the
+    // cells of a row that does not compare are made of them, so the rows
+    // that do compare make neither.
+    struct TermHit {
+        CTable* table;
+        int col;    // from 1
+        int found;  // the row
+        int first;  // the table's first record row
+    };
+    std::vector<TermHit> hits;
+    std::vector<std::string> values;
     for (int row = leftRecords.first; row < leftRecords.end; ++row) {
         const int record = row - leftRecords.first + 1;
         if (leftRecords.IsTotal(row))
@@ -277,11 +288,9 @@ CAuditResult* CFhBaseDoc::EvaluateCompareFormula(std::string formula, std::strin
             continue;
         const std::string leftValue = CompareValue(leftTable, row, leftCol - 1);
         const std::string code = leftRecords.Code(row);
-        auto info = std::make_unique<CAuditResult::AuditInfo>(
-            C + Format(":%s 第%d列第%d行 与", leftName.c_str(), leftCol, record));
-        info->AddCell(leftTable, leftCol - 1, row);
-        std::vector<std::string> values;
-        bool missing = false;
+        hits.clear();
+        values.clear();
+        CTable* missingIn = nullptr;
         for (std::size_t k = 0; k < terms.size(); ++k) {
             if (!termRecords[k]) {
                 CTable* table = locate(terms[k].tableID);
@@ -297,18 +306,14 @@ CAuditResult* CFhBaseDoc::EvaluateCompareFormula(std::string formula, std::strin
             CTable* table = records.table;
             const int found = records.Find(code);
             if (found < 0) {
-                info->m_strMsg += Format("%s ", table->GetTableName().c_str()) + " 没有对应的记录";
-                missing = true;
+                missingIn = table;
                 break;
             }
             values.push_back(CompareValue(table, found, termCols[k] - 1));
             numericMet = numericMet || CompareIsNumeric(table, found, termCols[k] - 1);
-            info->m_strMsg += Format("%s 第%d列第%d行 ", table->GetTableName().c_str(), termCols[k],
-                                     found - records.first + 1);
-            info->AddCell(table, termCols[k] - 1, found);
+            hits.push_back({table, termCols[k], found, records.first});
         }
-        if (!missing) {
-            info->m_strMsg += "数据比较错误";
+        if (!missingIn) {
             std::string running = values.empty() ? std::string() : values.front();
             if (numericMet && values.size() > 1) {
                 double value = std::atof(running.c_str());
@@ -321,11 +326,23 @@ CAuditResult* CFhBaseDoc::EvaluateCompareFormula(std::string formula, std::strin
                     default: value /= term; break;
                     }
                 }
-                running = Format("%4f", value);
+                running = FormatFixed(value, 6, 4);
             }
             if (running == leftValue)
                 continue;
         }
+        auto info = std::make_unique<CAuditResult::AuditInfo>(
+            C + Format(":%s 第%d列第%d行 与", leftName.c_str(), leftCol, record));
+        info->AddCell(leftTable, leftCol - 1, row);
+        for (const TermHit& hit : hits) {
+            info->m_strMsg +=
+                Format("%s 第%d列第%d行 ", hit.table->GetTableName().c_str(), hit.col, hit.found - hit.first + 1);
+            info->AddCell(hit.table, hit.col - 1, hit.found);
+        }
+        if (missingIn)
+            info->m_strMsg += Format("%s ", missingIn->GetTableName().c_str()) + " 没有对应的记录";
+        else
+            info->m_strMsg += "数据比较错误";
         result->error(info.release());
     }
     if (result->getErrors().empty())
