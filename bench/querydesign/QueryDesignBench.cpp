@@ -36,7 +36,10 @@ namespace {
 
 constexpr int kUnits = 2000;
 constexpr int kTemplates = 500;
-constexpr int kRounds = 9;
+// A run takes under ten milliseconds, so that one round's pair meets
+// whatever else the machine does at that moment: many rounds make the
+// median the runs' own.
+constexpr int kRounds = 31;
 
 void DesignBenchCheck(bool ok, const char* what)
 {
