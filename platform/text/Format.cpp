@@ -39,8 +39,9 @@ std::string FormatFixed(double value, int decimals, int width)
             std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
         if (end.ec == std::errc()) {
             const std::size_t length = static_cast<std::size_t>(end.ptr - text);
-            const std::size_t pad = static_cast<std::size_t>(width) > length ? width - length : 0;
-            std::string out(pad, ' ');
+            if (static_cast<std::size_t>(width) <= length)
+                return std::string(text, length);
+            std::string out(static_cast<std::size_t>(width) - length, ' ');
             out.append(text, length);
             return out;
         }

@@ -2,7 +2,6 @@
 
 // Texts the table models make of stored values.
 
-#include <charconv>
 #include <string>
 
 #include "platform/text/Format.h"
@@ -11,9 +10,7 @@
 // The "%f" text of a number (six decimals), whatever the C locale.
 inline std::string ModelFixedText(double value)
 {
-    char buffer[400];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("0.000000");
+    return FormatFixed(value, 6);
 }
 
 // The text a stored number shows in a cell with the decimals: its "%f"

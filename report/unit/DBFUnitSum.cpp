@@ -1,7 +1,6 @@
 #include "report/unit/DBFUnitSum.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -34,9 +33,7 @@ constexpr unsigned long kUnitSumTableAttribute = 8;
 // cell.
 std::string UnitSumText(double value)
 {
-    char text[400];
-    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-    return end.ec == std::errc() ? std::string(text, end.ptr) : Format("%f", value);
+    return FormatFixed(value, 6);
 }
 
 // Whether a record's unit text (its code without trailing blanks) is one of
