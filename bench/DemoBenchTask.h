@@ -1,9 +1,8 @@
 #pragma once
 
-// The demo task opened in data entry, its script engine started, with units
-// added up to a count (keys "200000", "200010", ...; named "单位<i>" when
-// asked), in a folder of its own under the temporary folder. Any failure
-// ends the benchmark program.
+// The demo task opened in data entry, with units added up to a count (keys
+// "200000", "200010", ...; named "单位<i>" when asked), in a folder of its
+// own under the temporary folder. Any failure ends the benchmark program.
 
 #include <unistd.h>
 
@@ -19,7 +18,6 @@
 #include "report/factory/DBFScriptDataSource.h"
 #include "report/script/ScriptFhEngine.h"
 #include "report/unit/IUnitManager.h"
-#include "script/JSScriptRuntime.h"
 
 struct DemoBenchTask {
     std::filesystem::path dir;
@@ -36,8 +34,10 @@ struct DemoBenchTask {
             std::fprintf(stderr, "the demo task did not open: %s\n", error.c_str());
             std::exit(1);
         }
-        if (doc.GetScriptEngine()->Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), doc.GetScriptDataSource(),
-                                        doc.GetTables()) != 1) {
+        // Data entry starts the task's script engine as the window does, with
+        // the task's objects and the global functions its scripts call
+        // ("loaddict" in the quick query's common script among them).
+        if (doc.GetScriptEngine() == nullptr || doc.GetScriptEngine()->GetGlobalJsObject() == nullptr) {
             std::fprintf(stderr, "the script engine did not start\n");
             std::exit(1);
         }

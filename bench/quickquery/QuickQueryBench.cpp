@@ -17,12 +17,12 @@
 
 #include "bench/BenchStats.h"
 #include "bench/DemoBenchTask.h"
+#include "client/analysis/QueryNodeTreeBuilder.h"
 #include "client/analysis/QueryTable.h"
+#include "client/analysis/QueryTreeViews.h"
 #include "client/analysis/QuickDesignDoc.h"
 #include "client/analysis/QuickDesignPaneView.h"
 #include "client/analysis/QuickQueryChildFrame.h"
-#include "client/analysis/QueryTreeViews.h"
-#include "client/analysis/QueryNodeTreeBuilder.h"
 #include "query/ScriptReportDataSource.h"
 #include "reportengine/JsReportEngine.h"
 #include "reportengine/ReportEngine.h"
@@ -34,10 +34,10 @@
 namespace {
 
 constexpr int kUnits = 2000;
-// A run takes a few tens of milliseconds, so that one round's pair meets
+// A run takes about ten milliseconds, so that one round's pair meets
 // whatever else the machine does at that moment: many rounds make the
 // median the runs' own.
-constexpr int kRounds = 31;
+constexpr int kRounds = 101;
 
 void QuickBenchCheck(bool ok, const char* what)
 {

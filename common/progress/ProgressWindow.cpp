@@ -9,10 +9,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "common/progress/ProgressControls.h"
+
 ProgressWindow::ProgressWindow(int* cancelFlag, QWidget* owner, int heightDlu)
-    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                           Qt::CustomizeWindowHint),
-      m_owner(owner), m_pCancelFlag(cancelFlag)
+    : QDialog(nullptr,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                  Qt::CustomizeWindowHint),
+      m_owner(owner),
+      m_pCancelFlag(cancelFlag)
 {
     setObjectName(QStringLiteral("104"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -34,17 +38,17 @@ ProgressWindow::ProgressWindow(int* cancelFlag, QWidget* owner, int heightDlu)
     // Laid out for 105 units; a lower window takes the difference from
     // the status text, and the rest moves up with it.
     const int up = heightDlu - 105;
-    m_pStatus = new QLabel(this);
+    m_pStatus = new ProgressTextControl(this);
     m_pStatus->setObjectName(QStringLiteral("1005"));
     m_pStatus->setWordWrap(true);
     m_pStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     fixedBox(m_pStatus, 13, 7, 198, std::max(8, 38 + up));
-    m_pPercent = new QLabel(QStringLiteral(" 0 %"), this);
+    m_pPercent = new ProgressTextControl(QStringLiteral(" 0 %"), this);
     m_pPercent->setObjectName(QStringLiteral("1004"));
     // Only ever a number and a percent sign: no test for rich text.
     m_pPercent->setTextFormat(Qt::PlainText);
     fixedBox(m_pPercent, 107, 52 + up, 18, 8);
-    m_pBar = new QProgressBar(this);
+    m_pBar = new ProgressBarControl(this);
     m_pBar->setObjectName(QStringLiteral("1003"));
     m_pBar->setTextVisible(false);
     box(m_pBar, 16, 63 + up, 202, 14);
