@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <cstddef>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,24 +20,50 @@ struct ControlsApp {
     QApplication app{argc, argv};
 };
 
-// Two controls side by side in one window, the kept one above the plain one,
-// compared pixel for pixel as the window paints them.
-QImage Half(const QImage& window, int top, QSize size)
+// Each case set on a kept control and on the plain one it derives from, of one
+// size, one above the other in one window, and their pixels compared as the
+// window paints them: over all the cases, then again over the same cases,
+// whose pixmaps the cache now holds.
+template <class Kept, class Case, std::size_t N, class Apply, class Describe>
+void ExpectPaintedAsPlain(const Case (&cases)[N], QSize size, Apply apply, Describe describe)
 {
-    return window.copy(QRect(QPoint(10, top), size));
+    using Plain = typename Kept::Base;
+    QDialog window;
+    window.resize(size.width() + 20, 2 * size.height() + 30);
+    auto* kept = new Kept(&window);
+    auto* plain = new Plain(&window);
+    kept->setGeometry(QRect(QPoint(10, 10), size));
+    plain->setGeometry(QRect(QPoint(10, size.height() + 20), size));
+    window.show();
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            apply(static_cast<Plain&>(*kept), c);
+            apply(*plain, c);
+            const QImage shown = window.grab().toImage();
+            EXPECT_EQ(shown.copy(kept->geometry()), shown.copy(plain->geometry()))
+                << "round " << round << ": " << describe(c);
+        }
+    }
 }
+
+struct KeptText : ProgressTextControl {
+    using Base = QLabel;
+    using ProgressTextControl::ProgressTextControl;
+};
+
+struct KeptBar : ProgressBarControl {
+    using Base = QProgressBar;
+    using ProgressBarControl::ProgressBarControl;
+};
 
 }  // namespace
 
-// A text painted from the cache is what the label paints: over each case,
-// then again over the same cases, whose pixmaps the cache now holds.
+// The status and percent texts a run shows, a long text that wraps, tabs and
+// an ampersand, a right-to-left text, texts the label takes for rich text or
+// not, other alignments, a disabled label, no text.
 TEST(ProgressControls, TextsPaintAsTheLabelPaints)
 {
     ControlsApp app;
-    QDialog window;
-    window.resize(340, 200);
-    auto* kept = new ProgressTextControl(&window);
-    auto* plain = new QLabel(&window);
     struct Case {
         const char* text;
         bool wrap;
@@ -57,23 +83,16 @@ TEST(ProgressControls, TextsPaintAsTheLabelPaints)
         {"<b>as typed</b>", false, Qt::AlignRight | Qt::AlignBottom, Qt::PlainText, false},
         {"", true, Qt::AlignLeft | Qt::AlignTop, Qt::AutoText, true},
     };
-    window.show();
-    for (int round = 0; round < 2; ++round) {
-        for (const Case& c : cases) {
-            for (QLabel* label : {static_cast<QLabel*>(kept), plain}) {
-                label->setTextFormat(c.format);
-                label->setWordWrap(c.wrap);
-                label->setAlignment(c.align);
-                label->setEnabled(c.enabled);
-                label->setText(QString::fromUtf8(c.text));
-            }
-            kept->setGeometry(10, 10, 300, 60);
-            plain->setGeometry(10, 100, 300, 60);
-            const QImage shown = window.grab().toImage();
-            EXPECT_EQ(Half(shown, 10, kept->size()), Half(shown, 100, plain->size()))
-                << "round " << round << ": " << c.text;
-        }
-    }
+    ExpectPaintedAsPlain<KeptText>(
+        cases, QSize(300, 60),
+        [](QLabel& label, const Case& c) {
+            label.setTextFormat(c.format);
+            label.setWordWrap(c.wrap);
+            label.setAlignment(c.align);
+            label.setEnabled(c.enabled);
+            label.setText(QString::fromUtf8(c.text));
+        },
+        [](const Case& c) { return std::string(c.text); });
 }
 
 // The same for the bar, at the positions a run shows: its start, a step into
@@ -83,10 +102,6 @@ TEST(ProgressControls, TextsPaintAsTheLabelPaints)
 TEST(ProgressControls, BarsPaintAsTheBarPaints)
 {
     ControlsApp app;
-    QDialog window;
-    window.resize(340, 120);
-    auto* kept = new ProgressBarControl(&window);
-    auto* plain = new QProgressBar(&window);
     struct Case {
         int lower, upper, value;
         bool text, enabled;
@@ -94,20 +109,15 @@ TEST(ProgressControls, BarsPaintAsTheBarPaints)
         {0, 100, 0, false, true}, {0, 2003, 1, false, true},   {0, 2003, 1002, false, true}, {0, 100, 100, false, true},
         {0, 100, 37, true, true}, {-50, 50, 10, false, false}, {5, 5, 5, false, true},
     };
-    window.show();
-    for (int round = 0; round < 2; ++round) {
-        for (const Case& c : cases) {
-            for (QProgressBar* bar : {static_cast<QProgressBar*>(kept), plain}) {
-                bar->setRange(c.lower, c.upper);
-                bar->setValue(c.value);
-                bar->setTextVisible(c.text);
-                bar->setEnabled(c.enabled);
-            }
-            kept->setGeometry(10, 10, 303, 23);
-            plain->setGeometry(10, 60, 303, 23);
-            const QImage shown = window.grab().toImage();
-            EXPECT_EQ(Half(shown, 10, kept->size()), Half(shown, 60, plain->size()))
-                << "round " << round << ": " << c.lower << ".." << c.upper << " at " << c.value;
-        }
-    }
+    ExpectPaintedAsPlain<KeptBar>(
+        cases, QSize(303, 23),
+        [](QProgressBar& bar, const Case& c) {
+            bar.setRange(c.lower, c.upper);
+            bar.setValue(c.value);
+            bar.setTextVisible(c.text);
+            bar.setEnabled(c.enabled);
+        },
+        [](const Case& c) {
+            return std::to_string(c.lower) + ".." + std::to_string(c.upper) + " at " + std::to_string(c.value);
+        });
 }
