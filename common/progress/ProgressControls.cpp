@@ -1,5 +1,7 @@
 #include "common/progress/ProgressControls.h"
 
+#include <bit>
+
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -17,20 +19,46 @@ QColor BackgroundUnder(const QWidget& control)
     return under->palette().color(under->backgroundRole());
 }
 
-// What a control's pixels depend on besides what it shows: its kind, its
-// style, its size on the screen, its font and palette and the colour under it.
-QString LookKey(const QWidget& control, QLatin1String kind)
-{
-    return QStringLiteral("zk-progress-%1-%2-%3-%4x%5@%6-%7-%8-%9")
-        .arg(kind, control.style()->name())
-        .arg(quintptr(control.style()))
-        .arg(control.width())
-        .arg(control.height())
-        .arg(control.devicePixelRatioF())
-        .arg(control.font().key())
-        .arg(control.palette().cacheKey())
-        .arg(BackgroundUnder(control).rgba64());
-}
+// A key of the pixmap cache: the fields a look depends on, each ended by the
+// unit separator, which no field holds but the text shown, the last. Made on
+// every paint, so numbers are appended as they are, with no pattern to parse.
+class LookKey {
+public:
+    // What a control's pixels depend on besides what it shows: its kind, its
+    // style, its size on the screen, its font and palette and the colour
+    // under it.
+    LookKey(const QWidget& control, QLatin1String kind)
+    {
+        m_text.reserve(200);
+        Add(QLatin1String("zk-progress")).Add(kind).Add(control.style()->name()).Add(quintptr(control.style()));
+        Add(control.width()).Add(control.height()).Add(std::bit_cast<quint64>(control.devicePixelRatioF()));
+        Add(control.font().key()).Add(control.palette().cacheKey()).Add(quint64(BackgroundUnder(control).rgba64()));
+    }
+    template <class Number>
+    LookKey& Add(Number number)
+    {
+        m_text += QString::number(number);
+        m_text += kEnd;
+        return *this;
+    }
+    LookKey& Add(QLatin1String text)
+    {
+        m_text += text;
+        m_text += kEnd;
+        return *this;
+    }
+    LookKey& Add(const QString& text)
+    {
+        m_text += text;
+        m_text += kEnd;
+        return *this;
+    }
+    const QString& Text() const { return m_text; }
+
+private:
+    static constexpr QChar kEnd = QChar(0x1F);
+    QString m_text;
+};
 
 // Paints the control with `paint` once for `key`, into a pixmap over the
 // colour under it, and from then on copies that pixmap.
@@ -64,17 +92,14 @@ void ProgressBarControl::paintEvent(QPaintEvent* event)
     }
     QStyleOptionProgressBar option;
     initStyleOption(&option);
-    const QString key = LookKey(*this, QLatin1String("bar")) +
-        QStringLiteral("-%1-%2-%3-%4-%5-%6-%7")
-            .arg(option.minimum)
-            .arg(option.maximum)
-            .arg(option.progress)
-            .arg(int(option.state))
-            .arg(int(option.textAlignment))
-            .arg(int(option.invertedAppearance) | int(option.bottomToTop) << 1 | int(option.textVisible) << 2 |
-                 int(option.direction) << 3)
-            .arg(option.textVisible ? option.text : QString());
-    PaintKept(*this, key, [&](QPainter& into) { style()->drawControl(QStyle::CE_ProgressBar, &option, &into, this); });
+    LookKey key(*this, QLatin1String("bar"));
+    key.Add(option.minimum).Add(option.maximum).Add(option.progress).Add(int(option.state));
+    key.Add(int(option.textAlignment)).Add(int(option.direction));
+    key.Add(int(option.invertedAppearance) | int(option.bottomToTop) << 1 | int(option.textVisible) << 2);
+    if (option.textVisible)
+        key.Add(option.text);
+    PaintKept(*this, key.Text(),
+              [&](QPainter& into) { style()->drawControl(QStyle::CE_ProgressBar, &option, &into, this); });
 }
 
 void ProgressTextControl::paintEvent(QPaintEvent* event)
@@ -98,9 +123,9 @@ void ProgressTextControl::paintEvent(QPaintEvent* event)
     // Its state picks the palette's colours: enabled, active window or not.
     QStyleOption option;
     option.initFrom(this);
-    const QString key = LookKey(*this, QLatin1String("text")) +
-        QStringLiteral("-%1-%2-%3-").arg(flags).arg(int(option.state)).arg(int(foregroundRole())) + shown;
-    PaintKept(*this, key, [&](QPainter& into) {
+    LookKey key(*this, QLatin1String("text"));
+    key.Add(flags).Add(int(option.state)).Add(int(foregroundRole())).Add(shown);
+    PaintKept(*this, key.Text(), [&](QPainter& into) {
         style()->drawItemText(&into, contentsRect(), flags, option.palette, isEnabled(), shown, foregroundRole());
     });
 }
