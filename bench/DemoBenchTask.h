@@ -1,8 +1,9 @@
 #pragma once
 
-// The demo task opened in data entry, with units added up to a count (keys
-// "200000", "200010", ...; named "单位<i>" when asked), in a folder of its
-// own under the temporary folder. Any failure ends the benchmark program.
+// The demo task opened in data entry, with the script engine data entry
+// starts, and units added up to a count (keys "200000", "200010", ...; named
+// "单位<i>" when asked), in a folder of its own under the temporary folder.
+// Any failure ends the benchmark program.
 
 #include <unistd.h>
 

@@ -73,10 +73,9 @@ TEST(ProgressDialogSteps, QuickStepsShowWhatEachStepShows)
 }
 
 // A run of quick SetPos paints the bar once an interval of the dispatches,
-// not once a call, and
-// the latest position reaches the screen at the next dispatch; the first
-// position set paints at once (as the bar does: when its fill grows by a
-// chunk's width).
+// not once a call, and the latest position reaches the screen at the next
+// dispatch; the first position set paints at once (as the bar does: when its
+// fill grows by a chunk's width).
 TEST(ProgressDialogSteps, QuickPositionsPaintOnceAnInterval)
 {
     int argc = 1;
