@@ -107,10 +107,13 @@ void ProgressTextControl::paintEvent(QPaintEvent* event)
     const QString shown = text();
     const bool rich = textFormat() == Qt::RichText || textFormat() == Qt::MarkdownText ||
         (textFormat() == Qt::AutoText && Qt::mightBeRichText(shown));
-    // The label's own painting for all it can show beyond a plain text.
-    if (rich || size().isEmpty() || frameShape() != QFrame::NoFrame || margin() != 0 || indent() > 0 ||
-        !pixmap().isNull() || !picture().isNull() || movie() != nullptr ||
-        (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) || buddy() != nullptr) {
+    // The label's own painting for all it can show beyond a plain text. A
+    // label holds a text, a pixmap, a picture or a movie, setting one clears
+    // the others: only one without a text can hold the rest, and asking for
+    // its picture would make an empty one on every paint.
+    if (shown.isEmpty() || rich || size().isEmpty() || frameShape() != QFrame::NoFrame || margin() != 0 ||
+        indent() > 0 || (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) ||
+        buddy() != nullptr) {
         QLabel::paintEvent(event);
         return;
     }

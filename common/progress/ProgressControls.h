@@ -8,9 +8,10 @@
 // milliseconds. Kept, such a frame costs a copy of its pixels.
 //
 // What they paint is what a QProgressBar and a QLabel paint, pixel for pixel,
-// over the plain background of the window. A text that the label would take
-// for rich text, or a label with a frame, margin or indent, is painted by the
-// label itself, and a busy bar, which the style animates, by the bar.
+// over the plain background of the window. An empty label, a text that the
+// label would take for rich text, or a label with a frame, margin or indent,
+// is painted by the label itself, and a busy bar, which the style animates,
+// by the bar.
 
 #include <QLabel>
 #include <QProgressBar>
