@@ -35,8 +35,6 @@ public:
     void OnFind();
     void OnReplace();
     void OnSortFloatRows();
-    // 33201: the file and its options, then the import and "引入完毕!".
-    void OnImportText();
     // A float table asks for its template row and first line and gets new
     // rows; any other table takes the base view's import.
     void ImportText(std::istream& in, const TextImportOptions& options) override;
