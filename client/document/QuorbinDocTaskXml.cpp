@@ -88,8 +88,10 @@ void CQuorbinDoc::OnPublishTask()
         return;
     }
     const std::string path = CreateTempFileName("xml");
-    if (path.empty())
+    if (path.empty()) {
+        (void)MessageBox("产生发布文件失败!", {}, MB_ICONERROR);
         return;
+    }
     if (WriteGzipFile(path, xml.str()))
         (void)s_pTaskPublisher(*settings, path);
     else
