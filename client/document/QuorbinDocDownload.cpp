@@ -112,10 +112,9 @@ void CQuorbinDoc::DownloadData(bool currentUnit)
     (void)SendToUnitPanes(1129, 0, 1);
     if (!CloseDatabase())
         return;
-    if (!currentUnit) {
-        SetCurrentUnitKey({});
-        UpdateAllViews(nullptr, 1);
-    }
+    // The unit shown stays until data arrive: a failed download leaves the
+    // window as it was.
+    bool arrived = false;
     {
         WorkFile reply(CreateTempFileName("Zelkor"));
         if (!reply.path.empty() &&
@@ -133,8 +132,14 @@ void CQuorbinDoc::DownloadData(bool currentUnit)
                 if (!handler.ReadFile(unpacked.path))
                     (void)MessageBox(Format("读入下载的数据失败：%s", handler.GetLastError().c_str()), {},
                                      MB_ICONERROR);
+                else
+                    arrived = true;
             }
         }
+    }
+    if (!currentUnit && arrived) {
+        SetCurrentUnitKey({});
+        UpdateAllViews(nullptr, 1);
     }
     if (ReopenAfterRewrite() && m_nMode == 1) {
         (void)SendToUnitPanes(1128, 1, 1);

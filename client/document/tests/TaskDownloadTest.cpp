@@ -127,10 +127,20 @@ TEST(TaskDownload, RepliesThatDoNotReadSayWhyAndLeaveNothingBehind)
             EXPECT_EQ(texts.size(), 2u);
         }
         ASSERT_NE(task.doc.GetCurrentDatabase(), nullptr);
-        EXPECT_TRUE(task.doc.GetCurrentUnitKey().empty());
+        EXPECT_EQ(task.doc.GetCurrentUnitKey(), "110000") << "the unit shown before stays";
         EXPECT_EQ(task.Figure("110000"), before);
         EXPECT_TRUE(task.TempFolderEmpty());
     }
+
+    // Once data arrive for all units, no unit is current.
+    FakeServer::reply = DocTest::Gzip(xml);
+    FakeServer::result = 1;
+    task.sink.Clear();
+    task.sink.Answer(IDYES);
+    task.sink.Answer(IDYES);
+    ASSERT_TRUE(task.Run(41557));
+    EXPECT_TRUE(task.doc.GetCurrentUnitKey().empty());
+    EXPECT_EQ(task.Figure("110000"), 999);
 }
 
 TEST(TaskDownload, WithoutAServerItAsksForOneAndStopsWhenNoneIsGiven)
