@@ -480,6 +480,12 @@ bool CAuditResultDialog::OnInitDialog()
 void CAuditResultDialog::RefreshText()
 {
     ReadControls();
+    // With every unit's report asked for, the plain report is the one shown:
+    // the coloured one of the selection would be built only to be replaced.
+    if (m_pAllUnitsBox->isChecked()) {
+        ShowAllUnits();
+        return;
+    }
     QTreeWidgetItem* item = m_pLeftView->GetTree().GetSafeHwnd()->currentItem();
     if (item) {
         const Report::CNodeTreeCtrl::Node* node = Report::CNodeTreeCtrl::ItemNode(item);
@@ -488,8 +494,6 @@ void CAuditResultDialog::RefreshText()
     } else {
         m_pTextView->ShowUnits(m_shownUnits);
     }
-    if (m_pAllUnitsBox->isChecked())
-        ShowAllUnits();
 }
 
 void CAuditResultDialog::ApplyNodeFilter()

@@ -327,6 +327,21 @@ TEST(AuditResultDialog, TheAllUnitsReportListsEveryUnitWithMessages)
     shown.Tick("1508", false);
 }
 
+// With 1508 ticked a change of the report's options writes the plain report
+// only: the coloured one is not built first to be replaced.
+TEST(AuditResultDialog, WithAllUnitsTickedTheOptionsRebuildOnlyThePlainReport)
+{
+    ShownResults shown;
+    shown.Tick("1508", true);
+    const int before = shown.dialog->GetCellValues().GetLoadCount();
+    shown.Tick("1507", false);
+    shown.Tick("1507", true);
+    // One unit with messages, one table named in them: one load a report.
+    EXPECT_EQ(shown.dialog->GetCellValues().GetLoadCount() - before, 2);
+    EXPECT_EQ(shown.Report().front(), "第三分公司(130000)");
+    shown.Tick("1508", false);
+}
+
 // Values are read with each table loaded once per unit, and the document's
 // unit and tables are as before once the dialog goes.
 TEST(AuditResultDialog, CellValuesLeaveTheCurrentUnitAlone)
