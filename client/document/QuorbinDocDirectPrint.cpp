@@ -28,13 +28,15 @@ void CQuorbinDoc::OnPrintSummaryCover()
         table->SetScriptEngineFactory(GetScriptEngineFactory());
     if (m_directPrintTables.empty() || !s_pDirectPrintOpener)
         return;
-    m_nDirectPrintPos = 0;
-    m_nDirectPrintFlag = 1;
     CPageSetup setup;
     if (!setup.IsPrinterExist()) {
         (void)MessageBox("没有安装打印机，不能打印", {}, MB_ICONWARNING);
         return;
     }
+    // Set only for a job that runs: a refused one leaves the next print the
+    // table's own.
+    m_nDirectPrintPos = 0;
+    m_nDirectPrintFlag = 1;
     s_pDirectPrintOpener(*this);
 }
 
