@@ -5,6 +5,8 @@
 #include <mysql++/mysql++.h>
 
 #include "asset/commonlib/database/AssetSqlText.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MessageSink.h"
 #include "reportengine/ReportUtil.h"
 
 namespace Finance {
@@ -45,6 +47,25 @@ std::string FillStatement(mysqlpp::Connection* connection, const std::string& st
     return ReportUtil::ReplaceParam(statement.c_str(), values, [connection](std::string_view value) {
         return EscapeValue(connection, value);
     });
+}
+
+bool JoinChosenIds(const std::set<std::string>& ids, std::string& joined)
+{
+    joined.clear();
+    for (const std::string& id : ids) {
+        // A whole number as the server writes one: an optional minus, then
+        // at most 18 digits (no blank, no exponent).
+        const std::size_t digits = id.size() - (id.rfind('-', 0) == 0 ? 1 : 0);
+        const bool whole = digits >= 1 && digits <= 18 &&
+                           id.find_first_not_of("0123456789", id.size() - digits) == std::string::npos;
+        if (!whole) {
+            MessageBox(Format("资产编号不合法：%s", id.c_str()), {}, MB_OK | MB_ICONERROR);
+            joined.clear();
+            return false;
+        }
+        joined += (joined.empty() ? "" : ",") + id;
+    }
+    return true;
 }
 
 std::string ReadStatement(mysqlpp::Connection* connection, int catalogue, int subtype)

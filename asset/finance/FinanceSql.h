@@ -5,6 +5,7 @@
 // (which knows its character set), the statement text supplying the quotes
 // around its ${name} placeholders.
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,11 @@ FINANCE_API double LeadingNumber(const std::string& text);
 // The statement with its placeholders filled from the bag, every value
 // escaped.
 FINANCE_API std::string FillStatement(mysqlpp::Connection* connection, const std::string& statement, IProperties* values);
+// The chosen ids joined by "," for a statement's "in (${id})", where they
+// stand bare. They are the integer keys of the asset tables, so anything
+// else (a key that could close the bracket and add to the statement) is
+// refused: "资产编号不合法：%s" is shown and the result is false.
+FINANCE_API bool JoinChosenIds(const std::set<std::string>& ids, std::string& joined);
 // The "stmt" of the catalogue's first row of that subtype in statement_zj;
 // a missing row throws mysqlpp::BadQuery, as the server's own errors do.
 FINANCE_API std::string ReadStatement(mysqlpp::Connection* connection, int catalogue, int subtype);

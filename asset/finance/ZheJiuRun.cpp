@@ -179,6 +179,9 @@ bool CZheJiuRun::ChooseFirstEquip(std::set<std::string>& chosen)
         if (chooser.DoModal() != QDialog::Accepted)
             return false;
     }
+    std::string ids;
+    if (!Finance::JoinChosenIds(chosen, ids))
+        return false;
     if (!chosen.empty() && MessageBox("您确定对选择的资产进行折旧操作", {}, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     return true;
@@ -191,8 +194,8 @@ void CZheJiuRun::SetFirstEquip(const std::set<std::string>& chosen)
         if (statement.empty())
             return;
         std::string ids;
-        for (const std::string& id : chosen)
-            ids += (ids.empty() ? "" : ",") + id;
+        if (!Finance::JoinChosenIds(chosen, ids))
+            return;
         Properties values;
         values.SetString("id", ids.c_str());
         values.SetString("date", ClampedDate().c_str());

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include <QPushButton>
 
 #include "FinanceFixture.h"
+#include "asset/common/DlgChoose.h"
+#include "asset/commonlib/database/ChooseTableModel.h"
 #include "asset/commonlib/database/MysqlCloseAccountDate.h"
 #include "asset/finance/DlgSetWork.h"
 #include "asset/finance/DlgZhejiuCalc.h"
@@ -120,6 +123,32 @@ TEST_F(ZheJiuRunTest, AClientFailingHalfWayBooksNothing)
     EXPECT_EQ(Books(), before);
     std::filesystem::remove_all(bin);
     EXPECT_TRUE(TempIsEmpty());
+}
+
+TEST_F(ZheJiuRunTest, AFirstTimeIdThatIsNoWholeNumberIsRefused)
+{
+    // Asset 3 is new to depreciation, in an installation keyed by a text
+    // column, with a key that would close the bracket and mark every asset.
+    Run("update equip_zj set YJTYF = 0 where sbid = 3");
+    Run("alter table equip_zj modify sbid varchar(40)");
+    const std::string probe = "3) or 1=1 or (0";
+    Run("update equip_zj set sbid = '" + probe + "' where sbid = '3'");
+    const std::string before = Books();
+    RecordingMessageSink sink;
+    FinanceTest::TypeWorkload("1500");
+    std::set<std::string> chosen;
+    AssetHostTest::WhenModal(
+        [&chosen](QWidget* modal) {
+            auto* chooser = dynamic_cast<CDlgChoose*>(modal);
+            ASSERT_NE(chooser, nullptr);
+            chooser->GetModel()->GetSelectedIDs(chosen);
+            chooser->findChild<QPushButton*>(QStringLiteral("1"))->click();
+        },
+        "544");
+    EXPECT_EQ(CalcDepreciation(&bag, 0, Connection(), Dictions(), Units()), 1);
+    EXPECT_EQ(chosen, std::set<std::string>{probe});
+    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"您是否确定折旧", "资产编号不合法：" + probe}));
+    EXPECT_EQ(Books(), before);
 }
 
 TEST_F(ZheJiuRunTest, ATemporaryFolderThatCannotBeMadeStopsWithTheReason)
