@@ -7,46 +7,12 @@
 #include "asset/commonlib/database/AssetSqlText.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
-#include "reportengine/ReportUtil.h"
 
 namespace Finance {
-
-std::string EscapeValue(mysqlpp::Connection* connection, std::string_view value)
-{
-    std::string escaped;
-    if (connection && connection->connected()) {
-        mysqlpp::Query query = connection->query();
-        query.escape_string(&escaped, value.data(), value.size());
-        return escaped;
-    }
-    // The client library's rule for UTF-8 text (its own function without a
-    // connection needs a character set the connector only sets up with one).
-    escaped.reserve(value.size());
-    for (const char c : value) {
-        switch (c) {
-        case '\0': escaped += "\\0"; break;
-        case '\n': escaped += "\\n"; break;
-        case '\r': escaped += "\\r"; break;
-        case '\\': escaped += "\\\\"; break;
-        case '\'': escaped += "\\'"; break;
-        case '"': escaped += "\\\""; break;
-        case '\032': escaped += "\\Z"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
 
 double LeadingNumber(const std::string& text)
 {
     return text.empty() ? 0.0 : std::strtod(text.c_str(), nullptr);
-}
-
-std::string FillStatement(mysqlpp::Connection* connection, const std::string& statement, IProperties* values)
-{
-    return ReportUtil::ReplaceParam(statement.c_str(), values, [connection](std::string_view value) {
-        return EscapeValue(connection, value);
-    });
 }
 
 bool JoinChosenIds(const std::set<std::string>& ids, std::string& joined)

@@ -57,7 +57,7 @@ int Settle(IProperties* properties, int catalogue, mysqlpp::Connection* connecti
     const std::string count = table->GetProperties()->GetString("Account.count", "");
     if (!count.empty()) {
         const mysqlpp::StoreQueryResult rows =
-            Tessilon::SqlStore(connection, Finance::FillStatement(connection, count, &values));
+            Tessilon::SqlStore(connection, Tessilon::FillStatement(connection, count, &values));
         if (rows.num_rows() == 0 || rows.num_fields() == 0)
             return 0;
         if (static_cast<long>(Finance::LeadingNumber(Tessilon::SqlFieldText(rows[0][0]))) < 1) {
@@ -84,7 +84,7 @@ int Settle(IProperties* properties, int catalogue, mysqlpp::Connection* connecti
     if (save.empty())
         return 1;
     values.SetString("id", ids.c_str());
-    Tessilon::SqlExec(connection, Finance::FillStatement(connection, save, &values));
+    Tessilon::SqlExec(connection, Tessilon::FillStatement(connection, save, &values));
     MessageBox("对帐成功", {}, MB_OK | MB_ICONINFORMATION);
     return 1;
 }

@@ -196,7 +196,7 @@ bool CZheJiuRun::SetFirstEquip(const std::set<std::string>& chosen, Booking& boo
     Properties values;
     values.SetString("id", ids.c_str());
     values.SetString("date", ClampedDate().c_str());
-    booking.opening.push_back(Finance::FillStatement(m_pConnection, statement, &values));
+    booking.opening.push_back(Tessilon::FillStatement(m_pConnection, statement, &values));
     return true;
 }
 
@@ -243,7 +243,7 @@ bool CZheJiuRun::Prepare(Booking& booking)
                    return;
                Properties values;
                MonthValues(values);
-               booking.opening.push_back(Finance::FillStatement(
+               booking.opening.push_back(Tessilon::FillStatement(
                    m_pConnection, Finance::ReadStatement(m_pConnection, m_nCatalogue, 3), &values));
            }) &&
            ids;
@@ -263,7 +263,7 @@ bool CZheJiuRun::Calculate(Booking& booking)
         MonthValues(values);
         const mysqlpp::StoreQueryResult rows = Tessilon::SqlStore(
             m_pConnection,
-            Finance::FillStatement(m_pConnection, Finance::ReadStatement(m_pConnection, m_nCatalogue, 4), &values));
+            Tessilon::FillStatement(m_pConnection, Finance::ReadStatement(m_pConnection, m_nCatalogue, 4), &values));
         if (rows.num_rows() == 0) {
             MessageBox("没有相应的折旧资产。");
             return;

@@ -33,6 +33,7 @@
 #include "asset/common/CommonApp.h"
 #include "asset/common/EquipCoreEngine.h"
 #include "asset/common/TableScriptEngineFactory.h"
+#include "asset/commonlib/database/AssetSqlText.h"
 #include "asset/commonlib/database/MysqlCloseAccountDate.h"
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
 #include "asset/commonlib/database/TableFactory.h"
@@ -197,14 +198,14 @@ public:
     {
         const std::string line = Finance::ReadStatement(m_connection, 0, 1);
         const std::string preparation =
-            Finance::FillStatement(m_connection, Finance::ReadStatement(m_connection, 0, 3), &m_dates);
+            Tessilon::FillStatement(m_connection, Finance::ReadStatement(m_connection, 0, 3), &m_dates);
         // The month's preparation is tried for the selection and booked by
         // the file.
         m_connection->query("START TRANSACTION").exec();
         m_connection->query(preparation).exec();
         const mysqlpp::StoreQueryResult rows =
             m_connection
-                ->query(Finance::FillStatement(m_connection, Finance::ReadStatement(m_connection, 0, 4), &m_dates))
+                ->query(Tessilon::FillStatement(m_connection, Finance::ReadStatement(m_connection, 0, 4), &m_dates))
                 .store();
         m_connection->query("ROLLBACK").exec();
         std::FILE* file = std::fopen(path.c_str(), "w");
@@ -225,7 +226,7 @@ public:
                 if (m_table.GetCellByFieldName(field, r, col))
                     record.SetString(field, m_table.GetCellValue(r, col).c_str());
             }
-            const std::string text = Finance::FillStatement(m_connection, line, &record) + "\n";
+            const std::string text = Tessilon::FillStatement(m_connection, line, &record) + "\n";
             std::fwrite(text.data(), 1, text.size(), file);
         }
         std::fputs("COMMIT;\n", file);
