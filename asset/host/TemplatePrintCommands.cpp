@@ -82,16 +82,7 @@ void CTemplatePrintCommands::AddItems()
 
 std::string CTemplatePrintCommands::FixCondition(const std::string& code)
 {
-    mysqlpp::Connection* connection = MysqlppConnectionManager::GetInstance()->TryGetConnection();
-    std::string escaped;
-    if (connection) {
-        mysqlpp::Query query = connection->query();
-        query.escape_string(&escaped, code.data(), code.size());
-    } else {
-        escaped.resize(code.size() * 2 + 1);
-        escaped.resize(mysql_escape_string(escaped.data(), code.data(), code.size()));
-    }
-    return "sbid='" + escaped + "'";
+    return "sbid=" + Tessilon::SqlTextLiteral(MysqlppConnectionManager::GetInstance()->TryGetConnection(), code);
 }
 
 std::string CTemplatePrintCommands::MultiCondition(const std::string& code)
