@@ -1,5 +1,10 @@
 #include "client/analysis/quickquery/QuickDesignPaneView.h"
 
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
 #include <QApplication>
 #include <QMenu>
 #include <QStyle>
@@ -20,6 +25,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"
+#include "query/ScriptFloatReportDataSource.h"
 #include "query/ScriptReportDataSource.h"
 #include "report/factory/DBFScriptDataSource.h"
 #include "report/script/ScriptFhEngine.h"
@@ -308,7 +314,8 @@ void CQuickDesignPaneView::ChooseValues(int row, int col, bool arrowTest)
             builder = task->GetUnitTreeBuilder();
         } else if (name.empty()) {
             std::set<std::string> values;
-            if (!CollectDistinctValues(expression, values) || values.empty())
+            const std::string floatTable = item->GetBool("isfloat", false) ? item->GetString("tableid", "") : "";
+            if (!CollectDistinctValues(expression, values, floatTable) || values.empty())
                 return;
             own = std::make_unique<CArrayTreeBuilder>(std::vector<std::string>(values.begin(), values.end()));
             builder = own.get();
@@ -338,7 +345,8 @@ void CQuickDesignPaneView::ChooseValues(int row, int col, bool arrowTest)
     OnRunQuery();
 }
 
-bool CQuickDesignPaneView::CollectDistinctValues(const std::string& expression, std::set<std::string>& values)
+bool CQuickDesignPaneView::CollectDistinctValues(const std::string& expression, std::set<std::string>& values,
+                                                 const std::string& floatTable)
 {
     CQuorbinDoc* task = m_pDesignDoc->GetTaskDocument();
     if (task == nullptr || task->GetScriptEngine() == nullptr)
@@ -358,20 +366,34 @@ bool CQuickDesignPaneView::CollectDistinctValues(const std::string& expression, 
     ReportEngine::SetCellFill(&cell.GetCell(0, 0), 2);
     cell.ClearCommandQueue();
 
-    Properties none;
+    // As the query's run: a float table's rows are the records.
+    Properties properties;
+    if (!floatTable.empty())
+        properties.SetString("report.floattables", floatTable.c_str());
     ReportTemplate report;
     report.SetCommonScript("");
     report.SetTemplates({&cell});
-    report.SetProperties(&none);
+    report.SetProperties(&properties);
     report.SetCommonCalcScript("");
     std::vector<std::string> units;
     if (IUnitManager* manager = task->GetUnitManager())
         manager->GetAllUnits(units);
-    ScriptReportDataSource source(task->GetScriptDataSource(), std::move(units));
+    // A float table's rows are read through the float source, as the run
+    // of the query reads them.
+    std::list<CTable*> floatTables;
+    if (CTable* table = floatTable.empty() ? nullptr : task->FindTable(floatTable))
+        floatTables.push_back(table);
+    const std::map<CTable*, std::vector<int>> allRows;
+    std::unique_ptr<ReportDataSource> source;
+    if (!floatTables.empty())
+        source = std::make_unique<ScriptFloatReportDataSource>(task->GetScriptEngine(), task->GetScriptDataSource(),
+                                                               &units, &floatTables, &allRows);
+    else
+        source = std::make_unique<ScriptReportDataSource>(task->GetScriptDataSource(), std::move(units));
     std::vector<CTable*> results;
     {
         JsReportEngine engine(task->GetScriptEngine());
-        results = engine.FillReport(&report, &source);
+        results = engine.FillReport(&report, source.get());
     }
     if (!results.empty() && results.front() != nullptr) {
         const CTable* result = results.front();

@@ -58,8 +58,11 @@ public:
     // the last left-button press lay on the cell's arrow.
     void ChooseValues(int row, int col, bool arrowTest);
     // The distinct non-empty values of the expression over all units
-    // (false, and nothing, when the unit data guard refused).
-    bool CollectDistinctValues(const std::string& expression, std::set<std::string>& values);
+    // (false, and nothing, when the unit data guard refused); an expression
+    // over a float table's rows names that table, whose rows the run then
+    // reads as records.
+    bool CollectDistinctValues(const std::string& expression, std::set<std::string>& values,
+                               const std::string& floatTable = {});
 
     // Menu 282 "quick" for a right click at the point (client pixels of
     // the grid); the clicked cell becomes the focus cell.

@@ -347,6 +347,13 @@ TEST_F(QuickWindow, DistinctValuesReadEveryUnitInsideTheUnitDataGuard)
     ASSERT_TRUE(frame->GetDesignPane()->CollectDistinctValues(names, values));
     EXPECT_EQ(values, (std::set<std::string>{"演示集团", "第一分公司", "第二分公司", "第三分公司"}));
     EXPECT_EQ(demo.doc.FindTable("FM")->GetCellValue(2, 1), "演示集团") << "the current unit is back";
+    // A float table's field takes its values from the table's rows.
+    const Node* staff = Find("姓名", 0, "浮动指标");
+    ASSERT_TRUE(staff->properties.GetBool("isfloat", false));
+    values.clear();
+    ASSERT_TRUE(frame->GetDesignPane()->CollectDistinctValues(staff->properties.GetString("expression", ""), values,
+                                                              staff->properties.GetString("tableid", "")));
+    EXPECT_TRUE(values.count("职工甲") && values.count("职工乙")) << values.size();
 
     // An unsaved edit and Cancel: nothing is read and the edit stays.
     CTable* balance = EditAndCancelTheGuard();
