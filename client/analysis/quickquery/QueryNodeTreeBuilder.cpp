@@ -425,9 +425,15 @@ void CQueryNodeTreeBuilder::BuildDimensionTree(const std::vector<CTable*>& table
                 continue;
             catalog->parentCode = root->code;
             root->children.push_back(catalog);
-            Register(catalog);
-            for (Node* child : catalog->children)
-                Register(child);
+            // The float sub-catalogs hang one level deeper: every node below
+            // is found by its code, not only the catalog's own children.
+            std::vector<Node*> pending{catalog};
+            while (!pending.empty()) {
+                Node* node = pending.back();
+                pending.pop_back();
+                Register(node);
+                pending.insert(pending.end(), node->children.begin(), node->children.end());
+            }
         }
     }
 }

@@ -15,6 +15,8 @@
 #include "client/analysis/quickquery/QueryNodeTreeBuilder.h"
 #include "client/analysis/quickquery/QuickOleDragDrop.h"
 #include "client/document/QuorbinDoc.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MessageSink.h"
 
 namespace Quarne {
 
@@ -217,9 +219,14 @@ void CQuickQueryTreeView::OnRebuild()
     view->setUpdatesEnabled(false);
     view->clear();
     m_pBuilder->BuildFromTables(m_pTask->GetTables(), 1);
-    (void)m_pBuilder->Save(GetConfigPath());
+    const std::string path = GetConfigPath();
+    const bool saved = m_pBuilder->Save(path);
     m_pTree->BuildTree();
     view->setUpdatesEnabled(true);
+    // The tree is rebuilt either way; the file that keeps it says so when
+    // it could not be written.
+    if (!saved)
+        (void)MessageBox(Format("保存文件%s失败!", path.c_str()), "", MB_ICONSTOP);
 }
 
 bool CQuickQueryTreeView::SaveTree()

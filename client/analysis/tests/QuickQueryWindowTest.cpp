@@ -155,6 +155,34 @@ TEST_F(QuickWindow, TheFirstOpenWritesTheIndicatorFileAndTheFilterRowHoldsTheDim
     EXPECT_TRUE(sink.Texts().empty());
 }
 
+// 40522 builds the tree again from the tables: every node of it, those of
+// the float sub-catalogs too, is found by its code; a file that cannot keep
+// it says so.
+TEST_F(QuickWindow, ARebuiltTreeFindsEveryNodeByItsCodeAndAFailedSaveSaysSo)
+{
+    const std::string file = demo.Folder() + "/QuickQuery.config";
+    ASSERT_TRUE(frame->OnCommand(40522));
+    ITreeNodeBuilder* builder = frame->GetTreeView()->GetBuilder();
+    std::list<Node*> pending;
+    builder->GetRootNodes(pending);
+    int walked = 0;
+    while (!pending.empty()) {
+        Node* node = pending.front();
+        pending.pop_front();
+        ++walked;
+        EXPECT_EQ(builder->GetNode(node->code.c_str()), node) << node->name;
+        pending.insert(pending.end(), node->children.begin(), node->children.end());
+    }
+    EXPECT_GT(walked, 20);
+    EXPECT_EQ(Find("月工资", 0, "浮动指标")->properties.GetString("tableid", ""), "T03");
+    EXPECT_TRUE(sink.Texts().empty());
+
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    ASSERT_TRUE(frame->OnCommand(40522));
+    EXPECT_EQ(sink.Texts(), (Strings{"保存文件" + file + "失败!"}));
+}
+
 TEST_F(QuickWindow, DoubleClickedNodesRunAtOnceAndChosenUnitsAndTheConditionNarrowIt)
 {
     frame->AddNode(Find("单位标识", 1));
