@@ -170,7 +170,13 @@ void CDlgAdvAnalysisGuide::FillTree()
         auto* top = new QTreeWidgetItem(w.tree);
         top->setText(0, QString::fromStdString(Format("%s[%s]", table->GetTableID().c_str(),
                                                       table->GetTableName().c_str())));
-        for (int r = 0; r < table->GetRowCount(); ++r)
+        for (int r = 0; r < table->GetRowCount(); ++r) {
+            // A float area's loaded rows repeat its template row's fields.
+            int phyRow = r;
+            int floatIndex = 0;
+            table->FloatRowToPhyRow(r, phyRow, floatIndex);
+            if (floatIndex > 0)
+                continue;
             for (int c = 0; c < table->GetColumnCount(); ++c) {
                 const CCell* cell = table->GetCellPtr(r, c);
                 if (!cell || !cell->IsEffective() || !cell->IsStore() || !cell->IsText())
@@ -185,6 +191,7 @@ void CDlgAdvAnalysisGuide::FillTree()
                 item->setText(0, QString::fromStdString(description.empty() ? key : description));
                 m_itemKeys[item] = key;
             }
+        }
     }
     w.tree->expandAll();
 }

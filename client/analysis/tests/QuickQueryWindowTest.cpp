@@ -161,8 +161,17 @@ TEST_F(QuickWindow, TheFirstOpenWritesTheIndicatorFileAndTheFilterRowHoldsTheDim
 TEST_F(QuickWindow, ARebuiltTreeFindsEveryNodeByItsCodeAndAFailedSaveSaysSo)
 {
     const std::string file = demo.Folder() + "/QuickQuery.config";
+    // Built over a unit with staff rows, the float fields are there once.
+    demo.doc.SetCurrentUnitKey("110000");
+    demo.doc.ClearAllTables();
+    ASSERT_EQ(demo.doc.LoadUnitData(), 1);
     ASSERT_TRUE(frame->OnCommand(40522));
     ITreeNodeBuilder* builder = frame->GetTreeView()->GetBuilder();
+    std::vector<Node*> all;
+    builder->GetAllNodes(all);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [](const Node* n) { return n->properties.GetString("label", "") == "姓名"; }),
+              1);
     std::list<Node*> pending;
     builder->GetRootNodes(pending);
     int walked = 0;
