@@ -173,8 +173,13 @@ void CDlgPivot::OnInitDialog()
     m_pView = new CPivotView(m_pPivot.get(), window);
     m_pView->setObjectName(QStringLiteral("pivotview"));
     window->view = m_pView;
-    m_pView->m_bColumnsAsSeries = true;
+    // A selection down one column lists its cells side by side, each under
+    // its item's name: its rows are the series. Any other starts with the
+    // columns as series.
+    const CRect& selection = m_pTable ? m_pTable->m_SelectedRange : CRect();
+    m_pView->m_bColumnsAsSeries = m_nKind == 1 || selection.bottom - selection.top <= selection.right - selection.left;
     m_pView->Rebuild();
+    m_pFlip->setText(m_pView->m_bColumnsAsSeries ? QStringLiteral("行为系列") : QStringLiteral("列为系列"));
     window->resize(1024, 768);
     m_pView->setGeometry(0, kViewTop, window->width(), window->height() - kViewTop);
     UpdateButtons();
