@@ -111,7 +111,7 @@ void CAdvAnalysisQuery::CopySourceFormat(CTable& table, int row, int col, const 
     Properties keys;
     keys.SetString(CommandCellsProperty::PROP_inputControl, "2");
     keys.SetString(CommandCellsProperty::PROP_dictItem, Format("%d", source.GetDisplayType()).c_str());
-    table.Execute(new CommandCellsProperty(&table, CRect(col, row, col, row), keys, nullptr));
+    table.SetCellsProperties(CRect(col, row, col, row), keys);
     table.GetCell(row, col).SetDictName(source.GetDictName());
 }
 
@@ -124,7 +124,6 @@ void CAdvAnalysisQuery::Layout(CTable& table, ZelkorTable::DictionFactory* dicti
     const std::size_t count = hori.size() + vert.size() + stats.size();
     if (count == 0) {
         table.OnNewTable(1, 1, 0, 0);
-        table.ClearCommandQueue();
         return;
     }
     table.OnNewTable(1, static_cast<int>(count), 0, 0);
@@ -140,7 +139,7 @@ void CAdvAnalysisQuery::Layout(CTable& table, ZelkorTable::DictionFactory* dicti
         const CCell* cell = FindSourceCell(expression, &source);
         table.SetCellValue(0, col, expression.c_str());
         CopySourceFormat(table, 0, col, *cell, *source);
-        table.Execute(new CommandCellsProperty(&table, CRect(col, 0, col, 0), keys, nullptr));
+        table.SetCellsProperties(CRect(col, 0, col, 0), keys);
         ReportEngine::SetCellFill(&table.GetCell(0, col), 2);
         ++col;
     }
@@ -151,8 +150,6 @@ void CAdvAnalysisQuery::Layout(CTable& table, ZelkorTable::DictionFactory* dicti
         CopySourceFormat(table, 0, col, *cell, *source);
         ++col;
     }
-    // The layout is no edit of the user's.
-    table.ClearCommandQueue();
     table.CreateRefTable();
 }
 
