@@ -82,6 +82,8 @@ bool CommandSql::GetSqlOptions(ToolRedirect& run, const std::string& program, co
             return false;
         }
     }
+    if (run.m_pOptionFile)
+        run.SetInheritedDescriptor(run.m_pOptionFile->Descriptor(), run.m_pOptionFile->ChildDescriptor());
     arguments = MysqlToolArguments(program, m_settings, charset, run.m_pOptionFile.get());
     return true;
 }

@@ -1,4 +1,6 @@
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -94,13 +96,17 @@ TEST_F(MaintenanceDbTest, ABackupRestoresIntoAnEmptyDatabase)
     ASSERT_NE(run, nullptr) << output.toPlainText().toStdString();
     run->SetSleepInterval(5);
     auto* tool = static_cast<ToolRedirect*>(run.get());
-    // The password travels in a private file, never on the command line.
+    // The password travels in a private file that no folder names, never
+    // on the command line.
     ASSERT_NE(tool->m_pOptionFile, nullptr);
     const std::string optionFile = tool->m_pOptionFile->Path();
+    EXPECT_EQ(optionFile, "/dev/fd/" + std::to_string(tool->m_pOptionFile->ChildDescriptor()));
     struct stat info {};
-    ASSERT_EQ(::stat(optionFile.c_str(), &info), 0);
+    ASSERT_EQ(::fstat(tool->m_pOptionFile->Descriptor(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_NE(MaintenanceRead(optionFile).find(server.password), std::string::npos);
+    EXPECT_EQ(info.st_nlink, 0u);
+    EXPECT_NE(MaintenanceRead("/proc/self/fd/" + std::to_string(tool->m_pOptionFile->Descriptor())).find(server.password),
+              std::string::npos);
     std::string cmdline;
     QTimer::singleShot(0, [&] { cmdline = MaintenanceRead("/proc/" + std::to_string(run->ChildPid()) + "/cmdline"); });
     EXPECT_EQ(run->Run(), 0) << output.toPlainText().toStdString();
@@ -113,7 +119,7 @@ TEST_F(MaintenanceDbTest, ABackupRestoresIntoAnEmptyDatabase)
         EXPECT_NE(cmdline.find("--defaults-extra-file=" + optionFile), std::string::npos) << cmdline;
         EXPECT_EQ(cmdline.find(server.password), std::string::npos);
     }
-    EXPECT_NE(::access(optionFile.c_str(), F_OK), 0) << "the option file is gone after the run";
+    EXPECT_EQ(tool->m_pOptionFile, nullptr) << "the option file goes with the run";
     run.reset();
 
     WriteConfig(second);
@@ -335,4 +341,44 @@ TEST_F(MaintenanceDbTest, PasswordsWithQuotesHashesAndLineBreaks)
     Run("DROP USER '" + user + "'@'127.0.0.1'");
     // The key that the fixture's stored password was scrambled with.
     EXPECT_EQ(home.Storable(server.password), settings.GetString("password", ""));
+}
+
+TEST_F(MaintenanceDbTest, AHostKilledDuringASqlFileLeavesNoPasswordOnDisk)
+{
+    ZkTest::TempDir temp;
+    const std::string script = files / "slow.sql";
+    std::ofstream(script) << "SELECT SLEEP(30);\n";
+    const pid_t host = ::fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        // The host and the client it starts, one group to kill.
+        ::setpgid(0, 0);
+        ::setenv("TMPDIR", temp.path.c_str(), 1);
+        ExecuteSqlFile execute;
+        execute.m_nSleepInterval = 5;
+        std::string error;
+        execute.Execute(script.c_str(), &settings, error);
+        ::_exit(0);
+    }
+    // Killed once the client is running the script.
+    bool running = false;
+    while (!running) {
+        running = Scalar("SELECT COUNT(*) FROM information_schema.processlist WHERE info = 'SELECT SLEEP(30)'") != "0";
+        int status = 0;
+        ASSERT_EQ(::waitpid(host, &status, WNOHANG), 0) << "the host ended before it was killed";
+    }
+    ::kill(-host, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(host, &status, 0), host);
+    const std::string sleeping = Scalar("SELECT ID FROM information_schema.processlist WHERE info = 'SELECT SLEEP(30)'");
+    if (sleeping != "<none>") {
+        try {
+            Manager()->GetConnection()->query("KILL QUERY " + sleeping).exec();
+        } catch (const mysqlpp::BadQuery&) {
+            // It ended meanwhile.
+        }
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp.path))
+        EXPECT_EQ(MaintenanceRead(entry.path()).find(server.password), std::string::npos) << entry.path();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path), {}), 0) << "nothing is left in TMPDIR";
 }
