@@ -140,8 +140,15 @@ int UnpackGzipFile(const std::string& source, const std::string& target, const s
         error = Format("文件不能打开：%s", source.c_str());
         return 0;
     }
-    FILE* out = ::fopen(target.c_str(), "wbx");
+    // The script is the whole database as text: private as every other
+    // file of the host.
+    const int outFd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    FILE* out = outFd >= 0 ? ::fdopen(outFd, "wb") : nullptr;
     if (!out) {
+        if (outFd >= 0) {
+            ::close(outFd);
+            ::unlink(target.c_str());
+        }
         ::gzclose_r(zip);
         error = Format("产生临时文件错误，错误代码：%d", errno);
         return 0;

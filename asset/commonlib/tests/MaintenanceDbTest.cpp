@@ -196,6 +196,16 @@ TEST_F(MaintenanceDbTest, RestoreRefusesFilesThatDoNotUnpackWhole)
             << output.toPlainText().toStdString();
     }
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = '" + second + "'"), "0");
+
+    // What unpacks whole is private to the host, whatever the umask says.
+    const mode_t mask = ::umask(022);
+    std::string error;
+    const std::string unpacked = files / "unpacked.sql";
+    EXPECT_EQ(UnpackGzipFile(dump, unpacked, {}, error), 1) << error;
+    ::umask(mask);
+    struct stat info {};
+    ASSERT_EQ(::stat(unpacked.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(MaintenanceDbTest, AnExportImportsWithItsMarkerOnly)
