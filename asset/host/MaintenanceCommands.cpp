@@ -11,6 +11,7 @@
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
 #include "asset/commonlib/maintenance/DbCommands.h"
 #include "asset/commonlib/maintenance/DlgRunUpload.h"
+#include "asset/commonlib/maintenance/DumpFiles.h"
 #include "asset/commonlib/maintenance/MysqlToDBF.h"
 #include "asset/common/AppManager.h"
 #include "asset/host/CardWindow.h"
@@ -124,6 +125,8 @@ QAction* MaintenanceAction(QMenu* menu, const char* text)
 
 void InstallMaintenanceCommands(CCardWindow* card)
 {
+    // Work folders of maintenance runs that a killed host left behind.
+    RemoveWorkLeftovers();
     QMenu* menu = WindowMenuBar(card)->addMenu(QStringLiteral("数据库维护(&D)"));
     menu->setObjectName(QStringLiteral("数据库维护"));
     QObject::connect(MaintenanceAction(menu, "备份数据库..."), &QAction::triggered, card, [card] {

@@ -167,7 +167,7 @@ CRedirect* CommandRestore::NewCommand(const char* file)
     std::vector<std::string> arguments;
     if (!GetSqlOptions(*run, MysqlClientPath(m_settings.root), kCommandsOwnCharset, arguments))
         return nullptr;
-    std::shared_ptr<PrivateWorkFolder> folder = PrivateWorkFolder::Create("zc");
+    std::shared_ptr<PrivateWorkFolder> folder = PrivateWorkFolder::Create(kRestoreFolderPrefix);
     if (!folder) {
         Report(Format("产生临时文件错误，错误代码：%d", errno));
         return nullptr;
@@ -272,7 +272,7 @@ CRedirect* CommandImport::NewCommand(const char* file)
     std::vector<std::string> arguments;
     if (!GetSqlOptions(*run, MysqlClientPath(m_settings.root), kCommandsPeerCharset, arguments))
         return nullptr;
-    std::shared_ptr<PrivateWorkFolder> folder = PrivateWorkFolder::Create("zc");
+    std::shared_ptr<PrivateWorkFolder> folder = PrivateWorkFolder::Create(kRestoreFolderPrefix);
     if (!folder) {
         Report(Format("产生临时文件错误，错误代码：%d", errno));
         return nullptr;

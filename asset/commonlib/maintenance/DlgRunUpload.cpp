@@ -118,7 +118,7 @@ bool CDlgRunUpload::Start(bool updateUi)
         m_strYear = m_pYear->itemText(selected).toStdString();
     if (!m_pCommand)
         return false;
-    std::unique_ptr<PrivateWorkFolder> work = PrivateWorkFolder::Create("zkreport");
+    std::unique_ptr<PrivateWorkFolder> work = PrivateWorkFolder::Create(kReportFolderPrefix);
     std::error_code error;
     if (!work || !fs::create_directory(work->Path() + "/__report", error)) {
         AppendToEdit(m_pOutput, Format("产生临时文件错误，错误代码：%d\n", errno));
@@ -160,7 +160,7 @@ bool CDlgRunUpload::Start(bool updateUi)
 
 bool CDlgRunUpload::Receive(const char* package, std::string* error)
 {
-    std::unique_ptr<PrivateWorkFolder> work = PrivateWorkFolder::Create("zkreport");
+    std::unique_ptr<PrivateWorkFolder> work = PrivateWorkFolder::Create(kReportFolderPrefix);
     if (!work) {
         if (error)
             *error = Format("产生临时文件错误，错误代码：%d", errno);

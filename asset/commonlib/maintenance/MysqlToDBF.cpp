@@ -15,6 +15,7 @@
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
 #include "dbf/DbaseFile.h"
 #include "platform/fs/FileException.h"
+#include "platform/fs/TempLeftovers.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -34,6 +35,8 @@ constexpr unsigned long kDbfNumberWidth = 20;
 constexpr unsigned kDbfFloatingDecimals = 31;
 // The places such a column gets in its number field.
 constexpr unsigned char kDbfDefaultPlaces = 6;
+// The temporary table file beside the target.
+constexpr const char kDbfTempPrefix[] = ".zkdbf.";
 // The language driver of the header that names GBK (code page 936), so
 // that another program reads the texts in the right code page.
 constexpr unsigned char kDbfGbkDriver = 0x7A;
@@ -184,8 +187,30 @@ bool DbfWriteField(DfDbaseFile& file, const CMysqlToDBF::FieldSpec& field, int i
 }  // namespace
 
 CMysqlToDBF::CMysqlToDBF() = default;
-CMysqlToDBF::CMysqlToDBF(const CMysqlToDBF&) = default;
-CMysqlToDBF& CMysqlToDBF::operator=(const CMysqlToDBF&) = default;
+// A copy takes the settings and results, never the temporary file of a
+// run, which its owner removes.
+CMysqlToDBF::CMysqlToDBF(const CMysqlToDBF& other)
+    : m_strTable(other.m_strTable),
+      m_strDbfPath(other.m_strDbfPath),
+      m_strError(other.m_strError),
+      m_pResult(other.m_pResult),
+      m_fields(other.m_fields),
+      m_nCut(other.m_nCut)
+{
+}
+
+CMysqlToDBF& CMysqlToDBF::operator=(const CMysqlToDBF& other)
+{
+    if (this != &other) {
+        m_strTable = other.m_strTable;
+        m_strDbfPath = other.m_strDbfPath;
+        m_strError = other.m_strError;
+        m_pResult = other.m_pResult;
+        m_fields = other.m_fields;
+        m_nCut = other.m_nCut;
+    }
+    return *this;
+}
 CMysqlToDBF::~CMysqlToDBF()
 {
     if (!m_strTemp.empty())
@@ -202,26 +227,15 @@ bool CMysqlToDBF::Excute(const std::string& table, const std::string& dbfPath)
         m_strError = "得到数据库结果集错误";
         return false;
     }
-    if (!CreateDBF()) {
-        if (!m_strTemp.empty())
-            ::unlink(m_strTemp.c_str());
-        m_strTemp.clear();
-        m_strError = "创建DBF数据库错误";
-        return false;
-    }
-    if (!WritDBFData()) {
+    const bool created = CreateDBF();
+    const bool written = created && WritDBFData() && ::rename(m_strTemp.c_str(), m_strDbfPath.c_str()) == 0;
+    if (!written && !m_strTemp.empty())
         ::unlink(m_strTemp.c_str());
-        m_strTemp.clear();
-        m_strError = "写入dbf数据库时出错";
-        return false;
-    }
-    if (::rename(m_strTemp.c_str(), m_strDbfPath.c_str()) != 0) {
-        ::unlink(m_strTemp.c_str());
-        m_strTemp.clear();
-        m_strError = "写入dbf数据库时出错";
-        return false;
-    }
     m_strTemp.clear();
+    if (!written) {
+        m_strError = created ? "写入dbf数据库时出错" : "创建DBF数据库错误";
+        return false;
+    }
     if (m_nCut > 0)
         m_strError = Format("有%d个值被截断", m_nCut);
     return true;
@@ -251,11 +265,16 @@ bool CMysqlToDBF::CreateDBF()
         m_fields.push_back(DbfFieldOf(columns[i]));
     DbfUniqueNames(m_fields);
     const std::size_t slash = m_strDbfPath.rfind('/');
-    std::string temp = (slash == std::string::npos ? std::string(".") : m_strDbfPath.substr(0, slash)) +
-                       "/.zkdbf.XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    const std::string folder = slash == std::string::npos ? std::string(".") : m_strDbfPath.substr(0, slash);
+    // What a killed export left beside its file goes first; an export that
+    // still runs holds its own.
+    TempLeftovers::Remove(folder, kDbfTempPrefix);
+    std::string temp;
+    const int fd = TempLeftovers::CreateFile(folder, kDbfTempPrefix, temp);
     if (fd < 0)
         return false;
+    // The table file replaces it; while the rows are written the table's
+    // own lock keeps other exports' removal away.
     ::close(fd);
     m_strTemp = temp;
     try {

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include "asset/commonlib/maintenance/DbCommands.h"
 #include "asset/commonlib/maintenance/DlgRun.h"
 #include "asset/commonlib/maintenance/ExecuteSqlFile.h"
+#include "asset/commonlib/maintenance/MysqlToDBF.h"
 #include "platform/ui/MessageSink.h"
 
 using namespace Tessilon;
@@ -391,4 +394,57 @@ TEST_F(MaintenanceDbTest, AHostKilledDuringASqlFileLeavesNoPasswordOnDisk)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(temp.path))
         EXPECT_EQ(MaintenanceRead(entry.path()).find(server.password), std::string::npos) << entry.path();
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path), {}), 0) << "nothing is left in TMPDIR";
+}
+
+TEST_F(MaintenanceDbTest, WhatKilledRunsLeftGoesWithTheNextRun)
+{
+    // What a killed run leaves: its name, with no lock on it; a running
+    // one holds its lock.
+    ZkTest::TempDir temp;
+    const char* const oldTemp = ::getenv("TMPDIR");
+    const std::string keptTemp = oldTemp ? oldTemp : "";
+    ::setenv("TMPDIR", temp.path.c_str(), 1);
+    const auto leave = [](const std::filesystem::path& path, bool folder) {
+        if (folder) {
+            std::filesystem::create_directory(path);
+            std::ofstream(path / "restore.sql") << "DROP TABLE x;";
+        } else {
+            std::ofstream(path) << "-- dump";
+        }
+        // Made before this process started, as a former host's are.
+        const timespec times[2] = {{946684800, 0}, {946684800, 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    };
+    leave(files.path / ".zkdump.Kil1ed", false);
+    leave(files.path / ".zkdump.Runn1n", false);
+    leave(files.path / ".zkdbf.Kil1ed", false);
+    leave(temp.path / "zc.Kil1ed", true);
+    leave(temp.path / "zkreport.Kil1ed", true);
+    leave(temp.path / "zc.other", true);  // not a name of ours
+    const int running = ::open((files.path / ".zkdump.Runn1n").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+
+    const std::string dump = files / "next.gz";
+    CommandBackup backup(nullptr, &output, "");
+    EXPECT_EQ(RunCommand(backup, dump), 0) << output.toPlainText().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(files.path / ".zkdump.Kil1ed"));
+    EXPECT_TRUE(std::filesystem::exists(files.path / ".zkdump.Runn1n")) << "a running backup keeps its file";
+    ::close(running);
+
+    WriteConfig(second);
+    CommandRestore restore(nullptr, &output);
+    EXPECT_EQ(RunCommand(restore, dump), 0) << output.toPlainText().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(temp.path / "zc.Kil1ed"));
+
+    RemoveWorkLeftovers();
+    EXPECT_FALSE(std::filesystem::exists(temp.path / "zkreport.Kil1ed"));
+    EXPECT_TRUE(std::filesystem::exists(temp.path / "zc.other"));
+
+    CMysqlToDBF exporter;
+    EXPECT_TRUE(exporter.Excute("danwei", files / "danwei.dbf")) << exporter.GetLastError();
+    EXPECT_FALSE(std::filesystem::exists(files.path / ".zkdbf.Kil1ed"));
+    if (oldTemp)
+        ::setenv("TMPDIR", keptTemp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }
