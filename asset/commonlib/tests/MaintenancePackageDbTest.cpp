@@ -92,6 +92,29 @@ TEST_F(MaintenancePackageDbTest, APackageCarriesTheYearsReportAndIsReceived)
     EXPECT_EQ(receiver.ReportFileName(), "");
 }
 
+TEST_F(MaintenancePackageDbTest, AReportThatCannotBeCopiedFailsThePackage)
+{
+    RecordingMessageSink messages;
+    std::filesystem::create_directories(files.path / "report");
+    // Larger than the child may write: the copy fails as on a full disk.
+    std::ofstream(files / "report/report2006-11-某单位.xml") << std::string(256 * 1024, 'r');
+    const std::string package = files / "上报.zip";
+    EXPECT_TRUE(ZkTest::SucceedsUnderFileSizeLimit(64 * 1024, [&](std::string& why) {
+        CDlgRunUpload dialog;
+        CommandExport command(nullptr, dialog.Output(), "equip_main", "Z", "");
+        dialog.m_pCommand = &command;
+        dialog.m_strReportDir = files / "report/";
+        dialog.OnInitDialog();
+        dialog.findChild<QComboBox*>("2005")->setCurrentIndex(2);  // 2006
+        dialog.findChild<QLineEdit*>("1022")->setText(QString::fromStdString(package));
+        const bool started = dialog.Start(true);
+        why = dialog.Output()->toPlainText().toStdString();
+        return !started && why.find("文件不能复制：" + files / "report/report2006-11-某单位.xml") != std::string::npos &&
+               dialog.Output()->toPlainText().endsWith("\n失败。");
+    }));
+    EXPECT_FALSE(std::filesystem::exists(package)) << "no package goes out without its report";
+}
+
 TEST_F(MaintenancePackageDbTest, ReceiptRefusesUnsafeAndDamagedPackages)
 {
     const std::string data = files / "data.zip";
