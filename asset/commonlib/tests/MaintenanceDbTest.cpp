@@ -260,7 +260,9 @@ TEST_F(MaintenanceDbTest, InitialisationRunsTheScriptAndFailsWithTheTool)
     EXPECT_EQ(Scalar("SELECT a FROM made"), "7");
     EXPECT_EQ(RunCommand(init, bad), -7);
     EXPECT_NE(output.toPlainText().toStdString().find("ERROR 1064"), std::string::npos);
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_name = 'never'"), "0");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_name IN ('never', 'first_one')"),
+              "0")
+        << "a script that fails takes no effect";
 }
 
 TEST_F(MaintenanceDbTest, TheRunDialogEndsWithTheToolsResult)
