@@ -85,10 +85,12 @@ protected:
         std::vector<std::string> tables;
         mysqlpp::Connection server = Connect();
         mysqlpp::Query query = server.query("select table_name from information_schema.tables where "
-                                               "table_schema = %0q and table_type = 'BASE TABLE' order by 1");
+                                               "table_schema = %0q and table_type = 'BASE TABLE'");
         query.parse();
         for (const mysqlpp::Row& row : query.store(database))
             tables.emplace_back(row[0].data(), row[0].length());
+        // Byte order: the server's collation ties names that differ in case.
+        std::sort(tables.begin(), tables.end());
         return tables;
     }
 
