@@ -6,8 +6,8 @@
 #include <QEventLoop>
 #include <QPointer>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/UnitDataGuard.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/UnitDataGuard.h"
 #include "client/tableviews/ChildFrame.h"
 #include "client/tableviews/DirectPrintPreviewView.h"
 #include "platform/gdi/Dc.h"
