@@ -31,8 +31,7 @@ bool ReceiveJob::Open(const std::string& folder, const std::string& fileName, st
         errno = EEXIST;
         return false;
     }
-    // Parts of killed transfers go first; a running one holds its part.
-    TempLeftovers::Remove(folder, kPartPrefix);
+    RemoveLeftovers(folder);
     fd = TempLeftovers::CreateFile(folder, kPartPrefix, tempPath);
     if (fd < 0)
         return false;
@@ -57,6 +56,11 @@ bool ReceiveJob::Keep()
                       ::link(tempPath.c_str(), finalPath.c_str()) == 0;
     Discard();
     return kept;
+}
+
+void ReceiveJob::RemoveLeftovers(const std::string& folder)
+{
+    TempLeftovers::Remove(folder, kPartPrefix);
 }
 
 void ReceiveJob::Discard()

@@ -6,7 +6,8 @@
 // temporary file beside the final name, and gets that name only once every
 // announced byte is there: a transfer killed part-way leaves no file that
 // looks received (and would block the next transfer of the name), only a
-// temporary one that the next receive in the folder removes.
+// temporary one that the program's next start or receive in the folder
+// removes.
 
 #include <QByteArray>
 
@@ -32,6 +33,9 @@ public:
     bool Keep();
     // Removes the partial file.
     void Discard();
+    // Removes the partial files of killed transfers from the folder; those
+    // of running ones are held and stay.
+    static void RemoveLeftovers(const std::string& folder);
 
     bool Receiving() const { return fd >= 0; }
     bool Complete() const { return Receiving() && received >= expected; }

@@ -38,6 +38,7 @@ void CZandrelTransfer::Start()
     m_settings = LoadZandrelSettings(m_options.settingsFolder);
     // A folder that cannot be made shows when the first file arrives.
     MakeSaveFolder(m_settings.saveFolder);
+    ReceiveJob::RemoveLeftovers(m_settings.saveFolder);
     for (int port = 1; port <= 4; ++port)
         m_comm.SetPortDevice(port, m_settings.devices[port - 1]);
     m_view.ShowButtons(false, false, false);

@@ -156,14 +156,17 @@ TEST(ZandrelKill, AKilledReceiveLeavesNoFileUnderTheName)
         std::filesystem::remove(target);
     }
 
+    const auto names = [&] {
+        return QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    };
+    ASSERT_FALSE(names().isEmpty()) << "the last killed transfer left its part";
     KillLine line;
     KillReceiver receiver(home.path().toStdString(), line);
     ASSERT_TRUE(receiver.Connected()) << receiver.Output();
+    EXPECT_EQ(names(), QStringList{}) << "the program's start removes the parts of killed transfers";
     ASSERT_TRUE(line.Write(Header("killed.bin", "1500") + content));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ReadAll(target) == content; }, 10000));
-    // The parts of the killed transfers went with the new one's start.
-    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System),
-              QStringList{"killed.bin"});
+    EXPECT_EQ(names(), QStringList{"killed.bin"});
 }
 
 }  // namespace
