@@ -1,8 +1,10 @@
 // Sending a file: the header, then blocks of the output buffer's size, each
 // written once the line is ready and followed by a wait until it has
-// drained. The waits are steps of a single-shot timer, so the dialog keeps
-// taking input (the abort question among it) while the line is down.
+// drained. The waits are steps of a single-shot timer, so the window that
+// shows the transfer keeps taking input (the abort question among it) while
+// the line is down.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
