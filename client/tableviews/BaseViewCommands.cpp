@@ -13,8 +13,7 @@
 
 #include "client/document/FhBaseDoc.h"
 #include "client/tableviews/ViewFrameHost.h"
-#include "client/tableviews/DfWidthDlg.h"
-#include "client/tableviews/DlgInputNumber.h"
+#include "client/tableviews/TableNumberDialogs.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
 #include "report/ui/CellPropertyGrid.h"

@@ -12,7 +12,7 @@
 #include "client/document/UnitDataGuard.h"
 #include "client/tableviews/ViewFrameHost.h"
 #include "client/tableviews/AuditCellHints.h"
-#include "client/tableviews/DlgInputNumber.h"
+#include "client/tableviews/TableNumberDialogs.h"
 #include "client/tableviews/InputChildFrame.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"

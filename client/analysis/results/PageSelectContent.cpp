@@ -13,6 +13,7 @@
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandHook.h"
 #include "table/Cell.h"
+#include "table/CellModeGuard.h"
 #include "table/Table.h"
 #include "table/grid/TableWnd.h"
 #include "table/grid/TableWndNotify.h"
@@ -134,7 +135,7 @@ struct CPageSelectContent::Window {
 };
 
 CPageSelectContent::CPageSelectContent(CQuorbinDoc* task, int mode, QWidget* parent)
-    : m_pTask(task), m_nSavedDispContent(CCell::m_nDispContent), m_nMode(mode),
+    : m_pTask(task), m_pModes(std::make_unique<CellModeGuard>(CCell::m_nDispContent, -1)), m_nMode(mode),
       m_pWindow(std::make_unique<Window>(parent, this))
 {
     m_targets.SetMode(mode);
@@ -165,7 +166,7 @@ CPageSelectContent::CPageSelectContent(CQuorbinDoc* task, int mode, QWidget* par
 
 CPageSelectContent::~CPageSelectContent()
 {
-    CCell::m_nDispContent = m_nSavedDispContent;
+    m_pModes.reset();
     if (m_pWindow->grid)
         m_pWindow->grid->SetTable(nullptr);
     m_pGuard.reset();

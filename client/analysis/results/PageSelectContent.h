@@ -19,6 +19,7 @@
 #include "client/analysis/results/SelectTargetImpl.h"
 
 class CQuorbinDoc;
+class CellModeGuard;
 class CUnitDataGuard;
 class QDialog;
 class QListWidget;
@@ -70,7 +71,8 @@ private:
     struct Window;
     CQuorbinDoc* m_pTask;
     std::unique_ptr<CUnitDataGuard> m_pGuard;
-    int m_nSavedDispContent;
+    // The display content of the window below, given back first on closing.
+    std::unique_ptr<CellModeGuard> m_pModes;
     int m_nMode;
     int m_nShown = -1;
     CSelectTargetImpl m_targets{2};

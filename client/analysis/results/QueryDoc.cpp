@@ -5,12 +5,14 @@
 #include "platform/text/Text.h"
 #include "report/ui/TableBrackmere.h"
 #include "table/Cell.h"
+#include "table/CellModeGuard.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
 
 namespace Quarne {
 
-CQueryDoc::CQueryDoc() : m_nSavedDrawMode(CCell::m_nDrawMode)
+CQueryDoc::CQueryDoc()
+    : m_pModes(std::make_unique<CellModeGuard>(CCell::m_nDispContent, CCell::m_nDrawMode))
 {
     AddCommand(40486, [this] { OnExportExcel(); });
     AddUpdate(40486, [this](CommandState& state) { state.Enable(GetCurrentTable() != nullptr && !m_tables.empty()); });
@@ -20,7 +22,6 @@ CQueryDoc::CQueryDoc() : m_nSavedDrawMode(CCell::m_nDrawMode)
 CQueryDoc::~CQueryDoc()
 {
     DeleteTables();
-    CCell::m_nDrawMode = m_nSavedDrawMode;
 }
 
 void CQueryDoc::DeleteTables()

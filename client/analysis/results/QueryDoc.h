@@ -10,6 +10,7 @@
 // changed by its windows; the value in force when it was created comes back
 // when it goes.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/ui/qt/CommandTarget.h"
 
 class CTable;
+class CellModeGuard;
 
 namespace Quarne {
 
@@ -76,7 +78,9 @@ protected:
     std::string m_strFilePath;
 
 private:
-    int m_nSavedDrawMode;
+    // The modes of the window below (data entry) while the query's windows
+    // draw in theirs: the document goes after its views.
+    std::unique_ptr<CellModeGuard> m_pModes;
 };
 
 }  // namespace Quarne

@@ -18,8 +18,9 @@ namespace Quarne {
 std::function<int(Report::CDlgSortOption&)> CQueryView::s_pSortDialogRunner;
 
 CQueryView::CQueryView(CQueryDoc* document, QWidget* parent)
-    : CBaseView(document, parent), m_nSavedDrawMode(CCell::m_nDrawMode)
+    : CBaseView(document, parent)
 {
+    // The document gives back the mode of data entry when it goes.
     CCell::m_nDrawMode = 2;
     AddCommand(40402, [this] { OnSort(); });
     AddCommand(61501, [this] { OnSort(); });
@@ -29,10 +30,7 @@ CQueryView::CQueryView(CQueryDoc* document, QWidget* parent)
     AddUpdate(40426, [this](CommandState& state) { state.SetCheck(m_bPrintAll); });
 }
 
-CQueryView::~CQueryView()
-{
-    CCell::m_nDrawMode = m_nSavedDrawMode;
-}
+CQueryView::~CQueryView() = default;
 
 CQueryDoc* CQueryView::QueryDocument() const
 {

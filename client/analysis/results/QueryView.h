@@ -47,7 +47,6 @@ private:
     CQueryDoc* QueryDocument() const;
 
     bool m_bPrintAll = false;
-    int m_nSavedDrawMode;
 };
 
 }  // namespace Quarne

@@ -1,14 +1,15 @@
 #pragma once
 
 // Sets the table library's process-wide cell display content and, when
-// asked, the drawing mode, and puts back what was there when it goes. The
-// query documents hold one each (a result document two: its base's and its
-// own), destroyed in reverse order of construction, so the values of the
-// process before the first document come back after the last.
+// asked, the drawing mode, and puts back what was there when it goes. A
+// window that draws its tables in modes of its own (a query window, a
+// dialog that shows cell names) holds one for as long as it lives, in the
+// object that goes last, so the modes of the window below it come back
+// whatever order its parts are destroyed in. Guards that nest, destroyed in
+// reverse order of construction, give back the values from before the
+// first.
 
 #include "table/Cell.h"
-
-namespace Query {
 
 class CellModeGuard {
 public:
@@ -34,5 +35,3 @@ private:
     int m_nDrawMode;
     bool m_bDraw;
 };
-
-}  // namespace Query

@@ -1,4 +1,4 @@
-#include "query/ui/DlgInputNumber.h"
+#include "report/ui/DlgInputNumber.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -7,27 +7,30 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "query/ui/QueryDialog.h"
+#include "report/ui/NumberField.h"
+#include "report/ui/OkDialog.h"
 
-namespace Query {
+namespace Report {
 
 struct CDlgInputNumber::Window {
-    QueryDialog dialog;
+    OkDialog dialog;
     QLabel* label;
     QLineEdit* count;
     QSpinBox* spin;
     QCheckBox* after;
 
-    Window(QWidget* parent, std::function<void()> onOk)
-        : dialog(parent, "154", QStringLiteral("插入"), std::move(onOk)),
+    Window(QWidget* parent, const Resources& ids, const NumberDialogStyle& style, std::function<void()> onOk)
+        : dialog(parent, std::move(onOk)),
           label(new QLabel(&dialog)),
-          count(NewQueryDialogEdit(&dialog, "1030")),
+          count(new QLineEdit(&dialog)),
           spin(new QSpinBox(&dialog)),
           after(new QCheckBox(&dialog))
     {
-        label->setObjectName(QStringLiteral("1032"));
-        spin->setObjectName(QStringLiteral("1031"));
-        after->setObjectName(QStringLiteral("1029"));
+        SetUpNumberDialog(&dialog, ids.dialog, QStringLiteral("插入"), style);
+        label->setObjectName(QString::fromLatin1(ids.label));
+        count->setObjectName(QString::fromLatin1(ids.count));
+        spin->setObjectName(QString::fromLatin1(ids.spin));
+        after->setObjectName(QString::fromLatin1(ids.after));
         auto* row = new QHBoxLayout;
         row->addWidget(label);
         row->addWidget(count, 1);
@@ -35,12 +38,13 @@ struct CDlgInputNumber::Window {
         auto* layout = new QVBoxLayout(&dialog);
         layout->addLayout(row);
         layout->addWidget(after);
-        layout->addLayout(NewQueryDialogButtons(&dialog));
+        layout->addLayout(NewNumberDialogButtons(&dialog));
         QObject::connect(spin, &QSpinBox::valueChanged, count, [this](int n) { count->setText(QString::number(n)); });
     }
 };
 
-CDlgInputNumber::CDlgInputNumber(QWidget* parent) : m_pWindow(std::make_unique<Window>(parent, [this] { OnOK(); }))
+CDlgInputNumber::CDlgInputNumber(const Resources& resources, const NumberDialogStyle& style, QWidget* parent)
+    : m_style(style), m_pWindow(std::make_unique<Window>(parent, resources, style, [this] { OnOK(); }))
 {
 }
 
@@ -63,16 +67,16 @@ int CDlgInputNumber::DoModal()
         w.spin->setValue(1);
     }
     w.count->setText(QString::number(m_nCount));
-    return w.dialog.Run();
+    return ChoiceDialogAnswer(w.dialog.exec());
 }
 
 void CDlgInputNumber::OnOK()
 {
     Window& w = *m_pWindow;
-    if (!ReadQueryDialogInteger(w.count, 1, 100000, m_nCount))
+    if (!ReadNumberDialogInteger(w.count, 1, 100000, m_style, m_nCount))
         return;
     m_nInsertAfter = w.after->isChecked() ? 1 : 0;
     w.dialog.Close(QDialog::Accepted);
 }
 
-}  // namespace Query
+}  // namespace Report

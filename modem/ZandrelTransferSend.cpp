@@ -1,11 +1,10 @@
 // Sending a file: the header, then blocks of the output buffer's size, each
 // written once the line is ready and followed by a wait until it has
-// drained. The waits are steps of a single-shot timer, so the dialog keeps
-// taking input (the abort question among it) while the line is down.
+// drained. The waits are steps of a single-shot timer, so the window that
+// shows the transfer keeps taking input (the abort question among it) while
+// the line is down.
 
-#include <QProgressBar>
-#include <QPushButton>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,7 +12,9 @@
 #include <unistd.h>
 
 #include "modem/SendJob.h"
+#include "modem/TransferView.h"
 #include "modem/WireFormat.h"
+#include "modem/ZandrelTransfer.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 
@@ -22,7 +23,6 @@ namespace {
 // More misses than this end the send.
 constexpr int kLineMisses = 20;
 const char kNoResponse[] = "远程主机没有反应，中止传输";
-const char kFailed[] = "文件传输失败";
 
 std::string BaseName(const std::string& path)
 {
@@ -32,17 +32,17 @@ std::string BaseName(const std::string& path)
 
 }  // namespace
 
-CZandrelDlg::SendJob::~SendJob()
+SendJob::~SendJob()
 {
     if (fd >= 0)
         ::close(fd);
 }
 
-void CZandrelDlg::StartSend()
+void CZandrelTransfer::StartSend(const std::string& path)
 {
     m_bAbort = false;
     auto job = std::make_unique<SendJob>();
-    job->fd = ::open(m_strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    job->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat info {};
     int failure = job->fd < 0 ? errno : 0;
     if (!failure && fstat(job->fd, &info) != 0)
@@ -52,33 +52,33 @@ void CZandrelDlg::StartSend()
     else if (!failure && !S_ISREG(info.st_mode))
         failure = EINVAL;
     if (failure) {
-        MessageBox("不能打开文件" + m_strPath + "：" + std::strerror(failure), {}, MB_OK | MB_ICONERROR);
+        MessageBox("不能打开文件" + path + "：" + std::strerror(failure), {}, MB_OK | MB_ICONERROR);
         return;
     }
     // The length goes on the wire as a signed 32-bit number.
     if (info.st_size > 0x7FFFFFFF) {
-        MessageBox("文件" + m_strPath + "超过2GB，不能传输", {}, MB_OK | MB_ICONERROR);
+        MessageBox("文件" + path + "超过2GB，不能传输", {}, MB_OK | MB_ICONERROR);
         return;
     }
     fcntl(job->fd, F_SETFL, fcntl(job->fd, F_GETFL) & ~O_NONBLOCK);
-    job->name = BaseName(m_strPath);
+    job->name = BaseName(path);
     job->gbkName = Text::Utf8ToGbk(job->name);
     job->length = info.st_size;
     job->blockSize = m_comm.GetOutBufferSize();
     job->fullBlocks = job->length / job->blockSize;
     job->rest = job->length % job->blockSize;
     m_send = std::move(job);
-    SetState(false, false, true);
-    m_pTransfer->setText(QStringLiteral("中止"));
+    m_view.ShowButtons(false, false, true);
+    m_view.ShowTransferring(true);
     m_sendTimer.start(0);
 }
 
-bool CZandrelDlg::LineReady()
+bool CZandrelTransfer::LineReady()
 {
     return m_comm.GetCTSHolding() && m_comm.GetCDHolding();
 }
 
-void CZandrelDlg::LineMissed()
+void CZandrelTransfer::LineMissed()
 {
     if (++m_send->misses > kLineMisses) {
         EndSend(kNoResponse);
@@ -87,7 +87,7 @@ void CZandrelDlg::LineMissed()
     m_sendTimer.start(m_options.lineInterval);
 }
 
-void CZandrelDlg::SendStep()
+void CZandrelTransfer::SendStep()
 {
     if (!m_send)
         return;
@@ -98,22 +98,23 @@ void CZandrelDlg::SendStep()
             return LineMissed();
         for (const QByteArray& piece : Wire::HeaderPieces(job.gbkName, job.length))
             m_comm.Output(piece);
-        m_pProgress->setRange(0, static_cast<int>(job.length));
-        m_pProgress->setValue(0);
-        SetStatus("正在传输文件:" + job.name);
+        m_view.ShowProgressRange(static_cast<int>(job.length));
+        m_view.ShowProgress(0);
+        m_view.ShowStatus("正在传输文件:" + job.name);
         return NextBlock();
     case SendJob::Phase::LineForBlock:
         if (!LineReady())
             return LineMissed();
         m_comm.Output(job.block);
-        m_pProgress->setValue(m_pProgress->value() + static_cast<int>(job.block.size()));
+        job.bytesSent += job.block.size();
+        m_view.ShowProgress(static_cast<int>(job.bytesSent));
         job.block.clear();
         job.phase = SendJob::Phase::Drain;
         job.drained = 0;
         return SendStep();
     case SendJob::Phase::Drain:
         if (m_bAbort)
-            return EndSend(kFailed);
+            return EndSend(kTransferFailed);
         if (m_comm.GetOutBufferCount() == 0) {
             // The next block in a step of its own, so the window and the
             // line are served between blocks.
@@ -132,11 +133,11 @@ void CZandrelDlg::SendStep()
     }
 }
 
-void CZandrelDlg::NextBlock()
+void CZandrelTransfer::NextBlock()
 {
     SendJob& job = *m_send;
     if (m_bAbort)
-        return EndSend(kFailed);
+        return EndSend(kTransferFailed);
     std::int64_t size = 0;
     if (job.blocksSent < job.fullBlocks) {
         size = job.blockSize;
@@ -147,7 +148,7 @@ void CZandrelDlg::NextBlock()
     } else {
         const std::string name = job.name;
         EndSend({});
-        SetStatus("文件" + name + "传输完毕");
+        m_view.ShowStatus("文件" + name + "传输完毕");
         return;
     }
     job.block.resize(static_cast<qsizetype>(size));
@@ -159,7 +160,7 @@ void CZandrelDlg::NextBlock()
         if (n <= 0) {
             // Shortened or unreadable while being sent: the peer would wait
             // for bytes that never come.
-            return EndSend(kFailed);
+            return EndSend(kTransferFailed);
         }
         got += n;
     }
@@ -168,17 +169,17 @@ void CZandrelDlg::NextBlock()
     SendStep();
 }
 
-void CZandrelDlg::EndSend(const std::string& failure)
+void CZandrelTransfer::EndSend(const std::string& failure)
 {
     m_sendTimer.stop();
     m_send.reset();
     m_bAbort = false;
     if (m_bConnected) {
-        SetState(false, true, true);
+        m_view.ShowButtons(false, true, true);
     } else {
-        SetState(m_comm.GetPortOpen(), false, false);
+        m_view.ShowButtons(m_comm.GetPortOpen(), false, false);
     }
-    m_pTransfer->setText(QStringLiteral("传输"));
+    m_view.ShowTransferring(false);
     if (!failure.empty())
         MessageBox(failure, {}, MB_OK | MB_ICONWARNING);
 }

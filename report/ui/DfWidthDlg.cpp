@@ -1,4 +1,4 @@
-#include "query/ui/DfWidthDlg.h"
+#include "report/ui/DfWidthDlg.h"
 
 #include <algorithm>
 
@@ -8,20 +8,23 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "query/ui/QueryDialog.h"
+#include "report/ui/NumberField.h"
+#include "report/ui/OkDialog.h"
 
-namespace Query {
+namespace Report {
 
 struct DfWidthDlg::Window {
-    QueryDialog dialog;
+    OkDialog dialog;
     QLineEdit* value;
     QSpinBox* spin;
 
-    Window(QWidget* parent, std::function<void()> onOk)
-        : dialog(parent, "155", QStringLiteral("行高/列宽"), std::move(onOk)),
-          value(NewQueryDialogEdit(&dialog, "1022")),
+    Window(QWidget* parent, const char* id, const NumberDialogStyle& style, std::function<void()> onOk)
+        : dialog(parent, std::move(onOk)),
+          value(new QLineEdit(&dialog)),
           spin(new QSpinBox(&dialog))
     {
+        SetUpNumberDialog(&dialog, id, QStringLiteral("行高/列宽"), style);
+        value->setObjectName(QStringLiteral("1022"));
         spin->setObjectName(QStringLiteral("1029"));
         spin->setRange(1, 1000);
         auto* row = new QHBoxLayout;
@@ -30,12 +33,15 @@ struct DfWidthDlg::Window {
         row->addWidget(spin);
         auto* layout = new QVBoxLayout(&dialog);
         layout->addLayout(row);
-        layout->addLayout(NewQueryDialogButtons(&dialog));
+        layout->addLayout(NewNumberDialogButtons(&dialog));
         QObject::connect(spin, &QSpinBox::valueChanged, value, [this](int n) { value->setText(QString::number(n)); });
     }
 };
 
-DfWidthDlg::DfWidthDlg(QWidget* parent) : m_pWindow(std::make_unique<Window>(parent, [this] { OnOK(); })) {}
+DfWidthDlg::DfWidthDlg(const char* dialogId, const NumberDialogStyle& style, QWidget* parent)
+    : m_style(style), m_pWindow(std::make_unique<Window>(parent, dialogId, style, [this] { OnOK(); }))
+{
+}
 
 DfWidthDlg::~DfWidthDlg() = default;
 
@@ -50,16 +56,16 @@ int DfWidthDlg::DoModal()
     const QSignalBlocker quiet(w.spin);
     w.spin->setValue(static_cast<int>(std::clamp(m_nValue, 1u, 1000u)));
     w.value->setText(QString::number(m_nValue));
-    return w.dialog.Run();
+    return ChoiceDialogAnswer(w.dialog.exec());
 }
 
 void DfWidthDlg::OnOK()
 {
     int value = 0;
-    if (!ReadQueryDialogInteger(m_pWindow->value, 1, 1000, value))
+    if (!ReadNumberDialogInteger(m_pWindow->value, 1, 1000, m_style, value))
         return;
     m_nValue = static_cast<unsigned>(value);
     m_pWindow->dialog.Close(QDialog::Accepted);
 }
 
-}  // namespace Query
+}  // namespace Report
