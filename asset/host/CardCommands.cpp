@@ -60,14 +60,14 @@ CCardCommands::CCardCommands(CCardWindow& card)
     QAction* find = AddCardAction(card, edit, "查找");
     find->setShortcut(QKeySequence(QKeySequence::Find));
     find->setShortcutContext(Qt::WindowShortcut);
-    connect(find, &QAction::triggered, this, [this] { OnFind(); });
-    connect(AddCardAction(card, edit, "选择显示列"), &QAction::triggered, this, [this] { OnChooseColumns(); });
-    connect(AddCardAction(card, edit, "另存为..."), &QAction::triggered, this, [this] { OnSaveAs(); });
+    connect(find, &QAction::triggered, this, [this] { AssetHost::RunCommand([this] { OnFind(); }); });
+    connect(AddCardAction(card, edit, "选择显示列"), &QAction::triggered, this, [this] { AssetHost::RunCommand([this] { OnChooseColumns(); }); });
+    connect(AddCardAction(card, edit, "另存为..."), &QAction::triggered, this, [this] { AssetHost::RunCommand([this] { OnSaveAs(); }); });
 
     AddThemeMenu(m_pMenuBar);
 
     QMenu* tools = m_pMenuBar->addMenu(QString::fromUtf8("工具"));
-    connect(AddCardAction(card, tools, "对照表..."), &QAction::triggered, this, [this] { OnCorrespondence(); });
+    connect(AddCardAction(card, tools, "对照表..."), &QAction::triggered, this, [this] { AssetHost::RunCommand([this] { OnCorrespondence(); }); });
 
     m_pPaint->SetTheme(Tessilon::CWindowThemeManager::GetInstance()->GetCurTheme());
 }
@@ -86,7 +86,9 @@ void CCardCommands::AddThemeMenu(QMenuBar* bar)
         // Theme 0 is the toolkit's default: the first look.
         action->setChecked(look.theme == current || (current == 0 && look.theme == 1));
         group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, theme = look.theme] { OnWindowTheme(theme); });
+        connect(action, &QAction::triggered, this, [this, theme = look.theme] {
+            AssetHost::RunCommand([this, theme] { OnWindowTheme(theme); });
+        });
     }
 }
 

@@ -1,4 +1,5 @@
 #include "asset/host/CardWindow.h"
+#include "asset/host/HostMenuBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,7 +32,9 @@ CCardWindow::CCardWindow(QWidget* parent) : QWidget(parent)
     for (const auto& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(b.text), this);
         button->setObjectName(QString::fromUtf8(b.text));
-        connect(button, &QPushButton::clicked, this, [this, handler = b.handler] { (this->*handler)(); });
+        connect(button, &QPushButton::clicked, this, [this, handler = b.handler] {
+            AssetHost::RunCommand([this, handler] { (this->*handler)(); });
+        });
         bar->addWidget(button);
     }
     m_pPosition = new QLabel(QStringLiteral("0/0"), this);

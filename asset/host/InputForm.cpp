@@ -1,4 +1,5 @@
 #include "asset/host/InputForm.h"
+#include "asset/host/HostMenuBar.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -37,7 +38,7 @@ CInputForm::CInputForm(QWidget* parent) : QDialog(parent)
     // Return ends a cell's edit; it never saves the record half typed.
     save->setAutoDefault(false);
     save->setFocusPolicy(Qt::NoFocus);
-    connect(save, &QPushButton::clicked, this, [this] { static_cast<void>(Save()); });
+    connect(save, &QPushButton::clicked, this, [this] { AssetHost::RunCommand([this] { static_cast<void>(Save()); }); });
     layout->addWidget(save, 0, Qt::AlignRight);
 }
 

@@ -76,7 +76,9 @@ void CTemplatePrintCommands::AddItems()
     for (const auto& c : commands) {
         QAction* action = menu->addAction(QString::fromUtf8(c.text));
         action->setObjectName(QString::fromUtf8(c.name));
-        connect(action, &QAction::triggered, this, [this, handler = c.handler] { (this->*handler)(); });
+        connect(action, &QAction::triggered, this, [this, handler = c.handler] {
+            AssetHost::RunCommand([this, handler] { (this->*handler)(); });
+        });
     }
 }
 
