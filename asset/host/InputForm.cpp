@@ -111,8 +111,10 @@ bool CInputForm::Open(const std::string& form)
         for (int col = 0; col < table->GetColumnCount(); ++col)
             if (const CCell* cell = table->GetCellPtr(row, col); cell && cell->IsStore())
                 table->SetCellValue(row, col, "");
+    // Only the defaults: the calculation (and every edit-value script with
+    // it) waits for the user's first value, so that a field computed from
+    // fields nobody has filled stays empty rather than showing 0.
     m_pRun->RunDefaultValueScript(table);
-    m_pRun->RunCalcScript(GetTable()->GetTableID().c_str());
     m_bCalculating = false;
     GetTable()->AddEventListener(this);
     if (QWidget* window = m_pGrid->GetWindow())

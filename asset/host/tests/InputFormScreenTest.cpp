@@ -69,6 +69,8 @@ TEST_F(InputFormScreenTest, DefaultsComputedWorthAuditAndOneTransaction)
             CTable* table = form->GetTable();
             EXPECT_EQ(table->GetCellValue(kBought, 1), QDate::currentDate().toString("yyyy-MM-dd").toStdString());
             EXPECT_EQ(table->GetCellValue(kState, 1), "1");
+            for (int row : {kValue, kDepreciation, kWorth})
+                EXPECT_EQ(table->GetCellValue(row, 1), "") << "a field nobody filled stays empty, row " << row;
             table->SetCellValue(kId, 1, "SB0009");
             table->SetCellValue(kName, 1, "测试仪");
             table->SetCellValue(kUnit, 1, "5");  // 检验科
