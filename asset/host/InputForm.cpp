@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <mysql++/mysql++.h>
@@ -117,9 +119,32 @@ bool CInputForm::Open(const std::string& form)
     m_pRun->RunDefaultValueScript(table);
     m_bCalculating = false;
     GetTable()->AddEventListener(this);
+    FitToFields();
     if (QWidget* window = m_pGrid->GetWindow())
         window->setFocus();
     return true;
+}
+
+void CInputForm::FitToFields()
+{
+    QWidget* grid = m_pGrid->GetWindow();
+    CTable* table = GetTable();
+    if (!grid || !table)
+        return;
+    // The grid's own size hint is a stock one: the window takes the size
+    // of the whole table with its header strips instead, plus the frame and
+    // the scroll bars' room, within the screen it opens on.
+    CPoint origin(0, 0);
+    CPoint corner(table->GetTotalWidth() + table->m_nRowHeaderWidth,
+                  table->GetTotalHeight() + table->m_nColHeaderHeight);
+    m_pGrid->Tbl_LPtoDP(&origin);
+    m_pGrid->Tbl_LPtoDP(&corner);
+    const int room = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * grid->contentsMargins().left() + 4;
+    const QSize needed(corner.x - origin.x + room, corner.y - origin.y + room);
+    QSize size = sizeHint() - grid->sizeHint() + needed;
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
 }
 
 void CInputForm::OnEventCellValueChanged(ZelkorTable::EventCellValueChanged* /*event*/)
