@@ -14,6 +14,7 @@
 #include "asset/commonlib/database/TableFactoryManager.h"
 #include "asset/commonlib/grid/AutoCompleteEdit.h"
 #include "asset/commonlib/grid/QuellixCellEditorFactory.h"
+#include "asset/commonlib/grid/QuellixCellRendererFactory.h"
 #include "asset/commonlib/grid/ToolTipTableWnd.h"
 #include "platform/ui/MessageSink.h"
 #include "script/AuditResult.h"
@@ -96,6 +97,11 @@ bool CCardWindow::Open(const std::string& form)
     if (!clean || !opened)
         return false;
     setWindowTitle(QString::fromStdString(form));
+    // Unit cells show their unit's name from the first paint on; the
+    // table owns its painters.
+    auto* renderers = new Tessilon::QuellixCellRendererFactory();
+    renderers->SetUnitManager(core->GetUnitManager());
+    m_tables.front()->SetCellRendererFactory(renderers);
     m_pGrid->SetTable(m_tables.front());
     m_pGrid->Init();
     m_tables.front()->AddEventListener(this);
