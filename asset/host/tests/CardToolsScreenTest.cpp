@@ -212,19 +212,27 @@ TEST_F(CardToolsScreenTest, ColumnsThemeAndCorrespondenceFromTheMenus)
         window.show();
         CTable* table = window.GetTable();
 
-        // "选择显示列": the captions' column unchecked, kept in show.config.
+        // "选择显示列": the columns by the letters the grid shows (a card's
+        // first row is a field, no heading), ticked as they show; the
+        // captions' column unticked, kept in show.config.
         std::vector<std::string> entries;
+        std::vector<bool> ticked;
         WhenModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<QDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             auto* list = dialog->findChild<QListWidget*>(QStringLiteral("1552"));
-            for (int i = 0; i < list->count(); ++i)
+            for (int i = 0; i < list->count(); ++i) {
                 entries.push_back(list->item(i)->text().toStdString());
-            list->item(1)->setCheckState(Qt::Checked);
+                ticked.push_back(list->item(i)->checkState() == Qt::Checked);
+            }
+            if (const char* keep = std::getenv("ZK_COLUMNS_SCREENSHOT"))
+                dialog->grab().save(QString::fromUtf8(keep));
+            list->item(0)->setCheckState(Qt::Unchecked);
             dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
         });
         window.findChild<QAction*>(QString::fromUtf8("选择显示列"))->trigger();
-        EXPECT_EQ(entries, (std::vector<std::string>{"设备编号", "第2列"}));
+        EXPECT_EQ(entries, (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(ticked, (std::vector<bool>{true, true})) << "what the card shows now";
         EXPECT_TRUE(table->IsColHidden(0));
         EXPECT_FALSE(table->IsColHidden(1));
         Config shown;
