@@ -104,7 +104,6 @@ bool CInventoryWindow::Open()
     renderers->SetUnitManager(COMMON::CEquipCoreEngine::GetInstance()->GetUnitManager());
     table->SetCellRendererFactory(renderers);
     table->SetShowHiddenRowCol(false);
-    HideFloatTemplateRows(table);
     table->SetDesignMode(false);
     table->SetReadOnly(false);
     m_pGrid->SetTable(table);

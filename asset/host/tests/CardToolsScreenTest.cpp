@@ -249,12 +249,16 @@ TEST_F(CardToolsScreenTest, ColumnsThemeAndCorrespondenceFromTheMenus)
         // "对照表...": the demo's correspondence with its two rows.
         std::vector<std::string> rows;
         int numericCodeCells = 0;
+        int shownTemplates = 0;  // the empty design row ("~1") above the data
         WhenModal([&](QWidget* modal) {
             auto* dialog = dynamic_cast<Tessilon::CDlgWsAndGb*>(modal);
             ASSERT_NE(dialog, nullptr);
             CTable* codes = dialog->GetTable();
             ASSERT_NE(codes, nullptr);
+            if (const char* keep = std::getenv("ZK_CORRESPONDENCE_SCREENSHOT"))
+                dialog->grab().save(QString::fromUtf8(keep));
             for (int row = 0; row < codes->GetRowCount(); ++row) {
+                shownTemplates += codes->IsFloatTemplRow(row) && !codes->IsRowHidden(row) ? 1 : 0;
                 std::string line;
                 for (int col = 0; col < codes->GetColumnCount(); ++col) {
                     line += codes->GetCellValue(row, col) + "|";
@@ -271,6 +275,7 @@ TEST_F(CardToolsScreenTest, ColumnsThemeAndCorrespondenceFromTheMenus)
                   (std::vector<std::string>{"156|中国|01|国产|", "392|日本|02|进口|"}));
         // The codes are texts, so the grid draws "01", never "1.00".
         EXPECT_EQ(numericCodeCells, 0);
+        EXPECT_EQ(shownTemplates, 0);
     }
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{});
     app.ExitInstance();

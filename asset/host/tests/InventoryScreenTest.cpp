@@ -109,11 +109,6 @@ TEST_F(InventoryScreenTest, UnitsShowByNameBoxesAndTheTreeBelowTheCell)
         EXPECT_EQ(window.windowTitle().toStdString(), "设备盘点");
         if (const char* keep = std::getenv("ZK_INVENTORY_SCREENSHOT"))
             window.grab().save(QString::fromUtf8(keep));
-        // The records follow the heading: the empty design row they are
-        // made from ("~2") is not shown.
-        for (int row = 0; row < table->GetRowCount(); ++row)
-            if (table->IsFloatTemplRow(row))
-                EXPECT_TRUE(table->IsRowHidden(row)) << "the float template row " << row;
 
         const struct {
             const char* sbid;
