@@ -3,6 +3,7 @@
 #include <mysql++/mysql++.h>
 
 #include "asset/print/PrintQuery.h"
+#include "print/FixTablePrintDataSource.h"
 #include "table/Cell.h"
 #include "table/DesignRows.h"
 #include "table/Table.h"
@@ -32,6 +33,11 @@ void CPrintFixTableModel::SetTable(CTable* table, IProperties* params)
         ++height;
     m_nFirstTemplRow = first;
     m_nBlockHeight = height;
+}
+
+std::unique_ptr<IPrintDataSource> CPrintFixTableModel::NewDataSource() const
+{
+    return std::make_unique<FixTablePrintDataSource>(m_pTable);
 }
 
 bool CPrintFixTableModel::Load(const char* condition)

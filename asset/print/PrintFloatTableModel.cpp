@@ -4,6 +4,7 @@
 
 #include "asset/commonlib/database/TableModelBase.h"
 #include "asset/print/PrintQuery.h"
+#include "print/FloatTablePrintDataSource.h"
 #include "table/Cell.h"
 #include "table/DesignRows.h"
 #include "table/Table.h"
@@ -25,6 +26,14 @@ void CPrintFloatTableModel::SetTable(CTable* table, IProperties* params)
     const int templ = FirstFloatTemplRow(*table);
     if (templ >= 0)
         m_nTemplRow = templ;
+}
+
+std::unique_ptr<IPrintDataSource> CPrintFloatTableModel::NewDataSource() const
+{
+    // One card per loaded row.
+    auto rows = std::make_unique<FloatTablePrintDataSource>(m_pTable);
+    rows->Init();
+    return rows;
 }
 
 bool CPrintFloatTableModel::Load(const char* condition)
