@@ -16,10 +16,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "client/app/doc/DlgAuditResult.h"
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/UnitDataGuard.h"
-#include "client/app/doc/UnitTreeBuilerFactory.h"
+#include "client/document/DlgAuditResult.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/UnitDataGuard.h"
+#include "client/document/UnitTreeBuilerFactory.h"
 #include "client/tableviews/AuditReportOutput.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"

@@ -18,7 +18,7 @@
 
 #include <QWidget>
 
-#include "client/app/doc/BaseDoc.h"
+#include "client/document/BaseDoc.h"
 #include "platform/types/Geometry.h"
 #include "platform/ui/qt/CommandHook.h"
 #include "platform/ui/qt/CommandTarget.h"

@@ -11,7 +11,7 @@
 #include <QDockWidget>
 #include <QShortcut>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "client/tableviews/ViewFrameHost.h"
 #include "client/tableviews/DfWidthDlg.h"
 #include "client/tableviews/DlgInputNumber.h"

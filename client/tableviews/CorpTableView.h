@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/InputBaseView.h"
 
 namespace Quarne {

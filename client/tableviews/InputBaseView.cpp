@@ -8,8 +8,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/UnitDataGuard.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/UnitDataGuard.h"
 #include "client/tableviews/ViewFrameHost.h"
 #include "client/tableviews/AuditCellHints.h"
 #include "client/tableviews/DlgInputNumber.h"

@@ -7,7 +7,7 @@
 #include <istream>
 #include <vector>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/DfExTextDlg.h"
 #include "client/tableviews/DlgImportTxt.h"
 #include "platform/text/Format.h"

@@ -4,8 +4,8 @@
 #include <QDialog>
 #include <QKeySequence>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/UnitDataGuard.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/UnitDataGuard.h"
 #include "client/tableviews/ViewFrameHost.h"
 #include "client/tableviews/DlgReplace.h"
 #include "client/tableviews/FloatTableDialogs.h"

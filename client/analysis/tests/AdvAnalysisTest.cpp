@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/AdvAnalysisQuery.h"
-#include "client/analysis/DlgAdvAnalysis.h"
-#include "client/analysis/DlgAdvAnalysisGuide.h"
+#include "client/analysis/pivot/AdvAnalysisQuery.h"
+#include "client/analysis/pivot/DlgAdvAnalysis.h"
+#include "client/analysis/pivot/DlgAdvAnalysisGuide.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
 #include "client/units/dialogs/DlgUnitSel.h"
 #include "common/config/Config.h"

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/DlgPivot.h"
-#include "client/analysis/Pivot.h"
+#include "client/analysis/pivot/DlgPivot.h"
+#include "client/analysis/pivot/Pivot.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
 #include "client/analysis/tests/LkxTaskSupport.h"
 #include "report/database/FhDBFDatabase.h"

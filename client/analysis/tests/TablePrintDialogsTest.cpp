@@ -18,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/MnBatchPrintOptionDlg.h"
-#include "client/analysis/TablePrintPropertySheet.h"
+#include "client/analysis/printing/MnBatchPrintOptionDlg.h"
+#include "client/analysis/printing/TablePrintPropertySheet.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
 #include "platform/ui/MessageSink.h"
 #include "table/print/TablePrintSetup.h"

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/exchange/SMTPHelper.h"
 #include "client/exchange/tb/RqAndTb.h"
 #include "client/exchange/tb/TbTaskData.h"

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/ServerTaskXMLWirter.h"
-#include "client/app/doc/tests/TaskCommandsSupport.h"
+#include "client/document/ServerTaskXMLWirter.h"
+#include "client/document/tests/TaskCommandsSupport.h"
 #include "client/exchange/FormTableXSLT.h"
 #include "common/config/Config.h"
 #include "platform/gdi/tests/PdfTextSupport.h"

@@ -23,10 +23,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/DlgAuditResult.h"
-#include "client/app/doc/DlgRunScript.h"
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/DlgAuditResult.h"
+#include "client/document/DlgRunScript.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/AuditReportOutput.h"
 #include "client/tableviews/AuditResultDlg.h"
 #include "client/tableviews/DlgRunScriptWindow.h"

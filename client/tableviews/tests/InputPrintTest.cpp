@@ -197,4 +197,25 @@ TEST(InputPrint, ThePreviewNeedsAPrinterAndShowsTheJob)
     EXPECT_EQ(entry.View().GetTable(), entry.Table("T01"));
 }
 
+// A figure typed but not saved is saved before the preview shows it, as the
+// document's save command (40709) does: the unit reloads with it.
+TEST(InputPrint, ThePreviewSavesTheUnitsEditsFirst)
+{
+    PrintEntry entry;
+    entry.Type(entry.Table("T01"), 1, 2, "150");
+    ASSERT_TRUE(entry.doc.IsAnyTableModified());
+    bool shown = false;
+    Quarne::CCorpTableView::s_pPreviewRunner = [&shown](Quarne::CDirectPrintPreviewView& preview) {
+        shown = true;
+        preview.OnPreviewClose();
+    };
+    entry.View().OnFilePrintPreview();
+    Quarne::CCorpTableView::s_pPreviewRunner = nullptr;
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(entry.doc.IsAnyTableModified()) << "the preview saved nothing";
+    entry.Pick("120000");
+    entry.Pick("110000");
+    EXPECT_EQ(entry.Table("T01")->GetCellValue(1, 2), "150.00");
+}
+
 }  // namespace

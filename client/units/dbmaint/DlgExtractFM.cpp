@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/TaskDocumentHost.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/TaskDocumentHost.h"
 #include "client/units/dbmaint/MethodGrid.h"
 #include "client/units/dbmaint/TableHelper.h"
 #include "common/config/Config.h"

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "client/tableviews/DirectPrintPreviewView.h"
-#include "client/app/doc/tests/UnitBuilderFixture.h"
+#include "client/document/tests/UnitBuilderFixture.h"
 #include "client/units/views/UnitTreePrintFrameWnd.h"
 #include "client/units/views/UnitTreePrintView.h"
 #include "platform/gdi/PdfDc.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/tests/TaskCommandsSupport.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/tests/TaskCommandsSupport.h"
 #include "client/units/dbmaint/DlgExtractFM.h"
 #include "client/units/dbmaint/ExtractMapping.h"
 #include "client/units/dialogs/DlgUnitSel.h"
