@@ -1,23 +1,20 @@
 #pragma once
 
-// The page-setup sheet "打印页面设置" of the table windows' "报表页面设置(&G)":
-// page 319 "页面设置" (the paging mode and its numbers, "自动补齐空行",
-// "自定义页面" with its page count, the start page number and the heading
-// rows and columns repeated on every page) and page 320 "页边界设置" (the
-// margins in millimetres and the centring). Controls are named by their
-// resource IDs, OK "1" and Cancel "2".
-//
-// A scale shows as its factor × 500 rounded (0.2 shows 100) and is stored
-// as (percent div 5) × 0.01, at least 0.01. A number out of its field's
-// range is refused with "请输入一个介于%d到%d之间的整数", the sheet staying
-// open on the field's page with the focus in it; a disabled field keeps
-// the value it was given when its text is no number of its range.
+// The page-setup sheet "打印页面设置" of the table windows' "报表页面设置(&G)"
+// and the designer's "页面设置": the sheet both programs share
+// (ZelkorPrint::PageSetupSheet, whose header says what it shows and
+// stores) in the client's form of page 319, with pages 319 "页面设置" and
+// 320 "页边界设置" and no card page.
 
 #include <memory>
 
 class CTablePrintSetup;
 class QDialog;
 class QWidget;
+
+namespace ZelkorPrint {
+class PageSetupSheet;
+}
 
 namespace Quarne {
 
@@ -39,8 +36,7 @@ public:
     static float PercentToScale(int percent);
 
 private:
-    struct Window;
-    std::unique_ptr<Window> m_pWindow;
+    std::unique_ptr<ZelkorPrint::PageSetupSheet> m_pSheet;
 };
 
 // The sheet and the print-options dialog for the table windows and the

@@ -11,7 +11,7 @@ class QGridLayout;
 class QLineEdit;
 class QWidget;
 
-namespace Pelandro {
+namespace ZelkorPrint {
 
 struct SheetField {
     QLineEdit* edit = nullptr;
@@ -32,4 +32,4 @@ struct SheetField {
     void Spin(int direction) const;
 };
 
-}  // namespace Pelandro
+}  // namespace ZelkorPrint

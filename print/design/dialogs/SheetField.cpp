@@ -1,4 +1,4 @@
-#include "print/SheetField.h"
+#include "print/design/dialogs/SheetField.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 
-namespace Pelandro {
+namespace ZelkorPrint {
 
 void SheetField::Create(QGridLayout* grid, int row, int column, const QString& label, int id, int spinId,
                         QWidget* page)
@@ -83,4 +83,4 @@ void SheetField::Spin(int direction) const
     edit->setText(QString::number(std::clamp<long long>(next, spinLow, std::max(spinLow, spinHigh))));
 }
 
-}  // namespace Pelandro
+}  // namespace ZelkorPrint
