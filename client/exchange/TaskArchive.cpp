@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/fs/FolderSwap.h"
+#include "platform/fs/TempLeftovers.h"
 #include "platform/zip/ZipArchive.h"
 #include "platform/zip/ZipCallback.h"
 #include "platform/zip/ZipException.h"
@@ -16,6 +17,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The folder a task is unpacked into before it is put in place: this
+// prefix and six characters, beside the task folders.
+constexpr const char* kUnpackPrefix = ".unpack-";
 
 // The parts of an entry name with both separators, "." parts and repeated
 // separators dropped; false for a name no task folder may hold.
@@ -75,24 +80,20 @@ Layout CheckLayout(const CZipArchive& zip, std::string& root)
 
 FreshFolder::FreshFolder(const std::string& parent, std::string& error)
 {
-    std::string pattern = parent;
-    if (pattern.empty() || pattern.back() != '/')
-        pattern += '/';
-    pattern += ".unpack-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()))
-        m_path = buffer.data();
-    else
+    // A restore killed part way left a whole task under such a name, which
+    // no lock holds any more: it goes before a new one is made.
+    TempLeftovers::Remove(parent, kUnpackPrefix);
+    m_fd = TempLeftovers::CreateFolder(parent, kUnpackPrefix, m_path);
+    if (m_fd < 0) {
         error = std::error_code(errno, std::generic_category()).message();
+        m_path.clear();
+    }
 }
 
 FreshFolder::~FreshFolder()
 {
-    if (!m_path.empty()) {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
+    if (m_fd >= 0)
+        TempLeftovers::Discard(m_fd, m_path);
 }
 
 bool ExtractAll(CZipArchive& zip, const std::string& folder, CZipActionCallback* callback, std::string& error)

@@ -40,6 +40,7 @@ public:
 
 private:
     std::string m_path;
+    int m_fd = -1;  // held while the folder is in use (TempLeftovers)
 };
 
 // Extracts every entry under its stored path into folder, a FreshFolder's,

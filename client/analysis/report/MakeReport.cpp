@@ -22,6 +22,7 @@
 #include "common/fileutil/FileUtil.h"
 #include "platform/fs/DescriptorStreamBuf.h"
 #include "platform/fs/Path.h"
+#include "platform/fs/TempLeftovers.h"
 #include "platform/text/Text.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/script/ScriptFhEngine.h"
@@ -62,6 +63,10 @@ std::string ReportNumberText(const CScriptValue& value, const std::string& expre
 
 // Closes a temporary file's descriptor if still open, and removes the file
 // unless it was renamed into place.
+// The temporary name of a document being written: this prefix and six
+// characters, in the task folder.
+constexpr const char* kReportTempPrefix = ".report-";
+
 struct ReportTempFile {
     std::string path;
     int fd = -1;
@@ -219,8 +224,13 @@ bool CMakeReport::MakeDocument(const std::string& templatePath, const std::strin
     if (!in)
         return false;
     const std::filesystem::path target(outputPath);
-    std::string pattern = (target.parent_path() / ".report-XXXXXX").string();
-    const int fd = ::mkstemp(pattern.data());
+    // Written in the task folder, not among the unit's attachments, where a
+    // run killed part way would leave a file that the next upload packs; a
+    // held name that a killed run left goes with the next run.
+    const std::string work = m_pDocument->GetTaskDir();
+    TempLeftovers::Remove(work, kReportTempPrefix);
+    std::string pattern;
+    const int fd = TempLeftovers::CreateFile(work, kReportTempPrefix, pattern);
     if (fd < 0)
         return false;
     ReportTempFile temp{pattern, fd};
@@ -243,14 +253,16 @@ bool CMakeReport::MakeDocument(const std::string& templatePath, const std::strin
     } catch (const RtfScanError&) {
         written = false;
     }
-    if (!temp.Close() || !written)
+    // The name stays held until it is renamed in: the data reach the disk
+    // first, so that a failed write is known.
+    if (!written || ::fdatasync(temp.fd) != 0)
         return false;
     std::error_code error;
     std::filesystem::rename(temp.path, target, error);
     if (error)
         return false;
     temp.kept = true;
-    return true;
+    return temp.Close();
 }
 
 bool CMakeReport::Generate(const std::string& fileName)

@@ -144,8 +144,10 @@ TEST(MakeReport, GenerateFillsTheTemplateIntoTheUnitsAttachmentFolder)
     EXPECT_EQ(text.str(), "{\\rtf1 N:" + Quarne::CMakeReport::EscapeRtf("第一分公司") + " S:200 Y:" + year + " B: }");
     EXPECT_FALSE(std::filesystem::exists(task.Folder() + "/../报告.rtf"));
     // No temporary file is left beside the document.
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        EXPECT_NE(entry.path().filename().string().rfind(".report-", 0), 0u) << entry.path();
+    const std::string taskFolder = task.doc.GetTaskDir();
+    for (const std::string& where : {folder, taskFolder})
+        for (const auto& entry : std::filesystem::directory_iterator(where))
+            EXPECT_NE(entry.path().filename().string().rfind(".report-", 0), 0u) << entry.path();
 }
 
 TEST(MakeReport, AFailedFillKeepsTheOldDocument)
@@ -223,8 +225,16 @@ TEST(MakeReport, DocumentsAreWrittenWholeOrNotAtAll)
     EXPECT_FALSE(made);
     EXPECT_EQ(report.GetErrorText(), "生成big.rtf失败\n");
     EXPECT_EQ(read(document).substr(0, 40), "old");
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        EXPECT_NE(entry.path().filename().string().rfind(".report-", 0), 0u) << entry.path();
+    const std::string taskFolder = task.doc.GetTaskDir();
+    for (const std::string& where : {folder, taskFolder})
+        for (const auto& entry : std::filesystem::directory_iterator(where))
+            EXPECT_NE(entry.path().filename().string().rfind(".report-", 0), 0u) << entry.path();
+
+    // What a run killed part way leaves is in the task folder, never among
+    // the attachments an upload packs, and the next run removes it.
+    std::ofstream(taskFolder + "/.report-Ab12Cd", std::ios::binary) << "half";
+    ASSERT_TRUE(Quarne::CMakeReport(&task.doc).Generate("big.properties"));
+    EXPECT_FALSE(std::filesystem::exists(taskFolder + "/.report-Ab12Cd"));
 }
 
 TEST(MakeReport, WithoutACurrentUnitNothingIsWritten)

@@ -47,6 +47,15 @@ TEST(TaskUnpack, InstallsAParameterFileAsANewTaskFolder)
     EXPECT_EQ(TreeOf(target), (std::vector<std::string>{"2005年报/", "2005年报/data/", "2005年报/data/a.dbf",
                                                         "2005年报/年报.kvt"}));
     EXPECT_TRUE(sink.Messages().empty());
+
+    // A whole task that a killed restore left beside the tasks goes with the
+    // next one, and no unpack folder stays.
+    fs::create_directories(target + "/.unpack-Ab12Cd/旧任务");
+    WriteFile(target + "/.unpack-Ab12Cd/旧任务/x.kvt", "task.id=OLD\n");
+    fs::remove_all(target + "/2005年报");
+    ASSERT_TRUE(InstallTaskParamFile(request, taskFile));
+    EXPECT_EQ(TreeOf(target), (std::vector<std::string>{"2005年报/", "2005年报/data/", "2005年报/data/a.dbf",
+                                                        "2005年报/年报.kvt"}));
 }
 
 // Every archive here is refused before a byte is written: the target holds

@@ -79,7 +79,6 @@ int ShootPivotDialog(Quarne::CDlgPivot& dialog)
     QDialog* window = dialog.GetWindow();
     window->resize(1024, 768);
     window->show();
-    window->findChild<QAction*>(QStringLiteral("40535"))->trigger();
     QCoreApplication::processEvents();
     const QImage shot = window->grab().toImage();
     std::filesystem::create_directories(ZK_SCREENSHOT_DIR);
@@ -101,7 +100,9 @@ int ShootPivotDialog(Quarne::CDlgPivot& dialog)
     return 0;
 }
 
-TEST_F(PivotScreen, ThePivotAfterTheFlipAndTheReportInTheAttachments)
+// Three cells down a column open as one value column each, under the
+// items' names.
+TEST_F(PivotScreen, ThePivotOfAColumnAndTheReportInTheAttachments)
 {
     Quarne::InstallPivotCommands();
     Quarne::InstallReportCommands();
