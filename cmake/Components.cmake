@@ -66,7 +66,7 @@ function(zk_add_library target kind)
 endfunction()
 
 function(zk_add_tests name)
-  cmake_parse_arguments(ARG "" "NO_SANITIZE;PREFIX;COST" "LIBS;SOURCES;FILES;EXCLUDE;ENVIRONMENT;DEFINITIONS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "" "NO_SANITIZE;PREFIX;COST" "LIBS;SOURCES;FILES;EXCLUDE;ENVIRONMENT;DEFINITIONS;FIXTURES;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   zk_filter_sources(srcs "${ARG_FILES}" "${ARG_EXCLUDE}")
   foreach(lib IN LISTS ARG_LIBS)
@@ -92,9 +92,13 @@ function(zk_add_tests name)
   else()
     zk_sanitize(${name})
   endif()
-  set(fixtures)
+  set(properties)
   if(ARG_FIXTURES)
-    set(fixtures FIXTURES_REQUIRED "${ARG_FIXTURES}")
+    set(properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
+  # Labels pick a suite out of the whole run (ctest -L).
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
   # The environment reaches the program through `cmake -E env`, for the
   # listing of its tests and for each run: test properties would keep only
@@ -107,5 +111,5 @@ function(zk_add_tests name)
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${ARG_PREFIX}"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES COST "${ARG_COST}" ${fixtures})
+    PROPERTIES COST "${ARG_COST}" ${properties})
 endfunction()

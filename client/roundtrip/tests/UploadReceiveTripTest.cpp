@@ -1,0 +1,154 @@
+// 上报数据 → 接收数据: the demo's units leave 演示数据 in a package written
+// by the upload's own writer and arrive through the load page of
+// "接收下级数据" in the empty database 汇总库, made current as 数据库管理
+// makes it and received as the command runs the wizard (tables cleared,
+// the database left, reopened afterwards). What arrives is compared with
+// the sender: every table of every unit, float rows included, the
+// attachments, the unit codes and the period.
+
+#include <filesystem>
+#include <list>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include "client/document/TaskDataReloader.h"
+#include "client/document/tests/TaskDocumentSupport.h"
+#include "client/exchange/DownLoadPageGenerate.h"
+#include "client/roundtrip/tests/TripCompare.h"
+#include "client/units/dbmaint/DlgDBUploadPage2.h"
+#include "client/units/dbmaint/DownLoadPageSelTable.h"
+#include "client/units/dbmaint/SheetDataBaseCombine.h"
+#include "client/units/dbmaint/tests/DbMaintTestSupport.h"
+#include "platform/ui/MessageSink.h"
+#include "report/database/FhDBFDatabase.h"
+#include "report/task/DfFhTaskInfo.h"
+#include "report/tasktime/TaskTime.h"
+#include "report/unit/IUnitManager.h"
+#include "table/Table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct UploadTrip {
+    DocTest::DemoFolder demo;
+    DocTest::RecordingHost host;
+    CQuorbinDoc doc;
+    fs::path out;
+    std::set<std::string> units;
+    std::string period;
+
+    UploadTrip()
+    {
+        doc.SetHost(&host);
+        RecordingMessageSink quiet;
+        EXPECT_TRUE(doc.OnOpenTask(demo.Task()));
+        EXPECT_EQ(1, doc.EnterDataMode(doc.GetMode()));
+        out = demo.dir / "out";
+        fs::create_directories(out);
+        std::vector<std::string> keys;
+        doc.GetUnitManager()->GetAllUnits(keys);
+        units.insert(keys.begin(), keys.end());
+        period = doc.GetCurTaskTime()->toString();
+    }
+    ~UploadTrip()
+    {
+        if (open)
+            doc.OnCloseDocument();
+    }
+    bool open = true;
+
+    // 上报数据 of every unit with every table, while 110000's staff list is
+    // the unit on screen.
+    std::string Upload(const char* name, int mailMode)
+    {
+        doc.SetCurrentUnitKey("110000");
+        EXPECT_EQ(doc.LoadUnitData(), 1);
+        std::vector<std::string> ids;
+        for (CTable* table : doc.GetTables())
+            ids.push_back(table->GetTableID());
+        const std::string path = (out / name).string();
+        CDownLoadPageGenerate page;
+        EXPECT_EQ(1, page.WritePackage(&doc, {units.begin(), units.end()}, path.c_str(), mailMode, ids)) << name;
+        return path;
+    }
+
+    // 数据库管理 → 汇总库, then 接收数据 of the files with every table; the
+    // load page's closing text.
+    std::string Receive(const std::vector<std::string>& files)
+    {
+        doc.SelectDatabase(2);
+        EXPECT_EQ(doc.GetCurrentDatabase()->GetDBName(), "汇总库");
+        std::string text;
+        {
+            CTaskDataReloader reloader(&doc);
+            doc.LeaveCurrentDatabase();
+            CSheetDataBaseCombine sheet("接收下级数据");
+            sheet.m_pDocument = &doc;
+            sheet.m_pPageSelTable->SetTables(doc.GetTables());
+            sheet.m_pPageSelTable->initializePage();
+            (void)sheet.m_pPageSelTable->validatePage();
+            sheet.m_vecPackageFiles = files;
+            sheet.m_pUploadPage2->OnWizardNext();
+            text = DbMaintTest::Find<QLabel>(&sheet, "1163")->text().toStdString();
+        }
+        EXPECT_TRUE(doc.ReopenAfterRewrite());
+        return text;
+    }
+
+    // "name salary" of the unit's staff rows as the data-entry table shows
+    // them from the current database.
+    std::vector<std::string> StaffOf(const char* unit)
+    {
+        doc.SetCurrentUnitKey(unit);
+        doc.ClearAllTables();
+        EXPECT_EQ(doc.LoadUnitData(), 1);
+        CTable* staff = doc.FindTable("T03");
+        std::vector<std::string> lines;
+        for (int r = 0; staff && r < staff->GetRowCount(); ++r)
+            if (staff->IsFloatRow(r))
+                lines.push_back(staff->GetCellValue(r, 0) + " " + staff->GetCellValue(r, 2));
+        return lines;
+    }
+
+    std::vector<std::string> Differences(const RoundTrip::TripRules& rules)
+    {
+        doc.OnCloseDocument();  // a database's tables are held while it is open
+        open = false;
+        std::vector<std::string> found = RoundTrip::CompareDatabases(
+            demo.dir / "演示数据", demo.dir / "汇总库", doc.GetTables().front()->GetTableID(), {period}, units, rules);
+        // The package carries the current period only.
+        std::error_code ec;
+        for (fs::directory_iterator it(demo.dir / "汇总库", ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_directory() && it->path().filename() != period)
+                found.push_back("period " + it->path().filename().string() + ": not sent");
+        return found;
+    }
+};
+
+}  // namespace
+
+TEST(UploadReceiveTrip, PackagesOfAllUnitsArriveWhole)
+{
+    for (const char* name : {"all.fdt", "all.fap"}) {
+        SCOPED_TRACE(name);
+        UploadTrip trip;
+        ASSERT_EQ(trip.units, (std::set<std::string>{"100009", "110000", "120000", "130000"}));
+        const std::string package = trip.Upload(name, 0);
+        RecordingMessageSink sink;
+        EXPECT_EQ(trip.Receive({package}), "装入数据库完成");
+        EXPECT_TRUE(sink.Texts().empty()) << RoundTrip::Lines(sink.Texts());
+        EXPECT_EQ(trip.StaffOf("110000"), (std::vector<std::string>{"职工乙 4800.00", "职工甲 5000.00"}));
+        // The ".fap" carries unit-data XML, the ".fdt" the tables themselves.
+        RoundTrip::TripRules rules;
+        rules.floatRowsRenumbered = rules.blankRecordsForMissingTables = std::string(name).ends_with(".fap");
+        const std::vector<std::string> differences = trip.Differences(rules);
+        EXPECT_TRUE(differences.empty()) << RoundTrip::Lines(differences);
+        EXPECT_TRUE(fs::exists(trip.demo.dir / "汇总库" / trip.period / "附件/110000/说明.txt"));
+    }
+}
