@@ -152,3 +152,20 @@ TEST(UploadReceiveTrip, PackagesOfAllUnitsArriveWhole)
         EXPECT_TRUE(fs::exists(trip.demo.dir / "汇总库" / trip.period / "附件/110000/说明.txt"));
     }
 }
+
+// The same package received again: every unit is a duplicate, taken in
+// under its own code with the tables overridden, so the database again
+// equals the sender, float rows once.
+TEST(UploadReceiveTrip, ASecondReceiptOverridesWithTheSameData)
+{
+    UploadTrip trip;
+    const std::string package = trip.Upload("all.fdt", 0);
+    RecordingMessageSink sink;
+    EXPECT_EQ(trip.Receive({package}), "装入数据库完成");
+    DbMaintTest::WhenModal([](QWidget* window) { DbMaintTest::Click(window, "1"); });
+    EXPECT_EQ(trip.Receive({package}), "装入数据库完成");
+    EXPECT_TRUE(sink.Texts().empty()) << RoundTrip::Lines(sink.Texts());
+    EXPECT_EQ(trip.StaffOf("110000"), (std::vector<std::string>{"职工乙 4800.00", "职工甲 5000.00"}));
+    const std::vector<std::string> differences = trip.Differences({});
+    EXPECT_TRUE(differences.empty()) << RoundTrip::Lines(differences);
+}
