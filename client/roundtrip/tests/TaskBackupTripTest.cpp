@@ -1,14 +1,18 @@
-// 备份任务 → 恢复任务: the demo task folder packed by the task manager's
-// backup (CZipUtil naming the task folder for its links) and restored by
-// RestoreTaskBackup into an empty folder; every file arrives byte-equal.
+// Whole task folders in archives: 备份任务 → 恢复任务, the demo task folder
+// packed by the task manager's backup (CZipUtil naming the task folder for
+// its links) and restored by RestoreTaskBackup into an empty folder; and a
+// task-parameter package installed over a second task. Every file arrives
+// byte-equal.
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "client/demo/DemoTask.h"
 #include "client/document/tests/TaskDocumentSupport.h"
 #include "client/exchange/TaskUnpack.h"
 #include "client/exchange/ZipUtil.h"
@@ -70,4 +74,39 @@ TEST(TaskBackupTrip, TheRestoredTaskHoldsEveryFileByteEqual)
     EXPECT_TRUE(differences.empty()) << RoundTrip::Lines(differences);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copy / "config-link.properties")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(copy / "outside-link.txt")));
+}
+
+// A task-parameter package (the same archive of a whole task folder) made
+// from a changed demo task and applied to a second task as an update: every
+// file of the package arrives byte-equal, the second task's own files stay.
+TEST(TaskBackupTrip, ATaskParameterPackageUpdatesASecondTaskToTheSameSettings)
+{
+    ZkTest::TempDir out;
+    const fs::path source = out.path / "source", second = out.path / "second";
+    std::string error;
+    ASSERT_TRUE(QuarneDemo::MakeDemoTaskFolder(source.string(), &error)) << error;
+    ASSERT_TRUE(QuarneDemo::MakeDemoTaskFolder(second.string(), &error)) << error;
+    {
+        std::ofstream config(source / "config.properties", std::ios::app | std::ios::binary);
+        config << "\r\ntable.T03.sort.float.2.cols=1\r\n";
+    }
+    ZkTest::WriteFile((second / "mine.txt").string(), "the second task's own");
+
+    RecordingMessageSink sink;
+    CZipUtil zip;
+    const fs::path package = out.path / "demo.apr";
+    ASSERT_TRUE(zip.CompressFiles(package.string(), {"", source.string() + "/"}, nullptr, nullptr))
+        << RoundTrip::Lines(sink.Texts());
+    TaskUnpackRequest request;
+    request.archive = package.string();
+    request.folder = second.string();
+    request.mode = 1;
+    std::string taskFile;
+    ASSERT_TRUE(InstallTaskParamFile(request, taskFile)) << RoundTrip::Lines(sink.Texts());
+    EXPECT_TRUE(sink.Texts().empty()) << RoundTrip::Lines(sink.Texts());
+
+    std::vector<std::string> differences;
+    RoundTrip::CompareFiles(source, second, "task file", differences);
+    EXPECT_TRUE(differences.empty()) << RoundTrip::Lines(differences);
+    EXPECT_EQ(ZkTest::ReadFile((second / "mine.txt").string()), "the second task's own");
 }
