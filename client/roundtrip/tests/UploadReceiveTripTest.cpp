@@ -13,10 +13,18 @@
 #include <vector>
 
 #include <QLabel>
+#include <QWizardPage>
 
 #include <gtest/gtest.h>
 
 #include "client/document/TaskDataReloader.h"
+#include "client/document/settings/tests/AppHome.h"
+#include "client/exchange/DownLoadSheet.h"
+#include "client/exchange/SMTPHelper.h"
+#include "client/exchange/tests/SmtpSink.h"
+#include "common/config/Config.h"
+#include "platform/text/Base64.h"
+#include "platform/testsupport/TestSupport.h"
 #include "client/document/tests/TaskDocumentSupport.h"
 #include "client/exchange/DownLoadPageGenerate.h"
 #include "client/roundtrip/tests/TripCompare.h"
@@ -131,6 +139,27 @@ struct UploadTrip {
     }
 };
 
+// The attachment of a mail as the sink received it: the Base64 body of the
+// part that names the file; empty when there is none.
+std::string MailAttachment(const std::string& data, const std::string& name)
+{
+    std::size_t at = data.find(name);
+    if (at == std::string::npos)
+        at = data.find(Base64::Encode(name));
+    if (at == std::string::npos)
+        return {};
+    const std::size_t body = data.find("\r\n\r\n", at);
+    const std::size_t end = data.find("\r\n--", body);
+    if (body == std::string::npos || end == std::string::npos)
+        return {};
+    std::string encoded;
+    for (const char c : data.substr(body + 4, end - body - 4))
+        if (c != '\r' && c != '\n')
+            encoded += c;
+    std::string bytes;
+    return Base64::Decode(encoded, bytes) ? bytes : std::string();
+}
+
 }  // namespace
 
 TEST(UploadReceiveTrip, PackagesOfAllUnitsArriveWhole)
@@ -167,5 +196,54 @@ TEST(UploadReceiveTrip, ASecondReceiptOverridesWithTheSameData)
     EXPECT_TRUE(sink.Texts().empty()) << RoundTrip::Lines(sink.Texts());
     EXPECT_EQ(trip.StaffOf("110000"), (std::vector<std::string>{"职工乙 4800.00", "职工甲 5000.00"}));
     const std::vector<std::string> differences = trip.Differences({});
+    EXPECT_TRUE(differences.empty()) << RoundTrip::Lines(differences);
+}
+
+// The mail mode of 上报数据 to a mail peer on 127.0.0.1: the ".fap" taken
+// from the mail arrives as the file does.
+TEST(UploadReceiveTrip, AMailedPackageArrivesWhole)
+{
+    AppHome home;
+    SmtpSink peer(true);
+    {
+        CSMTPHelper helper;
+        Config& mail = helper.GetConfig();
+        mail.SetString("mail.host", "127.0.0.1");
+        mail.SetString("mail.port", std::to_string(peer.Port()).c_str());
+        mail.SetString("mail.address", "unit@report.cn");
+        mail.SetString("mail.cafile", peer.CaFile().c_str());
+        ASSERT_TRUE(helper.GetConfig().Save());
+    }
+    UploadTrip trip;
+    trip.doc.SetCurrentUnitKey("110000");
+    ASSERT_EQ(trip.doc.LoadUnitData(), 1);
+    Config settings;
+    settings.SetString("server.mail", "center@report.cn");
+    CDownLoadSheet sheet;
+    sheet.m_pDoc = &trip.doc;
+    sheet.m_pGlobalConfig = &settings;
+    sheet.m_units = {trip.units.begin(), trip.units.end()};
+    std::vector<std::string> ids;
+    for (CTable* table : trip.doc.GetTables())
+        ids.push_back(table->GetTableID());
+    sheet.SetSelectionPages(new QWizardPage, new QWizardPage, [ids] { return ids; });
+    sheet.AddPages();
+    sheet.m_nMode = 2;
+    RecordingMessageSink sink;
+    sheet.m_pGenerate->initializePage();
+    (void)sheet.m_pGenerate->validatePage();
+    ASSERT_EQ(sheet.m_pGenerate->m_pProgressText->text().toStdString(), "上报文件完成。")
+        << RoundTrip::Lines(sink.Texts());
+
+    const std::string package = (trip.out / "mailed.fap").string();
+    const std::string bytes = MailAttachment(peer.Data(), trip.period + ".fap");
+    ASSERT_FALSE(bytes.empty()) << peer.Data().substr(0, 2000);
+    ZkTest::WriteFile(package, bytes);
+    EXPECT_EQ(trip.Receive({package}), "装入数据库完成");
+    EXPECT_TRUE(sink.Texts().empty()) << RoundTrip::Lines(sink.Texts());
+    EXPECT_EQ(trip.StaffOf("110000"), (std::vector<std::string>{"职工乙 4800.00", "职工甲 5000.00"}));
+    RoundTrip::TripRules rules;
+    rules.floatRowsRenumbered = rules.blankRecordsForMissingTables = true;  // unit-data XML, as any ".fap"
+    const std::vector<std::string> differences = trip.Differences(rules);
     EXPECT_TRUE(differences.empty()) << RoundTrip::Lines(differences);
 }
