@@ -8,18 +8,25 @@
 
 #include <filesystem>
 #include <list>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QWizardPage>
 
 #include <gtest/gtest.h>
 
 #include "client/document/TaskDataReloader.h"
 #include "client/document/settings/tests/AppHome.h"
+#include "client/exchange/DlgWsRequest.h"
 #include "client/exchange/DownLoadSheet.h"
+#include "client/exchange/TaskExchangeServices.h"
 #include "client/exchange/SMTPHelper.h"
 #include "client/exchange/tests/SmtpSink.h"
 #include "common/config/Config.h"
@@ -38,6 +45,7 @@
 #include "report/tasktime/TaskTime.h"
 #include "report/unit/IUnitManager.h"
 #include "table/Table.h"
+#include "wsclient/testpeer/ServicePeer.h"
 
 namespace fs = std::filesystem;
 
@@ -138,6 +146,32 @@ struct UploadTrip {
         return found;
     }
 };
+
+// Closes the web service's request dialog as soon as it lets itself be
+// closed.
+struct RequestDialogCloser {
+    QTimer poll;
+    RequestDialogCloser()
+    {
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [] {
+            auto* dialog = dynamic_cast<CDlgWsRequest*>(QApplication::activeModalWidget());
+            auto* close = dialog ? dialog->findChild<QPushButton*>("2") : nullptr;
+            if (close && close->isEnabled())
+                QTest::mouseClick(close, Qt::LeftButton);
+        });
+        poll.start();
+    }
+};
+
+// The text between <tag ...> and </tag> in the body; empty without one.
+std::string ElementText(const std::string& body, const std::string& tag)
+{
+    const std::size_t start = body.find("<" + tag), open = body.find('>', start), close = body.find("</" + tag + ">");
+    if (start == std::string::npos || open == std::string::npos || close == std::string::npos || close < open)
+        return {};
+    return body.substr(open + 1, close - open - 1);
+}
 
 // The attachment of a mail as the sink received it: the Base64 body of the
 // part that names the file; empty when there is none.
@@ -244,6 +278,65 @@ TEST(UploadReceiveTrip, AMailedPackageArrivesWhole)
     EXPECT_EQ(trip.StaffOf("110000"), (std::vector<std::string>{"职工乙 4800.00", "职工甲 5000.00"}));
     RoundTrip::TripRules rules;
     rules.floatRowsRenumbered = rules.blankRecordsForMissingTables = true;  // unit-data XML, as any ".fap"
+    const std::vector<std::string> differences = trip.Differences(rules);
+    EXPECT_TRUE(differences.empty()) << RoundTrip::Lines(differences);
+}
+
+// The web mode of 上报数据 to the service's replaying peer on 127.0.0.1,
+// which keeps the uploaded data and hands them back to 网上获取本月数据 in
+// 汇总库: every unit arrives as it left.
+TEST(UploadReceiveTrip, DataUploadedToTheServiceComeBackWhole)
+{
+    std::mutex kept;
+    std::string uploaded;  // the Base64 data of the upload, as the peer keeps it
+    NuvessaTest::ReplayPeer peer;
+    peer.Reply([&](const NuvessaTest::CapturedRequest& request) {
+        std::lock_guard<std::mutex> hold(kept);
+        if (request.body.find("uploadData") != std::string::npos) {
+            uploaded = ElementText(request.body, "data");
+            return NuvessaTest::ResultReply("uploadData", 0, "");
+        }
+        return NuvessaTest::ResultReply("downloadData", 0, uploaded.c_str());
+    });
+    UploadTrip trip;
+    Config& settings = trip.host.settings;
+    settings.SetString("server.url", peer.Url("/rs").c_str());
+    settings.SetString("server.cafile", peer.CaFile().string().c_str());
+    settings.SetString("login.name", "u");
+    trip.doc.SetCurrentUnitKey("110000");
+    ASSERT_EQ(trip.doc.LoadUnitData(), 1);
+    CDownLoadSheet sheet;
+    sheet.m_pDoc = &trip.doc;
+    sheet.m_pGlobalConfig = &settings;
+    sheet.m_units = {trip.units.begin(), trip.units.end()};
+    std::vector<std::string> ids;
+    for (CTable* table : trip.doc.GetTables())
+        ids.push_back(table->GetTableID());
+    sheet.SetSelectionPages(new QWizardPage, new QWizardPage, [ids] { return ids; });
+    sheet.AddPages();
+    sheet.m_nMode = 1;
+    RecordingMessageSink sink;
+    auto* previous = CQuorbinDoc::s_pDataDownloader;
+    TaskExchangeServices::Install();
+    {
+        RequestDialogCloser closer;
+        sheet.m_pGenerate->initializePage();
+        (void)sheet.m_pGenerate->validatePage();
+        ASSERT_EQ(sheet.m_pGenerate->m_pProgressText->text().toStdString(), "上报文件完成。")
+            << RoundTrip::Lines(sink.Texts());
+        ASSERT_FALSE(uploaded.empty());
+
+        trip.doc.SelectDatabase(2);
+        ASSERT_EQ(trip.doc.GetCurrentDatabase()->GetDBName(), "汇总库");
+        sink.Answer(IDYES);  // 确认传送数据？
+        sink.Answer(IDYES);  // 本月已有数据将会被覆盖!是否继续
+        trip.doc.OnDownloadMonthData();
+    }
+    CQuorbinDoc::s_pDataDownloader = previous;
+    ASSERT_EQ(sink.Texts().size(), 2u) << RoundTrip::Lines(sink.Texts());
+    EXPECT_EQ(trip.StaffOf("110000"), (std::vector<std::string>{"职工乙 4800.00", "职工甲 5000.00"}));
+    RoundTrip::TripRules rules;
+    rules.floatRowsRenumbered = rules.blankRecordsForMissingTables = true;  // unit-data XML
     const std::vector<std::string> differences = trip.Differences(rules);
     EXPECT_TRUE(differences.empty()) << RoundTrip::Lines(differences);
 }
