@@ -33,6 +33,9 @@ struct TripRules {
     // The unit-data XML holds every table of a unit, so a table of which
     // the sender held no record for the unit arrives as a blank record.
     bool blankRecordsForMissingTables = false;
+    // The units' attachments travel with their tables (an extraction copies
+    // the tables only).
+    bool attachments = true;
 };
 
 // Whether every field but the keys is blank or zero.
@@ -190,8 +193,9 @@ inline std::vector<std::string> CompareDatabases(const std::filesystem::path& se
         for (const std::string& table : tables)
             compare(sender / period, receiver / period, table, period + "/" + table);
         for (const std::string& unit : units)
-            CompareFiles(sender / period / "附件" / unit, receiver / period / "附件" / unit,
-                         period + " attachment of " + unit, differences);
+            if (rules.attachments)
+                CompareFiles(sender / period / "附件" / unit, receiver / period / "附件" / unit,
+                             period + " attachment of " + unit, differences);
     }
     return differences;
 }
