@@ -134,10 +134,11 @@ struct UploadTrip {
 
     std::vector<std::string> Differences(const RoundTrip::TripRules& rules)
     {
+        const std::string cover = doc.GetTables().front()->GetTableID();
         doc.OnCloseDocument();  // a database's tables are held while it is open
         open = false;
-        std::vector<std::string> found = RoundTrip::CompareDatabases(
-            demo.dir / "演示数据", demo.dir / "汇总库", doc.GetTables().front()->GetTableID(), {period}, units, rules);
+        std::vector<std::string> found = RoundTrip::CompareDatabases(demo.dir / "演示数据", demo.dir / "汇总库", cover,
+                                                                     {period}, units, rules);
         // The package carries the current period only.
         std::error_code ec;
         for (fs::directory_iterator it(demo.dir / "汇总库", ec), end; !ec && it != end; it.increment(ec))
