@@ -96,6 +96,7 @@ function(zk_add_tests name)
   if(ARG_FIXTURES)
     set(properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
   endif()
+  # Labels pick a suite out of the whole run (ctest -L).
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()

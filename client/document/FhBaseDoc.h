@@ -190,6 +190,8 @@ public:
     std::unique_ptr<IUnitSorter> CreateUnitSorter();
 
     // --- displayed units and the unit tree ---------------------------------
+    // The unit tree, built on first use; null when none can be made, and to
+    // a caller reached from the events of a build still running.
     IUnitTreeBuilder* GetUnitTreeBuilder();
     void ResetUnitTree();
     // The message to the unit panes (the tree 217, then the list 216)
@@ -319,6 +321,9 @@ protected:
     std::unique_ptr<CDBFScriptDataSource> m_pScriptDataSource;
     std::unique_ptr<CTaskTime> m_pCurTaskTime;
     std::unique_ptr<IUnitTreeBuilder> m_pUnitTreeBuilder;
+    // Set while the tree is built: the build's progress window lets events
+    // through, and a command update among them asks for the tree again.
+    bool m_bBuildingUnitTree = false;
     std::unique_ptr<CTaskTimeManager> m_pTaskTimeManager;
     int m_bAddingUnit = 0;
     std::set<std::string> m_selUnits;

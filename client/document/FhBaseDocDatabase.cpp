@@ -365,6 +365,16 @@ IUnitTreeBuilder* CFhBaseDoc::GetUnitTreeBuilder()
 {
     if (m_pUnitTreeBuilder)
         return m_pUnitTreeBuilder.get();
+    // A request while the tree is being built (from an event its progress
+    // window let through) finds no tree yet, rather than starting a build
+    // inside the build, which recursed until the stack ran out.
+    if (m_bBuildingUnitTree)
+        return nullptr;
+    struct Building {
+        bool& flag;
+        explicit Building(bool& f) : flag(f) { flag = true; }
+        ~Building() { flag = false; }
+    } building(m_bBuildingUnitTree);
     CUnitTreeBuilerFactory factory(this);
     std::unique_ptr<IUnitTreeBuilder> builder(factory.CreateBuilder(m_nUnitTreeType));
     if (!builder)

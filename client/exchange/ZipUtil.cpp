@@ -179,6 +179,7 @@ bool CZipUtil::CompressFiles(const std::string& archive, const std::vector<std::
         progress.OpenDialog(m_strTitle);
     };
     auto apply = [&](const ZipWorkerMessage& message) { progress.Apply(message); };
+    m_callback.m_strLinkedFilesInside = m_strLinkedFilesInside;
     return m_callback.Compress(archive, files, true, ready, apply, ZipUtilPumpEvents);
 }
 

@@ -80,6 +80,9 @@ public:
     Report::CProgressDlg m_dlg;
     CMultiThreadCallback m_callback;
     std::string m_strTitle;
+    // A task backup names its task folder here: a link inside it to a file
+    // of that folder is stored as the file; other links stay out.
+    std::string m_strLinkedFilesInside;
 };
 
 // Deletes the file; false for an empty path or a failure, which shows

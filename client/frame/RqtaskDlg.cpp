@@ -322,6 +322,7 @@ void CRqtaskDlg::OnBackup()
         target += '/';
     CZipUtil zip;
     zip.m_strTitle = "正在备份任务...";
+    zip.m_strLinkedFilesInside = folder;
     // The worker has shown why when it fails; an old backup stays as it was.
     if (zip.CompressFiles(target + info.getName() + ".abk", {"", folder + "/"}, nullptr, nullptr))
         MessageBox("任务备份完毕!");

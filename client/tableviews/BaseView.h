@@ -15,6 +15,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
@@ -74,6 +75,10 @@ public:
     // row (per column when transposed), each field trimmed; a data-entry
     // view writes only store cells. Marks the task's tables modified.
     virtual void ImportText(std::istream& in, const TextImportOptions& options);
+    // The fields of one GBK line, each as UTF-8: up to each separator, or
+    // in fixed width the whole characters that fit (at least one), so that
+    // no character is split, as the text export cuts them.
+    static std::vector<std::string> SplitImportLine(const std::string& gbkLine, const TextImportOptions& options);
 
     // --- printing: the framework's print operations -----------------------
     // Lays the current table out on the context's pages: the draw rectangle

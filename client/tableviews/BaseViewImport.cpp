@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <istream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "client/document/FhBaseDoc.h"
 #include "client/tableviews/TextImportOptions.h"
@@ -28,12 +30,11 @@ std::size_t BaseImportCharLength(const std::string& gbk, std::size_t pos)
     return second >= 0x30 && second <= 0x39 && pos + 3 < gbk.size() ? 4 : 2;
 }
 
-bool BaseImportIsSeparator(const std::string& gbk, std::size_t pos, std::size_t length, int separator)
+int BaseImportCharCode(const std::string& gbk, std::size_t pos, std::size_t length)
 {
-    if (length == 1)
-        return static_cast<unsigned char>(gbk[pos]) == separator;
-    return length == 2 &&
-           static_cast<unsigned char>(gbk[pos]) * 256 + static_cast<unsigned char>(gbk[pos + 1]) == separator;
+    if (length == 2)
+        return static_cast<unsigned char>(gbk[pos]) * 256 + static_cast<unsigned char>(gbk[pos + 1]);
+    return length == 1 ? static_cast<unsigned char>(gbk[pos]) : -1;
 }
 
 std::string BaseImportTrim(const std::string& text)
@@ -45,36 +46,38 @@ std::string BaseImportTrim(const std::string& text)
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-// Cuts the next field off the front of the line; false when the line has
-// no field left for the cell (the rest of the line is then ignored).
-bool BaseImportNextField(std::string& line, const TextImportOptions& options, std::string& field)
-{
-    if (options.kind == 5) {
-        const std::size_t width = options.width > 0 ? static_cast<std::size_t>(options.width) : 1;
-        if (line.size() < width)
-            return false;
-        field = line.substr(0, width);
-        line.erase(0, width);
-        return true;
-    }
-    if (line.empty())
-        return false;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        const std::size_t length = BaseImportCharLength(line, pos);
-        if (BaseImportIsSeparator(line, pos, length, options.separator)) {
-            field = line.substr(0, pos);
-            line.erase(0, pos + length);
-            return true;
-        }
-        pos += length;
-    }
-    field = line;
-    line.clear();
-    return true;
-}
-
 }  // namespace
+
+std::vector<std::string> CBaseView::SplitImportLine(const std::string& gbkLine, const TextImportOptions& options)
+{
+    std::vector<std::string> fields;
+    std::size_t pos = 0;
+    while (pos < gbkLine.size()) {
+        std::size_t end = pos;
+        std::size_t next = pos;
+        if (options.kind == 5) {
+            const std::size_t width = options.width > 0 ? static_cast<std::size_t>(options.width) : 1;
+            while (end < gbkLine.size()) {
+                const std::size_t length = BaseImportCharLength(gbkLine, end);
+                if (end > pos && end + length - pos > width)
+                    break;
+                end += length;
+            }
+            next = end;
+        } else {
+            while (end < gbkLine.size()) {
+                const std::size_t length = BaseImportCharLength(gbkLine, end);
+                if (BaseImportCharCode(gbkLine, end, length) == options.separator)
+                    break;
+                end += length;
+            }
+            next = end < gbkLine.size() ? end + BaseImportCharLength(gbkLine, end) : end;
+        }
+        fields.push_back(Text::GbkToUtf8(std::string_view(gbkLine).substr(pos, end - pos)));
+        pos = next;
+    }
+    return fields;
+}
 
 bool TextImportAccepts(CTable& table, const CCell& cell, const std::string& value)
 {
@@ -106,10 +109,8 @@ void CBaseView::ImportText(std::istream& in, const TextImportOptions& options)
     for (int l = 0; l < lines && std::getline(in, line); ++l) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        for (int f = 0; f < fields; ++f) {
-            std::string gbk;
-            if (!BaseImportNextField(line, options, gbk))
-                break;
+        const std::vector<std::string> values = SplitImportLine(line, options);
+        for (int f = 0; f < fields && f < static_cast<int>(values.size()); ++f) {
             const int row = range.top + (transposed ? f : l);
             const int col = range.left + (transposed ? l : f);
             const CCell* cell = table->GetCellPtr(row, col);
@@ -117,7 +118,7 @@ void CBaseView::ImportText(std::istream& in, const TextImportOptions& options)
                 continue;
             if (m_bDataEntry && !(cell->IsEffective() && cell->IsStore()))
                 continue;
-            const std::string value = Text::GbkToUtf8(BaseImportTrim(gbk));
+            const std::string value = BaseImportTrim(values[static_cast<std::size_t>(f)]);
             if (!TextImportAccepts(*table, *cell, value))
                 continue;
             (void)table->SetCellValue(row, col, value.c_str());

@@ -24,25 +24,6 @@ namespace Quarne {
 
 namespace {
 
-// The bytes of the GBK (GB18030) character at pos: 1, 2, or 4.
-std::size_t ImportCharLength(const std::string& gbk, std::size_t pos)
-{
-    const auto lead = static_cast<unsigned char>(gbk[pos]);
-    if (!Text::IsGbkLeadByte(lead) || pos + 1 >= gbk.size())
-        return 1;
-    const auto second = static_cast<unsigned char>(gbk[pos + 1]);
-    if (second >= 0x30 && second <= 0x39 && pos + 3 < gbk.size())
-        return 4;
-    return 2;
-}
-
-int ImportCharCode(const std::string& gbk, std::size_t pos, std::size_t length)
-{
-    if (length == 2)
-        return static_cast<unsigned char>(gbk[pos]) * 256 + static_cast<unsigned char>(gbk[pos + 1]);
-    return length == 1 ? static_cast<unsigned char>(gbk[pos]) : -1;
-}
-
 // The row about to be imported stops its redraw and its LKX grouping, and
 // gets both back however the import ends.
 struct ImportScope {
@@ -65,38 +46,6 @@ struct ImportScope {
 };
 
 }  // namespace
-
-std::vector<std::string> CInputTableView::SplitImportLine(const std::string& gbkLine, const TextImportOptions& options)
-{
-    std::vector<std::string> fields;
-    std::size_t pos = 0;
-    while (pos < gbkLine.size()) {
-        std::size_t end = pos;
-        std::size_t next = pos;
-        if (options.kind == 5) {
-            // Whole characters up to the width (at least one).
-            const std::size_t width = options.width > 0 ? static_cast<std::size_t>(options.width) : 1;
-            while (end < gbkLine.size()) {
-                const std::size_t length = ImportCharLength(gbkLine, end);
-                if (end > pos && end + length - pos > width)
-                    break;
-                end += length;
-            }
-            next = end;
-        } else {
-            while (end < gbkLine.size()) {
-                const std::size_t length = ImportCharLength(gbkLine, end);
-                if (ImportCharCode(gbkLine, end, length) == options.separator)
-                    break;
-                end += length;
-            }
-            next = end < gbkLine.size() ? end + ImportCharLength(gbkLine, end) : end;
-        }
-        fields.push_back(Text::GbkToUtf8(std::string_view(gbkLine).substr(pos, end - pos)));
-        pos = next;
-    }
-    return fields;
-}
 
 void CInputTableView::ImportField(CTable& table, int row, int col, const std::string& value)
 {

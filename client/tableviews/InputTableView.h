@@ -57,9 +57,6 @@ public:
     CToolFindDlg* GetFindDialog() const { return m_pFindDlg.get(); }
     CTableModelEventListener* GetListener() const { return m_pListener.get(); }
 
-    // The fields of one GBK line, each as UTF-8.
-    static std::vector<std::string> SplitImportLine(const std::string& gbkLine, const TextImportOptions& options);
-
 private:
     void AddInputCommands();
     // Stores one field into the new row's cell; codes of a dictionary cell

@@ -10,7 +10,8 @@ class CTable;
 
 namespace Quarne {
 
-// Kind 5 cuts a line in pieces of `width` bytes of the GBK form; any other
+// Kind 5 cuts a line in pieces of at most `width` bytes of the GBK form,
+// each the whole characters that fit, as the export cuts them; any other
 // kind cuts at the separator, a GBK character code (one byte, or lead byte
 // × 256 + trail).
 struct TextImportOptions {

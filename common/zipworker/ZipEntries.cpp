@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -44,9 +45,30 @@ void SortByName(std::vector<SortKeyed>& items)
     std::stable_sort(items.begin(), items.end(), [](const SortKeyed& a, const SortKeyed& b) { return a.key < b.key; });
 }
 
+// The real path of a link's target when it is a regular file inside the
+// folder (itself a real path); empty otherwise. A link to a folder stays
+// out whatever it points to, so no walk can loop or double a folder.
+std::string LinkedFileInside(const std::string& link, const std::string& inside)
+{
+    if (inside.empty())
+        return {};
+    char* resolved = ::realpath(link.c_str(), nullptr);
+    if (!resolved)
+        return {};
+    const std::string target = resolved;
+    std::free(resolved);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return target.size() > inside.size() && target.compare(0, inside.size(), inside) == 0 &&
+                   target[inside.size()] == '/'
+               ? target
+               : std::string();
+}
+
 // Appends the content of folder entry parent, depth first.
-bool ExpandFolder(const ZipEntry& parent, bool recurse, const std::atomic<bool>& abort, std::vector<ZipEntry>& out,
-                  std::string& error)
+bool ExpandFolder(const ZipEntry& parent, bool recurse, const std::atomic<bool>& abort, const std::string& inside,
+                  std::vector<ZipEntry>& out, std::string& error)
 {
     DIR* dir = ::opendir(parent.path.c_str());
     if (!dir) {
@@ -54,8 +76,13 @@ bool ExpandFolder(const ZipEntry& parent, bool recurse, const std::atomic<bool>&
         return false;
     }
     std::vector<SortKeyed> files, folders;
-    errno = 0;
-    while (const dirent* item = ::readdir(dir)) {
+    // errno tells a failed read from the end only when it is cleared
+    // before each read: the looks at the entries set it too.
+    for (;;) {
+        errno = 0;
+        const dirent* item = ::readdir(dir);
+        if (!item)
+            break;
         const std::string name = item->d_name;
         if (name == "." || name == "..")
             continue;
@@ -63,8 +90,14 @@ bool ExpandFolder(const ZipEntry& parent, bool recurse, const std::atomic<bool>&
         entry.name = JoinName(parent.name, name);
         entry.path = parent.path + "/" + name;
         struct stat st {};
-        if (::lstat(entry.path.c_str(), &st) != 0 || S_ISLNK(st.st_mode))
-            continue;  // gone meanwhile, or a link: never stored
+        if (::lstat(entry.path.c_str(), &st) != 0)
+            continue;  // gone meanwhile
+        if (S_ISLNK(st.st_mode)) {
+            // Stored only as a file of the folder it points to, read there.
+            entry.path = LinkedFileInside(entry.path, inside);
+            if (entry.path.empty() || ::stat(entry.path.c_str(), &st) != 0)
+                continue;
+        }
         entry.folder = S_ISDIR(st.st_mode);
         if (!entry.folder && !S_ISREG(st.st_mode))
             continue;
@@ -87,7 +120,7 @@ bool ExpandFolder(const ZipEntry& parent, bool recurse, const std::atomic<bool>&
         out.push_back(std::move(file.entry));
     for (SortKeyed& folder : folders) {
         out.push_back(folder.entry);
-        if (recurse && !ExpandFolder(folder.entry, recurse, abort, out, error))
+        if (recurse && !ExpandFolder(folder.entry, recurse, abort, inside, out, error))
             return false;
         if (abort.load())
             return false;
@@ -98,12 +131,20 @@ bool ExpandFolder(const ZipEntry& parent, bool recurse, const std::atomic<bool>&
 } // namespace
 
 bool CollectZipEntries(const std::vector<std::string>& sources, bool recurse, const std::atomic<bool>& abort,
-                       ZipEntryList& list, std::string& error)
+                       ZipEntryList& list, std::string& error, const std::string& linkedFilesInside)
 {
     list = {};
     error.clear();
     if (sources.empty())
         return true;
+    // Links are compared with the folder as the system resolves it.
+    std::string inside;
+    if (!linkedFilesInside.empty()) {
+        if (char* resolved = ::realpath(linkedFilesInside.c_str(), nullptr)) {
+            inside = resolved;
+            std::free(resolved);
+        }
+    }
     std::string root = sources[0];
     while (EndsWithSeparator(root))
         root.pop_back();
@@ -137,7 +178,7 @@ bool CollectZipEntries(const std::vector<std::string>& sources, bool recurse, co
         list.entries.push_back(std::move(item.entry));
     for (SortKeyed& item : expanded) {
         list.entries.push_back(item.entry);
-        if (!ExpandFolder(item.entry, recurse, abort, list.entries, error))
+        if (!ExpandFolder(item.entry, recurse, abort, inside, list.entries, error))
             return false;
     }
     for (const ZipEntry& entry : list.entries)

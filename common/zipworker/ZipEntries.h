@@ -5,8 +5,10 @@
 // folders, a folder given with a trailing "/" or "\" expanded with its whole
 // content. Within the list and within every folder, files come first, then
 // each sub-folder followed by its content, each sorted by the GBK bytes of
-// its name. Links are neither followed nor stored; elements that do not
-// exist are skipped.
+// its name. Links are neither followed nor stored, except that with
+// linkedFilesInside set (a task backup) a link that resolves to a regular
+// file lying inside that folder is stored as that file; elements that do
+// not exist are skipped.
 
 #include <atomic>
 #include <cstdint>
@@ -33,6 +35,6 @@ struct ZipEntryList {
 // "压缩文件失败： ") when a folder cannot be listed, or with error empty
 // when abort was raised on the way.
 bool CollectZipEntries(const std::vector<std::string>& sources, bool recurse, const std::atomic<bool>& abort,
-                       ZipEntryList& list, std::string& error);
+                       ZipEntryList& list, std::string& error, const std::string& linkedFilesInside = {});
 
 } // namespace ZipWorker

@@ -86,7 +86,7 @@ void ZipWorkerCallback::Work()
         }
         ZipEntryList list;
         std::string error;
-        if (!CollectZipEntries(m_files, m_bRecurse, m_abort, list, error)) {
+        if (!CollectZipEntries(m_files, m_bRecurse, m_abort, list, error, m_strLinkedFilesInside)) {
             archive.Close(1);
             if (!error.empty())
                 end.text = Format("压缩文件失败： %s", error.c_str());

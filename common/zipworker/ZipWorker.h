@@ -66,6 +66,9 @@ public:
     std::vector<std::string> m_files;
     std::string m_strArchive;
     bool m_bRecurse = true;
+    // Empty: links are never stored. A task backup names its task folder:
+    // links to regular files inside it are stored as those files.
+    std::string m_strLinkedFilesInside;
     // Raised by the caller (or a test) to stop the worker at its next test.
     std::atomic<bool> m_abort{false};
     // How long the calling thread waits for a message before it pumps; the

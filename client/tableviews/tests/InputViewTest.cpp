@@ -234,6 +234,23 @@ TEST(InputView, ImportLinesAreCutByCharactersNotBytes)
     }
 }
 
+// A fixed table's import in fixed width: the field is the whole characters
+// that fit, never a character cut in two (第一分公司 is 10 bytes of GBK).
+TEST(InputView, AFixedWidthImportIntoAFixedTableSplitsNoCharacter)
+{
+    Entry entry;
+    entry.Pick("110000");
+    CTable* cover = entry.doc.GetTables().front();
+    ASSERT_EQ(entry.frame->SelectTable(cover), 1);
+    cover->m_SelectedRange = CRect(1, 2, 1, 2);
+    Quarne::TextImportOptions options;
+    options.kind = 5;
+    options.width = 5;
+    std::istringstream in(Text::Utf8ToGbk("第一分公司"));
+    entry.View().ImportText(in, options);
+    EXPECT_EQ(cover->GetCellValue(2, 1), "第一");
+}
+
 TEST(InputView, TheFloatSortAsksToSaveAndACancelKeepsTheEdit)
 {
     // Float rows go to their database at once; an edit of a fixed table

@@ -124,11 +124,16 @@ int CPackupSheet::DoModal()
 
 bool CPackupSheet::ReorganiseAll(QLabel* status, bool indexesOnly)
 {
+    m_nReorganised = 0;
     for (CFhDBFDatabase* database : m_vecDatabases) {
         m_pDatabase = database;
         if (!Reorganise(status, indexesOnly))
             return false;
     }
+    // A database without the period's folder is passed over without a
+    // word; when every one was, the run did nothing and must say so.
+    if (m_nReorganised == 0)
+        ShowStatus(status, "所选数据库没有当前报表时间的数据，没有整理任何数据库。");
     return true;
 }
 
@@ -154,5 +159,6 @@ bool CPackupSheet::Reorganise(QLabel* status, bool indexesOnly)
         }
     }
     ShowStatus(status, "数据库整理完成。");
+    ++m_nReorganised;
     return true;
 }

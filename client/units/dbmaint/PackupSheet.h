@@ -23,7 +23,9 @@ public:
 
     int DoModal();
 
-    // Each chosen database in order; the first failure ends it.
+    // Each chosen database in order; the first failure ends it. When none
+    // of them has a folder for the current period the status says that
+    // nothing was reorganised.
     bool ReorganiseAll(QLabel* status, bool indexesOnly);
     // The current database for the current period.
     bool Reorganise(QLabel* status, bool indexesOnly);
@@ -34,4 +36,8 @@ public:
 
     CPageDBPackupSelDB* m_pSelPage = nullptr;
     CPackupPage1* m_pWorkPage = nullptr;
+
+private:
+    // The databases of the run that had a period folder to work on.
+    int m_nReorganised = 0;
 };

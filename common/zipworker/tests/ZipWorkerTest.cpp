@@ -21,17 +21,21 @@ using ZkTest::WriteFile;
 
 namespace {
 
-std::vector<std::string> WorkerNames(const std::vector<std::string>& sources)
+std::vector<std::string> WorkerNames(const std::vector<std::string>& sources, const std::string& linkedInside = {},
+                                     std::vector<std::string>* paths = nullptr)
 {
     std::atomic<bool> abort{false};
     ZipWorker::ZipEntryList list;
     std::string error;
-    EXPECT_TRUE(ZipWorker::CollectZipEntries(sources, true, abort, list, error)) << error;
+    EXPECT_TRUE(ZipWorker::CollectZipEntries(sources, true, abort, list, error, linkedInside)) << error;
     std::vector<std::string> names;
     if (!list.rootName.empty())
         names.push_back(list.rootName + "/");
-    for (const auto& entry : list.entries)
+    for (const auto& entry : list.entries) {
         names.push_back(entry.name + (entry.folder ? "/" : ""));
+        if (paths)
+            paths->push_back(entry.path);
+    }
     return names;
 }
 
@@ -112,6 +116,29 @@ TEST(ZipWorkerEntries, OrderFilesFirstThenEachFolderWithItsContent)
     };
     for (const Case& c : cases)
         EXPECT_EQ(WorkerNames(c.sources), c.names) << c.sources.back();
+}
+
+// A task backup stores a link to a file of the task folder as that file,
+// read where it lies; links to folders, to files outside, and dangling
+// links stay out.
+TEST(ZipWorkerEntries, LinksToFilesInsideTheNamedFolderAreStoredAsTheFiles)
+{
+    TempDir dir;
+    fs::create_directories(dir.path / "task/data");
+    WriteFile(dir / "task/data/T01_0.dbf", "dbf");
+    WriteFile(dir / "outside.txt", "secret");
+    fs::create_symlink("data/T01_0.dbf", dir.path / "task/copy.dbf");
+    fs::create_symlink(dir.path / "outside.txt", dir.path / "task/out.txt");
+    fs::create_symlink("missing", dir.path / "task/dangling");
+    fs::create_directory_symlink(dir.path / "task/data", dir.path / "task/data2");
+    fs::create_directory_symlink(dir.path / "task", dir.path / "task/data/loop");
+    std::vector<std::string> paths;
+    EXPECT_EQ(WorkerNames({"", dir / "task/"}, dir / "task", &paths),
+              (std::vector<std::string>{"task/", "task/copy.dbf", "task/data/", "task/data/T01_0.dbf"}));
+    ASSERT_EQ(paths.size(), 4u);
+    EXPECT_EQ(paths[1], fs::canonical(dir.path / "task/data/T01_0.dbf").string());
+    // Without the folder the general rule holds: no link at all.
+    EXPECT_EQ(WorkerNames({"", dir / "task/"}), (std::vector<std::string>{"task/", "task/data/", "task/data/T01_0.dbf"}));
 }
 
 TEST(ZipWorker, WritesTheArchiveAndMovesTheBarToTheTotal)

@@ -1,6 +1,8 @@
 // The upload, merge and reorganisation sheets driven through their pages
 // as the user meets them in data entry over the demo task.
 
+#include <filesystem>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,6 +256,26 @@ TEST(PackupSheet, AnIndexRunAndAPackOfTheCurrentDatabaseReportDone)
         EXPECT_TRUE(sheet.ReorganiseAll(&label, indexesOnly));
         EXPECT_EQ(label.text().toStdString(), "数据库整理完成。") << indexesOnly;
     }
+}
+
+// 汇总库 has no folder for the current period once it is gone: a run over
+// it alone reorganises nothing and says so; beside 演示数据 the run is done.
+TEST(PackupSheet, ARunWithoutAPeriodFolderSaysThatNothingWasReorganised)
+{
+    EntryTask task;
+    (void)task.doc.CloseDatabase();
+    CFhDBFDatabase* sum = task.doc.GetDatabases()[1].get();
+    ASSERT_EQ(sum->GetDBName(), "汇总库");
+    std::filesystem::remove_all(sum->GetDBPathWithTime(task.doc.GetCurTaskTime()));
+    CPackupSheet sheet;
+    sheet.m_pDocument = &task.doc;
+    QLabel label;
+    sheet.m_vecDatabases = {sum};
+    EXPECT_TRUE(sheet.ReorganiseAll(&label, true));
+    EXPECT_EQ(label.text().toStdString(), "所选数据库没有当前报表时间的数据，没有整理任何数据库。");
+    sheet.m_vecDatabases = {task.doc.GetDatabases()[0].get(), sum};
+    EXPECT_TRUE(sheet.ReorganiseAll(&label, true));
+    EXPECT_EQ(label.text().toStdString(), "数据库整理完成。");
 }
 
 TEST(PackupSheet, TicksTheCurrentDatabaseAndReorganisesTheChosenOnes)
