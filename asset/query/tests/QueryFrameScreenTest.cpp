@@ -47,8 +47,13 @@
 #include "platform/text/Base64.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
+#include "platform/ui/qt/CommandRouter.h"
 #include "platform/ui/qt/PropertyGrid.h"
+#include "print/PrintFrame.h"
+#include "print/PrintView.h"
+#include "print/design/view/MyPreviewView.h"
 #include "table/StyleManager.h"
+#include "table/tests/PrintTestSupport.h"
 #include "table/Table.h"
 #include "table/xml/XMLZelkorBook.h"
 
@@ -294,12 +299,33 @@ TEST_F(QueryFrameScreenTest, TheViewsCommandsActOnTheShownResult)
     EXPECT_TRUE(frame->RunCommand(32778));
     EXPECT_FALSE(lock->isChecked());
 
+    // 打印预览 is the print module's print window previewing the result,
+    // modal over the host until its 关闭.
     EXPECT_TRUE(frame->RunCommand(57609));
-    QWidget* preview = frame->GetView()->findChild<QWidget*>(QStringLiteral("preview"));
-    ASSERT_NE(preview, nullptr);
-    EXPECT_TRUE(preview->isVisible());
-    EXPECT_EQ(preview->windowTitle(), QStringLiteral("打印预览"));
-    preview->close();
+    Pelandro::CPrintFrame* printing = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (Pelandro::CPrintFrame* found = Pelandro::CPrintFrame::FromWindow(widget); found && widget->isVisible())
+            printing = found;
+    ASSERT_NE(printing, nullptr);
+    EXPECT_EQ(printing->GetWindow()->windowTitle(), QStringLiteral("打印预览"));
+    EXPECT_EQ(printing->GetView().GetTable(), frame->GetView()->GetShownTable());
+    ASSERT_NE(printing->GetPreview(), nullptr);
+    EXPECT_GE(printing->GetPreview()->GetPageCount(), 1);
+    EXPECT_FALSE(Window().isEnabled());
+    Keep(Shot(*printing->GetWindow()), ".preview.png");
+    EXPECT_TRUE(printing->GetRouter().Execute(58112, CommandSource::Code));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Window().isEnabled());
+    EXPECT_EQ(frame->GetView()->GetTable(), frame->GetView()->GetShownTable()) << "the view prints what it shows";
+    {
+        // 打印: the print dialog, then the view's print loop.
+        PrintTest::ScriptedDialogs dialogs;
+        dialogs.m_printAnswers = {PrintTest::ScriptedDialogs::Answer{}};
+        EXPECT_EQ(frame->GetView()->OnFilePrint(), 1);
+        EXPECT_EQ(dialogs.m_nDialogs, 1);
+        dialogs.m_printAnswers = {PrintTest::ScriptedDialogs::Answer{IDCANCEL, 0, {}}};
+        EXPECT_EQ(frame->GetView()->OnFilePrint(), 0);
+    }
 
     // A table of another name opens no record; a row without a number
     // says so.
