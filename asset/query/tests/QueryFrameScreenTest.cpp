@@ -52,7 +52,10 @@
 #include "print/PrintFrame.h"
 #include "print/PrintView.h"
 #include "print/design/view/MyPreviewView.h"
+#include "platform/gdi/Dc.h"
+#include "table/CellRenderer.h"
 #include "table/StyleManager.h"
+#include "table/grid/TableEditWnd.h"
 #include "table/tests/PrintTestSupport.h"
 #include "table/Table.h"
 #include "table/xml/XMLZelkorBook.h"
@@ -325,6 +328,23 @@ TEST_F(QueryFrameScreenTest, TheViewsCommandsActOnTheShownResult)
         EXPECT_EQ(dialogs.m_nDialogs, 1);
         dialogs.m_printAnswers = {PrintTest::ScriptedDialogs::Answer{IDCANCEL, 0, {}}};
         EXPECT_EQ(frame->GetView()->OnFilePrint(), 0);
+    }
+
+    // A column too narrow for its names at 80 % of their font widens when
+    // the result is shown, rather than drawing them a few pixels high.
+    {
+        CTable* shown = frame->GetView()->GetShownTable();
+        const int natural = shown->GetColWidth(2, 1);
+        shown->SetColWidth(2, natural / 4);
+        frame->GetView()->GetTableWnd()->SetTable(frame->GetView()->GetEmptyTable());
+        frame->GetView()->OnUpdate(1);
+        ASSERT_EQ(frame->GetView()->GetShownTable(), shown);
+        CImageDC measure(1, 1, frame->GetView()->GetTableWnd()->GetDrawInfo().ppiX);
+        frame->GetView()->GetTableWnd()->OnPrepareDC(&measure);
+        const int fit = shown->GetFitWidth(2, &measure);
+        EXPECT_GE(shown->GetColWidth(2, 1), fit);
+        EXPECT_TRUE(ZelkorTable::DefaultCellRenderer::FitsShrunk(shown->GetColWidth(2, 1) - 30, fit - 40));
+        Keep(Shot(Window()), ".widened.png");
     }
 
     // A table of another name opens no record; a row without a number
