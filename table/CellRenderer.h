@@ -46,7 +46,8 @@ public:
 
     // A text shrinks to fit its cell down to this share of its font and no
     // further, so that it stays readable: past it a text goes on over more
-    // lines and a number shows "#"s. Where a table is made, a column whose
+    // lines where the cell is tall enough for them, else it is cut at the
+    // cell's edge, and a number shows "#"s. Where a table is made, a column whose
     // texts measure wider than this allows is the one to widen.
     static constexpr double kLeastTextScale = 0.8;
     // Whether text of the measured width fits the width at the least size.

@@ -23,7 +23,11 @@ CFont RendererSelectNarrowed(CDC* dc, const CCell* cell, int fit, int measured)
     const double ratio = std::max(measured > 0 ? static_cast<double>(fit) / measured : 1.0,
                                   DefaultCellRenderer::kLeastTextScale);
     font.lfWidth = static_cast<int>(std::clamp(font.lfWidth * ratio, 0.0, 1000000.0));
-    font.lfHeight = CCell::FontHeightUnits(std::trunc(font.lfHeight * ratio));
+    // Whole points, as the narrowed font always took them, unless that
+    // would fall below the least size.
+    const double points = std::trunc(font.lfHeight * ratio);
+    const double least = font.lfHeight * DefaultCellRenderer::kLeastTextScale;
+    font.lfHeight = CCell::FontHeightUnits(std::abs(points) >= std::abs(least) ? points : least);
     return dc->SelectObject(CFont(font));
 }
 } // namespace
@@ -99,10 +103,14 @@ void DefaultCellRenderer::Draw(const CTable* table, int row, int col, CRect rect
             before = RendererSelectNarrowed(dc, cell, textRect.Width(), measured.Width());
             narrowed = true;
             if (!fits) {
-                // At its least size the text goes on over more lines.
-                wrap = true;
-                measured = textRect;
-                dc->DrawText(text, measured, DT_CALCRECT | DT_WORDBREAK | hori);
+                // At its least size the text goes on over more lines where
+                // the cell has room for them, else it is cut at the edge.
+                CRect lines = textRect;
+                dc->DrawText(text, lines, DT_CALCRECT | DT_WORDBREAK | hori);
+                if (lines.Height() <= textRect.Height()) {
+                    wrap = true;
+                    measured = lines;
+                }
             }
         }
         const int h = measured.Height();

@@ -211,6 +211,23 @@ TEST_F(RendererFixture, TextShrinksToEightyPercentAndThenWraps)
         }
         EXPECT_GE(tallest, full * 0.8 - 3) << c.text;
     }
+
+    // A row with room for one line only: the line at 80 %, cut at the edge.
+    CImageDC low(800, 500);
+    m_table->SetCellValue(0, 0, cases[1].text);
+    ZelkorTable::DefaultCellRenderer().Draw(m_table.get(), 0, 0, CRect(100, 100, 700, 200), &low, false);
+    CRect cut(100000, 100000, -1, -1);
+    for (int y = 116; y < 184; ++y)
+        for (int x = 116; x < 684; ++x)
+            if (Dark(low.GetPixel(x, y))) {
+                cut.left = std::min(cut.left, x);
+                cut.top = std::min(cut.top, y);
+                cut.right = std::max(cut.right, x);
+                cut.bottom = std::max(cut.bottom, y);
+            }
+    EXPECT_GE(cut.Height(), full * 0.8 - 3);
+    EXPECT_LT(cut.Height(), full * 3 / 2) << "one line";
+    EXPECT_GT(cut.right, 684 - 40) << "as far as the cell goes";
 }
 
 TEST_F(RendererFixture, SplitTextDrawsOneDiagonal)
