@@ -51,7 +51,6 @@
 #include "platform/ui/qt/PropertyGrid.h"
 #include "print/PrintFrame.h"
 #include "print/PrintView.h"
-#include "print/design/view/MyPreviewView.h"
 #include "platform/gdi/Dc.h"
 #include "table/CellRenderer.h"
 #include "table/StyleManager.h"
@@ -312,8 +311,10 @@ TEST_F(QueryFrameScreenTest, TheViewsCommandsActOnTheShownResult)
     ASSERT_NE(printing, nullptr);
     EXPECT_EQ(printing->GetWindow()->windowTitle(), QStringLiteral("打印预览"));
     EXPECT_EQ(printing->GetView().GetTable(), frame->GetView()->GetShownTable());
-    ASSERT_NE(printing->GetPreview(), nullptr);
-    EXPECT_GE(printing->GetPreview()->GetPageCount(), 1);
+    EXPECT_NE(printing->GetPreview(), nullptr);
+    QWidget* pages = printing->GetWindow()->findChild<QWidget*>(QStringLiteral("274"));
+    ASSERT_NE(pages, nullptr) << "the preview's bar";
+    EXPECT_TRUE(pages->isVisible());
     EXPECT_FALSE(Window().isEnabled());
     Keep(Shot(*printing->GetWindow()), ".preview.png");
     EXPECT_TRUE(printing->GetRouter().Execute(58112, CommandSource::Code));
