@@ -31,9 +31,11 @@ std::unique_ptr<CTableWnd> NewViewTableWnd()
 }
 }  // namespace
 
-CTableView::CTableView()
+CTableView::CTableView() : CTableView(NewViewTableWnd()) {}
+
+CTableView::CTableView(std::unique_ptr<CTableWnd> window)
     : m_pEmptyTable(std::make_unique<CTable>(new ZelkorTable::StyleManager(), "NULLTABLE", "Empty Table")),
-      m_pTableWnd(NewViewTableWnd()), m_pDataSource(std::make_unique<IPrintDataSource>())
+      m_pTableWnd(std::move(window)), m_pDataSource(std::make_unique<IPrintDataSource>())
 {
     m_pEmptyTable->OnNewTable(1, 1, 2, 1);
     m_pEmptyTable->CreateRefTable();

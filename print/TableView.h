@@ -81,6 +81,9 @@ public:
     int RunPrint();
 
 protected:
+    // A view over a table window of the deriving view's own making (not
+    // yet created), in place of the program's.
+    explicit CTableView(std::unique_ptr<CTableWnd> window);
     void PrepareTable(CTable* table);
 
 private:

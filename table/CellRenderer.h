@@ -44,6 +44,15 @@ public:
 
     void Draw(const CTable* table, int row, int col, CRect rect, CDC* dc, bool printing) override;
 
+    // A text shrinks to fit its cell down to this share of its font and no
+    // further, so that it stays readable: past it a text goes on over more
+    // lines where the cell is tall enough for them, else it is cut at the
+    // cell's edge, and a number shows "#"s. Where a table is made, a column whose
+    // texts measure wider than this allows is the one to widen.
+    static constexpr double kLeastTextScale = 0.8;
+    // Whether text of the measured width fits the width at the least size.
+    static bool FitsShrunk(int fit, int measured);
+
 protected:
     virtual void CreateBkBrush(const CTable* table, int row, int col, CBrush* brush, CDC* dc, const CCell* cell,
                                bool printing);

@@ -15,16 +15,27 @@ namespace ZelkorTable {
 
 namespace {
 // Selects the cell's font scaled by fit / measured (width and height), so
-// that text of the measured width fits; returns the font selected before.
+// that text of the measured width fits, but never below the least readable
+// size; returns the font selected before.
 CFont RendererSelectNarrowed(CDC* dc, const CCell* cell, int fit, int measured)
 {
     LogFont font = cell->GetFont();
-    const double ratio = measured > 0 ? static_cast<double>(fit) / measured : 1.0;
+    const double ratio = std::max(measured > 0 ? static_cast<double>(fit) / measured : 1.0,
+                                  DefaultCellRenderer::kLeastTextScale);
     font.lfWidth = static_cast<int>(std::clamp(font.lfWidth * ratio, 0.0, 1000000.0));
-    font.lfHeight = CCell::FontHeightUnits(std::trunc(font.lfHeight * ratio));
+    // Whole points, as the narrowed font always took them, unless that
+    // would fall below the least size.
+    const double points = std::trunc(font.lfHeight * ratio);
+    const double least = font.lfHeight * DefaultCellRenderer::kLeastTextScale;
+    font.lfHeight = CCell::FontHeightUnits(std::abs(points) >= std::abs(least) ? points : least);
     return dc->SelectObject(CFont(font));
 }
 } // namespace
+
+bool DefaultCellRenderer::FitsShrunk(int fit, int measured)
+{
+    return fit >= measured * kLeastTextScale;
+}
 
 void DefaultCellRenderer::Draw(const CTable* table, int row, int col, CRect rect, CDC* dc, bool printing)
 {
@@ -70,7 +81,7 @@ void DefaultCellRenderer::Draw(const CTable* table, int row, int col, CRect rect
             dc->DrawText(s, measured, DT_CALCRECT | DT_SINGLELINE | vert | hori);
             if (textRect.Width() >= measured.Width()) {
                 dc->DrawText(s, textRect, DT_SINGLELINE | DT_NOCLIP | vert | hori);
-            } else if (cell->IsShrinkToFit() || printing) {
+            } else if ((cell->IsShrinkToFit() || printing) && FitsShrunk(textRect.Width(), measured.Width())) {
                 const CFont before = RendererSelectNarrowed(dc, cell, textRect.Width(), measured.Width());
                 dc->DrawText(s, textRect, DT_SINGLELINE | vert | hori);
                 dc->SelectObject(before);
@@ -84,19 +95,31 @@ void DefaultCellRenderer::Draw(const CTable* table, int row, int col, CRect rect
             flags |= DT_WORDBREAK;
         CRect measured = textRect;
         dc->DrawText(text, measured, flags);
+        bool narrowed = false;
+        bool wrap = cell->IsWordBreak();
+        CFont before;
+        if (cell->IsShrinkToFit() && textRect.Width() < measured.Width()) {
+            const bool fits = FitsShrunk(textRect.Width(), measured.Width());
+            before = RendererSelectNarrowed(dc, cell, textRect.Width(), measured.Width());
+            narrowed = true;
+            if (!fits) {
+                // At its least size the text goes on over more lines where
+                // the cell has room for them, else it is cut at the edge.
+                CRect lines = textRect;
+                dc->DrawText(text, lines, DT_CALCRECT | DT_WORDBREAK | hori);
+                if (lines.Height() <= textRect.Height()) {
+                    wrap = true;
+                    measured = lines;
+                }
+            }
+        }
         const int h = measured.Height();
         const int extra = std::max(textRect.Height() - h, 0);
         if (vert == DT_VCENTER)
             textRect.top += extra / 2;
         else if (vert == DT_BOTTOM)
             textRect.top += extra;
-        bool narrowed = false;
-        CFont before;
-        if (cell->IsShrinkToFit() && textRect.Width() < measured.Width()) {
-            before = RendererSelectNarrowed(dc, cell, textRect.Width(), measured.Width());
-            narrowed = true;
-        }
-        dc->DrawText(text, textRect, hori | (cell->IsWordBreak() ? DT_WORDBREAK : 0));
+        dc->DrawText(text, textRect, hori | (wrap ? DT_WORDBREAK : 0));
         if (narrowed)
             dc->SelectObject(before);
     }

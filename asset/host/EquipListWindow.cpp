@@ -174,7 +174,9 @@ std::string CEquipListWindow::StateCondition(int index, unsigned newState) const
     std::string codes;
     for (std::size_t item = 0; item < m_codes.size(); ++item) {
         const unsigned state = static_cast<int>(item) == index ? newState : m_pStates->GetSelected(static_cast<int>(item));
-        if (state == 0)
+        // Only a ticked code lists its records: the grey state is the fixed
+        // one the user cannot tick (报废).
+        if (state != 1)
             continue;
         codes += (codes.empty() ? "" : ",") + Tessilon::SqlTextLiteral(connection, m_codes[item]);
     }

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMetaObject>
 #include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
@@ -156,6 +157,13 @@ void CQueryMainWindow::OnQueryWindowClosed()
                    m_frames.end());
     if (!m_frames.empty())
         return;
+    // The condition of a closed window is no condition any more.
+    for (unsigned pane : {101u, 102u})
+        if (QLabel* label = GetStatusPane(pane))
+            label->clear();
+    // The frame is still on its way out: the window goes after it.
+    if (m_bCloseWithLastQuery)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     delete m_pQueryBar;
     m_pQueryBar = nullptr;
     for (const QPointer<QToolBar>& bar : m_hiddenBars)
@@ -175,7 +183,13 @@ void InstallQueryCommands(QWidget* window)
     AddQueryMenu(WindowMenuBar(window), window, [window] {
         auto* queries = new CQueryMainWindow();
         queries->setAttribute(Qt::WA_DeleteOnClose);
+        queries->SetCloseWithLastQuery(true);
         queries->resize(window->size());
+        // The window that opened it comes to the front again with its menus.
+        QObject::connect(queries, &QObject::destroyed, window, [window] {
+            window->raise();
+            window->activateWindow();
+        });
         queries->show();
         if (!queries->OpenQuery("0"))
             queries->close();

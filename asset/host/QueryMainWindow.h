@@ -10,8 +10,8 @@
 //
 // While a query window is active the window's other tool bars are hidden
 // and the tool bar "150" ("工具条") shows the active query window's
-// buttons; when the last query window has closed, "150" goes and the
-// hidden tool bars come back.
+// buttons; when the last query window has closed, "150" goes, the
+// hidden tool bars come back and the status panes are emptied.
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +50,9 @@ public:
     QLabel* GetStatusPane(unsigned id) const;
     const std::vector<WindowMessage>& GetMessages() const { return m_messages; }
     CQueryModuleHost* GetModuleHost() const { return m_pHost.get(); }
+    // The window closes itself once its last query window has closed (it
+    // stands in front of the window that opened it and holds nothing else).
+    void SetCloseWithLastQuery(bool close) { m_bCloseWithLastQuery = close; }
 
 protected:
     bool event(QEvent* event) override;
@@ -67,11 +70,13 @@ private:
     QToolBar* m_pQueryBar = nullptr;
     std::vector<QPointer<QToolBar>> m_hiddenBars;
     std::vector<QPointer<QWidget>> m_frames;  // the query windows seen active
+    bool m_bCloseWithLastQuery = false;
 };
 
 // Adds "查询(&Q)" with "统计查询..." to the window's menu bar (made when
 // it has none): it opens a query main window of its own for type "0",
-// deleted when closed.
+// deleted when closed, which closes with its last query window and gives
+// the window back its place in front.
 void InstallQueryCommands(QWidget* window);
 
 }  // namespace AssetHost

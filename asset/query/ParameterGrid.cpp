@@ -30,10 +30,27 @@ using Tessilon::SqlFieldText;
 
 ParameterItem::~ParameterItem() = default;
 
-QueryParameterCache& QueryParameterCache::GetInstance()
+namespace {
+
+std::map<const MysqlKestruneParam*, std::unique_ptr<QueryParameterCache>>& HostCaches()
 {
-    static QueryParameterCache cache;
-    return cache;
+    static std::map<const MysqlKestruneParam*, std::unique_ptr<QueryParameterCache>> caches;
+    return caches;
+}
+
+}  // namespace
+
+QueryParameterCache& QueryParameterCache::ForHost(const MysqlKestruneParam* host)
+{
+    std::unique_ptr<QueryParameterCache>& cache = HostCaches()[host];
+    if (!cache)
+        cache = std::make_unique<QueryParameterCache>();
+    return *cache;
+}
+
+void QueryParameterCache::Release(const MysqlKestruneParam* host)
+{
+    HostCaches().erase(host);
 }
 
 QueryParameterCache::QueryParameterCache() = default;
@@ -74,7 +91,10 @@ std::unique_ptr<ParameterList> QueryParameterCache::LoadParameters(int queryId)
             parameter->value = parameter->definition;
         if (parameter->type == 5 || parameter->type == 6) {
             options.emplace_back(parameter->name, std::vector<std::string>());
-            LoadOptions(parameter->type, parameter->definition, options.back().second);
+            // The other parameters stay usable when one statement fails.
+            std::vector<std::string>& texts = options.back().second;
+            if (!Guarded([&] { LoadOptions(parameter->type, parameter->definition, texts); }))
+                texts.clear();
         }
         list->push_back(std::move(parameter));
     }
@@ -118,7 +138,7 @@ CPropertyGridWnd::CPropertyGridWnd(QWidget* parent) : QWidget(parent), m_pGrid(n
 
 CPropertyGridWnd::~CPropertyGridWnd() = default;
 
-ParameterGridWnd::ParameterGridWnd(QWidget* parent) : CPropertyGridWnd(parent)
+ParameterGridWnd::ParameterGridWnd(QWidget* parent, MysqlKestruneParam* host) : CPropertyGridWnd(parent), m_pHost(host)
 {
     m_pGrid->onValueChanged = [this](PropertyGridItem& item) { Guarded([&] { OnGridNotify(3, &item); }); };
     m_pGrid->onButton = [this](PropertyGridItem& item) {
@@ -132,6 +152,11 @@ ParameterGridWnd::ParameterGridWnd(QWidget* parent) : CPropertyGridWnd(parent)
 ParameterGridWnd::~ParameterGridWnd()
 {
     m_trees.clear();
+}
+
+MysqlKestruneParam* ParameterGridWnd::Host() const
+{
+    return m_pHost ? m_pHost : HostParam();
 }
 
 CXTPPropertyGridItemTree* ParameterGridWnd::GetTreeItem(int id) const
@@ -150,7 +175,7 @@ void ParameterGridWnd::LoadParameters(Tessilon::ITreeNodeBuilder::Node* node)
     PropertyGridItem* category = m_pGrid->AddCategory(QStringLiteral("参数集合"));
     const std::string key = node->props.GetString("queryid", "");
     const int queryId = static_cast<int>(std::strtol(key.c_str(), nullptr, 10));
-    m_pParameters = QueryParameterCache::GetInstance().GetParameters(queryId);
+    m_pParameters = QueryParameterCache::ForHost(Host()).GetParameters(queryId);
     if (!m_pParameters) {
         m_pGrid->collapseAll();
         return;
@@ -176,7 +201,7 @@ void ParameterGridWnd::AddParameter(PropertyGridItem* category, int id, Paramete
     auto tree = std::make_unique<CXTPPropertyGridItemTree>(m_pGrid, item);
     Tessilon::ITreeNodeBuilder* builder = nullptr;
     if (parameter.type == 4) {
-        MysqlKestruneParam* host = HostParam();
+        MysqlKestruneParam* host = Host();
         builder = DictionTreeBuilderCache::GetInstance().GetBuilder(parameter.definition,
                                                                     host ? host->m_pDictionFactory : nullptr);
     } else {
@@ -197,7 +222,7 @@ long ParameterGridWnd::OnGridNotify(int code, PropertyGridItem* item)
         tree->TakeTypedValue();
     const std::string value = item->GetValue().toStdString();
     (*m_pParameters)[static_cast<std::size_t>(index)]->SetValue(value);
-    MysqlKestruneParam* host = HostParam();
+    MysqlKestruneParam* host = Host();
     SendWindowMessage(host ? host->m_pMainWindow : nullptr, QM_PARAMETER_CHANGED, static_cast<std::uintptr_t>(index),
                       reinterpret_cast<std::intptr_t>(value.c_str()));
     return 0;

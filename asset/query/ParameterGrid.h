@@ -2,7 +2,9 @@
 
 // The parameters of a query and the grid that edits them. A query's
 // parameters (query_param, by the members of query_param_members) are read
-// at its first choice and kept for the module's life; each gets an item of
+// at its first choice and kept, with the values the user gives them, for
+// as long as the host parameter they were read for (one per query main
+// window of the host, whose run takes the same values); each gets an item of
 // its type in the grid's category "参数集合", with id 40631 + its position:
 // 0 text, 1 date, 2 whole number, 3 decimal number, 4 codes of the
 // dictionary the definition names, 5 options given by the SQL statement of
@@ -20,6 +22,7 @@
 #include "asset/commonlib/database/tree/TreeNodeBuilder.h"
 #include "asset/query/KestruneExport.h"
 
+class MysqlKestruneParam;
 class PropertyGrid;
 class PropertyGridItem;
 
@@ -45,14 +48,19 @@ using ParameterList = std::vector<std::unique_ptr<ParameterItem>>;
 
 class KESTRUNE_API QueryParameterCache {
 public:
-    static QueryParameterCache& GetInstance();
+    // The cache of the host's windows; made on first use.
+    static QueryParameterCache& ForHost(const MysqlKestruneParam* host);
+    // The host goes: its parameters and values go with it.
+    static void Release(const MysqlKestruneParam* host);
     QueryParameterCache();
     ~QueryParameterCache();
     QueryParameterCache(const QueryParameterCache&) = delete;
     QueryParameterCache& operator=(const QueryParameterCache&) = delete;
 
     // The query's parameters, read on first use; null (after the message)
-    // when they cannot be read, and nothing is kept then.
+    // when they cannot be read, and nothing is kept then. An option
+    // statement that fails shows the server's error and leaves only its own
+    // parameter without options.
     ParameterList* GetParameters(int queryId);
     // Reads the parameters; database errors reach the caller.
     std::unique_ptr<ParameterList> LoadParameters(int queryId);
@@ -86,7 +94,8 @@ public:
     static constexpr int ID_FIRST_PARAMETER = 40631;
     static constexpr unsigned QM_PARAMETER_CHANGED = 1225;
 
-    explicit ParameterGridWnd(QWidget* parent = nullptr);
+    // The host whose window the grid serves; null: the module's host.
+    explicit ParameterGridWnd(QWidget* parent = nullptr, MysqlKestruneParam* host = nullptr);
     ~ParameterGridWnd() override;
 
     // The node's parameters into the grid; a node that is no query leaves
@@ -99,7 +108,9 @@ public:
 
 private:
     void AddParameter(PropertyGridItem* category, int id, ParameterItem& parameter);
+    MysqlKestruneParam* Host() const;
 
+    MysqlKestruneParam* m_pHost;
     ParameterList* m_pParameters = nullptr;  // the cache's
     std::map<int, std::unique_ptr<CXTPPropertyGridItemTree>> m_trees;
 };

@@ -232,6 +232,10 @@ void CQueryChildFrame::OnInitialUpdate()
 
 void CQueryChildFrame::OnUpdate(int hint)
 {
+    if (hint == 3) {
+        setWindowTitle(QString::fromStdString(m_pDoc->GetTitle()));
+        return;
+    }
     if (m_pView)
         m_pView->OnUpdate(hint);
     if (m_pCatalog)
@@ -244,7 +248,7 @@ void CQueryChildFrame::OnShowParameters(Tessilon::ITreeNodeBuilder::Node* node)
     if (!node)
         return;
     if (!GetPane(ID_PARAMETER_PANE)) {
-        m_pParameters = new ParameterGridWnd();
+        m_pParameters = new ParameterGridWnd(nullptr, m_pDoc->GetHost());
         AddPane(ID_PARAMETER_PANE, Qt::RightDockWidgetArea, m_pParameters);
     }
     GetPane(ID_PARAMETER_PANE)->show();

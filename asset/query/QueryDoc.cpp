@@ -1,6 +1,7 @@
 #include "asset/query/QueryDoc.h"
 
 #include <exception>
+#include <filesystem>
 
 #include <mysql++/mysql++.h>
 
@@ -71,6 +72,17 @@ long long QueryIdOf(const std::string& text)
 CQueryDoc::CQueryDoc(MysqlKestruneParam* host) : m_pHost(host), m_pBuilder(std::make_unique<QueryCatalagTreeBuilder>())
 {
     AddCommands();
+}
+
+void CQueryDoc::SetTitle(const std::string& title)
+{
+    m_strTitle = title;
+    UpdateAllViews(3);
+}
+
+void CQueryDoc::SetTitleFromPath(const std::string& path)
+{
+    SetTitle(std::filesystem::path(path).filename().string());
 }
 
 void CQueryDoc::UpdateAllViews(int hint)

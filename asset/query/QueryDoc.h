@@ -6,7 +6,8 @@
 // user's conditions, and the run that fills the slots. Result tables belong
 // to the document; template tables belong to the factory that loaded them.
 // The views of the query window hear of a change through UpdateAllViews
-// (hint 1: show the current table; hint 2: the tab names changed).
+// (hint 1: show the current table; hint 2: the tab names changed; hint 3:
+// the title changed).
 //
 // Commands (the document's handlers; 101 and 102 are the status panes):
 // 57601 打开, 57603 保存, 57604 另存为, 32775 设置查询条件 and 32774.
@@ -119,6 +120,13 @@ public:
     bool IsRunAll() const { return m_bRunAll; }
     MysqlKestruneParam* GetHost() const { return m_pHost; }
 
+    // "查询N" while untitled; the book file's name without its folder once
+    // the document was opened from or saved to one.
+    const std::string& GetTitle() const { return m_strTitle; }
+    void SetTitle(const std::string& title);
+    // The title of a book file at the path.
+    void SetTitleFromPath(const std::string& path);
+
     // The window's answer to the document's updates.
     void SetViewUpdate(std::function<void(int hint)> update) { m_viewUpdate = std::move(update); }
 
@@ -152,6 +160,7 @@ private:
     int m_nCurrent = -1;
     bool m_bRunAll = false;
     std::function<void(int)> m_viewUpdate;
+    std::string m_strTitle;
 };
 
 }  // namespace Kestrune

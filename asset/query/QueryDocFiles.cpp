@@ -21,6 +21,9 @@ namespace Kestrune {
 
 namespace {
 
+const char* const kSaveAsFilter =
+    "Excel 文件(*.xlsx)|*.xlsx|文本文件(制表符分割)(*.txt)|*.txt|CSV (逗号分割)(*.csv)|*.csv||";
+
 FileDialogRequest QueryBookDialog(bool open, const std::string& name)
 {
     FileDialogRequest request;
@@ -57,6 +60,7 @@ void CQueryDoc::OnFileOpenXml()
     m_strCondTable.clear();
     for (CTable* table : tables)
         m_vecResults.emplace_back(table);
+    SetTitleFromPath(path);
     // The suite is the book's alone: a book without one leaves none.
     m_script = CTaskScript();
     root->GetScript(&m_script);
@@ -83,7 +87,8 @@ void CQueryDoc::OnFileSaveXml()
     // Written whole beside the target and renamed over it: a file that
     // cannot be written keeps what it held, and the user is told so.
     Tessilon::TableToSave saver;
-    static_cast<void>(saver.SaveXMLFile(path, tables, nullptr, nullptr, &m_script));
+    if (saver.SaveXMLFile(path, tables, nullptr, nullptr, &m_script))
+        SetTitleFromPath(path);
 }
 
 void CQueryDoc::OnFileSaveAs()
@@ -94,11 +99,24 @@ void CQueryDoc::OnFileSaveAs()
     // Only tables go to the writers: the current one keeps its place among
     // the slots that hold one.
     std::vector<CTable*> tables = FilledResults();
-    int index = 0;
-    while (tables[static_cast<std::size_t>(index)] != current)
-        ++index;
+    FileDialogRequest request;
+    request.open = false;
+    request.defaultExt = "xlsx";
+    request.filter = kSaveAsFilter;
+    std::string path;
+    if (!GetFileName(request, path))
+        return;
+    // The writer by the extension as typed, as the save of the result
+    // windows chooses it; the document is titled only by a book it wrote.
+    const std::size_t dot = path.find_last_of("./");
+    const std::string extension = dot != std::string::npos && path[dot] == '.' ? path.substr(dot + 1) : "";
     Tessilon::TableToSave saver;
-    saver.SaveFile(tables, index, nullptr, nullptr, nullptr);
+    if (extension == "xlsx" || extension == "xls")
+        (void)saver.SaveExcel(path, tables);
+    else if (extension == "txt" || extension == "csv")
+        (void)saver.SaveText(path, current, extension == "txt" ? '\t' : ',');
+    else if (saver.SaveXMLFile(path, tables, nullptr, nullptr, nullptr))
+        SetTitleFromPath(path);
 }
 
 }  // namespace Kestrune

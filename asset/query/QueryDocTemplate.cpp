@@ -1,12 +1,14 @@
 #include "asset/query/QueryDocTemplate.h"
 
 #include <algorithm>
+#include <string>
 
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include "asset/query/QueryDoc.h"
+#include "asset/query/ParameterGrid.h"
 #include "asset/query/QueryModule.h"
 #include "asset/query/QueryChildFrame.h"
 #include "platform/ui/MessageSink.h"
@@ -34,7 +36,7 @@ CMultiDocTemplateInDll* LastDocTemplate()
     return g_pLastTemplate;
 }
 
-CMultiDocTemplateInDll::CMultiDocTemplateInDll() = default;
+CMultiDocTemplateInDll::CMultiDocTemplateInDll(MysqlKestruneParam* host) : m_pHost(host ? host : HostParam()) {}
 
 CMultiDocTemplateInDll::~CMultiDocTemplateInDll()
 {
@@ -49,12 +51,17 @@ CMultiDocTemplateInDll::~CMultiDocTemplateInDll()
         QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
         delete frame;
     }
+    // The host's parameter values go with its windows; a later template
+    // of the module never reaches the host that made this one.
+    QueryParameterCache::Release(m_pHost);
+    if (HostParam() == m_pHost)
+        SetHostParam(nullptr);
 }
 
 CQueryDoc* CMultiDocTemplateInDll::OpenDocumentFile(const char* type, bool makeVisible)
 {
     SetQueryCatalogType(type ? type : "");
-    auto doc = std::make_unique<CQueryDoc>(HostParam());
+    auto doc = std::make_unique<CQueryDoc>(m_pHost);
     if (!doc->OnNewDocument())
         return nullptr;
     m_vecDocuments.push_back(std::move(doc));
@@ -85,7 +92,8 @@ void CMultiDocTemplateInDll::OpenWindow(CQueryDoc* doc, bool makeVisible)
         return;
     // The MDI frame owns the window and deletes it when closed.
     auto* window = new CQueryChildFrame(doc, main);
-    window->setWindowTitle(QStringLiteral("查询%1").arg(++m_nUntitled));
+    doc->SetTitle("查询" + std::to_string(++m_nUntitled));
+    window->setWindowTitle(QString::fromStdString(doc->GetTitle()));
     window->setWindowIcon(main->windowIcon());
     window->SetOnClosed([this, doc] { CloseDocument(doc); });
     m_vecWindows.emplace_back(doc, window);
@@ -121,7 +129,7 @@ CMultiDocTemplateInDll* CCreateQueryDocTemplate::GetQueryDocTemplate()
         MessageBox("查询参数错误， 请与供应商联系", {}, MB_OK | MB_ICONERROR);
         return nullptr;
     }
-    g_pLastTemplate = new CMultiDocTemplateInDll;
+    g_pLastTemplate = new CMultiDocTemplateInDll(HostParam());
     return g_pLastTemplate;
 }
 

@@ -13,6 +13,7 @@
 #include "asset/query/KestruneHost.h"
 
 class DllParam;
+class MysqlKestruneParam;
 
 extern "C" KESTRUNE_API int Kestrune_HostVersion();
 // The template of CCreateQueryDocTemplate(param).GetQueryDocTemplate().
@@ -25,7 +26,8 @@ class CQueryChildFrame;
 
 class KESTRUNE_API CMultiDocTemplateInDll : public IKestruneDocTemplate {
 public:
-    CMultiDocTemplateInDll();
+    // The template of the host's windows (null: the module's host).
+    explicit CMultiDocTemplateInDll(MysqlKestruneParam* host = nullptr);
     CMultiDocTemplateInDll(const CMultiDocTemplateInDll&) = delete;
     CMultiDocTemplateInDll& operator=(const CMultiDocTemplateInDll&) = delete;
     // Closes the template's windows, then its documents go.
@@ -47,6 +49,7 @@ private:
 
     std::vector<std::unique_ptr<CQueryDoc>> m_vecDocuments;
     std::vector<std::pair<CQueryDoc*, CQueryChildFrame*>> m_vecWindows;
+    MysqlKestruneParam* m_pHost;
     int m_nUntitled = 0;
 };
 

@@ -18,9 +18,12 @@
 #include "asset/query/QueryErrors.h"
 #include "asset/query/ReverseQuery.h"
 #include "charts/dialog/MakeChartDlg.h"
+#include "platform/gdi/Dc.h"
 #include "platform/ui/MessageSink.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/qt/WindowMessageEvent.h"
-#include "table/StyleManager.h"
+#include "print/PrintFrame.h"
+#include "table/CellRenderer.h"
 #include "table/Table.h"
 #include "table/grid/TableEditWnd.h"
 #include "table/grid/TableWndNotify.h"
@@ -31,63 +34,85 @@ namespace {
 
 constexpr const char* kNoEquipment = "找不到相应的设备信息";
 
+// A column whose texts would have to shrink below the least readable size
+// to fit grows to hold them at their own: names in results stay legible on
+// screen and on paper.
+void WidenNarrowColumns(CTable& table, CTableEditWnd& window)
+{
+    CImageDC measure(1, 1, window.GetDrawInfo().ppiX);
+    window.OnPrepareDC(&measure);
+    // The renderer's margins: 15 a side of the text, 40 in the fit.
+    constexpr int kTextMargins = 30, kFitMargins = 40;
+    for (int col = 0; col < table.GetColumnCount(); ++col) {
+        const int width = table.GetColWidth(col, 1);
+        if (width <= 0)
+            continue;
+        const int fit = table.GetFitWidth(col, &measure);
+        if (!ZelkorTable::DefaultCellRenderer::FitsShrunk(width - kTextMargins, fit - kFitMargins))
+            table.SetColWidth(col, fit);
+    }
+}
+
 }  // namespace
 
 CQueryView::CQueryView(CQueryDoc* doc, QWidget* frame, QWidget* parent)
     : QWidget(parent),
+      Pelandro::CTableView(std::make_unique<CTableEditWnd>()),
       m_pDoc(doc),
       m_pFrame(frame),
-      m_pTableWnd(std::make_unique<CTableEditWnd>()),
-      m_pEmptyTable(std::make_unique<CTable>(new ZelkorTable::StyleManager(), "", ""))
+      m_pEditWnd(static_cast<CTableEditWnd*>(Pelandro::CTableView::GetTableWnd()))
 {
     setObjectName(QString::number(ID_VIEW));
-    m_pEmptyTable->OnNewTable(1, 1, 0, 0);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     MysqlKestruneParam* host = m_pDoc->GetHost();
-    if (Tessilon::CreateAssetGrid(*m_pTableWnd, this, 100, host ? host->GetUnitManager() : nullptr, false)) {
-        layout->addWidget(m_pTableWnd->GetWindow());
-        m_pTableWnd->SetTable(m_pEmptyTable.get());
-        m_pTableWnd->Init();
+    if (Tessilon::CreateAssetGrid(*m_pEditWnd, this, 100, host ? host->GetUnitManager() : nullptr, false)) {
+        layout->addWidget(m_pEditWnd->GetWindow());
+        m_pEditWnd->SetTable(GetEmptyTable());
+        m_pEditWnd->Init();
     }
     AddCommands();
 }
 
 CQueryView::~CQueryView()
 {
-    // The find dialog and the grid let go of the table before it goes.
+    // The find dialog lets go of the table before it goes; the table view
+    // then closes its window.
     m_pFind.reset();
-    m_pTableWnd.reset();
 }
 
 CTable* CQueryView::GetShownTable() const
 {
-    return m_pTableWnd->GetTable();
+    return m_pEditWnd->GetTable();
 }
 
 bool CQueryView::HasTable() const
 {
-    return GetShownTable() && GetShownTable() != m_pEmptyTable.get();
+    return GetShownTable() && GetShownTable() != GetEmptyTable();
 }
 
 void CQueryView::OnUpdate(int hint)
 {
     if (hint == 1) {
-        if (!m_pTableWnd->GetWindow())
+        if (!m_pEditWnd->GetWindow())
             return;
         CTable* table = m_pDoc->GetCurrentTable();
         if (!table)
-            table = m_pEmptyTable.get();
-        if (table == m_pTableWnd->GetTable())
+            table = GetEmptyTable();
+        if (table == m_pEditWnd->GetTable())
             return;
         if (MysqlKestruneParam* host = m_pDoc->GetHost())
             table->SetDictionFactory(host->m_pDictionFactory);
         // A find over the table that goes would search freed cells.
         m_pFind.reset();
-        QWidget* window = m_pTableWnd->GetWindow();
+        if (table != GetEmptyTable())
+            WidenNarrowColumns(*table, *m_pEditWnd);
+        // The shown table is the one the view prints.
+        Pelandro::CTableView::SetTable(table, false);
+        QWidget* window = m_pEditWnd->GetWindow();
         window->setUpdatesEnabled(false);
-        m_pTableWnd->SetTable(table);
-        m_pTableWnd->Init();
+        m_pEditWnd->SetTable(table);
+        m_pEditWnd->Init();
         window->setUpdatesEnabled(true);
         window->update();
     } else if (hint == 2) {
@@ -121,14 +146,14 @@ void CQueryView::AddCommands()
     AddCommand(57637, guarded([this] { GetShownTable()->EditPaste(); }));
     AddCommand(ID_FIND, guarded([this] { OnFind(); }));
     AddCommand(ID_LOCK_HEADER, guarded([this] {
-        m_pTableWnd->Freeze();
-        m_pTableWnd->GetWindow()->update();
+        m_pEditWnd->Freeze();
+        m_pEditWnd->GetWindow()->update();
     }));
     AddCommand(ID_SHOW_COLUMNS, guarded([this] { OnShowColumns(); }));
     AddCommand(ID_CHART, guarded([this] { OnChart(); }));
-    AddCommand(57607, guarded([this] { OnFilePrint(); }));
-    AddCommand(57608, guarded([this] { OnFilePrint(); }));
-    AddCommand(57609, guarded([this] { OnFilePrintPreview(); }));
+    AddCommand(57607, guarded([this] { (void)OnFilePrint(); }));
+    AddCommand(57608, guarded([this] { (void)OnFilePrint(); }));
+    AddCommand(57609, guarded([this] { (void)OnFilePrintPreview(); }));
     AddUpdate(57643, [this](CommandState& state) { state.Enable(HasTable() && GetShownTable()->CanUndo()); });
     AddUpdate(57644, [this](CommandState& state) { state.Enable(HasTable() && GetShownTable()->CanRedo()); });
     const auto writable = [this](CommandState& state) { state.Enable(HasTable() && !GetShownTable()->IsReadOnly()); };
@@ -147,7 +172,7 @@ void CQueryView::AddCommands()
 
 void CQueryView::OnFind()
 {
-    auto find = std::make_unique<Tessilon::FindInTable>(m_pTableWnd.get(), GetShownTable());
+    auto find = std::make_unique<Tessilon::FindInTable>(m_pEditWnd, GetShownTable());
     if (MysqlKestruneParam* host = m_pDoc->GetHost())
         find->SetUnitManager(host->GetUnitManager());
     m_pFind = std::move(find);
@@ -177,8 +202,8 @@ void CQueryView::OnShowColumns()
                            dialog.m_vecShowCols.end();
         table->SetColHidden(col, !shown);
     }
-    m_pTableWnd->Init();
-    m_pTableWnd->GetWindow()->update();
+    m_pEditWnd->Init();
+    m_pEditWnd->GetWindow()->update();
 }
 
 void CQueryView::OnChart()
@@ -276,6 +301,21 @@ void CQueryView::OnDblClk()
                 host ? host->m_pDictionFactory : nullptr);
     CDlgReverseQuery::SetCurrentPage(page);
     (void)dialog.DoModal();
+}
+
+int CQueryView::OnFilePrint()
+{
+    if (!HasTable())
+        return 0;
+    CWaitCursor wait;
+    return RunPrint();
+}
+
+bool CQueryView::OnFilePrintPreview()
+{
+    // The current table as it is, without a data source: the print
+    // window's preview, and its page setup, over it.
+    return HasTable() && Pelandro::OpenPrintWindow(GetShownTable(), nullptr, true) != nullptr;
 }
 
 long CQueryView::OnChildNotify(const NotifyHeader& header, void* /*record*/)

@@ -1,13 +1,15 @@
 #pragma once
 
-// The result view of a query window (widget "59648"): the current result
-// table of the document in an editing grid, or an empty table of its own.
-// It carries the table commands: 撤消/重复 (57643/57644), 剪切 (57635),
-// 复制 (57634), 粘贴 (57637), 查找 (32776), 锁定表头 (32778, "取消锁定"
-// and checked while frozen), 选择显示列 (32779), 图表 (32780), 打印
-// (57607/57608) and 打印预览 (57609). A double click on a row of an
-// equipment result opens the equipment's record (CDlgReverseQuery) on the
-// page of that result.
+// The result view of a query window (widget "59648"): a table view of the
+// print module showing the current result table of the document in an
+// editing grid, or the view's empty table. It carries the table commands:
+// 撤消/重复 (57643/57644), 剪切 (57635), 复制 (57634), 粘贴 (57637), 查找
+// (32776), 锁定表头 (32778, "取消锁定" and checked while frozen), 选择显示列
+// (32779), 图表 (32780), 打印 (57607/57608: the print dialog and the view's
+// print loop) and 打印预览 (57609: the print module's print window with its
+// preview and page setup). A double click on a row of an equipment result
+// opens the equipment's record (CDlgReverseQuery) on the page of that
+// result.
 
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include "asset/query/KestruneExport.h"
 #include "platform/ui/qt/CommandHook.h"
 #include "platform/ui/qt/CommandTarget.h"
+#include "print/TableView.h"
 
 class CTable;
 class CTableEditWnd;
@@ -29,7 +32,10 @@ namespace Kestrune {
 
 class CQueryDoc;
 
-class KESTRUNE_API CQueryView : public QWidget, public CommandTarget, public CommandHook {
+class KESTRUNE_API CQueryView : public QWidget,
+                                public Pelandro::CTableView,
+                                public CommandTarget,
+                                public CommandHook {
 public:
     static constexpr unsigned ID_VIEW = 59648;
     static constexpr unsigned ID_FIND = 32776;
@@ -47,15 +53,17 @@ public:
     // frame.
     void OnUpdate(int hint);
     CTable* GetShownTable() const;
-    CTableEditWnd* GetTableWnd() const { return m_pTableWnd.get(); }
+    CTableEditWnd* GetTableWnd() const { return m_pEditWnd; }
     Tessilon::FindInTable* GetFind() const { return m_pFind.get(); }
     CQueryDoc* GetDocument() const { return m_pDoc; }
 
     void OnFind();
     void OnShowColumns();
     void OnChart();
-    void OnFilePrint();
-    void OnFilePrintPreview();
+    // The pages printed; 0 when cancelled or nothing was printed.
+    int OnFilePrint();
+    // False when the preview could not start.
+    bool OnFilePrintPreview();
     // A double click on the grid: the equipment record behind the row.
     void OnDblClk();
 
@@ -78,8 +86,7 @@ private:
 
     CQueryDoc* m_pDoc;
     QWidget* m_pFrame;
-    std::unique_ptr<CTableEditWnd> m_pTableWnd;
-    std::unique_ptr<CTable> m_pEmptyTable;
+    CTableEditWnd* m_pEditWnd;  // the table view's window
     std::unique_ptr<Tessilon::FindInTable> m_pFind;
 };
 

@@ -93,7 +93,9 @@ int CDlgReverseQuery::DoModal()
 {
     if (!m_pWindow && !OnInitDialog())
         return m_bSetUp ? IDOK : IDCANCEL;
-    m_pWindow->dialog.showMaximized();
+    // Maximised through its state: a dialog shown before exec is no
+    // modal one any more.
+    m_pWindow->dialog.setWindowState(m_pWindow->dialog.windowState() | Qt::WindowMaximized);
     m_pWindow->dialog.exec();
     return IDOK;
 }

@@ -124,13 +124,9 @@ TEST_F(RendererFixture, BackgroundColours)
     }
 }
 
-TEST_F(RendererFixture, OverflowingNumbersShowHashesOnScreenAndANarrowFontInPrint)
+TEST_F(RendererFixture, OverflowingNumbersShrinkToTheLeastSizeThenShowHashes)
 {
     Style({{CommandCellsProperty::PROP_dataType, "numeric"}, {CommandCellsProperty::PROP_fillCell, "false"}});
-    const std::string number = "1234567890123456789012345678901234567890";
-
-    CImageDC screen(800, 500);
-    Paint(screen, false, number);
     CImageDC hashes(800, 500);
     LogFont font = m_table->GetCell(0, 0).GetFont();
     font.lfHeight *= 5;
@@ -138,21 +134,100 @@ TEST_F(RendererFixture, OverflowingNumbersShowHashesOnScreenAndANarrowFontInPrin
     CRect textRect = kRect;
     textRect.DeflateRect(15, 15);
     hashes.DrawText(std::string(255, '#'), textRect, DT_SINGLELINE | m_table->GetCell(0, 0).GetVertAlign());
-    EXPECT_EQ(Ink(screen), Ink(hashes));
-
-    CImageDC printed(800, 500);
-    Paint(printed, true, number);
     CImageDC fitting(800, 500);
     Paint(fitting, false, "12");  // the natural height of the digits
-    const CRect narrow = Ink(printed);
-    EXPECT_NE(narrow, Ink(hashes));
-    EXPECT_GT(narrow.right, narrow.left);
+
+    // A number of 40 digits needs far more than 80 % of its font would
+    // give: "#"s on screen and in print alike, never a four-pixel number.
+    const std::string number = "1234567890123456789012345678901234567890";
+    for (bool printing : {false, true}) {
+        CImageDC dc(800, 500);
+        Paint(dc, printing, number);
+        EXPECT_EQ(Ink(dc), Ink(hashes)) << printing;
+    }
+
+    // One a little too wide prints at a narrower font, not below 80 %.
+    CImageDC wide(4000, 500);
+    m_table->SetCellValue(0, 0, "123456789012");
+    ZelkorTable::DefaultCellRenderer().Draw(m_table.get(), 0, 0, CRect(100, 100, 3000, 400), &wide, false);
+    const int natural = Ink(wide).Width();
+    ASSERT_GT(natural, 0);
+    const int width = static_cast<int>(natural * 0.9) + 30;
+    CImageDC printed(800, 500);
+    m_table->SetCellValue(0, 0, "123456789012");
+    ZelkorTable::DefaultCellRenderer().Draw(m_table.get(), 0, 0, CRect(100, 100, 100 + width, 400), &printed, true);
+    CRect narrow(100000, 100000, -1, -1);
+    for (int y = 0; y < 500; ++y)
+        for (int x = 116; x < 100 + width - 16; ++x)
+            if (Dark(printed.GetPixel(x, y)) && y > 116 && y < 384) {
+                narrow.left = std::min(narrow.left, x);
+                narrow.top = std::min(narrow.top, y);
+                narrow.right = std::max(narrow.right, x);
+                narrow.bottom = std::max(narrow.bottom, y);
+            }
     EXPECT_LT(narrow.Height(), Ink(fitting).Height());
+    EXPECT_GE(narrow.Height(), Ink(fitting).Height() * 0.8 - 2);
 
     // A zero draws no text unless the cell shows zeros.
     CImageDC zero(800, 500);
     Paint(zero, false, "0");
     EXPECT_LT(Ink(zero).right, 0);
+}
+
+TEST_F(RendererFixture, TextShrinksToEightyPercentAndThenWraps)
+{
+    // Names of a narrow column: the text in full, at 80 % and over lines.
+    CImageDC one(800, 500);
+    Paint(one, false, "第一");
+    const int full = Ink(one).Height();
+    ASSERT_GT(full, 8);
+    struct Case {
+        const char* text;
+        bool wraps;
+    } cases[] = {
+        {"第一分公司第一分公司第一", false},  // about 90 % of the width it needs: a smaller font
+        {"第一分公司第一分公司第一分公司第一分公司第一分公司", true},
+    };
+    for (const Case& c : cases) {
+        CImageDC dc(800, 500);
+        Paint(dc, false, c.text);
+        const CRect ink = Ink(dc);
+        ASSERT_GT(ink.Width(), 0) << c.text;
+        if (c.wraps) {
+            EXPECT_GT(ink.Height(), full * 3 / 2) << "more than one line";
+        } else {
+            EXPECT_LT(ink.Height(), full) << c.text;
+        }
+        // Never drawn at a glyph height below 80 % of the font's.
+        int tallest = 0;
+        for (int x = ink.left; x <= ink.right; ++x) {
+            int top = -1, bottom = -1;
+            for (int y = ink.top; y <= std::min(ink.bottom, ink.top + full * 2); ++y)
+                if (Dark(dc.GetPixel(x, y))) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+            tallest = std::max(tallest, top < 0 ? 0 : bottom - top);
+        }
+        EXPECT_GE(tallest, full * 0.8 - 3) << c.text;
+    }
+
+    // A row with room for one line only: the line at 80 %, cut at the edge.
+    CImageDC low(800, 500);
+    m_table->SetCellValue(0, 0, cases[1].text);
+    ZelkorTable::DefaultCellRenderer().Draw(m_table.get(), 0, 0, CRect(100, 100, 700, 200), &low, false);
+    CRect cut(100000, 100000, -1, -1);
+    for (int y = 116; y < 184; ++y)
+        for (int x = 116; x < 684; ++x)
+            if (Dark(low.GetPixel(x, y))) {
+                cut.left = std::min(cut.left, x);
+                cut.top = std::min(cut.top, y);
+                cut.right = std::max(cut.right, x);
+                cut.bottom = std::max(cut.bottom, y);
+            }
+    EXPECT_GE(cut.Height(), full * 0.8 - 3);
+    EXPECT_LT(cut.Height(), full * 3 / 2) << "one line";
+    EXPECT_GT(cut.right, 684 - 40) << "as far as the cell goes";
 }
 
 TEST_F(RendererFixture, SplitTextDrawsOneDiagonal)

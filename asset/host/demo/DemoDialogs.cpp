@@ -109,6 +109,11 @@ bool StoreDialogForms(mysqlpp::Connection* connection, std::string& error)
                                       {"设备名称", "sbmc", "text", 360 * 2},  {"使用状况", "syzk", "text", 360},
                                       {"原值", "yz", "numeric", 360},         {"累计折旧", "ljzj", "numeric", 360}};
     auto list = MakeListForm(kEquipListForm, listColumns);
+    // 使用状况 shows the names of the code set registered under ID "2";
+    // the code stays what is stored.
+    StyleDemoCell(*list, 1, 3, "text", 2, 0);
+    list->GetCell(1, 3).SetDictName("2");
+    list->GetCell(1, 3).SetDisplayType(1);
     auto card = MakeBrowseCard();
     return StoreDemoForm(connection, scrap.get(), nullptr, error) &&
            StoreDemoForm(connection, card.get(), nullptr, error) &&

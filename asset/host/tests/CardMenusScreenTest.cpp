@@ -9,14 +9,17 @@
 #include <QImage>
 #include <QLayout>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -155,6 +158,47 @@ TEST_F(CardMenusScreenTest, EveryPackagesMenuStaysAndReachesTheInventoryAndTheQu
         EXPECT_TRUE(output.endsWith(QStringLiteral("完成。"))) << output.toStdString();
         EXPECT_EQ(dialogShot.size(), QSize(1024, 768));
         EXPECT_GT(std::filesystem::file_size(dump), 100u);
+    }
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{});
+    app.ExitInstance();
+}
+
+TEST_F(CardMenusScreenTest, ClosingTheQueryWindowGivesTheCardBack)
+{
+    RecordingMessageSink sink;
+    CCommonApp app;
+    ASSERT_TRUE(app.InitInstance({"AssetHost", "--card=设备卡片", Launch()}));
+    {
+        CCardWindow window;
+        ASSERT_TRUE(window.Open("设备卡片"));
+        AssetHost::InstallCardMenus(window);
+        window.resize(1024, 768);
+        window.move(0, 0);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QAction* open = window.findChild<QAction*>(QStringLiteral("统计查询..."));
+        ASSERT_NE(open, nullptr);
+        open->trigger();
+        QPointer<AssetHost::CQueryMainWindow> host = ShownTopLevel<AssetHost::CQueryMainWindow>();
+        ASSERT_NE(host, nullptr);
+        ASSERT_EQ(host->GetMdiArea()->subWindowList().size(), 1);
+        QWidget* frame = host->GetMdiArea()->subWindowList().front()->widget();
+        // 文件 → 关闭 of the query window.
+        QAction* close = frame->findChild<QAction*>(QStringLiteral("57602"));
+        ASSERT_NE(close, nullptr);
+        close->trigger();
+        for (int turn = 0; turn < 3 && host; ++turn) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_TRUE(host.isNull()) << "no empty frame is left in front of the card";
+        EXPECT_EQ(ShownTopLevel<AssetHost::CQueryMainWindow>(), nullptr);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << "the card is in front again";
+        const QImage shot = window.grab().toImage();
+        ASSERT_EQ(shot.size(), QSize(1024, 768));
+        if (const char* keep = std::getenv("ZK_QUERYCLOSE_SCREENSHOT"))
+            shot.save(QString::fromUtf8(keep));
     }
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{});
     app.ExitInstance();

@@ -95,6 +95,7 @@ TEST_F(QueryHostTest, TheModuleOpensThroughItsContractOnly)
         window.GetMdiArea()->subWindowList().front()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(window.GetMdiArea()->subWindowList().empty());
+        EXPECT_EQ(window.GetStatusPane(101)->text(), QString()) << "no condition of a closed window";
         ASSERT_EQ(window.GetMessages().size(), 1u);
         EXPECT_EQ(window.GetMessages()[0].message, 2024u);
         EXPECT_EQ(window.GetMessages()[0].wParam, 0u);

@@ -104,7 +104,14 @@ TEST_F(ToolDialogsScreenTest, ListRevokeBrowseAndChooseFromTheToolsMenu)
             ASSERT_EQ(states->topLevelItemCount(), 4);
             EXPECT_EQ(states->topLevelItem(1)->text(0), QStringLiteral("闲置"));
             EXPECT_EQ(States(*states), (std::vector<unsigned>{1, 1, 0, 2}));
+            // The grey 报废 is no ticked code.
+            EXPECT_EQ(list->StateCondition(-1, 0), "syzk in ('1','2')");
+            EXPECT_EQ(list->StateCondition(0, 0), "syzk in ('2')");
             CTable* table = list->GetTable();
+            // 使用状况 by name; the code stays what the record holds.
+            EXPECT_EQ(table->GetCellDisplayValue(RowOf(*table, "SB0001"), 3), "在用");
+            EXPECT_EQ(table->GetCellDisplayValue(RowOf(*table, "SB0003"), 3), "闲置");
+            EXPECT_EQ(table->GetCellValue(RowOf(*table, "SB0003"), 3), "2");
             const int row = RowOf(*table, "SB0003");
             ASSERT_GE(row, 0);
             EXPECT_EQ(list->GetModel()->GetRowProperty(row, "bkcolor"), "RGB(255,220,220)");

@@ -65,6 +65,7 @@ protected:
     }
     void TearDown() override
     {
+        Kestrune::QueryParameterCache::Release(&host);
         Kestrune::SetHostParam(nullptr);
         DatabaseTest::TearDown();
     }
@@ -163,17 +164,18 @@ TEST_F(ParameterGridTest, EachParameterGetsTheItemOfItsTypeAndItsPosition)
 
 TEST_F(ParameterGridTest, AFailedReadIsShownAndTriedAgain)
 {
-    Run("INSERT INTO query_param VALUES (1, 'bad', '坏', '5', 'select nothing from nowhere', '0')");
-    Run("INSERT INTO query_param_members VALUES (302, 1)");
+    Run("INSERT INTO query_param VALUES (1, 'ok302', '好', '6', 'A|B', '0')");
+    Run("RENAME TABLE query_param_members TO members_away");
     ParameterGridWnd grid;
     Node node = QueryNode("302");
     grid.LoadParameters(&node);
     ASSERT_EQ(messages.Texts().size(), 1u);
-    EXPECT_NE(messages.Texts()[0].find("nowhere"), std::string::npos) << messages.Texts()[0];
+    EXPECT_NE(messages.Texts()[0].find("query_param_members"), std::string::npos) << messages.Texts()[0];
     ASSERT_NE(Category(grid), nullptr);
     EXPECT_TRUE(Category(grid)->GetChildren().empty());
 
-    Run("UPDATE query_param SET definition = 'select 1'");
+    Run("RENAME TABLE members_away TO query_param_members");
+    Run("INSERT INTO query_param_members VALUES (302, 1)");
     grid.LoadParameters(&node);
     EXPECT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(Category(grid)->GetChildren().size(), 1u) << "nothing was kept from the failed read";
@@ -187,6 +189,29 @@ TEST_F(ParameterGridTest, AFailedReadIsShownAndTriedAgain)
     grid.LoadParameters(&none);
     ASSERT_NE(Category(grid), nullptr);
     EXPECT_TRUE(Category(grid)->GetChildren().empty());
+}
+
+TEST_F(ParameterGridTest, AFailedOptionListStaysItsOwn)
+{
+    Run("INSERT INTO query_param VALUES (1, 'bad304', '坏', '5', 'select nothing from nowhere', '0'), "
+        "(2, 'ok304', '好', '6', 'A|B', '0'), (3, 'n304', '数', '2', '7', '0')");
+    Run("INSERT INTO query_param_members VALUES (304, 1), (304, 2), (304, 3)");
+    ParameterGridWnd grid;
+    Node node = QueryNode("304");
+    grid.LoadParameters(&node);
+    ASSERT_EQ(messages.Texts().size(), 1u) << "the server's error, once";
+    EXPECT_NE(messages.Texts()[0].find("nowhere"), std::string::npos) << messages.Texts()[0];
+    ASSERT_NE(Category(grid), nullptr);
+    ASSERT_EQ(Category(grid)->GetChildren().size(), 3u) << "every parameter keeps its item";
+    EXPECT_EQ(grid.GetGrid()->FindItem(ParameterGridWnd::ID_FIRST_PARAMETER + 2)->GetValue(), QStringLiteral("7"));
+    const auto roots = [](const char* name) {
+        Tessilon::ITreeNodeBuilder::NodeList nodes;
+        if (auto* builder = Kestrune::ListTreeBuilderRegistry::GetInstance().Find(name))
+            builder->GetRootNodes(nodes);
+        return nodes.size();
+    };
+    EXPECT_EQ(roots("bad304"), 0u);
+    EXPECT_EQ(roots("ok304"), 2u);
 }
 
 TEST_F(ParameterGridTest, TheGridTakesTheLookOfThePaneSetting)

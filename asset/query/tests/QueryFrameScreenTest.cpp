@@ -6,6 +6,7 @@
 // given back when the last one closes.
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -44,9 +45,17 @@
 #include "asset/query/ReverseQuery.h"
 #include "asset/query/TabDialogBar.h"
 #include "platform/text/Base64.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
+#include "platform/ui/qt/CommandRouter.h"
 #include "platform/ui/qt/PropertyGrid.h"
+#include "print/PrintFrame.h"
+#include "print/PrintView.h"
+#include "platform/gdi/Dc.h"
+#include "table/CellRenderer.h"
 #include "table/StyleManager.h"
+#include "table/grid/TableEditWnd.h"
+#include "table/tests/PrintTestSupport.h"
 #include "table/Table.h"
 #include "table/xml/XMLZelkorBook.h"
 
@@ -292,12 +301,52 @@ TEST_F(QueryFrameScreenTest, TheViewsCommandsActOnTheShownResult)
     EXPECT_TRUE(frame->RunCommand(32778));
     EXPECT_FALSE(lock->isChecked());
 
+    // 打印预览 is the print module's print window previewing the result,
+    // modal over the host until its 关闭.
     EXPECT_TRUE(frame->RunCommand(57609));
-    QWidget* preview = frame->GetView()->findChild<QWidget*>(QStringLiteral("preview"));
-    ASSERT_NE(preview, nullptr);
-    EXPECT_TRUE(preview->isVisible());
-    EXPECT_EQ(preview->windowTitle(), QStringLiteral("打印预览"));
-    preview->close();
+    Pelandro::CPrintFrame* printing = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (Pelandro::CPrintFrame* found = Pelandro::CPrintFrame::FromWindow(widget); found && widget->isVisible())
+            printing = found;
+    ASSERT_NE(printing, nullptr);
+    EXPECT_EQ(printing->GetWindow()->windowTitle(), QStringLiteral("打印预览"));
+    EXPECT_EQ(printing->GetView().GetTable(), frame->GetView()->GetShownTable());
+    EXPECT_NE(printing->GetPreview(), nullptr);
+    QWidget* pages = printing->GetWindow()->findChild<QWidget*>(QStringLiteral("274"));
+    ASSERT_NE(pages, nullptr) << "the preview's bar";
+    EXPECT_TRUE(pages->isVisible());
+    EXPECT_FALSE(Window().isEnabled());
+    Keep(Shot(*printing->GetWindow()), ".preview.png");
+    EXPECT_TRUE(printing->GetRouter().Execute(58112, CommandSource::Code));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Window().isEnabled());
+    EXPECT_EQ(frame->GetView()->GetTable(), frame->GetView()->GetShownTable()) << "the view prints what it shows";
+    {
+        // 打印: the print dialog, then the view's print loop.
+        PrintTest::ScriptedDialogs dialogs;
+        dialogs.m_printAnswers = {PrintTest::ScriptedDialogs::Answer{}};
+        EXPECT_EQ(frame->GetView()->OnFilePrint(), 1);
+        EXPECT_EQ(dialogs.m_nDialogs, 1);
+        dialogs.m_printAnswers = {PrintTest::ScriptedDialogs::Answer{IDCANCEL, 0, {}}};
+        EXPECT_EQ(frame->GetView()->OnFilePrint(), 0);
+    }
+
+    // A column too narrow for its names at 80 % of their font widens when
+    // the result is shown, rather than drawing them a few pixels high.
+    {
+        CTable* shown = frame->GetView()->GetShownTable();
+        const int natural = shown->GetColWidth(2, 1);
+        shown->SetColWidth(2, natural / 4);
+        frame->GetView()->GetTableWnd()->SetTable(frame->GetView()->GetEmptyTable());
+        frame->GetView()->OnUpdate(1);
+        ASSERT_EQ(frame->GetView()->GetShownTable(), shown);
+        CImageDC measure(1, 1, frame->GetView()->GetTableWnd()->GetDrawInfo().ppiX);
+        frame->GetView()->GetTableWnd()->OnPrepareDC(&measure);
+        const int fit = shown->GetFitWidth(2, &measure);
+        EXPECT_GE(shown->GetColWidth(2, 1), fit);
+        EXPECT_TRUE(ZelkorTable::DefaultCellRenderer::FitsShrunk(shown->GetColWidth(2, 1) - 30, fit - 40));
+        Keep(Shot(Window()), ".widened.png");
+    }
 
     // A table of another name opens no record; a row without a number
     // says so.
@@ -376,6 +425,120 @@ TEST_F(QueryFrameScreenTest, TwoQueryWindowsShareTheToolBarUntilTheLastCloses)
     gone();
     EXPECT_EQ(bar(), nullptr);
     EXPECT_FALSE(own->isHidden());
+}
+
+TEST_F(QueryFrameScreenTest, TheWindowIsTitledByTheBookItWasSavedToOrOpenedFrom)
+{
+    CQueryChildFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    bool seen = false;
+    ConfirmCondition(seen);
+    Tree(*frame)->setCurrentItem(Tree(*frame)->topLevelItem(0)->child(2));
+    ASSERT_TRUE(seen);
+    const auto title = [frame] { return frame->windowTitle().toStdString(); };
+    ASSERT_EQ(title(), "查询1");
+    const std::string folder = home.path.string();
+    RecordingFileDialog files;
+    struct Step {
+        unsigned command;
+        std::string answer;
+        const char* title;
+    } steps[] = {
+        {57604, folder + "/a.xml", "a.xml"},
+        {57604, folder + "/a.csv", "a.xml"},  // no book: the title stays
+        {57603, folder + "/b.xml", "b.xml"},
+        {57603, "", "b.xml"},                 // cancelled
+        {57601, folder + "/a.xml", "a.xml"},
+    };
+    for (const Step& step : steps) {
+        files.Answer(step.answer);
+        EXPECT_TRUE(frame->RunCommand(step.command)) << step.command;
+        EXPECT_EQ(title(), step.title) << step.command << " " << step.answer;
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder + "/a.csv"));
+    EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
+    // A book that cannot be written keeps the title.
+    files.Answer(folder + "/missing/c.xml");
+    frame->RunCommand(57603);
+    EXPECT_EQ(title(), "a.xml");
+    EXPECT_EQ(sink.Texts().size(), 1u);
+}
+
+TEST_F(QueryFrameScreenTest, TheRecordOfARowOpensModalOverTheWindow)
+{
+    CQueryChildFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    bool seen = false;
+    ConfirmCondition(seen);
+    Tree(*frame)->setCurrentItem(Tree(*frame)->topLevelItem(0)->child(2));
+    ASSERT_TRUE(seen);
+    CTable* result = frame->GetView()->GetShownTable();
+    ASSERT_NE(result, nullptr);
+    result->m_FocusCell = CPoint(1, RowOf(*result, 1, "SB0002"));
+    // Whatever the dialog is, it is found and closed, so that a dialog that
+    // is no modal one ends the test as well.
+    bool modal = false, maximised = false, found = false;
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() != QStringLiteral("546") || !widget->isVisible())
+                continue;
+            found = true;
+            modal = QApplication::activeModalWidget() == widget;
+            maximised = widget->isMaximized();
+            poll->stop();
+            poll->deleteLater();
+            widget->close();
+            return;
+        }
+    });
+    poll->start();
+    frame->GetView()->OnDblClk();
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(maximised);
+    EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
+}
+
+TEST_F(QueryFrameScreenTest, ASecondWindowShowsTheValuesItsRunUses)
+{
+    CQueryChildFrame* first = Open();
+    ASSERT_NE(first, nullptr);
+    bool seen = false;
+    ConfirmCondition(seen);
+    Tree(*first)->setCurrentItem(Tree(*first)->topLevelItem(0)->child(2));
+    ASSERT_TRUE(seen);
+    PropertyGrid* grid = first->GetParameterGrid()->GetGrid();
+    grid->FindItem(40633)->ChangeByUser(QStringLiteral("5000.00"));
+    const auto& kept = Window().GetModuleHost()->GetParam().GetParameterValues();
+    ASSERT_EQ(kept.at("minyz"), "5000.00");
+
+    // The menu of the card makes a host window of its own for each command.
+    {
+        AssetHost::CQueryMainWindow second;
+        second.resize(1024, 768);
+        second.show();
+        ASSERT_TRUE(second.OpenQuery("0"));
+        Kestrune::CMultiDocTemplateInDll* queries = Kestrune::LastDocTemplate();
+        CQueryChildFrame* other = queries->GetWindow(queries->GetDocuments().back().get());
+        ASSERT_NE(other, nullptr);
+        seen = false;
+        ConfirmCondition(seen);
+        Tree(*other)->setCurrentItem(Tree(*other)->topLevelItem(0)->child(2));
+        ASSERT_TRUE(seen);
+        const auto& used = second.GetModuleHost()->GetParam().GetParameterValues();
+        EXPECT_EQ(other->GetParameterGrid()->GetGrid()->FindItem(40633)->GetValue().toStdString(), used.at("minyz"));
+        ASSERT_NE(other->GetDocument()->GetCurrentTable(), nullptr);
+        EXPECT_EQ(other->GetDocument()->GetCurrentTable()->GetRowCount(), 4) << "every record is worth 0.00";
+        other->GetParameterGrid()->GetGrid()->FindItem(40633)->ChangeByUser(QStringLiteral("100.00"));
+        EXPECT_EQ(used.at("minyz"), "100.00");
+        EXPECT_EQ(kept.at("minyz"), "5000.00") << "each window keeps its own";
+    }
+    // The first window's changes still reach its own host.
+    grid->FindItem(40633)->ChangeByUser(QStringLiteral("3000.00"));
+    EXPECT_EQ(kept.at("minyz"), "3000.00");
+    EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
 }
 
 }  // namespace
