@@ -460,6 +460,7 @@ TEST_F(JioUploadTest, TheOlderDialogListsTheTasksPeriodsAndSaysWhyADatabaseDoesN
     ASSERT_NE(period, nullptr);
     tree->setCurrentItem(period);
     Child<QLineEdit>(*dialog, "1379")->setText(QString::fromStdString((out / "old.jio").string()));
+    (void)dialog->grab().toImage().save(QStringLiteral("jio-export-periods.png"));
 
     std::vector<std::string> covers;
     for (const auto& entry : fs::directory_iterator(database)) {
