@@ -153,11 +153,7 @@ BenchStats::Pairs g_exportPairs, g_writePairs, g_packPairs;
 std::string g_packInput;
 TbScrambleConstants g_constants;
 // What the conversion dialog left, confirmed with every unit.
-struct TbChoice {
-    std::vector<std::string> unitKeys, unitCodes, tableIDs, tbLetters;
-    float modulus = 1.0f;
-    std::string savePath;
-} g_choice;
+TbChoice g_choice;
 std::string g_header;     // ours' header and descriptors, which the reference writes as they are
 std::size_t g_recordLength = 0;
 
@@ -166,8 +162,7 @@ int TbBenchAllUnits(CDlgToTB& dialog)
     dialog.m_selUnits = std::set<std::string>(g_keys.begin(), g_keys.end());
     if (!dialog.OnOK())
         return IDCANCEL;
-    g_choice = {dialog.m_unitKeys, dialog.m_unitCodes, dialog.m_tableIDs, dialog.m_tbLetters, dialog.m_fModulus,
-                dialog.m_strSavePath};
+    g_choice = dialog.m_choice;
     return IDOK;
 }
 
@@ -183,12 +178,8 @@ struct TbBenchExport : RqAndTb {
     using RqAndTb::RqAndTb;
     bool Run()
     {
-        m_unitKeys = g_choice.unitKeys;
-        m_unitCodes = g_choice.unitCodes;
-        m_tableIDs = g_choice.tableIDs;
-        m_tbLetters = g_choice.tbLetters;
-        m_fModulus = g_choice.modulus;
-        return LoadConstants() && ExportChosen(true, g_choice.savePath);
+        m_choice = g_choice;
+        return LoadConstants() && ExportChosen(true);
     }
 };
 

@@ -1,5 +1,10 @@
 #include "plugins/ravmuth/DlgJioExport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -15,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "common/fileutil/FileUtil.h"
+#include "platform/fs/FileLock.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -24,33 +30,66 @@
 #include "plugins/ravmuth/JioPackager.h"
 #include "plugins/ravmuth/JioPaths.h"
 #include "plugins/ravmuth/JioUploadJob.h"
+#include "plugins/template/ConvertData.h"
 #include "plugins/template/DataConverter.h"
 #include "plugins/template/PercentProgressBar.h"
 #include "plugins/template/PluginEntry.h"
+#include "report/task/DfFhTaskInfo.h"
+#include "report/tasktime/TaskTime.h"
+#include "report/tasktime/TaskTimeManager.h"
 
 namespace Ravmuth {
 
 namespace fs = std::filesystem;
 
-std::string JioPeriodLabel(const std::string& name)
-{
-    const std::string rest = name.size() > 4 ? name.substr(4) : std::string();
-    if (std::atoi(rest.c_str()) != 0)
-        return name.substr(0, 4) + "年" + rest + "月";
-    return name + "全年";
-}
-
 namespace {
+
+bool JioIsCoverName(const std::string& leaf)
+{
+    return leaf.size() > 6 && Text::EqualsNoCase(leaf.substr(leaf.size() - 6), "_0.dbf");
+}
 
 bool JioHasCoverTable(const fs::path& folder)
 {
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        const std::string leaf = entry.path().filename().string();
-        if (leaf.size() > 6 && entry.is_regular_file(ec) && Text::EqualsNoCase(leaf.substr(leaf.size() - 6), "_0.dbf"))
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.is_regular_file(ec) && JioIsCoverName(entry.path().filename().string()))
             return true;
-    }
     return false;
+}
+
+// Opens the database's first cover table for reading and closes it again:
+// the message that stops the start, or "" when it opens. Every opener of a
+// table holds it without sharing, so a lock taken elsewhere shows here.
+std::string JioCoverOpenError(const fs::path& database)
+{
+    std::error_code ec;
+    std::vector<std::string> covers;
+    for (const auto& entry : fs::directory_iterator(database, ec))
+        if (JioIsCoverName(entry.path().filename().string()))
+            covers.push_back(entry.path().filename().string());
+    if (covers.empty())
+        return "数据库不存在";
+    std::sort(covers.begin(), covers.end());
+    const std::string path = (database / covers.front()).string();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return "数据库不存在";
+        if (errno == EACCES || errno == EPERM)
+            return "不能打开数据库,其他程序正在访问。首先关闭正在访问该数据库的所有程序";
+        return "不能打开数据库!";
+    }
+    std::string error;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        error = "不能打开数据库!";
+    else if (!FileLock::TryLockExclusive(fd))
+        error = "不能打开数据库,其他程序正在访问。首先关闭正在访问该数据库的所有程序";
+    else
+        FileLock::Unlock(fd);
+    ::close(fd);
+    return error;
 }
 
 std::vector<std::string> JioSortedFolders(const fs::path& folder)
@@ -92,7 +131,7 @@ public:
         }
         if (const std::size_t dot = m_taskName.rfind('.'); dot != std::string::npos)
             m_taskName.resize(dot);
-        BuildTree();
+        BuildTree(taskFile);
         // A mapping named without a folder, or by a relative path, lies in
         // the task folder.
         std::string mapping = ResolveRelative(m_taskFolder, mappingFile);
@@ -105,22 +144,27 @@ public:
     }
 
 private:
-    void BuildTree()
+    void BuildTree(const std::string& taskFile)
     {
         auto* root = new QTreeWidgetItem(m_tree, QStringList(QString::fromStdString(m_taskName)));
         if (m_taskFolder.empty())
             return;
+        // A folder is a period when the task's period manager reads its
+        // name: a long name of some other folder beside the periods is none.
+        DfFhTaskInfo task;
+        task.init(taskFile.c_str());
+        const std::unique_ptr<CTaskTimeManager> periods = task.getTaskTimeManager();
         for (const std::string& database : JioSortedFolders(m_taskFolder)) {
             const fs::path folder = fs::path(m_taskFolder) / database;
             if (Text::EqualsNoCase(database, "temp") || !JioHasCoverTable(folder))
                 continue;
             QTreeWidgetItem* item = nullptr;
             for (const std::string& period : JioSortedFolders(folder)) {
-                if (period.size() <= 5)
+                if (!periods || !periods->getTaskTime(period.c_str()))
                     continue;
                 if (!item)
                     item = new QTreeWidgetItem(root, QStringList(QString::fromStdString(database)));
-                auto* leaf = new QTreeWidgetItem(item, QStringList(QString::fromStdString(JioPeriodLabel(period))));
+                auto* leaf = new QTreeWidgetItem(item, QStringList(QString::fromStdString(ZvTemplate::PeriodFolderLabel(period))));
                 leaf->setData(0, Qt::UserRole, QString::fromStdString((folder / period).string()));
             }
         }
@@ -139,8 +183,8 @@ private:
             return false;
         }
         period = item->data(0, Qt::UserRole).toString().toStdString();
-        if (!JioHasCoverTable(fs::path(period).parent_path())) {
-            MessageBox("数据库不存在");
+        if (const std::string error = JioCoverOpenError(fs::path(period).parent_path()); !error.empty()) {
+            MessageBox(error);
             return false;
         }
         return true;

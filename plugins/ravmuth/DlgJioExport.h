@@ -17,8 +17,4 @@ namespace Ravmuth {
 std::unique_ptr<QDialog> CreateJioExportDialog(const std::string& taskFile, const std::string& unused,
                                                const std::string& mappingFile);
 
-// The tree label of a period folder: "2026年11月", or "2026全年" for a
-// folder whose month part is 0.
-std::string JioPeriodLabel(const std::string& folderName);
-
 }  // namespace Ravmuth

@@ -134,8 +134,8 @@ void CDlgToTB::OnInitDialog()
     }
     Config& settings = m_p->settings;
     settings.Attach(GetSettingsPath().c_str());
-    m_tableIDs.clear();
-    m_tbLetters.clear();
+    m_choice.tableIDs.clear();
+    m_choice.tbLetters.clear();
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const std::string l(1, letter);
         const std::string name = settings.GetString(l + ".name", "");
@@ -145,8 +145,8 @@ void CDlgToTB::OnInitDialog()
         if (id.empty())
             continue;
         TbAddRow(m_p->tables, l, name);
-        m_tableIDs.push_back(id);
-        m_tbLetters.push_back(l);
+        m_choice.tableIDs.push_back(id);
+        m_choice.tbLetters.push_back(l);
     }
     m_selUnits.clear();
     // The rows go in at once: one by one, a list of thousands of units
@@ -167,11 +167,11 @@ void CDlgToTB::OnInitDialog()
     m_p->units->addTopLevelItems(rows);
     // A stored path that is no folder here (the Windows default "C:\")
     // starts at the user's home folder.
-    m_strSavePath = settings.GetString("path", "");
+    m_choice.savePath = settings.GetString("path", "");
     std::error_code ec;
-    if (m_strSavePath.empty() || !std::filesystem::is_directory(m_strSavePath, ec))
-        m_strSavePath = QDir::homePath().toStdString();
-    m_p->path->setText(QString::fromStdString(m_strSavePath));
+    if (m_choice.savePath.empty() || !std::filesystem::is_directory(m_choice.savePath, ec))
+        m_choice.savePath = QDir::homePath().toStdString();
+    m_p->path->setText(QString::fromStdString(m_choice.savePath));
 }
 
 void CDlgToTB::ShowUnits()
@@ -208,7 +208,7 @@ void CDlgToTB::OnBrowse()
 {
     std::string folder = m_p->path->text().toStdString();
     if (getDirectory(folder)) {
-        m_strSavePath = folder;
+        m_choice.savePath = folder;
         m_p->path->setText(QString::fromStdString(folder));
     }
 }
@@ -273,9 +273,9 @@ bool CDlgToTB::OnOK()
         entries.emplace_back("zvtaskid", kept[4]);
     for (int i = 0; i < m_p->tables->topLevelItemCount(); ++i) {
         const std::string letter(1, static_cast<char>('A' + i));
-        m_tbLetters[static_cast<std::size_t>(i)] = letter;
+        m_choice.tbLetters[static_cast<std::size_t>(i)] = letter;
         entries.emplace_back(letter + ".name", m_p->tables->topLevelItem(i)->text(1).toStdString());
-        entries.emplace_back(letter + ".id", m_tableIDs[static_cast<std::size_t>(i)]);
+        entries.emplace_back(letter + ".id", m_choice.tableIDs[static_cast<std::size_t>(i)]);
     }
     entries.reserve(entries.size() + 3 * keys.size() + 1);
     for (std::size_t n = 0; n < keys.size(); ++n) {
@@ -293,9 +293,9 @@ bool CDlgToTB::OnOK()
         MessageBox("不能创建文件:" + GetSettingsPath(), {}, MB_OK | MB_ICONERROR);
         return false;
     }
-    m_unitKeys = keys;
-    m_unitCodes = unitCodes;
-    m_fModulus = modulus;
-    m_strSavePath = path;
+    m_choice.unitKeys = keys;
+    m_choice.unitCodes = unitCodes;
+    m_choice.modulus = modulus;
+    m_choice.savePath = path;
     return true;
 }

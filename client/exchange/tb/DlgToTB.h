@@ -15,6 +15,18 @@ class CQuorbinDoc;
 class QDialog;
 class QWidget;
 
+// What the dialog hands its caller on OK, taken as one value: the tables
+// with their TB letters (parallel lists, filled when the dialog opens), the
+// units' keys and codes (parallel, in the order of the selected units), the
+// modulus and the save path; the reserved code stays empty.
+struct TbChoice {
+    std::vector<std::string> tableIDs, tbLetters;
+    std::vector<std::string> unitKeys, unitCodes;
+    float modulus = 1.0f;
+    std::string savePath;
+    std::string code;
+};
+
 class CDlgToTB {
 public:
     explicit CDlgToTB(QWidget* parent = nullptr);
@@ -25,12 +37,8 @@ public:
     CQuorbinDoc* m_pDocument = nullptr;
     int m_nMailMode = 0;
     int m_nSettingsChoice = 1;  // 1 tbconfig.properties, 0 tbfconfig.properties
-    float m_fModulus = 1.0f;
-    std::string m_strSavePath;
-    std::string m_strCode;
     std::set<std::string> m_selUnits;
-    std::vector<std::string> m_tableIDs, m_tbLetters;
-    std::vector<std::string> m_unitKeys, m_unitCodes;
+    TbChoice m_choice;
 
     // IDOK when the user confirmed and the settings were saved.
     int DoModal();

@@ -53,7 +53,7 @@ bool RqAndTb::ExportTBByUnit()
     return Export(true);
 }
 
-bool RqAndTb::RunDialog(int settingsChoice, int mailMode, std::string& savePath)
+bool RqAndTb::RunDialog(int settingsChoice, int mailMode)
 {
     CTaskDocumentHost* host = m_pDocument->GetHost();
     CDlgToTB dialog(host ? host->GetMainWindow() : nullptr);
@@ -62,13 +62,8 @@ bool RqAndTb::RunDialog(int settingsChoice, int mailMode, std::string& savePath)
     dialog.m_nMailMode = mailMode;
     if (dialog.DoModal() != IDOK)
         return false;
-    m_unitKeys = dialog.m_unitKeys;
-    m_unitCodes = dialog.m_unitCodes;
-    m_tableIDs = dialog.m_tableIDs;
-    m_tbLetters = dialog.m_tbLetters;
-    m_fModulus = dialog.m_fModulus;
-    savePath = dialog.m_strSavePath;
-    m_taskInfo.strCode = Text::Utf8ToGbk(dialog.m_strCode);
+    m_choice = std::move(dialog.m_choice);
+    m_taskInfo.strCode = Text::Utf8ToGbk(m_choice.code);
     return true;
 }
 
@@ -88,7 +83,6 @@ bool RqAndTb::FillTaskInfo()
     m_taskInfo.strYear = Format("%04d", time->getYear());
     m_taskInfo.bAlternate = 0;
     m_taskInfo.strPath = m_pDocument->GetTempDir();
-    m_pCurTaskInfo = &m_taskInfo;
     return true;
 }
 
@@ -97,10 +91,10 @@ bool RqAndTb::SelectTables()
 {
     m_selTables.clear();
     for (CTable* table : m_pDocument->GetTables()) {
-        for (std::size_t i = 0; i < m_tableIDs.size(); ++i) {
-            if (table->GetTableID() != m_tableIDs[i])
+        for (std::size_t i = 0; i < m_choice.tableIDs.size(); ++i) {
+            if (table->GetTableID() != m_choice.tableIDs[i])
                 continue;
-            SelectedTable selected{table, m_tbLetters[i], {}, {}, nullptr};
+            SelectedTable selected{table, m_choice.tbLetters[i], {}, {}, nullptr};
             const CRect area = table->GetDataAreaRect();
             for (int row = area.top; row <= area.bottom; ++row) {
                 if (table->IsEmptyRow(row))
@@ -169,13 +163,12 @@ bool RqAndTb::Export(bool byUnit)
     m_selTables.clear();
     if (!LoadConstants())
         return false;
-    std::string savePath;
-    if (!RunDialog(byUnit ? 0 : 1, 0, savePath))
+    if (!RunDialog(byUnit ? 0 : 1, 0))
         return false;
-    return ExportChosen(byUnit, savePath);
+    return ExportChosen(byUnit);
 }
 
-bool RqAndTb::ExportChosen(bool byUnit, const std::string& savePath)
+bool RqAndTb::ExportChosen(bool byUnit)
 {
     const std::string temp = m_pDocument->GetTempDir();
     (void)dfDeleteFiles(temp);
@@ -185,7 +178,7 @@ bool RqAndTb::ExportChosen(bool byUnit, const std::string& savePath)
     const std::string name = DataFileName();
     if (!WriteDataFile(temp + "/" + name, !byUnit))
         return false;
-    if (!CopyToDisks(temp, savePath, 1))
+    if (!CopyToDisks(temp, m_choice.savePath, 1))
         return false;
     MessageBox(Format("上报%s成功", name.c_str()), {}, MB_OK | MB_ICONINFORMATION);
     return true;
@@ -288,8 +281,8 @@ bool RqAndTb::WriteDataFile(const std::string& path, bool config)
     }
     const long long fieldCount = static_cast<long long>(fields.size()) + counter;
     std::string breach;
-    if (m_unitKeys.size() > 65535)
-        breach = Format("单位数%zu", m_unitKeys.size());
+    if (m_choice.unitKeys.size() > 65535)
+        breach = Format("单位数%zu", m_choice.unitKeys.size());
     else if (recordLength > 65535)
         breach = Format("记录长度%lld", recordLength);
     else if (fieldCount > 2044)
@@ -300,7 +293,7 @@ bool RqAndTb::WriteDataFile(const std::string& path, bool config)
     }
 
     m_header = {};
-    m_header.nRecordCount = static_cast<std::uint16_t>(m_unitKeys.size());
+    m_header.nRecordCount = static_cast<std::uint16_t>(m_choice.unitKeys.size());
     m_header.nRecordLength = static_cast<std::uint16_t>(recordLength);
     m_header.nFieldCount = static_cast<std::uint16_t>(fieldCount);
     m_header.nHeaderLength = static_cast<std::uint16_t>(96 + 32 * fieldCount);
@@ -311,7 +304,7 @@ bool RqAndTb::WriteDataFile(const std::string& path, bool config)
     Report::CProgressDlg progress;
     (void)progress.Create();
     progress.HideCancelBtn();
-    progress.SetRange(0, static_cast<int>(m_unitKeys.size()));
+    progress.SetRange(0, static_cast<int>(m_choice.unitKeys.size()));
     progress.SetStep(1);
     std::string head;
     TbByteWriter writer(head);
@@ -326,14 +319,14 @@ bool RqAndTb::WriteDataFile(const std::string& path, bool config)
     std::string block;
     const bool written = AtomicFile::Save(path, [&](std::ostream& out) {
         out.write(head.data(), static_cast<std::streamsize>(head.size()));
-        for (std::size_t u = 0; u < m_unitKeys.size() && out; ++u) {
+        for (std::size_t u = 0; u < m_choice.unitKeys.size() && out; ++u) {
             const std::size_t at = block.size();
             block.append(length, '\0');
             bool scramble = false;
-            BuildRecord(m_unitKeys[u], m_unitCodes[u], cover, fields, block.data() + at, scramble);
+            BuildRecord(m_choice.unitKeys[u], m_choice.unitCodes[u], cover, fields, block.data() + at, scramble);
             if (scramble)
                 walk.Apply(block.data() + at, length);
-            if ((u + 1) % perBlock == 0 || u + 1 == m_unitKeys.size()) {
+            if ((u + 1) % perBlock == 0 || u + 1 == m_choice.unitKeys.size()) {
                 out.write(block.data(), static_cast<std::streamsize>(block.size()));
                 block.clear();
             }
@@ -369,7 +362,7 @@ void RqAndTb::BuildRecord(const std::string& key, const std::string& code, MnDat
             double value = 0;
             const int order = found ? selected.orders[c] : -1;
             if (order >= 0 && dbf->GetFieldValue(order, value))
-                value *= m_fModulus;
+                value *= m_choice.modulus;
             else
                 value = 0;
             std::memcpy(record + at, &value, 8);

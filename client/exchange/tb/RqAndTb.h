@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "client/exchange/tb/DlgToTB.h"
 #include "client/exchange/tb/TbFormat.h"
 #include "dbf/DbfExport.h"
 
@@ -23,7 +24,6 @@ DBF_NAMESPACE_END
 class CQuorbinDoc;
 class CTable;
 class ITbDiskDrive;
-class CDlgToTB;
 
 // The TB task a file or a disk set belongs to.
 struct TBTaskInfo {
@@ -99,9 +99,10 @@ protected:
     // when they are not set.
     bool LoadConstants();
     // The data file of what the dialog left (units, tables, modulus), with
-    // the constants loaded, written and put into savePath.
-    bool ExportChosen(bool byUnit, const std::string& savePath);
-    bool RunDialog(int settingsChoice, int mailMode, std::string& savePath);
+    // the constants loaded, written and put into the save path.
+    bool ExportChosen(bool byUnit);
+    // The dialog's choice into m_choice; false when it was not confirmed.
+    bool RunDialog(int settingsChoice, int mailMode);
     bool FillTaskInfo();
     bool SelectTables();
     bool LoadFieldMap(bool config, std::vector<HeaderField>& fields);
@@ -117,10 +118,8 @@ protected:
     bool CheckPeriod();
 
     CQuorbinDoc* m_pDocument;
-    TBTaskInfo* m_pCurTaskInfo = nullptr;
     TBTaskInfo m_taskInfo;
-    float m_fModulus = 1.0f;
-    std::vector<std::string> m_unitKeys, m_unitCodes, m_tableIDs, m_tbLetters;
+    TbChoice m_choice;
     std::vector<FIELDDEFINE> m_fieldDefines;
     std::vector<SelectedTable> m_selTables;
     TBFileHeader m_header;

@@ -27,8 +27,7 @@ namespace fs = std::filesystem;
 bool RqAndTb::CollectMailFiles(std::vector<std::string>& files)
 {
     files.clear();
-    std::string savePath;
-    if (!RunDialog(1, 1, savePath))
+    if (!RunDialog(1, 1))
         return false;
     const std::string temp = m_pDocument->GetTempDir();
     (void)dfDeleteFiles(temp);
@@ -61,7 +60,7 @@ bool RqAndTb::WriteUnitTableFiles(const std::string& folder)
     // Files are named by unit code, so two units of one code would
     // overwrite each other.
     std::set<std::string> codes;
-    for (const std::string& code : m_unitCodes) {
+    for (const std::string& code : m_choice.unitCodes) {
         if (!codes.insert(code).second) {
             MessageBox(Format("单位代码%s重复，不能生成TB邮件文件", code.c_str()), {}, MB_OK | MB_ICONWARNING);
             return false;
@@ -75,9 +74,9 @@ bool RqAndTb::WriteUnitTableFiles(const std::string& folder)
     const std::string mm = month >= 1 && month <= 12 ? Format("%02d", month) : std::string();
     for (CTable* table : m_pDocument->GetTables()) {
         std::size_t letter = 0;
-        while (letter < m_tableIDs.size() && !Text::EqualsNoCase(m_tableIDs[letter], table->GetTableID()))
+        while (letter < m_choice.tableIDs.size() && !Text::EqualsNoCase(m_choice.tableIDs[letter], table->GetTableID()))
             ++letter;
-        if (letter == m_tableIDs.size())
+        if (letter == m_choice.tableIDs.size())
             continue;
         TableDBFDatabase* set = database->GetTableDatabase(table, time);
         MnDatabase* dbf = set ? set->GetMainDatabase() : nullptr;
@@ -99,9 +98,9 @@ bool RqAndTb::WriteUnitTableFiles(const std::string& folder)
                 convert[at] = cell.IsNumeric() && cell.IsConvert() ? 1 : 0;
             }
         }
-        const std::string extension = "." + mm + m_tbLetters[letter];
-        for (std::size_t u = 0; u < m_unitKeys.size(); ++u) {
-            if (!dbf->Find(m_unitKeys[u].c_str()))
+        const std::string extension = "." + mm + m_choice.tbLetters[letter];
+        for (std::size_t u = 0; u < m_choice.unitKeys.size(); ++u) {
+            if (!dbf->Find(m_choice.unitKeys[u].c_str()))
                 continue;
             std::string bytes;
             TbByteWriter writer(bytes);
@@ -111,12 +110,12 @@ bool RqAndTb::WriteUnitTableFiles(const std::string& folder)
                 if (orders[at] < 0 || !dbf->GetFieldValue(orders[at], value))
                     value = 0;
                 else if (convert[at])
-                    value *= m_fModulus;
+                    value *= m_choice.modulus;
                 char raw[8];
                 std::memcpy(raw, &value, 8);
                 bytes.append(raw, 8);
             }
-            const std::string name = m_unitCodes[u] + extension;
+            const std::string name = m_choice.unitCodes[u] + extension;
             const std::string path = folder + "/" + name;
             if (!Path::IsSafeName(name) || !AtomicFile::SaveBytes(path, bytes)) {
                 MessageBox("打开文件失败", {}, MB_OK | MB_ICONERROR);

@@ -1,6 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <functional>
@@ -426,6 +431,67 @@ TEST_F(JioUploadTest, TheOlderDialogExportsTheChosenPeriod)
     // A task path without a folder cannot start.
     auto bare = Ravmuth::CreateJioExportDialog("demo.kvt", "", "JIO/jqzh");
     EXPECT_FALSE(Child<QPushButton>(*bare, "1")->isEnabled());
+}
+
+// Only folders the task's period manager reads are periods; a database whose
+// cover does not open stops the start with the reason.
+TEST_F(JioUploadTest, TheOlderDialogListsTheTasksPeriodsAndSaysWhyADatabaseDoesNotOpen)
+{
+    const fs::path database = fs::path(task) / "演示数据";
+    fs::create_directories(database / "旧数据备份");
+    fs::create_directories(database / "2026XY");
+    auto dialog = Ravmuth::CreateJioExportDialog(task + "/demo.kvt", "", "JIO/jqzh");
+    dialog->show();
+    auto* tree = Child<QTreeWidget>(*dialog, "1000");
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* item = nullptr;
+    for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
+        if (tree->topLevelItem(0)->child(i)->text(0) == QStringLiteral("演示数据"))
+            item = tree->topLevelItem(0)->child(i);
+    ASSERT_NE(item, nullptr);
+    QTreeWidgetItem* period = nullptr;
+    for (int i = 0; i < item->childCount(); ++i) {
+        const QString path = item->child(i)->data(0, Qt::UserRole).toString();
+        EXPECT_FALSE(path.endsWith(QStringLiteral("旧数据备份")) || path.endsWith(QStringLiteral("2026XY")))
+            << item->child(i)->text(0).toStdString();
+        if (item->child(i)->text(0) == QStringLiteral("2026年11月"))
+            period = item->child(i);
+    }
+    ASSERT_NE(period, nullptr);
+    tree->setCurrentItem(period);
+    Child<QLineEdit>(*dialog, "1379")->setText(QString::fromStdString((out / "old.jio").string()));
+    (void)dialog->grab().toImage().save(QStringLiteral("jio-export-periods.png"));
+
+    std::vector<std::string> covers;
+    for (const auto& entry : fs::directory_iterator(database)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 6 && Text::EqualsNoCase(name.substr(name.size() - 6), "_0.dbf"))
+            covers.push_back(name);
+    }
+    ASSERT_FALSE(covers.empty());
+    std::sort(covers.begin(), covers.end());
+    const fs::path cover = database / covers.front();
+    {
+        // Another program holds the cover without sharing.
+        const int fd = ::open(cover.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        Child<QPushButton>(*dialog, "1")->click();
+        ::close(fd);
+    }
+    // A cover that is no file; then none at all.
+    const fs::path aside = dir.path / "covers";
+    fs::create_directories(aside);
+    for (const std::string& name : covers)
+        fs::rename(database / name, aside / name);
+    fs::create_directory(cover);
+    Child<QPushButton>(*dialog, "1")->click();
+    fs::remove(cover);
+    Child<QPushButton>(*dialog, "1")->click();
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{"不能打开数据库,其他程序正在访问。首先关闭正在访问该数据库的所有程序",
+                                        "不能打开数据库!", "数据库不存在"}));
+    EXPECT_FALSE(fs::exists(out / "old.jio"));
 }
 
 }  // namespace

@@ -64,12 +64,12 @@ TEST(TbDialog, OpensWithTheSettingsAndOkRewritesThemWithOnlyItsKeys)
         QTest::mouseClick(window->findChild<QPushButton*>("1"), Qt::LeftButton);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(dialog.m_unitKeys, (std::vector<std::string>{"110000", "120000", "130000"}));
-    EXPECT_EQ(dialog.m_unitCodes, (std::vector<std::string>{"11000", "12000", "13000"}));
-    EXPECT_EQ(dialog.m_tableIDs, (std::vector<std::string>{"T01", "T02"}));
-    EXPECT_EQ(dialog.m_tbLetters, (std::vector<std::string>{"A", "B"}));
-    EXPECT_FLOAT_EQ(dialog.m_fModulus, 0.5f);
-    EXPECT_EQ(dialog.m_strSavePath, demo.out.path.string());
+    EXPECT_EQ(dialog.m_choice.unitKeys, (std::vector<std::string>{"110000", "120000", "130000"}));
+    EXPECT_EQ(dialog.m_choice.unitCodes, (std::vector<std::string>{"11000", "12000", "13000"}));
+    EXPECT_EQ(dialog.m_choice.tableIDs, (std::vector<std::string>{"T01", "T02"}));
+    EXPECT_EQ(dialog.m_choice.tbLetters, (std::vector<std::string>{"A", "B"}));
+    EXPECT_FLOAT_EQ(dialog.m_choice.modulus, 0.5f);
+    EXPECT_EQ(dialog.m_choice.savePath, demo.out.path.string());
     Config saved;
     saved.Attach(demo.folder.File("tbconfig.properties").c_str());
     EXPECT_EQ(saved.GetString("other", "none"), "none");
@@ -125,7 +125,7 @@ TEST(TbDialog, OkRefusesWhatCannotBeConvertedAndCancelKeepsTheFile)
                           }),
               IDOK);
     EXPECT_TRUE(demo.messages.Texts().empty());
-    EXPECT_EQ(dialog.m_unitKeys, std::vector<std::string>{"130000"});
+    EXPECT_EQ(dialog.m_choice.unitKeys, std::vector<std::string>{"130000"});
     Config saved;
     saved.Attach(demo.folder.File("tbconfig.properties").c_str());
     EXPECT_EQ(saved.GetString("A.id", ""), "T02");
@@ -140,7 +140,7 @@ TEST(TbDialog, OkRefusesWhatCannotBeConvertedAndCancelKeepsTheFile)
         odd.m_pDocument = &demo.doc;
         CDlgToTB::s_pRunner = &TbTest::PressOk;
         EXPECT_EQ(odd.DoModal(), IDOK);
-        EXPECT_FLOAT_EQ(odd.m_fModulus, 1.0f);
+        EXPECT_FLOAT_EQ(odd.m_choice.modulus, 1.0f);
         Config kept;
         kept.Attach(demo.folder.File("tbconfig.properties").c_str());
         EXPECT_EQ(kept.GetString("zvmodulus", ""), "abc");
@@ -179,5 +179,5 @@ TEST(TbDialog, TheUnitChoiceListsTheChosenUnitsFromTheCoverTable)
         QTest::mouseClick(window->findChild<QPushButton*>("1"), Qt::LeftButton);
     });
     CDlgToTB::s_pUnitChooser = nullptr;
-    EXPECT_EQ(dialog.m_unitKeys, (std::vector<std::string>{"100009", "130000"}));
+    EXPECT_EQ(dialog.m_choice.unitKeys, (std::vector<std::string>{"100009", "130000"}));
 }
