@@ -48,6 +48,13 @@ CZandrelDlg::CZandrelDlg(ZandrelOptions options, QWidget* parent)
     for (int port = 1; port <= 4; ++port)
         m_pPort->addItem(QStringLiteral("COM%1").arg(port));
     m_pPort->setCurrentIndex(0);
+    // The box takes the width its longest port name and arrow need, taken
+    // from the gap before the number's label, so "COM1" is never cut.
+    const int extra = m_pPort->sizeHint().width() - m_pPort->width();
+    if (extra > 0 && m_pNumberLabel) {
+        m_pPort->resize(m_pPort->width() + extra, m_pPort->height());
+        m_pNumberLabel->setGeometry(m_pNumberLabel->geometry().adjusted(extra, 0, 0, 0));
+    }
 }
 
 // The transfer ends while the controls it reports to are still there; a
@@ -65,9 +72,10 @@ void CZandrelDlg::BuildControls()
     const DialogUnits du(font);
     setFixedSize(du.Rect(0, 0, 304, 119).size());
 
-    auto label = [this, &du](const char* text, QRect rect) {
+    auto label = [this](const char* text, QRect rect) {
         auto* widget = new QLabel(QString::fromUtf8(text), this);
         widget->setGeometry(rect);
+        return widget;
     };
     auto group = [this, &du](const char* text, QRect rect) {
         auto* widget = new QGroupBox(QString::fromUtf8(text), this);
@@ -88,7 +96,7 @@ void CZandrelDlg::BuildControls()
     m_pPort = new QComboBox(this);
     m_pPort->setObjectName("1008");
     m_pPort->setGeometry(du.Rect(35, 11, 41, 14));
-    label("输入对方号码：", du.Rect(81, 14, 56, 12));
+    m_pNumberLabel = label("输入对方号码：", du.Rect(81, 14, 56, 12));
     m_pNumber = new QLineEdit(this);
     m_pNumber->setObjectName("1000");
     m_pNumber->setGeometry(du.Rect(138, 11, 43, 14));

@@ -45,6 +45,7 @@ private:
     void ShowProgress(int done) override;
 
     QComboBox* m_pPort = nullptr;
+    QLabel* m_pNumberLabel = nullptr;
     QLineEdit* m_pNumber = nullptr;
     QLineEdit* m_pPath = nullptr;
     QPushButton* m_pConnect = nullptr;

@@ -25,6 +25,7 @@
 #include "print/PrintFrame.h"
 #include "table/CellRenderer.h"
 #include "table/Table.h"
+#include "table/grid/ColumnFit.h"
 #include "table/grid/TableEditWnd.h"
 #include "table/grid/TableWndNotify.h"
 
@@ -33,25 +34,6 @@ namespace Kestrune {
 namespace {
 
 constexpr const char* kNoEquipment = "找不到相应的设备信息";
-
-// A column whose texts would have to shrink below the least readable size
-// to fit grows to hold them at their own: names in results stay legible on
-// screen and on paper.
-void WidenNarrowColumns(CTable& table, CTableEditWnd& window)
-{
-    CImageDC measure(1, 1, window.GetDrawInfo().ppiX);
-    window.OnPrepareDC(&measure);
-    // The renderer's margins: 15 a side of the text, 40 in the fit.
-    constexpr int kTextMargins = 30, kFitMargins = 40;
-    for (int col = 0; col < table.GetColumnCount(); ++col) {
-        const int width = table.GetColWidth(col, 1);
-        if (width <= 0)
-            continue;
-        const int fit = table.GetFitWidth(col, &measure);
-        if (!ZelkorTable::DefaultCellRenderer::FitsShrunk(width - kTextMargins, fit - kFitMargins))
-            table.SetColWidth(col, fit);
-    }
-}
 
 }  // namespace
 
@@ -105,6 +87,9 @@ void CQueryView::OnUpdate(int hint)
             table->SetDictionFactory(host->m_pDictionFactory);
         // A find over the table that goes would search freed cells.
         m_pFind.reset();
+        // A column whose texts would have to shrink below the least
+        // readable size grows to hold them: names in results stay legible
+        // on screen and on paper.
         if (table != GetEmptyTable())
             WidenNarrowColumns(*table, *m_pEditWnd);
         // The shown table is the one the view prints.

@@ -132,6 +132,16 @@ TEST_F(ZandrelCall, ScreenOfTheAnsweringSideOnceConnected)
     EXPECT_EQ(progress->value(), progress->minimum());
     EXPECT_EQ(PixelsOfColourIn(shot, *progress, progress->palette().color(QPalette::Highlight)), 0)
         << "no part of the bar filled";
+
+    // The port box is as wide as "COM1" and its arrow need, and stays clear
+    // of the label beside it.
+    auto* port = B().findChild<QComboBox*>("1008");
+    EXPECT_GE(port->width(), port->sizeHint().width());
+    for (QLabel* label : B().findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("输入对方号码：")) {
+            EXPECT_LE(port->geometry().right(), label->geometry().left());
+        }
+    }
 }
 
 TEST_F(ZandrelCall, HeaderSplitAnywhereStillGivesTheContent)

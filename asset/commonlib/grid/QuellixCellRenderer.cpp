@@ -171,14 +171,29 @@ void UnitCellRender::Draw(const CTable* table, int row, int col, CRect rect, CDC
             textRect.top += extra / 2;
         else if (vert == DT_BOTTOM)
             textRect.top += extra;
+        bool wrap = cell->IsWordBreak();
         if (cell->IsShrinkToFit() && measured.Width() > textRect.Width() && measured.Width() > 0) {
+            // Shrunk no further than the least readable size; past it the
+            // text wraps where the cell has room for its lines, else it is
+            // cut at the edge (the table library's rule).
             LogFont narrow = pointFont;
-            narrow.lfHeight = narrow.lfHeight * textRect.Width() / measured.Width();
-            narrow.lfWidth = narrow.lfWidth * textRect.Width() / measured.Width();
+            const bool fits = FitsShrunk(textRect.Width(), measured.Width());
+            if (fits) {
+                narrow.lfHeight = narrow.lfHeight * textRect.Width() / measured.Width();
+                narrow.lfWidth = narrow.lfWidth * textRect.Width() / measured.Width();
+            } else {
+                narrow.lfHeight = static_cast<int>(narrow.lfHeight * kLeastTextScale);
+                narrow.lfWidth = static_cast<int>(narrow.lfWidth * kLeastTextScale);
+            }
             narrow.lfHeight = static_cast<int>(narrow.lfHeight * 0.75 * 5);
             dc->SelectObject(CFont(narrow));
+            if (!fits) {
+                CRect lines = textRect;
+                dc->DrawText(text, lines, DT_CALCRECT | DT_WORDBREAK | hori);
+                wrap = wrap || lines.Height() <= textRect.Height();
+            }
         }
-        dc->DrawText(text, textRect, hori | (cell->IsWordBreak() ? DT_WORDBREAK : 0));
+        dc->DrawText(text, textRect, hori | (wrap ? DT_WORDBREAK : 0));
     }
     dc->SetBkMode(oldMode);
     dc->SetTextColor(oldColor);

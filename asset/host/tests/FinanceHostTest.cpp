@@ -168,8 +168,9 @@ TEST_F(FinanceHostTest, EachChooserHasItsOwnTitleAndButton)
             card.findChild<QAction*>(QString::fromUtf8(chooser.command))->trigger();
             EXPECT_EQ(title.substr(0, std::string(chooser.title).size()), chooser.title) << title;
             EXPECT_EQ(button, chooser.button);
-            if (std::string(chooser.command) != "对帐...")
+            if (std::string(chooser.command) != "对帐...") {
                 EXPECT_FALSE(ticked) << "a revoke starts with nothing ticked: " << title;
+            }
         }
         EXPECT_EQ(sink.Texts(), std::vector<std::string>{});
     }

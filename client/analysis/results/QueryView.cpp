@@ -12,6 +12,8 @@
 #include "report/ui/DlgSortOption.h"
 #include "table/Cell.h"
 #include "table/Table.h"
+#include "table/grid/ColumnFit.h"
+#include "table/grid/TableEditWnd.h"
 
 namespace Quarne {
 
@@ -45,6 +47,12 @@ void CQueryView::OnUpdate(CDocView* sender, long hint, void* hintObject)
     } else if (hint == CQueryDoc::HINT_TABLES) {
         if (auto* frame = dynamic_cast<CQueryChildFrame*>(GetChildFrame()))
             frame->RefreshTabs();
+        // Results just made: a column whose texts would have to shrink below
+        // the least readable size grows to hold them, on screen and on paper.
+        if (CQueryDoc* doc = QueryDocument(); doc != nullptr && GetEditWnd() != nullptr)
+            for (CTable* table : doc->GetTables())
+                if (table != nullptr && !IsEmptyTable(table))
+                    WidenNarrowColumns(*table, *GetEditWnd());
         OnInitialUpdate();
         RepaintView();
     }
