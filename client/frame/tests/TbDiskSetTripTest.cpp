@@ -15,7 +15,7 @@
 #include "client/exchange/tb/TbFormat.h"
 #include "client/exchange/tb/tests/TbBytes.h"
 #include "client/exchange/tb/tests/TbTestSupport.h"
-#include "client/roundtrip/tests/TripCompare.h"
+#include "client/frame/tests/TripCompare.h"
 #include "dbf/Database.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"

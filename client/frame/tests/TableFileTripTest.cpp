@@ -13,7 +13,7 @@
 
 #include "client/document/TaskExcelCommands.h"
 #include "client/document/tests/TaskDocumentSupport.h"
-#include "client/roundtrip/tests/TripCompare.h"
+#include "client/frame/tests/TripCompare.h"
 #include "client/tableviews/TableFileExport.h"
 #include "client/tableviews/TextImportOptions.h"
 #include "client/tableviews/tests/InputEntrySupport.h"

@@ -18,7 +18,7 @@
 #include "client/document/tests/TaskDocumentSupport.h"
 #include "client/exchange/ExchangeWizard.h"
 #include "client/frame/tests/DemoScreen.h"
-#include "client/roundtrip/tests/TripCompare.h"
+#include "client/frame/tests/TripCompare.h"
 #include "client/tableviews/InputChildFrame.h"
 #include "client/units/dbmaint/tests/DbMaintTestSupport.h"
 #include "client/units/dialogs/PageSelUnits.h"

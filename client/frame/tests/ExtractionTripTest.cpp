@@ -17,7 +17,7 @@
 
 #include "client/demo/DemoTask.h"
 #include "client/document/tests/TaskCommandsSupport.h"
-#include "client/roundtrip/tests/TripCompare.h"
+#include "client/frame/tests/TripCompare.h"
 #include "client/units/dbmaint/DlgExtractFM.h"
 #include "client/units/dialogs/DlgUnitSel.h"
 #include "common/config/Config.h"

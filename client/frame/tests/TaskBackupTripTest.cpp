@@ -16,7 +16,7 @@
 #include "client/document/tests/TaskDocumentSupport.h"
 #include "client/exchange/TaskUnpack.h"
 #include "client/exchange/ZipUtil.h"
-#include "client/roundtrip/tests/TripCompare.h"
+#include "client/frame/tests/TripCompare.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MessageSink.h"
 

@@ -34,7 +34,7 @@
 #include "platform/testsupport/TestSupport.h"
 #include "client/document/tests/TaskDocumentSupport.h"
 #include "client/exchange/DownLoadPageGenerate.h"
-#include "client/roundtrip/tests/TripCompare.h"
+#include "client/frame/tests/TripCompare.h"
 #include "client/units/dbmaint/DlgDBUploadPage2.h"
 #include "client/units/dbmaint/DownLoadPageSelTable.h"
 #include "client/units/dbmaint/SheetDataBaseCombine.h"
