@@ -19,7 +19,8 @@
 //
 // Each round runs the reference and the sum of every kind, the first
 // alternating, on process CPU time (wall time beside); the database is
-// opened again before each, as the user's sum finds it. Result check: after
+// opened again before each, its unit tree built (as the unit tree pane
+// builds it to show it), as the user's sum finds it. Result check: after
 // every sum, T01's and T03's records of the summary unit "999997" hold the
 // totals of the report units' records, field by field (T01's calculated
 // totals calculated again), its one T03 row the main record's totals, and
@@ -336,7 +337,8 @@ struct AggregationTask {
         fs::remove_all(scratch, ec);
     }
 
-    // The database opened again for data entry, as the user's sum finds it.
+    // The database opened again for data entry, as the user's sum finds it:
+    // its unit tree built, as the unit tree pane builds it to show it.
     void Reopen()
     {
         doc.SelectDatabase(database);
@@ -344,6 +346,8 @@ struct AggregationTask {
             AggregationFail(databaseName + " did not open again");
         doc.InitUnitOrder();
         doc.ResetUnitTree();
+        if (!doc.GetUnitTreeBuilder())
+            AggregationFail("the unit tree of " + databaseName + " was not built");
     }
 
     // The database's files as before any sum.
@@ -473,23 +477,42 @@ AggregationResult AggregationRunSize(int units)
     return result;
 }
 
+// Apart, so that a profiler can collect it alone.
+__attribute__((noinline)) void RunSum(AggregationTask& task) { (void)task.Sum(); }
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::vector<int> sizes = {1000, 10000, 50000};
+    int profileKind = -1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--units=", 8) == 0) {
             sizes = {std::atoi(argv[i] + 8)};
+        } else if (std::strncmp(argv[i], "--profile=", 10) == 0 && argv[i][10] >= 'a' && argv[i][10] <= 'c') {
+            profileKind = argv[i][10] - 'a';
         } else {
-            std::fprintf(stderr, "usage: aggregation_bench [--units=N]\n");
+            std::fprintf(stderr, "usage: aggregation_bench [--units=N] [--profile=a|b|c]\n");
             return 2;
         }
     }
     QApplication application(argc, argv);  // the progress windows of the sum
     UnitCommands::Install();               // the sum commands, as the program installs them
     CDlgSum::s_pRunner = AggregationTyped;
+    // One sum of the kind on the first size, untimed, for a profiler
+    // (callgrind's --toggle-collect=*RunSum*).
+    if (profileKind >= 0) {
+        AggregationTask task(sizes.front());
+        if (profileKind != kIntoEmpty)
+            (void)task.Sum();
+        if (profileKind == kAfterChange)
+            task.ChangeEveryUnit();
+        else if (profileKind == kNoChange)
+            task.Reopen();
+        RunSum(task);
+        return 0;
+    }
     std::map<int, AggregationResult> results;
     for (int units : sizes) {
         results[units] = AggregationRunSize(units);
