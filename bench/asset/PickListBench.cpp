@@ -120,18 +120,25 @@ bool PickListRowsByHand(std::vector<std::vector<std::string>>& rows)
                                      });
 }
 
+// Timed: each field converted to a text of its own, a tick's text before
+// the fields, as the list hands out its cells; nothing kept.
 void PickListStoreByHand(benchmark::State& state)
 {
-    std::vector<std::vector<std::string>> rows;
     for (auto _ : state) {
-        if (!PickListRowsByHand(rows)) {
+        std::size_t bytes = 0;
+        const bool stored = AssetBench::StoreAndFetch(
+            PickDirect(), kPickStatement, [&](MYSQL_ROW row, const unsigned long* lengths, unsigned int fields) {
+                bytes += std::string("0").size();
+                for (unsigned int f = 0; f < fields; ++f) {
+                    const std::string text = row[f] ? std::string(row[f], lengths[f]) : std::string();
+                    bytes += text.size();
+                    benchmark::DoNotOptimize(text.data());
+                }
+            });
+        if (!stored) {
             state.SkipWithError(mysql_error(PickDirect()));
             break;
         }
-        std::size_t bytes = 0;
-        for (const std::vector<std::string>& texts : rows)
-            for (const std::string& text : texts)
-                bytes += text.size();
         benchmark::DoNotOptimize(bytes);
     }
 }
