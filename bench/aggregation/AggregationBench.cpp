@@ -1,24 +1,38 @@
 // The complete sum as the user runs it: command 40711 through the task
 // document's command map ("99999" "全部汇总", the dialog answered by a
-// script) over the demo task with 10,000 units of report type "0", each
-// with the 8 figures of T01 and 3 rows of the float table T03 (a sum table
-// here, summed into one total row), against reading the same DBF records with MnDatabase alone (every
-// 'B' field of T01's file and of T03's float region). Target: at most 2
-// times.
+// script) over the demo task with 1,000, 10,000 and 50,000 units of report
+// type "0", each with the 8 figures of T01 and 3 rows of the float table T03
+// (a sum table here, summed into one total row). Three sums are timed, each
+// as a user meets it:
+//   (a) into an empty summary unit (the database's files restored to before
+//       any sum ahead of every round),
+//   (b) after every unit's figures and rows changed, so that every total
+//       changes,
+//   (c) again with nothing changed.
+// The reference is a bare typed read of the same records with MnDatabase
+// (every 'B' field of T01's file, of T03's main records and of its float
+// rows) plus a plain write of the summary's three records (T01's, T03's
+// main record and its one total row) with the DBF library into a copy of
+// the same files, kept open as the document keeps its tables. Targets: (a) and (b) at most 3 times the reference; the cost
+// of a sum per unit grows at most 5 % from 10,000 to 50,000 units, for (c)
+// too.
 //
-// Both run interleaved on process CPU time, each repetition timing the sum
-// or the read alone; the summary gives the median ratio of paired
-// repetitions and its spread. Result check: after every
-// sum, T01's and T03's records of the summary unit "999997" hold the
+// Each round runs the reference and the sum of every kind, the first
+// alternating, on process CPU time (wall time beside); the database is
+// opened again before each, its unit tree built (as the unit tree pane
+// builds it to show it), as the user's sum finds it. Result check: after
+// every sum, T01's and T03's records of the summary unit "999997" hold the
 // totals of the report units' records, field by field (T01's calculated
-// totals calculated again), and its one T03 row the main record's totals;
-// else the program stops.
+// totals calculated again), its one T03 row the main record's totals, and
+// the reference's totals are the sum's; else the program stops.
 
 #include <time.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -27,6 +41,7 @@
 
 #include <QApplication>
 
+#include "bench/BenchFloatSet.h"
 #include "bench/BenchStats.h"
 #include "client/demo/DemoTask.h"
 #include "client/document/QuorbinDoc.h"
@@ -46,7 +61,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kAggregationUnits = 10000;
 constexpr const char* kAggregationSumUnit = "999997";
 
 int AggregationTyped(CDlgSum& dialog)
@@ -160,10 +174,72 @@ void AggregationCheckTotalRow(MnDatabase& main, MnDatabase& rows)
         AggregationFail("T03's total row has no field of its main record");
 }
 
+// The reference's work: every 'B' field of every record read as a double
+// and added up by field for the report units, then the summary's records
+// written with those totals.
+struct AggregationPlainTotals {
+    std::vector<double> figures;
+    std::vector<double> staff;
+    std::vector<double> rows;
+};
+
+// Per 'B' field in field order, the total over the report units' records.
+std::vector<double> AggregationReadTyped(MnDatabase& file)
+{
+    std::vector<int> numeric;
+    for (int i = 0; i < file.GetFieldCount(); ++i) {
+        DBASE_FIELD field{};
+        if (file.GetFieldInfo(i, field) && field.type == 'B')
+            numeric.push_back(i);
+    }
+    std::vector<double> totals(numeric.size(), 0.0);
+    for (bool more = file.MoveFirst(); more && !file.IsEOF(); more = file.MoveNext()) {
+        const std::string key = file.Key();
+        if (key.size() < 6 || key[5] != '0' || key.compare(0, 6, kAggregationSumUnit) == 0)
+            continue;
+        for (std::size_t n = 0; n < numeric.size(); ++n) {
+            double value = 0;
+            if (file.GetFieldValue(numeric[n], value))
+                totals[n] += value;
+        }
+    }
+    return totals;
+}
+
+// The summary's record written with the totals into the reference's open
+// copy of a set: found and rewritten, or appended.
+void AggregationWritePlain(MnDatabase& file, const std::string& key, const std::vector<double>& totals)
+{
+    if (!file.Find(key.c_str())) {
+        if (!file.AddRecord("", kAggregationSumUnit))
+            AggregationFail("the reference's copy takes no record");
+        file.SetKeyFields(key);
+    }
+    std::size_t n = 0;
+    for (int i = 0; i < file.GetFieldCount() && n < totals.size(); ++i) {
+        DBASE_FIELD field{};
+        if (file.GetFieldInfo(i, field) && field.type == 'B' && !file.SetFieldValue(i, totals[n++]))
+            AggregationFail("the reference's copy takes no value");
+    }
+    if (!file.Update())
+        AggregationFail("the reference's copy was not written");
+}
+
 struct AggregationTask {
+    int unitCount;
     fs::path dir;
+    fs::path pristine;  // the database's files before any sum
+    fs::path scratch;   // the copy of the period's files the reference writes into
     CQuorbinDoc doc;
     RecordingMessageSink quiet;
+    int database = 0;   // the current database, 1 the first
+    std::string databaseName;
+    std::string period;
+    std::string floatSet;
+    int changes = 0;
+    // The reference's copies of T01, T03 and its float rows, open as the
+    // document keeps the task's tables open for data entry.
+    MnDatabase plain[3];
 
     // T01's file and T03's float rows as the document has them now: a sum
     // opens the task's tables anew.
@@ -181,7 +257,11 @@ struct AggregationTask {
         return file;
     }
 
-    AggregationTask() : dir(fs::temp_directory_path() / ("zk-aggregation-bench-" + std::to_string(::getpid())))
+    explicit AggregationTask(int units)
+        : unitCount(units),
+          dir(fs::temp_directory_path() / Format("zk-aggregation-bench-%d-%d", static_cast<int>(::getpid()), units)),
+          pristine(dir.string() + "-pristine"),
+          scratch(dir.string() + "-plain")
     {
         fs::remove_all(dir);
         std::string error;
@@ -194,20 +274,24 @@ struct AggregationTask {
             << "table.T03.template2.isSum=false\r\ntable.T03.template2.isDetial=0\r\n";
         CTable* balance = doc.FindTable("T01");
         CTable* staff = doc.FindTable("T03");
-        staff->SetAttribute(0x8, true);
         if (!balance || !staff)
             AggregationFail("the demo has no T01 or T03");
+        staff->SetAttribute(0x8, true);
+        database = doc.GetCurrentDatabaseIndex() + 1;
+        databaseName = doc.GetCurrentDatabase()->GetDBName();
+        floatSet = BenchFloatSet(staff);
         MnDatabase* figures = Table("T01", -1);
         MnDatabase* staffMain = Table("T03", -1);
         MnDatabase* rows = Table("T03", 1);
+        period = fs::path(figures->GetDBFileName()).parent_path().string();
 
-        IUnitManager* units = doc.GetUnitManager();
+        IUnitManager* manager = doc.GetUnitManager();
         figures->BeginAppends();
         staffMain->BeginAppends();
         rows->BeginAppends();
-        for (int i = 0; i < kAggregationUnits; ++i) {
+        for (int i = 0; i < unitCount; ++i) {
             const std::string key = Format("%05d0", 20000 + i);
-            if (units->AddUnit(key.c_str()) != 1 || units->SetUnitName(key.c_str(), Format("单位%d", i).c_str()) != 1)
+            if (manager->AddUnit(key.c_str()) != 1 || manager->SetUnitName(key.c_str(), Format("单位%d", i).c_str()) != 1)
                 AggregationFail("unit " + key + " could not be added");
             if (!figures->AddRecord("", key))
                 AggregationFail("T01 of " + key);
@@ -231,96 +315,224 @@ struct AggregationTask {
             AggregationFail("the record counts could not be written");
         doc.InitUnitOrder();
         doc.ResetUnitTree();
-        CDlgSum::s_pRunner = AggregationTyped;
+        doc.LeaveCurrentDatabase();
+        fs::remove_all(pristine);
+        fs::copy(dir / databaseName, pristine, fs::copy_options::recursive);
+        fs::remove_all(scratch);
+        fs::copy(period, scratch, fs::copy_options::recursive);
+        const std::string sets[3] = {"T01", "T03", floatSet};
+        for (int n = 0; n < 3; ++n)
+            if (!plain[n].Open(scratch.c_str(), sets[n].c_str()))
+                AggregationFail("the reference's copy of " + sets[n] + " does not open");
+        Reopen();
     }
     ~AggregationTask()
     {
-        CDlgSum::s_pRunner = nullptr;
-        fs::remove_all(dir);
+        doc.OnCloseDocument();
+        for (MnDatabase& file : plain)
+            (void)file.Close();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        fs::remove_all(pristine, ec);
+        fs::remove_all(scratch, ec);
     }
-};
 
-AggregationTask& Task()
-{
-    static AggregationTask task;
-    return task;
-}
-
-void BM_CompleteSumCommand(benchmark::State& state)
-{
-    AggregationTask& task = Task();
-    for (auto _ : state) {
-        const double start = BenchStats::CpuSeconds();
-        if (!task.doc.GetFrameDocument().OnCommand(40711))
-            AggregationFail("40711 was not handled");
-        state.SetIterationTime(BenchStats::CpuSeconds() - start);
-        if (!task.quiet.Texts().empty())
-            AggregationFail("the sum said: " + task.quiet.Texts().front());
-        AggregationCheck(task.Figures(), "T01");
-        AggregationCheck(*task.Table("T03", -1), "T03");
-        AggregationCheckTotalRow(*task.Table("T03", -1), task.Rows());
-    }
-}
-
-double AggregationReadAll(MnDatabase& file)
-{
-    std::vector<int> numeric;
-    for (int i = 0; i < file.GetFieldCount(); ++i) {
-        DBASE_FIELD field{};
-        if (file.GetFieldInfo(i, field) && field.type == 'B')
-            numeric.push_back(i);
-    }
-    double total = 0;
-    for (bool more = file.MoveFirst(); more; more = file.MoveNext())
-        for (int i : numeric) {
-            double value = 0;
-            if (file.GetFieldValue(i, value))
-                total += value;
-        }
-    return total;
-}
-
-void BM_ReadRecords(benchmark::State& state)
-{
-    AggregationTask& task = Task();
-    for (auto _ : state) {
-        const double start = BenchStats::CpuSeconds();
-        double total = AggregationReadAll(task.Figures()) + AggregationReadAll(task.Rows());
-        benchmark::DoNotOptimize(total);
-        state.SetIterationTime(BenchStats::CpuSeconds() - start);
-    }
-}
-
-BENCHMARK(BM_CompleteSumCommand)->UseManualTime()->MeasureProcessCPUTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadRecords)->UseManualTime()->MeasureProcessCPUTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-
-class AggregationReporter : public BenchStats::Reporter {
-public:
-    void Finalize() override
+    // The database opened again for data entry, as the user's sum finds it:
+    // its unit tree built, as the unit tree pane builds it to show it.
+    void Reopen()
     {
-        BenchStats::Reporter::Finalize();
-        // The times each repetition set by hand (process CPU seconds of the
-        // sum alone, or of the read alone): the benchmark's own CPU column
-        // would also count the result check after every sum, which reads
-        // T01 and T03 whole and is no part of what the user waits for.
-        const BenchStats::Spread s = WallRatio("BM_CompleteSumCommand", "BM_ReadRecords");
-        std::printf("%-34s median %6.3fx  (low %.3f, high %.3f, %zu runs; %s)\n", "complete sum / read records",
-                    s.median, s.low, s.high, s.count, "target: at most 2");
+        doc.SelectDatabase(database);
+        if (!doc.GetCurrentDatabase() || doc.GetCurrentDatabase()->GetDBName() != databaseName)
+            AggregationFail(databaseName + " did not open again");
+        doc.InitUnitOrder();
+        doc.ResetUnitTree();
+        if (!doc.GetUnitTreeBuilder())
+            AggregationFail("the unit tree of " + databaseName + " was not built");
+    }
+
+    // The database's files as before any sum.
+    void Restore()
+    {
+        doc.LeaveCurrentDatabase();
+        fs::remove_all(dir / databaseName);
+        fs::copy(pristine, dir / databaseName, fs::copy_options::recursive);
+        Reopen();
+        changes = 0;
+    }
+
+    // Every report unit's figures and rows moved by another amount; each
+    // unit's main record of T03 keeps the totals of its three rows.
+    void ChangeEveryUnit()
+    {
+        ++changes;
+        doc.LeaveCurrentDatabase();
+        const std::pair<std::string, double> sets[] = {{"T01", changes}, {"T03", 3.0 * changes}, {floatSet, changes}};
+        for (const auto& [set, shift] : sets) {
+            MnDatabase file;
+            if (!file.Open(period.c_str(), set.c_str()))
+                AggregationFail(set + " does not open for the change");
+            for (bool more = file.MoveFirst(); more && !file.IsEOF(); more = file.MoveNext()) {
+                const std::string key = file.Key();
+                if (key.size() < 6 || key[5] != '0' || key.compare(0, 6, kAggregationSumUnit) == 0)
+                    continue;
+                for (int i = 0; i < file.GetFieldCount(); ++i) {
+                    DBASE_FIELD field{};
+                    double value = 0;
+                    if (file.GetFieldInfo(i, field) && field.type == 'B' && file.GetFieldValue(i, value) &&
+                        !file.SetFieldValue(i, value + shift))
+                        AggregationFail(set + " takes no changed value");
+                }
+                if (!file.Update())
+                    AggregationFail(set + " was not changed");
+            }
+            if (!file.Close())
+                AggregationFail(set + " did not close after the change");
+        }
+        Reopen();
+    }
+
+    BenchStats::Times Sum()
+    {
+        const BenchStats::Times start = BenchStats::Now();
+        if (!doc.GetFrameDocument().OnCommand(40711))
+            AggregationFail("40711 was not handled");
+        const BenchStats::Times spent = BenchStats::Now() - start;
+        if (!quiet.Texts().empty())
+            AggregationFail("the sum said: " + quiet.Texts().front());
+        return spent;
+    }
+
+    BenchStats::Times Plain(AggregationPlainTotals& totals)
+    {
+        const BenchStats::Times start = BenchStats::Now();
+        totals.figures = AggregationReadTyped(Figures());
+        totals.staff = AggregationReadTyped(*Table("T03", -1));
+        totals.rows = AggregationReadTyped(Rows());
+        AggregationWritePlain(plain[0], kAggregationSumUnit, totals.figures);
+        AggregationWritePlain(plain[1], kAggregationSumUnit, totals.staff);
+        AggregationWritePlain(plain[2], std::string(kAggregationSumUnit) + Format("%09d", 1), totals.rows);
+        return BenchStats::Now() - start;
+    }
+
+    // The summary holds the units' totals, and the reference read the
+    // records the check reads.
+    void Check(const AggregationPlainTotals& totals)
+    {
+        AggregationCheck(Figures(), "T01");
+        AggregationCheck(*Table("T03", -1), "T03");
+        AggregationCheckTotalRow(*Table("T03", -1), Rows());
+        const std::pair<MnDatabase*, const std::vector<double>*> sets[] = {
+            {&Figures(), &totals.figures}, {Table("T03", -1), &totals.staff}, {&Rows(), &totals.rows}};
+        for (const auto& [file, read] : sets) {
+            double ours = 0;
+            for (const auto& [name, value] : AggregationReadTotals(*file).units)
+                ours += value;
+            double reference = 0;
+            for (double value : *read)
+                reference += value;
+            BenchStats::CheckClose("aggregation_bench", "the units' totals and the reference's", ours, reference);
+        }
     }
 };
+
+enum AggregationKind { kIntoEmpty, kAfterChange, kNoChange, kAggregationKinds };
+const char* const kAggregationKindNames[kAggregationKinds] = {"(a) into an empty summary", "(b) after every unit changed",
+                                                              "(c) nothing changed"};
+
+struct AggregationResult {
+    BenchStats::Pairs pairs[kAggregationKinds];
+    std::vector<double> perUnit[kAggregationKinds];  // CPU seconds of the sum per unit
+};
+
+// A sum of 1,000 units takes some tens of milliseconds: small sizes run
+// more rounds, so that a moment of the machine weighs less.
+int AggregationRounds(int units) { return std::max(7, 21000 / std::max(units, 1)); }
+
+AggregationResult AggregationRunSize(int units)
+{
+    AggregationTask task(units);
+    AggregationResult result;
+    for (int round = 0, rounds = AggregationRounds(units); round < rounds; ++round) {
+        for (int k = 0; k < kAggregationKinds; ++k) {
+            if (k == kIntoEmpty)
+                task.Restore();
+            else if (k == kAfterChange)
+                task.ChangeEveryUnit();
+            else
+                task.Reopen();
+            AggregationPlainTotals totals;
+            BenchStats::Times sum, plain;
+            if (round % 2 == 0) {
+                plain = task.Plain(totals);
+                sum = task.Sum();
+            } else {
+                sum = task.Sum();
+                plain = task.Plain(totals);
+            }
+            task.Check(totals);
+            result.pairs[k].Add(sum, plain);
+            result.perUnit[k].push_back(sum.cpu / units);
+        }
+    }
+    return result;
+}
+
+// Apart, so that a profiler can collect it alone.
+__attribute__((noinline)) void RunSum(AggregationTask& task) { (void)task.Sum(); }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::vector<int> sizes = {1000, 10000, 50000};
+    int profileKind = -1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--units=", 8) == 0) {
+            sizes = {std::atoi(argv[i] + 8)};
+        } else if (std::strncmp(argv[i], "--profile=", 10) == 0 && argv[i][10] >= 'a' && argv[i][10] <= 'c') {
+            profileKind = argv[i][10] - 'a';
+        } else {
+            std::fprintf(stderr, "usage: aggregation_bench [--units=N] [--profile=a|b|c]\n");
+            return 2;
+        }
+    }
     QApplication application(argc, argv);  // the progress windows of the sum
     UnitCommands::Install();               // the sum commands, as the program installs them
-    std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    AggregationReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    CDlgSum::s_pRunner = AggregationTyped;
+    // One sum of the kind on the first size, untimed, for a profiler
+    // (callgrind's --toggle-collect=*RunSum*).
+    if (profileKind >= 0) {
+        AggregationTask task(sizes.front());
+        if (profileKind != kIntoEmpty)
+            (void)task.Sum();
+        if (profileKind == kAfterChange)
+            task.ChangeEveryUnit();
+        else if (profileKind == kNoChange)
+            task.Reopen();
+        RunSum(task);
+        return 0;
+    }
+    std::map<int, AggregationResult> results;
+    for (int units : sizes) {
+        results[units] = AggregationRunSize(units);
+        for (int k = 0; k < kAggregationKinds; ++k)
+            results[units].pairs[k].Print(Format("%d units %s", units, kAggregationKindNames[k]).c_str(),
+                                          k == kNoChange ? "reported" : "at most 3");
+        std::fflush(stdout);
+    }
+    for (int k = 0; k < kAggregationKinds; ++k) {
+        for (const auto& [units, result] : results)
+            std::printf("%-40s sum CPU per unit median %.2f us\n",
+                        Format("%d units %s", units, kAggregationKindNames[k]).c_str(),
+                        BenchStats::Of(result.perUnit[k]).median * 1e6);
+        if (results.count(10000) && results.count(50000))
+            std::printf("%-40s per-unit cost 10,000 -> 50,000 units: %+.1f %% (target: at most +5 %%)\n",
+                        kAggregationKindNames[k],
+                        (BenchStats::Of(results[50000].perUnit[k]).median /
+                             BenchStats::Of(results[10000].perUnit[k]).median -
+                         1) * 100);
+    }
+    CDlgSum::s_pRunner = nullptr;
     return 0;
 }

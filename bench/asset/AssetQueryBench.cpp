@@ -1,8 +1,10 @@
 // The asset query module: CQueryDoc::RunQuery of a one-table query over
 // 10,000 equipment records (the statement composed, run and filled into a
-// read-only result table, then the calculation pass) against storing the
-// same statement with mysql++ and filling the same template with
-// JsReportEngine over MysqlppReportDatasource directly; and the catalogue's
+// read-only result table, then the calculation pass) against the MariaDB
+// C API storing the same statement's rows, fetching them and converting
+// every value to its column's type (target: at most 1.5; the result check
+// also fills the same template with JsReportEngine over
+// MysqlppReportDatasource and wants the same cells); and the catalogue's
 // Build of 500 query ids against the same 501 statements run bare. Times
 // are the process's CPU time. The server is the test fixture's: start it
 // with
@@ -12,6 +14,7 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -30,6 +33,7 @@
 #include "bench/BenchStats.h"
 #include "bench/TableTexts.h"
 #include "bench/asset/CpuRatioReporter.h"
+#include "bench/asset/EquipBenchTable.h"
 #include "common/fileutil/EncryptString.h"
 #include "platform/testsupport/MariaDbFixture.h"
 #include "platform/testsupport/TestSupport.h"
@@ -178,29 +182,48 @@ void QueryRunQuery(benchmark::State& state)
     }
 }
 
-void QueryFillByHand(benchmark::State& state)
+// The query's rows as the C API stores them, fetched and converted to the
+// values of the result's columns: the texts kept, the unit parsed as an
+// integer, the two amounts as doubles.
+struct QueryBenchRow {
+    std::string sbid;
+    std::string sbmc;
+    long dwid = 0;
+    double yz = 0;
+    double ljzj = 0;
+};
+
+MYSQL*& QueryDirect()
 {
-    QueryBenchTemplates templates;
-    CTaskScript script;
-    Properties book;
+    static MYSQL* direct = nullptr;
+    return direct;
+}
+
+bool QueryRowsByHand(std::vector<QueryBenchRow>& rows)
+{
+    rows.clear();
     const std::string sql = std::string(kQuerySql) + " where (" + kQueryFixed + ")";
+    return AssetBench::StoreAndFetch(QueryDirect(), sql, [&](MYSQL_ROW row, const unsigned long* lengths, unsigned int) {
+        QueryBenchRow& values = rows.emplace_back();
+        if (row[0])
+            values.sbid.assign(row[0], lengths[0]);
+        if (row[1])
+            values.sbmc.assign(row[1], lengths[1]);
+        values.dwid = row[2] ? std::strtol(row[2], nullptr, 10) : 0;
+        values.yz = row[3] ? std::strtod(row[3], nullptr) : 0;
+        values.ljzj = row[4] ? std::strtod(row[4], nullptr) : 0;
+    });
+}
+
+void QueryCApiRows(benchmark::State& state)
+{
+    std::vector<QueryBenchRow> rows;
     for (auto _ : state) {
-        std::unique_ptr<ReportTemplate> report = ReportUtil::MakeReportTemplate({templates.Table()}, &book, &script);
-        mysqlpp::Query query = QuerySetup().connection->query(sql);
-        mysqlpp::StoreQueryResult result = query.store();
-        MysqlppReportDatasource source(&result);
-        CScriptMysqlppEngine engine;
-        engine.Init(JSScriptRuntime::GetInstance()->GetJSRuntime(), &source);
-        JsReportEngine fill(&engine);
-        std::vector<CTable*> tables = fill.FillReport(report.get(), &source);
-        if (tables.size() != 1 || !tables[0]) {
-            state.SkipWithError("the fill produced no table");
+        if (!QueryRowsByHand(rows)) {
+            state.SkipWithError(mysql_error(QueryDirect()));
             break;
         }
-        tables[0]->SetReadOnly(true);
-        benchmark::DoNotOptimize(tables[0]->GetRowCount());
-        for (CTable* table : tables)
-            delete table;
+        benchmark::DoNotOptimize(rows.data());
     }
 }
 
@@ -263,6 +286,31 @@ void CheckQueries()
         delete table;
     BenchStats::CheckSame("asset_query_bench", "the query's cells and the fill's", shown, filled);
 
+    // The C API's rows are the query's: the same codes in the same order,
+    // the same totals of the amounts.
+    std::vector<QueryBenchRow> rows;
+    if (!QueryRowsByHand(rows))
+        BenchStats::Stop("asset_query_bench", std::string("the C API's rows: ") + mysql_error(QueryDirect()));
+    const CTable& shownTable = *doc.GetCurrentTable();
+    std::string codes;
+    std::string referenceCodes;
+    double amounts = 0;
+    double referenceAmounts = 0;
+    for (int row = 0; row < shownTable.GetRowCount(); ++row) {
+        const std::string code = shownTable.GetCellValue(row, 0);
+        if (code.empty())
+            continue;
+        codes += code + "\n";
+        amounts += std::strtod(shownTable.GetCellValue(row, 3).c_str(), nullptr) +
+                   std::strtod(shownTable.GetCellValue(row, 4).c_str(), nullptr);
+    }
+    for (const QueryBenchRow& row : rows) {
+        referenceCodes += row.sbid + "\n";
+        referenceAmounts += row.yz + row.ljzj;
+    }
+    BenchStats::CheckSame("asset_query_bench", "the query's codes and the C API's", codes, referenceCodes);
+    BenchStats::CheckClose("asset_query_bench", "the query's amounts and the C API's", amounts, referenceAmounts);
+
     Kestrune::SetQueryCatalogType("0");
     Kestrune::QueryCatalagTreeBuilder builder;
     builder.Build();
@@ -277,7 +325,7 @@ void CheckQueries()
 }
 
 BENCHMARK(QueryRunQuery)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(QueryFillByHand)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(QueryCApiRows)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(CatalogBuild)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(CatalogStatementsBare)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
@@ -291,16 +339,17 @@ int main(int argc, char** argv)
     std::vector<char*> args = BenchStats::WithDefaults(argc, argv);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
-    if (!PrepareQueries())
+    if (!PrepareQueries() || !(QueryDirect() = AssetBench::ConnectDirect(kQueryBenchDatabase)))
         return 1;
     CheckQueries();
     AssetBench::CpuRatioReporter reporter(
-        {{"RunQuery / fill by hand", "QueryRunQuery", "QueryFillByHand", "1.1"},
+        {{"RunQuery / C API rows", "QueryRunQuery", "QueryCApiRows", "1.5"},
          {"catalogue Build / bare", "CatalogBuild", "CatalogStatementsBare", "1.2"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     QuerySetup().connection->query(std::string("DROP DATABASE IF EXISTS ") + kQueryBenchDatabase).exec();
     QuerySetup().connection.reset();
+    mysql_close(QueryDirect());
     MysqlppConnectionManager::GetInstance()->Init(nullptr);
     return 0;
 }

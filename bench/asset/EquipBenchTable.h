@@ -2,12 +2,14 @@
 
 // The equipment records of the asset benchmarks: a database of the bench's
 // own on the test fixture's server, made anew, holding `equip_main` with
-// the given number of records.
+// the given number of records; and a connection of the client library's own
+// for the references that store, fetch and convert rows with the C API.
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include <mysql.h>
 #include <mysql++/mysql++.h>
 
 #include "platform/testsupport/MariaDbFixture.h"
@@ -42,6 +44,44 @@ inline std::unique_ptr<mysqlpp::Connection> MakeEquipTable(const char* database,
     }
     c->query("insert into equip_main values " + rows).exec();
     return connection;
+}
+
+// A C API connection to the database on the fixture's server, null (after
+// the reason) when there is none. The caller closes it.
+inline MYSQL* ConnectDirect(const char* database)
+{
+    ZkTest::MariaDbFixture server;
+    std::string why;
+    if (!ZkTest::ReadMariaDbFixture(server, why)) {
+        std::fprintf(stderr, "no database server: %s\n", why.c_str());
+        return nullptr;
+    }
+    MYSQL* direct = mysql_init(nullptr);
+    mysql_options(direct, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(direct, server.host.c_str(), server.user.c_str(), server.password.c_str(), database,
+                            server.port, nullptr, 0)) {
+        std::fprintf(stderr, "%s\n", mysql_error(direct));
+        mysql_close(direct);
+        return nullptr;
+    }
+    return direct;
+}
+
+// The statement's rows stored by the client library, each row handed to
+// `onRow(row, lengths, fieldCount)`; false when the statement failed.
+template <class OnRow>
+bool StoreAndFetch(MYSQL* direct, const std::string& sql, OnRow onRow)
+{
+    if (mysql_real_query(direct, sql.data(), sql.size()) != 0)
+        return false;
+    MYSQL_RES* result = mysql_store_result(direct);
+    if (!result)
+        return false;
+    const unsigned int fields = mysql_num_fields(result);
+    while (MYSQL_ROW row = mysql_fetch_row(result))
+        onRow(row, mysql_fetch_lengths(result), fields);
+    mysql_free_result(result);
+    return true;
 }
 
 }  // namespace AssetBench

@@ -1,7 +1,8 @@
 // The asset pick list (COMMON::TableModel_CheckBox) loading 10,000
 // equipment records and every cell of them read through GetCellValue,
-// against storing the same statement with mysql++ and reading the same
-// fields by index; and the row-colour painter's GetBackgroundColor over
+// against the MariaDB C API storing the same statement's rows, fetching
+// them and converting every field to the text the list shows (target: at
+// most 1.5); and the row-colour painter's GetBackgroundColor over
 // 10,000 rows that name RGB(r,g,b), against a hand-written parse of the
 // same text. Times are the process's CPU time, the pairs interleaved. The
 // server is the test fixture's: start it with
@@ -47,10 +48,18 @@ protected:
     mysqlpp::Connection* Connection() const override { return PickConnection().get(); }
 };
 
+MYSQL*& PickDirect()
+{
+    static MYSQL* direct = nullptr;
+    return direct;
+}
+
 bool PreparePickList()
 {
     PickConnection() = AssetBench::MakeEquipTable(kPickBenchDatabase, kPickRecords);
-    return PickConnection() != nullptr;
+    if (PickConnection())
+        PickDirect() = AssetBench::ConnectDirect(kPickBenchDatabase);
+    return PickDirect() != nullptr;
 }
 
 // A heading row and the float template, column 0 the tick, the others the
@@ -96,22 +105,39 @@ void PickListLoadAndRead(benchmark::State& state)
     }
 }
 
-std::string FieldText(const mysqlpp::String& field)
+// The statement's rows stored, fetched and converted to the texts of the
+// list's cells (a clear tick before the fields) by the client library alone.
+bool PickListRowsByHand(std::vector<std::vector<std::string>>& rows)
 {
-    return field.is_null() ? std::string() : std::string(field.data(), field.length());
+    rows.clear();
+    return AssetBench::StoreAndFetch(PickDirect(), kPickStatement,
+                                     [&](MYSQL_ROW row, const unsigned long* lengths, unsigned int fields) {
+                                         std::vector<std::string>& texts = rows.emplace_back();
+                                         texts.reserve(fields + 1);
+                                         texts.emplace_back("0");
+                                         for (unsigned int f = 0; f < fields; ++f)
+                                             texts.emplace_back(row[f] ? std::string(row[f], lengths[f]) : std::string());
+                                     });
 }
 
+// Timed: each field converted to a text of its own, a tick's text before
+// the fields, as the list hands out its cells; nothing kept.
 void PickListStoreByHand(benchmark::State& state)
 {
     for (auto _ : state) {
-        mysqlpp::Query query = PickConnection()->query(kPickStatement);
-        mysqlpp::StoreQueryResult result = query.store();
-        std::vector<std::string> ticks(result.num_rows(), "0");
         std::size_t bytes = 0;
-        for (std::size_t record = 0; record < result.num_rows(); ++record) {
-            bytes += ticks[record].size();
-            for (std::size_t field = 0; field < std::size(kPickFields); ++field)
-                bytes += FieldText(result[record][field]).size();
+        const bool stored = AssetBench::StoreAndFetch(
+            PickDirect(), kPickStatement, [&](MYSQL_ROW row, const unsigned long* lengths, unsigned int fields) {
+                bytes += std::string("0").size();
+                for (unsigned int f = 0; f < fields; ++f) {
+                    const std::string text = row[f] ? std::string(row[f], lengths[f]) : std::string();
+                    bytes += text.size();
+                    benchmark::DoNotOptimize(text.data());
+                }
+            });
+        if (!stored) {
+            state.SkipWithError(mysql_error(PickDirect()));
+            break;
         }
         benchmark::DoNotOptimize(bytes);
     }
@@ -132,11 +158,13 @@ void CheckPickList()
         ours += "\n";
     }
     table->SetTableModel(nullptr);
+    std::vector<std::vector<std::string>> rows;
+    if (!PickListRowsByHand(rows))
+        BenchStats::Stop("asset_picklist_bench", std::string("the rows by hand: ") + mysql_error(PickDirect()));
     std::string byHand;
-    for (const mysqlpp::Row& row : PickConnection()->query(kPickStatement).store()) {
-        byHand += "0\t";
-        for (std::size_t field = 0; field < row.size(); ++field)
-            byHand += FieldText(row[field]) + "\t";
+    for (const std::vector<std::string>& texts : rows) {
+        for (const std::string& text : texts)
+            byHand += text + "\t";
         byHand += "\n";
     }
     BenchStats::CheckSame("asset_picklist_bench", "the rows", ours, byHand);
@@ -272,11 +300,12 @@ int main(int argc, char** argv)
     CheckPickList();
     CheckColours();
     AssetBench::CpuRatioReporter reporter(
-        {{"pick list Load + every cell / mysql++ by hand", "PickListLoadAndRead", "PickListStoreByHand", "1.3"},
+        {{"pick list Load + every cell / C API by hand", "PickListLoadAndRead", "PickListStoreByHand", "1.5"},
          {"row colour / RGB parse by hand", "RowColourRenderer", "RowColourByHand", "2"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     PickConnection()->query(std::string("DROP DATABASE IF EXISTS ") + kPickBenchDatabase).exec();
     PickConnection().reset();
+    mysql_close(PickDirect());
     return 0;
 }

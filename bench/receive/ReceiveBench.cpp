@@ -1,8 +1,11 @@
 // Receiving packages into an empty database, against the bare work the
 // receipt is made of:
-//   - a ".fdt" of 2,000 units x 4 tables through the load page of "接收数据"
-//     (unpacking, the unit check, the merge), against extracting the same
-//     archive with libzip and calling CombineDatabases directly;
+//   - a ".fdt" of 1,000 and of 10,000 units x 4 tables through the load page
+//     of "接收数据" (unpacking, the unit check, the merge), against
+//     extracting the same archive with libzip and appending the same
+//     records to the target's tables with the DBF library (MnDatabase, whose
+//     appends index their keys; targets: at most 3, the cost per unit grows
+//     at most 10 % from 1,000 to 10,000 units);
 //   - the unit-data XML of a ".fap" of 500 units (the fixed tables) through
 //     ContentHandlerDataImpl, against a counting SAX parse of the same file
 //     plus the same records saved through the table models.
@@ -57,7 +60,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kProgram = "receive_bench";
-constexpr int kFdtUnits = 2000;
+constexpr int kFdtUnits = 10000;
+constexpr int kFdtSmall = 1000;  // the units of the smaller .fdt
 constexpr int kFapUnits = 500;
 constexpr int kRounds = 7;
 
@@ -94,7 +98,7 @@ struct ReceiveBenchTask {
     fs::path emptyCopy = dir.string() + "-empty";
     CQuorbinDoc doc;
     RecordingMessageSink quiet;
-    std::string period, floatSet, fdt, fap, xml;
+    std::string period, floatSet, fdt, fdtSmall, fap, xml;
     std::list<std::string> units;
 
     ReceiveBenchTask()
@@ -117,10 +121,13 @@ struct ReceiveBenchTask {
         for (CTable* table : doc.GetTables())
             ids.push_back(table->GetTableID());
         fdt = (dir / "a.fdt").string();
+        fdtSmall = (dir / "small.fdt").string();
         fap = (dir / "b.fap").string();
         std::list<std::string> some(units.begin(), std::next(units.begin(), kFapUnits));
+        std::list<std::string> small(units.begin(), std::next(units.begin(), kFdtSmall));
         CDownLoadPageGenerate page;
         if (page.WritePackage(&doc, units, fdt.c_str(), 0, ids) != 1 ||
+            page.WritePackage(&doc, small, fdtSmall.c_str(), 0, ids) != 1 ||
             page.WritePackage(&doc, some, fap.c_str(), 0, {"FM", "T01", "T02"}) != 1)
             ReceiveDie("the packages were not written");
         xml = (dir / "b.xml").string();
@@ -276,7 +283,7 @@ struct ModelsAside {
 
 // --- The ".fdt" --------------------------------------------------------------
 
-double ReceiveThroughThePage()
+double ReceiveThroughThePage(const std::string& fdt)
 {
     ReceiveBenchTask& task = *g_task;
     CSheetDataBaseCombine sheet("接收下级数据");
@@ -284,7 +291,7 @@ double ReceiveThroughThePage()
     sheet.m_pPageSelTable->SetTables(task.doc.GetTables());
     sheet.m_pPageSelTable->initializePage();
     (void)sheet.m_pPageSelTable->validatePage();
-    sheet.m_vecPackageFiles = {task.fdt};
+    sheet.m_vecPackageFiles = {fdt};
     const BenchStats::Times start = BenchStats::Now();
     sheet.m_pUploadPage2->OnWizardNext();
     const double cpu = (BenchStats::Now() - start).cpu;
@@ -320,22 +327,45 @@ void UnzipBare(const std::string& file, const fs::path& into)
     zip_discard(archive);
 }
 
-double ExtractAndCombine()
+// Every record of a set of the extracted database appended to the same set
+// of the target; false when the target refuses one.
+bool AppendSetBare(const std::string& from, const std::string& to, const std::string& name)
+{
+    MnDatabase source, target;
+    if (!source.Open(from.c_str(), name.c_str()) || !target.Open(to.c_str(), name.c_str()))
+        return false;
+    target.BeginAppends(true);
+    const int fields = source.GetFieldCount();
+    Variant value;
+    bool stored = true;
+    for (bool more = source.MoveFirst(); stored && more && !source.IsEOF(); more = source.MoveNext()) {
+        if (!target.AddRecord(source.Date(), source.Unit()))
+            return false;
+        for (int f = 0; f < fields; ++f)
+            if (source.GetFieldValue(f, value))
+                (void)target.SetFieldValue(f, value);
+        stored = target.Update();
+    }
+    return target.EndAppends() && stored && source.Close() && target.Close();
+}
+
+double ExtractAndAppend(const std::string& fdt)
 {
     ReceiveBenchTask& task = *g_task;
     const BenchStats::Times start = BenchStats::Now();
     const fs::path work = fs::path(task.Work()) / "bare";
-    UnzipBare(task.fdt, work);
+    UnzipBare(fdt, work);
     std::string database;
     for (const auto& entry : fs::directory_iterator(work))
         if (entry.is_directory())
             database = entry.path().filename().string();
-    UnitMergeChoices choices;
-    DBFMergeJob job((work / database).string(), task.TargetRoot(), &task.doc, &choices);
-    job.m_pTaskTime = task.doc.GetCurTaskTime();
-    job.m_vecTableIDs = {"T01", "T02", "T03"};
-    if (!job.CombineDatabases(nullptr))
-        ReceiveDie("CombineDatabases failed");
+    const std::string from = (work / database).string();
+    const std::string to = task.TargetRoot();
+    const std::pair<std::string, std::string> sets[] = {{"", "FM"}, {"/" + task.period, "T01"}, {"/" + task.period, "T02"},
+                                                        {"/" + task.period, "T03"}, {"/" + task.period, task.floatSet}};
+    for (const auto& [folder, name] : sets)
+        if (!AppendSetBare(from + folder, to + folder, name))
+            ReceiveDie("the records of " + name + " were not appended");
     fs::remove_all(work);
     return (BenchStats::Now() - start).cpu;
 }
@@ -471,12 +501,14 @@ double ParseAndSaveThroughModels()
 void CheckResults()
 {
     ReceiveBenchTask& task = *g_task;
-    task.FreshTarget();
-    (void)ReceiveThroughThePage();
-    const std::string received = ReceiveDigest(task.TargetRoot());
-    task.FreshTarget();
-    (void)ExtractAndCombine();
-    ReceiveCheckSame("the records received and combined", received, ReceiveDigest(task.TargetRoot()));
+    for (const std::string& fdt : {task.fdtSmall, task.fdt}) {
+        task.FreshTarget();
+        (void)ReceiveThroughThePage(fdt);
+        const std::string received = ReceiveDigest(task.TargetRoot());
+        task.FreshTarget();
+        (void)ExtractAndAppend(fdt);
+        ReceiveCheckSame("the records received and appended", received, ReceiveDigest(task.TargetRoot()));
+    }
 
     (void)LoadThroughTheHandler();
     const std::string loaded = ReceiveDigest(task.Work() + "/0", false);
@@ -511,10 +543,26 @@ int main(int argc, char** argv)
     ReceiveBenchTask task;
     g_task = &task;
     CheckResults();
-    const BenchStats::Pairs fdt =
-        RunPairs(ReceiveThroughThePage, ExtractAndCombine, [] { g_task->FreshTarget(); });
+    std::vector<double> perUnit[2];
+    const int sizes[2] = {kFdtSmall, kFdtUnits};
+    for (int n = 0; n < 2; ++n) {
+        const std::string fdt = n == 0 ? task.fdtSmall : task.fdt;
+        const BenchStats::Pairs pairs = RunPairs(
+            [&, n] {
+                const double cpu = ReceiveThroughThePage(fdt);
+                perUnit[n].push_back(cpu / sizes[n]);
+                return cpu;
+            },
+            [&] { return ExtractAndAppend(fdt); }, [] { g_task->FreshTarget(); });
+        BenchStats::PrintSpread(Format(".fdt of %d units / unzip + append", sizes[n]).c_str(), pairs.Cpu(),
+                                "target: at most 3");
+    }
+    for (int n = 0; n < 2; ++n)
+        std::printf("%-34s receipt CPU per unit median %.2f us\n", Format(".fdt of %d units", sizes[n]).c_str(),
+                    BenchStats::Of(perUnit[n]).median * 1e6);
+    std::printf("%-34s %+.1f %% (target: at most +10 %%)\n", ".fdt per-unit cost 1,000 -> 10,000",
+                (BenchStats::Of(perUnit[1]).median / BenchStats::Of(perUnit[0]).median - 1) * 100);
     const BenchStats::Pairs fap = RunPairs(LoadThroughTheHandler, ParseAndSaveThroughModels, {});
-    BenchStats::PrintSpread(".fdt receipt / unzip + combine", fdt.Cpu(), "target: at most 1.1");
     BenchStats::PrintSpread(".fap loader / parse + model saves", fap.Cpu(), "target: at most 1.5");
     return 0;
 }

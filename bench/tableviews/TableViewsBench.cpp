@@ -2,7 +2,7 @@
 // through the main frame's CommandRouter and the base table view, against
 // executing the same CommandMacro of ten CommandInsertRow and Undo on the
 // CTable directly, in turn within each iteration; the ratio is the median
-// of the per-iteration CPU ratios with their spread. The view is answered
+// of the per-iteration CPU ratios with their spread (target: at most 1.6). The view is answered
 // "ten rows" without its dialog, so the dialog's widgets are not timed.
 // BM_FitZoomAndRepaint times a fit zoom (1054 with "自适应") and a
 // synchronous repaint of the grid over a table of 2,000 rows. Run with
@@ -155,6 +155,7 @@ void BM_InsertRowsRouterRatio(benchmark::State& state)
     state.counters["routed_cpu_ms"] = 1000 * routedTotal.cpu / static_cast<double>(state.iterations());
     state.counters["direct_cpu_ms"] = 1000 * directTotal.cpu / static_cast<double>(state.iterations());
     pairs.SetCounters(state);
+    pairs.Print("router row insert / direct macro", "at most 1.6");
 }
 BENCHMARK(BM_InsertRowsRouterRatio)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(9);
 

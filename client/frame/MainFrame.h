@@ -234,6 +234,13 @@ private:
     QByteArray m_savedLayout;
     bool m_hasSavedLayout = false;
     QPointer<CLineTypeSelecter> m_wndLineType;
+    // The task time's menu entries and its button on bar 127, found once
+    // after the bars were built (AddToolBar, LoadMenuBar make them): the
+    // update of 40468 runs after every command, and a search of the
+    // frame's every descendant cost more than most commands themselves.
+    std::vector<QPointer<QAction>> m_periodActions;
+    QPointer<QAction> m_periodButton;
+    bool m_bPeriodActionsFound = false;
     // Commands of the loaded menus and bars that stay hidden whatever their
     // update handlers answer: the certificates without their template.
     std::vector<unsigned> m_hiddenCommands;

@@ -31,6 +31,7 @@ void CMainFrame::RemoveToolBars()
 QToolBar* CMainFrame::AddToolBar(unsigned resource, const QString& title)
 {
     auto* bar = new QToolBar(title, this);
+    m_bPeriodActionsFound = false;  // the bar may hold the task time's button
     bar->setObjectName(FrameObjectName(resource));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     for (const CommandBarEntry& entry : ToolBarTable(resource))
@@ -51,6 +52,7 @@ void CMainFrame::LoadMenuBar(unsigned resource)
 {
     QMenuBar* bar = menuBar();
     bar->clear();
+    m_bPeriodActionsFound = false;  // the menus may hold the task time's entry
     bar->setObjectName(FrameObjectName(resource));
     std::function<void(QMenu*, const std::vector<CommandBarEntry>&)> fill =
         [&fill](QMenu* menu, const std::vector<CommandBarEntry>& items) {

@@ -34,17 +34,24 @@ void CMainFrame::AddFrameCommands()
         CFrameTaskDocument* doc = Task();
         s.Enable(doc != nullptr);
         const bool multi = doc != nullptr && doc->IsMultiPeriod();
-        for (QAction* action : findChildren<QAction*>(QStringLiteral("40468")))
-            action->setVisible(multi);
+        if (!m_bPeriodActionsFound) {
+            m_periodActions.clear();
+            for (QAction* action : findChildren<QAction*>(QStringLiteral("40468")))
+                m_periodActions.emplace_back(action);
+            auto* bar = findChild<QToolBar*>(QStringLiteral("127"));
+            m_periodButton = bar != nullptr ? bar->findChild<QAction*>(QStringLiteral("40468")) : nullptr;
+            m_bPeriodActionsFound = true;
+        }
+        for (const QPointer<QAction>& action : m_periodActions)
+            if (!action.isNull())
+                action->setVisible(multi);
         s.Show(multi);
         // The button shows the period; the menu entry keeps its text.
-        if (auto* bar = findChild<QToolBar*>(QStringLiteral("127"))) {
-            if (auto* button = bar->findChild<QAction*>(QStringLiteral("40468"))) {
-                QString text = QStringLiteral("任务时间");
-                if (doc != nullptr)
-                    text += ':' + QString::fromStdString(doc->GetPeriodText());
-                button->setText(text);
-            }
+        if (!m_periodButton.isNull()) {
+            QString text = QStringLiteral("任务时间");
+            if (doc != nullptr)
+                text += ':' + QString::fromStdString(doc->GetPeriodText());
+            m_periodButton->setText(text);
         }
     });
     AddCommand(40583, [this] {

@@ -96,7 +96,7 @@ bool CommandRouter::Execute(unsigned id, CommandSource source)
         explicit DepthGuard(CommandRouter& r) : router(r)
         {
             if (router.m_depth++ == 0)
-                router.UpdateAll();  // disables the actions while the command runs
+                router.DisableAll();  // while the command runs
         }
         ~DepthGuard()
         {
@@ -285,6 +285,15 @@ void CommandRouter::UpdateAll() const
         if (!tracked.action.isNull())
             Apply(tracked.action.data(), state);
     }
+}
+
+void CommandRouter::DisableAll() const
+{
+    // Copy: a slot of a changed action may bind or destroy actions.
+    const auto actions = m_tracked->actions;
+    for (const Tracked::Action& tracked : actions)
+        if (!tracked.action.isNull())
+            tracked.action->setEnabled(false);
 }
 
 void CommandRouter::RequestIdleUpdate()

@@ -94,6 +94,10 @@ public:
     void RequestIdleUpdate();
 
 private:
+    // Every bound action disabled, the rest of its state as the last update
+    // left it: while a command runs no answer of a handler could enable one,
+    // so none is asked (the update after the command asks them all).
+    void DisableAll() const;
     void Track(QAction* action, unsigned id);
     void Apply(QAction* action, const CommandState& state) const;
     struct TargetList {
