@@ -1,6 +1,8 @@
 #include "plugins/template/DataConverter.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "dbf/DbaseFile.h"
@@ -65,6 +67,14 @@ int CDataConverter::LoadSettings(const std::string& folder, const std::string& t
         return 1;
     CFilePropertiesReader settings(ConverterPath(folder, "ZVDataConvert.properties"));
     settings.LoadFile();
+    // A line of the conversion that the reader refused: its settings are not
+    // what the file says.
+    const char* const keys[] = {".referfilename", ".refertaskname", ".logfilename"};
+    if (std::any_of(std::begin(keys), std::end(keys),
+                    [&](const char* key) { return settings.IsRefused(conversion + key); })) {
+        MessageBox(Format("读%s配置文件失败", conversion.c_str()));
+        return 1;
+    }
     std::string mapping = settings.GetString(conversion + ".referfilename", "");
     std::string tasks = settings.GetString(conversion + ".refertaskname", "");
     std::string log = settings.GetString(conversion + ".logfilename", "");

@@ -146,6 +146,11 @@ TEST_F(FormulaTest, TextResults)
         // text operators over the texts of numbers from fields and operators
         {"S+A", "041.0005"}, {"S+(A*2)", "042.001"}, {"LEFT(A*2,3)", "2.0"}, {"RIGHT(A+B,2)", "05"},
         {"MIDDLE(IF(B, A+1), 2, 3)", ".00"}, {"S+SUM(A, B)", "042.0005"}, {"LEFT(A,1)+STR(B/4)", "10.25"},
+        // counts and positions beyond every integer, negative or fractional
+        {"LEFT(N,90000000000000000000)", ""}, {"RIGHT(N,90000000000000000000)", ""}, {"LEFT('abc',0-3)", ""},
+        {"RIGHT('abc',0-90000000000000000000)", ""}, {"LEFT('abc',2.9)", "ab"}, {"RIGHT('abc',3)", "abc"},
+        {"MIDDLE('abcdef',90000000000000000000,90000000000000000000)", ""}, {"MIDDLE('abcdef',0-1,2)", ""},
+        {"MIDDLE('abcdef',2,90000000000000000000)", ""}, {"MIDDLE('abcdef',6,1)", "f"}, {"MIDDLE('abcdef',6,2)", ""},
     };
     for (const TextCase& c : cases) {
         Result r = Eval(c.formula);
