@@ -89,27 +89,6 @@ private:
 
 bool IsTextField(char type) { return type == 'C' || type == 'D' || type == 'L' || type == 'T'; }
 
-// A number field's value: the double of the task store, or the text of an
-// F or N field; false when the field holds no number.
-bool ReadStoredNumber(MnDatabase& target, int field, char type, double& value)
-{
-    if (type == 'B')
-        return target.GetFieldValue(field, value);
-    if (type != 'F' && type != 'N')
-        return false;
-    std::string text;
-    if (!target.GetFieldValue(field, text))
-        return false;
-    const std::string trimmed(Text::Trim(text));
-    if (trimmed.empty()) {
-        value = 0;
-        return true;
-    }
-    char* end = nullptr;
-    value = std::strtod(trimmed.c_str(), &end);
-    return end && *end == '\0';
-}
-
 }  // namespace
 
 std::vector<std::string> SplitReferNames(const std::string& value)
@@ -435,8 +414,8 @@ void CTaskAuditor::CompareField(const FieldPlan& plan, MnDatabase& target, std::
     if (kind == CDbfFormulaEngine::KIND_TEXT)
         number = std::atof(text.c_str());
     double stored = 0;
-    // A field that holds no number (memo, a damaged figure) is not compared.
-    if (!ReadStoredNumber(target, field.m_targetPos, plan.type, stored))
+    // A field that holds no number (a memo) is not compared.
+    if (!target.GetFieldValue(field.m_targetPos, stored))
         return;
     if (field.m_mode == 1 && stored != 0)
         number += stored;

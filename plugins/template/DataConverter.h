@@ -135,6 +135,9 @@ protected:
     static std::string TrimmedFolder(const std::string& folder);
     static std::string Today();
     void LogFailure(const std::string& table, const std::string& reason);
+    // "<what> <value>不在校验字典中.": the unit code ("单位代码") or a field's
+    // title, and the value its validation dictionary lacks.
+    void LogNotInDictionary(const std::string& what, const std::string& value);
 
     CUnitKeySet m_unitKeys;
     std::vector<std::uint32_t>* m_records = nullptr;

@@ -101,6 +101,11 @@ std::string CDataConverter::TrimmedFolder(const std::string& folder) { return Lo
 
 std::string CDataConverter::Today() { return LoaderToday(); }
 
+void CDataConverter::LogNotInDictionary(const std::string& what, const std::string& value)
+{
+    Log(Format("%s %s不在校验字典中.\r\n", what.c_str(), value.c_str()));
+}
+
 void CDataConverter::LogFailure(const std::string& table, const std::string& reason)
 {
     ++m_failed;
@@ -417,7 +422,7 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
             continue;
         int outcome = EvaluateMainCode(main, mainCodeField, text, number, kind);
         if (outcome == 3)
-            Log(Format("单位代码 %s不在校验字典中.\r\n", text.c_str()));
+            LogNotInDictionary("单位代码", text);
         if (outcome != 0)
             continue;
         const std::string unitKey = text;
@@ -461,10 +466,12 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
                 }
                 text.clear();
                 kind = CDbfFormulaEngine::KIND_NUMBER;
-            } else if (EvaluateMapping(field, text, number, kind, false) != 0) {
+            } else if (int fieldOutcome = EvaluateMapping(field, text, number, kind, false); fieldOutcome != 0) {
                 // A number result is written as a number (WriteValue formats
                 // it for a character field itself), so its text is not asked
                 // for.
+                if (fieldOutcome == 3)
+                    LogNotInDictionary(field.m_targetTitle.empty() ? field.m_targetField : field.m_targetTitle, text);
                 continue;
             }
             if (WriteValue(field, target, text, number, kind) == 0)

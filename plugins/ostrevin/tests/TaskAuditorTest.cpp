@@ -111,6 +111,55 @@ TEST_F(TaskAuditorTest, EachFieldIsComparedAsTheConversionWouldWriteIt)
     EXPECT_EQ(log.find("无源表"), std::string::npos);
 }
 
+// A target whose figures are N fields (numbers in text, as tables of other
+// programs keep them): the audit compares them, and the conversion writes
+// them, after which nothing differs.
+TEST_F(TaskAuditorTest, NumberFieldsInTextAreComparedAndConverted)
+{
+    const auto makeTable = [](const std::string& folder, char type, double value) {
+        const std::vector<DBASE_FIELD> fields{CDbfFieldArray::MakeField("P_DATE", 'C', 8, 0),
+                                              CDbfFieldArray::MakeField("P_MAINCODE", 'C', 6, 0),
+                                              CDbfFieldArray::MakeField("AMOUNT", type, type == 'B' ? 8 : 10,
+                                                                        type == 'B' ? 0 : 2)};
+        MnDatabase table;
+        ASSERT_TRUE(table.Create(folder.c_str(), "T09", fields.data(), static_cast<long>(fields.size()),
+                                 {"P_MAINCODE"}, 1));
+        ASSERT_TRUE(table.AddRecord("", "110000"));
+        table.SetKeyFields("110000");
+        ASSERT_TRUE(table.SetFieldValue(2, value));
+        ASSERT_TRUE(table.Update()) << table.GetLastError();
+        ASSERT_TRUE(table.Close());
+    };
+    makeTable(sourcePeriod, 'B', 40);
+    makeTable(targetPeriod, 'N', 41);
+    const std::vector<std::vector<std::string>> mapping{
+        {"SYS_MAINCODE", "P_MAINCODE", "P_MAINCODE", "", "", "", "", ""},
+        {"SYS_TABLE_BEGIN", "T09", "T09", "", "", "", "", ""},
+        {"SYS_FIELD_BEGIN", "", "", "", "", "", "", ""},
+        {"", "AMOUNT", "AMOUNT", "", "", "", "", ""},
+        {"SYS_FIELD_END", "", "", "", "", "", "", ""},
+        {"SYS_TABLE_END", "", "", "", "", "", "", ""},
+    };
+    ReplaceAuditMapping(mapping);
+    CTaskAuditor auditor;
+    Audit(auditor, {"110000"});
+    EXPECT_EQ(auditor.GetAuditResults().at("T09").at("110000"),
+              "源任务: AMOUNT=\"40.000000\" 目标任务: AMOUNT=\"41.000000\"\r\n")
+        << Text::GbkToUtf8(AuditLog());
+
+    std::vector<std::vector<std::string>> conversion;
+    for (const auto& row : mapping)
+        conversion.emplace_back(row.begin(), row.begin() + 6);
+    ReplaceMapping("demozh", conversion);
+    ZvTemplate::CDataConverter converter;
+    LoadConversion(converter, "上年期末数转入", {"110000"});
+    ASSERT_EQ(converter.Run(sourcePeriod, targetPeriod, false), 0);
+    EXPECT_EQ(Number(targetPeriod, "T09", "110000", "AMOUNT"), 40.0);
+    CTaskAuditor again;
+    Audit(again, {"110000"});
+    EXPECT_EQ(again.GetAuditResults().at("T09").at("110000"), "");
+}
+
 // A field of another source read directly gives no value where that source
 // lacks the unit; a source record out of key order still finds its unit.
 TEST_F(TaskAuditorTest, OtherSourcesAndRecordsOutOfKeyOrder)
