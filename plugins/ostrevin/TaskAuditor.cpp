@@ -178,14 +178,8 @@ int CTaskAuditor::Run(const std::string& sourceFolder, const std::string& target
         m_progress->SetRange(0, n);
         m_progress->SetStep(1);
     }
-    // The log lies in the folder two levels above the period (the task
-    // folder); a target without such a folder gets no log.
     const std::string target = TrimmedFolder(targetFolder);
-    const std::string database = AuditorCutLast(target);
-    const std::size_t cut = database.find_last_of("/\\");
-    m_logPath = m_logName.empty() || cut == std::string::npos || cut == 0
-                    ? std::string()
-                    : database.substr(0, cut) + "/" + m_logName;
+    m_logPath = LogPathFor(targetFolder);
     m_gbkLog.clear();
     LogText(Format("*******%s审核数据**********\r\n", (m_logDate.empty() ? Today() : m_logDate).c_str()));
     if (n > 0) {
@@ -204,6 +198,14 @@ int CTaskAuditor::Run(const std::string& sourceFolder, const std::string& target
     if (!m_logPath.empty())
         (void)AtomicFile::SaveBytes(m_logPath, m_gbkLog);
     return 0;
+}
+
+std::string CTaskAuditor::LogPathFor(const std::string& targetFolder) const
+{
+    const std::string database = AuditorCutLast(TrimmedFolder(targetFolder));
+    const std::size_t cut = database.find_last_of("/\\");
+    return m_logName.empty() || cut == std::string::npos || cut == 0 ? std::string()
+                                                                     : database.substr(0, cut) + "/" + m_logName;
 }
 
 void CTaskAuditor::AuditTable(ZvTemplate::CTableMapping& table, const std::string& sourceFolder,

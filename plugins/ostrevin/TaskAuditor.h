@@ -52,6 +52,10 @@ public:
         return Run(sourceFolder, targetFolder);
     }
 
+    // The log lies in the folder two levels above the period (the task
+    // folder); a target without such a folder gets no log.
+    std::string LogPathFor(const std::string& targetFolder) const override;
+
     // The units in code order, each code once.
     const std::vector<Unit>& GetUnits() const { return m_units; }
     // The unit of that code, null when it was not given.

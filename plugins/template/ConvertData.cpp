@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
@@ -333,6 +335,14 @@ public:
     // "下一步" runs the conversion and stays on the page.
     bool validatePage() override
     {
+        // The log is the only account of a run: without one nothing is
+        // written, and after a run only "完成" is left, so the same records
+        // are never loaded twice.
+        const std::string planned = m_loader.LogPathFor(m_setup.periodFolder);
+        if (!CanWriteLog(planned)) {
+            ShowLogFailure(planned);
+            return false;
+        }
         m_records.clear();
         m_loader.SetRecordList(&m_records);
         m_loader.SetProgress(m_progress);
@@ -342,15 +352,13 @@ public:
         m_loader.SetRecordList(nullptr);
         const std::string& path = m_loader.GetLogPath();
         std::string bytes;
-        if (path.empty() || !ReadBytes(path, bytes)) {
-            std::string text = m_setup.logFailure;
-            if (std::size_t at = text.find("%s"); at != std::string::npos)
-                text.replace(at, 2, path);
-            MessageBox(text, "", MB_OK | MB_ICONERROR);
+        const bool shown = !path.empty() && ReadBytes(path, bytes);
+        m_sheet.SetFinishOnly();
+        if (!shown) {
+            ShowLogFailure(path);
             return false;
         }
         m_log->setPlainText(Q(Text::GbkToUtf8(bytes)));
-        m_sheet.SetFinishOnly();
         if (m_setup.afterRun)
             GuardEntry([this] {
                 m_setup.afterRun();
@@ -360,6 +368,30 @@ public:
     }
 
 private:
+    void ShowLogFailure(const std::string& path) const
+    {
+        std::string text = m_setup.logFailure;
+        if (std::size_t at = text.find("%s"); at != std::string::npos)
+            text.replace(at, 2, path);
+        MessageBox(text, "", MB_OK | MB_ICONERROR);
+    }
+
+    // Whether the run can write its log there: a path, in a folder that
+    // exists and takes files, where no folder or other file kind stands.
+    static bool CanWriteLog(const std::string& path)
+    {
+        if (path.empty())
+            return false;
+        std::error_code ec;
+        const fs::path file(path);
+        const fs::file_status status = fs::status(file, ec);
+        if (fs::exists(status) && !fs::is_regular_file(status))
+            return false;
+        const fs::path folder = file.parent_path();
+        return fs::is_directory(folder, ec) && ::access(folder.c_str(), W_OK) == 0 &&
+               (!fs::exists(status) || ::access(file.c_str(), W_OK) == 0);
+    }
+
     static bool ReadBytes(const std::string& path, std::string& bytes)
     {
         std::error_code ec;

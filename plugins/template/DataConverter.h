@@ -60,6 +60,9 @@ public:
     const DictionarySet& GetValidateDicts() const { return m_validate; }
     // The log's path, empty when no log is written.
     const std::string& GetLogPath() const { return m_logPath; }
+    // The path a run into that target folder writes its log to; empty for
+    // none.
+    virtual std::string LogPathFor(const std::string& /*targetFolder*/) const { return m_logPath; }
     const std::vector<std::string>& GetReferTasks() const { return m_referTasks; }
 
     // --- the load -----------------------------------------------------------
