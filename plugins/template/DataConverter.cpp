@@ -60,6 +60,34 @@ std::string FindInFolder(const std::string& folder, const std::string& name)
     return exact;
 }
 
+std::string ResolveTableName(const std::vector<std::string>& tables, const std::string& name)
+{
+    for (const std::string& table : tables)
+        if (Text::EqualsNoCase(table, name))
+            return table;
+    const std::string key = FormulaTableKey(name);
+    std::string found;
+    for (const std::string& table : tables)
+        if (FormulaTableKey(table) == key) {
+            if (!found.empty())
+                return name;  // two tables read alike: neither is meant
+            found = table;
+        }
+    return found.empty() ? name : found;
+}
+
+std::string FindTaskTable(const std::string& folder, const std::string& name)
+{
+    std::vector<std::string> tables;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
+        const std::string leaf = entry.path().filename().string();
+        if (leaf.size() > 6 && Text::EqualsNoCase(leaf.substr(leaf.size() - 6), "_0.dbf"))
+            tables.push_back(leaf.substr(0, leaf.size() - 6));
+    }
+    return ResolveTableName(tables, name);
+}
+
 int CDataConverter::LoadSettings(const std::string& folder, const std::string& taskName,
                                  const std::string& conversion)
 {

@@ -174,4 +174,12 @@ bool IsPlainFileName(const std::string& name);
 // as given when none matches.
 std::string FindInFolder(const std::string& folder, const std::string& name);
 
+// The table among tables that a name of a formula or a mapping means: the
+// one of that name in any letter case, else the one table with the same
+// FormulaTableKey ("T01" for "T1"); the name as given when there is none,
+// or more than one.
+std::string ResolveTableName(const std::vector<std::string>& tables, const std::string& name);
+// The same among the keyed tables of a folder (their "<name>_0.dbf" files).
+std::string FindTaskTable(const std::string& folder, const std::string& name);
+
 }  // namespace ZvTemplate

@@ -192,9 +192,11 @@ std::vector<std::string> CDataConverter::SourceNames(const CTableMapping& table)
     table.m_filter.CollectTableNames(names);
     for (const auto& field : table.m_fields)
         field->m_engine.CollectTableNames(names);
+    // "T01" and "T1" are one table: it is opened once.
     std::vector<std::string> unique;
+    std::set<std::string, FormulaTableLess> seen;
     for (const std::string& name : names)
-        if (!name.empty() && std::find(unique.begin(), unique.end(), name) == unique.end())
+        if (!name.empty() && seen.insert(name).second)
             unique.push_back(name);
     return unique;
 }
@@ -205,11 +207,12 @@ int CDataConverter::OpenSources(CTableMapping& table, SourceMap& sources, const 
     for (const std::string& name : SourceNames(table)) {
         if (sources.count(name))
             continue;
-        const std::string folder = name == m_sourceCover ? LoaderParent(sourceFolder) : sourceFolder;
+        const std::string folder = FormulaTableKey(name) == FormulaTableKey(m_sourceCover) ? LoaderParent(sourceFolder)
+                                                                                           : sourceFolder;
         auto source = std::make_unique<MnDatabase>();
         bool opened = false;
         try {
-            opened = source->Open(folder.c_str(), name.c_str());
+            opened = source->Open(folder.c_str(), FindTaskTable(folder, name).c_str());
         } catch (const std::exception& e) {
             failure = e.what();
         }

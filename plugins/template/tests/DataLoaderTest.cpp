@@ -201,6 +201,27 @@ TEST_F(DataLoaderTest, AUnitCodeOutsideItsValidationDictionaryIsPassed)
     EXPECT_EQ(Number(targetPeriod, "T01", "110000", "A1"), 0);
 }
 
+// A formula names the table T01 as "T01" or "T1": both are the task's T01,
+// opened once beside the main source.
+TEST_F(DataLoaderTest, ATableNamedWithOrWithoutLeadingZerosIsTheTasksTable)
+{
+    Mapping({{"SYS_FMID", "FM", "FM", "", "", ""},
+             {"SYS_MAINCODE", "P_MAINCODE", "P_MAINCODE", "", "", ""},
+             {"SYS_TABLE_BEGIN", "T01", "FM", "", "", ""},
+             {"SYS_FIELD_BEGIN", "", "", "", "", ""},
+             {"", "A1", "T01!B1", "", "", ""},
+             {"", "A2", "T1!B2+t001!B3", "", "", ""},
+             {"SYS_FIELD_END", "", "", "", "", ""},
+             {"SYS_TABLE_END", "", "", "", "", ""}});
+    CDataConverter converter;
+    Load(converter, {"110000"});
+    ASSERT_EQ(converter.Run(sourcePeriod, targetPeriod, false), 0);
+    EXPECT_EQ(converter.GetFailedCount(), 0) << LogText();
+    EXPECT_EQ(Number(targetPeriod, "T01", "110000", "A1"), Number(sourcePeriod, "T01", "110000", "B1"));
+    EXPECT_EQ(Number(targetPeriod, "T01", "110000", "A2"),
+              Number(sourcePeriod, "T01", "110000", "B2") + Number(sourcePeriod, "T01", "110000", "B3"));
+}
+
 // A field whose value its validation dictionary lacks is passed with a
 // line of the unit code's form, naming the field.
 TEST_F(DataLoaderTest, AFieldOutsideItsValidationDictionaryIsLogged)

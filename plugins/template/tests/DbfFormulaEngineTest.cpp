@@ -12,6 +12,7 @@
 
 #include "dbf/DbfFieldArray.h"
 #include "platform/testsupport/TestSupport.h"
+#include "plugins/template/DataConverter.h"
 
 using ZvTemplate::CDbfFormulaEngine;
 
@@ -536,3 +537,21 @@ TEST(FormulaFlatFormTest, GivesWhatTheWalkGives)
 }
 
 }  // namespace
+
+// The one rule by which tables are named: case and the leading zeros of a
+// number that ends the name do not count; the files keep their own names.
+TEST(FormulaTableNames, KeysAndTheTablesTheyFind)
+{
+    const std::pair<const char*, const char*> keys[] = {
+        {"T01", "T1"}, {"t1", "T1"}, {"T001", "T1"}, {"T10", "T10"}, {"T0", "T"}, {"FM", "FM"},
+        {"T01A", "T01A"}, {"01", "01"}, {"表01", "表1"}, {"", ""},
+    };
+    for (const auto& [name, key] : keys)
+        EXPECT_EQ(ZvTemplate::FormulaTableKey(name), key) << name;
+    const std::vector<std::string> tables{"FM", "T01", "T02", "t10", "X1", "X01"};
+    const std::pair<const char*, const char*> found[] = {
+        {"T1", "T01"}, {"T01", "T01"}, {"fm", "FM"}, {"T10", "t10"}, {"T3", "T3"}, {"X1", "X1"}, {"X001", "X001"},
+    };
+    for (const auto& [name, table] : found)
+        EXPECT_EQ(ZvTemplate::ResolveTableName(tables, name), table) << name;
+}
