@@ -14,7 +14,9 @@
 // ends. The DBF import plug-in derives from this class and replaces how the
 // sources are opened and walked.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,6 +71,18 @@ public:
     using SourceMap = CDbfFormulaEngine::TableMap;
 
     void InsertUnitKey(const std::string& key) { m_unitKeys.insert(key); }
+    // A unit of the entry's list with its parent's code and its name; a
+    // code given again takes the later parent and name.
+    void InsertUnit(const std::string& code, const std::string& parent, const std::string& name)
+    {
+        m_unitKeys.insert(code, parent, name);
+    }
+    // Room for that many units, when the entry knows how many it gives.
+    void ReserveUnits(std::size_t count) { m_unitKeys.reserve(count); }
+    // The units in code order, each code once.
+    const std::vector<ChosenUnit>& GetUnits() const { return m_unitKeys.units(); }
+    // The unit of that code, null when it was not given.
+    const ChosenUnit* FindUnit(const std::string& code) const { return m_unitKeys.find(code); }
     // Caller-owned list of the record numbers of the cover records written;
     // null for none.
     void SetRecordList(std::vector<std::uint32_t>* records) { m_records = records; }
@@ -122,6 +136,27 @@ protected:
     // and of every field, in order, without repeats.
     static std::vector<std::string> SourceNames(const CTableMapping& table);
     int LoadRecords(CTableMapping& table, SourceMap& sources, MnDatabase& target);
+
+    // How a walk tells the unit of a source record.
+    struct WalkRules {
+        // A source without its own unit field ("P_MAINCODE"): its record
+        // belongs to the unit of the record before it, as the audit reads
+        // it; else such a record belongs to no unit.
+        bool keylessFollowsPrevious = false;
+        // A number main code gives the target key as "%f" writes it (the
+        // audit's), else as the language's text of the number.
+        bool fixedNumberKeys = false;
+        // "单位代码 %s不在校验字典中." for a main code its dictionary lacks.
+        bool logMainCode = true;
+    };
+    // The record walk of a load and of an audit: the main source's records
+    // in file order that pass the filter and belong to a chosen unit, with
+    // the unit's main code evaluated and every other source positioned on
+    // the unit (past its end where it has none). visit gets the unit's key
+    // in the sources and in the target. 0 after the last record; 1 when the
+    // filter could not be evaluated, where the walk stops.
+    using RecordVisit = std::function<void(const std::string& sourceKey, const std::string& unitKey)>;
+    int WalkRecords(CTableMapping& table, SourceMap& sources, const WalkRules& rules, const RecordVisit& visit);
     // The unit key of the main source's current record; outcomes as
     // EvaluateMapping's.
     int EvaluateMainCode(MnDatabase& main, std::string& text, double& number, int& kind);

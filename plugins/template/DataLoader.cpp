@@ -379,11 +379,6 @@ int CDataConverter::WriteValue(CFieldMapping& mapping, MnDatabase& target, std::
 
 int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnDatabase& target)
 {
-    auto found = sources.find(table.m_sourceTable);
-    if (found == sources.end())
-        return 0;
-    MnDatabase& main = *found->second;
-    const bool single = sources.size() <= 1;
     const bool cover = table.m_targetTable == m_targetCover;
     if (cover && m_records)
         m_records->clear();
@@ -392,7 +387,6 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
     // The next float row of each unit: looked up in the index once, then
     // counted on, so a unit's rows cost no walk over its rows each.
     std::map<std::string, int> nextRows;
-    const int mainCodeField = MainCodeField(main);
     // A mapping that is one binary field of a source, as most are, reads
     // that field itself: the value the engine would give, without an
     // evaluation for each field of each record.
@@ -404,36 +398,10 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
     for (std::size_t i = 0; i < direct.size(); ++i)
         if (!table.m_fields[i]->m_engine.GetBinaryField(direct[i].table, direct[i].field))
             direct[i] = DirectField{};
-    if (!FirstSourceRecord(main))
-        return 0;
-    do {
-        std::string text;
+    std::string text;
+    auto load = [&](const std::string&, const std::string& unitKey) {
         double number = 0;
         int kind = 0;
-        if (table.m_filter.IsCompiled()) {
-            if (table.m_filter.Evaluate(text, number, kind) != 0) {
-                LogFailure(table.m_targetTable, "过滤条件不能计算");
-                return 1;
-            }
-            if (kind == CDbfFormulaEngine::KIND_TEXT ? text.empty() : number == 0)
-                continue;
-        }
-        // Records of units not chosen are passed before anything of them is
-        // evaluated, so their codes leave nothing in the log.
-        const std::string sourceKey = SourceKeyOf(main);
-        if (!m_unitKeys.count(sourceKey))
-            continue;
-        int outcome = EvaluateMainCode(main, mainCodeField, text, number, kind);
-        if (outcome == 3)
-            LogNotInDictionary("单位代码", text);
-        if (outcome != 0)
-            continue;
-        const std::string unitKey = text;
-        if (!single)
-            for (auto& [name, other] : sources)
-                if (other != &main)
-                    PositionSource(*other, sourceKey);
-
         bool existing = false;
         auto next = nextRows.end();
         if (table.m_targetFloating) {
@@ -441,13 +409,13 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
             if (next == nextRows.end())
                 next = nextRows.emplace(unitKey, LoaderNextFloatNumber(target, unitKey)).first;
             if (!target.AddRecord("", unitKey))
-                continue;
+                return;
             target.SetFieldValue(floatField, Format("%09d", next->second));
         } else if (int rec = target.FindRec(unitKey.c_str()); rec > 0 && target.Move(rec)) {
             existing = true;
         } else {
             if (!target.AddRecord("", unitKey))
-                continue;
+                return;
             if (cover)
                 target.SetKeyFields(unitKey);
         }
@@ -491,7 +459,11 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
         } else {
             target.CancelUpdate();
         }
-    } while (NextSourceRecord(main));
+    };
+    if (WalkRecords(table, sources, WalkRules{}, load) != 0) {
+        LogFailure(table.m_targetTable, "过滤条件不能计算");
+        return 1;
+    }
     return 0;
 }
 
