@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
@@ -29,6 +28,7 @@
 #include "platform/ui/MessageSink.h"
 #include "plugins/ostrevin/AuditReport.h"
 #include "plugins/ostrevin/TaskAuditor.h"
+#include "plugins/template/MappingChooser.h"
 #include "report/ui/UnitTree.h"
 #include "table/rtf/RtfTextWriter.h"
 
@@ -303,33 +303,7 @@ void RunAuditResult(const CTaskAuditor& auditor)
 
 bool ChooseRef(const std::vector<std::string>& choices, std::string& chosen)
 {
-    QDialog dialog;
-    dialog.setObjectName(QStringLiteral("2001"));
-    dialog.setWindowTitle(QStringLiteral("请选择一项"));
-    auto* list = new QListWidget(&dialog);
-    list->setObjectName(QStringLiteral("2004"));
-    list->setSortingEnabled(false);
-    for (const std::string& choice : choices)
-        list->addItem(Q(choice));
-    QPushButton* ok = Button(&dialog, "1", "确定");
-    QPushButton* cancel = Button(&dialog, "2", "取消");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(list, 1);
-    layout->addLayout(buttons);
-    // Without a selection "确定" does nothing.
-    QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
-        QListWidgetItem* item = list->currentItem();
-        if (!item || !item->isSelected())
-            return;
-        chosen = item->text().toStdString();
-        dialog.accept();
-    });
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    return dialog.exec() == QDialog::Accepted;
+    return ZvTemplate::ChooseMappingName(choices, chosen, {"2001", "请选择一项", "2004", false});
 }
 
 }  // namespace Ostrevin

@@ -91,28 +91,6 @@ bool IsTextField(char type) { return type == 'C' || type == 'D' || type == 'L' |
 
 }  // namespace
 
-std::vector<std::string> SplitReferNames(const std::string& value)
-{
-    if (!value.empty() && value[0] == ',')
-        return {value};
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = value.find(',', start);
-        if (comma == std::string::npos) {
-            pieces.push_back(value.substr(start));
-            break;
-        }
-        pieces.push_back(value.substr(start, comma - start));
-        start = value.find_first_not_of(',', comma);
-        if (start == std::string::npos) {
-            pieces.emplace_back();
-            break;
-        }
-    }
-    return pieces;
-}
-
 CTaskAuditor::CTaskAuditor() { m_mappingFields = 8; }
 
 void CTaskAuditor::LogText(const std::string& text) { m_gbkLog += Text::Utf8ToGbk(text); }
@@ -125,18 +103,6 @@ int CTaskAuditor::Prepare(const std::string& folder, const std::string& taskName
     const std::size_t cut = m_logPath.find_last_of('/');
     m_logName = m_logPath.empty() ? std::string() : m_logPath.substr(cut + 1);
     return 0;
-}
-
-bool CTaskAuditor::ChooseMapping(std::string& mapping)
-{
-    const std::vector<std::string> pieces = SplitReferNames(mapping);
-    if (pieces.size() <= 1)
-        return true;
-    std::string chosen;
-    if (!m_chooseRef || !m_chooseRef(pieces, chosen))
-        return false;
-    mapping = chosen;
-    return true;
 }
 
 int CTaskAuditor::Run(const std::string& sourceFolder, const std::string& targetFolder)

@@ -24,8 +24,6 @@ public:
     using Results = std::map<std::string, CUnitTexts>;
     // A unit of the entry's list with its parent's code and its name.
     using Unit = ZvTemplate::ChosenUnit;
-    // Lets the user pick one of several mapping files; false when cancelled.
-    using RefChooser = std::function<bool(const std::vector<std::string>& choices, std::string& chosen)>;
 
     CTaskAuditor();
 
@@ -34,7 +32,6 @@ public:
     // mapping file cannot be read, the other failures silent).
     int Prepare(const std::string& folder, const std::string& taskName, const std::string& conversion);
     void SetProgressBar(ZvTemplate::CPercentProgressBar* bar) { SetProgress(bar); }
-    void SetRefChooser(RefChooser chooser) { m_chooseRef = std::move(chooser); }
 
     // 1 when a folder is empty, else 0 after the audit.
     int Run(const std::string& sourceFolder, const std::string& targetFolder);
@@ -48,9 +45,6 @@ public:
     std::string LogPathFor(const std::string& targetFolder) const override;
 
     const Results& GetAuditResults() const { return m_results; }
-
-protected:
-    bool ChooseMapping(std::string& mapping) override;
 
 private:
     void AuditTable(ZvTemplate::CTableMapping& table, const std::string& sourceFolder,
@@ -84,11 +78,7 @@ private:
     std::string m_gbkLog;
     Results m_results;
     std::string m_logName;
-    RefChooser m_chooseRef;
 };
 
-// The pieces of a ".referfilename" value: split at commas, a run of commas
-// one separator; a value that begins with a comma is one piece as it is.
-std::vector<std::string> SplitReferNames(const std::string& value);
 
 }  // namespace Ostrevin

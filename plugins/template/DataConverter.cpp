@@ -9,6 +9,7 @@
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
+#include "plugins/template/MappingChooser.h"
 #include "plugins/template/PropertiesReader.h"
 
 namespace ZvTemplate {
@@ -129,6 +130,20 @@ int CDataConverter::LoadSettings(const std::string& folder, const std::string& t
         return 0;
     MessageBox(Format("读%s配置文件失败", conversion.c_str()));
     return 1;
+}
+
+bool CDataConverter::ChooseMapping(std::string& mapping)
+{
+    if (!m_chooseMapping)
+        return true;
+    const std::vector<std::string> pieces = SplitReferNames(mapping);
+    if (pieces.size() <= 1)
+        return true;
+    std::string chosen;
+    if (!m_chooseMapping(pieces, chosen))
+        return false;
+    mapping = chosen;
+    return true;
 }
 
 int CDataConverter::ReadMappingFile(const std::string& folder, const std::string& taskName,

@@ -60,6 +60,12 @@ public:
     const std::string& GetSourceCoverTable() const { return m_sourceCover; }
     const DictionarySet& GetTranslateDicts() const { return m_translate; }
     const DictionarySet& GetValidateDicts() const { return m_validate; }
+    // Lets the user pick one of the mapping files a ".referfilename" names
+    // (SplitReferNames); false when cancelled. Without one a value is taken
+    // as one name.
+    using MappingChooser = std::function<bool(const std::vector<std::string>& names, std::string& chosen)>;
+    void SetMappingChooser(MappingChooser chooser) { m_chooseMapping = std::move(chooser); }
+
     // The log's path, empty when no log is written.
     const std::string& GetLogPath() const { return m_logPath; }
     // The path a run into that target folder writes its log to; empty for
@@ -120,7 +126,7 @@ public:
 protected:
     // The ".referfilename" value may name several mapping files, of which
     // the user chooses one: false when the choice was cancelled.
-    virtual bool ChooseMapping(std::string& /*mapping*/) { return true; }
+    bool ChooseMapping(std::string& mapping);
     // Opens the tables the mapping reads into sources (owned until
     // CloseSources); 0, or 1 with the reason in failure.
     virtual int OpenSources(CTableMapping& table, SourceMap& sources, const std::string& sourceFolder,
@@ -178,6 +184,7 @@ protected:
     void LogNotInDictionary(const std::string& what, const std::string& value);
 
     CUnitKeySet m_unitKeys;
+    MappingChooser m_chooseMapping;
     std::vector<std::uint32_t>* m_records = nullptr;
     CPercentProgressBar* m_progress = nullptr;
     std::string m_logDate;

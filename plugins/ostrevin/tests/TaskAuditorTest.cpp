@@ -11,6 +11,7 @@
 #include "platform/ui/MessageSink.h"
 #include "plugins/ostrevin/AuditReport.h"
 #include "plugins/ostrevin/TaskAuditor.h"
+#include "plugins/template/MappingChooser.h"
 #include "plugins/template/tests/DemoPluginFixture.h"
 
 namespace {
@@ -355,7 +356,7 @@ TEST_F(TaskAuditorTest, SeveralMappingNamesAreChosenFrom)
         {",a,b", {",a,b"}},
     };
     for (const auto& [value, pieces] : cases)
-        EXPECT_EQ(Ostrevin::SplitReferNames(value), pieces) << value;
+        EXPECT_EQ(ZvTemplate::SplitReferNames(value), pieces) << value;
 
     const std::string settings = task + "/ZVDataConvert.properties";
     std::string text = Text::GbkToUtf8(ZkTest::ReadFile(settings));
@@ -363,7 +364,7 @@ TEST_F(TaskAuditorTest, SeveralMappingNamesAreChosenFrom)
     ZkTest::WriteFile(settings, Text::Utf8ToGbk(text));
     std::vector<std::string> offered;
     CTaskAuditor chosen;
-    chosen.SetRefChooser([&](const std::vector<std::string>& choices, std::string& choice) {
+    chosen.SetMappingChooser([&](const std::vector<std::string>& choices, std::string& choice) {
         offered = choices;
         choice = "hdzh";
         return true;
@@ -373,7 +374,7 @@ TEST_F(TaskAuditorTest, SeveralMappingNamesAreChosenFrom)
     EXPECT_EQ(chosen.GetTableMappings().size(), 1u);
 
     CTaskAuditor cancelled;
-    cancelled.SetRefChooser([](const std::vector<std::string>&, std::string&) { return false; });
+    cancelled.SetMappingChooser([](const std::vector<std::string>&, std::string&) { return false; });
     EXPECT_NE(Prepare(cancelled), 0);
     EXPECT_TRUE(sink.Texts().empty());
 }
