@@ -8,11 +8,12 @@
 #   zk_sanitize(<target>)            adds the sanitizer flags when ZK_SANITIZE is on
 #   zk_add_tests(<name> LIBS <lib>... [SOURCES <src>...] [FILES <test>...] [EXCLUDE <test>...]
 #                [NO_SANITIZE <reason>] [ENVIRONMENT <var=value>...] [DEFINITIONS <def>...]
-#                [PREFIX <p>] [COST <n>] [FIXTURES <name>...])
+#                [PREFIX <p>] [COST <n>] [FIXTURES <name>...] [LABELS <label>...])
 #                                    one GoogleTest executable from <folder>/tests/*.cpp (or the
 #                                    listed FILES of tests/, less the EXCLUDE ones); COST makes
 #                                    CTest start its tests early; FIXTURES names the CTest fixtures
-#                                    every test of it requires (cmake/MariaDbFixture.cmake)
+#                                    every test of it requires (cmake/MariaDbFixture.cmake); LABELS
+#                                    gives its tests CTest labels ("roundtrip")
 
 set(ZK_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
     -fno-omit-frame-pointer)
@@ -66,7 +67,7 @@ function(zk_add_library target kind)
 endfunction()
 
 function(zk_add_tests name)
-  cmake_parse_arguments(ARG "" "NO_SANITIZE;PREFIX;COST" "LIBS;SOURCES;FILES;EXCLUDE;ENVIRONMENT;DEFINITIONS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "" "NO_SANITIZE;PREFIX;COST" "LIBS;SOURCES;FILES;EXCLUDE;ENVIRONMENT;DEFINITIONS;FIXTURES;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   zk_filter_sources(srcs "${ARG_FILES}" "${ARG_EXCLUDE}")
   foreach(lib IN LISTS ARG_LIBS)
@@ -103,9 +104,13 @@ function(zk_add_tests name)
     set_target_properties(${name} PROPERTIES
       CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${ARG_ENVIRONMENT}")
   endif()
+  set(labels)
+  if(ARG_LABELS)
+    set(labels LABELS "${ARG_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${ARG_PREFIX}"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES COST "${ARG_COST}" ${fixtures})
+    PROPERTIES COST "${ARG_COST}" ${fixtures} ${labels})
 endfunction()
