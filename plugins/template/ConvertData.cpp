@@ -10,20 +10,19 @@
 
 #include <unistd.h>
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QWizard>
 #include <QWizardPage>
 
 #include "dbf/Database.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
+#include "platform/ui/qt/WizardSheet.h"
 #include "plugins/template/DataConverter.h"
 #include "plugins/template/PercentProgressBar.h"
 #include "plugins/template/PluginEntry.h"
@@ -38,84 +37,10 @@ namespace fs = std::filesystem;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// The wizard sheet: QWizard's own buttons cannot keep the last page with only
-// "完成" enabled, so the sheet has buttons of its own.
-class CConvertData : public QWizard {
+// The conversion's sheet: the wizard sheet without a caption.
+class CConvertData : public CWizardSheet {
 public:
-    CConvertData()
-        : m_pBack(new QPushButton(QStringLiteral("< 上一步(&B)"), this)),
-          m_pNext(new QPushButton(QStringLiteral("下一步(&N) >"), this)),
-          m_pFinish(new QPushButton(QStringLiteral("完成"), this))
-    {
-        setWindowTitle(QString());
-        setWizardStyle(QWizard::ClassicStyle);
-        setOption(QWizard::NoBackButtonOnStartPage);
-        setOption(QWizard::HaveCustomButton1);
-        setOption(QWizard::HaveCustomButton2);
-        setOption(QWizard::HaveCustomButton3);
-        m_pBack->setObjectName(QStringLiteral("12323"));
-        m_pNext->setObjectName(QStringLiteral("12324"));
-        m_pFinish->setObjectName(QStringLiteral("12325"));
-        setButton(QWizard::CustomButton1, m_pBack);
-        setButton(QWizard::CustomButton2, m_pNext);
-        setButton(QWizard::CustomButton3, m_pFinish);
-        setButtonText(QWizard::CancelButton, QStringLiteral("取消"));
-        button(QWizard::CancelButton)->setObjectName(QStringLiteral("2"));
-        setButtonLayout({QWizard::Stretch, QWizard::CustomButton1, QWizard::CustomButton2, QWizard::CustomButton3,
-                         QWizard::CancelButton});
-        connect(m_pBack, &QPushButton::clicked, this, [this] { back(); });
-        connect(m_pNext, &QPushButton::clicked, this, [this] {
-            if (!m_bFinishOnly)
-                next();
-        });
-        connect(m_pFinish, &QPushButton::clicked, this, [this] {
-            if (m_bFinishOnly)
-                accept();
-        });
-        // Each page sets "下一步" in its initializePage.
-        connect(this, &QWizard::currentIdChanged, this, [this](int) { UpdateButtons(); });
-    }
-
-    void SetFinishOnly()
-    {
-        m_bFinishOnly = true;
-        UpdateButtons();
-        m_pFinish->setDefault(true);
-        m_pFinish->setFocus();
-    }
-    void SetNextEnabled(bool enabled)
-    {
-        m_bNextEnabled = enabled;
-        UpdateButtons();
-    }
-
-    // "完成" closes without asking the page again: its work has run.
-    void done(int result) override
-    {
-        if (result == QDialog::Accepted && m_bFinishOnly)
-            QDialog::done(result);
-        else
-            QWizard::done(result);
-    }
-
-private:
-    void UpdateButtons()
-    {
-        const bool first = currentId() == startId();
-        m_pBack->setVisible(!first);
-        m_pBack->setEnabled(!first && !m_bFinishOnly);
-        m_pNext->setEnabled(!m_bFinishOnly && m_bNextEnabled);
-        m_pNext->setDefault(!m_bFinishOnly);
-        m_pFinish->setEnabled(m_bFinishOnly);
-        if (QAbstractButton* cancel = button(QWizard::CancelButton))
-            cancel->setEnabled(!m_bFinishOnly);
-    }
-
-    QPushButton* m_pBack;
-    QPushButton* m_pNext;
-    QPushButton* m_pFinish;
-    bool m_bFinishOnly = false;
-    bool m_bNextEnabled = true;
+    CConvertData() { setWindowTitle(QString()); }
 };
 
 // The table name of a folder's first "*.dbf" file (its title cut before
@@ -326,11 +251,7 @@ public:
         layout->addWidget(m_progress);
     }
 
-    void initializePage() override
-    {
-        m_records.clear();
-        m_sheet.SetNextEnabled(true);
-    }
+    void initializePage() override { m_records.clear(); }
 
     // "下一步" runs the conversion and stays on the page.
     bool validatePage() override
@@ -436,7 +357,7 @@ int RunConvertData(CDataConverter& loader, const ConvertDataSetup& setup)
     auto* task = new CPageSelectTask(sheet, setup);
     sheet.addPage(task);
     sheet.addPage(new CPageConvertData(sheet, loader, setup, *task));
-    return sheet.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return sheet.DoModal();
 }
 
 }  // namespace ZvTemplate
