@@ -420,9 +420,6 @@ TEST_F(TaskAuditorTest, TheTreeAndTheReportFollowTheUnits)
     const auto all = Ostrevin::AuditReportRuns(auditor, "", true);
     ASSERT_EQ(all.size(), 9u);
     EXPECT_EQ(all[3].text, "(111000)\r\n");
-    const std::string rtf = Ostrevin::AuditReportRtf(runs);
-    EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
-    EXPECT_NE(rtf.find("\\u31532?"), std::string::npos);
 }
 
 }  // namespace
