@@ -77,16 +77,21 @@ std::string ResolveTableName(const std::vector<std::string>& tables, const std::
     return found.empty() ? name : found;
 }
 
-std::string FindTaskTable(const std::string& folder, const std::string& name)
+std::vector<std::string> FolderFileTitles(const std::string& folder, const std::string& ending)
 {
-    std::vector<std::string> tables;
+    std::vector<std::string> titles;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
         const std::string leaf = entry.path().filename().string();
-        if (leaf.size() > 6 && Text::EqualsNoCase(leaf.substr(leaf.size() - 6), "_0.dbf"))
-            tables.push_back(leaf.substr(0, leaf.size() - 6));
+        if (leaf.size() > ending.size() && Text::EqualsNoCase(leaf.substr(leaf.size() - ending.size()), ending))
+            titles.push_back(leaf.substr(0, leaf.size() - ending.size()));
     }
-    return ResolveTableName(tables, name);
+    return titles;
+}
+
+std::string FindTaskTable(const std::string& folder, const std::string& name)
+{
+    return ResolveTableName(FolderFileTitles(folder, "_0.dbf"), name);
 }
 
 int CDataConverter::LoadSettings(const std::string& folder, const std::string& taskName,

@@ -221,6 +221,9 @@ std::string FindInFolder(const std::string& folder, const std::string& name);
 // FormulaTableKey ("T01" for "T1"); the name as given when there is none,
 // or more than one.
 std::string ResolveTableName(const std::vector<std::string>& tables, const std::string& name);
+// The names of the folder's files that end with ending (in any letter case),
+// without it.
+std::vector<std::string> FolderFileTitles(const std::string& folder, const std::string& ending);
 // The same among the keyed tables of a folder (their "<name>_0.dbf" files).
 std::string FindTaskTable(const std::string& folder, const std::string& name);
 

@@ -2,9 +2,6 @@
 
 #include <cstring>
 #include <exception>
-#include <filesystem>
-#include <system_error>
-#include <vector>
 
 #include "dbf/Database.h"
 #include "dbf/DbaseFile.h"
@@ -13,23 +10,6 @@
 #include "platform/text/Text.h"
 
 namespace Wennecot {
-namespace {
-
-// The title of the folder's "*.dbf" file that a table name of the mapping
-// means, as the task's tables are found ("T01.dbf" for "T1").
-std::string PlainTableName(const std::string& folder, const std::string& name)
-{
-    std::vector<std::string> titles;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
-        const std::string leaf = entry.path().filename().string();
-        if (leaf.size() > 4 && Text::EqualsNoCase(leaf.substr(leaf.size() - 4), ".dbf"))
-            titles.push_back(leaf.substr(0, leaf.size() - 4));
-    }
-    return ZvTemplate::ResolveTableName(titles, name);
-}
-
-}  // namespace
 
 // A plain DBF file seen by the formula engine as a keyed table: a table in
 // memory with the file's fields (names upper-cased, memo fields as blank
@@ -130,8 +110,10 @@ int CDataConverter::OpenSources(ZvTemplate::CTableMapping& table, SourceMap& sou
             failure = Format("打开文件%s失败!", (sourceFolder + "/" + name + ".dbf").c_str());
         } else {
             try {
-                opened = source->Open(ZvTemplate::FindInFolder(sourceFolder, PlainTableName(sourceFolder, name) + ".dbf"),
-                                      failure);
+                // "T1" names the file T01.dbf as it names the task's T01.
+                const std::string title =
+                    ZvTemplate::ResolveTableName(ZvTemplate::FolderFileTitles(sourceFolder, ".dbf"), name);
+                opened = source->Open(ZvTemplate::FindInFolder(sourceFolder, title + ".dbf"), failure);
             } catch (const std::exception& e) {
                 failure = e.what();
             }
