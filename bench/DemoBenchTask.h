@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/QuorbinDoc.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "report/factory/DBFScriptDataSource.h"

@@ -93,9 +93,12 @@ function(zk_add_tests name)
   else()
     zk_sanitize(${name})
   endif()
-  set(fixtures)
+  set(properties)
   if(ARG_FIXTURES)
-    set(fixtures FIXTURES_REQUIRED "${ARG_FIXTURES}")
+    set(properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
   # The environment reaches the program through `cmake -E env`, for the
   # listing of its tests and for each run: test properties would keep only
@@ -104,13 +107,9 @@ function(zk_add_tests name)
     set_target_properties(${name} PROPERTIES
       CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${ARG_ENVIRONMENT}")
   endif()
-  set(labels)
-  if(ARG_LABELS)
-    set(labels LABELS "${ARG_LABELS}")
-  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${ARG_PREFIX}"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES COST "${ARG_COST}" ${fixtures} ${labels})
+    PROPERTIES COST "${ARG_COST}" ${properties})
 endfunction()

@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <string>
 
-#include "modem/ZandrelDlg.h"
-
-struct CZandrelDlg::SendJob {
+struct SendJob {
     enum class Phase { LineForHeader, LineForBlock, Drain, Next };
 
+    SendJob() = default;
     ~SendJob();
+    SendJob(const SendJob&) = delete;
+    SendJob& operator=(const SendJob&) = delete;
 
     int fd = -1;
     std::string name;          // the file's name, for the status line
@@ -21,6 +22,7 @@ struct CZandrelDlg::SendJob {
     std::int64_t fullBlocks = 0;
     std::int64_t rest = 0;
     std::int64_t blocksSent = 0;
+    std::int64_t bytesSent = 0;
     bool restSent = false;
     int blockSize = 0;
     Phase phase = Phase::LineForHeader;

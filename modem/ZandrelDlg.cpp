@@ -10,16 +10,9 @@
 #include <QPushButton>
 
 #include "modem/AboutZandrel.h"
-#include "modem/SendJob.h"
 #include "platform/ui/FileDialog.h"
-#include "platform/ui/MessageSink.h"
 
 namespace {
-
-const char kNoPort[] = "没有打开端口";
-const char kReady[] = "就绪";
-const char kConnected[] = "已经与远程主机建立连接";
-const QByteArray kHangUpCommand("ATH\r\n");
 
 // Dialog units of the dialog's font: a quarter of the average character
 // width across, an eighth of the line height down.
@@ -46,27 +39,22 @@ private:
 CZandrelDlg::CZandrelDlg(ZandrelOptions options, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_options(std::move(options)),
-      m_comm(m_options.lineStatus)
+      m_transfer(std::make_unique<CZandrelTransfer>(std::move(options), static_cast<ITransferView&>(*this)))
 {
     setObjectName("102");
     setWindowTitle("点对点传输");
-    m_comm.OnComm = [this] { OnComm(); };
-    m_carrier.setInterval(m_options.lineInterval);
-    QObject::connect(&m_carrier, &QTimer::timeout, this, [this] { WatchCarrier(); });
-    m_sendTimer.setSingleShot(true);
-    QObject::connect(&m_sendTimer, &QTimer::timeout, this, [this] { SendStep(); });
     BuildControls();
-    OnInitDialog();
+    m_transfer->Start();
+    for (int port = 1; port <= 4; ++port)
+        m_pPort->addItem(QStringLiteral("COM%1").arg(port));
+    m_pPort->setCurrentIndex(0);
 }
 
+// The transfer ends while the controls it reports to are still there; a
+// file half received goes with it.
 CZandrelDlg::~CZandrelDlg()
 {
-    m_sendTimer.stop();
-    m_carrier.stop();
-    m_send.reset();
-    if (m_receiveFd >= 0)
-        FailReceive({});
+    m_transfer.reset();
 }
 
 void CZandrelDlg::BuildControls()
@@ -125,11 +113,11 @@ void CZandrelDlg::BuildControls()
     m_pExit = button("1", "退出", du.Rect(247, 98, 50, 15));
     m_pExit->setDefault(true);
 
-    QObject::connect(m_pPort, &QComboBox::activated, this, [this](int index) { OnSelchangePort(index); });
+    QObject::connect(m_pPort, &QComboBox::activated, this, [this](int index) { m_transfer->SelectPort(index + 1); });
     QObject::connect(m_pConnect, &QPushButton::clicked, this, [this] { OnConnect(); });
-    QObject::connect(m_pHangUp, &QPushButton::clicked, this, [this] { OnHangUp(); });
+    QObject::connect(m_pHangUp, &QPushButton::clicked, this, [this] { m_transfer->HangUp(); });
     QObject::connect(m_pChoose, &QPushButton::clicked, this, [this] { OnChooseFile(); });
-    QObject::connect(m_pTransfer, &QPushButton::clicked, this, [this] { OnTransfer(); });
+    QObject::connect(m_pTransfer, &QPushButton::clicked, this, [this] { m_transfer->Transfer(m_strPath); });
     QObject::connect(m_pExit, &QPushButton::clicked, this, [this] { accept(); });
 
     // The about entry of the window's menu.
@@ -141,67 +129,38 @@ void CZandrelDlg::BuildControls()
     setWindowIcon(ZandrelIcon());
 }
 
-void CZandrelDlg::OnInitDialog()
-{
-    m_settings = LoadZandrelSettings(m_options.settingsFolder);
-    // A folder that cannot be made shows when the first file arrives.
-    MakeSaveFolder(m_settings.saveFolder);
-    for (int port = 1; port <= 4; ++port)
-        m_comm.SetPortDevice(port, m_settings.devices[port - 1]);
-    SetState(false, false, false);
-    SetStatus(kNoPort);
-    for (int port = 1; port <= 4; ++port)
-        m_pPort->addItem(QStringLiteral("COM%1").arg(port));
-    m_pPort->setCurrentIndex(0);
-}
-
-void CZandrelDlg::SetState(bool connect, bool hangUp, bool transfer)
+void CZandrelDlg::ShowButtons(bool connect, bool hangUp, bool transfer)
 {
     m_pConnect->setEnabled(connect);
     m_pHangUp->setEnabled(hangUp);
     m_pTransfer->setEnabled(transfer);
 }
 
-void CZandrelDlg::SetStatus(const std::string& text)
+void CZandrelDlg::ShowTransferring(bool transferring)
+{
+    m_pTransfer->setText(transferring ? QStringLiteral("中止") : QStringLiteral("传输"));
+}
+
+void CZandrelDlg::ShowStatus(const std::string& text)
 {
     m_pStatus->setText(QString::fromStdString(text));
 }
 
-void CZandrelDlg::OnSelchangePort(int index)
+void CZandrelDlg::ShowProgressRange(int length)
 {
-    if (m_comm.GetPortOpen()) {
-        EndCall();
-        m_comm.SetPortOpen(false);
-        SetState(false, false, false);
-        SetStatus(kNoPort);
-    }
-    m_comm.SetCommPort(index + 1);
-    std::string error;
-    if (!m_comm.SetPortOpen(true, &error)) {
-        MessageBox(error, {}, MB_OK | MB_ICONERROR);
-        return;
-    }
-    SetState(true, false, false);
-    SetStatus(kReady);
+    m_pProgress->setRange(0, length);
+}
+
+void CZandrelDlg::ShowProgress(int done)
+{
+    m_pProgress->setValue(done);
 }
 
 void CZandrelDlg::OnConnect()
 {
     m_strNumber = m_pNumber->text().toStdString();
     m_strPath = m_pPath->text().toStdString();
-    m_comm.Output("ATSO=3E1Q0M0\r\n");
-    m_comm.SetInBufferCount(0);
-    SetStatus("正在连接远程主机:" + m_strNumber);
-    // The number goes out as typed; a modem takes only its own characters.
-    m_comm.Output("ATDT" + QByteArray::fromStdString(m_strNumber) + "\r\n");
-}
-
-void CZandrelDlg::OnHangUp()
-{
-    if (!m_comm.GetPortOpen())
-        return;
-    m_comm.Output(kHangUpCommand);
-    EndCall();
+    m_transfer->Dial(m_strNumber);
 }
 
 void CZandrelDlg::OnChooseFile()
@@ -216,101 +175,8 @@ void CZandrelDlg::OnChooseFile()
     m_strPath = path;
 }
 
-void CZandrelDlg::OnTransfer()
-{
-    if (m_send || m_bReceiving) {
-        if (MessageBox("正在传输文件，真的要中止?", "提示", MB_YESNO | MB_ICONQUESTION) != IDYES)
-            return;
-        m_bAbort = true;
-        // The send looks at the request before its next block; a receive
-        // has nothing to wait for.
-        if (m_bReceiving)
-            FailReceive("文件传输失败");
-        return;
-    }
-    StartSend();
-}
-
-void CZandrelDlg::OnComm()
-{
-    switch (m_comm.GetCommEvent()) {
-    case CMSComm::kEventReceive:
-        OnReceive();
-        break;
-    case CMSComm::kEventRing:
-        OnRing();
-        break;
-    default:
-        break;
-    }
-}
-
-void CZandrelDlg::OnReceive()
-{
-    if (m_comm.GetInputMode() == 1) {
-        ReceiveChunk(m_comm.Input());
-        return;
-    }
-    const QByteArray text = m_comm.Input();
-    if (!m_bConnected && text.indexOf("CONNECT") > 0) {
-        SetStatus(kConnected);
-        m_bConnected = true;
-        m_comm.SetInputMode(1);
-        SetState(false, true, true);
-        m_pTransfer->setText(QStringLiteral("传输"));
-        m_carrier.start();
-        return;
-    }
-    // A dial that found no answer, or a call the other side ended.
-    if (text.contains("NO CARRIER"))
-        EndCall();
-}
-
-void CZandrelDlg::OnRing()
-{
-    SetStatus("收到远程连接请求");
-    if (++m_nRingCount == m_nRingThreshold) {
-        SetStatus("正在建立连接");
-        m_comm.Output("ATA\r\n");
-    }
-}
-
-void CZandrelDlg::WatchCarrier()
-{
-    if (m_bConnected && !m_comm.GetCDHolding())
-        EndCall();
-}
-
-void CZandrelDlg::EndCall()
-{
-    m_carrier.stop();
-    if (m_send)
-        EndSend("文件传输失败");
-    if (m_bReceiving)
-        FailReceive("文件传输失败");
-    m_bConnected = false;
-    m_bAbort = false;
-    m_nRingCount = 0;
-    m_header.clear();
-    m_nDrop = 0;
-    m_comm.SetInputMode(0);
-    m_comm.SetInBufferCount(0);
-    m_pTransfer->setText(QStringLiteral("传输"));
-    if (m_comm.GetPortOpen()) {
-        SetState(true, false, false);
-        SetStatus(kReady);
-    } else {
-        SetState(false, false, false);
-        SetStatus(kNoPort);
-    }
-}
-
 void CZandrelDlg::done(int result)
 {
-    if (m_comm.GetPortOpen()) {
-        m_comm.Output(kHangUpCommand);
-        EndCall();
-        m_comm.SetPortOpen(false);
-    }
+    m_transfer->Close();
     QDialog::done(result);
 }

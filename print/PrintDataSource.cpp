@@ -2,6 +2,7 @@
 
 #include "print/FixTablePrintDataSource.h"
 #include "print/FloatTablePrintDataSource.h"
+#include "table/DesignRows.h"
 #include "table/Table.h"
 #include "table/TableModel.h"
 
@@ -59,14 +60,11 @@ void FloatTablePrintDataSource::Init()
     ZelkorTable::TableModel* model = m_pTable->GetTableModel();
     if (!model)
         return;
-    const int rows = m_pTable->GetInnerRowCount();
-    for (int row = 0; row < rows; ++row) {
-        if (!m_pTable->IsFloatTemplRow(row))
-            continue;
-        m_nFloatTemplRow = row;
-        m_nCount = model->GetFloatRowCount(row);
+    const int templ = FirstFloatTemplRow(*m_pTable);
+    if (templ < 0)
         return;
-    }
+    m_nFloatTemplRow = templ;
+    m_nCount = model->GetFloatRowCount(templ);
 }
 
 bool FloatTablePrintDataSource::IsBof()

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 
+#include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
 #include "platform/ui/qt/CommandTarget.h"
 #include "print/PrintHostServices.h"
@@ -223,8 +224,10 @@ bool CPrintFrame::OnFilePrintPreview()
     Window& w = *m_pWindow;
     m_pPreview = std::make_unique<ZelkorPrint::CMyPreviewView>(*m_pView, table);
     if (!m_pPreview->IsPreviewing()) {
-        // The job could not be prepared (its page setup said why).
+        // The job could not be prepared: the framework's failed command,
+        // and the window stays with its table.
         m_pPreview.reset();
+        (void)MessageBox("命令失败。", {}, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     m_pPreview->SetCloseHandler([this](bool print) { EndPreview(print); });
@@ -273,10 +276,8 @@ CPrintFrame* ShowPrintWindow(CPrintFrame* frame, bool preview)
         window->showMaximized();
         window->raise();
         window->activateWindow();
-        if (!frame->OnFilePrintPreview()) {
-            frame->Close();
-            return nullptr;
-        }
+        // A preview that cannot start leaves the window as it is.
+        (void)frame->OnFilePrintPreview();
         return frame;
     }
     frame->OnFilePrint();  // closes the window

@@ -45,7 +45,8 @@ public:
     // The frame of a window, or null.
     static CPrintFrame* FromWindow(QWidget* window);
 
-    // 57609: the view's print preview; false when it cannot start.
+    // 57609: the view's print preview; false when it cannot start, which
+    // shows "命令失败。" and leaves the window as it was.
     bool OnFilePrintPreview();
     // 57607: the view's print (the window closes afterwards).
     void OnFilePrint();
@@ -70,7 +71,8 @@ private:
 
 // A print window over the table with its data source (owned from now on;
 // null for the view's default): shown with the preview, or printed at once
-// through the print dialog. The window while it is open, else null.
+// through the print dialog. The window while it is open, else null; a
+// preview that cannot start leaves the window open over its table.
 PELANDRO_API CPrintFrame* OpenPrintWindow(CTable* table, IPrintDataSource* source, bool preview);
 // The same over a set of tables printed as one job.
 PELANDRO_API CPrintFrame* OpenPrintWindow(std::vector<CTable*> tables, bool preview);

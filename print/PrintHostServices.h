@@ -4,8 +4,10 @@
 // with the program's cell editors, the cell renderers of its tables, the
 // script engine of a print job and the window theme. A program installs
 // one instance at start-up (the asset host does, from asset/print/); without
-// one the views show tables in a plain table window, give tables no
-// renderer and no script engine, and keep the program's look.
+// one the views show tables in the table library's editing window
+// (CTableEditWnd with the library's cell editors), give a prepared table
+// the library's DefaultCellRendererFactory, give no script engine, and keep
+// the program's look.
 
 #include <memory>
 #include <vector>

@@ -11,6 +11,9 @@ class CTable;
 
 namespace Pelandro {
 
+// What a job says when margins (or cards) leave less than a point.
+inline constexpr const char* kNoRoomOnPage = "页边距或卡片设置超出了纸张范围!";
+
 // Millimetres to points on a device of `perInch` pixels per inch, through
 // the device's pixels as the printer measures them.
 int MillimetresToDevicePoints(long long millimetres, int perInch);

@@ -12,9 +12,12 @@
 #include "platform/gdi/PrintMapping.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
+#include "print/FloatTablePrintDataSource.h"
 #include "print/PrintDataSource.h"
 #include "print/PrintPaging.h"
+#include "print/design/CardSettings.h"
 #include "table/Cell.h"
+#include "table/DesignRows.h"
 #include "table/Properties.h"
 #include "table/ScriptEngine.h"
 #include "table/Table.h"
@@ -25,13 +28,6 @@
 namespace Pelandro {
 
 namespace {
-
-const char* const kNoRoom = "页边距或卡片设置超出了纸张范围!";
-
-int CardKey(const Properties& properties, const char* key, int fallback, int low, int high)
-{
-    return static_cast<int>(std::clamp<long>(properties.GetInt(key, fallback), low, high));
-}
 
 // Holds the table in design mode while cards are filled and drawn, and on
 // leaving gives back every cell it overwrote, the design mode and the
@@ -78,12 +74,19 @@ struct CardField {
     std::string name;
 };
 
-std::vector<CardField> CardFields(CTable& table)
+// The cells a record fills: for the table's own float rows only the cells
+// of the record's row (its template row), so that a heading or a "合计"
+// row keeps its own text, which the row of a record knows nothing of; for
+// any other source every stored cell.
+std::vector<CardField> CardFields(CTable& table, IPrintDataSource& source)
 {
+    int firstRow = 0;
+    int lastRow = table.GetInnerRowCount() - 1;
+    if (auto* rows = dynamic_cast<FloatTablePrintDataSource*>(&source); rows && rows->GetTable() == &table)
+        firstRow = lastRow = rows->GetFloatTemplRow();
     std::vector<CardField> fields;
-    const int rows = table.GetInnerRowCount();
     const int cols = table.GetColumnCount();
-    for (int row = 0; row < rows; ++row)
+    for (int row = firstRow; row <= lastRow; ++row)
         for (int col = 0; col < cols; ++col) {
             const CCell* cell = table.GetCellPtr(row, col);
             if (cell && cell->IsEffective() && cell->IsStore())
@@ -143,17 +146,17 @@ CPrintTable::~CPrintTable() = default;
 
 void CPrintTable::ReadCardSettings()
 {
-    const Properties& properties = *m_pTable->GetProperties();
-    m_bPrintCard = properties.GetBool("EnablePrintCard", false);
+    const auto card = ZelkorPrint::CardSettings::Read(*m_pTable->GetProperties());
+    m_bPrintCard = card.enabled;
     HoriNum = VertNum = PrintNum = 1;
     HoriDistance = VertDistance = 0;
     if (!m_bPrintCard)
         return;
-    HoriNum = CardKey(properties, "HoriNum", 1, 1, kMaxCardsAcross);
-    VertNum = CardKey(properties, "VertNum", 1, 1, kMaxCardsAcross);
-    HoriDistance = CardKey(properties, "HoriDistance", 0, 0, kMaxCardDistance);
-    VertDistance = CardKey(properties, "VertDistance", 0, 0, kMaxCardDistance);
-    PrintNum = CardKey(properties, "PrintNum", 1, 1, kMaxCardCopies);
+    HoriNum = card.across;
+    VertNum = card.down;
+    HoriDistance = card.gapAcross;
+    VertDistance = card.gapDown;
+    PrintNum = card.copies;
 }
 
 CRect CPrintTable::GetAvailablePageInWindowLogic(CDC* dc, CRect margins)
@@ -184,25 +187,22 @@ void CPrintTable::OnBeginPrinting(CDC* dc, CPrintInfo* info)
     m_rcPage = GetAvailablePageInWindowLogic(dc, PrintMargins(*m_pTable));
     info->m_rectDraw = m_rcPage;
     if (m_rcPage.Width() < 1 || m_rcPage.Height() < 1) {
-        (void)MessageBox(kNoRoom, {}, MB_OK | MB_ICONSTOP);
+        (void)MessageBox(kNoRoomOnPage, {}, MB_OK | MB_ICONSTOP);
         return;
     }
     int pages = 0;
-    if (m_bPrintCard) {
-        // A card is the table's design with one record.
-        const bool design = m_pTable->IsDesignMode();
-        m_pTable->SetDesignMode(true);
-        (void)PageTable(*m_pTable, m_rcPage);
-        m_pTable->SetDesignMode(design);
+    if (!m_bPrintCard) {
+        pages = PageTable(*m_pTable, m_rcPage);
+    } else {
+        // A card is the table's design with one record; without a source
+        // every page is the table's own page once.
+        DesignModeGuard design(*m_pTable);
+        pages = PageTable(*m_pTable, m_rcPage);
         if (m_pDataSource) {
             const long long cards = static_cast<long long>(std::max(m_pDataSource->GetCount(), 0)) * PrintNum;
             const long long perPage = static_cast<long long>(HoriNum) * VertNum;
             pages = static_cast<int>(std::clamp<long long>((cards + perPage - 1) / perPage, 1, kMaxPrintPages));
-        } else {
-            pages = m_pTable->GetTablePrinter()->GetPager().GetPageCountX() > 0 ? 1 : 0;
         }
-    } else {
-        pages = PageTable(*m_pTable, m_rcPage);
     }
     m_nPageCount = pages;
     info->SetMaxPage(static_cast<unsigned>(pages));
@@ -244,7 +244,7 @@ void CPrintTable::PrintCards(CDC* dc, CPrintInfo* info)
 {
     CardFillGuard guard(*m_pTable);
     guard.DesignMode();
-    const std::vector<CardField> fields = CardFields(*m_pTable);
+    const std::vector<CardField> fields = CardFields(*m_pTable, *m_pDataSource);
     ZelkorTable::ScriptEngineFactory* scripts = m_pTable->GetScriptEngineFactory();
     ZelkorTable::ScriptEngine* engine = scripts ? scripts->GetDefaultScriptEngine() : nullptr;
     const long long perPage = static_cast<long long>(HoriNum) * VertNum;

@@ -16,6 +16,11 @@
 // jumps shows what the whole run shows. Cards are filled and drawn with the
 // table in design mode, so a bound model never sees the records; after each
 // page the table gets its values, design mode and data-modified flag back.
+// A record fills every stored cell, except that the float rows of the
+// table itself (a FloatTablePrintDataSource over it) fill only the cells
+// of their row. Without a data source the job has the pager's pages, each
+// the table's first page. The card keys are read within the bounds of
+// ZelkorPrint::CardSettings, which the page-setup sheet gives them.
 // "__printnum = n;" runs in the table's default script engine before each
 // card, when the table has a script-engine factory.
 //
@@ -54,10 +59,6 @@ protected:
     IPrintTable& operator=(const IPrintTable&) = default;
 };
 
-// The card keys' bounds, as the page-setup sheet gives them.
-constexpr int kMaxCardsAcross = 1000;
-constexpr int kMaxCardCopies = 10000;
-constexpr int kMaxCardDistance = 10000;
 // The print dialog's page range: a larger card job prints its first pages.
 constexpr int kMaxPrintPages = 65535;
 
@@ -86,7 +87,7 @@ public:
     int PrintNum = 1;
 
 private:
-    // Reads the card keys of the table's properties, bounded.
+    // Reads the card keys of the table's properties.
     void ReadCardSettings();
     void PrintCards(CDC* dc, CPrintInfo* info);
     // The table's first page into the info's drawing rectangle.

@@ -5,6 +5,7 @@
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/PrintInfo.h"
 #include "platform/gdi/PrintMapping.h"
+#include "platform/ui/MessageSink.h"
 #include "print/PrintPaging.h"
 #include "table/Table.h"
 #include "table/print/TablePrinter.h"
@@ -43,6 +44,7 @@ void CPrintTableSet::OnBeginPrinting(CDC* dc, CPrintInfo* info)
     if (!dc)
         return;
     long long total = 0;
+    bool noRoom = false;
     for (CTable* table : m_tables) {
         int pages = 0;
         CRect area;
@@ -53,6 +55,8 @@ void CPrintTableSet::OnBeginPrinting(CDC* dc, CPrintInfo* info)
                 m_rcPage = area;
                 info->m_rectDraw = area;
                 pages = PageTable(*table, area);
+            } else {
+                noRoom = true;
             }
         }
         const int first = static_cast<int>(std::min<long long>(total + 1, kMaxPrintPages + 1LL));
@@ -63,6 +67,9 @@ void CPrintTableSet::OnBeginPrinting(CDC* dc, CPrintInfo* info)
             m_firstPages.emplace(table, first);
     }
     info->SetMaxPage(static_cast<unsigned>(total));
+    // Once for the job, as for one table; the other tables still print.
+    if (noRoom)
+        (void)MessageBox(kNoRoomOnPage, {}, MB_OK | MB_ICONSTOP);
 }
 
 void CPrintTableSet::OnPrint(CDC* dc, CPrintInfo* info)

@@ -3,7 +3,9 @@
 // A set of tables printed one after the other as one document with running
 // page numbers: each table keeps its own margins and paging, and the job's
 // page p prints the page of the table whose range holds p. A table without
-// pages adds none; a page outside every range prints nothing.
+// pages adds none; a page outside every range prints nothing. A table whose
+// margins leave no room adds no page either, and the job shows
+// "页边距或卡片设置超出了纸张范围!" once, as one table's job does.
 
 #include <map>
 #include <utility>

@@ -1,20 +1,11 @@
 #pragma once
 
-// The page-setup sheet "打印页面设置": page 319 "页面设置" (the paging mode
-// and its numbers, the scales, "自动补齐空行", "自定义页面" with its page
-// count, the start page number and the header rows and columns), page 320
-// "页边界设置" (margins in millimetres, centring) and, when a table is given,
-// page 321 "卡片设置" (card printing, cards across and down, their gaps and
-// the copies of each record), which reads and writes the table's card keys
-// "EnablePrintCard", "HoriNum", "HoriDistance", "VertDistance", "VertNum"
-// and "PrintNum". Controls are named by their resource IDs, OK "1" and
-// Cancel "2"; a spin is named by its own number and holds the arrows "up"
-// and "down".
-//
-// A scale shows as its factor × 500 rounded (0.2 shows 100) and is stored as
-// (percent div 5) × 0.01, at least 0.01. A number outside its field's range
-// is refused with "请输入一个介于%d到%d之间的整数", the sheet staying open on
-// the field's page with the focus in it. Nothing is written before OK.
+// The page-setup sheet "打印页面设置" of the print module: the sheet both
+// programs share (ZelkorPrint::PageSetupSheet, whose header says what it
+// shows and stores) in the print module's form of page 319, pages 319,
+// 320 and, when a table is given, the card page 321 over the table's card
+// keys "EnablePrintCard", "HoriNum", "HoriDistance", "VertDistance",
+// "VertNum" and "PrintNum".
 
 #include <memory>
 
@@ -24,6 +15,10 @@ class CTable;
 class CTablePrintSetup;
 class QDialog;
 class QWidget;
+
+namespace ZelkorPrint {
+class PageSetupSheet;
+}
 
 namespace Pelandro {
 
@@ -48,8 +43,7 @@ public:
     PELANDRO_API static float PercentToScale(int percent);
 
 private:
-    struct Window;
-    std::unique_ptr<Window> m_pWindow;
+    std::unique_ptr<ZelkorPrint::PageSetupSheet> m_pSheet;
 };
 
 }  // namespace Pelandro

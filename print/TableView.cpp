@@ -11,20 +11,23 @@
 #include "print/PrintHostServices.h"
 #include "print/PrintTable.h"
 #include "print/PrintTableSet.h"
+#include "table/CellRenderer.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
-#include "table/grid/TableWnd.h"
+#include "table/grid/TableEditWnd.h"
 #include "table/print/PageSetup.h"
 #include "table/print/TablePrinter.h"
 
 namespace Pelandro {
 
 namespace {
+// The program's window, or the table library's editing window with the
+// library's cell editors.
 std::unique_ptr<CTableWnd> NewViewTableWnd()
 {
     PrintHostServices* services = PrintHostServices::Get();
     std::unique_ptr<CTableWnd> window = services ? services->NewTableWnd() : nullptr;
-    return window ? std::move(window) : std::make_unique<CTableWnd>();
+    return window ? std::move(window) : std::make_unique<CTableEditWnd>();
 }
 }  // namespace
 
@@ -77,6 +80,8 @@ void CTableView::PrepareTable(CTable* table)
     table->SetShowHiddenRowCol(false);
     if (PrintHostServices* services = PrintHostServices::Get())
         services->PrepareTable(*table);
+    else
+        table->SetCellRendererFactory(new ZelkorTable::DefaultCellRendererFactory());  // the table owns it
 }
 
 void CTableView::SetTable(CTable* table, bool prepare)

@@ -6,7 +6,9 @@
 // set), and the preview is the layout designer CMyPreviewView on the same
 // steps. Without a table of its own it shows its empty table "Empty Table".
 // The table window and the cell renderers come from the program's print
-// services when it installed them; the view opens no database connection.
+// services when it installed them, else from the table library
+// (CTableEditWnd, DefaultCellRendererFactory); the view opens no database
+// connection.
 
 #include <memory>
 #include <vector>
@@ -42,7 +44,7 @@ public:
     virtual void InitTableWnd();
     virtual CTable* GetTable() const { return m_pTable; }
     // Leaves set mode; with prepare, hides the hidden rows and columns and
-    // gives the table the program's cell renderers.
+    // gives the table the program's cell renderers (or the library's).
     virtual void SetTable(CTable* table, bool prepare);
     virtual void SetCurTableModel(int kind) { m_nCurTableModel = kind; }
     // Owned from now on; null is allowed.

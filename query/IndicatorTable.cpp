@@ -8,7 +8,7 @@
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"
-#include "query/CellModeGuard.h"
+#include "table/CellModeGuard.h"
 #include "query/QueryDoc.h"
 #include "report/script/ScriptFhHelper.h"
 #include "report/ui/TableUtil.h"

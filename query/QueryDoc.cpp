@@ -5,7 +5,7 @@
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"
-#include "query/CellModeGuard.h"
+#include "table/CellModeGuard.h"
 #include "query/QueryParam.h"
 #include "table/Table.h"
 #include "table/xml/SAXElementHandlerRegister.h"

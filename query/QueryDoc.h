@@ -24,10 +24,9 @@
 #include "table/xml/TaskScript.h"
 
 class CTable;
+class CellModeGuard;
 
 namespace Query {
-
-class CellModeGuard;
 
 // What a document tells its views.
 class QUERY_API IQueryView {

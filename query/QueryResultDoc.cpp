@@ -6,7 +6,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"
-#include "query/CellModeGuard.h"
+#include "table/CellModeGuard.h"
 #include "query/QueryParam.h"
 #include "query/QueryTemplateFormat.h"
 #include "table/Properties.h"

@@ -70,8 +70,9 @@ int DictionImpl::AddDictItem(const char* code, const char* name)
     if (!inserted)
         return 0;
     // A short code added after codes below it: they were placed under the
-    // padded form of it, so the hierarchy is laid out again.
-    if (ShadowsPaddedNode(it->first))
+    // padded form of it, or at the top while it was missing, so the
+    // hierarchy is laid out again.
+    if (ShadowsPaddedNode(it->first) || HeadsShortCode(it->first))
         SetLevels(m_levels);
     else
         PlaceCode(it->first);
@@ -228,10 +229,18 @@ std::vector<std::string> DictionImpl::GetParentNodes(const char* rawCode) const
         }
         std::string node = LevelAncestor(code, level);
         const bool last = node == code;
+        // A code shorter than the full length is in the short form of its
+        // levels: an upper level that is no item of the dictionary is left
+        // out, so that such a code without any stands at the top instead of
+        // under a padded code no one defined.
+        if (!last && size < static_cast<std::size_t>(m_nLength) && m_items.count(node) == 0)
+            continue;
         chain.push_back(std::move(node));
         if (last)
             break;
     }
+    if (chain.empty())
+        chain.push_back(code);
     return chain;
 }
 
@@ -244,6 +253,21 @@ bool DictionImpl::ShadowsPaddedNode(const std::string& code) const
         return false;
     const std::string padded = AncestorCode(code, size, static_cast<std::size_t>(m_nLength));
     return padded != code && m_children.count(padded) != 0;
+}
+
+bool DictionImpl::HeadsShortCode(const std::string& code) const
+{
+    if (m_levels.size() < 2 || m_nLength <= 0)
+        return false;
+    // The code and its padded form name the same upper level: its stem is
+    // the code less the padding.
+    std::string stem = code;
+    while (stem.size() > 1 && stem.back() == '0')
+        stem.pop_back();
+    for (auto it = m_items.lower_bound(stem); it != m_items.end() && it->first.compare(0, stem.size(), stem) == 0; ++it)
+        if (it->first != code && Text::GbkLength(it->first) < static_cast<std::size_t>(m_nLength))
+            return true;
+    return false;
 }
 
 void DictionImpl::DeleteChildrenItem(const char* code)

@@ -59,7 +59,8 @@ public:
 protected:
     // The code's ancestor chain: for each level the code's first L bytes,
     // as they are when that short code is an item, else padded with "0" to
-    // the full length, up to and including the code itself; the code alone
+    // the full length, up to and including the code itself (a code shorter
+    // than the full length skips the levels that are no items); the code alone
     // in a flat dictionary or for a code whose length is neither the full
     // length nor a level's.
     std::vector<std::string> GetParentNodes(const char* code) const;
@@ -73,6 +74,9 @@ private:
     // True when the code is shorter than the full length and its padded
     // form is already a node (placed before the code existed).
     bool ShadowsPaddedNode(const std::string& code) const;
+    // Whether a code shorter than the full length, placed while this code
+    // was missing, may have it for an upper level.
+    bool HeadsShortCode(const std::string& code) const;
     void DeleteChildrenItem(const std::string& code);
 
     std::map<std::string, std::string, GbkKeyLess> m_items;

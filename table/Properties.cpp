@@ -1,5 +1,6 @@
 #include "table/Properties.h"
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <cstdlib>
@@ -15,6 +16,63 @@
 namespace {
 
 constexpr std::string_view kRefOpen = "${";
+
+// Line breaks in values are written as references of names that no older
+// file can have meant: no environment variable is named "=n", and a key never
+// holds "=", so such a reference always read as nothing. Keys were never
+// expanded and are cut at their first "=": theirs are "${:n}", "${:r}" and,
+// for an "=", "${:e}". Old files read as they always did.
+constexpr std::pair<char, char> kReserved[] = {{'\n', 'n'}, {'\r', 'r'}, {'=', 'e'}};
+constexpr char kValueMark = '=';
+constexpr char kKeyMark = ':';
+
+// Writes the text with the given characters as their reserved references.
+void AppendEscaped(std::string& out, std::string_view text, std::string_view chars, char mark)
+{
+    for (char c : text) {
+        if (chars.find(c) == std::string_view::npos) {
+            out += c;
+            continue;
+        }
+        for (const auto& [ch, name] : kReserved)
+            if (ch == c) {
+                out += kRefOpen;
+                out += mark;
+                out += name;
+                out += '}';
+            }
+    }
+}
+
+// The text with its reserved references of the given mark read back; all
+// other text, other references included, as it stands.
+std::string Unreserve(std::string_view text, char mark)
+{
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t at = text.find(kRefOpen); at != std::string_view::npos; at = text.find(kRefOpen, at + 1)) {
+        if (at + 4 >= text.size() || text[at + 2] != mark || text[at + 4] != '}')
+            continue;
+        for (const auto& [ch, name] : kReserved)
+            if (text[at + 3] == name) {
+                out.append(text.substr(pos, at - pos));
+                out += ch;
+                pos = at + 5;
+            }
+    }
+    out.append(text.substr(std::min(pos, text.size())));
+    return out;
+}
+
+bool IsReservedRef(std::string_view name)
+{
+    if (name.size() != 2 || name[0] != kValueMark)
+        return false;
+    for (const auto& r : kReserved)
+        if (r.second == name[1])
+            return true;
+    return false;
+}
 
 // Reads the leading decimal integer of a text as atol does: white space
 // skipped, an optional sign, digits up to the first other byte. Out-of-range
@@ -164,9 +222,12 @@ void Properties::Parse(std::string_view text)
             if (reader.Next(more))
                 value.append(more);
         }
+        // Reserved references are read after the trim: a value's own line
+        // breaks are kept, blanks of the file are not.
         std::string_view k = Text::Trim(key);
         std::string_view v = Text::Trim(value);
-        read.emplace_back(std::string(k), std::string(v));  // the first of duplicate keys wins
+        read.emplace_back(k.find(kRefOpen) == std::string_view::npos ? std::string(k) : Unreserve(k, kKeyMark),
+                          v.find(kRefOpen) == std::string_view::npos ? std::string(v) : Unreserve(v, kValueMark));  // the first of duplicate keys wins
     }
     m_map.insert_many(std::move(read));
 }
@@ -186,6 +247,8 @@ void Properties::Expand(std::string& value) const
         std::string name = value.substr(pos + kRefOpen.size(), close - pos - kRefOpen.size());
         if (name == kRefOpen) {
             result += kRefOpen;
+        } else if (IsReservedRef(name)) {
+            result.append(value, pos, close + 1 - pos);  // read once the value is trimmed
         } else {
             const char* env = name.find('\0') == std::string::npos ? std::getenv(name.c_str()) : nullptr;
             if (env) {
@@ -207,7 +270,7 @@ std::string Properties::Substitute(const std::string& text) const
 {
     std::string out = text;
     Expand(out);
-    return out;
+    return out.find(kRefOpen) == std::string::npos ? out : Unreserve(out, kValueMark);
 }
 
 std::string Properties::SaveBytes() const
@@ -223,9 +286,9 @@ std::string Properties::SaveBytes() const
         // away when the file is read again.
         if (!key.empty() && key.front() == '#')
             text += ' ';
-        text += key;
+        AppendEscaped(text, key, "\r\n=", kKeyMark);
         text += '=';
-        text += value;
+        AppendEscaped(text, value, "\r\n", kValueMark);
         if (GbkEndsInBackslash(value))
             text += ' ';
         text += "\r\n";

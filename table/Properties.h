@@ -8,6 +8,8 @@
 //   value ending in \    continues on the next line, taken verbatim
 //   ${name}              an environment variable, else a key of an earlier
 //                        line, else nothing; "${${}" is a literal "${"
+//   ${=n} ${=r}          in a value, a line feed and a carriage return; in a
+//   ${:n} ${:r} ${:e}    key, those and an "=": how Save writes them
 //
 // Of duplicate keys the first wins. Files are GBK with CR LF line ends; the
 // stream forms carry those bytes too, so every caller reads and writes the

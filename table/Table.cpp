@@ -8,9 +8,9 @@
 #include "table/AxisOffsets.h"
 #include "table/CellRenderer.h"
 #include "table/Command.h"
+#include "table/CommandCellsProperty.h"
 #include "table/CommandQueue.h"
 #include "table/StyleManager.h"
-#include "table/TableDefaults.h"
 #include "table/TableDefaults.h"
 #include "table/TableModel.h"
 #include "table/ZmRC.h"
@@ -272,6 +272,11 @@ void CTable::Execute(Command* command)
     std::unique_ptr<Command> owned(command);
     owned->Execute();
     m_pCommandQueue->Add(owned.release());
+}
+
+void CTable::SetCellsProperties(const CRect& cells, const IProperties& keys)
+{
+    ZelkorTable::CommandCellsProperty(this, cells, keys, nullptr).Execute();
 }
 
 bool CTable::CanUndo() const

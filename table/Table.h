@@ -316,6 +316,10 @@ public:
 
     // Runs the command and hands it to the queue, which owns it from then on.
     void Execute(ZelkorTable::Command* command);
+    // Sets the properties of the cells as CommandCellsProperty does, with no
+    // step on the undo queue: for tables the program lays out itself, whose
+    // layout is no edit of the user's.
+    void SetCellsProperties(const CRect& cells, const IProperties& keys);
     bool CanUndo() const;
     bool CanRedo() const;
     void Undo();

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QTreeWidget>
 #include <mysql++/mysql++.h>
 
@@ -86,7 +87,21 @@ CCatalogTree::CCatalogTree(QWidget* parent)
     ReadCatalogs(app->GetAppPath() + file);
     for (const auto& catalog : m_pRoot->items)
         m_pList->addItem(QString::fromStdString(catalog->name));
-    connect(m_pList, &QComboBox::currentIndexChanged, this, [this] { OnCatalogSelChange(); });
+    connect(m_pList, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_bStarted)
+            OnCatalogSelChange();
+    });
+}
+
+void CCatalogTree::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The first catalogue is built and announced when the pane first
+    // shows, as a window's creation would do it: by then its owner has
+    // added its listeners, which a constructor could never tell.
+    if (m_bStarted)
+        return;
+    m_bStarted = true;
     if (m_pList->count() > 0) {
         m_pList->setCurrentIndex(0);
         OnCatalogSelChange();

@@ -44,7 +44,8 @@ public:
     static constexpr unsigned ID_CATALOG_LIST = 133;
     static constexpr unsigned ID_TREE = 132;
 
-    // Reads the catalogue file and builds the first catalogue's tree.
+    // Reads the catalogue file; the first catalogue's tree is built, and
+    // announced to the listeners, when the pane is first shown.
     explicit CCatalogTree(QWidget* parent = nullptr);
     ~CCatalogTree() override;
 
@@ -62,11 +63,13 @@ protected:
     void OnCatalogSelChange();
     void OnItemSelChanged();
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     Tessilon::Catalog* SelectedCatalog() const;
 
     bool m_bFilling = false;
+    bool m_bStarted = false;  // the first catalogue was chosen
     std::list<COMMON::ICatalogListener*> m_listeners;
     QComboBox* m_pList = nullptr;
     Tessilon::CatalogTreeBuilder* m_pBuilder = nullptr;  // the registry's

@@ -16,6 +16,7 @@
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
 #include "asset/commonlib/database/MysqlppGroupManager.h"
 #include "asset/commonlib/database/MysqlppUserManager.h"
+#include "asset/commonlib/database/TableFactoryManager.h"
 #include "platform/types/DateTime.h"
 #include "platform/ui/MessageSink.h"
 
@@ -131,6 +132,12 @@ void CCommonApp::ReadFinanceMonth()
 int CCommonApp::ExitInstance()
 {
     COMMON::CEquipCoreEngine::GetInstance()->Close();
+    // The forms the start registered go with it: they hold the connection
+    // of this run and the print settings it changed, which a next start in
+    // the same process must read afresh (a registered number is never
+    // replaced).
+    for (int number : {0, 3})
+        TableFactoryManager::getInstance()->releaseTableFactory(number);
     m_hEditorLibrary = nullptr;
     return 0;
 }

@@ -45,7 +45,8 @@ public:
     virtual bool InitInstance();
     // The start-up over the given arguments (the first is the program).
     bool InitInstance(const std::vector<std::string>& arguments);
-    // Closes the core engine; 0.
+    // Closes the core engine and releases the table-form factories it
+    // registered; 0.
     virtual int ExitInstance();
 
     // Logs the launch user in on first use (and again when the groups were

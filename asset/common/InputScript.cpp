@@ -203,8 +203,10 @@ bool CInputScript::loadXml(const char* path)
     if (in.bad())
         return false;
 
-    // Read into a copy, so that a failed read leaves this set as it was.
-    CInputScript read;
+    // Read into a copy, so that a failed read leaves this set as it was;
+    // the copy starts as this set, since a file replaces only the scripts
+    // it holds (a suite holds no default-value or edit-value scripts).
+    CInputScript read(*this);
     ContentHandlerScriptImpl suite;
     ContentHandlerInputScript scripts(read);
     ScriptSetDispatcher dispatcher(suite, scripts);

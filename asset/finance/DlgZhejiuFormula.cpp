@@ -1,6 +1,7 @@
 #include "asset/finance/DlgZhejiuFormula.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QComboBox>
 #include <QFrame>
@@ -30,6 +31,8 @@
 namespace {
 
 // Scintilla's messages.
+// The server's error for a value longer than its column.
+constexpr int kDataTooLong = 1406;
 constexpr unsigned kSetCodePage = 2037;
 constexpr unsigned kStyleClearAll = 2050;
 constexpr unsigned kSetSavePoint = 2014;
@@ -225,14 +228,42 @@ bool CDlgZhejiuFormula::SaveFormula(const std::string& method)
     if (method.empty() || !m_pConnection)
         return false;
     const std::string text = m_pEditor->GetText();
-    m_formulas[method] = text;
-    return Authority::Guarded([&] {
-        Tessilon::SqlExec(m_pConnection, "insert into calc_zj (type, method, `sql`) values (" +
-                                             std::to_string(m_nCatalogue) + ", " +
-                                             Tessilon::SqlTextLiteral(m_pConnection, method) + ", " +
-                                             Tessilon::SqlTextLiteral(m_pConnection, text) +
-                                             ") on duplicate key update `sql` = values(`sql`)");
+    const bool saved = Authority::Guarded([&] {
+        try {
+            Tessilon::SqlExec(m_pConnection, "insert into calc_zj (type, method, `sql`) values (" +
+                                                 std::to_string(m_nCatalogue) + ", " +
+                                                 Tessilon::SqlTextLiteral(m_pConnection, method) + ", " +
+                                                 Tessilon::SqlTextLiteral(m_pConnection, text) +
+                                                 ") on duplicate key update `sql` = values(`sql`)");
+        } catch (const mysqlpp::BadQuery& error) {
+            if (error.errnum() != kDataTooLong)
+                throw;
+            throw mysqlpp::BadQuery(std::string(error.what()) + "\n" + FormulaLimitText(text.size()),
+                                    error.errnum());
+        }
     });
+    // What the server refused is no stored formula: the editor shows the
+    // stored one when the method is chosen again.
+    if (saved)
+        m_formulas[method] = text;
+    return saved;
+}
+
+std::string CDlgZhejiuFormula::FormulaLimitText(std::size_t size) const
+{
+    long long limit = 0;
+    try {
+        const mysqlpp::StoreQueryResult rows = Tessilon::SqlStore(
+            m_pConnection, "select CHARACTER_OCTET_LENGTH from information_schema.COLUMNS where TABLE_SCHEMA = "
+                           "database() and TABLE_NAME = 'calc_zj' and COLUMN_NAME = 'sql'");
+        if (rows.num_rows() > 0)
+            limit = std::atoll(Tessilon::SqlFieldText(rows[0][0]).c_str());
+    } catch (const mysqlpp::BadQuery&) {
+        // The server's own text of the refusal is shown all the same.
+    }
+    if (limit <= 0)
+        return Format("算法有%zu字节，超过了数据库中算法的最大长度。", size);
+    return Format("算法有%zu字节，数据库中算法最多%lld字节。", size, limit);
 }
 
 void CDlgZhejiuFormula::OnOK()

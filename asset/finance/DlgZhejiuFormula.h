@@ -56,8 +56,10 @@ public:
     void OnOK();
     void OnSyntaxCheck();
     void OnSelchangeMethod();
-    // The editor's text as the method's formula, in the cache and in
-    // `calc_zj`; false without a method or after the database's message.
+    // The editor's text as the method's formula, in `calc_zj` and, once
+    // the server has taken it, in the cache; false without a method or
+    // after the database's message (for a text too long for the column,
+    // with its length and the column's limit).
     bool SaveFormula(const std::string& method);
     // "关闭", Escape and the close box: asks about an edit first.
     void reject() override;
@@ -70,6 +72,9 @@ public:
 
 private:
     void ShowFormula(const std::string& method);
+    // What follows the server's "Data too long": the formula's length and
+    // the column's limit in bytes.
+    std::string FormulaLimitText(std::size_t size) const;
     bool IsModified() const;
     void SetSavePoint();
 

@@ -25,10 +25,6 @@
 
 namespace {
 
-// Stands for the chosen ids while the other values are escaped: the ids
-// are escaped one by one and must not be escaped again.
-const char kChosenIds[] = "\x01ids\x01";
-
 // The template's first table, or null after "获取对帐参数失败!".
 CTable* SettlementTable(const std::string& form)
 {
@@ -61,7 +57,7 @@ int Settle(IProperties* properties, int catalogue, mysqlpp::Connection* connecti
     const std::string count = table->GetProperties()->GetString("Account.count", "");
     if (!count.empty()) {
         const mysqlpp::StoreQueryResult rows =
-            Tessilon::SqlStore(connection, Finance::FillStatement(connection, count, &values));
+            Tessilon::SqlStore(connection, Tessilon::FillStatement(connection, count, &values));
         if (rows.num_rows() == 0 || rows.num_fields() == 0)
             return 0;
         if (static_cast<long>(Finance::LeadingNumber(Tessilon::SqlFieldText(rows[0][0]))) < 1) {
@@ -79,20 +75,16 @@ int Settle(IProperties* properties, int catalogue, mysqlpp::Connection* connecti
         if (chooser.DoModal() != QDialog::Accepted || chosen.empty())
             return 1;
     }
+    std::string ids;
+    if (!Finance::JoinChosenIds(chosen, ids))
+        return 0;
     if (MessageBox("您确定对选择的资产进行对帐操作", {}, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 1;
     const std::string save = table->GetProperties()->GetString("SqlSave", "");
     if (save.empty())
         return 1;
-    std::string ids;
-    for (const std::string& id : chosen)
-        ids += (ids.empty() ? "" : ",") + Finance::EscapeValue(connection, id);
-    values.SetString("id", kChosenIds);
-    std::string sql = Finance::FillStatement(connection, save, &values);
-    const std::string mark = Finance::EscapeValue(connection, kChosenIds);
-    for (std::size_t at = sql.find(mark); at != std::string::npos; at = sql.find(mark, at + ids.size()))
-        sql.replace(at, mark.size(), ids);
-    Tessilon::SqlExec(connection, sql);
+    values.SetString("id", ids.c_str());
+    Tessilon::SqlExec(connection, Tessilon::FillStatement(connection, save, &values));
     MessageBox("对帐成功", {}, MB_OK | MB_ICONINFORMATION);
     return 1;
 }

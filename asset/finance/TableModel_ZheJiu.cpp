@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "asset/commonlib/database/AssetSqlText.h"
 #include "asset/finance/FinanceSql.h"
 #include "table/Cell.h"
 #include "table/Table.h"
@@ -98,6 +99,6 @@ bool TableModel_ZheJiu::Save(const char* key)
     if (!m_pStream || !key || !*key)
         return false;
     Properties values = Values();
-    *m_pStream << Finance::FillStatement(m_pConnection, m_strStatement, &values) << '\n';
+    *m_pStream << Tessilon::FillStatement(m_pConnection, m_strStatement, &values) << '\n';
     return true;
 }

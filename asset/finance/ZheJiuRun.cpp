@@ -1,6 +1,5 @@
 #include "asset/finance/ZheJiuRun.h"
 
-#include <fstream>
 #include <sstream>
 
 #include <mysql++/mysql++.h>
@@ -12,6 +11,7 @@
 #include "asset/commonlib/database/AssetSqlText.h"
 #include "asset/commonlib/database/AuthorityGuard.h"
 #include "asset/commonlib/database/ICloseAccountDate.h"
+#include "asset/commonlib/database/SqlTransaction.h"
 #include "asset/commonlib/database/TableFactory.h"
 #include "asset/commonlib/database/TableFactoryManager.h"
 #include "asset/commonlib/maintenance/ExecuteSqlFile.h"
@@ -150,16 +150,14 @@ bool CZheJiuRun::ChooseFirstEquip(std::set<std::string>& chosen)
     }
     const std::string countSql = tables.front()->GetProperties()->GetString("zhejiu.count", "");
     long count = 0;
-    if (!countSql.empty()) {
-        // A count that cannot be read counts none.
-        try {
+    // A count the server refuses stops the run with its error: read as
+    // none, it would pass over the first-time assets without a word.
+    if (!countSql.empty() && !Authority::Guarded([&] {
             const mysqlpp::StoreQueryResult rows = Tessilon::SqlStore(m_pConnection, countSql);
             if (rows.num_rows() > 0 && rows.num_fields() > 0)
                 count = static_cast<long>(Finance::LeadingNumber(Tessilon::SqlFieldText(rows[0][0])));
-        } catch (const mysqlpp::Exception&) {
-            count = 0;
-        }
-    }
+        }))
+        return false;
     if (count >= 1) {
         Properties settings;
         settings.SetString("id", "id");
@@ -179,146 +177,182 @@ bool CZheJiuRun::ChooseFirstEquip(std::set<std::string>& chosen)
         if (chooser.DoModal() != QDialog::Accepted)
             return false;
     }
+    std::string ids;
+    if (!Finance::JoinChosenIds(chosen, ids))
+        return false;
     if (!chosen.empty() && MessageBox("您确定对选择的资产进行折旧操作", {}, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     return true;
 }
 
-void CZheJiuRun::SetFirstEquip(const std::set<std::string>& chosen)
+bool CZheJiuRun::SetFirstEquip(const std::set<std::string>& chosen, Booking& booking)
 {
-    Authority::Guarded([&] {
-        const std::string statement = Finance::ReadStatement(m_pConnection, m_nCatalogue, 0);
-        if (statement.empty())
-            return;
-        std::string ids;
-        for (const std::string& id : chosen)
-            ids += (ids.empty() ? "" : ",") + id;
-        Properties values;
-        values.SetString("id", ids.c_str());
-        values.SetString("date", ClampedDate().c_str());
-        Tessilon::SqlExec(m_pConnection, Finance::FillStatement(m_pConnection, statement, &values));
-    });
+    const std::string statement = Finance::ReadStatement(m_pConnection, m_nCatalogue, 0);
+    if (statement.empty())
+        return true;
+    std::string ids;
+    if (!Finance::JoinChosenIds(chosen, ids))
+        return false;
+    Properties values;
+    values.SetString("id", ids.c_str());
+    values.SetString("date", ClampedDate().c_str());
+    booking.opening.push_back(Tessilon::FillStatement(m_pConnection, statement, &values));
+    return true;
+}
+
+void CZheJiuRun::MonthValues(IProperties& values) const
+{
+    values.SetString("date", ClampedDate().c_str());
+    values.SetString("startdate", m_pMonth ? m_pMonth->GetStartDate().c_str() : "");
+    values.SetString("enddate", m_pMonth ? m_pMonth->GetEndDate().c_str() : "");
+}
+
+std::string CZheJiuRun::Booking::FileText() const
+{
+    std::string text = "START TRANSACTION;\n";
+    for (const std::string& statement : opening) {
+        // One statement of the table may span lines; the client needs its
+        // end marked.
+        text += statement;
+        const std::size_t last = statement.find_last_not_of(" \t\r\n");
+        if (last == std::string::npos || statement[last] != ';')
+            text += ';';
+        text += '\n';
+    }
+    return text + lines + "COMMIT;\n";
 }
 
 void CZheJiuRun::Run()
 {
     CWaitCursor wait;
-    m_strLastStatements.clear();
-    if (!m_pTable || !m_pModel || !InputWorkload())
-        return;
-    std::set<std::string> chosen;
-    if (!ChooseFirstEquip(chosen))
-        return;
-    if (!chosen.empty())
-        SetFirstEquip(chosen);
+    Booking booking;
+    if (m_pTable && m_pModel && Prepare(booking) && Calculate(booking) && Ask(booking))
+        Book(booking);
+    m_pProgress.reset();
+}
 
+bool CZheJiuRun::Prepare(Booking& booking)
+{
+    booking = Booking();
+    if (!InputWorkload() || !ChooseFirstEquip(booking.chosen))
+        return false;
+    bool ids = true;
+    return Authority::Guarded([&] {
+               ids = booking.chosen.empty() || SetFirstEquip(booking.chosen, booking);
+               if (!ids)
+                   return;
+               Properties values;
+               MonthValues(values);
+               booking.opening.push_back(Tessilon::FillStatement(
+                   m_pConnection, Finance::ReadStatement(m_pConnection, m_nCatalogue, 3), &values));
+           }) &&
+           ids;
+}
+
+bool CZheJiuRun::Calculate(Booking& booking)
+{
+    m_pProgress.reset();
+    return Authority::Guarded([&] {
+        // The selection and the figures depend on what the opening
+        // statements do, but nothing may stay booked before the statement
+        // file commits the month: they are tried here and rolled back.
+        Tessilon::SqlTransaction trial(m_pConnection);
+        for (const std::string& statement : booking.opening)
+            Tessilon::SqlExec(m_pConnection, statement);
+        Properties values;
+        MonthValues(values);
+        const mysqlpp::StoreQueryResult rows = Tessilon::SqlStore(
+            m_pConnection,
+            Tessilon::FillStatement(m_pConnection, Finance::ReadStatement(m_pConnection, m_nCatalogue, 4), &values));
+        if (rows.num_rows() == 0) {
+            MessageBox("没有相应的折旧资产。");
+            return;
+        }
+        m_pProgress = std::make_unique<Tessilon::CProgressDlg>();
+        m_pProgress->Create(nullptr);
+        m_pProgress->HideCancelBtn();
+        m_pProgress->SetStatus("正在生成折旧信息...");
+        m_pProgress->SetRange(0, static_cast<int>(rows.num_rows()) + 1);
+        m_pProgress->SetStep(1);
+
+        std::vector<std::string> columns;
+        for (std::size_t c = 0; c < rows.num_fields(); ++c)
+            columns.push_back(Upper(rows.field_name(static_cast<int>(c))));
+        const std::string date = ClampedDate();
+        std::ostringstream out;
+        Finance::CScriptErrorCollector collector;
+        CScriptEngine* engine = m_pFactory->GetEngine();
+        std::map<std::string, std::string> record;
+        for (const mysqlpp::Row& row : rows) {
+            m_pProgress->StepIt();
+            record.clear();
+            for (std::size_t c = 0; c < columns.size(); ++c)
+                record[columns[c]] = Tessilon::SqlFieldText(row[c]);
+            record["date"] = date;
+            m_pModel->SetRecord(record);
+            m_pModel->SetStream(&out);
+            const std::string method = m_formulas.GetRowMethod();
+            bool broken = false;
+            if (CompiledScript* script = m_formulas.GetRowScript())
+                broken = !engine->Execute(script, nullptr);
+            else
+                broken = m_formulas.IsBroken(method);
+            const std::string id = columns.empty() ? std::string() : Tessilon::SqlFieldText(row[0]);
+            if (broken) {
+                const std::string code = m_pModel->GetValue("SBBH");
+                booking.failed.push_back(code.empty() ? id : code);
+                if (booking.firstError.empty() && !collector.Errors().empty())
+                    booking.firstError = collector.Errors().front().message;
+                collector.Clear();
+                continue;
+            }
+            if (m_pModel->Save(id.c_str()))
+                ++booking.lineCount;
+        }
+        m_pModel->SetStream(nullptr);
+        booking.lines = out.str();
+    }) && m_pProgress;
+}
+
+bool CZheJiuRun::Ask(const Booking& booking)
+{
+    if (booking.failed.empty())
+        return true;
+    if (booking.lineCount == 0) {
+        MessageBox("没有生成折旧信息，折旧未执行。", {}, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    std::string names;
+    for (std::size_t i = 0; i < booking.failed.size() && i < kFailedListed; ++i)
+        names += (names.empty() ? "" : "\n") + booking.failed[i];
+    if (booking.failed.size() > kFailedListed)
+        names += Format("等%d项", static_cast<int>(booking.failed.size()));
+    if (!booking.firstError.empty())
+        names += "\n" + booking.firstError;
+    return MessageBox(Format("以下资产折旧公式执行失败，未生成折旧信息：\n%s\n是否对其余资产进行折旧？", names.c_str()),
+                      {}, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void CZheJiuRun::Book(const Booking& booking)
+{
     Finance::CZheJiuStatementFile file;
     std::string why;
     if (!file.Create(why)) {
         MessageBox(Format("不能创建折旧文件：%s", why.c_str()), {}, MB_OK | MB_ICONERROR);
         return;
     }
-    Tessilon::CProgressDlg progress;
-    Authority::Guarded([&] {
-        const std::string start = m_pMonth ? m_pMonth->GetStartDate() : std::string();
-        const std::string end = m_pMonth ? m_pMonth->GetEndDate() : std::string();
-        Properties values;
-        values.SetString("date", ClampedDate().c_str());
-        values.SetString("startdate", start.c_str());
-        values.SetString("enddate", end.c_str());
-        Tessilon::SqlExec(m_pConnection,
-                          Finance::FillStatement(m_pConnection, Finance::ReadStatement(m_pConnection, m_nCatalogue, 3),
-                                                 &values));
-        const std::string select =
-            Finance::FillStatement(m_pConnection, Finance::ReadStatement(m_pConnection, m_nCatalogue, 4), &values);
-        const mysqlpp::StoreQueryResult rows = Tessilon::SqlStore(m_pConnection, select);
-        if (rows.num_rows() == 0) {
-            MessageBox("没有相应的折旧资产。");
-            return;
-        }
-        progress.Create(nullptr);
-        progress.HideCancelBtn();
-        progress.SetStatus("正在生成折旧信息...");
-        progress.SetRange(0, static_cast<int>(rows.num_rows()) + 1);
-        progress.SetStep(1);
-
-        std::ostream& out = file.Stream();
-        out << "START TRANSACTION;\n";
-        std::vector<std::string> columns;
-        for (std::size_t c = 0; c < rows.num_fields(); ++c)
-            columns.push_back(Upper(rows.field_name(static_cast<int>(c))));
-        const std::string date = ClampedDate();
-        int lines = 0;
-        std::vector<std::string> failed;
-        std::string firstError;
-        {
-            Finance::CScriptErrorCollector collector;
-            CScriptEngine* engine = m_pFactory->GetEngine();
-            std::map<std::string, std::string> record;
-            for (const mysqlpp::Row& row : rows) {
-                progress.StepIt();
-                record.clear();
-                for (std::size_t c = 0; c < columns.size(); ++c)
-                    record[columns[c]] = Tessilon::SqlFieldText(row[c]);
-                record["date"] = date;
-                m_pModel->SetRecord(record);
-                m_pModel->SetStream(&out);
-                const std::string method = m_formulas.GetRowMethod();
-                bool broken = false;
-                if (CompiledScript* script = m_formulas.GetRowScript())
-                    broken = !engine->Execute(script, nullptr);
-                else
-                    broken = m_formulas.IsBroken(method);
-                const std::string id = columns.empty() ? std::string() : Tessilon::SqlFieldText(row[0]);
-                if (broken) {
-                    const std::string code = m_pModel->GetValue("SBBH");
-                    failed.push_back(code.empty() ? id : code);
-                    if (firstError.empty() && !collector.Errors().empty())
-                        firstError = collector.Errors().front().message;
-                    collector.Clear();
-                    continue;
-                }
-                if (m_pModel->Save(id.c_str()))
-                    ++lines;
-            }
-        }
-        m_pModel->SetStream(nullptr);
-        if (!failed.empty()) {
-            if (lines == 0) {
-                MessageBox("没有生成折旧信息，折旧未执行。", {}, MB_OK | MB_ICONERROR);
-                return;
-            }
-            std::string names;
-            for (std::size_t i = 0; i < failed.size() && i < kFailedListed; ++i)
-                names += (names.empty() ? "" : "\n") + failed[i];
-            if (failed.size() > kFailedListed)
-                names += Format("等%d项", static_cast<int>(failed.size()));
-            if (!firstError.empty())
-                names += "\n" + firstError;
-            if (MessageBox(Format("以下资产折旧公式执行失败，未生成折旧信息：\n%s\n是否对其余资产进行折旧？",
-                                  names.c_str()),
-                           {}, MB_YESNO | MB_ICONQUESTION) != IDYES)
-                return;
-        }
-        out << "COMMIT;\n";
-        if (!file.Close()) {
-            MessageBox(Format("不能创建折旧文件：%s", file.GetPath().c_str()), {}, MB_OK | MB_ICONERROR);
-            return;
-        }
-        if (m_bKeep) {
-            std::ifstream in(file.GetPath(), std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            m_strLastStatements = text.str();
-        }
-        progress.SetStatus("正在进行折旧操作...");
-        if (m_bExecute) {
-            std::string error;
-            if (Tessilon::ExecuteSqlFile().Execute(file.GetPath().c_str(), nullptr, error))
-                MessageBox("折旧成功", {}, MB_OK | MB_ICONINFORMATION);
-            else
-                MessageBox("折旧失败。原因为\r\n" + error, {}, MB_OK | MB_ICONERROR);
-        }
-        progress.StepIt();
-    });
+    file.Stream() << booking.FileText();
+    if (!file.Close()) {
+        MessageBox(Format("不能创建折旧文件：%s", file.GetPath().c_str()), {}, MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (m_pProgress)
+        m_pProgress->SetStatus("正在进行折旧操作...");
+    std::string error;
+    if (Tessilon::ExecuteSqlFile().Execute(file.GetPath().c_str(), nullptr, error))
+        MessageBox("折旧成功", {}, MB_OK | MB_ICONINFORMATION);
+    else
+        MessageBox("折旧失败。原因为\r\n" + error, {}, MB_OK | MB_ICONERROR);
+    if (m_pProgress)
+        m_pProgress->StepIt();
 }

@@ -29,7 +29,10 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("AssetHost"));
     StartProgramLook(ProgramKind::AssetHost);
-    QtMessageSink sink;
+    // Message boxes without a caption of their own carry the product's
+    // name, as the about box names it; the program's name stays for its
+    // settings.
+    QtMessageSink sink("资产管理");
     SetMessageSink(&sink);
     // File dialogs open over the window the user works in.
     QtFileDialog files;

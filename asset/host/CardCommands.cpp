@@ -16,7 +16,6 @@
 #include "asset/commonlib/grid/WindowThemeManager.h"
 #include "asset/host/CardWindow.h"
 #include "asset/host/HostMenuBar.h"
-#include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Cell.h"
 #include "table/Table.h"
@@ -39,14 +38,15 @@ QAction* AddCardAction(QWidget& card, QMenu* menu, const char* caption)
     return action;
 }
 
-// What the column chooser shows for a column: its heading in the first
-// row, else its number.
+// What the column chooser shows for a column: the heading of a list form
+// (its first row, above the records), else the column's letter as the
+// grid's header shows it. A card form's first row is a field, no heading.
 std::string ColumnCaption(const CTable& table, int col)
 {
     const CCell* head = table.GetCellPtr(0, col);
-    if (head && !head->IsStore() && !head->GetText().empty())
+    if (table.IsFloatTable() && head && !head->IsStore() && !head->GetText().empty())
         return head->GetText();
-    return Format("第%d列", col + 1);
+    return CTable::ConvertColToColLabel(col + 1);
 }
 
 }  // namespace
@@ -60,14 +60,14 @@ CCardCommands::CCardCommands(CCardWindow& card)
     QAction* find = AddCardAction(card, edit, "查找");
     find->setShortcut(QKeySequence(QKeySequence::Find));
     find->setShortcutContext(Qt::WindowShortcut);
-    connect(find, &QAction::triggered, this, [this] { OnFind(); });
-    connect(AddCardAction(card, edit, "选择显示列"), &QAction::triggered, this, [this] { OnChooseColumns(); });
-    connect(AddCardAction(card, edit, "另存为..."), &QAction::triggered, this, [this] { OnSaveAs(); });
+    connect(find, &QAction::triggered, this, [this] { AssetHost::RunCommand([this] { OnFind(); }); });
+    connect(AddCardAction(card, edit, "选择显示列"), &QAction::triggered, this, [this] { AssetHost::RunCommand([this] { OnChooseColumns(); }); });
+    connect(AddCardAction(card, edit, "另存为..."), &QAction::triggered, this, [this] { AssetHost::RunCommand([this] { OnSaveAs(); }); });
 
     AddThemeMenu(m_pMenuBar);
 
     QMenu* tools = m_pMenuBar->addMenu(QString::fromUtf8("工具"));
-    connect(AddCardAction(card, tools, "对照表..."), &QAction::triggered, this, [this] { OnCorrespondence(); });
+    connect(AddCardAction(card, tools, "对照表..."), &QAction::triggered, this, [this] { AssetHost::RunCommand([this] { OnCorrespondence(); }); });
 
     m_pPaint->SetTheme(Tessilon::CWindowThemeManager::GetInstance()->GetCurTheme());
 }
@@ -86,7 +86,9 @@ void CCardCommands::AddThemeMenu(QMenuBar* bar)
         // Theme 0 is the toolkit's default: the first look.
         action->setChecked(look.theme == current || (current == 0 && look.theme == 1));
         group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, theme = look.theme] { OnWindowTheme(theme); });
+        connect(action, &QAction::triggered, this, [this, theme = look.theme] {
+            AssetHost::RunCommand([this, theme] { OnWindowTheme(theme); });
+        });
     }
 }
 
@@ -111,6 +113,8 @@ void CCardCommands::OnChooseColumns()
     for (int col = 0; col < table->GetColumnCount(); ++col) {
         dialog.m_vecCols.push_back(col);
         dialog.m_vecNames.push_back(ColumnCaption(*table, col));
+        if (!table->IsColHidden(col))
+            dialog.m_vecCheckedCols.push_back(col);
     }
     if (dialog.DoModal() != IDOK)
         return;

@@ -67,7 +67,9 @@ void CCardPrintCommands::AddMenu()
     for (const auto& c : commands) {
         QAction* action = m_pMenu->addAction(QString::fromUtf8(c.text));
         action->setObjectName(QString::fromUtf8(c.name));
-        connect(action, &QAction::triggered, this, [this, handler = c.handler] { (this->*handler)(); });
+        connect(action, &QAction::triggered, this, [this, handler = c.handler] {
+            AssetHost::RunCommand([this, handler] { (this->*handler)(); });
+        });
         actions.push_back(action);
     }
     // A window without a table has nothing to set up or print.

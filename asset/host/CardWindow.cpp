@@ -1,4 +1,5 @@
 #include "asset/host/CardWindow.h"
+#include "asset/host/HostMenuBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include "asset/commonlib/database/TableFactoryManager.h"
 #include "asset/commonlib/grid/AutoCompleteEdit.h"
 #include "asset/commonlib/grid/QuellixCellEditorFactory.h"
+#include "asset/commonlib/grid/QuellixCellRendererFactory.h"
 #include "asset/commonlib/grid/ToolTipTableWnd.h"
 #include "platform/ui/MessageSink.h"
 #include "script/AuditResult.h"
@@ -31,7 +33,9 @@ CCardWindow::CCardWindow(QWidget* parent) : QWidget(parent)
     for (const auto& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(b.text), this);
         button->setObjectName(QString::fromUtf8(b.text));
-        connect(button, &QPushButton::clicked, this, [this, handler = b.handler] { (this->*handler)(); });
+        connect(button, &QPushButton::clicked, this, [this, handler = b.handler] {
+            AssetHost::RunCommand([this, handler] { (this->*handler)(); });
+        });
         bar->addWidget(button);
     }
     m_pPosition = new QLabel(QStringLiteral("0/0"), this);
@@ -93,6 +97,11 @@ bool CCardWindow::Open(const std::string& form)
     if (!clean || !opened)
         return false;
     setWindowTitle(QString::fromStdString(form));
+    // Unit cells show their unit's name from the first paint on; the
+    // table owns its painters.
+    auto* renderers = new Tessilon::QuellixCellRendererFactory();
+    renderers->SetUnitManager(core->GetUnitManager());
+    m_tables.front()->SetCellRendererFactory(renderers);
     m_pGrid->SetTable(m_tables.front());
     m_pGrid->Init();
     m_tables.front()->AddEventListener(this);

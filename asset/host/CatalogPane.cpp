@@ -62,7 +62,9 @@ void InstallCatalogPane(CCardWindow& card)
     action->setObjectName(QString::fromUtf8("设备目录"));
     action->setCheckable(true);
     card.addAction(action);
-    QObject::connect(action, &QAction::toggled, catalog, [catalog](bool shown) { catalog->Show(shown); });
+    QObject::connect(action, &QAction::toggled, catalog, [catalog](bool shown) {
+        RunCommand([catalog, shown] { catalog->Show(shown); });
+    });
 }
 
 }  // namespace AssetHost

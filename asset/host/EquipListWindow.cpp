@@ -1,4 +1,5 @@
 #include "asset/host/EquipListWindow.h"
+#include "asset/host/HostMenuBar.h"
 
 #include <algorithm>
 #include <iterator>
@@ -88,20 +89,25 @@ CEquipListWindow::CEquipListWindow(QWidget* parent)
         buttons->addWidget(button);
         const std::string caption = command.caption;
         connect(button, &QPushButton::clicked, this, [this, caption, handler = command.handler] {
-            if (handler) {
-                (this->*handler)();
-                return;
-            }
-            if (caption == "全选")
-                m_pModel->SelectAll();
-            else if (caption == "全不选")
-                m_pModel->SelectNo();
-            else
-                m_pModel->SelectRedir();
-            Repaint();
+            AssetHost::RunCommand([this, &caption, handler] { OnButton(caption, handler); });
         });
     }
     layout->addLayout(buttons);
+}
+
+void CEquipListWindow::OnButton(const std::string& caption, void (CEquipListWindow::*handler)())
+{
+    if (handler) {
+        (this->*handler)();
+        return;
+    }
+    if (caption == "全选")
+        m_pModel->SelectAll();
+    else if (caption == "全不选")
+        m_pModel->SelectNo();
+    else
+        m_pModel->SelectRedir();
+    Repaint();
 }
 
 CEquipListWindow::~CEquipListWindow()

@@ -52,6 +52,8 @@ public:
 private:
     void Reload(const std::string& condition);
     void Repaint();
+    // A button of the row: its handler, or the ticks of 全选, 全不选, 反选.
+    void OnButton(const std::string& caption, void (CEquipListWindow::*handler)());
 
     CTable* m_pTable = nullptr;  // factory 0's
     CTaskScript m_script;

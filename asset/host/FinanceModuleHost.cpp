@@ -25,6 +25,21 @@ namespace {
 const char* const kFinanceItems[] = {"设置财务月...", "结账...", nullptr, "折旧计算表...", "计提折旧...", nullptr,
                                      "对帐...", "撤销折旧...", "撤销对帐...", nullptr, "折旧状态"};
 
+// The chooser of each list command: the record list the module opens and
+// the texts the chooser shows. Each command sets all of its own, since the
+// bag is shared and kept between calls.
+const struct {
+    const char* command;
+    const char* form;
+    const char* caption;
+    const char* note;
+    const char* ok;
+} kFinanceChoosers[] = {
+    {"对帐...", "资产对帐", "选择对帐资产", "勾选资产后按确定", "对帐"},
+    {"撤销折旧...", "撤销折旧", "撤销折旧", "勾选要撤销折旧的资产", "确定"},
+    {"撤销对帐...", "撤销对帐", "撤销对帐", "勾选要撤销对帐的资产", "确定"},
+};
+
 // The object name the card finds its finance commands by.
 constexpr const char* kCommandsName = "finance-commands";
 
@@ -86,12 +101,26 @@ CFinanceCommands::CFinanceCommands(CCardWindow& card, int catalogue)
     m_bag.SetString("field_connectid", "sbid");
     m_bag.SetString("field_bm", "sbid");
     m_bag.SetString("field_mc", "sbmc");
-    // The chooser of 对帐....
+    // The choosers of 对帐..., 撤销折旧... and 撤销对帐...; their texts are
+    // set by each command (ChooserFor).
     m_bag.SetString("id", "id");
-    m_bag.SetString("caption", "选择对帐资产");
-    m_bag.SetString("note", "勾选资产后按确定");
     m_bag.SetString("condition_table", "设备查询");
-    m_bag.SetString("OK", "对帐");
+}
+
+void CFinanceCommands::ChooserFor(const std::string& command)
+{
+    for (const auto& chooser : kFinanceChoosers) {
+        if (command != chooser.command)
+            continue;
+        m_bag.SetString("templatename", chooser.form);
+        m_bag.SetString("caption", chooser.caption);
+        m_bag.SetString("note", chooser.note);
+        m_bag.SetString("OK", chooser.ok);
+        // 对帐 leaves "selall" set in the bag; a revoke starts with nothing
+        // ticked.
+        if (command != "对帐...")
+            m_bag.SetBool("selall", false);
+    }
 }
 
 CFinanceCommands::~CFinanceCommands() = default;
@@ -149,9 +178,8 @@ void CFinanceCommands::OnCommand(const std::string& caption)
         mysqlpp::Connection* connection = MysqlppConnectionManager::GetInstance()->GetConnection();
         ZelkorTable::DictionFactory* dictions = core->GetDictFactory();
         IUnit* units = core->GetUnitManager();
-        const auto list = [&](FinanceListOperation operation, const char* form) {
-            if (form)
-                m_bag.SetString("templatename", form);
+        const auto list = [&](FinanceListOperation operation) {
+            ChooserFor(caption);
             result = operation(&m_bag, m_nCatalogue, connection, dictions, units);
             reload = result == 1;
         };
@@ -162,13 +190,13 @@ void CFinanceCommands::OnCommand(const std::string& caption)
         else if (caption == "折旧计算表...")
             result = op.DepreciationAlgorithm(&m_bag, connection, dictions, m_nCatalogue);
         else if (caption == "计提折旧...")
-            list(op.CalcDepreciation, nullptr);
+            list(op.CalcDepreciation);
         else if (caption == "对帐...")
-            list(op.Settlement, "资产对帐");
+            list(op.Settlement);
         else if (caption == "撤销折旧...")
-            list(op.UndoCalcDepreciation, "撤销折旧");
+            list(op.UndoCalcDepreciation);
         else if (caption == "撤销对帐...")
-            list(op.UndoSettlement, "撤销对帐");
+            list(op.UndoSettlement);
         else if (caption == "折旧状态")
             ShowStatus(connection);
     });

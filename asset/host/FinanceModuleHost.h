@@ -75,6 +75,8 @@ private:
     void UpdateActions();
     // 折旧状态: whether depreciation has started and this month is booked.
     void ShowStatus(mysqlpp::Connection* connection);
+    // Puts the chooser texts and record list of a list command into the bag.
+    void ChooserFor(const std::string& command);
 
     CCardWindow& m_card;
     int m_nCatalogue;

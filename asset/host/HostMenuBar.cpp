@@ -1,5 +1,7 @@
 #include "asset/host/HostMenuBar.h"
 
+#include "asset/commonlib/database/AuthorityGuard.h"
+
 #include <QLayout>
 #include <QAction>
 #include <QMainWindow>
@@ -7,6 +9,11 @@
 #include <QMenuBar>
 
 namespace AssetHost {
+
+void RunCommand(const std::function<void()>& body)
+{
+    static_cast<void>(Authority::Guarded(body));
+}
 
 QMenuBar* WindowMenuBar(QWidget* window)
 {

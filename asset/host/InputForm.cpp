@@ -1,9 +1,12 @@
 #include "asset/host/InputForm.h"
+#include "asset/host/HostMenuBar.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <mysql++/mysql++.h>
@@ -37,7 +40,7 @@ CInputForm::CInputForm(QWidget* parent) : QDialog(parent)
     // Return ends a cell's edit; it never saves the record half typed.
     save->setAutoDefault(false);
     save->setFocusPolicy(Qt::NoFocus);
-    connect(save, &QPushButton::clicked, this, [this] { static_cast<void>(Save()); });
+    connect(save, &QPushButton::clicked, this, [this] { AssetHost::RunCommand([this] { static_cast<void>(Save()); }); });
     layout->addWidget(save, 0, Qt::AlignRight);
 }
 
@@ -110,13 +113,38 @@ bool CInputForm::Open(const std::string& form)
         for (int col = 0; col < table->GetColumnCount(); ++col)
             if (const CCell* cell = table->GetCellPtr(row, col); cell && cell->IsStore())
                 table->SetCellValue(row, col, "");
+    // Only the defaults: the calculation (and every edit-value script with
+    // it) waits for the user's first value, so that a field computed from
+    // fields nobody has filled stays empty rather than showing 0.
     m_pRun->RunDefaultValueScript(table);
-    m_pRun->RunCalcScript(GetTable()->GetTableID().c_str());
     m_bCalculating = false;
     GetTable()->AddEventListener(this);
+    FitToFields();
     if (QWidget* window = m_pGrid->GetWindow())
         window->setFocus();
     return true;
+}
+
+void CInputForm::FitToFields()
+{
+    QWidget* grid = m_pGrid->GetWindow();
+    CTable* table = GetTable();
+    if (!grid || !table)
+        return;
+    // The grid's own size hint is a stock one: the window takes the size
+    // of the whole table with its header strips instead, plus the frame and
+    // the scroll bars' room, within the screen it opens on.
+    CPoint origin(0, 0);
+    CPoint corner(table->GetTotalWidth() + table->m_nRowHeaderWidth,
+                  table->GetTotalHeight() + table->m_nColHeaderHeight);
+    m_pGrid->Tbl_LPtoDP(&origin);
+    m_pGrid->Tbl_LPtoDP(&corner);
+    const int room = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * grid->contentsMargins().left() + 4;
+    const QSize needed(corner.x - origin.x + room, corner.y - origin.y + room);
+    QSize size = sizeHint() - grid->sizeHint() + needed;
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
 }
 
 void CInputForm::OnEventCellValueChanged(ZelkorTable::EventCellValueChanged* /*event*/)

@@ -53,6 +53,8 @@ private:
     void OnEventCellValueChanged(ZelkorTable::EventCellValueChanged* event) override;
     // The INSERT of every MySQL table of the record, in one transaction.
     bool Insert();
+    // Sizes the window to show every field of the form.
+    void FitToFields();
 
     std::vector<CTable*> m_tables;
     CTaskScript m_script;

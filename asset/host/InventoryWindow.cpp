@@ -1,4 +1,5 @@
 #include "asset/host/InventoryWindow.h"
+#include "asset/host/HostMenuBar.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -39,8 +40,8 @@ CInventoryWindow::CInventoryWindow(QWidget* parent)
     }
     bar->addStretch();
     layout->addLayout(bar);
-    connect(findChild<QPushButton*>(QStringLiteral("新增")), &QPushButton::clicked, this, [this] { AddRecord(); });
-    connect(findChild<QPushButton*>(QStringLiteral("保存")), &QPushButton::clicked, this, [this] { Save(); });
+    connect(findChild<QPushButton*>(QStringLiteral("新增")), &QPushButton::clicked, this, [this] { AssetHost::RunCommand([this] { AddRecord(); }); });
+    connect(findChild<QPushButton*>(QStringLiteral("保存")), &QPushButton::clicked, this, [this] { AssetHost::RunCommand([this] { Save(); }); });
 
     IUnit* units = COMMON::CEquipCoreEngine::GetInstance()->GetUnitManager();
     m_pGrid = std::make_unique<CTableEditWnd>();

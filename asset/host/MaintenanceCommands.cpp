@@ -11,7 +11,9 @@
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
 #include "asset/commonlib/maintenance/DbCommands.h"
 #include "asset/commonlib/maintenance/DlgRunUpload.h"
+#include "asset/commonlib/maintenance/DumpFiles.h"
 #include "asset/commonlib/maintenance/MysqlToDBF.h"
+#include "asset/commonlib/maintenance/StagedLoad.h"
 #include "asset/common/AppManager.h"
 #include "asset/host/CardWindow.h"
 #include "asset/host/HostMenuBar.h"
@@ -124,6 +126,11 @@ QAction* MaintenanceAction(QMenu* menu, const char* text)
 
 void InstallMaintenanceCommands(CCardWindow* card)
 {
+    // Work folders and staging databases of maintenance runs that a killed
+    // host left behind.
+    RemoveWorkLeftovers();
+    if (mysqlpp::Connection* connection = MysqlppConnectionManager::GetInstance()->TryGetConnection())
+        RemoveDeadStages(connection);
     QMenu* menu = WindowMenuBar(card)->addMenu(QStringLiteral("数据库维护(&D)"));
     menu->setObjectName(QStringLiteral("数据库维护"));
     QObject::connect(MaintenanceAction(menu, "备份数据库..."), &QAction::triggered, card, [card] {

@@ -16,11 +16,14 @@ void InstallNewEquipmentCommand(CCardWindow& card)
     action->setObjectName(QString::fromUtf8("新增设备..."));
     card.addAction(action);
     QObject::connect(action, &QAction::triggered, &card, [&card] {
-        CInputForm form(&card);
-        if (CFinanceCommands* finance = FinanceCommandsOf(card))
-            form.SetPurchaseDateGuard([finance](const std::string& date) { return finance->AllowsPurchaseDate(date); });
-        if (form.Open("设备录入") && form.exec() == QDialog::Accepted)
-            static_cast<void>(card.Reload());
+        RunCommand([&card] {
+            CInputForm form(&card);
+            if (CFinanceCommands* finance = FinanceCommandsOf(card))
+                form.SetPurchaseDateGuard(
+                    [finance](const std::string& date) { return finance->AllowsPurchaseDate(date); });
+            if (form.Open("设备录入") && form.exec() == QDialog::Accepted)
+                static_cast<void>(card.Reload());
+        });
     });
 }
 

@@ -76,22 +76,15 @@ void CTemplatePrintCommands::AddItems()
     for (const auto& c : commands) {
         QAction* action = menu->addAction(QString::fromUtf8(c.text));
         action->setObjectName(QString::fromUtf8(c.name));
-        connect(action, &QAction::triggered, this, [this, handler = c.handler] { (this->*handler)(); });
+        connect(action, &QAction::triggered, this, [this, handler = c.handler] {
+            AssetHost::RunCommand([this, handler] { (this->*handler)(); });
+        });
     }
 }
 
 std::string CTemplatePrintCommands::FixCondition(const std::string& code)
 {
-    mysqlpp::Connection* connection = MysqlppConnectionManager::GetInstance()->TryGetConnection();
-    std::string escaped;
-    if (connection) {
-        mysqlpp::Query query = connection->query();
-        query.escape_string(&escaped, code.data(), code.size());
-    } else {
-        escaped.resize(code.size() * 2 + 1);
-        escaped.resize(mysql_escape_string(escaped.data(), code.data(), code.size()));
-    }
-    return "sbid='" + escaped + "'";
+    return "sbid=" + Tessilon::SqlTextLiteral(MysqlppConnectionManager::GetInstance()->TryGetConnection(), code);
 }
 
 std::string CTemplatePrintCommands::MultiCondition(const std::string& code)
@@ -165,7 +158,16 @@ void CTemplatePrintCommands::OnTemplatePrint()
 
 void CTemplatePrintCommands::OnSaveTemplates()
 {
-    Pelandro::CPrintTableManager::GetInstance()->SaveModifiedTables();
+    // The command says what it did: a template that fails to save has shown
+    // its own error and stays marked as changed.
+    Pelandro::CPrintTableManager* manager = Pelandro::CPrintTableManager::GetInstance();
+    if (!manager->HasModifiedTables()) {
+        MessageBox("打印模板没有修改。", {}, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    manager->SaveModifiedTables();
+    if (!manager->HasModifiedTables())
+        MessageBox("打印模板已保存。", {}, MB_OK | MB_ICONINFORMATION);
 }
 
 void CTemplatePrintCommands::AskToSaveTemplates()

@@ -10,7 +10,8 @@
 // with the host's script engine (a template without a kind by name, as it
 // is designed). The host's connection settings, less the
 // password, are the templates' parameters. "保存打印模板(&S)" (40595) stores
-// what the designer changed. On the card window, closing asks
+// what the designer changed and says so ("打印模板已保存。", or "打印模板没有
+// 修改。" when nothing was). On the card window, closing asks
 // "打印模板已经修改，需要保存吗?" first when a template was changed.
 
 #include <memory>

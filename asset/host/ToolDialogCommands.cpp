@@ -47,7 +47,9 @@ void AddToolAction(CCardWindow& card, const char* caption, void (*handler)(CCard
     QAction* action = WindowMenu(&card, "工具")->addAction(QString::fromUtf8(caption));
     action->setObjectName(QString::fromUtf8(caption));
     card.addAction(action);
-    QObject::connect(action, &QAction::triggered, &card, [&card, handler] { handler(card); });
+    QObject::connect(action, &QAction::triggered, &card, [&card, handler] {
+        RunCommand([&card, handler] { handler(card); });
+    });
 }
 
 }  // namespace

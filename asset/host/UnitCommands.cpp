@@ -66,15 +66,17 @@ void InstallUnitCommands(QWidget* window)
     QMenu* units = bar->addMenu(QStringLiteral("单位"));
     units->setObjectName(QStringLiteral("单位"));
     QObject::connect(UnitCommandsAction(units, "设置使用单位..."), &QAction::triggered, window,
-                     [] { CUnitManagerForTrans::GetInstance()->ShowAddUnitDlg(); });
+                     [] { RunCommand([] { CUnitManagerForTrans::GetInstance()->ShowAddUnitDlg(); }); });
     QObject::connect(UnitCommandsAction(units, "单位选择..."), &QAction::triggered, window, [window, state] {
-        Tessilon::CDlgSelectUnit dialog(window);
-        dialog.Init(COMMON::CEquipCoreEngine::GetInstance()->GetUnitManager());
-        dialog.SetSelUnitSet(&state->units);
-        dialog.DoModal();
+        RunCommand([window, state] {
+            Tessilon::CDlgSelectUnit dialog(window);
+            dialog.Init(COMMON::CEquipCoreEngine::GetInstance()->GetUnitManager());
+            dialog.SetSelUnitSet(&state->units);
+            dialog.DoModal();
+        });
     });
     QObject::connect(UnitCommandsAction(bar, "设备盘点"), &QAction::triggered, window,
-                     [window] { OpenInventory(window); });
+                     [window] { RunCommand([window] { OpenInventory(window); }); });
 }
 
 }  // namespace AssetHost

@@ -3,7 +3,9 @@
 #include <mysql++/mysql++.h>
 
 #include "asset/print/PrintQuery.h"
+#include "print/FixTablePrintDataSource.h"
 #include "table/Cell.h"
+#include "table/DesignRows.h"
 #include "table/Table.h"
 
 namespace Pelandro {
@@ -20,17 +22,22 @@ void CPrintFixTableModel::SetTable(CTable* table, IProperties* params)
     m_nFirstTemplRow = 0;
     if (!table)
         return;
-    // The design's own rows: a bound table would ask this model.
-    table->SetDesignMode(true);
-    int last = -1;
-    for (int row = 0; row < table->GetInnerRowCount(); ++row) {
-        if (table->IsFloatTemplRow(row)) {
-            ++m_nBlockHeight;
-            last = row;
-        }
-    }
-    table->SetDesignMode(false);
-    m_nFirstTemplRow = last + 1 - m_nBlockHeight;
+    // The block: the float template rows from the first one on. Measured on
+    // the design's own rows, since a bound table would ask this model.
+    const int first = FirstFloatTemplRow(*table);
+    if (first < 0)
+        return;
+    DesignModeGuard design(*table);
+    int height = 0;
+    while (first + height < table->GetInnerRowCount() && table->IsFloatTemplRow(first + height))
+        ++height;
+    m_nFirstTemplRow = first;
+    m_nBlockHeight = height;
+}
+
+std::unique_ptr<IPrintDataSource> CPrintFixTableModel::NewDataSource() const
+{
+    return std::make_unique<FixTablePrintDataSource>(m_pTable);
 }
 
 bool CPrintFixTableModel::Load(const char* condition)

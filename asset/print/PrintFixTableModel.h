@@ -36,6 +36,8 @@ public:
     // Binds the table and the parameter bag (neither owned; the bag may be
     // null) and measures the template block; drops the result.
     void SetTable(CTable* table, IProperties* params);
+    void Bind(CTable* table, IProperties* params) override { SetTable(table, params); }
+    std::unique_ptr<IPrintDataSource> NewDataSource() const override;
 
     // An empty condition loads nothing (false); otherwise true, also when
     // the query failed (after its message).

@@ -2,8 +2,11 @@
 
 #include <mysql++/mysql++.h>
 
+#include "asset/commonlib/database/TableModelBase.h"
 #include "asset/print/PrintQuery.h"
+#include "print/FloatTablePrintDataSource.h"
 #include "table/Cell.h"
+#include "table/DesignRows.h"
 #include "table/Table.h"
 
 namespace Pelandro {
@@ -19,16 +22,18 @@ void CPrintFloatTableModel::SetTable(CTable* table, IProperties* params)
     m_nTemplRow = 1;
     if (!table)
         return;
-    // The design's own rows: a bound table would ask this model.
-    const bool design = table->IsDesignMode();
-    table->SetDesignMode(true);
-    for (int row = 0; row < table->GetInnerRowCount(); ++row) {
-        if (table->IsFloatTemplRow(row)) {
-            m_nTemplRow = row;
-            break;
-        }
-    }
-    table->SetDesignMode(design);
+    // A design without a float template row keeps the usual row 1.
+    const int templ = FirstFloatTemplRow(*table);
+    if (templ >= 0)
+        m_nTemplRow = templ;
+}
+
+std::unique_ptr<IPrintDataSource> CPrintFloatTableModel::NewDataSource() const
+{
+    // One card per loaded row.
+    auto rows = std::make_unique<FloatTablePrintDataSource>(m_pTable);
+    rows->Init();
+    return rows;
 }
 
 bool CPrintFloatTableModel::Load(const char* condition)
@@ -56,23 +61,20 @@ int CPrintFloatTableModel::GetRowCount() const
 // than one heading row has its template further down than row 1.)
 bool CPrintFloatTableModel::IsFloatRow(int row) const
 {
-    return row > m_nTemplRow && row <= m_nTemplRow + Records();
+    int phyRow = 0;
+    int floatIndex = 0;
+    FloatRowToPhyRow(row, phyRow, floatIndex);
+    return floatIndex > 0;
 }
 
 void CPrintFloatTableModel::FloatRowToPhyRow(int row, int& phyRow, int& floatIndex) const
 {
-    if (IsFloatRow(row)) {
-        phyRow = m_nTemplRow;
-        floatIndex = row - m_nTemplRow;
-        return;
-    }
-    phyRow = row > m_nTemplRow ? row - Records() : row;
-    floatIndex = 0;
+    TableModelBase::RecordRowToDesignRow(row, m_nTemplRow, Records(), phyRow, floatIndex);
 }
 
 int CPrintFloatTableModel::OriPhyRowToFloatRow(int phyRow) const
 {
-    return phyRow <= m_nTemplRow ? phyRow : phyRow + Records();
+    return TableModelBase::DesignRowToRecordRow(phyRow, m_nTemplRow, Records());
 }
 
 std::string CPrintFloatTableModel::GetCellValue(int row, int col) const

@@ -31,6 +31,8 @@ public:
 
     // Neither owned; the bag may be null. Drops the records.
     void SetTable(CTable* table, IProperties* params);
+    void Bind(CTable* table, IProperties* params) override { SetTable(table, params); }
+    std::unique_ptr<IPrintDataSource> NewDataSource() const override;
 
     // False for a table that is no float table (no query); else true,
     // also when the query failed (after its message).

@@ -7,20 +7,15 @@
 // anything else).
 
 #include <functional>
-#include <string>
 
-class IProperties;
-
-namespace mysqlpp {
-class Connection;
-}
+#include "asset/commonlib/database/AssetSqlText.h"
 
 namespace Pelandro {
 
-// The text with every parameter reference replaced by the bag's value,
-// each escaped by the connection; the text's own quotes stay as written.
-// A null bag fills nothing.
-std::string FillStatement(mysqlpp::Connection* connection, const std::string& text, IProperties* params);
+// The asset line's filling of statements: every parameter reference
+// replaced by the bag's value, escaped; the text's own quotes stay as
+// written; a null bag fills nothing.
+using Tessilon::FillStatement;
 
 // Runs the work; false after the message when it threw.
 bool ShowingDbErrors(const std::function<void()>& work);

@@ -10,6 +10,7 @@
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
 #include "asset/print/PrintModelSql.h"
 #include "table/Cell.h"
+#include "table/DesignRows.h"
 #include "table/Table.h"
 
 namespace Pelandro {
@@ -41,8 +42,7 @@ void CPrintMutiTableModel::SetTable(CTable* table)
         return;
     table->SetShowHiddenRowCol(true);
     // The design's own rows: a bound table would ask this model.
-    const bool design = table->IsDesignMode();
-    table->SetDesignMode(true);
+    DesignModeGuard design(*table);
     const int rows = table->GetInnerRowCount();
     m_vecSpans.assign(static_cast<std::size_t>(rows), 1);
     m_vecRecordMap.assign(static_cast<std::size_t>(rows), 0);
@@ -63,7 +63,6 @@ void CPrintMutiTableModel::SetTable(CTable* table)
         if (!list.names.empty())
             m_fieldLists.emplace(row, std::move(list));
     }
-    table->SetDesignMode(design);
 }
 
 long long CPrintMutiTableModel::AssetNumber(const char* condition)

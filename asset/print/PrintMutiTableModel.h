@@ -18,6 +18,7 @@
 #include "asset/print/PrintModelBase.h"
 
 class CTable;
+class IProperties;
 
 namespace mysqlpp {
 class StoreQueryResult;
@@ -35,6 +36,7 @@ public:
     // Binds the table (not owned), makes it show its hidden rows and
     // collects the named cells of its float template and hidden rows.
     void SetTable(CTable* table);
+    void Bind(CTable* table, IProperties*) override { SetTable(table); }
 
     // An empty condition loads nothing (false); else true, a failed
     // detail query shown and passed over.

@@ -13,10 +13,9 @@
 #include "asset/commonlib/database/DictionFactoryMysqlpp.h"
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
 #include "asset/commonlib/database/TableChangeListener.h"
-#include "asset/print/PrintFixTableModel.h"
-#include "asset/print/PrintFloatTableModel.h"
+#include "asset/print/PrintModelBase.h"
 #include "asset/print/PrintModelSql.h"
-#include "asset/print/PrintMutiTableModel.h"
+#include "print/PrintDataSource.h"
 #include "asset/print/TableModel_Multi.h"
 #include "asset/print/TableModel_Single.h"
 #include "platform/text/Base64.h"
@@ -24,8 +23,6 @@
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"
-#include "print/FixTablePrintDataSource.h"
-#include "print/FloatTablePrintDataSource.h"
 #include "print/PrintBookXml.h"
 #include "print/PrintFrame.h"
 #include "table/Properties.h"
@@ -143,8 +140,7 @@ CPrintTableManager::~CPrintTableManager()
 {
     // The tables first: they point at the models, the listener and the
     // dictionaries.
-    m_tableSets.clear();
-    m_tables.clear();
+    m_books.clear();
     m_setModels.clear();
     m_models.clear();
 }
@@ -184,37 +180,33 @@ bool CPrintTableManager::ReadTemplate(const std::string& name, std::vector<std::
     return parsed;
 }
 
-CTable* CPrintTableManager::GetTable(const std::string& name)
+CPrintTableManager::Book* CPrintTableManager::CachedBook(const std::string& name)
 {
-    const auto cached = m_tables.find(name);
-    if (cached != m_tables.end())
-        return cached->second.get();
+    const auto cached = m_books.find(name);
+    if (cached != m_books.end())
+        return &cached->second;
     CWaitCursor wait;
-    std::vector<std::unique_ptr<CTable>> tables;
+    Book tables;
     if (!ReadTemplate(name, tables) || tables.empty())
         return nullptr;
-    CTable* table = tables.front().get();
-    table->SetShowHiddenRowCol(false);
-    table->AddEventListener(m_pListener.get());
-    m_tables.emplace(name, std::move(tables.front()));
-    return table;
+    tables.front()->SetShowHiddenRowCol(false);
+    for (auto& table : tables)
+        table->AddEventListener(m_pListener.get());
+    return &m_books.emplace(name, std::move(tables)).first->second;
+}
+
+CTable* CPrintTableManager::GetTable(const std::string& name)
+{
+    Book* book = CachedBook(name);
+    return book ? book->front().get() : nullptr;
 }
 
 std::vector<CTable*> CPrintTableManager::GetTableSet(const char* name)
 {
-    const std::string key = name ? name : "";
-    auto cached = m_tableSets.find(key);
-    if (cached == m_tableSets.end()) {
-        std::vector<std::unique_ptr<CTable>> tables;
-        if (!ReadTemplate(key, tables))
-            return {};
-        for (auto& table : tables)
-            table->AddEventListener(m_pListener.get());
-        cached = m_tableSets.emplace(key, std::move(tables)).first;
-    }
     std::vector<CTable*> list;
-    for (auto& table : cached->second)
-        list.push_back(table.get());
+    if (Book* book = CachedBook(name ? name : ""))
+        for (auto& table : *book)
+            list.push_back(table.get());
     return list;
 }
 
@@ -261,30 +253,18 @@ int CPrintTableManager::LoadTableData(const std::string& name, const std::string
     const int kind = GetTableType(name);
     auto model = m_models.find(kind);
     if (model == m_models.end()) {
-        std::unique_ptr<ZelkorTable::TableModel> made;
-        if (kind == 0)
-            made = std::make_unique<CPrintFixTableModel>();
-        else if (kind == 1)
-            made = std::make_unique<CPrintFloatTableModel>();
-        else if (kind == 2)
-            made = std::make_unique<CPrintMutiTableModel>();
-        if (made)
-            model = m_models.emplace(kind, std::move(made)).first;
+        std::unique_ptr<CPrintModelBase> made = MakePrintModel(kind);
+        if (!made)
+            return 1;
+        model = m_models.emplace(kind, std::move(made)).first;
     }
-    if (model == m_models.end())
-        return 1;
     // A shared model still bound to another template of its kind lets go.
-    for (auto& [other, cached] : m_tables) {
-        if (cached.get() != table && cached->GetTableModel() == model->second.get())
-            cached->SetTableModel(nullptr);
-    }
+    for (auto& [other, book] : m_books)
+        for (auto& cached : book)
+            if (cached.get() != table && cached->GetTableModel() == model->second.get())
+                cached->SetTableModel(nullptr);
     table->SetTableModel(nullptr);
-    if (kind == 0)
-        static_cast<CPrintFixTableModel*>(model->second.get())->SetTable(table, props);
-    else if (kind == 1)
-        static_cast<CPrintFloatTableModel*>(model->second.get())->SetTable(table, props);
-    else
-        static_cast<CPrintMutiTableModel*>(model->second.get())->SetTable(table);
+    model->second->Bind(table, props);
     table->SetTableModel(model->second.get());
     model->second->Load(key.c_str());
     return 1;
@@ -300,14 +280,9 @@ void CPrintTableManager::OpenByName(const std::string& name, const std::string& 
     }
     CTable* table = GetTable(name);
     if (!given) {
-        const int kind = GetTableType(name);
-        if (kind == 0) {
-            given = std::make_unique<FixTablePrintDataSource>(table);
-        } else if (kind == 1) {
-            auto rows = std::make_unique<FloatTablePrintDataSource>(table);
-            rows->Init();
-            given = std::move(rows);
-        }
+        const auto model = m_models.find(GetTableType(name));
+        if (model != m_models.end())
+            given = model->second->NewDataSource();
     }
     (void)OpenPrintWindow(table, given.release(), preview);
 }
@@ -445,13 +420,10 @@ bool CPrintTableManager::SaveTables(const char* name, std::vector<CTable*>& tabl
 
 void CPrintTableManager::SaveModifiedTables()
 {
-    for (auto& [name, table] : m_tables) {
-        std::vector<CTable*> list = {table.get()};
-        (void)SaveTables(name.c_str(), list);
-    }
-    for (auto& [name, tables] : m_tableSets) {
+    // Each book once, with all its tables.
+    for (auto& [name, book] : m_books) {
         std::vector<CTable*> list;
-        for (auto& table : tables)
+        for (auto& table : book)
             list.push_back(table.get());
         (void)SaveTables(name.c_str(), list);
     }
@@ -459,16 +431,10 @@ void CPrintTableManager::SaveModifiedTables()
 
 bool CPrintTableManager::HasModifiedTables() const
 {
-    for (const auto& [name, table] : m_tables) {
-        if (table->GetTableDataModified())
-            return true;
-    }
-    for (const auto& [name, tables] : m_tableSets) {
-        for (const auto& table : tables) {
+    for (const auto& [name, book] : m_books)
+        for (const auto& table : book)
             if (table->GetTableDataModified())
                 return true;
-        }
-    }
     return false;
 }
 

@@ -2,8 +2,10 @@
 
 // The print templates of the asset line, kept in the MySQL table
 // `printreport` (name, template: the book XML as Base64, tabletype, dbname).
-// The manager loads a template by name once and keeps it for the rest of
-// its life, with what the designer changes in it; fills it from the
+// The manager loads a template by name once and keeps the whole book (all
+// its tables) for the rest of its life, with what the designer changes in
+// it, whether it is reached as one table (its first) or as a table set, so
+// that a save writes the book back with every table; fills it from the
 // database for one record key through the print model of its kind (0
 // fixed, 1 float, 2 multi-table card: one model per kind, shared by the
 // templates of that kind and bound again at each load); opens the print
@@ -31,12 +33,9 @@ class TableChangeListener;
 class TableModelBase;
 class TableScriptEngineFactory;
 
-namespace ZelkorTable {
-class TableModel;
-}
-
 namespace Pelandro {
 
+class CPrintModelBase;
 class IPrintDataSource;
 
 class PELANDRO_ASSET_API CPrintTableManager {
@@ -87,8 +86,9 @@ public:
     // template is filled.)
     int GetTableType(const std::string& name);
 
-    // The tables of a template, owned by the manager (cached); empty when
-    // it cannot be read. (Public: the host reaches the set it printed.)
+    // The tables of a template, owned by the manager (cached, the same
+    // book GetTable gives the first table of); empty when it cannot be
+    // read. (Public: the host reaches the set it printed.)
     std::vector<CTable*> GetTableSet(const char* name);
 
 protected:
@@ -105,14 +105,18 @@ private:
                     IPrintDataSource* source, bool preview);
     void OpenSet(const char* name, Properties* props, TableScriptEngineFactory* factory, bool preview);
 
+    using Book = std::vector<std::unique_ptr<CTable>>;
+    // The template's book, read once; null when it cannot be read or holds
+    // no table (nothing is cached then).
+    Book* CachedBook(const std::string& name);
+
     std::unique_ptr<DictionFactoryMysqlpp> m_pDictions;
     std::unique_ptr<TableChangeListener> m_pListener;
-    std::map<std::string, std::unique_ptr<CTable>> m_tables;
+    std::map<std::string, Book> m_books;
     std::map<std::string, int> m_types;
     std::map<std::string, std::string> m_queryNames;
-    std::map<int, std::unique_ptr<ZelkorTable::TableModel>> m_models;
+    std::map<int, std::unique_ptr<CPrintModelBase>> m_models;
     std::map<std::string, std::vector<std::unique_ptr<TableModelBase>>> m_setModels;
-    std::map<std::string, std::vector<std::unique_ptr<CTable>>> m_tableSets;
 
     static std::unique_ptr<CPrintTableManager> m_instance;
 };

@@ -22,8 +22,8 @@ TableModel_Multi::~TableModel_Multi() = default;
 
 void TableModel_Multi::Clear()
 {
+    // The records go; the template row is the bound table's (SetTable).
     m_nRowCount = 0;
-    m_nFloatTemplRow = -1;
     m_columnValues.clear();
 }
 
@@ -45,21 +45,15 @@ bool TableModel_Multi::Load(const char* condition)
     if (!m_pTable)
         return true;
     m_nRowCount = m_pTable->GetInnerRowCount();
-    for (int row = 0; row < m_nRowCount; ++row) {
-        if (m_pTable->IsFloatTemplRow(row)) {
-            m_nFloatTemplRow = row;
-            break;
-        }
-    }
     const Properties* settings = m_pTable->GetProperties();
     const std::string init = settings->GetString("InitValue", "");
     const std::string own = settings->GetString("Condition", "");
     const std::string given = condition ? condition : "";
+    // Each side in parentheses, so that an OR in one never widens the other.
     std::string where;
-    if (!own.empty() && !given.empty())
-        where = "(" + own + ") and (" + given + ")";
-    else
-        where = own.empty() ? given : own;
+    for (const std::string* side : {&own, &given})
+        if (!side->empty())
+            where += (where.empty() ? "(" : " and (") + *side + ")";
     if (init.empty())
         return true;
     return ShowingDbErrors([&] {

@@ -2,8 +2,8 @@
 
 // The editable model of a float table of a print table set: the records
 // of the table's "InitValue" statement under its "Condition" and the
-// caller's (joined as "(C) and (A)"), shown as float rows right after the
-// float template row, one column of texts per editable column; "DBSave"
+// caller's (joined as "(C) and (A)", one side alone as "(C)"), shown as
+// float rows right after the float template row, one column of texts per editable column; "DBSave"
 // is written once per record, filled from that record's cells, into a
 // temporary SQL file that the MySQL client runs. Not COMMON::TableModel_Multi:
 // the print module's own class.

@@ -31,13 +31,6 @@ bool TableModel_Single::Load(const char* key)
     if (!m_pTable)
         return true;
     m_nRowCount = m_pTable->GetInnerRowCount();
-    m_nFloatTemplRow = -1;
-    for (int row = 0; row < m_nRowCount; ++row) {
-        if (m_pTable->IsFloatTemplRow(row)) {
-            m_nFloatTemplRow = row;
-            break;
-        }
-    }
     for (int row = 0; row < m_nRowCount; ++row) {
         for (int col = 0; col < m_pTable->GetColumnCount(); ++col) {
             const CCell* cell = m_pTable->GetCellPtr(row, col);

@@ -28,9 +28,9 @@
 #include <QApplication>
 
 #include "bench/BenchStats.h"
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/QuorbinDocFrame.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/QuorbinDocFrame.h"
 #include "client/units/dialogs/DlgSum.h"
 #include "client/units/dialogs/UnitCommands.h"
 #include "dbf/Database.h"

@@ -19,8 +19,8 @@
 
 #include "bench/BenchStats.h"
 #include "bench/TableTexts.h"
-#include "client/analysis/QueryResultDoc.h"
-#include "client/analysis/QueryResultSort.h"
+#include "client/analysis/results/QueryResultDoc.h"
+#include "client/analysis/results/QueryResultSort.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Format.h"
 #include "table/Cell.h"

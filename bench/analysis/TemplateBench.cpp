@@ -28,8 +28,8 @@
 
 #include "bench/BenchStats.h"
 #include "bench/TableTexts.h"
-#include "client/analysis/DesignQueryDoc.h"
-#include "client/analysis/QueryNodeTreeBuilder.h"
+#include "client/analysis/results/DesignQueryDoc.h"
+#include "client/analysis/quickquery/QueryNodeTreeBuilder.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Format.h"

@@ -1,6 +1,6 @@
-// The monthly depreciation run: CZheJiuRun::Run over 10,000 assets of the
-// straight-line method (the statement file written, the client not run)
-// against a bare loop that stores the same selection, runs the same
+// The monthly depreciation run: CZheJiuRun's preparing and calculating steps
+// over 10,000 assets of the straight-line method, and the statement file
+// written (the client not run), against a bare loop that stores the same selection, runs the same
 // compiled formula on the same table and writes the same lines with fwrite
 // (target: at most 1.3); and ExecuteSqlFile of such a file of 10,000
 // updates against the bare client reading it on its standard input
@@ -33,6 +33,7 @@
 #include "asset/common/CommonApp.h"
 #include "asset/common/EquipCoreEngine.h"
 #include "asset/common/TableScriptEngineFactory.h"
+#include "asset/commonlib/database/AssetSqlText.h"
 #include "asset/commonlib/database/MysqlCloseAccountDate.h"
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
 #include "asset/commonlib/database/TableFactory.h"
@@ -139,20 +140,26 @@ bool Prepare()
 
 constexpr const char* kProgram = "asset_depreciation_bench";
 
-// One run of CZheJiuRun without the client; with keep, what its statement
+// One run of CZheJiuRun up to its booking, the client not run: the steps
+// that prepare and calculate, and the statement file written; what the
 // file held.
-std::string RunOnce(mysqlpp::Connection* connection, MysqlCloseAccountDate* month, bool keep, bool& started)
+std::string RunOnce(mysqlpp::Connection* connection, MysqlCloseAccountDate* month, bool& started)
 {
     RunSetup& s = Setup();
     CZheJiuRun run(0);
     started = month && run.Init(&s.bag, connection, COMMON::CEquipCoreEngine::GetInstance()->GetDictFactory(),
                                 nullptr, month);
+    CZheJiuRun::Booking booking;
+    started = started && run.Prepare(booking) && run.Calculate(booking);
     if (!started)
         return {};
-    run.SetExecute(false);
-    run.SetKeepStatements(keep);
-    run.Run();
-    return run.GetLastStatements();
+    const std::string text = booking.FileText();
+    const std::string path = s.files / "run.sql";
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    std::remove(path.c_str());
+    return text;
 }
 
 void Run(benchmark::State& state)
@@ -162,7 +169,7 @@ void Run(benchmark::State& state)
     MysqlCloseAccountDate* month = Finance::FinanceMonth(connection, 0);
     for (auto _ : state) {
         bool started = false;
-        RunOnce(connection, month, false, started);
+        RunOnce(connection, month, started);
         if (!started) {
             state.SkipWithError("the run cannot start");
             break;
@@ -190,14 +197,19 @@ public:
     void Write(const std::string& path)
     {
         const std::string line = Finance::ReadStatement(m_connection, 0, 1);
-        m_connection->query(Finance::FillStatement(m_connection, Finance::ReadStatement(m_connection, 0, 3), &m_dates))
-            .exec();
+        const std::string preparation =
+            Tessilon::FillStatement(m_connection, Finance::ReadStatement(m_connection, 0, 3), &m_dates);
+        // The month's preparation is tried for the selection and booked by
+        // the file.
+        m_connection->query("START TRANSACTION").exec();
+        m_connection->query(preparation).exec();
         const mysqlpp::StoreQueryResult rows =
             m_connection
-                ->query(Finance::FillStatement(m_connection, Finance::ReadStatement(m_connection, 0, 4), &m_dates))
+                ->query(Tessilon::FillStatement(m_connection, Finance::ReadStatement(m_connection, 0, 4), &m_dates))
                 .store();
+        m_connection->query("ROLLBACK").exec();
         std::FILE* file = std::fopen(path.c_str(), "w");
-        std::fputs("START TRANSACTION;\n", file);
+        std::fputs(("START TRANSACTION;\n" + preparation + ";\n").c_str(), file);
         for (const mysqlpp::Row& row : rows) {
             Properties record;
             for (std::size_t c = 0; c < rows.num_fields(); ++c) {
@@ -214,7 +226,7 @@ public:
                 if (m_table.GetCellByFieldName(field, r, col))
                     record.SetString(field, m_table.GetCellValue(r, col).c_str());
             }
-            const std::string text = Finance::FillStatement(m_connection, line, &record) + "\n";
+            const std::string text = Tessilon::FillStatement(m_connection, line, &record) + "\n";
             std::fwrite(text.data(), 1, text.size(), file);
         }
         std::fputs("COMMIT;\n", file);
@@ -339,7 +351,7 @@ void CheckSameResults()
 
     // The same statement file, byte for byte.
     bool started = false;
-    const std::string ours = RunOnce(connection, month, true, started);
+    const std::string ours = RunOnce(connection, month, started);
     if (!started)
         BenchStats::Stop(kProgram, "the run cannot start");
     const std::string path = Setup().files / "bare-check.sql";
@@ -349,9 +361,9 @@ void CheckSameResults()
     std::remove(path.c_str());
     BenchStats::CheckSame(kProgram, "the statement files", ours, reference);
     const std::size_t lines = static_cast<std::size_t>(std::count(ours.begin(), ours.end(), '\n'));
-    if (lines != kAssets + 2)
+    if (lines != kAssets + 3)
         BenchStats::Stop(kProgram, "the statement file has " + std::to_string(lines) + " lines, not " +
-                                       std::to_string(kAssets + 2));
+                                       std::to_string(kAssets + 3));
 
     // The same rows after the file through ExecuteSqlFile and through the
     // client, each from the same state.

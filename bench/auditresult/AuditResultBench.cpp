@@ -31,8 +31,8 @@
 #include <QTextEdit>
 
 #include "bench/BenchStats.h"
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/AuditResultDlg.h"
 #include "client/tableviews/DictionContentView.h"
 #include "client/tableviews/DictionDlg.h"

@@ -28,8 +28,8 @@
 #include <QPushButton>
 
 #include "bench/BenchStats.h"
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/ToolFindDlg.h"
 #include "common/config/Config.h"
 #include "platform/text/Format.h"

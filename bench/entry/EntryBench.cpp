@@ -22,8 +22,8 @@
 
 #include "bench/BenchStats.h"
 #include "bench/TableTexts.h"
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/InputChildFrame.h"
 #include "client/tableviews/InputTableView.h"
 #include "platform/text/Format.h"

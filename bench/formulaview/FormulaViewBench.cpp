@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/BenchStats.h"
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/FormulaText.h"
 #include "client/tableviews/FormulaView.h"
 #include "client/tableviews/ScintillaWnd.h"

@@ -17,7 +17,7 @@
 
 #include "bench/BenchStats.h"
 #include "client/tableviews/CommandBarTables.h"
-#include "client/app/ui/MainFrame.h"
+#include "client/frame/MainFrame.h"
 #include "platform/ui/qt/CommandRouter.h"
 
 namespace {

@@ -20,7 +20,7 @@
 
 #include "bench/BenchStats.h"
 #include "bench/pivotreport/InTurn.h"
-#include "client/analysis/Pivot.h"
+#include "client/analysis/pivot/Pivot.h"
 #include "client/analysis/tests/LkxTaskSupport.h"
 #include "platform/text/Format.h"
 #include "table/Table.h"

@@ -19,7 +19,7 @@
 #include "bench/BenchStats.h"
 #include "bench/DemoBenchTask.h"
 #include "bench/pivotreport/InTurn.h"
-#include "client/analysis/MakeReport.h"
+#include "client/analysis/report/MakeReport.h"
 #include "platform/text/Text.h"
 #include "report/database/FhDBFDatabase.h"
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "bench/BenchStats.h"
-#include "client/analysis/PrintObjectsClipboard.h"
-#include "client/analysis/PrintSetHelper.h"
-#include "client/analysis/PrintSetXml.h"
+#include "client/analysis/printing/PrintObjectsClipboard.h"
+#include "client/analysis/printing/PrintSetHelper.h"
+#include "client/analysis/printing/PrintSetXml.h"
 #include "common/config/Config.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/testsupport/TestSupport.h"

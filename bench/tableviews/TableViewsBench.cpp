@@ -18,8 +18,8 @@
 #include <memory>
 
 #include "bench/BenchStats.h"
-#include "client/app/doc/BaseDoc.h"
-#include "client/app/ui/MainFrame.h"
+#include "client/document/BaseDoc.h"
+#include "client/frame/MainFrame.h"
 #include "client/tableviews/BaseView.h"
 #include "client/tableviews/ChildFrame.h"
 #include "platform/ui/qt/CommandRouter.h"

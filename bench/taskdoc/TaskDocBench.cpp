@@ -23,8 +23,8 @@
 
 #include "bench/BenchStats.h"
 #include "bench/TableTexts.h"
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/QuorbinDoc.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "report/database/FhDBFDatabase.h"

@@ -13,7 +13,7 @@
 #include "bench/BenchStats.h"
 #include "bench/taskxml/RecordedElements.h"
 #include "platform/types/Time.h"
-#include "client/app/doc/ServerTaskXMLWirter.h"
+#include "client/document/ServerTaskXMLWirter.h"
 #include "client/exchange/FormTableXSLT.h"
 #include "report/task/DfCodeDef.h"
 #include "report/task/DfFhTaskInfo.h"

@@ -31,9 +31,9 @@
 
 #include "bench/BenchBook.h"
 #include "bench/BenchStats.h"
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/TaskDocumentHost.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/TaskDocumentHost.h"
 #include "client/exchange/tb/DlgToTB.h"
 #include "client/exchange/tb/RqAndTb.h"
 #include "client/exchange/tb/TbFormat.h"

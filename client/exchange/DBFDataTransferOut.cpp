@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <set>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "client/exchange/ZipUtil.h"
 #include "common/config/Config.h"
 #include "common/fileutil/FileUtil.h"

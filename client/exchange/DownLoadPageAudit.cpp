@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <sstream>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "client/exchange/DownLoadSheet.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <streambuf>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "client/exchange/DataTransferOut.h"
 #include "client/exchange/DownLoadSheet.h"
 #include "client/exchange/QuarneWebService.h"

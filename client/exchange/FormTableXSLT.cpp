@@ -4,7 +4,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "client/app/doc/ServerTaskXMLWirter.h"
+#include "client/document/ServerTaskXMLWirter.h"
 #include "platform/text/Text.h"
 #include "table/Cell.h"
 #include "table/CellStyle.h"

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/app/LoginPassword.h"
-#include "client/app/SettingsFile.h"
+#include "client/document/settings/LoginPassword.h"
+#include "client/document/settings/SettingsFile.h"
 #include "common/config/Config.h"
 #include "platform/ui/MessageSink.h"
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "client/app/LoginPassword.h"
+#include "client/document/settings/LoginPassword.h"
 #include "client/exchange/DlgWsRequest.h"
 #include "client/exchange/WsBase64.h"
 #include "common/config/Config.h"

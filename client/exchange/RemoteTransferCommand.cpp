@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "client/app/doc/TaskWindowCommands.h"
+#include "client/document/TaskWindowCommands.h"
 #include "platform/fs/SettingsFolder.h"
 
 namespace RemoteTransferCommand {

@@ -7,7 +7,7 @@
 #include "client/exchange/MailConfigurationDlg.h"
 #include "client/exchange/SMTPConnection.h"
 #include "client/exchange/SMTPMessage.h"
-#include "client/app/SettingsFile.h"
+#include "client/document/settings/SettingsFile.h"
 #include "platform/fs/SettingsFolder.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/exchange/FormTableXSLT.h"
 #include "client/exchange/QuarneWebService.h"
 #include "common/config/Config.h"

@@ -12,8 +12,8 @@
 #include <ostream>
 #include <streambuf>
 
-#include "client/app/doc/FhBaseDoc.h"
-#include "client/app/doc/TaskDocumentHost.h"
+#include "client/document/FhBaseDoc.h"
+#include "client/document/TaskDocumentHost.h"
 #include "client/exchange/ZipUtil.h"
 #include "common/config/Config.h"
 #include "common/fileutil/TempFileName.h"

@@ -9,7 +9,7 @@
 #include <QResizeEvent>
 #include <QStyle>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "client/tableviews/AttachmentCopy.h"
 #include "client/tableviews/ButtonTaskTime.h"
 #include "common/fileutil/FileUtil.h"

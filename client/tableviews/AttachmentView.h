@@ -12,7 +12,7 @@
 
 #include <QWidget>
 
-#include "client/app/doc/BaseDoc.h"
+#include "client/document/BaseDoc.h"
 
 class CButtonTaskTime;
 class CFhBaseDoc;

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "client/app/doc/AuditCellRegistry.h"
+#include "client/document/AuditCellRegistry.h"
 #include "table/Table.h"
 #include "table/grid/TableWnd.h"
 

@@ -16,10 +16,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "client/app/doc/DlgAuditResult.h"
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/UnitDataGuard.h"
-#include "client/app/doc/UnitTreeBuilerFactory.h"
+#include "client/document/DlgAuditResult.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/UnitDataGuard.h"
+#include "client/document/UnitTreeBuilerFactory.h"
 #include "client/tableviews/AuditReportOutput.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
@@ -480,6 +480,12 @@ bool CAuditResultDialog::OnInitDialog()
 void CAuditResultDialog::RefreshText()
 {
     ReadControls();
+    // With every unit's report asked for, the plain report is the one shown:
+    // the coloured one of the selection would be built only to be replaced.
+    if (m_pAllUnitsBox->isChecked()) {
+        ShowAllUnits();
+        return;
+    }
     QTreeWidgetItem* item = m_pLeftView->GetTree().GetSafeHwnd()->currentItem();
     if (item) {
         const Report::CNodeTreeCtrl::Node* node = Report::CNodeTreeCtrl::ItemNode(item);
@@ -488,8 +494,6 @@ void CAuditResultDialog::RefreshText()
     } else {
         m_pTextView->ShowUnits(m_shownUnits);
     }
-    if (m_pAllUnitsBox->isChecked())
-        ShowAllUnits();
 }
 
 void CAuditResultDialog::ApplyNodeFilter()

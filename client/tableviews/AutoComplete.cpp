@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "client/app/doc/FhBaseDoc.h"
-#include "client/app/doc/CompletionObjects.h"
+#include "client/document/FhBaseDoc.h"
+#include "client/document/CompletionObjects.h"
 #include "client/tableviews/ScintillaWnd.h"
 #include "common/config/Config.h"
 #include "common/scintilla/ScintillaWndCore.h"

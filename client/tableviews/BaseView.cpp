@@ -9,7 +9,7 @@
 #include <QPaintEvent>
 #include <QResizeEvent>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "client/tableviews/ViewFrameHost.h"
 #include "client/tableviews/ChildFrame.h"
 #include "client/tableviews/ToolFindDlg.h"

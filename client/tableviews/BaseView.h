@@ -18,7 +18,7 @@
 
 #include <QWidget>
 
-#include "client/app/doc/BaseDoc.h"
+#include "client/document/BaseDoc.h"
 #include "platform/types/Geometry.h"
 #include "platform/ui/qt/CommandHook.h"
 #include "platform/ui/qt/CommandTarget.h"
@@ -196,6 +196,9 @@ private:
     void AddAccelerators();
 
     void OnExportText();
+    // 33201: outside data entry a task with databases keeps its tables'
+    // structure; else the file and its options, the import, "引入完毕!".
+    void OnImportText();
     void OnExportHtml();
     void OnExportRtf();
     void OnImportExcel();

@@ -11,10 +11,9 @@
 #include <QDockWidget>
 #include <QShortcut>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "client/tableviews/ViewFrameHost.h"
-#include "client/tableviews/DfWidthDlg.h"
-#include "client/tableviews/DlgInputNumber.h"
+#include "client/tableviews/TableNumberDialogs.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
 #include "report/ui/CellPropertyGrid.h"

@@ -2,11 +2,17 @@
 // workbook) and the Excel import into it; each file written whole.
 #include "client/tableviews/BaseView.h"
 
+#include <fstream>
 #include <memory>
 #include <vector>
 
+#include <QApplication>
+
+#include "client/document/FhBaseDoc.h"
 #include "client/tableviews/DfExTextDlg.h"
 #include "client/tableviews/TableFileExport.h"
+#include "client/tableviews/TextImportOptions.h"
+#include "platform/text/Format.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"
@@ -63,6 +69,7 @@ bool CBaseView::HasCurrentTable() const
 void CBaseView::AddExportCommands()
 {
     AddCommand(33200, [this] { OnExportText(); });
+    AddCommand(33201, [this] { OnImportText(); });
     AddCommand(32838, [this] { OnExportHtml(); });
     AddCommand(32961, [this] { OnExportRtf(); });
     AddCommand(40388, [this] {
@@ -70,7 +77,7 @@ void CBaseView::AddExportCommands()
             Report::CTableBrackmere().SaveOneTableAsExcelFile(m_pCurrentTable);
     });
     AddCommand(40390, [this] { OnImportExcel(); });
-    for (unsigned id : {33200u, 32838u, 32961u, 40388u, 40390u})
+    for (unsigned id : {33200u, 33201u, 32838u, 32961u, 40388u, 40390u})
         AddUpdate(id, [this](CommandState& s) { s.Enable(HasCurrentTable()); });
 }
 
@@ -94,6 +101,40 @@ void CBaseView::OnExportText()
     options.transposed = text.m_nTransposed != 0;
     if (WriteTableFile(text.m_strFileName, TableTextBytes(table, range, options)))
         (void)MessageBox("输出完成!", {}, MB_OK);
+}
+
+void CBaseView::OnImportText()
+{
+    if (!m_bDataEntry) {
+        CFhBaseDoc* doc = GetTaskDocument();
+        if (doc != nullptr && doc->HasDatabase()) {
+            QApplication::beep();
+            (void)MessageBox("表数据库结构被保护，不能引入文本文件", {}, MB_OK | MB_ICONERROR);
+            return;
+        }
+    }
+    CTable* table = m_pCurrentTable;
+    if (table == nullptr || IsEmptyTable(table))
+        return;
+    DfExTextDlg text(this);
+    text.m_nDirection = 0;
+    text.m_nDataEntry = m_bDataEntry;
+    if (text.DoModal() != IDOK)
+        return;
+    std::ifstream in(text.m_strFileName, std::ios::binary);
+    if (!in) {
+        (void)MessageBox(Format("不能打开文件:%s", text.m_strFileName.c_str()), {}, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    TextImportOptions options;
+    options.kind = text.m_nKind;
+    options.separator = text.m_nSeparator;
+    options.width = text.m_nWidth;
+    options.transposed = text.m_nTransposed;
+    options.wholeTable = text.m_nWholeTable;
+    ImportText(in, options);
+    BindTable();
+    (void)MessageBox("引入完毕!", {}, MB_OK);
 }
 
 void CBaseView::OnExportHtml()

@@ -12,7 +12,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "client/tableviews/FrameResources.h"
 #include "client/tableviews/ViewFrameHost.h"
 #include "client/tableviews/ChildFrame.h"

@@ -6,7 +6,7 @@
 #include <istream>
 #include <string>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "client/tableviews/TextImportOptions.h"
 #include "platform/text/Text.h"
 #include "platform/ui/WaitCursor.h"

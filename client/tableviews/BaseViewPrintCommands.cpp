@@ -6,8 +6,8 @@
 #include <QEventLoop>
 #include <QPointer>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/UnitDataGuard.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/UnitDataGuard.h"
 #include "client/tableviews/ChildFrame.h"
 #include "client/tableviews/DirectPrintPreviewView.h"
 #include "platform/gdi/Dc.h"
@@ -135,7 +135,7 @@ void CBaseView::OnFilePrintPreview()
         frame->SetFrameFlag(0);
     auto* task = dynamic_cast<CQuorbinDoc*>(GetDocument());
     if (task != nullptr && task->GetMode() != 0)
-        (void)OnCommand(40709);
+        task->OnSaveUnitData();  // the document's 40709: the view has no handler of it
     else
         m_pCurrentTable->CreateRefTable();
     // The preview draws the job again on each new layout; what the job

@@ -8,8 +8,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/TaskDocumentHost.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/TaskDocumentHost.h"
 #include "report/unit/IUnitManager.h"
 #include "platform/text/Format.h"
 #include "table/Cell.h"

@@ -22,8 +22,8 @@
 #include <QTextCharFormat>
 #include <QTextEdit>
 
-#include "client/app/doc/BaseDoc.h"
-#include "client/app/doc/FrameTaskDocument.h"
+#include "client/document/BaseDoc.h"
+#include "client/document/FrameTaskDocument.h"
 #include "client/tableviews/AuditCellHints.h"
 #include "platform/ui/qt/CommandTarget.h"
 

@@ -8,7 +8,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "client/tableviews/FrameResources.h"
 #include "client/tableviews/ViewFrameHost.h"
 #include "client/tableviews/BaseView.h"

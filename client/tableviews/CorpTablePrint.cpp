@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/UnitDataGuard.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/UnitDataGuard.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/PrintInfo.h"
 #include "platform/ui/MessageSink.h"

@@ -1,8 +1,8 @@
 #include "client/tableviews/CorpTableView.h"
 
-#include "client/app/doc/InputModesManager.h"
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/DocumentTableEventListener.h"
+#include "client/document/InputModesManager.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/DocumentTableEventListener.h"
 #include "client/tableviews/InputChildFrame.h"
 #include "common/config/Config.h"
 #include "platform/text/Format.h"

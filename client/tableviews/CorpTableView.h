@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/InputBaseView.h"
 
 namespace Quarne {
@@ -65,10 +65,10 @@ protected:
     // Command 40670 at once, as a message to the view would run it.
     void SendCalculateCommand() { (void)OnCommand(40670); }
     void SetFrameCaption(const std::string& caption);
-
-private:
     // The draw rectangle of the view's table inside its margins.
     void ComputePrintDraw(CDC& dc, CPrintInfo& info);
+
+private:
 
     bool m_bJobOverUnits = false;
     int m_nJobUnitRange = 0;

@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/DictionContentView.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/PropertyGrid.h"

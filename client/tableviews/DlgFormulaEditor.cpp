@@ -8,7 +8,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "client/tableviews/FormulaEditorSetup.h"
 #include "client/tableviews/ScintillaWnd.h"
 #include "platform/text/Text.h"

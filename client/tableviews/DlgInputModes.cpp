@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "client/app/doc/InputModesManager.h"
+#include "client/document/InputModesManager.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Table.h"
 

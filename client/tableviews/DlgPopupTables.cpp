@@ -8,7 +8,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "table/Cell.h"
 #include "table/Table.h"
 #include "table/grid/TableWnd.h"

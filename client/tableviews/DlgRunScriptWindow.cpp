@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/app/doc/DlgAuditResult.h"
-#include "client/app/doc/DlgRunScript.h"
+#include "client/document/DlgAuditResult.h"
+#include "client/document/DlgRunScript.h"
 #include "client/tableviews/AuditResultDlg.h"
 #include "client/tableviews/KeepOpenDialog.h"
 #include "platform/ui/MessageSink.h"

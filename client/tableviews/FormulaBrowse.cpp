@@ -9,7 +9,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <Qsci/qsciscintillabase.h>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/FormulaText.h"
 #include "client/tableviews/ScintillaWnd.h"
 #include "table/Table.h"

@@ -8,7 +8,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <Qsci/qsciscintillabase.h>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/DlgPopupTables.h"
 #include "client/tableviews/FormulaEditorSetup.h"
 #include "client/tableviews/FormulaText.h"

@@ -14,7 +14,7 @@
 
 #include <Qsci/qsciscintillabase.h>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/FormulaText.h"
 #include "client/tableviews/ScintillaWnd.h"
 #include "common/config/Config.h"

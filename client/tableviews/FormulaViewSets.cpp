@@ -16,8 +16,8 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/TaskDocumentHost.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/TaskDocumentHost.h"
 #include "client/exchange/QuarneWebService.h"
 #include "client/tableviews/DlgFormulaEditor.h"
 #include "client/tableviews/DlgPopupTables.h"

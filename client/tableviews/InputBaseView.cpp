@@ -8,11 +8,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/UnitDataGuard.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/UnitDataGuard.h"
 #include "client/tableviews/ViewFrameHost.h"
 #include "client/tableviews/AuditCellHints.h"
-#include "client/tableviews/DlgInputNumber.h"
+#include "client/tableviews/TableNumberDialogs.h"
 #include "client/tableviews/InputChildFrame.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"

@@ -19,8 +19,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "client/app/doc/InputModesManager.h"
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/InputModesManager.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/ViewFrameHost.h"
 #include "client/tableviews/TabControls.h"
 #include "client/tableviews/DlgInputModes.h"

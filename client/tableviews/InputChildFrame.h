@@ -20,7 +20,7 @@
 
 #include <string>
 
-#include "client/app/doc/TaskDocumentHost.h"
+#include "client/document/TaskDocumentHost.h"
 #include "client/tableviews/AttachmentView.h"
 #include "client/tableviews/ChildFrame.h"
 

@@ -5,7 +5,7 @@
 // before DoModal and gives them to the task document after IDOK. Tests answer through s_pRunner in place of
 // the window.
 
-#include "client/app/doc/TaskOptions.h"
+#include "client/document/TaskOptions.h"
 
 struct CInputOptionDlg {
     CInputOptionDlg();

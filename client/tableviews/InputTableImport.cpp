@@ -7,7 +7,7 @@
 #include <istream>
 #include <vector>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/DfExTextDlg.h"
 #include "client/tableviews/DlgImportTxt.h"
 #include "platform/text/Format.h"
@@ -182,32 +182,6 @@ void CInputTableView::ImportText(std::istream& in, const TextImportOptions& opti
     floatOptions.templateRow = rows.m_nTemplateRow;
     floatOptions.startLine = rows.m_nStartLine;
     (void)ImportFloatText(in, floatOptions);
-}
-
-void CInputTableView::OnImportText()
-{
-    CTable* table = m_pCurrentTable;
-    if (table == nullptr || IsEmptyTable(table))
-        return;
-    DfExTextDlg text(this);
-    text.m_nDirection = 0;
-    text.m_nDataEntry = m_bDataEntry;
-    if (text.DoModal() != IDOK)
-        return;
-    std::ifstream in(text.m_strFileName, std::ios::binary);
-    if (!in) {
-        (void)MessageBox(Format("不能打开文件:%s", text.m_strFileName.c_str()), {}, MB_OK | MB_ICONWARNING);
-        return;
-    }
-    TextImportOptions options;
-    options.kind = text.m_nKind;
-    options.separator = text.m_nSeparator;
-    options.width = text.m_nWidth;
-    options.transposed = text.m_nTransposed;
-    options.wholeTable = text.m_nWholeTable;
-    ImportText(in, options);
-    BindTable();
-    (void)MessageBox("引入完毕!", {}, MB_OK);
 }
 
 }  // namespace Quarne

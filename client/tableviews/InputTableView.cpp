@@ -4,8 +4,8 @@
 #include <QDialog>
 #include <QKeySequence>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/UnitDataGuard.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/UnitDataGuard.h"
 #include "client/tableviews/ViewFrameHost.h"
 #include "client/tableviews/DlgReplace.h"
 #include "client/tableviews/FloatTableDialogs.h"
@@ -56,7 +56,6 @@ void CInputTableView::AddInputCommands()
     AddCommand(40286, [this] { OnFind(); });
     AddCommand(57641, [this] { OnReplace(); });
     AddCommand(40311, [this] { OnSortFloatRows(); });
-    AddCommand(33201, [this] { OnImportText(); });
     const auto auditState = [this](CommandState& s) {
         CQuorbinDoc* doc = GetQuorbinDoc();
         s.Enable(doc != nullptr && doc->GetOptions().bBrowseStatus == 0 && doc->GetMode() != 3 &&

@@ -28,6 +28,11 @@ public:
     void OnUpdate(CDocView* sender, long hint, void* hintObject) override;
     void BindTable() override;
     long OnChildNotify(const NotifyHeader& header, void* record) override;
+    // While the document's direct-print flag is set the page is its
+    // direct-print table's (the aggregate cover); the job's end clears the
+    // flag and gives the view the document's current table back.
+    void OnPrint(CDC& dc, CPrintInfo& info) override;
+    void OnEndPrinting(CDC& dc, CPrintInfo& info) override;
 
     void OnCalculateTable();
     void OnAuditTable();
@@ -35,8 +40,6 @@ public:
     void OnFind();
     void OnReplace();
     void OnSortFloatRows();
-    // 33201: the file and its options, then the import and "引入完毕!".
-    void OnImportText();
     // A float table asks for its template row and first line and gets new
     // rows; any other table takes the base view's import.
     void ImportText(std::istream& in, const TextImportOptions& options) override;

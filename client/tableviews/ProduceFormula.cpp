@@ -9,8 +9,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/UnitDataGuard.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/UnitDataGuard.h"
 #include "client/tableviews/SelectTargetStandIn.h"
 #include "platform/ui/MessageSink.h"
 #include "report/script/ScriptFhEngine.h"

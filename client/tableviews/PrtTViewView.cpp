@@ -196,11 +196,16 @@ TreePrintImage CPrtTViewView::CaptureTree()
     shot.charWidth = layout.charWidth;
     shot.visibleItems = layout.visibleItems;
     shot.image = layout.Band(0, layout.height, 1.0);
-    // The clipboard takes a screen-sized picture its sides allow.
-    if (shot.image.width() <= 32767 && shot.image.height() <= 32767)
-        if (QClipboard* clipboard = QGuiApplication::clipboard())
-            clipboard->setImage(shot.image);
+    PutTreeOnClipboard(shot.image);
     return shot;
+}
+
+void CPrtTViewView::PutTreeOnClipboard(const QImage& image)
+{
+    // The clipboard takes a screen-sized picture its sides allow.
+    if (image.width() <= 32767 && image.height() <= 32767)
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setImage(image);
 }
 
 int CPrtTViewView::PrintPages(QPainter& painter, int pageWidth, int pageHeight, int dpiX, int dpiY,
@@ -211,6 +216,8 @@ int CPrtTViewView::PrintPages(QPainter& painter, int pageWidth, int pageHeight, 
     TreePrintLayout layout(m_pTreeCtrl);
     if (layout.visibleItems == 0)
         return 0;
+    // A printed tree is also on the clipboard, as it looks on screen.
+    PutTreeOnClipboard(layout.Band(0, layout.height, 1.0));
     const int screenDpiX = std::max(1, logicalDpiX());
     const int screenDpiY = std::max(1, logicalDpiY());
     // One logical unit is one screen pixel.

@@ -71,6 +71,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static void PutTreeOnClipboard(const QImage& image);
+
     QPointer<QTreeWidget> m_pTreeCtrl;
     std::string m_strTitle;
     // Closing deletes it; the pointer then reads null.

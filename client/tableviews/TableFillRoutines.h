@@ -8,7 +8,7 @@
 
 #include <list>
 
-#include "client/app/doc/SelSumSchema.h"
+#include "client/document/SelSumSchema.h"
 
 class CTable;
 

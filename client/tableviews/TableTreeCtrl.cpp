@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QStyle>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "platform/text/Text.h"
 #include "table/Table.h"
 

@@ -1,7 +1,7 @@
 #include "client/tableviews/TableViewCommands.h"
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/TaskWindowCommands.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/TaskWindowCommands.h"
 #include "client/tableviews/InputOptionDlg.h"
 #include "common/config/Config.h"
 #include "platform/ui/MessageSink.h"

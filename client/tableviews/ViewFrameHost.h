@@ -4,7 +4,7 @@
 // the main frame around them: its window (toolbars and controls by object
 // name), the command router, the docking panes, the zoom, the status bar,
 // the bars a window kind adds, and the way back from a query window. The
-// main frame (client/app/ui/MainFrame.h) implements it; a view finds it as
+// main frame (client/frame/MainFrame.h) implements it; a view finds it as
 // its top-level window, and does without it when it has none (a view in a
 // test or in a dialog of its own).
 

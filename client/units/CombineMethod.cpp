@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "client/app/doc/UnitMergeChoices.h"
+#include "client/document/UnitMergeChoices.h"
 #include "dbf/Database.h"
 #include "platform/types/Variant.h"
 

@@ -11,9 +11,9 @@
 #include <map>
 #include <memory>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "client/units/CombineMethod.h"
-#include "client/app/doc/UnitMergeChoices.h"
+#include "client/document/UnitMergeChoices.h"
 #include "dbf/Database.h"
 #include "platform/fs/FileException.h"
 #include "platform/fs/TempLeftovers.h"

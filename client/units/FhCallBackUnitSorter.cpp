@@ -1,6 +1,6 @@
 #include "client/units/FhCallBackUnitSorter.h"
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 
 IUnitSorter* FhCallBackUnitSorter::NewUnitSorter()
 {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "client/app/doc/ContentHandlerDataImpl.h"
+#include "client/document/ContentHandlerDataImpl.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/xml/SaxReader.h"
 #include "report/ui/ProgressDlg.h"

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "client/app/doc/UnitNodeMap.h"
+#include "client/document/UnitNodeMap.h"
 #include "table/Properties.h"
 
 class CUnitTreeBuilderFromFile : public ITreeNodeBuilder {

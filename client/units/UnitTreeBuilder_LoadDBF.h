@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "client/app/doc/UnitNodeMap.h"
+#include "client/document/UnitNodeMap.h"
 #include "dbf/DbfExport.h"
 
 class IProperties;

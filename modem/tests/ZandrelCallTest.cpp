@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -15,145 +17,17 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
 
-#include "FakeModem.h"
-#include "modem/ZandrelDlg.h"
-#include "platform/text/Text.h"
-#include "platform/ui/FileDialog.h"
-#include "platform/ui/MessageSink.h"
+#include "ZandrelCallFixture.h"
+
+using namespace ZandrelTest;
 
 namespace {
-
-QApplication& CallApp()
-{
-    static int argc = 1;
-    static char name[] = "zandrel_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-    return *static_cast<QApplication*>(QApplication::instance());
-}
-
-QByteArray ReadAll(const std::string& path)
-{
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-void WriteFile(const std::string& path, const QByteArray& bytes)
-{
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray Pattern(int size)
-{
-    QByteArray bytes(size, 0);
-    for (int i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
-    return bytes;
-}
-
-QByteArray Header(const std::string& utf8Name, const QByteArray& length)
-{
-    return "FILENAME\x05\x13\x10" + QByteArray::fromStdString(Text::Utf8ToGbk(utf8Name)) +
-           "\r\nFILELEN\x05\x13\x10" + length + "\r\nFILESTAR\x05\x13\x10";
-}
-
-class ZandrelCall : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        CallApp();
-        for (int i = 0; i < 2; ++i) {
-            m_dialogs[i] = MakeDialog(m_homes[i], m_modem.Device(i), m_modem.Status(i));
-            OpenPort(*m_dialogs[i]);
-        }
-    }
-
-    std::unique_ptr<CZandrelDlg> MakeDialog(QTemporaryDir& home, const std::string& device, ILineStatus* status,
-                                            const QByteArray& extra = {})
-    {
-        const std::string folder = home.path().toStdString();
-        WriteFile(folder + "/config.properties", "port.COM1=" + QByteArray::fromStdString(device) + "\n" + extra);
-        ZandrelOptions options;
-        options.settingsFolder = folder;
-        options.lineStatus = status;
-        options.lineInterval = 1;
-        options.drainInterval = 1;
-        auto dialog = std::make_unique<CZandrelDlg>(options);
-        dialog->show();
-        return dialog;
-    }
-
-    static void OpenPort(CZandrelDlg& dialog)
-    {
-        auto* port = dialog.findChild<QComboBox*>("1008");
-        emit port->activated(port->currentIndex());
-    }
-
-    static QPushButton* Button(CZandrelDlg& dialog, const char* name)
-    {
-        return dialog.findChild<QPushButton*>(name);
-    }
-    static std::string Status(CZandrelDlg& dialog)
-    {
-        return dialog.findChild<QLabel*>("1010")->text().toStdString();
-    }
-    CZandrelDlg& A() { return *m_dialogs[0]; }
-    CZandrelDlg& B() { return *m_dialogs[1]; }
-
-    void Call(int from, const char* number)
-    {
-        CZandrelDlg& caller = *m_dialogs[from];
-        caller.findChild<QLineEdit*>("1000")->setText(number);
-        Button(caller, "1001")->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return A().IsConnected() && B().IsConnected(); }, 5000));
-    }
-
-    // Chooses the file through the file dialog and presses 传输.
-    void Send(int from, const std::string& path)
-    {
-        m_files.Answer(path);
-        Button(*m_dialogs[from], "1003")->click();
-        Button(*m_dialogs[from], "1006")->click();
-    }
-
-    bool Settled()
-    {
-        return QTest::qWaitFor([&] { return !A().IsSending() && !B().IsSending() && !B().IsReceiving() &&
-                                            !A().IsReceiving(); }, 5000);
-    }
-
-    std::string Saved(int peer, const std::string& name) const
-    {
-        return m_dialogs[peer]->SaveFolder() + "/" + name;
-    }
-
-    std::string Source(const std::string& name, const QByteArray& bytes)
-    {
-        const std::string path = m_source.path().toStdString() + "/" + name;
-        WriteFile(path, bytes);
-        return path;
-    }
-
-    RecordingMessageSink m_messages;
-    RecordingFileDialog m_files;
-    std::unique_ptr<FakeModem> m_modemOwned = (CallApp(), std::make_unique<FakeModem>());
-    FakeModem& m_modem = *m_modemOwned;
-    QTemporaryDir m_homes[2];
-    QTemporaryDir m_source;
-    std::unique_ptr<CZandrelDlg> m_dialogs[2];
-};
 
 TEST_F(ZandrelCall, DialAnswerSendHangUpAndCallBack)
 {
@@ -360,6 +234,25 @@ TEST_F(ZandrelCall, ReceivedNamesStayInTheSaveFolderAndOverwriteNothing)
         ++files;
     }
     EXPECT_EQ(files, 3);  // x, y, good
+}
+
+// The file gets its name only when complete: a file of that name made
+// meanwhile stays as it is, and the received one is dropped with the
+// creation message.
+TEST_F(ZandrelCall, ANameTakenWhileTheFileComesIsNotOverwritten)
+{
+    Call(0, "1");
+    m_modem.Inject(1, Header("late.bin", "10") + "12345");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return B().IsReceiving(); }, 5000));
+    WriteFile(Saved(1, "late.bin"), "mine");
+    m_modem.Inject(1, "67890");
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(ReadAll(Saved(1, "late.bin")), "mine");
+    EXPECT_EQ(m_messages.Texts(),
+              std::vector<std::string>{"创建文件late.bin失败\n请确定目录下没有同名文件且磁盘有足够空间!"});
+    EXPECT_EQ(QDir(QString::fromStdString(B().SaveFolder())).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"late.bin"});
+    EXPECT_TRUE(Button(B(), "1006")->isEnabled());
 }
 
 TEST_F(ZandrelCall, ALostCallEndsTheReceiveAndReArms)

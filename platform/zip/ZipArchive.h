@@ -71,7 +71,7 @@ public:
 
     // Lists the file (its size now) or, for a folder path, a folder entry
     // under nameInZip; a trailing "/" is added to a folder's name. level -1
-    // is libzip's default, 0 stores. Links are refused: a package never
+    // is zlib's default level (6), 0 stores. Links are refused: a package never
     // carries one. Returns true; failures throw.
     bool AddNewFile(const std::string& path, const std::string& nameInZip, int level = -1, int smartness = 7,
                     unsigned long bufferSize = 65536);

@@ -149,6 +149,44 @@ TEST(PrintTable, CardsLeaveTheTableItsModelAndFlagsAlone)
     EXPECT_TRUE(card->GetTableDataModified());
 }
 
+TEST(PrintTable, FloatRowsAsCardsFillOnlyTheirOwnRow)
+{
+    // Title, the template row of SBBH, and a total row "合计" whose stored
+    // cell holds the sum: a card of a row shows the row's code and the
+    // design's total, never the row's code in the total.
+    auto table = TableTest::MakeTable(3, 2);
+    for (int col = 0; col < 2; ++col)
+        table->SetColWidth(col, 900);
+    table->GetCell(0, 0).SetAttribute(CCell::ATTR_STORE, false);
+    table->GetCell(0, 1).SetAttribute(CCell::ATTR_STORE, false);
+    table->SetCellValue(0, 0, "清单");
+    table->GetCell(1, 0).SetName("SBBH");
+    table->GetCell(1, 1).SetName("MC");
+    table->GetCell(2, 0).SetAttribute(CCell::ATTR_STORE, false);
+    table->SetCellValue(2, 0, "合计");
+    table->SetCellValue(2, 1, "SB9999");
+    table->SetFloatTemplateRow(1, true);
+    TableTest::FloatModel model(*table, {{1, 2}});
+    table->SetTableModel(&model);
+    for (int i = 0; i < 2; ++i) {
+        model.SetCellValue(2 + i, 0, ("SB000" + std::to_string(i + 1)).c_str());
+        model.SetCellValue(2 + i, 1, ("设备" + std::to_string(i + 1)).c_str());
+    }
+    model.SetCellValue(4, 1, "SB9999");
+    table->GetPrintSetup()->Left = table->GetPrintSetup()->Right = 10;
+    SetCards(*table, 1, 1, 1);
+    Pelandro::FloatTablePrintDataSource rows(table.get());
+    rows.Init();
+    CPrintTable job(table.get(), nullptr, &rows);
+    TempPdf pdf("total");
+    ASSERT_EQ(PrintJob(job, pdf.Path()), 2);
+    EXPECT_EQ(Codes(PdfText(pdf.Path(), 1)), (std::vector<std::string>{"SB0001", "SB9999"}));
+    EXPECT_EQ(Codes(PdfText(pdf.Path(), 2)), (std::vector<std::string>{"SB0002", "SB9999"}));
+    EXPECT_NE(PdfText(pdf.Path(), 2).find("设备2"), std::string::npos);
+    EXPECT_NE(PdfText(pdf.Path(), 2).find("合计"), std::string::npos);
+    table->SetTableModel(nullptr);
+}
+
 TEST(PrintTable, CopyScriptRunsBeforeEachCard)
 {
     auto table = CardForm();
@@ -281,6 +319,16 @@ TEST(PrintTable, CardsWithoutSourceAndPlainTables)
     TempPdf pdf("lone");
     ASSERT_EQ(PrintJob(lone, pdf.Path()), 1);
     EXPECT_NE(PdfText(pdf.Path()).find("原编号"), std::string::npos);
+    // As many pages as the pager gives, each the first: one row a page.
+    table->GetPrintSetup()->PageType = 1;
+    table->GetPrintSetup()->RowCount = 1;
+    table->GetPrintSetup()->ColCount = 2;
+    TempPdf paged("paged");
+    ASSERT_EQ(PrintJob(lone, paged.Path()), 2);
+    for (int page : {1, 2}) {
+        EXPECT_NE(PdfText(paged.Path(), page).find("卡片"), std::string::npos) << page;
+        EXPECT_EQ(PdfText(paged.Path(), page).find("原编号"), std::string::npos) << page;
+    }
 
     // Card printing off: the pager's pages; the source is never moved.
     auto plain = CardForm();
@@ -338,7 +386,21 @@ TEST(PrintTableSet, PagesRunOnThroughTheTables)
     CPrintInfo nothing;
     none.OnBeginPrinting(&dc, &nothing);
     EXPECT_EQ(nothing.GetMaxPage(), 0u);
+    // A table without room adds no page and the job says so, once.
     tables[1]->GetPrintSetup()->Left = 300;
-    job.OnBeginPrinting(&dc, &info);
-    EXPECT_EQ(job.GetPageRanges()[2], (std::pair<int, int>{3, 5}));
+    {
+        RecordingMessageSink sink;
+        job.OnBeginPrinting(&dc, &info);
+        EXPECT_EQ(job.GetPageRanges()[2], (std::pair<int, int>{3, 5}));
+        EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"页边距或卡片设置超出了纸张范围!"}));
+    }
+    for (CTable* table : tables)
+        table->GetPrintSetup()->Left = 300;
+    {
+        RecordingMessageSink sink;
+        TempPdf none("noroomset");
+        EXPECT_EQ(PrintJob(job, none.Path()), 0);
+        EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"页边距或卡片设置超出了纸张范围!"}));
+        EXPECT_FALSE(std::filesystem::exists(none.Path()));
+    }
 }

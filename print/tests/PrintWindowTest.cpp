@@ -25,6 +25,8 @@
 #include "print/PrintView.h"
 #include "print/design/view/MyPreviewView.h"
 #include "print/tests/PelandroTestSupport.h"
+#include "table/CellRenderer.h"
+#include "table/grid/TableEditWnd.h"
 #include "table/print/DrawBase.h"
 
 namespace {
@@ -121,6 +123,16 @@ TEST_F(PrintWindowTest, ViewWithoutServicesShowsTheEmptyTableAndPrintsSetsAsOneJ
     ASSERT_EQ(PdfPageCount(file), 6);
     EXPECT_NE(PdfText(file, 4).find("C1"), std::string::npos) << PdfText(file, 4);
     EXPECT_NE(PdfText(file, 3).find("B1"), std::string::npos);
+
+    // The library's editing window; a prepared table gets the library's
+    // renderers in place of whatever it had.
+    EXPECT_NE(dynamic_cast<CTableEditWnd*>(view.GetTableWnd()), nullptr);
+    struct OtherRenderers : ZelkorTable::DefaultCellRendererFactory {};
+    a->SetCellRendererFactory(new OtherRenderers());
+    view.SetTable(a.get(), true);
+    auto* renderers = a->GetCellRendererFactory();
+    EXPECT_NE(dynamic_cast<ZelkorTable::DefaultCellRendererFactory*>(renderers), nullptr);
+    EXPECT_EQ(dynamic_cast<OtherRenderers*>(renderers), nullptr);
 
     // A table again, then an empty set: the empty table.
     view.SetTable(b.get(), false);
@@ -347,6 +359,36 @@ TEST_F(PrintWindowTest, GridLinesCrossThePageFromItsCentre)
     Run(*frame, 183);
     EXPECT_EQ(inked(), plain);
     Run(*frame, 58112);
+}
+
+TEST_F(PrintWindowTest, PreviewThatCannotStartSaysSoAndKeepsTheWindow)
+{
+    // No printer at all: the preview has no job to show.
+    FixedPrinterCatalog none{{}, ""};
+    ScopedPrinterCatalog noPrinters{&none};
+    auto table = RowsTable(2, "N");
+    RecordingMessageSink sink;
+    CPrintFrame* frame = Pelandro::OpenPrintWindow(table.get(), nullptr, true);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_FALSE(sink.Texts().empty());
+    EXPECT_EQ(sink.Texts().back(), "命令失败。");
+    EXPECT_EQ(frame->GetPreview(), nullptr);
+    DropClosedWindows();
+    ASSERT_EQ(OpenFrames(), std::vector<CPrintFrame*>{frame});
+    EXPECT_TRUE(frame->GetWindow()->isVisible());
+    EXPECT_EQ(frame->GetView().GetTable(), table.get());
+    EXPECT_FALSE(main.isEnabled());
+
+    // Asked again from the window: the same, and the window stays.
+    const std::size_t said = sink.Texts().size();
+    frame->GetRouter().Execute(57609);
+    EXPECT_EQ(sink.Texts().size(), said * 2);
+    EXPECT_EQ(sink.Texts().back(), "命令失败。");
+    DropClosedWindows();
+    EXPECT_EQ(OpenFrames().size(), 1u);
+    frame->Close();
+    DropClosedWindows();
+    EXPECT_TRUE(main.isEnabled());
 }
 
 TEST_F(PrintWindowTest, PrintFromThePreviewWritesThePdfAndClosesTheWindow)

@@ -120,7 +120,9 @@ TEST(TablePrintPropertySheet, OutOfRangeKeepsTheSheetOpen)
         {"33335", "33229", "65536", "请输入一个介于1到65535之间的整数"},
         {"1233", "1217", "10001", "请输入一个介于0到10000之间的整数"},
         {"1233", "9001", "0", "请输入一个介于1到1000之间的整数"},
-        {"1233", "9006", "-1", "请输入一个介于0到10000之间的整数"},
+        // Copies as printing reads them: at least one.
+        {"1233", "9006", "0", "请输入一个介于1到10000之间的整数"},
+        {"1233", "9006", "10001", "请输入一个介于1到10000之间的整数"},
     };
     for (const Case& c : cases) {
         Sheet s;
@@ -223,6 +225,23 @@ TEST(TablePrintPropertySheet, OkWritesEveryPageAndCancelNothing)
     s.Run([&](QDialog* d) { distance = Shown(d, "9003"); });
     EXPECT_EQ(distance, QStringLiteral("12"));
     (void)before;
+
+    // Stored keys outside the bounds show as printing reads them, so a mere
+    // OK stores what printed.
+    Properties odd(*s.table->GetProperties());
+    odd.SetInt("PrintNum", 0);
+    odd.SetInt("HoriNum", 5000);
+    odd.SetInt("VertDistance", -3);
+    s.table->SetProperties(odd);
+    QString copies, across, gap;
+    ASSERT_EQ(s.Run([&](QDialog* d) {
+        copies = Shown(d, "9006");
+        across = Shown(d, "9001");
+        gap = Shown(d, "9004");
+        Ok(d);
+    }), 1);
+    EXPECT_EQ((std::vector<QString>{copies, across, gap}), (std::vector<QString>{"1", "1000", "0"}));
+    EXPECT_EQ(s.table->GetProperties()->GetString("PrintNum", ""), "1");
 }
 
 TEST(TablePrintPropertySheet, WithoutTableTwoPagesAndNoCardKeys)

@@ -5,7 +5,7 @@
 #include "platform/fs/Path.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
-#include "query/CellModeGuard.h"
+#include "table/CellModeGuard.h"
 #include "query/DirectoryTreeBuilder.h"
 #include "query/QueryParam.h"
 #include "query/QueryTemplateFormat.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/ui/MessageSink.h"
-#include "query/CellModeGuard.h"
+#include "table/CellModeGuard.h"
 #include "query/CompileTemplate.h"
 #include "query/ExecuteQuery.h"
 #include "query/IndicatorTable.h"

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
@@ -41,6 +42,8 @@
 #include "query/ui/QueryCommandBars.h"
 #include "query/ui/QueryFrames.h"
 #include "query/ui/QueryView.h"
+#include "report/tasktime/MonthTaskTime.h"
+#include "report/tasktime/OnceTaskTime.h"
 #include "query/ui/TableDialogBar.h"
 #include "table/Cell.h"
 #include "table/CommandMacro.h"
@@ -267,6 +270,33 @@ TEST(QueryWindows, BarsOfBothKindsAreMadeOnce)
     ASSERT_NE(zoom, nullptr);
     EXPECT_EQ(zoom->currentText(), QStringLiteral("100%"));
     EXPECT_EQ(bars.findChildren<QComboBox*>(QStringLiteral("32816")).size(), 1);
+}
+
+// Each activation of a design window shows its own period, of a task of
+// several periods or of one.
+TEST(QueryWindows, ThePeriodLabelFollowsEachActivation)
+{
+    QMainWindow bars;
+    CMonthTaskTimeManager months(10, 20, 5, 25);
+    COnceTaskTimeManager once;
+    const CMonthTaskTime march(2026, 3, 1, 1, 1, 1);
+    const CMonthTaskTime april(2026, 4, 1, 1, 1, 1);
+    const struct {
+        const CTaskTime* time;
+        const CTaskTimeManager* manager;
+        bool shown;
+    } activations[] = {{&march, &months, true}, {&april, &months, true}, {&april, &once, false},
+                       {&march, &months, true}};
+    for (const auto& a : activations) {
+        (void)Query::UpdateTemplateQuery(&bars, a.time, a.manager);
+        QAction* label = nullptr;
+        for (QAction* action : Query::FindQueryToolBar(&bars, 509)->actions())
+            if (action->objectName() == QLatin1String("32810"))
+                label = action;
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text().toStdString(), "任务时间:" + a.time->getDesription());
+        EXPECT_EQ(label->isVisible(), a.shown) << a.time->getDesription();
+    }
 }
 
 TEST(QueryWindows, TwoDesignWindowsAndAFailedOpen)

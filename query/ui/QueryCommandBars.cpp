@@ -248,11 +248,15 @@ DesignBars UpdateTemplateQuery(QMainWindow* bars, const CTaskTime* time, const C
     if (!bars)
         return made;
     LoadMenu(bars, 509);
-    if (ShowBar(bars, 509, "标准", made.standard)) {
-        QAction* period = made.standard->addAction(QString::fromStdString(PeriodCaption(time)));
-        period->setObjectName(QStringLiteral("32810"));
-        period->setVisible(!manager || manager->isMultiTimes());
-    }
+    if (ShowBar(bars, 509, "标准", made.standard))
+        made.standard->addAction(QString())->setObjectName(QStringLiteral("32810"));
+    // The window activated may be of another task or period than the one
+    // the bar was made for.
+    for (QAction* action : made.standard->actions())
+        if (action->objectName() == QLatin1String("32810")) {
+            action->setText(QString::fromStdString(PeriodCaption(time)));
+            action->setVisible(!manager || manager->isMultiTimes());
+        }
     if (ShowBar(bars, 144, "设计", made.design))
         InitDesignToolBar(made.design);
     (void)ShowBar(bars, 515, "编辑", made.edit);

@@ -26,8 +26,8 @@ struct DesignBars {
 };
 
 // Menu 509 and the four design bars; the serial-count combo 32816 is made
-// anew, empty, each time; the period label 32810 gets its caption when the
-// bar is made (hidden for a task of one period).
+// anew, empty, each time; the period label 32810 gets the caption of the
+// period each time (hidden for a task of one period).
 QUERY_API DesignBars UpdateTemplateQuery(QMainWindow* bars, const CTaskTime* time, const CTaskTimeManager* manager);
 // Menu 448 and the three result bars.
 QUERY_API void UpdateResultQuery(QMainWindow* bars);

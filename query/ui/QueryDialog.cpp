@@ -1,16 +1,12 @@
 #include "query/ui/QueryDialog.h"
 
-#include <charconv>
-#include <cstdint>
-
 #include <QFont>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 
-#include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
+#include "query/ui/QueryNumberDialogs.h"
+#include "report/ui/NumberField.h"
 
 namespace Query {
 
@@ -32,18 +28,7 @@ int QueryDialog::Run()
 
 QBoxLayout* NewQueryDialogButtons(QueryDialog* dialog)
 {
-    auto* ok = new QPushButton(QStringLiteral("确定"), dialog);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), dialog);
-    cancel->setObjectName(QStringLiteral("2"));
-    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog] { dialog->accept(); });
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
+    return Report::NewOkCancelRow(dialog, QStringLiteral("确定"), QStringLiteral("取消"));
 }
 
 QLineEdit* NewQueryDialogEdit(QWidget* dialog, const char* id)
@@ -58,28 +43,9 @@ std::string QueryDialogText(const QLineEdit* field)
     return std::string(Text::Trim(field->text().toStdString()));
 }
 
-bool ReadQueryDialogInteger(QLineEdit* field, long long low, long long high, int& value)
+bool ReadQueryDialogInteger(QLineEdit* field, int low, int high, int& value)
 {
-    const std::string text = QueryDialogText(field);
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+')
-        ++first;
-    long long number = 0;
-    const std::from_chars_result read = std::from_chars(first, last, number);
-    std::string refusal;
-    if (text.empty() || read.ec != std::errc() || read.ptr != last || number < INT32_MIN || number > INT32_MAX)
-        refusal = "请输入一个整数。";
-    else if (number < low || number > high)
-        refusal = Format("请输入一个介于%lld到%lld之间的整数", low, high);
-    if (!refusal.empty()) {
-        MessageBox(refusal, "", MB_ICONEXCLAMATION);
-        field->setFocus();
-        field->selectAll();
-        return false;
-    }
-    value = static_cast<int>(number);
-    return true;
+    return Report::ReadNumberDialogInteger(field, low, high, kQueryNumberStyle, value);
 }
 
 void RefuseQueryDialog(const char* text)

@@ -39,7 +39,7 @@ std::string QueryDialogText(const QLineEdit* field);
 // the framework gives for it ("请输入一个整数。", or
 // "请输入一个介于%d到%d之间的整数" for a number outside the range), the focus
 // in the field and false.
-bool ReadQueryDialogInteger(QLineEdit* field, long long low, long long high, int& value);
+bool ReadQueryDialogInteger(QLineEdit* field, int low, int high, int& value);
 
 // Stop-icon refusal of an OK.
 void RefuseQueryDialog(const char* text);

@@ -4,8 +4,7 @@
 
 #include "platform/ui/MessageSink.h"
 #include "query/ui/ChildFrame.h"
-#include "query/ui/DfWidthDlg.h"
-#include "query/ui/DlgInputNumber.h"
+#include "query/ui/QueryNumberDialogs.h"
 #include "query/ui/QueryView.h"
 #include "report/ui/CellPropertyGrid.h"
 #include "table/CellPropertyKeys.h"

@@ -102,6 +102,16 @@ TEST(DictionTest, ShortCodesOfUpperLevelsAreTheParents)
         EXPECT_EQ(d.GetParentItems("102"), Codes({"1"}));
     }
 
+    // A short code whose upper levels are missing stands at the top, and
+    // moves under its upper level once that is added.
+    DictionImpl lone = Hierarchical(3, {1, 2, 3});
+    lone.AddDictItem("12", "x");
+    EXPECT_EQ(Roots(lone), Codes({"12"}));
+    EXPECT_EQ(lone.GetChildrenCount("100"), 0);
+    lone.AddDictItem("1", "y");
+    EXPECT_EQ(Roots(lone), Codes({"1"}));
+    EXPECT_EQ(Children(lone, "1"), Codes({"12"}));
+
     DictionImpl deep = Hierarchical(5, {1, 3, 5});
     for (const char* code : {"10101", "101", "1", "10102"})
         deep.AddDictItem(code, code);

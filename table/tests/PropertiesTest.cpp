@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -158,12 +159,22 @@ TEST(PropertiesFile, SavedValuesReadBackTheSame)
     p.SetString("#key", "1");
     p.SetString("z", "last");
     p.SetString("路径", "誠");  // D5 5C in GBK
+    // Line breaks once cut a value at the break, and "=" a key at the "=".
+    p.SetString("note", "a\nb");
+    p.SetString("crlf", "第一行\r\n第二行\r\n");
+    p.SetString("k=1", "v=2");
+    p.SetString("two\nlines", "x");
     Properties back;
     back.LoadBytes(p.SaveBytes());
     EXPECT_EQ(Entries(back), Entries(p));
     // Older installations take a last byte 0x5C for a continuation: no line
     // may end in one.
     EXPECT_EQ(p.SaveBytes().find("\x5C\r\n"), std::string::npos);
+    // Every entry is one line: no break of a value reaches the file.
+    std::string text = Text::GbkToUtf8(p.SaveBytes());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(Entries(p).size()));
+    EXPECT_EQ(back.GetString("note", ""), "a\nb");
+    EXPECT_EQ(back.GetString("k=1", ""), "v=2");
 }
 
 TEST(PropertiesFile, FailuresLeaveBagAndFileAlone)

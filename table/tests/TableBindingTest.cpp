@@ -5,6 +5,7 @@
 
 #include "TableTestSupport.h"
 #include "table/CommandMacro.h"
+#include "table/DesignRows.h"
 #include "table/DictionFactoryImpl.h"
 #include "table/DictionImpl.h"
 #include "table/Properties.h"
@@ -296,6 +297,29 @@ TEST(TableBindingTest, FloatRowQueries)
 
     t.SetDesignMode(true);
     EXPECT_TRUE(t.IsLastFloatRow(2));
+}
+
+TEST(TableBindingTest, FirstFloatTemplateRowIsTheDesignsInEitherMode)
+{
+    // A model whose records stand above the template would move it for a
+    // bound table; the design's row is the same in both modes.
+    BoundTable b;
+    CTable& t = *b.table;
+    for (bool design : {false, true}) {
+        t.SetDesignMode(design);
+        EXPECT_EQ(FirstFloatTemplRow(t), 2);
+        EXPECT_EQ(t.IsDesignMode(), design);
+        {
+            DesignModeGuard guard(t, !design);
+            EXPECT_EQ(t.IsDesignMode(), !design);
+        }
+        EXPECT_EQ(t.IsDesignMode(), design);
+    }
+    t.SetFloatTemplateRow(2, false);
+    EXPECT_EQ(FirstFloatTemplRow(t), -1);
+    t.SetFloatTemplateRow(2, true);
+    t.SetFloatTemplateRow(1, true);
+    EXPECT_EQ(FirstFloatTemplRow(t), 1);
 }
 
 TEST(TableBindingTest, InsertingAndDeletingFloatRows)

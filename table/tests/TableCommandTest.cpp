@@ -243,6 +243,20 @@ TEST(TableCommandTest, CopyCellTakesAStyleOfThisTablesManager)
     EXPECT_EQ(t->GetStyleManager()->Find(copied.GetStyle()), copied.GetStyle());
 }
 
+// A layout the program makes sets the same properties with no undo step.
+TEST(TableCommandTest, CellPropertiesSetDirectlyLeaveNothingToUndo)
+{
+    auto t = MakeTable(3, 3);
+    Properties keys;
+    keys.SetString(CommandCellsProperty::PROP_dataType, "text");
+    keys.SetString(CommandCellsProperty::PROP_fieldName, "MC");
+    t->SetCellsProperties(CRect(0, 0, 1, 1), keys);
+    EXPECT_TRUE(t->GetCell(1, 1).IsText());
+    EXPECT_EQ(t->GetCell(1, 1).GetName(), "MC");
+    EXPECT_TRUE(t->GetCell(2, 2).IsNumeric());
+    EXPECT_FALSE(t->CanUndo());
+}
+
 TEST(TableCommandTest, CellPropertiesRestyleARectangle)
 {
     auto t = MakeTable(3, 3);

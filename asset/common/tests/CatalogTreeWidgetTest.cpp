@@ -49,6 +49,7 @@ TEST(CatalogTreeWidget, OffersTheFilesCatalogsAndKeepsTreesWithoutBuilder)
     CountingListener listener;
     pane.AddCatalogListener(&listener);
     pane.AddCatalogListener(&listener);
+    pane.show();
     pane.GetCatalogList()->setCurrentIndex(2);
     EXPECT_EQ(listener.catalogs, 0) << "a catalogue without a builder sends nothing";
     pane.RemoveCatalogListener(&listener);

@@ -125,6 +125,33 @@ TEST_F(InputScriptFileTest, ReadsTaskSuitesAndRefusesOtherFiles)
     EXPECT_EQ(large.getCalcScript("A"), "");
 }
 
+TEST_F(InputScriptFileTest, AFileReplacesOnlyTheScriptsItHolds)
+{
+    CTaskScript suite;
+    suite.setName("s");
+    suite.setCalcScript("T1", "calc();");
+    std::ostringstream suiteXml;
+    ASSERT_TRUE(suite.saveXml(suiteXml));
+    CInputScript saved;
+    saved.setCalcScript("T1", "calc();");
+    saved.setEditValueScript("T2", "edit2();");
+    const struct {
+        const char* form;
+        std::string bytes;
+    } files[] = {{"scriptSuit", suiteXml.str()}, {"Scripts", Saved(saved)}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.form);
+        CInputScript set;
+        set.setDefaultValueScript("T1", "default();");
+        set.setEditValueScript("T1", "edit();");
+        set.setCalcScript("T1", "old();");
+        ASSERT_TRUE(set.loadXml(Write("set.xml", file.bytes).c_str()));
+        EXPECT_EQ(set.getCalcScript("T1"), "calc();") << "what the file holds replaces";
+        EXPECT_EQ(set.getDefaultValueScript("T1"), "default();") << "what it does not hold stays";
+        EXPECT_EQ(set.getEditValueScript("T1"), "edit();");
+    }
+}
+
 TEST(InputScript, KindsAndCopyFromASuite)
 {
     CInputScript set;

@@ -106,13 +106,16 @@ TEST_F(TransactionDbTest, AThrownRefusalIsShownAndAnswersZero)
     guarded->enable_exceptions();
     COMMON::CTransaction guard(guarded.get());
     ASSERT_EQ(guard.Transaction(), 1);
-    // Killing the session makes every later statement fail.
+    // Killing the session ends the transaction on the server: the commit
+    // fails with the server's error and stays to be rolled back; the
+    // rollback then runs on the connection made again (the client library
+    // never connects again inside a transaction), where nothing is open.
     Run("KILL CONNECTION " + thread);
     EXPECT_EQ(guard.Commit(), 0);
     EXPECT_TRUE(guard.IsActive());
-    EXPECT_EQ(guard.RollBack(), 0);
+    EXPECT_EQ(guard.RollBack(), 1);
     EXPECT_FALSE(guard.IsActive());
-    ASSERT_GE(messages.Messages().size(), 2U);
+    ASSERT_EQ(messages.Messages().size(), 1U);
     EXPECT_FALSE(messages.Messages()[0].text.empty());
 }
 

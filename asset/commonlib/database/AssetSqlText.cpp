@@ -6,23 +6,71 @@
 #include <mysql++/dbdriver.h>
 #include <mysql++/mysql++.h>
 
+#include "reportengine/ReportUtil.h"
+
 namespace Tessilon {
+
+namespace {
+
+// Writes the escaped text at out, which has room for twice its length and
+// one byte more, and gives the escaped length. Always with the length
+// given, so that an empty view into a longer text stays empty; by the
+// driver directly, as a query would do it, without making a query (a
+// stream and its locale) for every value.
+std::size_t SqlEscapeInto(mysqlpp::Connection* connection, char* out, std::string_view text)
+{
+    if (connection && connection->connected())
+        return connection->driver()->escape_string(out, text.data(), text.size());
+    // The client library's own function without a connection needs a
+    // character set the connector only sets up with one.
+    char* p = out;
+    for (const char c : text) {
+        char escape = 0;
+        switch (c) {
+        case '\0': escape = '0'; break;
+        case '\n': escape = 'n'; break;
+        case '\r': escape = 'r'; break;
+        case '\032': escape = 'Z'; break;
+        case '\\':
+        case '\'':
+        case '"': escape = c; break;
+        default: break;
+        }
+        if (escape) {
+            *p++ = '\\';
+            *p++ = escape;
+        } else {
+            *p++ = c;
+        }
+    }
+    *p = '\0';
+    return static_cast<std::size_t>(p - out);
+}
+
+}  // namespace
+
+std::string SqlEscape(mysqlpp::Connection* connection, std::string_view text)
+{
+    std::string escaped(text.size() * 2 + 1, '\0');
+    escaped.resize(SqlEscapeInto(connection, escaped.data(), text));
+    return escaped;
+}
 
 std::string SqlTextLiteral(mysqlpp::Connection* connection, std::string_view text)
 {
-    // Escaped by the driver as a query would do it (by the connection's
-    // character set unless its last connecting step failed), without
-    // making a query (a stream and its locale) for every value; always
-    // with the length given, so that an empty view into a longer text
-    // stays empty.
     std::string literal(text.size() * 2 + 3, '\'');
-    const std::size_t length =
-        *connection
-            ? connection->driver()->escape_string(literal.data() + 1, text.data(), text.size())
-            : mysqlpp::DBDriver::escape_string_no_conn(literal.data() + 1, text.data(), text.size());
+    const std::size_t length = SqlEscapeInto(connection, literal.data() + 1, text);
     literal[length + 1] = '\'';
     literal.resize(length + 2);
     return literal;
+}
+
+std::string FillStatement(mysqlpp::Connection* connection, const std::string& text, IProperties* bag)
+{
+    if (!bag)
+        return text;
+    return ReportUtil::ReplaceParam(text.c_str(), bag,
+                                    [connection](std::string_view value) { return SqlEscape(connection, value); });
 }
 
 std::string SqlIdentifier(std::string_view name)

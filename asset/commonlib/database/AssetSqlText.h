@@ -13,6 +13,7 @@
 
 #include "asset/commonlib/TessilonExport.h"
 
+class IProperties;
 struct st_mysql_res;
 
 namespace mysqlpp {
@@ -23,9 +24,21 @@ class String;
 
 namespace Tessilon {
 
-// The text as a string literal, quotes included, escaped by the
-// connection.
+// The text as MySQL string content, the quotes around it left to the
+// statement: escaped by the connection, which knows its character set,
+// while it is connected; else (null or not connected) by the client
+// library's rule written out here (backslash before NUL, LF, CR, Ctrl-Z,
+// backslash and both quotes), which is sound for the UTF-8 text the asset
+// line sends: in it a quote or backslash byte is never part of another
+// character.
+TESSILON_API std::string SqlEscape(mysqlpp::Connection* connection, std::string_view text);
+// The text as a string literal, quotes included, escaped as SqlEscape does.
 TESSILON_API std::string SqlTextLiteral(mysqlpp::Connection* connection, std::string_view text);
+// The statement with every "${name}" filled from the bag, each value
+// escaped as SqlEscape does (the statement supplies its quotes); a name the
+// bag does not hold gives the empty text. A null bag fills nothing: the
+// text comes back as it is.
+TESSILON_API std::string FillStatement(mysqlpp::Connection* connection, const std::string& text, IProperties* bag);
 
 // The name in backquotes, a backquote inside doubled: it selects the same
 // table as before and can never end the statement.

@@ -327,3 +327,12 @@ std::string CEditTableModel::GetRowProperty(int, const char*) const
 {
     return {};
 }
+
+void HideFloatTemplateRows(CTable* table)
+{
+    if (!table)
+        return;
+    for (int row = 0; row < table->GetRowCount(); ++row)
+        if (table->IsFloatTemplRow(row))
+            table->SetRowHidden(row, true);
+}

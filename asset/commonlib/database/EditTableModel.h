@@ -87,3 +87,9 @@ private:
     int EntryIndex(int row) const;
     std::string RecordQuery() const;
 };
+
+// Hides the float template rows of a table bound to its records: the user
+// edits the records, not the empty design row they are made from (the
+// grid would show it as a yellow row "~n" above the data). Call it after
+// the model is set and loaded; the table must not show hidden rows.
+TESSILON_API void HideFloatTemplateRows(CTable* table);

@@ -38,8 +38,15 @@ void MysqlppConnectionManager::Init(IProperties* settings)
 
 mysqlpp::Connection* MysqlppConnectionManager::GetConnection()
 {
-    if (!m_pConnection)
+    if (!m_pConnection) {
         m_pConnection.reset(NewConnection(nullptr));
+    } else {
+        // A server restarted since the last statement left a dead socket:
+        // the ping notices it and connects again, so the caller's statement
+        // runs instead of failing once. When the server is still away the
+        // statement reports it.
+        static_cast<void>(m_pConnection->ping());
+    }
     return m_pConnection.get();
 }
 
@@ -75,6 +82,12 @@ mysqlpp::Connection* MysqlppConnectionManager::NewConnection(Properties* setting
         // The system's texts are UTF-8; the server converts each column.
         connection->set_option(new mysqlpp::SetCharsetNameOption("utf8mb4"));
         connection->set_option(new mysqlpp::ConnectTimeoutOption(60));
+        // A lost server must not need a new start of the program: the next
+        // statement (or ping) connects again, with the same character set
+        // and database. The client library never does so inside an open
+        // transaction, so a transaction cut off is not continued in
+        // autocommit mode; its statement fails and the guard rolls back.
+        connection->set_option(new mysqlpp::ReconnectOption(true));
         // One statement per query: a slip in escaping a value can then never
         // stack a second statement behind it. SQL files go through the
         // mariadb client, not through this connection.

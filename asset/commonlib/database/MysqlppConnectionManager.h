@@ -6,9 +6,11 @@
 //
 // Settings (defaults when absent): host "localhost", port 3306, user
 // "mysql", password (scrambled; empty or "password" in any letter case
-// means none), database "viredo". The connection speaks utf8mb4, runs one
-// statement per query text (a second one behind it is refused by the
-// server) and is never pinged or re-made.
+// means none), database "viredo". The connection speaks utf8mb4 and runs
+// one statement per query text (a second one behind it is refused by the
+// server). When the server goes away, the statements fail with its error;
+// the connection object stays and connects again on its next use, so a
+// server restart needs no new start of the program.
 
 #include <memory>
 
@@ -32,7 +34,8 @@ public:
     // Replaces the settings with a copy of `settings` (none when null) and
     // drops the held connection; does not connect.
     void Init(IProperties* settings);
-    // The held connection, made from the settings on first use. Every
+    // The held connection, made from the settings on first use and pinged
+    // (connecting again when it was lost) on every later one. Every
     // failure to connect or to select the database throws
     // mysqlpp::BadQuery with the client library's text and number; nothing
     // is kept then and the next call tries again. The manager owns it.

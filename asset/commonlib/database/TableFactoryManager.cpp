@@ -28,6 +28,11 @@ TableFactory* TableFactoryManager::getTableFactory(int number)
     return found == m_factories.end() ? nullptr : found->second.get();
 }
 
+void TableFactoryManager::releaseTableFactory(int number)
+{
+    m_factories.erase(number);
+}
+
 void TableFactoryManager::SaveModifiedTables()
 {
     for (auto& [number, factory] : m_factories)

@@ -21,6 +21,10 @@ public:
     // False, the factory staying the caller's, when the number is taken.
     bool registerTableFactory(int number, TableFactory* factory);
     TableFactory* getTableFactory(int number);
+    // Deletes the factory of the number and the forms it holds; nothing
+    // when none is registered. A program's end releases its factories, so
+    // that a new start in the same process reads its forms again.
+    void releaseTableFactory(int number);
     // Every factory's SaveModifiedTables, in ascending number order.
     void SaveModifiedTables();
 

@@ -3,6 +3,7 @@
 #include <mysql++/mysql++.h>
 
 #include "table/Cell.h"
+#include "table/DesignRows.h"
 #include "table/Table.h"
 
 namespace {
@@ -75,17 +76,8 @@ bool TableModelBase::IsFloatRow(int) const
 
 void TableModelBase::FloatRowToPhyRow(int row, int& phyRow, int& floatIndex) const
 {
-    floatIndex = 0;
-    if (!m_pTable || m_nRowCount == m_pTable->GetInnerRowCount()) {
-        phyRow = row;
-    } else if (IsFloatRow(row)) {
-        phyRow = m_nFloatTemplRow;
-        floatIndex = row - m_nFloatTemplRow;
-    } else if (row <= m_nFloatTemplRow) {
-        phyRow = row;
-    } else {
-        phyRow = row - GetFloatRowCount(m_nFloatTemplRow);
-    }
+    const bool presented = m_pTable && m_nRowCount != m_pTable->GetInnerRowCount();
+    RecordRowToPhyRow(row, presented ? GetFloatRowCount(m_nFloatTemplRow) : 0, phyRow, floatIndex);
 }
 
 int TableModelBase::OriPhyRowToFloatRow(int phyRow) const
@@ -97,27 +89,38 @@ bool TableModelBase::IsRecordRow(int row, int records) const
 {
     if (!m_pTable || m_nRowCount == m_pTable->GetInnerRowCount())
         return false;
-    return m_nFloatTemplRow < row && row <= m_nFloatTemplRow + records;
+    return m_nFloatTemplRow >= 0 && m_nFloatTemplRow < row && row <= m_nFloatTemplRow + records;
 }
 
 void TableModelBase::RecordRowToPhyRow(int row, int records, int& phyRow, int& floatIndex) const
 {
-    floatIndex = 0;
-    if (IsFloatRow(row)) {
-        phyRow = m_nFloatTemplRow;
-        floatIndex = row - m_nFloatTemplRow;
-    } else if (m_nFloatTemplRow >= 0 && row > m_nFloatTemplRow + records) {
-        phyRow = row - records;
-    } else {
-        phyRow = row;
-    }
+    // A row the derived model does not show as a record is a design row.
+    const bool shown = IsFloatRow(row) || row > m_nFloatTemplRow + records;
+    RecordRowToDesignRow(row, m_nFloatTemplRow, shown ? records : 0, phyRow, floatIndex);
 }
 
 int TableModelBase::PhyRowToRecordRow(int phyRow, int records) const
 {
-    if (m_nFloatTemplRow < 0 || phyRow <= m_nFloatTemplRow)
-        return phyRow;
-    return phyRow + records;
+    return DesignRowToRecordRow(phyRow, m_nFloatTemplRow, records);
+}
+
+void TableModelBase::RecordRowToDesignRow(int row, int templ, int records, int& phyRow, int& floatIndex)
+{
+    floatIndex = 0;
+    phyRow = row;
+    if (templ < 0 || row <= templ)
+        return;
+    if (row <= templ + records) {
+        phyRow = templ;
+        floatIndex = row - templ;
+    } else {
+        phyRow = row - records;
+    }
+}
+
+int TableModelBase::DesignRowToRecordRow(int phyRow, int templ, int records)
+{
+    return templ < 0 || phyRow <= templ ? phyRow : phyRow + records;
 }
 
 int TableModelBase::InsertFloatRow(int, int, int)
@@ -159,12 +162,7 @@ void TableModelBase::SetTable(CTable* table)
     if (!m_pTable)
         return;
     m_nRowCount = m_pTable->GetInnerRowCount();
-    for (int row = 0; row < m_nRowCount; ++row) {
-        if (m_pTable->IsFloatTemplRow(row)) {
-            m_nFloatTemplRow = row;
-            break;
-        }
-    }
+    m_nFloatTemplRow = FirstFloatTemplRow(*m_pTable);
 }
 
 std::string TableModelBase::GetFieldValue(const mysqlpp::Row& row, const char* field)

@@ -57,6 +57,13 @@ public:
     // mysqlpp::BadFieldName.
     static std::string GetFieldValue(const mysqlpp::Row& row, const char* field);
 
+    // The row arithmetic of every model whose records stand as float rows
+    // right after the design's template row `templ` (none when templ < 0):
+    // a displayed row to its design row and record (1 … records; 0 for a
+    // design row), and a design row to the row it is displayed at.
+    static void RecordRowToDesignRow(int row, int templ, int records, int& phyRow, int& floatIndex);
+    static int DesignRowToRecordRow(int phyRow, int templ, int records);
+
 protected:
     // The row arithmetic of a model whose records are the float rows right
     // after the template row, given its record count.

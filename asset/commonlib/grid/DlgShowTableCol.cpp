@@ -119,6 +119,7 @@ bool CDlgShowTableCol::OnInitDialog()
     }
     Config settings;
     settings.Attach(ConfigFile().c_str());
+    bool saved = false;  // the file holds a choice of this table
     for (const auto& [key, value] : settings) {
         const std::size_t dot = key.find('.');
         if (dot == std::string::npos || key.compare(0, dot, m_strTableName) != 0 || dot != m_strTableName.size())
@@ -126,10 +127,17 @@ bool CDlgShowTableCol::OnInitDialog()
         const std::string number = key.substr(dot + 1);
         if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9)
             continue;
+        saved = true;
         const int entry = std::atoi(number.c_str());
         if (entry < list->count() && settings.GetBool(key, true))
             list->item(entry)->setCheckState(Qt::Checked);
     }
+    // Without a choice of its own the list shows what the table shows now,
+    // rather than every column unticked.
+    if (!saved)
+        for (int i = 0; i < list->count(); ++i)
+            if (std::find(m_vecCheckedCols.begin(), m_vecCheckedCols.end(), m_vecCols[i]) != m_vecCheckedCols.end())
+                list->item(i)->setCheckState(Qt::Checked);
     return true;
 }
 

@@ -36,6 +36,9 @@ public:
 
     std::vector<int> m_vecCols;
     std::vector<std::string> m_vecNames;
+    // Columns that start checked when "show.config" holds no choice of the
+    // table (the columns shown now, as the caller knows them).
+    std::vector<int> m_vecCheckedCols;
     std::vector<int> m_vecShowCols;
 
 private:

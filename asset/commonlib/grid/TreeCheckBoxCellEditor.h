@@ -9,26 +9,16 @@
 // Enter, Tab, Left, Up and Right stop the edit and go on to the grid; Esc
 // cancels. A cell without a dictionary gets no editor.
 
-#include <memory>
 #include <string>
 
 #include "asset/commonlib/TessilonExport.h"
 #include "asset/commonlib/grid/CheckTreeCtrl.h"
-#include "platform/types/Geometry.h"
-#include "table/editor/CellEditor.h"
-
-class QPainter;
-class QRect;
+#include "asset/commonlib/grid/PopupTreeCellEditor.h"
 
 namespace Tessilon {
 
-class CodeSetComboWidget;
-
-class TESSILON_API CTreeCheckBoxCellEditor : public ZelkorTable::CellEditor {
+class TESSILON_API CTreeCheckBoxCellEditor : public CPopupTreeCellEditor {
 public:
-    static constexpr int DROP_HEIGHT = 260;
-    static constexpr int DROP_WIDTH = 340;
-
     CTreeCheckBoxCellEditor();
     ~CTreeCheckBoxCellEditor() override;
 
@@ -36,35 +26,25 @@ public:
     QWidget* ActiveEditor(CTable* table, int row, int col, CRect rect) override;
     std::string GetValue() const override { return m_strValue; }
     void StopCellEditing() override;
-    void CancelCellEditing() override;
     virtual void SetValueText(const std::string& text) { m_strValue = text; }
 
-    QWidget* GetWindow() const;
     CCheckTreeCtrl& GetTree() { return m_tree; }
-    bool GetDroppedState() const;
-    void DisplayTree();
-    // The screen the tree must stay on; an empty size takes the field's.
-    void SetScreenSize(CSize size) { m_screen = size; }
     // What the closed field shows.
-    std::string GetDisplayText() const;
+    std::string GetDisplayText() const override;
 
 protected:
-    virtual void DrawItem(QPainter* painter, const QRect& rect, bool selected);
+    QWidget* TreeWindow() const override;
+    void ShowTreeAt(const CRect& at) override;
+    bool OnTreeCommand(unsigned id) override;
+    bool TakesTypedText() const override { return true; }
+    void OnTypedText(const QString& text) override;
 
 private:
-    friend class CodeSetComboWidget;
     void OnTreeChanged();
-    void OnEndEditing();
-    void OnLButtonDown();
-    void HideEditor();
-    void PassKeyToGrid(int key, int modifiers, bool autoRepeat, int count);
 
-    struct Impl;
-    std::unique_ptr<Impl> m_pImpl;
     std::string m_strValue;
     CCheckTreeCtrl m_tree;
     ZelkorTable::Diction* m_pDiction = nullptr;  // not owned
-    CSize m_screen{0, 0};
 };
 
 }  // namespace Tessilon

@@ -27,6 +27,14 @@ int ToolRedirect::Run()
     m_pOptionFile.reset();
     if (m_finish)
         result = m_finish(result);
+    if (m_pStage) {
+        std::string error;
+        if (result == 0 && !m_pStage->Commit(error)) {
+            AppendText((error + "\n").c_str());
+            result = kNotSwapped;
+        }
+        m_pStage.reset();
+    }
     m_pFolder.reset();
     return result;
 }
@@ -82,7 +90,23 @@ bool CommandSql::GetSqlOptions(ToolRedirect& run, const std::string& program, co
             return false;
         }
     }
+    if (run.m_pOptionFile)
+        run.SetInheritedDescriptor(run.m_pOptionFile->Descriptor(), run.m_pOptionFile->ChildDescriptor());
     arguments = MysqlToolArguments(program, m_settings, charset, run.m_pOptionFile.get());
+    return true;
+}
+
+bool CommandSql::Stage(ToolRedirect& run, const std::string& target, const std::vector<std::string>& copyTables,
+                       std::vector<std::string>& arguments)
+{
+    auto stage = std::make_shared<StagedLoad>();
+    std::string error;
+    if (!stage->Prepare(m_settings, target, copyTables, error)) {
+        Report(error);
+        return false;
+    }
+    arguments.push_back(stage->StageName());
+    run.m_pStage = stage;
     return true;
 }
 
@@ -165,15 +189,14 @@ CRedirect* CommandRestore::NewCommand(const char* file)
     std::vector<std::string> arguments;
     if (!GetSqlOptions(*run, MysqlClientPath(m_settings.root), kCommandsOwnCharset, arguments))
         return nullptr;
-    std::shared_ptr<PrivateWorkFolder> folder = PrivateWorkFolder::Create("zc");
+    std::shared_ptr<PrivateWorkFolder> folder = PrivateWorkFolder::Create(kRestoreFolderPrefix);
     if (!folder) {
         Report(Format("产生临时文件错误，错误代码：%d", errno));
         return nullptr;
     }
     const std::string script = folder->Path() + "/restore.sql";
-    if (!UnzipFile(file, script))
+    if (!UnzipFile(file, script) || !Stage(*run, m_settings.database, {}, arguments))
         return nullptr;
-    arguments.push_back(m_settings.database);
     run->SetArguments(std::move(arguments));
     run->m_pFolder = folder;
     run->SetInputFile(script);
@@ -201,9 +224,9 @@ CRedirect* CommandInitDB::NewCommand(const char* file)
     ::close(probe);
     auto run = std::make_unique<ToolRedirect>(std::vector<std::string>{}, &m_sink);
     std::vector<std::string> arguments;
-    if (!GetSqlOptions(*run, MysqlClientPath(m_settings.root), kCommandsOwnCharset, arguments))
+    if (!GetSqlOptions(*run, MysqlClientPath(m_settings.root), kCommandsOwnCharset, arguments) ||
+        !Stage(*run, m_settings.database, {}, arguments))
         return nullptr;
-    arguments.push_back(m_settings.database);
     run->SetArguments(std::move(arguments));
     run->SetInputFile(script);
     return run.release();
@@ -240,7 +263,8 @@ CommandImport::CommandImport(const char* text, QPlainTextEdit* output, const cha
     m_pOutput = output;
 }
 
-int CommandImport::UnzipFile(const char* source, const std::string& target, bool checkOnly)
+int CommandImport::UnzipFile(const char* source, const std::string& target, bool checkOnly,
+                             std::vector<std::string>* addedTo)
 {
     std::string error;
     if (!UnpackGzipFile(source ? source : "", target, "-- " + m_strMarker, error)) {
@@ -251,7 +275,7 @@ int CommandImport::UnzipFile(const char* source, const std::string& target, bool
         ::unlink(target.c_str());
         return 1;
     }
-    if (!CheckExportFile(target, true, error)) {
+    if (!CheckExportFile(target, true, error, addedTo)) {
         ::unlink(target.c_str());
         Report(error);
         return 0;
@@ -270,15 +294,16 @@ CRedirect* CommandImport::NewCommand(const char* file)
     std::vector<std::string> arguments;
     if (!GetSqlOptions(*run, MysqlClientPath(m_settings.root), kCommandsPeerCharset, arguments))
         return nullptr;
-    std::shared_ptr<PrivateWorkFolder> folder = PrivateWorkFolder::Create("zc");
+    std::shared_ptr<PrivateWorkFolder> folder = PrivateWorkFolder::Create(kRestoreFolderPrefix);
     if (!folder) {
         Report(Format("产生临时文件错误，错误代码：%d", errno));
         return nullptr;
     }
     const std::string script = folder->Path() + "/import.sql";
-    if (!UnzipFile(file, script, false))
+    // The tables the file adds to are loaded as copies of this database's.
+    std::vector<std::string> addedTo;
+    if (!UnzipFile(file, script, false, &addedTo) || !Stage(*run, m_strTargetDatabase, addedTo, arguments))
         return nullptr;
-    arguments.push_back(m_strTargetDatabase);
     run->SetArguments(std::move(arguments));
     run->m_pFolder = folder;
     run->SetInputFile(script);

@@ -19,22 +19,29 @@
 #include "asset/commonlib/maintenance/DumpFiles.h"
 #include "asset/commonlib/maintenance/MysqlTools.h"
 #include "asset/commonlib/maintenance/Redirect.h"
+#include "asset/commonlib/maintenance/StagedLoad.h"
 
 namespace Tessilon {
 
 // A runner of one tool run that owns what the run needs: the option file
-// (removed when the run ends), a private folder of an unpacked dump, and
-// the step that keeps or drops a dump file once the result is known.
+// (gone when the run ends), a private folder of an unpacked dump, the stage
+// a script is loaded into (swapped in when the client succeeded, dropped
+// otherwise), and the step that keeps or drops a dump file once the result
+// is known.
 class TESSILON_API ToolRedirect : public CRedirect {
 public:
     using CRedirect::CRedirect;
     // The result when the tool succeeded but its dump could not be kept.
     static constexpr int kDumpNotWritten = -9;
+    // The result when the client succeeded but its tables could not be
+    // swapped in (the target is as it was).
+    static constexpr int kNotSwapped = -10;
 
     int Run() override;
 
     std::shared_ptr<MysqlOptionFile> m_pOptionFile;
     std::shared_ptr<PrivateWorkFolder> m_pFolder;
+    std::shared_ptr<StagedLoad> m_pStage;
     // Gets the run's result and gives the final one.
     std::function<int(int)> m_finish;
 };
@@ -54,6 +61,11 @@ public:
     const MysqlToolSettings& Settings() const { return m_settings; }
 
 protected:
+    // Makes the stage that the run's script loads into for target and
+    // names it as the client's database; false with the message in the
+    // output.
+    bool Stage(ToolRedirect& run, const std::string& target, const std::vector<std::string>& copyTables,
+               std::vector<std::string>& arguments);
     // Writes a line into the output window of the command.
     void Report(const std::string& text);
     QPlainTextEdit* m_pOutput = nullptr;
@@ -117,7 +129,9 @@ public:
     // Unpacks source into target when its content begins with "-- " and
     // the marker and holds only the statements of an export; with
     // checkOnly the header alone is tested. 0 with the reason in the output.
-    int UnzipFile(const char* source, const std::string& target, bool checkOnly);
+    // addedTo gets the tables the script inserts into without making them.
+    int UnzipFile(const char* source, const std::string& target, bool checkOnly,
+                  std::vector<std::string>* addedTo = nullptr);
 
 private:
     EditCtrlRedirect m_sink;

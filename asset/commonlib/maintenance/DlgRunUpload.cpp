@@ -1,5 +1,6 @@
 #include "asset/commonlib/maintenance/DlgRunUpload.h"
 
+#include <string.h>
 #include <strings.h>
 
 #include <ctime>
@@ -118,7 +119,7 @@ bool CDlgRunUpload::Start(bool updateUi)
         m_strYear = m_pYear->itemText(selected).toStdString();
     if (!m_pCommand)
         return false;
-    std::unique_ptr<PrivateWorkFolder> work = PrivateWorkFolder::Create("zkreport");
+    std::unique_ptr<PrivateWorkFolder> work = PrivateWorkFolder::Create(kReportFolderPrefix);
     std::error_code error;
     if (!work || !fs::create_directory(work->Path() + "/__report", error)) {
         AppendToEdit(m_pOutput, Format("产生临时文件错误，错误代码：%d\n", errno));
@@ -134,7 +135,8 @@ bool CDlgRunUpload::Start(bool updateUi)
     const int result = m_pRedirect->Run();
     m_pRedirect.reset();
     bool packed = false;
-    if (result == 0) {
+    bool complete = result == 0;
+    if (complete) {
         if (auto* exporter = dynamic_cast<CommandExport*>(m_pCommand))
             exporter->CloseStream();
         if (m_bReport && !m_strReportDir.empty()) {
@@ -142,12 +144,17 @@ bool CDlgRunUpload::Start(bool updateUi)
             const std::string source = m_strReportDir + name;
             if (!name.empty() && fs::is_regular_file(source, error)) {
                 fs::copy_file(source, folder + name, fs::copy_options::overwrite_existing, error);
-                if (error)
-                    AppendToEdit(m_pOutput, Format("文件不能复制：%s\n", source.c_str()));
+                // A package without the report it was to carry is not sent.
+                if (error) {
+                    AppendToEdit(m_pOutput, Format("文件不能复制：%s\n%s\n", source.c_str(), ::strerror(error.value())));
+                    complete = false;
+                }
             } else {
                 MessageBox("没有找到该年度的国有资产统计报表", {}, MB_OK | MB_ICONWARNING);
             }
         }
+    }
+    if (complete) {
         CZipUtil zip;
         zip.m_strMessage = "正在压缩文件...";
         const std::vector<std::string> sources{"", folder};
@@ -160,7 +167,7 @@ bool CDlgRunUpload::Start(bool updateUi)
 
 bool CDlgRunUpload::Receive(const char* package, std::string* error)
 {
-    std::unique_ptr<PrivateWorkFolder> work = PrivateWorkFolder::Create("zkreport");
+    std::unique_ptr<PrivateWorkFolder> work = PrivateWorkFolder::Create(kReportFolderPrefix);
     if (!work) {
         if (error)
             *error = Format("产生临时文件错误，错误代码：%d", errno);

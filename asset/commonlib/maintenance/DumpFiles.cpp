@@ -12,11 +12,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/fs/TempLeftovers.h"
 #include "platform/text/Format.h"
 
 namespace Tessilon {
 
 namespace {
+
+constexpr const char kDumpFilesPrefix[] = ".zkdump.";
 
 std::string DumpFilesTempFolder()
 {
@@ -45,18 +48,29 @@ GzipDumpFile::~GzipDumpFile()
 bool GzipDumpFile::Open(const std::string& target, std::string& error)
 {
     m_strTarget = target;
-    std::string name = DumpFilesFolderOf(target) + "/.zkdump.XXXXXX";
-    const int fd = target.empty() ? -1 : ::mkstemp(name.data());
+    const std::string folder = DumpFilesFolderOf(target);
+    // What a killed backup left beside its file goes first; a backup that
+    // still runs holds its own.
+    if (!target.empty())
+        TempLeftovers::Remove(folder, kDumpFilesPrefix);
+    std::string name;
+    const int fd = target.empty() ? -1 : TempLeftovers::CreateFile(folder, kDumpFilesPrefix, name);
     if (fd < 0) {
         error = Format("文件不能创建：%s", target.c_str());
         return false;
     }
     m_strTemp = name;
-    m_file = ::gzdopen(fd, "wb");
+    // The stream closes its descriptor before the rename: a copy keeps
+    // the lock until the file has its name.
+    m_nHeld = ::dup(fd);
+    m_file = m_nHeld >= 0 ? ::gzdopen(fd, "wb") : nullptr;
     if (!m_file) {
         ::close(fd);
         ::unlink(m_strTemp.c_str());
         m_strTemp.clear();
+        if (m_nHeld >= 0)
+            ::close(m_nHeld);
+        m_nHeld = -1;
         error = Format("文件不能创建：%s", target.c_str());
         return false;
     }
@@ -110,6 +124,9 @@ bool GzipDumpFile::Finish(bool keep, std::string& error)
         error = Format("备份文件没有写入：%s", m_strTarget.c_str());
     }
     m_strTemp.clear();
+    if (m_nHeld >= 0)
+        ::close(m_nHeld);
+    m_nHeld = -1;
     return keep && ok;
 }
 
@@ -117,16 +134,30 @@ PrivateWorkFolder::~PrivateWorkFolder()
 {
     std::error_code ignored;
     std::filesystem::remove_all(m_strPath, ignored);
+    if (m_nHeld >= 0)
+        ::close(m_nHeld);
 }
 
 std::unique_ptr<PrivateWorkFolder> PrivateWorkFolder::Create(const char* prefix)
 {
-    std::string name = DumpFilesTempFolder() + "/" + prefix + ".XXXXXX";
-    if (!::mkdtemp(name.data()))
+    const std::string folder = DumpFilesTempFolder();
+    // Folders of a killed run of the same kind; the temporary folder is
+    // shared, so only those of earlier processes.
+    TempLeftovers::RemoveStale(folder, std::string(prefix) + ".XXXXXX");
+    std::string name;
+    const int fd = TempLeftovers::CreateFolder(folder, std::string(prefix) + ".", name);
+    if (fd < 0)
         return nullptr;
-    std::unique_ptr<PrivateWorkFolder> folder(new PrivateWorkFolder());
-    folder->m_strPath = name;
-    return folder;
+    std::unique_ptr<PrivateWorkFolder> made(new PrivateWorkFolder());
+    made->m_strPath = name;
+    made->m_nHeld = fd;
+    return made;
+}
+
+void RemoveWorkLeftovers()
+{
+    for (const char* prefix : {kRestoreFolderPrefix, kReportFolderPrefix})
+        TempLeftovers::RemoveStale(DumpFilesTempFolder(), std::string(prefix) + ".XXXXXX");
 }
 
 int UnpackGzipFile(const std::string& source, const std::string& target, const std::string& header,
@@ -140,8 +171,15 @@ int UnpackGzipFile(const std::string& source, const std::string& target, const s
         error = Format("文件不能打开：%s", source.c_str());
         return 0;
     }
-    FILE* out = ::fopen(target.c_str(), "wbx");
+    // The script is the whole database as text: private as every other
+    // file of the host.
+    const int outFd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    FILE* out = outFd >= 0 ? ::fdopen(outFd, "wb") : nullptr;
     if (!out) {
+        if (outFd >= 0) {
+            ::close(outFd);
+            ::unlink(target.c_str());
+        }
         ::gzclose_r(zip);
         error = Format("产生临时文件错误，错误代码：%d", errno);
         return 0;

@@ -16,6 +16,9 @@ typedef struct gzFile_s* gzFile;
 
 namespace Tessilon {
 
+// The temporary file is ".zkdump." and six characters, held locked
+// (TempLeftovers) while it is written; opening one removes those that
+// killed backups left beside the target.
 class TESSILON_API GzipDumpFile : private std::streambuf, public std::ostream {
 public:
     GzipDumpFile();
@@ -37,13 +40,17 @@ private:
     std::streamsize xsputn(const char* data, std::streamsize size) override;
 
     gzFile m_file = nullptr;
+    int m_nHeld = -1;  // holds the temporary file's lock
     bool m_bFailed = false;
     std::string m_strTarget;
     std::string m_strTemp;
 };
 
-// A folder of mode 0700 made with mkdtemp in the temporary folder, removed
-// with everything inside when the object goes.
+// A folder of mode 0700 made with mkdtemp in the temporary folder, named by
+// the prefix, "." and six characters and held locked (TempLeftovers) while
+// the object lives; removed with everything inside when the object goes.
+// Making one removes the folders of its prefix that killed runs of earlier
+// processes left.
 class TESSILON_API PrivateWorkFolder {
 public:
     ~PrivateWorkFolder();
@@ -57,7 +64,17 @@ public:
 private:
     PrivateWorkFolder() = default;
     std::string m_strPath;
+    int m_nHeld = -1;
 };
+
+// The prefixes of the work folders: a restore's or import's unpacked
+// script, and the annual upload package.
+inline constexpr const char kRestoreFolderPrefix[] = "zc";
+inline constexpr const char kReportFolderPrefix[] = "zkreport";
+
+// Removes the work folders that killed runs of earlier processes left in
+// the temporary folder (at the host's start).
+TESSILON_API void RemoveWorkLeftovers();
 
 // Unpacks the gzip file source into target. With header set the first
 // bytes of the content must equal it, letters compared without case, and

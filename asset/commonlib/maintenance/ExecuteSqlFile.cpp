@@ -66,6 +66,8 @@ bool ExecuteSqlFile::Execute(const char* file, IProperties* settings, std::strin
     SqlFileOutput sink;
     CRedirect run(std::move(arguments), &sink);
     run.SetInputFile(file ? file : "");
+    if (options)
+        run.SetInheritedDescriptor(options->Descriptor(), options->ChildDescriptor());
     run.SetSleepInterval(m_nSleepInterval);
     const int result = run.Run();
     options.reset();

@@ -1,8 +1,10 @@
 #include "asset/commonlib/maintenance/ExportStatements.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <vector>
 
 #include "platform/text/Format.h"
@@ -138,10 +140,11 @@ public:
         return word;
     }
     bool Expect(const char* word) { return Word() == word; }
-    // A table name without a database part.
+    // A table name without a database part; LastName() gives it unquoted.
     bool TableName()
     {
         Skip();
+        m_name.clear();
         if (m_at >= m_text.size())
             return false;
         if (m_text[m_at] == '`') {
@@ -151,13 +154,14 @@ public:
                     return false;
                 if (m_text[m_at] == '`') {
                     if (m_at + 1 < m_text.size() && m_text[m_at + 1] == '`') {
+                        m_name += '`';
                         m_at += 2;
                         continue;
                     }
                     ++m_at;
                     break;
                 }
-                ++m_at;
+                m_name += m_text[m_at++];
             }
         } else {
             const std::size_t start = m_at;
@@ -165,9 +169,11 @@ public:
                 ++m_at;
             if (m_at == start)
                 return false;
+            m_name = m_text.substr(start, m_at - start);
         }
         return Peek() != '.';
     }
+    const std::string& LastName() const { return m_name; }
     bool Take(char c)
     {
         if (Peek() != c)
@@ -189,6 +195,7 @@ private:
     }
     const std::string& m_text;
     std::size_t m_at = 0;
+    std::string m_name;
 };
 
 bool AllowedSet(ExportTokens& tokens)
@@ -211,7 +218,14 @@ bool AllowedSet(ExportTokens& tokens)
     return true;
 }
 
-bool AllowedStatement(const std::string& server)
+// The tables a script makes, and those it inserts into without making
+// them first.
+struct ExportTableUse {
+    std::set<std::string> made;
+    std::vector<std::string> addedTo;
+};
+
+bool AllowedStatement(const std::string& server, ExportTableUse& use)
 {
     ExportTokens tokens(server);
     if (tokens.AtEnd())
@@ -228,8 +242,12 @@ bool AllowedStatement(const std::string& server)
         } while (tokens.Take(','));
         return tokens.AtEnd();
     }
-    if (verb == "CREATE")
-        return tokens.Expect("TABLE") && tokens.TableName();
+    if (verb == "CREATE") {
+        if (!tokens.Expect("TABLE") || !tokens.TableName())
+            return false;
+        use.made.insert(tokens.LastName());
+        return true;
+    }
     if (verb == "LOCK") {
         if (!tokens.Expect("TABLES"))
             return false;
@@ -250,8 +268,15 @@ bool AllowedStatement(const std::string& server)
         const std::string action = tokens.Word();
         return (action == "DISABLE" || action == "ENABLE") && tokens.Expect("KEYS") && tokens.AtEnd();
     }
-    if (verb == "INSERT")
-        return tokens.Expect("INTO") && tokens.TableName();
+    if (verb == "INSERT") {
+        if (!tokens.Expect("INTO") || !tokens.TableName())
+            return false;
+        const std::string& table = tokens.LastName();
+        if (!use.made.count(table) &&
+            std::find(use.addedTo.begin(), use.addedTo.end(), table) == use.addedTo.end())
+            use.addedTo.push_back(table);
+        return true;
+    }
     return false;
 }
 
@@ -280,8 +305,9 @@ std::string ExportStatementHead(const std::string& written)
 
 }  // namespace
 
-bool IsExportScript(std::string_view script, std::string& refused)
+bool IsExportScript(std::string_view script, std::string& refused, std::vector<std::string>* addedTo)
 {
+    ExportTableUse use;
     std::vector<ExportStatement> statements;
     std::string written;
     if (!SplitExportStatements(script, statements, written)) {
@@ -289,15 +315,17 @@ bool IsExportScript(std::string_view script, std::string& refused)
         return false;
     }
     for (const ExportStatement& statement : statements) {
-        if (!AllowedStatement(statement.server)) {
+        if (!AllowedStatement(statement.server, use)) {
             refused = ExportStatementHead(statement.written);
             return false;
         }
     }
+    if (addedTo)
+        *addedTo = use.addedTo;
     return true;
 }
 
-bool CheckExportFile(const std::string& path, bool gbk, std::string& error)
+bool CheckExportFile(const std::string& path, bool gbk, std::string& error, std::vector<std::string>* addedTo)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -309,7 +337,7 @@ bool CheckExportFile(const std::string& path, bool gbk, std::string& error)
     // backslash or a backquote; the UTF-8 form has the same statements.
     const std::string text = gbk ? Text::GbkToUtf8(bytes) : bytes;
     std::string refused;
-    if (IsExportScript(text, refused))
+    if (IsExportScript(text, refused, addedTo))
         return true;
     error = Format("数据文件含有不允许的语句：%s", refused.c_str());
     return false;

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "asset/commonlib/TessilonExport.h"
 
@@ -17,11 +18,15 @@ namespace Tessilon {
 // SET of variables, DROP TABLE IF EXISTS, CREATE TABLE, LOCK TABLES,
 // UNLOCK TABLES, ALTER TABLE ... DISABLE KEYS / ENABLE KEYS and INSERT
 // INTO, each naming tables without a database part. Otherwise false with
-// the first refused statement's first 60 characters in refused.
-TESSILON_API bool IsExportScript(std::string_view script, std::string& refused);
+// the first refused statement's first 60 characters in refused. addedTo,
+// when given, gets the tables the script inserts into without creating
+// them first.
+TESSILON_API bool IsExportScript(std::string_view script, std::string& refused,
+                                 std::vector<std::string>* addedTo = nullptr);
 
 // IsExportScript over a file of GBK text; false with the message
 // "数据文件含有不允许的语句：%s" (or "文件不能打开：%s") in error.
-TESSILON_API bool CheckExportFile(const std::string& path, bool gbk, std::string& error);
+TESSILON_API bool CheckExportFile(const std::string& path, bool gbk, std::string& error,
+                                  std::vector<std::string>* addedTo = nullptr);
 
 }  // namespace Tessilon

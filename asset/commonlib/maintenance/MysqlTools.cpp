@@ -1,8 +1,10 @@
 #include "asset/commonlib/maintenance/MysqlTools.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,12 +25,6 @@ bool MysqlToolHasControl(const std::string& text)
 bool MysqlToolBadName(const std::string& name)
 {
     return name.empty() || name[0] == '-' || MysqlToolHasControl(name);
-}
-
-std::string MysqlToolTempFolder()
-{
-    const char* folder = ::getenv("TMPDIR");
-    return folder && *folder ? folder : "/tmp";
 }
 
 }  // namespace
@@ -101,20 +97,20 @@ std::string MysqlOptionValue(const std::string& password)
 
 MysqlOptionFile::~MysqlOptionFile()
 {
-    if (!m_strPath.empty())
-        ::unlink(m_strPath.c_str());
+    if (m_nFd >= 0)
+        ::close(m_nFd);
 }
 
 std::unique_ptr<MysqlOptionFile> MysqlOptionFile::Create(const std::string& password, std::string& error)
 {
-    std::string name = MysqlToolTempFolder() + "/zkmy.XXXXXX";
-    const int fd = ::mkstemp(name.data());
+    const int fd = ::memfd_create("zkmy", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) {
         error = Format("产生临时文件错误，错误代码：%d", errno);
         return nullptr;
     }
     std::unique_ptr<MysqlOptionFile> file(new MysqlOptionFile());
-    file->m_strPath = name;
+    file->m_nFd = fd;
+    // The client ignores an option file that others may write.
     const std::string text = "[client]\npassword=" + MysqlOptionValue(password) + "\n";
     bool ok = ::fchmod(fd, 0600) == 0;
     for (std::size_t done = 0; ok && done < text.size();) {
@@ -122,11 +118,15 @@ std::unique_ptr<MysqlOptionFile> MysqlOptionFile::Create(const std::string& pass
         ok = wrote > 0;
         done += ok ? static_cast<std::size_t>(wrote) : 0;
     }
-    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
     if (!ok) {
         error = Format("产生临时文件错误，错误代码：%d", errno);
         return nullptr;
     }
+    // The child's standard descriptors are 0 to 2; 3 unless that number is
+    // this one, whose copy onto itself would keep close-on-exec.
+    file->m_nChildFd = fd == 3 ? 4 : 3;
+    file->m_strPath = "/dev/fd/" + std::to_string(file->m_nChildFd);
     return file;
 }
 

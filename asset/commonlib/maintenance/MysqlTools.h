@@ -40,8 +40,11 @@ TESSILON_API std::string CheckToolSettings(const MysqlToolSettings& settings);
 TESSILON_API std::string CheckDatabaseName(const std::string& name);
 TESSILON_API std::string CheckTableName(const std::string& name);
 
-// A file of mode 0600 in the temporary folder whose client group holds the
-// password; removed when the object goes.
+// The client group holding the password, in an anonymous file of mode 0600
+// (a memfd) that no folder names: it goes with the last descriptor, so a
+// killed host leaves no password on disk. The tool inherits it as
+// descriptor ChildDescriptor() and reads it by the name Path()
+// ("/dev/fd/N"), which means that file only in the child.
 class TESSILON_API MysqlOptionFile {
 public:
     ~MysqlOptionFile();
@@ -50,9 +53,14 @@ public:
     // Null with the reason in error when the file cannot be written.
     static std::unique_ptr<MysqlOptionFile> Create(const std::string& password, std::string& error);
     const std::string& Path() const { return m_strPath; }
+    // The descriptor here, and its number in the child.
+    int Descriptor() const { return m_nFd; }
+    int ChildDescriptor() const { return m_nChildFd; }
 
 private:
     MysqlOptionFile() = default;
+    int m_nFd = -1;
+    int m_nChildFd = 3;
     std::string m_strPath;
 };
 

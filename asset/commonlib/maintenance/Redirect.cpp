@@ -292,6 +292,8 @@ int CRedirect::Run()
     posix_spawn_file_actions_adddup2(&actions, inputFd, 0);
     posix_spawn_file_actions_adddup2(&actions, output[1], 1);
     posix_spawn_file_actions_adddup2(&actions, raw ? error[1] : output[1], 2);
+    if (m_nInheritedFd >= 0 && m_nInheritedChildFd > 2)
+        posix_spawn_file_actions_adddup2(&actions, m_nInheritedFd, m_nInheritedChildFd);
     if (!m_strWorkingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, m_strWorkingFolder.c_str());
     posix_spawnattr_t attributes;

@@ -108,6 +108,13 @@ public:
     void SetKillGrace(unsigned long milliseconds) { m_nKillGrace = milliseconds; }
     // The child's standard input; empty means "/dev/null".
     void SetInputFile(std::string path) { m_strInputFile = std::move(path); }
+    // A descriptor of this process that the child gets as childFd (3 or
+    // above), such as the option file with the password.
+    void SetInheritedDescriptor(int fd, int childFd)
+    {
+        m_nInheritedFd = fd;
+        m_nInheritedChildFd = childFd;
+    }
     void SetEncoding(Encoding encoding) { m_encoding = encoding; }
     // The standard output goes unchanged to sink (WriteBytes), the error
     // output through a second pipe to the sink's WriteError.
@@ -137,6 +144,8 @@ private:
     std::vector<std::string> m_arguments;
     std::string m_strWorkingFolder;
     std::string m_strInputFile;
+    int m_nInheritedFd = -1;
+    int m_nInheritedChildFd = -1;
     Encoding m_encoding = Encoding::Utf8;
     int m_nPid = 0;
 };

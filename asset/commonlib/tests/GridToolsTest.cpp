@@ -164,6 +164,7 @@ TEST(AssetGridTools, ColumnChoiceIsKeptPerTableByEntry)
     dlg.SetSaveFilePath(dir.path.string());
     dlg.m_vecCols = {10, 11, 12, 13, 14};
     dlg.m_vecNames = {"编号", "名称", "型号", "原值", "单位"};
+    dlg.m_vecCheckedCols = {14};  // a saved choice wins over what shows now
     std::string checked;
     RecordingMessageSink sink;
     QTimer::singleShot(0, [&] {
@@ -186,6 +187,29 @@ TEST(AssetGridTools, ColumnChoiceIsKeptPerTableByEntry)
     EXPECT_EQ("true", saved.GetString("设备.3", ""));
     EXPECT_EQ("false", saved.GetString("设备.0", ""));
     EXPECT_EQ("true", saved.GetString("B.4", ""));
+}
+
+TEST(AssetGridTools, ColumnChooserWithoutASavedChoiceTicksWhatShows)
+{
+    ZkTest::TempDir dir;
+    auto table = GridTable(1, 1);
+    Tessilon::CDlgShowTableCol dlg(table.get());
+    dlg.SetSaveFilePath(dir.path.string());
+    dlg.m_vecCols = {0, 1, 2};
+    dlg.m_vecNames = {"A", "B", "C"};
+    dlg.m_vecCheckedCols = {0, 2};
+    std::string checked;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, d);
+        auto* list = d->findChild<QListWidget*>(QStringLiteral("1552"));
+        for (int i = 0; i < list->count(); ++i)
+            checked += list->item(i)->checkState() == Qt::Checked ? 'x' : '.';
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("x.x", checked);
+    EXPECT_EQ((std::vector<int>{0, 2}), dlg.m_vecShowCols);
 }
 
 TEST(AssetGridTools, StatisticsOfTheNumericCellsOfTheSelection)

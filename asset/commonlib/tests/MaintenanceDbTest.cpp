@@ -1,4 +1,8 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -16,6 +20,7 @@
 #include "asset/commonlib/maintenance/DbCommands.h"
 #include "asset/commonlib/maintenance/DlgRun.h"
 #include "asset/commonlib/maintenance/ExecuteSqlFile.h"
+#include "asset/commonlib/maintenance/MysqlToDBF.h"
 #include "platform/ui/MessageSink.h"
 
 using namespace Tessilon;
@@ -94,13 +99,17 @@ TEST_F(MaintenanceDbTest, ABackupRestoresIntoAnEmptyDatabase)
     ASSERT_NE(run, nullptr) << output.toPlainText().toStdString();
     run->SetSleepInterval(5);
     auto* tool = static_cast<ToolRedirect*>(run.get());
-    // The password travels in a private file, never on the command line.
+    // The password travels in a private file that no folder names, never
+    // on the command line.
     ASSERT_NE(tool->m_pOptionFile, nullptr);
     const std::string optionFile = tool->m_pOptionFile->Path();
+    EXPECT_EQ(optionFile, "/dev/fd/" + std::to_string(tool->m_pOptionFile->ChildDescriptor()));
     struct stat info {};
-    ASSERT_EQ(::stat(optionFile.c_str(), &info), 0);
+    ASSERT_EQ(::fstat(tool->m_pOptionFile->Descriptor(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_NE(MaintenanceRead(optionFile).find(server.password), std::string::npos);
+    EXPECT_EQ(info.st_nlink, 0u);
+    EXPECT_NE(MaintenanceRead("/proc/self/fd/" + std::to_string(tool->m_pOptionFile->Descriptor())).find(server.password),
+              std::string::npos);
     std::string cmdline;
     QTimer::singleShot(0, [&] { cmdline = MaintenanceRead("/proc/" + std::to_string(run->ChildPid()) + "/cmdline"); });
     EXPECT_EQ(run->Run(), 0) << output.toPlainText().toStdString();
@@ -113,7 +122,7 @@ TEST_F(MaintenanceDbTest, ABackupRestoresIntoAnEmptyDatabase)
         EXPECT_NE(cmdline.find("--defaults-extra-file=" + optionFile), std::string::npos) << cmdline;
         EXPECT_EQ(cmdline.find(server.password), std::string::npos);
     }
-    EXPECT_NE(::access(optionFile.c_str(), F_OK), 0) << "the option file is gone after the run";
+    EXPECT_EQ(tool->m_pOptionFile, nullptr) << "the option file goes with the run";
     run.reset();
 
     WriteConfig(second);
@@ -190,6 +199,16 @@ TEST_F(MaintenanceDbTest, RestoreRefusesFilesThatDoNotUnpackWhole)
             << output.toPlainText().toStdString();
     }
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = '" + second + "'"), "0");
+
+    // What unpacks whole is private to the host, whatever the umask says.
+    const mode_t mask = ::umask(022);
+    std::string error;
+    const std::string unpacked = files / "unpacked.sql";
+    EXPECT_EQ(UnpackGzipFile(dump, unpacked, {}, error), 1) << error;
+    ::umask(mask);
+    struct stat info {};
+    ASSERT_EQ(::stat(unpacked.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(MaintenanceDbTest, AnExportImportsWithItsMarkerOnly)
@@ -241,7 +260,9 @@ TEST_F(MaintenanceDbTest, InitialisationRunsTheScriptAndFailsWithTheTool)
     EXPECT_EQ(Scalar("SELECT a FROM made"), "7");
     EXPECT_EQ(RunCommand(init, bad), -7);
     EXPECT_NE(output.toPlainText().toStdString().find("ERROR 1064"), std::string::npos);
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_name = 'never'"), "0");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_name IN ('never', 'first_one')"),
+              "0")
+        << "a script that fails takes no effect";
 }
 
 TEST_F(MaintenanceDbTest, TheRunDialogEndsWithTheToolsResult)
@@ -335,4 +356,97 @@ TEST_F(MaintenanceDbTest, PasswordsWithQuotesHashesAndLineBreaks)
     Run("DROP USER '" + user + "'@'127.0.0.1'");
     // The key that the fixture's stored password was scrambled with.
     EXPECT_EQ(home.Storable(server.password), settings.GetString("password", ""));
+}
+
+TEST_F(MaintenanceDbTest, AHostKilledDuringASqlFileLeavesNoPasswordOnDisk)
+{
+    ZkTest::TempDir temp;
+    const std::string script = files / "slow.sql";
+    std::ofstream(script) << "SELECT SLEEP(30);\n";
+    const pid_t host = ::fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        // The host and the client it starts, one group to kill.
+        ::setpgid(0, 0);
+        ::setenv("TMPDIR", temp.path.c_str(), 1);
+        ExecuteSqlFile execute;
+        execute.m_nSleepInterval = 5;
+        std::string error;
+        execute.Execute(script.c_str(), &settings, error);
+        ::_exit(0);
+    }
+    // Killed once the client is running the script.
+    bool running = false;
+    while (!running) {
+        running = Scalar("SELECT COUNT(*) FROM information_schema.processlist WHERE info = 'SELECT SLEEP(30)'") != "0";
+        int status = 0;
+        ASSERT_EQ(::waitpid(host, &status, WNOHANG), 0) << "the host ended before it was killed";
+    }
+    ::kill(-host, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(host, &status, 0), host);
+    const std::string sleeping = Scalar("SELECT ID FROM information_schema.processlist WHERE info = 'SELECT SLEEP(30)'");
+    if (sleeping != "<none>") {
+        try {
+            Manager()->GetConnection()->query("KILL QUERY " + sleeping).exec();
+        } catch (const mysqlpp::BadQuery&) {
+            // It ended meanwhile.
+        }
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp.path))
+        EXPECT_EQ(MaintenanceRead(entry.path()).find(server.password), std::string::npos) << entry.path();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path), {}), 0) << "nothing is left in TMPDIR";
+}
+
+TEST_F(MaintenanceDbTest, WhatKilledRunsLeftGoesWithTheNextRun)
+{
+    // What a killed run leaves: its name, with no lock on it; a running
+    // one holds its lock.
+    ZkTest::TempDir temp;
+    const char* const oldTemp = ::getenv("TMPDIR");
+    const std::string keptTemp = oldTemp ? oldTemp : "";
+    ::setenv("TMPDIR", temp.path.c_str(), 1);
+    const auto leave = [](const std::filesystem::path& path, bool folder) {
+        if (folder) {
+            std::filesystem::create_directory(path);
+            std::ofstream(path / "restore.sql") << "DROP TABLE x;";
+        } else {
+            std::ofstream(path) << "-- dump";
+        }
+        // Made before this process started, as a former host's are.
+        const timespec times[2] = {{946684800, 0}, {946684800, 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    };
+    leave(files.path / ".zkdump.Kil1ed", false);
+    leave(files.path / ".zkdump.Runn1n", false);
+    leave(files.path / ".zkdbf.Kil1ed", false);
+    leave(temp.path / "zc.Kil1ed", true);
+    leave(temp.path / "zkreport.Kil1ed", true);
+    leave(temp.path / "zc.other", true);  // not a name of ours
+    const int running = ::open((files.path / ".zkdump.Runn1n").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+
+    const std::string dump = files / "next.gz";
+    CommandBackup backup(nullptr, &output, "");
+    EXPECT_EQ(RunCommand(backup, dump), 0) << output.toPlainText().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(files.path / ".zkdump.Kil1ed"));
+    EXPECT_TRUE(std::filesystem::exists(files.path / ".zkdump.Runn1n")) << "a running backup keeps its file";
+    ::close(running);
+
+    WriteConfig(second);
+    CommandRestore restore(nullptr, &output);
+    EXPECT_EQ(RunCommand(restore, dump), 0) << output.toPlainText().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(temp.path / "zc.Kil1ed"));
+
+    RemoveWorkLeftovers();
+    EXPECT_FALSE(std::filesystem::exists(temp.path / "zkreport.Kil1ed"));
+    EXPECT_TRUE(std::filesystem::exists(temp.path / "zc.other"));
+
+    CMysqlToDBF exporter;
+    EXPECT_TRUE(exporter.Excute("danwei", files / "danwei.dbf")) << exporter.GetLastError();
+    EXPECT_FALSE(std::filesystem::exists(files.path / ".zkdbf.Kil1ed"));
+    if (oldTemp)
+        ::setenv("TMPDIR", keptTemp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }

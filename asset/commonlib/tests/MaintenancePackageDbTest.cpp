@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 
 #include "DatabaseTestSupport.h"
+#include "DbfPeerSupport.h"
 #include "asset/commonlib/maintenance/DbCommands.h"
 #include "asset/commonlib/maintenance/DlgRunUpload.h"
 #include "asset/commonlib/maintenance/MysqlToDBF.h"
@@ -91,6 +92,29 @@ TEST_F(MaintenancePackageDbTest, APackageCarriesTheYearsReportAndIsReceived)
     EXPECT_EQ(receiver.ReportFileName(), "");
 }
 
+TEST_F(MaintenancePackageDbTest, AReportThatCannotBeCopiedFailsThePackage)
+{
+    RecordingMessageSink messages;
+    std::filesystem::create_directories(files.path / "report");
+    // Larger than the child may write: the copy fails as on a full disk.
+    std::ofstream(files / "report/report2006-11-某单位.xml") << std::string(256 * 1024, 'r');
+    const std::string package = files / "上报.zip";
+    EXPECT_TRUE(ZkTest::SucceedsUnderFileSizeLimit(64 * 1024, [&](std::string& why) {
+        CDlgRunUpload dialog;
+        CommandExport command(nullptr, dialog.Output(), "equip_main", "Z", "");
+        dialog.m_pCommand = &command;
+        dialog.m_strReportDir = files / "report/";
+        dialog.OnInitDialog();
+        dialog.findChild<QComboBox*>("2005")->setCurrentIndex(2);  // 2006
+        dialog.findChild<QLineEdit*>("1022")->setText(QString::fromStdString(package));
+        const bool started = dialog.Start(true);
+        why = dialog.Output()->toPlainText().toStdString();
+        return !started && why.find("文件不能复制：" + files / "report/report2006-11-某单位.xml") != std::string::npos &&
+               dialog.Output()->toPlainText().endsWith("\n失败。");
+    }));
+    EXPECT_FALSE(std::filesystem::exists(package)) << "no package goes out without its report";
+}
+
 TEST_F(MaintenancePackageDbTest, ReceiptRefusesUnsafeAndDamagedPackages)
 {
     const std::string data = files / "data.zip";
@@ -116,41 +140,66 @@ TEST_F(MaintenancePackageDbTest, ReceiptRefusesUnsafeAndDamagedPackages)
     EXPECT_FALSE(std::filesystem::exists(files.path.parent_path() / "evil"));
 }
 
-TEST_F(MaintenancePackageDbTest, ATableBecomesADbfFile)
+TEST_F(MaintenancePackageDbTest, ATableBecomesADbfFileThatOtherProgramsRead)
 {
     RecordingMessageSink messages;
     Run("CREATE TABLE `we``ird` (jz DECIMAL(10,2), t TINYINT, tu TINYINT UNSIGNED, rq DATETIME, mc VARCHAR(10), "
-        "n INT)");
-    Run("INSERT INTO `we``ird` VALUES (12.5, -3, 200, '2006-01-02 03:04:05', '车床', NULL), "
-        "(NULL, NULL, NULL, NULL, NULL, 7), (1, 1, 1, '2007-01-01 00:00:00', 'x', 1)");
+        "n INT, d DATE, f DOUBLE, big DECIMAL(30,4), mg VARCHAR(10) CHARACTER SET gbk)");
+    Run("INSERT INTO `we``ird` VALUES (12.5, -3, 200, '2006-01-02 03:04:05', '车床', NULL, '2006-01-02', 0.25, "
+        "-12345678.5, '铣床'), "
+        "(NULL, NULL, NULL, NULL, NULL, 7, NULL, NULL, NULL, NULL), "
+        "(-99999999.99, 1, 1, '2007-01-01 00:00:00', 'x', -2147483648, '0000-00-00', -1e300, "
+        "12345678901234567890123456.1234, '')");
     const std::string path = files / "t.dbf";
     CMysqlToDBF exporter;
     ASSERT_TRUE(exporter.Excute("we`ird", path)) << exporter.GetLastError();
-    const std::vector<CMysqlToDBF::FieldSpec>& fields = exporter.Fields();
-    ASSERT_EQ(fields.size(), 6u);
-    EXPECT_EQ(fields[0].type, 'B');
-    EXPECT_EQ(fields[0].decimals, 2);
-    EXPECT_EQ(fields[1].type, 'C');
-    EXPECT_EQ(fields[2].type, 'B');
-    EXPECT_EQ(fields[3].type, 'D');
-    EXPECT_EQ(fields[3].width, 19);
-    EXPECT_EQ(fields[4].width, 20);
-    DfDbaseFile file;
-    ASSERT_TRUE(file.OpenDBF(path));
-    EXPECT_EQ(file.GetRecordCount(), 3u);
-    ASSERT_TRUE(file.MoveFirst());
-    std::string value;
-    file.GetFieldValue(4, value);
-    EXPECT_EQ(value, "车床");
-    file.GetFieldValue(3, value);
-    EXPECT_EQ(value, "2006-01-02 03:04:05");
-    ASSERT_TRUE(file.MoveNext());
-    file.GetFieldValue(4, value);
-    EXPECT_EQ(value, "") << "NULL is an empty field";
-    file.CloseDBF();
+    // Numbers as dBASE writes them, with the column's width and places;
+    // a date as eight digits; a time of day kept in a text.
+    const std::vector<std::string> fields = {"jz N 12 2", "t C 4 0",   "tu N 3 0", "rq C 19 0",  "mc C 20 0",
+                                             "n N 11 0",  "d D 8 0",   "f N 20 6", "big N 20 4", "mg C 20 0"};
+    const std::vector<std::vector<std::string>> rows = {
+        {"12.50", "-3", "200", "2006-01-02 03:04:05", "车床", "<null>", "20060102", "0.250000", "-12345678.5000",
+         "铣床"},
+        {"<null>", "", "<null>", "", "", "7", "<null>", "<null>", "<null>", ""},
+        {"-99999999.99", "1", "1", "2007-01-01 00:00:00", "x", "-2147483648", "<null>", "<null>", "<null>", ""},
+    };
+    // -1e300 and the 26 integer digits fit no number field: left blank and
+    // counted.
+    EXPECT_EQ(exporter.GetLastError(), "有2个值被截断");
+    for (const DbfPeer::Table& table : {DbfPeer::ReadWithDbfread(path), DbfPeer::ReadWithOwnReader(path)}) {
+        ASSERT_EQ(table.error, "");
+        EXPECT_EQ(table.fields, fields);
+        EXPECT_EQ(DbfPeer::Differences(fields, table.records, rows), "");
+    }
+    const std::string bytes = ZkTest::ReadFile(path);
+    ASSERT_GT(bytes.size(), 32u);
+    EXPECT_EQ(bytes[0], '\x03');
+    EXPECT_EQ(bytes[29], '\x7A') << "the code page of GBK";
+    EXPECT_EQ(bytes.back(), '\x1A');
 
     EXPECT_FALSE(exporter.Excute("no_such_table", files / "none.dbf"));
     EXPECT_EQ(exporter.GetLastError(), "得到数据库结果集错误");
     EXPECT_FALSE(std::filesystem::exists(files.path / "none.dbf"));
     EXPECT_EQ(messages.Messages().size(), 1u);
+}
+
+TEST_F(MaintenancePackageDbTest, AFullDiskFailsTheDbfExportWithItsMessage)
+{
+    Run("CREATE TABLE many (id INT PRIMARY KEY, mc VARCHAR(40))");
+    Run("INSERT INTO many SELECT seq, CONCAT('设备', seq) FROM seq_1_to_400");
+    const std::string path = files / "many.dbf";
+    // The header fits under the limit, the records do not.
+    EXPECT_TRUE(ZkTest::SucceedsUnderFileSizeLimit(4096, [&](std::string& why) {
+        try {
+            CMysqlToDBF exporter;
+            if (exporter.Excute("many", path))
+                return (why = "the export succeeded"), false;
+            why = exporter.GetLastError();
+            return why == "写入dbf数据库时出错" && !std::filesystem::exists(path);
+        } catch (const std::exception& error) {
+            why = std::string("the export threw: ") + error.what();
+            return false;
+        }
+    }));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files.path), {}), 0) << "no temporary file is left";
 }

@@ -317,6 +317,66 @@ TEST_F(UnitTreeTest, NodeTreeInsertsChildrenOnceAndKeepsAFlatCheckedSet)
     EXPECT_EQ(tree.GetWindow()->currentItem()->text(0).toStdString(), "node C");
 }
 
+// A builder whose server has gone away: reading children or counting them
+// throws the client library's error until the server is back.
+// A builder whose server has gone away: reading children or counting them
+// throws the client library's error until the server is back.
+class LostServerBuilder : public TinyBuilder {
+public:
+    void GetChildren(const char* id, NodeList& out) override
+    {
+        if (lost)
+            throw mysqlpp::BadQuery("Server has gone away", 2006);
+        TinyBuilder::GetChildren(id, out);
+    }
+    int GetChildrenCount(const char* id) override
+    {
+        if (lost && countsLost)
+            throw mysqlpp::BadQuery("Server has gone away", 2006);
+        return TinyBuilder::GetChildrenCount(id);
+    }
+    bool lost = false;
+    bool countsLost = false;
+};
+
+TEST_F(UnitTreeTest, NodeTreeShowsALostServerAndStaysUsable)
+{
+    RecordingMessageSink sink;
+    LostServerBuilder builder;
+    CNodeTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(&parent, 5, true));
+    IdSet checked;
+    tree.SetSelUnitSet(&checked);
+    tree.Init(&builder, nullptr);
+    tree.BuildTree();
+    QTreeWidgetItem* root = tree.GetWindow()->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+
+    builder.lost = true;
+    root->setExpanded(true);  // a signal: nothing may leave it
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"Server has gone away"});
+    EXPECT_FALSE(root->isExpanded()) << "closed again, to be read on the next opening";
+    EXPECT_EQ(root->childCount(), 0);
+    root->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(checked, IdSet({"A"})) << "the check boxes still answer";
+
+    // A rebuild that fails tells its caller and leaves the tree drawing
+    // and its boxes answering.
+    builder.countsLost = true;
+    EXPECT_THROW(tree.BuildTree(), mysqlpp::BadQuery);
+    EXPECT_TRUE(tree.GetWindow()->updatesEnabled());
+    EXPECT_EQ(tree.GetWindow()->topLevelItemCount(), 0);
+
+    builder.lost = false;
+    tree.BuildTree();
+    root = tree.GetWindow()->topLevelItem(0);
+    root->setExpanded(true);
+    ASSERT_EQ(root->childCount(), 3);
+    root->child(1)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(checked, IdSet({"A", "B"}));
+    EXPECT_EQ(sink.Texts().size(), 1u);
+}
+
 TEST_F(UnitTreeTest, UnitSelTreeShowsTheSetInItsBoxes)
 {
     Tessilon::UnitTreeBuilder builder;

@@ -18,6 +18,7 @@
 #include "asset/finance/DlgZhejiuFormula.h"
 #include "asset/finance/FinanceHost.h"
 #include "asset/finance/TableModel_SZJGZL.h"
+#include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Table.h"
 
@@ -157,6 +158,42 @@ TEST_F(FormulaEditorTest, AnEditIsOfferedForSavingWhenTheMethodChanges)
     editor.findChild<QComboBox*>(QStringLiteral("1024"))->setEditText(QStringLiteral("自定义法"));
     editor.findChild<QPushButton*>(QStringLiteral("1"))->click();
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{"失败"});
+}
+
+TEST_F(FormulaEditorTest, ALongFormulaIsStoredAndARefusedOneIsNotShownAsStored)
+{
+    CDlgZhejiuFormula editor;
+    Open(editor, "1");
+    auto* methods = editor.findChild<QComboBox*>(QStringLiteral("1024"));
+    // A formula of 1 MB fits the demo's column.
+    const std::string big = "// " + std::string(1 << 20, 'x') + "\nyzje = 1;";
+    RecordingMessageSink sink;
+    editor.GetEditor()->SetText(big.c_str());
+    editor.findChild<QPushButton*>(QStringLiteral("1"))->click();
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"保存成功"});
+    EXPECT_EQ(Scalar("select length(`sql`) from calc_zj where type = 0 and method = '1'"),
+              std::to_string(big.size()));
+
+    // A column of 64 KB refuses it, naming the limit; the method chosen
+    // again shows what is stored.
+    // (The stored row is made short first, so that the column can shrink.)
+    Run("update calc_zj set `sql` = 'yzje = 2;' where type = 0 and method = '1'");
+    Run("alter table calc_zj modify `sql` text");
+    sink.Clear();
+    methods->setCurrentIndex(1);
+    methods->setCurrentIndex(0);
+    ASSERT_TRUE(editor.GetEditor()->GetText() == big);
+    editor.GetEditor()->SetText((big + "\nljzj = 1;").c_str());
+    sink.Answer(IDYES);  // 算法已修改, 请问保存吗?
+    methods->setCurrentIndex(1);
+    ASSERT_EQ(sink.Texts().size(), 2u);
+    EXPECT_EQ(sink.Texts()[1].rfind("Data too long for column 'sql'", 0), 0u) << sink.Texts()[1];
+    EXPECT_NE(sink.Texts()[1].find(Format("\n算法有%zu字节，数据库中算法最多65535字节。", big.size() + 10)),
+              std::string::npos)
+        << sink.Texts()[1];
+    methods->setCurrentIndex(0);
+    EXPECT_TRUE(editor.GetEditor()->GetText() == big) << "the last text the server took";
+    EXPECT_EQ(Formula("1"), "yzje = 2;");
 }
 
 TEST_F(FormulaEditorTest, TheSyntaxCheckCompilesAndSavesNothing)

@@ -89,6 +89,25 @@ TEST_F(SettlementTest, NoTickAsksNothingAndAMissingTemplateSaysSo)
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{"获取对帐参数失败!"});
 }
 
+TEST_F(SettlementTest, AChosenIdThatIsNoWholeNumberIsRefused)
+{
+    // An installation keyed by a text column, with a key that would close
+    // the bracket and reconcile every record, another month's included.
+    Run("insert into equip_zjjl (sbid, zjyf, qzjyf, yzje, dygzl) values (3, '2026-11-01', '2026-10-01', 10, 0)");
+    Run("alter table equip_zjjl modify sbid varchar(40)");
+    const std::string probe = "1) or 1=1 or (0";
+    Run("update equip_zjjl set sbid = '" + probe + "' where sbid = '1'");
+    Run("update equip_zjjl set cx = 1 where sbid = '2'");
+    bag.SetString("templatename", "资产对帐");
+    std::set<std::string> ticked;
+    RecordingMessageSink sink;
+    OnChooser(ticked);
+    EXPECT_EQ(Settlement(&bag, 0, Connection(), Dictions(), Units()), 0);
+    EXPECT_EQ(ticked, std::set<std::string>{probe});
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"资产编号不合法：" + probe});
+    EXPECT_EQ(Scalar("select sum(dz) from equip_zjjl"), "0") << "nothing reconciled";
+}
+
 // Ticks every record of the next revoke dialog and presses OK; one that
 // stays open is closed.
 void RevokeAll()

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include <QPushButton>
 
 #include "FinanceFixture.h"
+#include "asset/common/DlgChoose.h"
+#include "asset/commonlib/database/ChooseTableModel.h"
 #include "asset/commonlib/database/MysqlCloseAccountDate.h"
 #include "asset/finance/DlgSetWork.h"
 #include "asset/finance/DlgZhejiuCalc.h"
@@ -67,6 +70,19 @@ protected:
                "|" + Scalar("select count(*) from equip_zjjl");
     }
     bool TempIsEmpty() { return std::filesystem::is_empty(temp.path); }
+    // Presses OK on the next first-time chooser, noting its ticked keys.
+    void OnFirstTimeChooser(std::set<std::string>* ticked = nullptr)
+    {
+        AssetHostTest::WhenModal(
+            [ticked](QWidget* modal) {
+                auto* chooser = dynamic_cast<CDlgChoose*>(modal);
+                ASSERT_NE(chooser, nullptr);
+                if (ticked)
+                    chooser->GetModel()->GetSelectedIDs(*ticked);
+                chooser->findChild<QPushButton*>(QStringLiteral("1"))->click();
+            },
+            "544");
+    }
 
     ZkTest::TempDir temp;
 };
@@ -93,33 +109,89 @@ TEST_F(ZheJiuRunTest, BooksTheMonthOnceWithTheTypedWorkload)
     EXPECT_EQ(Books(), booked);
 }
 
-TEST_F(ZheJiuRunTest, AClientFailingHalfWayBooksNothing)
+TEST_F(ZheJiuRunTest, AClientFailingOrKilledHalfWayBooksNothingNotEvenTheFirstTimeMarks)
 {
-    // The client on PATH runs the real one with its second line broken.
+    // Asset 3 is new to depreciation: its first-time mark clears ZjYF.
+    Run("update equip_zj set YJTYF = 0 where sbid = 3");
     const std::string bin = temp.path.string() + "/bin";
     std::filesystem::create_directory(bin);
     const std::string real = OnPath("mariadb");
     ASSERT_FALSE(real.empty());
-    {
-        std::ofstream wrapper(bin + "/mariadb");
-        wrapper << "#!/bin/sh\nawk 'NR==2{print \"update no_such_table set x = 1;\"; next}{print}' | exec " << real
-                << " \"$@\"\n";
-    }
-    std::filesystem::permissions(bin + "/mariadb", std::filesystem::perms::owner_all);
     const std::string path = ::getenv("PATH");
-    ::setenv("PATH", (bin + ":" + path).c_str(), 1);
+    const struct {
+        const char* name;
+        const char* beforeCommit;  // what the client on PATH runs before "COMMIT;"
+        const char* error;         // in the failure's text
+    } cases[] = {
+        {"a failing statement", "update no_such_table set x = 1;", "no_such_table"},
+        {"the client killed", "\\\\! kill -9 $PPID", "信号9"},
+    };
     const std::string before = Books();
+    for (const auto& c : cases) {
+        {
+            std::ofstream wrapper(bin + "/mariadb");
+            // The client is this process, so a kill is the runner's to see.
+            wrapper << "#!/bin/sh\nawk '/^COMMIT;$/{print \"" << c.beforeCommit << "\"}{print}' > \"$0.sql\"\nexec "
+                    << real << " \"$@\" < \"$0.sql\"\n";
+        }
+        std::filesystem::permissions(bin + "/mariadb", std::filesystem::perms::owner_all);
+        ::setenv("PATH", (bin + ":" + path).c_str(), 1);
+        RecordingMessageSink sink;
+        FinanceTest::TypeWorkload("1500");
+        OnFirstTimeChooser();
+        EXPECT_EQ(CalcDepreciation(&bag, 0, Connection(), Dictions(), Units()), 1) << c.name;
+        ::setenv("PATH", path.c_str(), 1);
+        ASSERT_EQ(sink.Texts().size(), 3u) << c.name;
+        EXPECT_EQ(sink.Texts()[1], "您确定对选择的资产进行折旧操作");
+        EXPECT_EQ(sink.Texts()[2].rfind("折旧失败。原因为\r\n", 0), 0u) << sink.Texts()[2];
+        EXPECT_NE(sink.Texts()[2].find(c.error), std::string::npos) << sink.Texts()[2];
+        // The workload was the dialog's own save; the month's lines and
+        // the first-time mark are not.
+        EXPECT_EQ(Books(), before) << c.name;
+        std::filesystem::remove(bin + "/mariadb");
+        std::filesystem::remove(bin + "/mariadb.sql");
+    }
+    std::filesystem::remove_all(bin);
+    EXPECT_TRUE(TempIsEmpty()) << "the statement files and their folders went with the runs";
+
+    // The real client books the mark with the month.
+    RecordingMessageSink sink;
+    FinanceTest::TypeWorkload("1500");
+    OnFirstTimeChooser();
+    EXPECT_EQ(CalcDepreciation(&bag, 0, Connection(), Dictions(), Units()), 1);
+    EXPECT_EQ(sink.Texts().back(), "折旧成功");
+    EXPECT_EQ(Scalar("select concat(YJTYF, ':', ifnull(ZjYF, '')) from equip_zj where sbid = 3"), "0:");
+}
+
+TEST_F(ZheJiuRunTest, ACountTheServerRefusesStopsTheRunWithItsError)
+{
+    // The first-time count reads a column the server does not know.
+    Run("alter table equip_zj change YJTYF YJTYF_old int");
     RecordingMessageSink sink;
     FinanceTest::TypeWorkload("1500");
     EXPECT_EQ(CalcDepreciation(&bag, 0, Connection(), Dictions(), Units()), 1);
-    ::setenv("PATH", path.c_str(), 1);
     ASSERT_EQ(sink.Texts().size(), 2u);
-    EXPECT_EQ(sink.Texts()[1].rfind("折旧失败。原因为\r\n", 0), 0u) << sink.Texts()[1];
-    EXPECT_NE(sink.Texts()[1].find("no_such_table"), std::string::npos) << sink.Texts()[1];
-    // The workload was the dialog's own save; the month's lines are not.
+    EXPECT_EQ(sink.Texts()[1].rfind("Unknown column 'YJTYF'", 0), 0u) << sink.Texts()[1];
+    EXPECT_EQ(Scalar("select count(*) from equip_zjjl"), "0");
+}
+
+TEST_F(ZheJiuRunTest, AFirstTimeIdThatIsNoWholeNumberIsRefused)
+{
+    // Asset 3 is new to depreciation, in an installation keyed by a text
+    // column, with a key that would close the bracket and mark every asset.
+    Run("update equip_zj set YJTYF = 0 where sbid = 3");
+    Run("alter table equip_zj modify sbid varchar(40)");
+    const std::string probe = "3) or 1=1 or (0";
+    Run("update equip_zj set sbid = '" + probe + "' where sbid = '3'");
+    const std::string before = Books();
+    RecordingMessageSink sink;
+    FinanceTest::TypeWorkload("1500");
+    std::set<std::string> chosen;
+    OnFirstTimeChooser(&chosen);
+    EXPECT_EQ(CalcDepreciation(&bag, 0, Connection(), Dictions(), Units()), 1);
+    EXPECT_EQ(chosen, std::set<std::string>{probe});
+    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"您是否确定折旧", "资产编号不合法：" + probe}));
     EXPECT_EQ(Books(), before);
-    std::filesystem::remove_all(bin);
-    EXPECT_TRUE(TempIsEmpty());
 }
 
 TEST_F(ZheJiuRunTest, ATemporaryFolderThatCannotBeMadeStopsWithTheReason)
@@ -170,15 +242,20 @@ TEST_F(ZheJiuRunTest, ValuesWithQuotesEnterTheLinesEscaped)
     EXPECT_EQ(run.ClampedDate(), "2026-12-31");
     Run("update statement_zj set stmt = 'select ''${SBBH}'' as x, ''${date}'' as d;' where type = 0 and subtype = 1");
     ASSERT_TRUE(run.Init(&bag, Connection(), Dictions(), Units(), month));
-    run.SetKeepStatements(true);
     RecordingMessageSink sink;
     FinanceTest::TypeWorkload("1500");
-    run.Run();
-    EXPECT_NE(run.GetLastStatements().find("select 'SB\\'0\\\\1' as x, '2026-12-31' as d;"), std::string::npos)
-        << run.GetLastStatements();
-    // The selects print rows: the client's output is the runner's failure,
-    // but nothing was written.
-    EXPECT_EQ(Scalar("select ljzj from equip_main where id = 1"), "1500.00");
+    CZheJiuRun::Booking booking;
+    ASSERT_TRUE(run.Prepare(booking));
+    const std::string before =
+        Books() + "|" + Scalar("select group_concat(ifnull(DYGZL, '-') order by sbid) from equip_zj");
+    ASSERT_TRUE(run.Calculate(booking));
+    EXPECT_NE(booking.lines.find("select 'SB\\'0\\\\1' as x, '2026-12-31' as d;\n"), std::string::npos)
+        << booking.lines;
+    // The month's preparation was tried for the selection, and undone.
+    EXPECT_EQ(booking.FileText().rfind("START TRANSACTION;\nupdate equip_zj set DYGZL = 0 where FDZJFS <> '5';\n", 0),
+              0u)
+        << booking.FileText();
+    EXPECT_EQ(Books() + "|" + Scalar("select group_concat(ifnull(DYGZL, '-') order by sbid) from equip_zj"), before);
 }
 
 TEST_F(ZheJiuRunTest, TheCalculationSheetKeepsItsValuesAcrossARun)

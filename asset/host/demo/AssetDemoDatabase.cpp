@@ -54,6 +54,19 @@ std::string AccountPassword(const Config& config, std::string& stored)
     return {};
 }
 
+// The grant pattern of the staging databases: "<database>__zk" and any
+// tail, the wildcards of the name itself escaped.
+std::string DemoStagePattern(const std::string& database)
+{
+    std::string pattern;
+    for (char c : database) {
+        if (c == '_' || c == '%' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "\\_\\_zk%";
+}
+
 void MakeAccount(const ServerAccount& admin, const DemoNames& names, const std::string& password)
 {
     mysqlpp::Connection server(true);
@@ -69,9 +82,13 @@ void MakeAccount(const ServerAccount& admin, const DemoNames& names, const std::
             query.parse();
             query.execute(names.account, std::string(host), password);
         }
-        mysqlpp::Query grant = server.query("grant all privileges on " + database + ".* to %0q@%1q");
-        grant.parse();
-        grant.execute(names.account, std::string(host));
+        // The restore, initialisation and import load into a database of
+        // their own named after this one, and swap its tables in.
+        for (const std::string& on : {database, QuotedIdentifier(DemoStagePattern(names.database))}) {
+            mysqlpp::Query grant = server.query("grant all privileges on " + on + ".* to %0q@%1q");
+            grant.parse();
+            grant.execute(names.account, std::string(host));
+        }
     }
 }
 

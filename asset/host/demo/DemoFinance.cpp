@@ -39,8 +39,11 @@ const char* const kFinanceTables[] = {
     "alter table equip_zjjl add column if not exists dz int default 0, add column if not exists cx int default 0",
     "create table if not exists dic_zjfs (CODE varchar(4) primary key, CODEMEAN varchar(50)) engine = InnoDB",
     "insert ignore into dic_zjfs (CODE, CODEMEAN) values ('1', '平均年限法'), ('5', '工作量法')",
-    "create table if not exists calc_zj (type int, method varchar(4), `sql` text, primary key (type, method)) "
+    // A formula may be long (up to 16 MB; text would hold 64 KB), also in a
+    // demo made before.
+    "create table if not exists calc_zj (type int, method varchar(4), `sql` mediumtext, primary key (type, method)) "
     "engine = InnoDB",
+    "alter table calc_zj modify `sql` mediumtext",
     "insert ignore into calc_zj (type, method, `sql`) values "
     "(0, '1', 'yzje = yz * (100 - czl) / (100 * fdsynx * 12);\\nljzj = qcljzj + yzje;\\njz = yz - ljzj;'), "
     "(0, '5', 'yzje = yz * (100 - czl) * dygzl / (100 * yjgzl);\\nljzj = qcljzj + yzje;\\njz = yz - ljzj;')",

@@ -6,14 +6,18 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <cstdlib>
+
 #include "DemoHome.h"
 #include "ScreenSupport.h"
 #include "asset/common/CommonApp.h"
 #include "asset/common/EquipCoreEngine.h"
 #include "asset/common/ScriptEngineHelper.h"
 #include "asset/common/TableScriptEngineFactory.h"
+#include "asset/commonlib/grid/QuellixCellRenderer.h"
 #include "asset/commonlib/grid/ToolTipTableWnd.h"
 #include "asset/host/CardWindow.h"
+#include "platform/gdi/Dc.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Cell.h"
 #include "table/NumericText.h"
@@ -89,8 +93,24 @@ TEST_F(CardScreenTest, TheCardShowsTheFirstRecordCalculatedAndMoves)
         EXPECT_EQ(Field(table, "dwmc"), "设备处");
         EXPECT_EQ(Field(table, "jz"), "4500.00");
 
+        // 使用单位 holds the unit id and shows the unit's name from the start.
+        int unitRow = 0, unitCol = 0;
+        ASSERT_TRUE(table->GetCellByFieldName("dwid", unitRow, unitCol));
+        EXPECT_EQ(table->GetCellValue(unitRow, unitCol), "2");
+        ZelkorTable::CellRenderer* unit = table->GetCellRendererFactory()->GetCellRenderer(table, unitRow, unitCol);
+        ASSERT_NE(unit, nullptr);
+        CImageDC drawn(300, 60), named(300, 60);
+        unit->Draw(table, unitRow, unitCol, CRect(0, 0, 280, 40), &drawn, false);
+        table->SetCellValue(unitRow, unitCol, "设备处");
+        Tessilon::UnitCellRender plain;
+        plain.Draw(table, unitRow, unitCol, CRect(0, 0, 280, 40), &named, false);
+        table->SetCellValue(unitRow, unitCol, "2");
+        EXPECT_EQ(drawn.ToImage(), named.ToImage()) << "the card paints the name, not the id";
+
         const QImage shot = window.grab().toImage();
         ASSERT_EQ(shot.width(), 1024);
+        if (const char* keep = std::getenv("ZK_CARD_WINDOW_SCREENSHOT"))
+            shot.save(QString::fromUtf8(keep));
         for (const char* field : {"sbmc", "dwmc", "jz"})
             EXPECT_GT(DarkPixels(window, shot, field), 20) << field;
 

@@ -212,19 +212,27 @@ TEST_F(CardToolsScreenTest, ColumnsThemeAndCorrespondenceFromTheMenus)
         window.show();
         CTable* table = window.GetTable();
 
-        // "选择显示列": the captions' column unchecked, kept in show.config.
+        // "选择显示列": the columns by the letters the grid shows (a card's
+        // first row is a field, no heading), ticked as they show; the
+        // captions' column unticked, kept in show.config.
         std::vector<std::string> entries;
+        std::vector<bool> ticked;
         WhenModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<QDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             auto* list = dialog->findChild<QListWidget*>(QStringLiteral("1552"));
-            for (int i = 0; i < list->count(); ++i)
+            for (int i = 0; i < list->count(); ++i) {
                 entries.push_back(list->item(i)->text().toStdString());
-            list->item(1)->setCheckState(Qt::Checked);
+                ticked.push_back(list->item(i)->checkState() == Qt::Checked);
+            }
+            if (const char* keep = std::getenv("ZK_COLUMNS_SCREENSHOT"))
+                dialog->grab().save(QString::fromUtf8(keep));
+            list->item(0)->setCheckState(Qt::Unchecked);
             dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
         });
         window.findChild<QAction*>(QString::fromUtf8("选择显示列"))->trigger();
-        EXPECT_EQ(entries, (std::vector<std::string>{"设备编号", "第2列"}));
+        EXPECT_EQ(entries, (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(ticked, (std::vector<bool>{true, true})) << "what the card shows now";
         EXPECT_TRUE(table->IsColHidden(0));
         EXPECT_FALSE(table->IsColHidden(1));
         Config shown;
@@ -241,12 +249,16 @@ TEST_F(CardToolsScreenTest, ColumnsThemeAndCorrespondenceFromTheMenus)
         // "对照表...": the demo's correspondence with its two rows.
         std::vector<std::string> rows;
         int numericCodeCells = 0;
+        int shownTemplates = 0;  // the empty design row ("~1") above the data
         WhenModal([&](QWidget* modal) {
             auto* dialog = dynamic_cast<Tessilon::CDlgWsAndGb*>(modal);
             ASSERT_NE(dialog, nullptr);
             CTable* codes = dialog->GetTable();
             ASSERT_NE(codes, nullptr);
+            if (const char* keep = std::getenv("ZK_CORRESPONDENCE_SCREENSHOT"))
+                dialog->grab().save(QString::fromUtf8(keep));
             for (int row = 0; row < codes->GetRowCount(); ++row) {
+                shownTemplates += codes->IsFloatTemplRow(row) && !codes->IsRowHidden(row) ? 1 : 0;
                 std::string line;
                 for (int col = 0; col < codes->GetColumnCount(); ++col) {
                     line += codes->GetCellValue(row, col) + "|";
@@ -263,6 +275,7 @@ TEST_F(CardToolsScreenTest, ColumnsThemeAndCorrespondenceFromTheMenus)
                   (std::vector<std::string>{"156|中国|01|国产|", "392|日本|02|进口|"}));
         // The codes are texts, so the grid draws "01", never "1.00".
         EXPECT_EQ(numericCodeCells, 0);
+        EXPECT_EQ(shownTemplates, 0);
     }
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{});
     app.ExitInstance();

@@ -154,4 +154,37 @@ TEST_F(CatalogPaneScreenTest, ANodeNarrowsTheCardToItsRecords)
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{});
 }
 
+TEST_F(CatalogPaneScreenTest, TheFirstCatalogueReachesTheListenersAddedBeforeItShows)
+{
+    RecordingMessageSink sink;
+    CCommonApp app;
+    ASSERT_TRUE(app.InitInstance({"AssetHost", "--card=设备卡片", Launch()}));
+    {
+        struct Counting : COMMON::ICatalogListener {
+            int catalogs = 0, index = -1;
+            void OnItemChanged(IProperties*) override {}
+            void OnCatalogChanged(IProperties* settings) override
+            {
+                ++catalogs;
+                index = settings->GetInt("index", -1);
+            }
+        } counting;
+        CCatalogTree pane;
+        pane.AddCatalogListener(&counting);
+        EXPECT_EQ(counting.catalogs, 0);
+        pane.resize(240, 600);
+        pane.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+        EXPECT_EQ(counting.catalogs, 1) << "the owner hears the first catalogue";
+        EXPECT_EQ(counting.index, 0);
+        EXPECT_GT(pane.GetTreeCtrl()->GetWindow()->topLevelItemCount(), 0);
+        pane.hide();
+        pane.show();
+        EXPECT_EQ(counting.catalogs, 1) << "showing again changes no catalogue";
+        pane.RemoveCatalogListener(&counting);
+    }
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{});
+    app.ExitInstance();
+}
+
 }  // namespace

@@ -132,4 +132,48 @@ TEST_F(FinanceHostTest, TheFinanceMenuCallsTheModule)
     app.ExitInstance();
 }
 
+TEST_F(FinanceHostTest, EachChooserHasItsOwnTitleAndButton)
+{
+    CCommonApp app;
+    ASSERT_TRUE(app.InitInstance({"AssetHost", "--card=设备卡片", Launch("20261219")}));
+    {
+        RecordingMessageSink sink;
+        CCardWindow card;
+        ASSERT_TRUE(card.Open("设备卡片"));
+        AssetHost::CFinanceCommands* finance = AssetHost::InstallFinanceCommands(card);
+        ASSERT_TRUE(finance->EnsureLoaded());
+        Run("update closeaccount set START = '2026-12-01' where CATALOG = 0");
+        const struct {
+            const char* command;
+            const char* title;
+            const char* button;
+        } choosers[] = {{"对帐...", "选择对帐资产", "对帐"},
+                        {"撤销折旧...", "撤销折旧", "确定"},
+                        {"撤销对帐...", "撤销对帐", "确定"}};
+        // 对帐 first: what it leaves in the shared bag must not reach the
+        // revoke choosers.
+        Run("insert into equip_zjjl (sbid, zjyf, yzje, cx, dz) values (1, '2026-12-01', 10, 0, 0)");
+        for (const auto& chooser : choosers) {
+            SCOPED_TRACE(chooser.command);
+            std::string title, button;
+            bool ticked = false;
+            WhenModal(
+                [&](QWidget* modal) {
+                    title = modal->windowTitle().toStdString();
+                    button = modal->findChild<QPushButton*>(QStringLiteral("1"))->text().toStdString();
+                    ticked = modal->windowTitle().contains(QStringLiteral("共选择"));
+                    modal->findChild<QPushButton*>(QStringLiteral("2"))->click();
+                },
+                "544");
+            card.findChild<QAction*>(QString::fromUtf8(chooser.command))->trigger();
+            EXPECT_EQ(title.substr(0, std::string(chooser.title).size()), chooser.title) << title;
+            EXPECT_EQ(button, chooser.button);
+            if (std::string(chooser.command) != "对帐...")
+                EXPECT_FALSE(ticked) << "a revoke starts with nothing ticked: " << title;
+        }
+        EXPECT_EQ(sink.Texts(), std::vector<std::string>{});
+    }
+    app.ExitInstance();
+}
+
 }  // namespace

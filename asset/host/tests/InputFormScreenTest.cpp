@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTest>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "asset/common/CommonApp.h"
 #include "asset/common/EquipCoreEngine.h"
 #include "asset/host/CardMenus.h"
+#include "asset/commonlib/grid/ToolTipTableWnd.h"
 #include "asset/host/CardWindow.h"
 #include "asset/host/InputForm.h"
 #include "platform/testsupport/TestSupport.h"
@@ -69,6 +71,8 @@ TEST_F(InputFormScreenTest, DefaultsComputedWorthAuditAndOneTransaction)
             CTable* table = form->GetTable();
             EXPECT_EQ(table->GetCellValue(kBought, 1), QDate::currentDate().toString("yyyy-MM-dd").toStdString());
             EXPECT_EQ(table->GetCellValue(kState, 1), "1");
+            for (int row : {kValue, kDepreciation, kWorth})
+                EXPECT_EQ(table->GetCellValue(row, 1), "") << "a field nobody filled stays empty, row " << row;
             table->SetCellValue(kId, 1, "SB0009");
             table->SetCellValue(kName, 1, "测试仪");
             table->SetCellValue(kUnit, 1, "5");  // 检验科
@@ -106,6 +110,46 @@ TEST_F(InputFormScreenTest, DefaultsComputedWorthAuditAndOneTransaction)
     EXPECT_EQ(std::string(rows[0][2].data()), "1000.00");
     EXPECT_EQ(std::string(rows[0][3].data()), "200.00");
     EXPECT_EQ(std::string(rows[0][4].data()), "1");
+}
+
+TEST_F(InputFormScreenTest, OpensAtTheSizeItsFieldsNeed)
+{
+    RecordingMessageSink sink;
+    CCommonApp app;
+    ASSERT_TRUE(app.InitInstance({"AssetHost", "--card=设备卡片", Launch()}));
+    CCardWindow card;
+    ASSERT_TRUE(card.Open("设备卡片"));
+    AssetHost::InstallCardMenus(card);
+    card.resize(1024, 768);
+    card.show();
+    QAction* add = card.findChild<QAction*>(QStringLiteral("新增设备..."));
+    ASSERT_NE(add, nullptr);
+    bool reached = false;
+    WhenModal(
+        [&](QWidget* modal) {
+            auto* form = dynamic_cast<CInputForm*>(modal);
+            ASSERT_NE(form, nullptr);
+            reached = true;
+            QApplication::processEvents();
+            CTable* table = form->GetTable();
+            Tessilon::CToolTipTableWnd* grid = form->GetGrid();
+            CPoint corner(table->GetTotalWidth(), table->GetTotalHeight());
+            grid->Tbl_LPtoDP(&corner);
+            const QRect shown = grid->GetWindow()->rect();
+            EXPECT_TRUE(shown.contains(QPoint(corner.x - 1, corner.y - 1)))
+                << "every field shows: the table ends at " << corner.x << "x" << corner.y << " in a grid of "
+                << shown.width() << "x" << shown.height();
+            EXPECT_GT(modal->width(), 300);
+            EXPECT_GT(modal->height(), 200);
+            const QImage shot = modal->grab().toImage();
+            if (const char* keep = std::getenv("ZK_INPUTFORM_SCREENSHOT"))
+                shot.save(QString::fromUtf8(keep));
+            form->reject();
+        },
+        "InputForm");
+    add->trigger();
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{});
 }
 
 TEST(InputFormScriptPath, StaysInsideTheProgramFolder)

@@ -107,6 +107,8 @@ TEST_F(InventoryScreenTest, UnitsShowByNameBoxesAndTheTreeBelowTheCell)
         CTable* table = window.GetTable();
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(window.windowTitle().toStdString(), "设备盘点");
+        if (const char* keep = std::getenv("ZK_INVENTORY_SCREENSHOT"))
+            window.grab().save(QString::fromUtf8(keep));
 
         const struct {
             const char* sbid;

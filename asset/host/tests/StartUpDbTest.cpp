@@ -11,11 +11,16 @@
 #include "asset/commonlib/database/GetUniqueID.h"
 #include "asset/commonlib/database/IUnit.h"
 #include "asset/commonlib/database/MysqlppGroupManager.h"
+#include "asset/commonlib/database/TableFactory.h"
 #include "asset/commonlib/database/TableFactoryManager.h"
 #include "common/config/Config.h"
 #include "common/fileutil/EncryptString.h"
 #include "platform/ui/MessageSink.h"
+#include "table/Cell.h"
 #include "table/Diction.h"
+#include "table/Properties.h"
+#include "table/Table.h"
+#include "table/xml/TaskScript.h"
 
 namespace {
 
@@ -67,6 +72,41 @@ TEST_F(StartUpDbTest, TheDemoUserStartsTheEquipmentModule)
     EXPECT_EQ(Core()->Open("demo", "2024-01-15"), 1);
     app.ExitInstance();
     EXPECT_EQ(Core()->GetDictFactory(), nullptr);
+}
+
+TEST_F(StartUpDbTest, ASecondStartInOneProcessReadsItsFormsAgain)
+{
+    // What a run changed in a cached form (its print settings as much as
+    // a text) is not what the next start reads.
+    const auto firstText = [](std::string* changeTo) {
+        TableFactory* factory = TableFactoryManager::getInstance()->getTableFactory(0);
+        std::vector<CTable*> tables;
+        CTaskScript script;
+        Properties settings;
+        if (!factory || !factory->GetTables(tables, &script, &settings, "设备卡片") || tables.empty())
+            return std::string("<no form>");
+        CCell& cell = tables.front()->GetCell(0, 0);
+        const std::string text = cell.GetText();
+        if (changeTo)
+            cell.SetText(*changeTo);
+        return text;
+    };
+    std::string stored;
+    {
+        CCommonApp app;
+        EXPECT_EQ(Start(app, Launch(), true), Texts());
+        std::string changed = "第一次运行改过";
+        stored = firstText(&changed);
+        EXPECT_EQ(firstText(nullptr), changed) << "the factory caches its forms";
+        app.ExitInstance();
+        EXPECT_EQ(TableFactoryManager::getInstance()->getTableFactory(0), nullptr);
+        EXPECT_EQ(TableFactoryManager::getInstance()->getTableFactory(3), nullptr);
+    }
+    CCommonApp again;
+    EXPECT_EQ(Start(again, Launch(), true), Texts());
+    EXPECT_NE(stored, "<no form>");
+    EXPECT_EQ(firstText(nullptr), stored);
+    again.ExitInstance();
 }
 
 TEST_F(StartUpDbTest, RefusedUsersAndRights)

@@ -243,6 +243,11 @@ TEST_F(TemplatePrintScreenTest, DrawnLayoutIsSavedAndTheCloseQuestionHonoured)
     ASSERT_NE(table, nullptr);
     table->GetPrintSetup()->Add(new CDrawRect(CRect(360, 360, 1440, 720), CDrawRect::rectangle));
     Trigger(*card, "40595");
+    EXPECT_EQ(sink.Texts(), Codes{"打印模板已保存。"}) << "the command says what it did";
+    sink.Clear();
+    Trigger(*card, "40595");
+    EXPECT_EQ(sink.Texts(), Codes{"打印模板没有修改。"});
+    sink.Clear();
     const std::string saved = Scalar("select template from printreport where name = '设备卡片'");
     std::string book;
     ASSERT_TRUE(Base64::Decode(saved, book));

@@ -342,3 +342,52 @@ TEST_F(PrintTableManagerTest, FailedSaveReportsAndKeepsTheChangeForLater)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace PrintTemplateTest;
+
+TEST_F(PrintTableManagerTest, TemplateReachedBothWaysIsOneBookSavedWithEveryTable)
+{
+    RecordingMessageSink sink;
+    auto head = FixedCard();
+    auto rows = MakeTable("T2", 2, 2);
+    Bind(*rows, 1, 0, "sbid");
+    rows->SetFloatTemplateRow(1, true);
+    StoreTables("设备报表", {head.get(), rows.get()});
+    TestManager manager;
+    CTable* first = manager.GetTable("设备报表");
+    ASSERT_NE(first, nullptr);
+    const long before = Selects();
+    std::vector<CTable*> set = manager.GetTableSet("设备报表");
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_EQ(set[0], first);  // one copy, read once
+    EXPECT_EQ(Selects(), before);
+
+    // The designer edits the first table as a template of its own.
+    ASSERT_EQ(manager.LoadTableData("设备报表", "sbid='SB0001'", nullptr), 1);
+    first->GetPrintSetup()->Add(new CDrawRect(CRect(0, 0, 360, 360), CDrawRect::rectangle));
+    manager.SaveModifiedTables();
+    EXPECT_TRUE(sink.Messages().empty());
+    const std::string book = StoredBook("设备报表");
+    EXPECT_NE(book.find("Rectangle"), std::string::npos);
+    EXPECT_NE(book.find("\"T2\""), std::string::npos) << "the second table is lost";
+    TestManager fresh;
+    ASSERT_EQ(fresh.GetTableSet("设备报表").size(), 2u);
+
+    // An edit of the set's second table is written once, with the first.
+    set[1]->GetPrintSetup()->Add(new CDrawRect(CRect(0, 0, 720, 720), CDrawRect::rectangle));
+    const auto updates = [&] {
+        mysqlpp::StoreQueryResult count = Store("SHOW SESSION STATUS LIKE 'Com_update'");
+        return std::stol(std::string(count[0][1].data(), count[0][1].length()));
+    };
+    const long saves = updates();
+    manager.SaveModifiedTables();
+    EXPECT_EQ(updates() - saves, 1);
+    const std::string again = StoredBook("设备报表");
+    EXPECT_NE(again.find("\"T2\""), std::string::npos);
+    EXPECT_NE(again.find("Rectangle"), std::string::npos);
+    EXPECT_FALSE(manager.HasModifiedTables());
+}
+
+}  // namespace

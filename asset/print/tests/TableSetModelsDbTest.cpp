@@ -38,8 +38,8 @@ TEST_F(TableSetModelsTest, MultiJoinsItsConditionWithTheCallersInParentheses)
         int records;
     } cases[] = {
         {"sbid <> 'SB0003'", "sbid <> 'SB0001' or 1=1", " where (sbid <> 'SB0003') and (sbid <> 'SB0001' or 1=1)", 2},
-        {"sbid <> 'SB0003'", "", " where sbid <> 'SB0003'", 2},
-        {"", "sbid = 'SB0002'", " where sbid = 'SB0002'", 1},
+        {"sbid <> 'SB0003'", "", " where (sbid <> 'SB0003')", 2},
+        {"", "sbid = 'dwid = 2' or sbid = 'SB0002'", " where (sbid = 'dwid = 2' or sbid = 'SB0002')", 1},
         {"", "", "", 3},
     };
     for (const auto& c : cases) {

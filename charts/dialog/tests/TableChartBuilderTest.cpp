@@ -302,3 +302,26 @@ TEST(TableChartBuilderTest, LargeAndOddSelectionsStillDraw)
     EXPECT_EQ(b.GetDataSets().GetCount(), 1000);
     EXPECT_EQ(b.GetLabels().size(), 100u);
 }
+
+// 显示图例 draws the legend: the series' names stand right of the plot area.
+TEST(TableChartBuilderTest, TheLegendIsDrawnRightOfThePlot)
+{
+    auto sheet = ChartDialogTest::MakeBalanceSheet();
+    for (const char* kind : {"bar", "line", "pie"}) {
+        TableChartBuilder b;
+        Select(b, sheet.get(), {1, 1, 2, 3}, kind);
+        auto inkRight = [&](bool legend) {
+            b.m_bShowLegend = legend;
+            std::unique_ptr<QImage> image = b.RenderBitmap(0, 0, 530, 400, nullptr);
+            EXPECT_NE(image, nullptr);
+            int ink = 0;
+            const int from = b.ComputePlotArea(530, 400).right + 5;
+            for (int y = 0; image && y < image->height(); ++y)
+                for (int x = from; x < image->width(); ++x)
+                    if (qGray(image->pixel(x, y)) < 128)
+                        ++ink;
+            return ink;
+        };
+        EXPECT_GT(inkRight(true), inkRight(false) + 20) << kind;
+    }
+}

@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/AdvAnalysisQuery.h"
-#include "client/analysis/DlgAdvAnalysis.h"
-#include "client/analysis/DlgAdvAnalysisGuide.h"
+#include "client/analysis/pivot/AdvAnalysisQuery.h"
+#include "client/analysis/pivot/DlgAdvAnalysis.h"
+#include "client/analysis/pivot/DlgAdvAnalysisGuide.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
 #include "client/units/dialogs/DlgUnitSel.h"
 #include "common/config/Config.h"
@@ -187,6 +187,26 @@ QStringList GuideList(QDialog* dialog)
 void GuideClick(QDialog* dialog, const char* id)
 {
     dialog->findChild<QAbstractButton*>(QString::fromLatin1(id))->click();
+}
+
+// A float table offers the fields of its template row once, however many
+// rows the current unit has.
+TEST(AdvAnalysis, GuideListsAFloatTablesFieldsOnce)
+{
+    DemoTask demo;
+    demo.doc.SetCurrentUnitKey("110000");
+    demo.doc.ClearAllTables();
+    ASSERT_EQ(demo.doc.LoadUnitData(), 1);
+    Quarne::CDlgAdvAnalysisGuide guide;
+    guide.m_tables = demo.doc.GetTables();
+    QDialog* dialog = guide.Create();
+    auto* tree = dialog->findChild<QTreeWidget*>(QStringLiteral("1285"));
+    const QList<QTreeWidgetItem*> staff = tree->findItems(QStringLiteral("T03[职工明细表]"), Qt::MatchExactly);
+    ASSERT_EQ(staff.size(), 1);
+    QStringList fields;
+    for (int i = 0; i < staff.front()->childCount(); ++i)
+        fields << staff.front()->child(i)->text(0);
+    EXPECT_EQ(fields, (QStringList{"姓名", "性别"}));
 }
 
 TEST(AdvAnalysis, GuideAddsEachKeyOncePerListAndMovesWithinItsEnds)

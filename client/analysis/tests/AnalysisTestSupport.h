@@ -17,9 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/DesignQueryDoc.h"
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/analysis/results/DesignQueryDoc.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/QuorbinDoc.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Table.h"

@@ -15,8 +15,8 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "client/analysis/ClientPrintDesigner.h"
-#include "client/analysis/PrintDirectView.h"
+#include "client/analysis/printing/ClientPrintDesigner.h"
+#include "client/analysis/printing/PrintDirectView.h"
 #include "client/tableviews/tests/InputEntrySupport.h"
 #include "platform/gdi/PdfDc.h"
 #include "platform/gdi/PrintDialogHost.h"

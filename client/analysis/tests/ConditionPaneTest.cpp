@@ -11,8 +11,8 @@
 #include <QMimeData>
 #include <QToolBar>
 
-#include "client/analysis/ConditionLibrary.h"
-#include "client/analysis/ConditionWnd.h"
+#include "client/analysis/results/ConditionLibrary.h"
+#include "client/analysis/results/ConditionWnd.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
 #include "client/tableviews/DlgFormulaEditor.h"
 #include "client/units/dialogs/DlgSetParent.h"

@@ -10,11 +10,11 @@
 #include <QLineEdit>
 #include <QTreeWidgetItem>
 
-#include "client/analysis/CreateQueryOption.h"
-#include "client/analysis/PageSelectContent.h"
-#include "client/analysis/QueryChildFrame.h"
-#include "client/analysis/QueryResultDoc.h"
-#include "client/analysis/QueryTableInfo.h"
+#include "client/analysis/results/CreateQueryOption.h"
+#include "client/analysis/results/PageSelectContent.h"
+#include "client/analysis/results/QueryChildFrame.h"
+#include "client/analysis/results/QueryResultDoc.h"
+#include "client/analysis/results/QueryTableInfo.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
 #include "client/units/dialogs/DlgUnitSel.h"
 #include "platform/fs/AtomicFile.h"

@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/MakeReport.h"
-#include "client/analysis/RTFReplaceFlexLexer.h"
+#include "client/analysis/report/MakeReport.h"
+#include "client/analysis/report/RTFReplaceFlexLexer.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "platform/fs/Path.h"
 #include "platform/text/Text.h"
 #include "report/database/FhDBFDatabase.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/PageSelectContent.h"
+#include "client/analysis/results/PageSelectContent.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/DlgPivot.h"
-#include "client/analysis/Pivot.h"
+#include "client/analysis/pivot/DlgPivot.h"
+#include "client/analysis/pivot/Pivot.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
 #include "client/analysis/tests/LkxTaskSupport.h"
 #include "report/database/FhDBFDatabase.h"
@@ -405,14 +405,16 @@ TEST(Pivot, CommandChoosesUnitsAndFlipsTheSeriesInTheDialog)
     g_seen = {};
     CQuorbinDoc::s_pPivotRunner(demo.doc, 0);
     EXPECT_EQ(g_seen.runs, 1);
-    EXPECT_EQ(g_seen.first.size(), 5u);
-    EXPECT_EQ(g_seen.first.front(), "单位名称|单位代码|期末数");
-    EXPECT_EQ(g_seen.flipped,
+    // Three cells down a column: one value column for each, under its
+    // item's name; the flip gives the column's one field.
+    EXPECT_EQ(g_seen.first,
               (std::vector<std::string>{"单位名称|单位代码|货币资金|应收账款|存货", "演示集团|100009|240|70|80",
                                         "第一分公司|110000|100|50|30", "第二分公司|120000|80|20|10",
                                         "第三分公司|130000|60|0|40"}));
-    EXPECT_EQ(g_seen.captionBefore, "行为系列");
-    EXPECT_EQ(g_seen.captionAfter, "列为系列");
+    EXPECT_EQ(g_seen.flipped.size(), 5u);
+    EXPECT_EQ(g_seen.flipped.front(), "单位名称|单位代码|期末数");
+    EXPECT_EQ(g_seen.captionBefore, "列为系列");
+    EXPECT_EQ(g_seen.captionAfter, "行为系列");
 
     // No unit chosen: no dialog.
     CDlgUnitSel::s_pRunner = [](CDlgUnitSel&) { return IDCANCEL; };
@@ -436,6 +438,8 @@ TEST(Pivot, DialogPrintsACopyThatOutlivesTheFlip)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->objectName(), "583");
     EXPECT_EQ(window->windowTitle(), "数据透视");
+    // Flipped twice: the first layout again, from a rebuilt result.
+    ASSERT_TRUE(dialog.RunCommand(40535));
     ASSERT_TRUE(dialog.RunCommand(40535));
     ZkTest::TempDir dir;
     {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/QueryDoc.h"
-#include "client/analysis/QueryPrint.h"
-#include "client/analysis/QueryView.h"
+#include "client/analysis/results/QueryDoc.h"
+#include "client/analysis/printing/QueryPrint.h"
+#include "client/analysis/results/QueryView.h"
 #include "platform/gdi/PdfDc.h"
 #include "platform/gdi/PrintDialogHost.h"
 #include "platform/testsupport/TestSupport.h"

@@ -8,7 +8,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "client/analysis/PrintObjectsClipboard.h"
+#include "client/analysis/printing/PrintObjectsClipboard.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
 #include "platform/testsupport/FakeClipboard.h"
 #include "platform/text/Text.h"

@@ -15,8 +15,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "client/analysis/PrintSetHelper.h"
-#include "client/analysis/PrintSetXml.h"
+#include "client/analysis/printing/PrintSetHelper.h"
+#include "client/analysis/printing/PrintSetXml.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
 #include "common/config/Config.h"
 #include "platform/fs/AtomicFile.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/PropertyGridWnd.h"
+#include "client/analysis/quickquery/PropertyGridWnd.h"
 #include "client/tableviews/InputChildFrame.h"
 #include "platform/ui/qt/PropertyGrid.h"
 

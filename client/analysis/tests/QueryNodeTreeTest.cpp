@@ -8,7 +8,7 @@
 #include <memory>
 #include <sstream>
 
-#include "client/analysis/QueryNodeTreeBuilder.h"
+#include "client/analysis/quickquery/QueryNodeTreeBuilder.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Text.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/QueryResultDoc.h"
+#include "client/analysis/results/QueryResultDoc.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
 #include "report/unit/IUnitManager.h"
 

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/QueryDoc.h"
-#include "client/analysis/QueryTable.h"
-#include "client/analysis/QueryTableCommands.h"
-#include "client/analysis/QueryTableInfo.h"
-#include "client/analysis/QuickProperties.h"
+#include "client/analysis/results/QueryDoc.h"
+#include "client/analysis/quickquery/QueryTable.h"
+#include "client/analysis/quickquery/QueryTableCommands.h"
+#include "client/analysis/results/QueryTableInfo.h"
+#include "client/analysis/quickquery/QuickProperties.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Cell.h"
 #include "table/StyleManager.h"

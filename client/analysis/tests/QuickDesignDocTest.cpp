@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/QueryTable.h"
-#include "client/analysis/QueryTableCommands.h"
-#include "client/analysis/QuickDesignDoc.h"
-#include "client/analysis/QuickProperties.h"
+#include "client/analysis/quickquery/QueryTable.h"
+#include "client/analysis/quickquery/QueryTableCommands.h"
+#include "client/analysis/quickquery/QuickDesignDoc.h"
+#include "client/analysis/quickquery/QuickProperties.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
 #include "platform/text/Format.h"
 #include "table/Cell.h"

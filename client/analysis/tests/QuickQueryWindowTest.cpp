@@ -15,15 +15,15 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/QueryNodeTreeBuilder.h"
-#include "client/analysis/QueryTable.h"
-#include "client/analysis/QueryTreeViews.h"
-#include "client/analysis/QuickDesignDoc.h"
-#include "client/analysis/QuickDesignPaneView.h"
-#include "client/analysis/QuickOleDragDrop.h"
-#include "client/analysis/QuickProperties.h"
-#include "client/analysis/QuickQueryChildFrame.h"
-#include "client/analysis/ScalarPropertyGridWnd.h"
+#include "client/analysis/quickquery/QueryNodeTreeBuilder.h"
+#include "client/analysis/quickquery/QueryTable.h"
+#include "client/analysis/quickquery/QueryTreeViews.h"
+#include "client/analysis/quickquery/QuickDesignDoc.h"
+#include "client/analysis/quickquery/QuickDesignPaneView.h"
+#include "client/analysis/quickquery/QuickOleDragDrop.h"
+#include "client/analysis/quickquery/QuickProperties.h"
+#include "client/analysis/quickquery/QuickQueryChildFrame.h"
+#include "client/analysis/quickquery/ScalarPropertyGridWnd.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
 #include "client/units/dialogs/DlgScalarSel.h"
 #include "platform/gdi/Dc.h"
@@ -153,6 +153,43 @@ TEST_F(QuickWindow, TheFirstOpenWritesTheIndicatorFileAndTheFilterRowHoldsTheDim
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetDesignDocument()->GetDesignTable()->GetFirstRowItems().size(), 2u);
     EXPECT_TRUE(sink.Texts().empty());
+}
+
+// 40522 builds the tree again from the tables: every node of it, those of
+// the float sub-catalogs too, is found by its code; a file that cannot keep
+// it says so.
+TEST_F(QuickWindow, ARebuiltTreeFindsEveryNodeByItsCodeAndAFailedSaveSaysSo)
+{
+    const std::string file = demo.Folder() + "/QuickQuery.config";
+    // Built over a unit with staff rows, the float fields are there once.
+    demo.doc.SetCurrentUnitKey("110000");
+    demo.doc.ClearAllTables();
+    ASSERT_EQ(demo.doc.LoadUnitData(), 1);
+    ASSERT_TRUE(frame->OnCommand(40522));
+    ITreeNodeBuilder* builder = frame->GetTreeView()->GetBuilder();
+    std::vector<Node*> all;
+    builder->GetAllNodes(all);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [](const Node* n) { return n->properties.GetString("label", "") == "姓名"; }),
+              1);
+    std::list<Node*> pending;
+    builder->GetRootNodes(pending);
+    int walked = 0;
+    while (!pending.empty()) {
+        Node* node = pending.front();
+        pending.pop_front();
+        ++walked;
+        EXPECT_EQ(builder->GetNode(node->code.c_str()), node) << node->name;
+        pending.insert(pending.end(), node->children.begin(), node->children.end());
+    }
+    EXPECT_GT(walked, 20);
+    EXPECT_EQ(Find("月工资", 0, "浮动指标")->properties.GetString("tableid", ""), "T03");
+    EXPECT_TRUE(sink.Texts().empty());
+
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    ASSERT_TRUE(frame->OnCommand(40522));
+    EXPECT_EQ(sink.Texts(), (Strings{"保存文件" + file + "失败!"}));
 }
 
 TEST_F(QuickWindow, DoubleClickedNodesRunAtOnceAndChosenUnitsAndTheConditionNarrowIt)
@@ -347,6 +384,13 @@ TEST_F(QuickWindow, DistinctValuesReadEveryUnitInsideTheUnitDataGuard)
     ASSERT_TRUE(frame->GetDesignPane()->CollectDistinctValues(names, values));
     EXPECT_EQ(values, (std::set<std::string>{"演示集团", "第一分公司", "第二分公司", "第三分公司"}));
     EXPECT_EQ(demo.doc.FindTable("FM")->GetCellValue(2, 1), "演示集团") << "the current unit is back";
+    // A float table's field takes its values from the table's rows.
+    const Node* staff = Find("姓名", 0, "浮动指标");
+    ASSERT_TRUE(staff->properties.GetBool("isfloat", false));
+    values.clear();
+    ASSERT_TRUE(frame->GetDesignPane()->CollectDistinctValues(staff->properties.GetString("expression", ""), values,
+                                                              staff->properties.GetString("tableid", "")));
+    EXPECT_TRUE(values.count("职工甲") && values.count("职工乙")) << values.size();
 
     // An unsaved edit and Cancel: nothing is read and the edit stays.
     CTable* balance = EditAndCancelTheGuard();

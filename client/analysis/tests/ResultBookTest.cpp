@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/QueryResultDoc.h"
+#include "client/analysis/results/QueryResultDoc.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
 #include "platform/ui/FileDialog.h"
 #include "report/tasktime/TaskTime.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/QueryResultSort.h"
+#include "client/analysis/results/QueryResultSort.h"
 #include "report/ui/TableSorterByCol.h"
 #include "table/Cell.h"
 #include "table/Properties.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/SelectTargetImpl.h"
+#include "client/analysis/results/SelectTargetImpl.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Cell.h"
 #include "table/StyleManager.h"

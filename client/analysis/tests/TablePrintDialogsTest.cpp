@@ -18,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/MnBatchPrintOptionDlg.h"
-#include "client/analysis/TablePrintPropertySheet.h"
+#include "client/analysis/printing/MnBatchPrintOptionDlg.h"
+#include "client/analysis/printing/TablePrintPropertySheet.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
 #include "platform/ui/MessageSink.h"
 #include "table/print/TablePrintSetup.h"
@@ -203,7 +203,7 @@ TEST(TablePrintSheet, FieldsFollowThePagingModeAndTheCustomPages)
         look();  // type 1
         // The rows' spin goes up to the setup's 8 rows, past the table's 5.
         for (int i = 0; i < 12; ++i)
-            Click(d, "1014.up");
+            Control<QWidget>(d, "1031")->findChild<QToolButton*>(QStringLiteral("up"))->click();
         rowsAtTop = Shown(d, "1014");
         Click(d, "1233");
         look();

@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/StrArrayLayout.h"
-#include "client/analysis/StrArrayPrinter.h"
+#include "client/analysis/printing/StrArrayLayout.h"
+#include "client/analysis/printing/StrArrayPrinter.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
 #include "platform/gdi/PdfDc.h"
 #include "platform/gdi/PrinterCatalog.h"

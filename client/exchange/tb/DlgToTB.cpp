@@ -16,7 +16,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/exchange/tb/TbTaskData.h"
 #include "common/config/Config.h"
 #include "common/fileutil/ui/DirectoryDialog.h"

@@ -1,5 +1,7 @@
 #include "client/exchange/tb/JQDlgMail.h"
 
+#include <filesystem>
+
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/exchange/SMTPHelper.h"
 #include "client/exchange/tb/RqAndTb.h"
 #include "client/exchange/tb/TbTaskData.h"
@@ -128,12 +130,39 @@ void CJQDlgMail::OnInitDialog()
     m_pHelper->SetConfigFile(TbTaskFile(*m_pDocument, "tbmail.properties"), 0);
 }
 
+namespace {
+
+// Whether every file of a '|'-joined list is there.
+bool TbMailFilesExist(const std::string& list)
+{
+    std::size_t start = 0;
+    while (start < list.size()) {
+        std::size_t end = list.find('|', start);
+        if (end == std::string::npos)
+            end = list.size();
+        std::error_code ec;
+        if (!std::filesystem::exists(list.substr(start, end - start), ec))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 void CJQDlgMail::OnSelectData()
 {
     std::vector<std::string> paths;
     RqAndTb converter(m_pDocument);
-    if (!converter.CollectMailFiles(paths))
+    if (!converter.CollectMailFiles(paths)) {
+        // A choice that failed after the temp folder was emptied took the
+        // files of the last one with it: their list goes too.
+        if (!TbMailFilesExist(m_strFileList)) {
+            m_strFileList.clear();
+            m_p->names->clear();
+        }
         return;
+    }
     if (paths.empty())
         MessageBox("没有可上报的数据", {}, MB_OK);
     std::string names;

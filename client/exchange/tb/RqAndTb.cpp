@@ -5,8 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/TaskDocumentHost.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/TaskDocumentHost.h"
 #include "client/exchange/tb/DlgToTB.h"
 #include "client/exchange/tb/TbDiskDrive.h"
 #include "client/exchange/tb/TbTaskData.h"

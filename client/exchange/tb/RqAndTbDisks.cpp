@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/TaskDocumentHost.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/TaskDocumentHost.h"
 #include "client/exchange/tb/RqAndTb.h"
 #include "client/exchange/tb/TbDiskDrive.h"
 #include "platform/fs/AtomicFile.h"

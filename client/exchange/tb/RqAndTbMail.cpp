@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/exchange/tb/RqAndTb.h"
 #include "client/exchange/tb/TbTaskData.h"
 #include "common/fileutil/FileUtil.h"

@@ -1,7 +1,7 @@
 #include "client/exchange/tb/TbCommands.h"
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/TaskDocumentHost.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/TaskDocumentHost.h"
 #include "client/exchange/tb/JQDlgMail.h"
 #include "client/exchange/tb/RqAndTb.h"
 

@@ -1,6 +1,6 @@
 #include "client/exchange/tb/TbTaskData.h"
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "dbf/Database.h"
 #include "platform/fs/Path.h"
 #include "platform/text/Text.h"

@@ -19,7 +19,7 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "client/app/tests/AppHome.h"
+#include "client/document/settings/tests/AppHome.h"
 #include "client/exchange/DownLoadPageGenerate.h"
 #include "client/exchange/DownLoadSheet.h"
 #include "client/exchange/tests/ExchangeTestApp.h"

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/tests/TaskDocumentSupport.h"
+#include "client/document/tests/TaskDocumentSupport.h"
 #include "client/exchange/tests/ExchangeTestApp.h"
 #include "dbf/Database.h"
 #include "platform/testsupport/TestSupport.h"

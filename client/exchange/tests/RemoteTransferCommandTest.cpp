@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "client/app/doc/TaskWindowCommands.h"
-#include "client/app/doc/tests/TaskCommandsSupport.h"
+#include "client/document/TaskWindowCommands.h"
+#include "client/document/tests/TaskCommandsSupport.h"
 #include "client/exchange/tests/ExchangeTestApp.h"
 #include "platform/testsupport/TestSupport.h"
 

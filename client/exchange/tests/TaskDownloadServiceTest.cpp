@@ -14,8 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "client/app/doc/tests/GzipForTests.h"
-#include "client/app/doc/tests/TaskCommandsSupport.h"
+#include "client/document/tests/GzipForTests.h"
+#include "client/document/tests/TaskCommandsSupport.h"
 #include "client/exchange/DlgWsRequest.h"
 #include "client/exchange/TaskExchangeServices.h"
 #include "client/exchange/tests/ExchangeTestApp.h"

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/ServerTaskXMLWirter.h"
-#include "client/app/doc/tests/TaskCommandsSupport.h"
+#include <cstdlib>
+
+#include "client/document/ServerTaskXMLWirter.h"
+#include "client/document/tests/TaskCommandsSupport.h"
 #include "client/exchange/FormTableXSLT.h"
 #include "common/config/Config.h"
 #include "platform/gdi/tests/PdfTextSupport.h"
@@ -289,5 +291,22 @@ TEST(TaskXml, PublishingAsksThenSendsTheCompressedDefinitionAndRemovesIt)
     ASSERT_FALSE(PublishCall::path.empty());
     EXPECT_FALSE(fs::exists(PublishCall::path));
     EXPECT_NE(Text::GbkToUtf8(PublishCall::xml).find("<task ID=\"DEMO\""), std::string::npos);
+
+    // No temporary file to be had: the publication fails as its other
+    // failures do, and nothing is sent.
+    PublishCall::path.clear();
+    task.sink.Clear();
+    task.sink.Answer(IDYES);
+    const char* const tmp = std::getenv("TMPDIR");
+    const std::string kept = tmp ? tmp : "";
+    ::setenv("TMPDIR", "/nonexistent-folder-of-no-one", 1);
+    ASSERT_TRUE(task.Run(436));
+    if (tmp)
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_TRUE(PublishCall::path.empty());
+    ASSERT_FALSE(task.sink.Texts().empty());
+    EXPECT_EQ(task.sink.Texts().back(), "产生发布文件失败!");
     CQuorbinDoc::s_pTaskPublisher = previous;
 }

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "client/tableviews/AuditCellHints.h"
-#include "client/app/doc/AuditCellRegistry.h"
-#include "client/app/doc/AuditCellRenderer.h"
+#include "client/document/AuditCellRegistry.h"
+#include "client/document/AuditCellRenderer.h"
 #include "client/tableviews/CheckMsgView.h"
 #include "client/tableviews/tests/TableViewsTestSupport.h"
 #include "platform/gdi/Dc.h"

@@ -23,10 +23,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/DlgAuditResult.h"
-#include "client/app/doc/DlgRunScript.h"
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/DlgAuditResult.h"
+#include "client/document/DlgRunScript.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/AuditReportOutput.h"
 #include "client/tableviews/AuditResultDlg.h"
 #include "client/tableviews/DlgRunScriptWindow.h"
@@ -324,6 +324,21 @@ TEST(AuditResultDialog, TheAllUnitsReportListsEveryUnitWithMessages)
     shown.Tick("1508", true);
     EXPECT_EQ(shown.Report(), (Lines{"第三分公司(130000)", "利润表(T02)", "  1条错误:", "  ->1. 利润总额不能为负数",
                                      "       "}));
+    shown.Tick("1508", false);
+}
+
+// With 1508 ticked a change of the report's options writes the plain report
+// only: the coloured one is not built first to be replaced.
+TEST(AuditResultDialog, WithAllUnitsTickedTheOptionsRebuildOnlyThePlainReport)
+{
+    ShownResults shown;
+    shown.Tick("1508", true);
+    const int before = shown.dialog->GetCellValues().GetLoadCount();
+    shown.Tick("1507", false);
+    shown.Tick("1507", true);
+    // One unit with messages, one table named in them: one load a report.
+    EXPECT_EQ(shown.dialog->GetCellValues().GetLoadCount() - before, 2);
+    EXPECT_EQ(shown.Report().front(), "第三分公司(130000)");
     shown.Tick("1508", false);
 }
 

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "client/app/doc/CompletionObjects.h"
+#include "client/document/CompletionObjects.h"
 #include "client/tableviews/tests/TableViewsTestSupport.h"
 
 using namespace TableViewsTest;

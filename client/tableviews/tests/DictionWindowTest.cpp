@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/DicTableModel.h"
 #include "client/tableviews/DictionContentView.h"
 #include "client/tableviews/DictionDlg.h"

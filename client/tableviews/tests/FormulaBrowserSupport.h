@@ -15,8 +15,8 @@
 
 #include <Qsci/qsciscintillabase.h>
 
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/FormulaBrowse.h"
 #include "client/tableviews/FormulaView.h"
 #include "client/tableviews/ScintillaWnd.h"

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "client/app/doc/TaskDocumentHost.h"
+#include "client/document/TaskDocumentHost.h"
 #include "client/exchange/DlgWsRequest.h"
 #include "client/tableviews/tests/FormulaBrowserSupport.h"
 #include "wsclient/testpeer/ServicePeer.h"

@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/InputModesManager.h"
-#include "client/app/doc/TaskDocumentHost.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/InputModesManager.h"
+#include "client/document/TaskDocumentHost.h"
 #include "client/tableviews/TabControls.h"
 #include "client/tableviews/InputChildFrame.h"
 #include "client/tableviews/InputTableView.h"

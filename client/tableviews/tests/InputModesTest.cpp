@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/InputModesManager.h"
+#include "client/document/InputModesManager.h"
 #include "client/tableviews/DlgInputModes.h"
 #include "client/tableviews/tests/InputEntrySupport.h"
 

@@ -15,6 +15,7 @@
 #include "platform/gdi/PrintDialogHost.h"
 #include "platform/gdi/PrinterCatalog.h"
 #include "platform/gdi/tests/PdfTextSupport.h"
+#include "table/Cell.h"
 #include "table/Table.h"
 #include "table/print/TablePrinter.h"
 
@@ -195,6 +196,63 @@ TEST(InputPrint, ThePreviewNeedsAPrinterAndShowsTheJob)
     EXPECT_EQ(pages, 4);
     EXPECT_EQ(entry.doc.GetCurrentUnitKey(), "110000");
     EXPECT_EQ(entry.View().GetTable(), entry.Table("T01"));
+}
+
+// A figure typed but not saved is saved before the preview shows it, as the
+// document's save command (40709) does: the unit reloads with it.
+TEST(InputPrint, ThePreviewSavesTheUnitsEditsFirst)
+{
+    PrintEntry entry;
+    entry.Type(entry.Table("T01"), 1, 2, "150");
+    ASSERT_TRUE(entry.doc.IsAnyTableModified());
+    bool shown = false;
+    Quarne::CCorpTableView::s_pPreviewRunner = [&shown](Quarne::CDirectPrintPreviewView& preview) {
+        shown = true;
+        preview.OnPreviewClose();
+    };
+    entry.View().OnFilePrintPreview();
+    Quarne::CCorpTableView::s_pPreviewRunner = nullptr;
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(entry.doc.IsAnyTableModified()) << "the preview saved nothing";
+    entry.Pick("120000");
+    entry.Pick("110000");
+    EXPECT_EQ(entry.Table("T01")->GetCellValue(1, 2), "150.00");
+}
+
+// While the document's direct-print flag is set a job prints the aggregate
+// cover in place of the view's table; its end clears the flag, and the next
+// job is the table's own.
+TEST(InputPrint, TheCoverFlagPrintsTheCoverOnceAndIsCleared)
+{
+    PrintEntry entry;
+    auto* cover = new CTable(entry.Table("T01")->GetStyleManager(), "COVER", "汇总封面");
+    cover->OnNewTable(2, 2, 0, 0);
+    cover->GetCell(0, 0).SetText("汇总封面甲");
+    entry.doc.AddDirectPrintTable(cover);
+    {
+        // Refused for want of a printer, the command leaves no flag behind.
+        FixedPrinterCatalog none;
+        ScopedPrinterCatalog scope(&none);
+        auto* const opener = CQuorbinDoc::s_pDirectPrintOpener;
+        CQuorbinDoc::s_pDirectPrintOpener = [](CQuorbinDoc&) {};
+        entry.doc.OnPrintSummaryCover();
+        CQuorbinDoc::s_pDirectPrintOpener = opener;
+        EXPECT_EQ(entry.sink.Texts(), (std::vector<std::string>{"没有安装打印机，不能打印"}));
+        EXPECT_EQ(entry.doc.m_nDirectPrintFlag, 0);
+    }
+    entry.doc.m_nDirectPrintFlag = 1;
+    {
+        PdfPrinter printer;
+        ASSERT_TRUE(entry.View().OnCommand(57607));
+        const std::string text = GdiTest::PdfText(printer.pdf.Path(), 1);
+        EXPECT_TRUE(Shows(text, "汇总封面甲")) << text;
+        EXPECT_FALSE(Shows(text, "180.00")) << text;
+    }
+    EXPECT_EQ(entry.doc.m_nDirectPrintFlag, 0);
+    EXPECT_EQ(entry.View().GetTable(), entry.Table("T01"));
+    PdfPrinter printer;
+    ASSERT_TRUE(entry.View().OnCommand(57607));
+    EXPECT_TRUE(Shows(GdiTest::PdfText(printer.pdf.Path(), 1), "180.00"));
 }
 
 }  // namespace

@@ -159,6 +159,18 @@ TEST(InputView, TextImportKeepsTheOrderOfTheFile)
     EXPECT_EQ(rows[4].substr(0, 9), "职工乙") << "the unit's rows as loaded, lower 月工资 first";
 }
 
+// Outside data entry a task with databases keeps its tables' structure:
+// the import stops before it asks for a file, with the one message of both
+// kinds of view.
+TEST(InputView, TextImportOutsideDataEntryIsRefusedOverATaskWithDatabases)
+{
+    Entry entry;
+    Quarne::CBaseView plain(&entry.doc);
+    EXPECT_TRUE(plain.OnCommand(33201));
+    EXPECT_EQ(entry.sink.Texts(), (std::vector<std::string>{"表数据库结构被保护，不能引入文本文件"}));
+    EXPECT_EQ(entry.closedDialogs, 0) << "no file dialog";
+}
+
 TEST(InputView, TextImportIntoAFixedTableFillsTheSelection)
 {
     Entry entry;

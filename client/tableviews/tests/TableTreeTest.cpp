@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/TableTreeCtrl.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MessageSink.h"

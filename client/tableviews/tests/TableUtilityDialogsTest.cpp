@@ -18,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/DlgPopupTables.h"
 #include "client/tableviews/DlgReplace.h"
 #include "client/tableviews/TableUtilityDialogs.h"

@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/tableviews/AutoComplete.h"
 #include "client/tableviews/ScintillaWnd.h"
 #include "platform/testsupport/TestSupport.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/FrameTaskDocument.h"
-#include "client/app/doc/tests/TaskDocumentSupport.h"
+#include "client/document/FrameTaskDocument.h"
+#include "client/document/tests/TaskDocumentSupport.h"
 #include "client/tableviews/InputOptionDlg.h"
 #include "client/tableviews/TableViewCommands.h"
 #include "platform/fs/AtomicFile.h"

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "client/units/dbmaint/DlgDBUploadPage2.h"
 #include "client/units/dbmaint/SheetDataBaseCombine.h"
 #include "dbf/Database.h"

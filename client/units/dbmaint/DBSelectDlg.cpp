@@ -10,7 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "client/tableviews/DfFhDBDlg.h"
 #include "client/tableviews/TableUtilityDialogs.h"
 #include "platform/text/Format.h"

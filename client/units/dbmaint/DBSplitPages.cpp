@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <QWizard>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/units/dialogs/DlgUnitSel.h"
 #include "client/units/DatabaseSplit.h"
 #include "client/units/dbmaint/DBSplitSheet.h"

@@ -2,7 +2,7 @@
 
 #include <QWizard>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "client/units/dbmaint/DBSplitPages.h"
 #include "client/units/dbmaint/DownLoadPageSelTable.h"
 #include "platform/ui/MessageSink.h"

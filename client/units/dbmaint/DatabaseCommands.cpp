@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/TaskDataReloader.h"
-#include "client/app/doc/TaskDocumentHost.h"
-#include "client/app/doc/TaskWindowCommands.h"
-#include "client/app/doc/UnitDataGuard.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/TaskDataReloader.h"
+#include "client/document/TaskDocumentHost.h"
+#include "client/document/TaskWindowCommands.h"
+#include "client/document/UnitDataGuard.h"
 #include "client/units/dbmaint/DBSelectDlg.h"
 #include "client/units/dbmaint/DBSplitSheet.h"
 #include "client/units/dbmaint/DlgExtractFM.h"

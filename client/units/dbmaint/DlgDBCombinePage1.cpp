@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 #include "report/database/FhDBFDatabase.h"

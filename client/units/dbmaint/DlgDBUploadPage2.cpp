@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "client/units/DBFMergeJob.h"
 #include "client/units/dbmaint/DownLoadPageSelTable.h"
 #include "client/units/dbmaint/SheetDataBaseCombine.h"

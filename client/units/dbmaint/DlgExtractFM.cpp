@@ -9,15 +9,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/TaskDocumentHost.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/TaskDocumentHost.h"
 #include "client/units/dbmaint/MethodGrid.h"
 #include "client/units/dbmaint/TableHelper.h"
 #include "common/config/Config.h"
@@ -33,6 +35,7 @@
 #include "table/Properties.h"
 #include "table/Table.h"
 #include "table/grid/TableEditWnd.h"
+#include "table/grid/TableWndNotify.h"
 #include "table/xml/SAXElementHandlerRegister.h"
 #include "table/xml/SAXHelper.h"
 #include "table/xml/SAXRegisterZelkorBook.h"
@@ -40,8 +43,17 @@
 
 namespace fs = std::filesystem;
 
-struct CDlgExtractFM::Window : QDialog {
-    using QDialog::QDialog;
+// The dialog is the grid's owner: a move of its focus cell reaches
+// OnGridFocusMoved.
+struct CDlgExtractFM::Window : QDialog, CommandHook {
+    explicit Window(CDlgExtractFM& owner) : m_owner(owner) {}
+    long OnChildNotify(const NotifyHeader& header, void*) override
+    {
+        if (header.idFrom == 100 && header.code == TWN_FOCUSCELL)
+            m_owner.OnGridFocusMoved();
+        return 0;
+    }
+    CDlgExtractFM& m_owner;
     QLineEdit* m_pSource = nullptr;
     QComboBox* m_pDatabases = nullptr;
     QComboBox* m_pPeriods = nullptr;
@@ -127,7 +139,7 @@ CDlgExtractFM::CDlgExtractFM() : CDlgExtractFM(std::string("提取封面表"))
 }
 
 CDlgExtractFM::CDlgExtractFM(std::string caption)
-    : m_strCaption(std::move(caption)), m_pWindow(std::make_unique<Window>()),
+    : m_strCaption(std::move(caption)), m_pWindow(std::make_unique<Window>(*this)),
       m_pHelper(std::make_unique<CTableHelper>())
 {
     Window& w = *m_pWindow;
@@ -197,6 +209,11 @@ CDlgExtractFM::CDlgExtractFM(std::string caption)
     QObject::connect(w.m_pOverwrite, &QCheckBox::clicked, &w, [this] { ReadControls(); });
     QObject::connect(w.m_pTabs, &QTabBar::currentChanged, &w, [this](int tab) { OnTabChanged(tab); });
     QObject::connect(extract, &QPushButton::clicked, &w, [this] { OnExtract(); });
+    // Delete empties the grid's selected mapping cells wherever the focus is;
+    // a field of text that takes Delete itself keeps it.
+    auto* clear = new QShortcut(QKeySequence(Qt::Key_Delete), &w);
+    clear->setContext(Qt::WindowShortcut);
+    QObject::connect(clear, &QShortcut::activated, &w, [this] { OnDeleteKey(); });
     QObject::connect(close, &QPushButton::clicked, &w, [this] { m_pWindow->reject(); });
 }
 
@@ -490,6 +507,37 @@ void CDlgExtractFM::RefreshSourceFields()
     for (const auto& [code, description] : CollectExtractFields(*source))
         fields->AddDictItem(code.c_str(), (description.empty() ? code : description).c_str());
     FillMappingColumn();
+}
+
+void CDlgExtractFM::OnGridFocusMoved()
+{
+    if (!m_pGridTable || m_pGridTable->m_FocusCell != CPoint(2, 0))
+        return;
+    // The source fields follow the table the header cell names now; what was
+    // typed into the mapping column and not stored goes.
+    for (int r = 1; r < m_pGridTable->GetInnerRowCount(); ++r)
+        (void)m_pGridTable->SetCellValue(r, 2, "");
+    RefreshSourceFields();
+    if (m_pGrid->GetWindow())
+        m_pGrid->GetWindow()->update();
+}
+
+void CDlgExtractFM::OnDeleteKey()
+{
+    if (!m_pGridTable)
+        return;
+    m_pGrid->StopCellEditing();
+    CTable& grid = *m_pGridTable;
+    CRect selection = grid.m_SelectedRange;
+    selection.NormalizeRect();
+    for (int r = std::max(0, selection.top); r <= selection.bottom && r < grid.GetRowCount(); ++r)
+        for (int c = std::max(0, selection.left); c <= selection.right && c < grid.GetColumnCount(); ++c) {
+            const CCell* cell = grid.GetCellPtr(r, c);
+            if (cell && cell->IsStore())
+                (void)grid.SetCellValue(r, c, "");
+        }
+    if (m_pGrid->GetWindow())
+        m_pGrid->GetWindow()->update();
 }
 
 void CDlgExtractFM::FillMappingColumn()

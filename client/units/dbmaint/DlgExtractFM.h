@@ -61,6 +61,11 @@ public:
     void FillMappingColumn();
     void StoreGridMappings();
     void OnTabChanged(int tab);
+    // The grid's focus cell moved: onto the header of the mapping column,
+    // the source fields are read again for the table it names.
+    void OnGridFocusMoved();
+    // Delete: the stored cells of the grid's selection become empty.
+    void OnDeleteKey();
     void OnPickTaskFromList();
     void OnPickTaskFromFile();
     void OnSourcePathChanged();

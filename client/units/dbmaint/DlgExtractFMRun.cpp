@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/UnitDataGuard.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/UnitDataGuard.h"
 #include "client/units/UnitTreeBuilder_LoadDBF.h"
 #include "client/units/dbmaint/DlgExtractFM.h"
 #include "client/units/dbmaint/ExtractRun.h"

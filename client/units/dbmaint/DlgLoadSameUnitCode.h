@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "client/app/doc/UnitMergeChoices.h"
+#include "client/document/UnitMergeChoices.h"
 #include "table/GbkKeyLess.h"
 
 class CTable;

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "client/app/doc/DBFPackup.h"
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/DBFPackup.h"
+#include "client/document/FhBaseDoc.h"
 #include "client/tableviews/CheckLists.h"
 #include "client/units/dbmaint/PackupPages.h"
 #include "common/fileutil/FileUtil.h"

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "client/app/doc/ContentHandlerDataImpl.h"
-#include "client/app/doc/FhBaseDoc.h"
-#include "client/app/doc/UnitMergeChoices.h"
+#include "client/document/ContentHandlerDataImpl.h"
+#include "client/document/FhBaseDoc.h"
+#include "client/document/UnitMergeChoices.h"
 #include "client/units/UnitTreeBuilderFromFile.h"
 #include "client/units/dbmaint/DlgDBUploadPage2.h"
 #include "client/units/dbmaint/SheetDataBaseCombine.h"

@@ -1,6 +1,6 @@
 #include "client/units/dbmaint/SheetDataBaseCombine.h"
 
-#include "client/app/doc/FhBaseDoc.h"
+#include "client/document/FhBaseDoc.h"
 #include "client/units/dbmaint/DlgDBUploadPage1.h"
 #include "client/units/dbmaint/DlgDBUploadPage2.h"
 #include "client/units/dbmaint/DownLoadPageSelTable.h"

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <algorithm>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/TaskDocumentHost.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/TaskDocumentHost.h"
 #include "client/exchange/DownLoadSheet.h"
 #include "client/units/dbmaint/DownLoadPageSelTable.h"
 #include "platform/ui/MessageSink.h"

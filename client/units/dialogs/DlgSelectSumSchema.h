@@ -8,8 +8,8 @@
 #include <list>
 #include <string>
 
-#include "client/app/doc/SelSumSchema.h"
-#include "client/app/doc/SelSumSchemaManager.h"
+#include "client/document/SelSumSchema.h"
+#include "client/document/SelSumSchemaManager.h"
 
 class QWidget;
 

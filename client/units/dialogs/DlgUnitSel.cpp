@@ -9,9 +9,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/TaskDocumentHost.h"
-#include "client/app/doc/UnitDataGuard.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/TaskDocumentHost.h"
+#include "client/document/UnitDataGuard.h"
 #include "client/units/FhCallBackUnitSorter.h"
 #include "client/units/dialogs/DocUnitQuery.h"
 #include "client/units/dialogs/UnitCommands.h"

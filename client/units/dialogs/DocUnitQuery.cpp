@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QCursor>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/UnitDataGuard.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/UnitDataGuard.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 #include "report/script/ScriptFhEngine.h"

@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/units/FhCallBackUnitSorter.h"
 #include "client/units/dialogs/UnitDialogButton.h"
 #include "platform/ui/MessageSink.h"

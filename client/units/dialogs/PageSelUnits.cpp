@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <QWizard>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/units/FhCallBackUnitSorter.h"
 #include "client/units/dialogs/DocUnitQuery.h"
 #include "report/ui/UnitList.h"

@@ -9,8 +9,8 @@
 #include <QInputDialog>
 #include <QStringList>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/TaskPluginDialogs.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/TaskPluginDialogs.h"
 #include "client/units/UnitTreeBuilder_LoadDBF.h"
 #include "client/units/dialogs/DlgUnitSel.h"
 #include "client/units/dialogs/UnitCommands.h"

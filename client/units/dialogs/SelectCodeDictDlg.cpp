@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "common/config/Config.h"
 #include "platform/fs/Path.h"
 #include "platform/text/Format.h"

@@ -10,9 +10,9 @@
 #include <set>
 #include <string>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/SelSumSchema.h"
-#include "client/app/doc/TaskDataReloader.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/SelSumSchema.h"
+#include "client/document/TaskDataReloader.h"
 #include "client/units/dialogs/DlgNodeCheck.h"
 #include "client/units/dialogs/DlgSelectSumSchema.h"
 #include "client/units/dialogs/DlgSum.h"

@@ -10,11 +10,11 @@
 #include <set>
 #include <string>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/SelSumSchema.h"
-#include "client/app/doc/TaskDataReloader.h"
-#include "client/app/doc/TaskWindowCommands.h"
-#include "client/app/doc/UnitDataGuard.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/SelSumSchema.h"
+#include "client/document/TaskDataReloader.h"
+#include "client/document/TaskWindowCommands.h"
+#include "client/document/UnitDataGuard.h"
 #include "client/units/dialogs/DlgBatchSetParent.h"
 #include "client/units/dialogs/DlgSelectSumSchema.h"
 #include "client/units/dialogs/DlgSetParent.h"

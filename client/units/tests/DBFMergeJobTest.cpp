@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "client/units/DBFMergeJob.h"
-#include "client/app/doc/UnitMergeChoices.h"
-#include "client/app/doc/tests/UnitsTestSupport.h"
+#include "client/document/UnitMergeChoices.h"
+#include "client/document/tests/UnitsTestSupport.h"
 
 using namespace UnitsTest;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client/units/DatabaseSplit.h"
-#include "client/app/doc/tests/UnitsTestSupport.h"
+#include "client/document/tests/UnitsTestSupport.h"
 
 using namespace UnitsTest;
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/tests/TaskDocumentSupport.h"
+#include "client/document/tests/TaskDocumentSupport.h"
 #include "client/units/views/DlgUnitTreeSort.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Cell.h"

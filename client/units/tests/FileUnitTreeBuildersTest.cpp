@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/tests/TaskDocumentSupport.h"
+#include "client/document/tests/TaskDocumentSupport.h"
 #include "client/units/UnitTreeBuilderFromFile.h"
 #include "client/units/UnitTreeBuilder_LoadDBF.h"
 #include "dbf/DbaseFile.h"

@@ -11,7 +11,7 @@
 
 #include "client/units/tests/ModalDriver.h"
 #include "client/units/SortIndicatorHistory.h"
-#include "client/app/doc/tests/UnitBuilderFixture.h"
+#include "client/document/tests/UnitBuilderFixture.h"
 #include "client/units/views/SortDlg.h"
 #include "platform/fs/IniFile.h"
 #include "platform/text/Text.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "client/tableviews/ButtonTaskTime.h"
-#include "client/app/doc/tests/UnitBuilderFixture.h"
+#include "client/document/tests/UnitBuilderFixture.h"
 #include "client/units/views/MnEnterpriseTreeView.h"
 #include "client/units/views/SelUnitListView.h"
 #include "client/units/views/SortUnitList.h"

@@ -16,7 +16,7 @@
 
 #include "client/units/dialogs/DlgUnitSel.h"
 #include "client/units/dialogs/UnitCommands.h"
-#include "client/app/doc/tests/UnitBuilderFixture.h"
+#include "client/document/tests/UnitBuilderFixture.h"
 #include "client/units/views/SelUnitListView.h"
 #include "client/units/views/SortUnitList.h"
 #include "platform/gdi/tests/FontLeakSuppression.h"

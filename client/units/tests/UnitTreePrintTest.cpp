@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "client/tableviews/DirectPrintPreviewView.h"
-#include "client/app/doc/tests/UnitBuilderFixture.h"
+#include "client/document/tests/UnitBuilderFixture.h"
 #include "client/units/views/UnitTreePrintFrameWnd.h"
 #include "client/units/views/UnitTreePrintView.h"
 #include "platform/gdi/PdfDc.h"
@@ -126,7 +126,10 @@ TEST(UnitTreePrint, PrintsTheTitleOnTheFirstPageAndThePageNumbers)
     // 打印 and printing straight away both print the whole tree.
     for (unsigned command : {57607u, 57608u}) {
         PdfTreePrinter printer(dir.File("tree" + std::to_string(command) + ".pdf"));
+        QApplication::clipboard()->clear();
         ASSERT_TRUE(frame->RunCommand(command));
+        // The printed tree is on the clipboard as well.
+        EXPECT_FALSE(QApplication::clipboard()->image().isNull()) << command;
         const std::string text = PdfText(printer.path);
         EXPECT_NE(text.find("demo演示数据单位树"), std::string::npos) << command << text;
         EXPECT_NE(text.find("页数 1/1"), std::string::npos) << command << text;

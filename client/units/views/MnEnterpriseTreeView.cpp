@@ -7,8 +7,8 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/TaskDocumentHost.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/TaskDocumentHost.h"
 #include "client/tableviews/ButtonTaskTime.h"
 #include "client/units/FhCallBackUnitSorter.h"
 #include "report/ui/UnitTree.h"

@@ -11,7 +11,7 @@
 
 #include <QWidget>
 
-#include "client/app/doc/FrameTaskDocument.h"
+#include "client/document/FrameTaskDocument.h"
 #include "client/units/views/UnitPaneCaption.h"
 
 class CButtonTaskTime;

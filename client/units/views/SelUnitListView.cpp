@@ -15,8 +15,8 @@
 #include <QScrollBar>
 #include <QTableView>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/TaskDocumentHost.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/TaskDocumentHost.h"
 #include "client/tableviews/ButtonTaskTime.h"
 #include "client/units/AuditErrorUnits.h"
 #include "client/units/views/SortDlg.h"

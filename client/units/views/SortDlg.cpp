@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/units/SortIndicatorHistory.h"
 #include "platform/ui/MessageSink.h"
 #include "report/ui/DlgFormulaGenerator.h"

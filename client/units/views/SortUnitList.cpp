@@ -8,7 +8,7 @@
 #include <QIcon>
 #include <QTableView>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "common/config/Config.h"
 #include "dbf/Database.h"
 #include "dbf/DbaseField.h"

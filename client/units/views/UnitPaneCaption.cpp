@@ -4,7 +4,7 @@
 #include <QFrame>
 #include <QWidget>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "platform/text/Format.h"
 #include "report/tasktime/TaskTimeManager.h"
 #include "report/unit/IUnitManager.h"

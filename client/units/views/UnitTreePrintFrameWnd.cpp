@@ -6,8 +6,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/TaskDocumentHost.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/TaskDocumentHost.h"
 #include "client/units/FhCallBackUnitSorter.h"
 #include "client/units/views/UnitTreePrintView.h"
 #include "report/ui/UnitTree.h"

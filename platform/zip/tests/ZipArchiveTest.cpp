@@ -324,3 +324,47 @@ TEST(ZipArchive, NamesTakenAsGivenKeepTheirBackslashesAndBareFolders)
     refused.Close(1);
     EXPECT_FALSE(fs::exists(dir.path / "refused.jio"));
 }
+
+// Packages are written at zlib's default level: libzip's own default (9)
+// costs four times the time for archives 2 % smaller.
+TEST(ZipArchive, TheDefaultLevelIsZlibsDefault)
+{
+    TempDir dir;
+    // Words of a small vocabulary in a random order, as records of a table
+    // repeat their names: many candidate matches, where the levels differ.
+    unsigned seed = 7;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    std::vector<std::string> words;
+    for (int w = 0; w < 300; ++w) {
+        std::string word;
+        for (unsigned n = 3 + next() % 10; n > 0; --n)
+            word += static_cast<char>('a' + next() % 26);
+        words.push_back(word);
+    }
+    std::string text;
+    for (int i = 0; i < 60000; ++i)
+        text += words[(next() % 300) * (next() % 300) / 300] + ' ';
+    WriteFile(dir.File("data.txt"), text);
+    const fs::path zipPath = dir.path / "p.zip";
+    {
+        CZipArchive zip;
+        zip.Open(zipPath.string(), CZipArchive::zipCreate);
+        zip.AddNewFile(dir.File("data.txt"), "default.txt");
+        zip.AddNewFile(dir.File("data.txt"), "six.txt", 6);
+        zip.AddNewFile(dir.File("data.txt"), "nine.txt", 9);
+        zip.Close();
+    }
+    int error = 0;
+    zip_t* archive = zip_open(zipPath.c_str(), ZIP_RDONLY, &error);
+    ASSERT_NE(archive, nullptr);
+    auto compressed = [&](const char* name) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        EXPECT_EQ(zip_stat(archive, name, 0, &st), 0) << name;
+        return st.comp_size;
+    };
+    const zip_uint64_t six = compressed("six.txt");
+    EXPECT_EQ(compressed("default.txt"), six);
+    EXPECT_NE(compressed("nine.txt"), six);  // the data tells the levels apart
+    zip_close(archive);
+}

@@ -17,9 +17,9 @@
 #include <QTreeWidget>
 #include <QWizard>
 
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/TaskPluginDialogs.h"
-#include "client/app/doc/tests/TaskCommandsSupport.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/TaskPluginDialogs.h"
+#include "client/document/tests/TaskCommandsSupport.h"
 #include "common/plugin/PluginLibrary.h"
 #include "platform/gdi/tests/FontLeakSuppression.h"
 #include "report/ui/DesktopOpen.h"

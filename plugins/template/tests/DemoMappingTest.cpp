@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "client/app/demo/DemoTask.h"
+#include "client/demo/DemoTask.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MessageSink.h"
 #include "plugins/template/DataConverter.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "client/app/demo/DemoTask.h"
+#include "client/demo/DemoTask.h"
 #include "dbf/Database.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Text.h"

@@ -7,11 +7,11 @@
 
 #include <mysql++/mysql++.h>
 
+#include "asset/commonlib/database/AssetSqlText.h"
 #include "asset/commonlib/database/tree/Catalog.h"
 #include "asset/commonlib/database/tree/CustomTreeBuilder.h"
 #include "asset/commonlib/database/tree/DictionTreeBuilderManager.h"
 #include "asset/commonlib/database/tree/UnitTreeBuilder.h"
-#include "reportengine/ReportUtil.h"
 #include "table/Diction.h"
 #include "table/Properties.h"
 
@@ -38,41 +38,6 @@ void AddFilterCode(const std::string& code, const std::vector<int>& levels, std:
         prefix.append(static_cast<std::size_t>(zeros), '0');
         codes.insert(std::move(prefix));
     }
-}
-
-// The client library's escaping without a connection (the characters
-// mysql_escape_string escapes), written out: that call needs the library
-// initialised. Sound for the UTF-8 text the asset line sends, in which a
-// quote or backslash byte is never part of another character.
-std::string EscapeWithoutConnection(std::string_view value)
-{
-    std::string escaped;
-    escaped.reserve(value.size() + 8);
-    for (char c : value) {
-        switch (c) {
-        case '\0':
-            escaped += "\\0";
-            break;
-        case '\n':
-            escaped += "\\n";
-            break;
-        case '\r':
-            escaped += "\\r";
-            break;
-        case '\x1a':
-            escaped += "\\Z";
-            break;
-        case '\\':
-        case '\'':
-        case '"':
-            escaped += '\\';
-            escaped += c;
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
 }
 
 }  // namespace
@@ -179,16 +144,7 @@ std::string CatalogHelper::FillTemplate(const std::string& text, const std::stri
         return {};
     Properties bag;
     bag.SetString("id", id.c_str());
-    mysqlpp::Connection* connection = m_pConnection;
-    const ReportUtil::Escape escape = [connection](std::string_view value) {
-        if (!connection || !connection->connected())
-            return EscapeWithoutConnection(value);
-        std::string escaped;
-        mysqlpp::Query query = connection->query();
-        query.escape_string(&escaped, value.data(), value.size());
-        return escaped;
-    };
-    return ReportUtil::ReplaceParam(text.c_str(), &bag, escape);
+    return FillStatement(m_pConnection, text, &bag);
 }
 
 void CatalogHelper::GetConditions(const std::string& id, Properties& out)

@@ -102,6 +102,7 @@ bool CDlgWsAndGb::CreateNewTable()
     m_pTable->SetTableModel(m_pModel.get());
     m_pModel->Load("");
     m_pTable->SetShowHiddenRowCol(false);
+    HideFloatTemplateRows(m_pTable);
     m_pTable->SetDesignMode(false);
     m_pTable->SetReadOnly(false);
     m_pTable->AddEventListener(this);

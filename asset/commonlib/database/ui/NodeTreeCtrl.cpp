@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTreeWidget>
 
+#include "asset/commonlib/database/AuthorityGuard.h"
 #include "platform/ui/WaitCursor.h"
 
 namespace Tessilon {
@@ -13,6 +14,31 @@ namespace {
 
 constexpr int kNodeTreeNodeRole = Qt::UserRole;
 constexpr int kNodeTreeFilledRole = Qt::UserRole + 1;  // children inserted once
+
+// Raises the control's "updating" count for a scope, however it ends: a
+// builder that throws (a lost server) must not leave the check boxes deaf.
+class NodeTreeUpdating {
+public:
+    explicit NodeTreeUpdating(int& count) : m_count(count) { ++m_count; }
+    ~NodeTreeUpdating() { --m_count; }
+    NodeTreeUpdating(const NodeTreeUpdating&) = delete;
+    NodeTreeUpdating& operator=(const NodeTreeUpdating&) = delete;
+
+private:
+    int& m_count;
+};
+
+// Turns a widget's redrawing off for a scope and back on however it ends.
+class NodeTreeFrozen {
+public:
+    explicit NodeTreeFrozen(QWidget* widget) : m_pWidget(widget) { m_pWidget->setUpdatesEnabled(false); }
+    ~NodeTreeFrozen() { m_pWidget->setUpdatesEnabled(true); }
+    NodeTreeFrozen(const NodeTreeFrozen&) = delete;
+    NodeTreeFrozen& operator=(const NodeTreeFrozen&) = delete;
+
+private:
+    QWidget* m_pWidget;
+};
 
 }  // namespace
 
@@ -68,8 +94,7 @@ bool CNodeTreeCtrl::Create(QWidget* parent, unsigned id, bool checkBoxes)
     tree->setDragEnabled(false);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_bCheckBoxes = checkBoxes;
-    QObject::connect(tree, &QTreeWidget::itemExpanded, tree,
-                     [this](QTreeWidgetItem* item) { EnsureChildItenInserted(item); });
+    QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [this](QTreeWidgetItem* item) { OnItemExpanded(item); });
     QObject::connect(tree, &QTreeWidget::itemChanged, tree,
                      [this](QTreeWidgetItem* item, int) { OnCheckFlipped(item); });
     return true;
@@ -84,9 +109,8 @@ void CNodeTreeCtrl::Init(ITreeNodeBuilder* builder, IProperties*)
 {
     m_pBuilder = builder;
     if (QTreeWidget* tree = GetWindow()) {
-        ++m_nUpdating;
+        NodeTreeUpdating updating(m_nUpdating);
         tree->clear();
-        --m_nUpdating;
     }
 }
 
@@ -109,7 +133,8 @@ QIcon CNodeTreeCtrl::ImageIcon(int) const
 
 QTreeWidgetItem* CNodeTreeCtrl::MakeItem(Node* node)
 {
-    auto* item = new QTreeWidgetItem(QStringList(QString::fromStdString(node->text)));
+    auto made = std::make_unique<QTreeWidgetItem>(QStringList(QString::fromStdString(node->text)));
+    QTreeWidgetItem* item = made.get();
     item->setData(0, kNodeTreeNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
     if (m_pBuilder && m_pBuilder->GetChildrenCount(node->id.c_str()) != 0)
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -123,7 +148,7 @@ QTreeWidgetItem* CNodeTreeCtrl::MakeItem(Node* node)
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, state == 2 ? Qt::Checked : Qt::Unchecked);
     }
-    return item;
+    return made.release();
 }
 
 void CNodeTreeCtrl::InsertNodes(QTreeWidgetItem* parent, NodeVector nodes, Node* parentNode)
@@ -131,9 +156,14 @@ void CNodeTreeCtrl::InsertNodes(QTreeWidgetItem* parent, NodeVector nodes, Node*
     SortUnits(nodes, parentNode);
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(nodes.size()));
-    for (Node* node : nodes)
-        if (node)
-            items.append(MakeItem(node));
+    try {
+        for (Node* node : nodes)
+            if (node)
+                items.append(MakeItem(node));
+    } catch (...) {
+        qDeleteAll(items);
+        throw;
+    }
     if (parent)
         parent->addChildren(items);
     else if (QTreeWidget* tree = GetWindow())
@@ -145,16 +175,23 @@ void CNodeTreeCtrl::BuildTree()
     QTreeWidget* tree = GetWindow();
     if (!tree)
         return;
-    ++m_nUpdating;
-    tree->setUpdatesEnabled(false);
+    NodeTreeUpdating updating(m_nUpdating);
+    NodeTreeFrozen frozen(tree);
     tree->clear();
     if (m_pBuilder) {
         ITreeNodeBuilder::NodeList roots;
         m_pBuilder->GetRootNodes(roots);
         InsertNodes(nullptr, NodeVector(roots.begin(), roots.end()), nullptr);
     }
-    tree->setUpdatesEnabled(true);
-    --m_nUpdating;
+}
+
+void CNodeTreeCtrl::OnItemExpanded(QTreeWidgetItem* item)
+{
+    // Nothing may leave a Qt signal: an error while reading the children
+    // (the server gone away) is shown here, and the node closes again
+    // unfilled, so that opening it once more reads again.
+    if (!Authority::Guarded([&] { EnsureChildItenInserted(item); }))
+        item->setExpanded(false);
 }
 
 void CNodeTreeCtrl::EnsureChildItenInserted(QTreeWidgetItem* item)
@@ -163,12 +200,11 @@ void CNodeTreeCtrl::EnsureChildItenInserted(QTreeWidgetItem* item)
     if (!node || !m_pBuilder || item->data(0, kNodeTreeFilledRole).toBool())
         return;
     CWaitCursor wait;
-    ++m_nUpdating;
+    NodeTreeUpdating updating(m_nUpdating);
     ITreeNodeBuilder::NodeList children;
     m_pBuilder->GetChildren(node->id.c_str(), children);
     InsertNodes(item, NodeVector(children.begin(), children.end()), node);
     item->setData(0, kNodeTreeFilledRole, true);
-    --m_nUpdating;
 }
 
 void CNodeTreeCtrl::Repaint()
@@ -181,14 +217,13 @@ void CNodeTreeCtrl::SetItemStateImage(QTreeWidgetItem* item, int state)
 {
     if (!item)
         return;
-    ++m_nUpdating;
+    NodeTreeUpdating updating(m_nUpdating);
     if (state == 0) {
         item->setData(0, Qt::CheckStateRole, QVariant());
     } else {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, state == 2 ? Qt::Checked : Qt::Unchecked);
     }
-    --m_nUpdating;
 }
 
 void CNodeTreeCtrl::OnCheckFlipped(QTreeWidgetItem* item)

@@ -53,6 +53,7 @@ public:
     // with a menu set is taken and shows nothing.
     void SetPopupMenuID(unsigned id) { m_nPopupMenu = id; }
 
+    // Throws what the builder throws, with the control left usable.
     virtual void BuildTree();
     // The checked set's operations; nothing without a set. Check boxes
     // already shown keep their state.
@@ -92,6 +93,8 @@ private:
     void InsertNodes(QTreeWidgetItem* parent, NodeVector nodes, Node* parentNode);
     // A check box the user flipped (click or space bar).
     void OnCheckFlipped(QTreeWidgetItem* item);
+    // An item the user opened: its children, or the error shown.
+    void OnItemExpanded(QTreeWidgetItem* item);
     void OnRButtonDown();
 
     struct Impl;

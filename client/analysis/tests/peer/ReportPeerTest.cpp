@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/analysis/MakeReport.h"
+#include "client/analysis/report/MakeReport.h"
 #include "client/analysis/tests/AnalysisTestSupport.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/tasktime/TaskTime.h"

@@ -149,6 +149,30 @@ TEST(TbMail, TheDialogSendsOneMailWithEveryFileAndCancelEmptiesTheTempFolder)
     EXPECT_TRUE(fs::is_empty(demo.doc.GetTempDir()));
 }
 
+// A second choice that fails after the temp folder was emptied leaves no
+// list of the files it removed, so 发送 cannot name them.
+TEST(TbMail, AFailedChoiceClearsTheListOfTheFilesItRemoved)
+{
+    TbDemo demo;
+    CJQDlgMail dialog;
+    dialog.m_pDocument = &demo.doc;
+    QTimer::singleShot(0, [&] {
+        QDialog* window = dialog.GetSafeHwnd();
+        ASSERT_NE(window, nullptr);
+        QTest::mouseClick(window->findChild<QPushButton*>("1466"), Qt::LeftButton);
+        ASSERT_FALSE(dialog.m_strFileList.empty());
+        MnDatabase* cover = demo.doc.GetCurrentDatabase()->GetCoverTableDatabase()->GetMainDatabase();
+        ASSERT_TRUE(cover->Find("120000"));
+        ASSERT_TRUE(cover->SetFieldValue(cover->GetFieldOrderFromName("DWDM"), "11000"));
+        ASSERT_TRUE(cover->Update());
+        QTest::mouseClick(window->findChild<QPushButton*>("1466"), Qt::LeftButton);
+        EXPECT_TRUE(dialog.m_strFileList.empty());
+        EXPECT_TRUE(window->findChild<QPlainTextEdit*>("1471")->toPlainText().isEmpty());
+        QTest::mouseClick(window->findChild<QPushButton*>("2"), Qt::LeftButton);
+    });
+    dialog.DoModal();
+}
+
 TEST(TbMail, TheDescriptionIsImportedAndSavedAsGbkText)
 {
     TbDemo demo;

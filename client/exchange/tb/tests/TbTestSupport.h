@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/QuorbinDoc.h"
-#include "client/app/doc/tests/TaskDocumentSupport.h"
+#include "client/document/QuorbinDoc.h"
+#include "client/document/tests/TaskDocumentSupport.h"
 #include "client/exchange/tb/DlgToTB.h"
 #include "client/exchange/tb/TbDiskDrive.h"
 #include "client/exchange/tb/tests/TbBytes.h"

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -8,8 +9,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "client/app/demo/DemoTask.h"
-#include "client/app/doc/tests/TaskCommandsSupport.h"
+#include "client/demo/DemoTask.h"
+#include "client/document/tests/TaskCommandsSupport.h"
 #include "client/units/dbmaint/DlgExtractFM.h"
 #include "client/units/dbmaint/ExtractMapping.h"
 #include "client/units/dialogs/DlgUnitSel.h"
@@ -19,6 +20,7 @@
 #include "dbf/DbaseFile.h"
 #include "platform/testsupport/TestSupport.h"
 #include "table/Table.h"
+#include "table/grid/TableEditWnd.h"
 
 namespace fs = std::filesystem;
 using DocTest::CommandTask;
@@ -204,6 +206,27 @@ TEST(DataExtraction, TheRunUsesTheSchemeAndTheGridAsShown)
     CTable* grid = dialog.GetGridTable();
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->GetCellValue(2, 2), fields[1].first) << "the grid shows the lower-case scheme's mapping";
+    // Onto the mapping column's header: the source fields are read again and
+    // what was typed below and not stored goes; elsewhere nothing changes.
+    (void)grid->SetCellValue(1, 2, "TYPED");
+    dialog.GetGrid()->SetFocusCell(CPoint(0, 1));
+    EXPECT_EQ(grid->GetCellValue(1, 2), "TYPED");
+    dialog.GetGrid()->SetFocusCell(CPoint(2, 0));
+    EXPECT_EQ(grid->GetCellValue(1, 2), "");
+    EXPECT_EQ(grid->GetCellValue(2, 2), fields[1].first);
+    // Delete, with the focus on the tabs, empties the selection's stored
+    // cells only: names and codes stay.
+    grid->m_SelectedRange = CRect(0, 1, 2, 2);
+    QApplication::setActiveWindow(window);
+    auto* tabs = window->findChild<QWidget*>(QStringLiteral("1286"));
+    tabs->setFocus();
+    QTest::keyClick(tabs, Qt::Key_Delete);
+    EXPECT_EQ(grid->GetCellValue(2, 2), "");
+    EXPECT_EQ(grid->GetCellValue(2, 1), fields[1].first);
+    EXPECT_FALSE(grid->GetCellValue(2, 0).empty());
+    EXPECT_FALSE(grid->IsCellEditable(1, 0)) << "the field names take no input";
+    EXPECT_TRUE(grid->IsCellEditable(1, 2));
+    (void)grid->SetCellValue(2, 2, fields[1].first.c_str());
     (void)grid->SetCellValue(1, 2, "P_MAINCODE");
     UnitChoice units({"100009"});
     task.Forget();

@@ -6,7 +6,7 @@
 
 #include <QWizard>
 
-#include "client/app/doc/tests/TaskCommandsSupport.h"
+#include "client/document/tests/TaskCommandsSupport.h"
 #include "client/units/dbmaint/DlgExtractFM.h"
 #include "client/units/dbmaint/SheetDataBaseCombine.h"
 #include "client/units/dbmaint/tests/DbMaintTestSupport.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/tests/TaskDocumentSupport.h"
+#include "client/document/tests/TaskDocumentSupport.h"
 #include "client/units/dbmaint/DBSelectDlg.h"
 #include "client/units/dbmaint/DlgDBCombinePage1.h"
 #include "client/units/dbmaint/tests/DbMaintTestSupport.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/tests/TaskDocumentSupport.h"
+#include "client/document/tests/TaskDocumentSupport.h"
 #include "client/units/dbmaint/DBSelectDlg.h"
 #include "client/units/dbmaint/DatabaseCommands.h"
 #include "client/units/dialogs/DlgUnitSel.h"

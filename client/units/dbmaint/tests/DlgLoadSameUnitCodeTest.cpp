@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/tests/TaskDocumentSupport.h"
+#include "client/document/tests/TaskDocumentSupport.h"
 #include "client/units/dbmaint/DlgLoadSameUnitCode.h"
 #include "client/units/dbmaint/tests/DbMaintTestSupport.h"
 #include "table/Table.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/tests/TaskDocumentSupport.h"
+#include "client/document/tests/TaskDocumentSupport.h"
 #include "client/units/dbmaint/TableHelper.h"
 #include "client/units/dbmaint/DlgTableLoadMethod.h"
 #include "client/units/dbmaint/tests/DbMaintTestSupport.h"

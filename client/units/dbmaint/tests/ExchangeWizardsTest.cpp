@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/tests/TaskDocumentSupport.h"
+#include "client/document/tests/TaskDocumentSupport.h"
 #include "client/exchange/DownLoadPageAudit.h"
 #include "client/exchange/DownLoadPageGenerate.h"
 #include "client/exchange/DownLoadPageOptions.h"

@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/ContentHandlerDataImpl.h"
-#include "client/app/doc/UnitMergeChoices.h"
-#include "client/app/doc/tests/TaskDocumentSupport.h"
+#include "client/document/ContentHandlerDataImpl.h"
+#include "client/document/UnitMergeChoices.h"
+#include "client/document/tests/TaskDocumentSupport.h"
 #include "client/exchange/DownLoadPageGenerate.h"
 #include "client/units/dbmaint/DlgDBUploadPage2.h"
 #include "client/units/dbmaint/DownLoadPageSelTable.h"

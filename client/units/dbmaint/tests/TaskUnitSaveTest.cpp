@@ -21,9 +21,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/DlgAuditResult.h"
-#include "client/app/doc/DlgRunScript.h"
-#include "client/app/doc/tests/TaskCommandsSupport.h"
+#include "client/document/DlgAuditResult.h"
+#include "client/document/DlgRunScript.h"
+#include "client/document/tests/TaskCommandsSupport.h"
 #include "client/units/dbmaint/SheetDataBaseCombine.h"
 #include "client/units/dbmaint/tests/DbMaintTestSupport.h"
 #include "client/units/dialogs/DlgUnitSel.h"

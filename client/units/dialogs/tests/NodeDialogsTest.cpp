@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/QuorbinDoc.h"
+#include "client/document/QuorbinDoc.h"
 #include "client/units/dbmaint/tests/DbMaintTestSupport.h"
 #include "client/units/dialogs/DlgNodeCheck.h"
 #include "client/units/dialogs/MnNodeSumDlg.h"
-#include "client/app/doc/tests/UnitBuilderFixture.h"
+#include "client/document/tests/UnitBuilderFixture.h"
 #include "report/ui/NodeTreeCtrl.h"
 
 using DbMaintTest::Click;

@@ -7,7 +7,7 @@
 
 #include "client/units/dbmaint/tests/DbMaintTestSupport.h"
 #include "client/units/dialogs/SelectCodeDictDlg.h"
-#include "client/app/doc/tests/UnitBuilderFixture.h"
+#include "client/document/tests/UnitBuilderFixture.h"
 #include "common/config/Config.h"
 #include "platform/testsupport/TestSupport.h"
 #include "table/Cell.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/tests/TaskCommandsSupport.h"
+#include "client/document/tests/TaskCommandsSupport.h"
 #include "client/units/dialogs/DlgNodeCheck.h"
 #include "client/units/dialogs/DlgSelectSumSchema.h"
 #include "client/units/dialogs/DlgSum.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/app/doc/tests/TaskCommandsSupport.h"
+#include "client/document/tests/TaskCommandsSupport.h"
 #include "client/units/dialogs/DlgBatchSetParent.h"
 #include "client/units/dialogs/DlgSetParent.h"
 #include "client/units/dialogs/DlgUnitSel.h"

@@ -11,7 +11,7 @@
 #include "client/units/dbmaint/tests/DbMaintTestSupport.h"
 #include "client/units/dialogs/DlgSetParent.h"
 #include "client/units/dialogs/DlgUnitSel.h"
-#include "client/app/doc/tests/UnitBuilderFixture.h"
+#include "client/document/tests/UnitBuilderFixture.h"
 #include "platform/ui/qt/FindReplaceDialog.h"
 #include "report/ui/UnitSelectPanel.h"
 #include "report/ui/UnitTree.h"

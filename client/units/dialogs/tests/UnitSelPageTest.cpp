@@ -10,7 +10,7 @@
 #include "client/units/dbmaint/tests/DbMaintTestSupport.h"
 #include "client/units/dialogs/DlgUnitSel.h"
 #include "client/units/dialogs/PageSelUnits.h"
-#include "client/app/doc/tests/UnitBuilderFixture.h"
+#include "client/document/tests/UnitBuilderFixture.h"
 #include "report/ui/DlgUnitSelect.h"
 #include "report/ui/LoadTableData.h"
 #include "report/ui/UnitSelectCore.h"

@@ -1,0 +1,144 @@
+// Print templates as a user keeps them: a book of two tables with its page
+// setup, card settings and drawings stored in `printreport`, loaded by the
+// manager, changed in the designer, saved and loaded again by another
+// manager; each step's book is compared whole with what went in.
+
+#include <gtest/gtest.h>
+
+#include "PrintTemplateTestSupport.h"
+#include "asset/commonlib/tests/MysqlConnectLeakSuppression.h"
+#include "asset/print/PrintTableManager.h"
+#include "platform/ui/MessageSink.h"
+#include "table/print/DrawRect.h"
+#include "table/print/DrawText.h"
+#include "table/print/TablePrintSetup.h"
+
+namespace {
+
+using namespace PrintTemplateTest;
+
+class PrintTemplateRoundTrip : public PrintDbTest {
+protected:
+    // The book of the tables, or where it differs from the expected one;
+    // without styles, the book from its first table on.
+    static ::testing::AssertionResult SameBook(const std::string& expected, const std::vector<CTable*>& tables,
+                                               bool styles = true)
+    {
+        std::string actual = BookXml(tables);
+        std::string wanted = expected;
+        if (!styles) {
+            for (std::string* book : {&actual, &wanted})
+                book->erase(0, book->find("</Styles>"));
+        }
+        if (actual == wanted)
+            return ::testing::AssertionSuccess();
+        std::istringstream a(wanted), b(actual);
+        std::string left, right;
+        for (int line = 1;; ++line) {
+            const bool moreA = static_cast<bool>(std::getline(a, left));
+            const bool moreB = static_cast<bool>(std::getline(b, right));
+            if (!moreA && !moreB)
+                break;
+            if (!moreA || !moreB || left != right)
+                return ::testing::AssertionFailure() << "line " << line << "\n  stored: " << (moreA ? left : "<end>")
+                                                     << "\n  loaded: " << (moreB ? right : "<end>");
+        }
+        return ::testing::AssertionFailure() << "books differ";
+    }
+
+    static std::vector<std::unique_ptr<CTable>> Template()
+    {
+        std::vector<std::unique_ptr<CTable>> tables;
+        tables.push_back(FixedCard());
+        CTable& card = *tables.back();
+        CTablePrintSetup& setup = *card.GetPrintSetup();
+        setup.Left = 12;
+        setup.Top = 8;
+        setup.PageType = 1;
+        setup.RowCount = 3;
+        setup.ColCount = 4;
+        setup.StartPageNumber = 5;
+        setup.SetTableHead(2, 1);
+        setup.Add(new CDrawRect(CRect(10, 20, 370, 380), CDrawRect::rectangle));
+        LogFont font;
+        font.lfFaceName = "宋体";
+        font.lfHeight = 12;
+        setup.Add(new CDrawText(CPoint(400, 40), "第{__printnum}联 \"引号\" & <尖括号>", font));
+        Properties cards(*card.GetProperties());
+        cards.SetBool("EnablePrintCard", true);
+        cards.SetInt("HoriNum", 2);
+        cards.SetInt("VertNum", 3);
+        cards.SetInt("HoriDistance", 5);
+        cards.SetInt("PrintNum", 2);
+        card.SetProperties(cards);
+
+        // The tables of a book share their styles.
+        tables.push_back(std::make_unique<CTable>(card.GetStyleManager(), "T2", "清单"));
+        CTable& list = *tables.back();
+        list.OnNewTable(3, 2, 0, 0);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 2; ++col)
+                list.GetCell(row, col).SetAttribute(CCell::ATTR_STORE, false);
+        list.GetCell(0, 0).SetText("清单");
+        Bind(list, 1, 0, "sbid");
+        Bind(list, 1, 1, "yz");
+        list.SetFloatTemplateRow(1, true);
+        list.GetCell(2, 0).SetText("合计");
+        SetProperty(list, "InitValue", "select sbid, yz from equip_main where yz > '1'");
+        return tables;
+    }
+};
+
+std::vector<CTable*> Pointers(const std::vector<std::unique_ptr<CTable>>& tables)
+{
+    std::vector<CTable*> list;
+    for (const auto& table : tables)
+        list.push_back(table.get());
+    return list;
+}
+
+TEST_F(PrintTemplateRoundTrip, SavedTemplatesLoadAsTheyWereSaved)
+{
+    RecordingMessageSink sink;
+    const auto original = Template();
+    const std::string stored = BookXml(Pointers(original));
+    ASSERT_FALSE(stored.empty());
+    StoreTemplate("设备报表", Base64::Encode(stored));
+
+    // Loaded: equal to what was stored. (A book made by code rather than
+    // read numbers its default style apart from the reader's, which then
+    // writes one unused style more; the tables, their setup and drawings
+    // are the same, and from the first load on the styles stay as well.)
+    Pelandro::CPrintTableManager manager;
+    std::vector<CTable*> loaded = manager.GetTableSet("设备报表");
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_TRUE(SameBook(stored, loaded, false));
+
+    // Filled with records and changed in the designer, then saved: the
+    // stored book is the template as changed, without the records.
+    ASSERT_EQ(manager.GetTable("设备报表"), loaded[0]);
+    ASSERT_TRUE(manager.GetTableType("设备报表") == 0);
+    loaded[1]->GetPrintSetup()->Add(new CDrawRect(CRect(0, 0, 720, 360), CDrawRect::rectangle));
+    loaded[0]->GetPrintSetup()->Bottom = 15;
+    loaded[0]->SetTableDataModified(true);
+    manager.SaveModifiedTables();
+    EXPECT_TRUE(sink.Messages().empty());
+    std::string saved;
+    ASSERT_TRUE(Base64::Decode(StoredTemplate("设备报表"), saved));
+    EXPECT_TRUE(SameBook(saved, loaded));
+    EXPECT_EQ(saved.find("SB0001"), std::string::npos);
+
+    // Loaded again elsewhere: the same book, and saved unchanged it stays.
+    Pelandro::CPrintTableManager fresh;
+    std::vector<CTable*> again = fresh.GetTableSet("设备报表");
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_TRUE(SameBook(saved, again));
+    EXPECT_EQ(again[1]->GetPrintSetup()->GetObjects()->size(), 1u);
+    EXPECT_EQ(again[0]->GetPrintSetup()->Bottom, 15);
+    EXPECT_EQ(again[0]->GetProperties()->GetInt("VertNum", 0), 3);
+    const std::string before = StoredTemplate("设备报表");
+    fresh.SaveModifiedTables();
+    EXPECT_EQ(StoredTemplate("设备报表"), before);
+}
+
+}  // namespace

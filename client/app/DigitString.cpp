@@ -1,9 +1,0 @@
-#include "client/app/DigitString.h"
-
-bool IsDigitString(const std::string& text)
-{
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}

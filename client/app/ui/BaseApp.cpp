@@ -1,5 +1,0 @@
-#include "client/app/ui/BaseApp.h"
-
-CBaseApp::CBaseApp() : m_strTableFormat("KW_TABLE") {}
-
-CBaseApp::~CBaseApp() = default;

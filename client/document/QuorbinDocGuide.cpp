@@ -1,0 +1,84 @@
+// Command 40357 "查看填报说明" (Ctrl+W): the task's filling guide, named by
+// the task setting "docfile", opened through the desktop. The setting comes
+// with the task folder, so it may name only a document inside that folder:
+// a relative path without "." or ".." parts, of a known document type,
+// without an execute bit, whose real path (links resolved) stays inside the
+// folder. A program or a script is never started this way.
+
+#include "client/document/QuorbinDoc.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "common/config/Config.h"
+#include "platform/fs/Path.h"
+#include "platform/text/Text.h"
+#include "report/ui/CJShell.h"
+
+namespace {
+
+constexpr std::array<const char*, 11> kDocumentTypes = {".pdf", ".doc", ".docx", ".rtf", ".txt",  ".htm",
+                                                        ".html", ".xls", ".xlsx", ".wps", ".odt"};
+
+std::string RealPath(const std::string& path)
+{
+    char buffer[PATH_MAX];
+    return ::realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+bool IsDocumentType(const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    const std::string extension = name.substr(dot);
+    for (const char* type : kDocumentTypes)
+        if (Text::EqualsNoCase(extension, type))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+std::string CQuorbinDoc::GetFillingGuidePath() const
+{
+    const std::string folder = GetTaskDir();
+    const std::string setting = m_pConfig ? m_pConfig->GetString("docfile", "") : std::string();
+    if (folder.empty() || setting.empty() || !IsDocumentType(setting))
+        return {};
+    std::filesystem::path path(folder);
+    std::string part;
+    const std::string stored = Path::FromStored(setting) + "/";
+    for (char c : stored) {
+        if (c != '/') {
+            part += c;
+            continue;
+        }
+        if (part.empty() || part == "." || part == ".." || Text::GbkLength(part) > 255)
+            return {};
+        path /= part;
+        part.clear();
+    }
+    const std::string found = Path::Resolve(path).string();
+    struct stat info {};
+    if (::stat(found.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 0111) != 0)
+        return {};
+    const std::string real = RealPath(found);
+    const std::string realFolder = RealPath(folder);
+    if (real.empty() || realFolder.empty() || real.rfind(realFolder + "/", 0) != 0)
+        return {};
+    return found;
+}
+
+void CQuorbinDoc::OnViewFillingGuide()
+{
+    const std::string path = GetFillingGuidePath();
+    // A guide that does not open says nothing, as it always did.
+    if (!path.empty())
+        (void)CCJShell().ShellExec(path.c_str(), 1);
+}

@@ -1,0 +1,27 @@
+#include "client/document/TaskDataReloader.h"
+
+#include "client/document/FhBaseDoc.h"
+#include "platform/ui/MessageSink.h"
+
+CTaskDataReloader::CTaskDataReloader(CFhBaseDoc* document) : m_pDocument(document)
+{
+    if (!m_pDocument)
+        return;
+    // Emptying the tables would drop the edits not yet saved.
+    if (m_pDocument->GetUnitManager() && !m_pDocument->SaveUnitData()) {
+        (void)MessageBox("保存数据失败!", {}, MB_OK | MB_ICONERROR);
+        m_bAllowed = false;
+        return;
+    }
+    m_pDocument->ClearAllTables();
+    m_pDocument->UpdateAllViews(nullptr, 3);
+}
+
+CTaskDataReloader::~CTaskDataReloader()
+{
+    if (!m_pDocument || !m_bAllowed || m_pDocument->GetCurrentUnitKey().empty())
+        return;
+    (void)m_pDocument->LoadUnitData();
+    m_pDocument->UpdateAllViews(nullptr, 1);
+    m_pDocument->UpdateAllViews(nullptr, 3);
+}

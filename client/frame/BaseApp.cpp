@@ -1,0 +1,5 @@
+#include "client/frame/BaseApp.h"
+
+CBaseApp::CBaseApp() : m_strTableFormat("KW_TABLE") {}
+
+CBaseApp::~CBaseApp() = default;
