@@ -8,11 +8,12 @@
 #   zk_sanitize(<target>)            adds the sanitizer flags when ZK_SANITIZE is on
 #   zk_add_tests(<name> LIBS <lib>... [SOURCES <src>...] [FILES <test>...] [EXCLUDE <test>...]
 #                [NO_SANITIZE <reason>] [ENVIRONMENT <var=value>...] [DEFINITIONS <def>...]
-#                [PREFIX <p>] [COST <n>] [FIXTURES <name>...])
+#                [PREFIX <p>] [COST <n>] [FIXTURES <name>...] [LABELS <label>...])
 #                                    one GoogleTest executable from <folder>/tests/*.cpp (or the
 #                                    listed FILES of tests/, less the EXCLUDE ones); COST makes
 #                                    CTest start its tests early; FIXTURES names the CTest fixtures
-#                                    every test of it requires (cmake/MariaDbFixture.cmake)
+#                                    every test of it requires (cmake/MariaDbFixture.cmake); LABELS
+#                                    gives its tests CTest labels ("roundtrip")
 
 set(ZK_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
     -fno-omit-frame-pointer)

@@ -1,12 +1,37 @@
 #include "dbf/TdoFieldSetter.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "dbf/FieldCodec.h"
 #include "platform/text/Text.h"
 
 DBF_NAMESPACE_BEGIN
+
+namespace {
+
+// 'N' and 'F' fields hold a number as its decimal text, right-aligned.
+bool IsDecimalField(const DBASE_FIELD& field) { return field.type == 'N' || field.type == 'F'; }
+
+// The text "%W.Df" gives the value in a decimal field; false when it does
+// not fit the width (a cut text would be another number) or the value is no
+// finite number.
+bool FormatDecimalField(const DBASE_FIELD& field, double value, std::string& text)
+{
+    if (!std::isfinite(value))
+        return false;
+    char buffer[400];
+    const int decimals = field.decimals;
+    const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", int(field.length), decimals, value);
+    if (n <= 0 || std::size_t(n) >= sizeof buffer || std::size_t(n) > field.length)
+        return false;
+    text.assign(buffer, std::size_t(n));
+    return true;
+}
+
+}  // namespace
 
 CTdoFieldSetter::~CTdoFieldSetter() = default;
 
@@ -90,10 +115,17 @@ bool CTdoFieldSetter::GetFieldValue(int index, std::string& value)
 bool CTdoFieldSetter::GetFieldValue(int index, double& value) const
 {
     const DBASE_FIELD* field = FieldAt(index);
-    if (!field || field->type != 'B')
+    if (!field)
         return false;
-    value = FieldCodec::ReadDouble(m_pRecord + field->displacement, field->length);
-    return true;
+    if (field->type == 'B') {
+        value = FieldCodec::ReadDouble(m_pRecord + field->displacement, field->length);
+        return true;
+    }
+    if (IsDecimalField(*field)) {
+        value = FieldCodec::ParseNumber(m_pRecord + field->displacement, field->length);
+        return true;
+    }
+    return false;
 }
 
 bool CTdoFieldSetter::GetFieldValue(int index, int& value) const
@@ -102,8 +134,9 @@ bool CTdoFieldSetter::GetFieldValue(int index, int& value) const
     if (!field)
         return false;
     const unsigned char* p = m_pRecord + field->displacement;
-    if (field->type == 'B') {
-        double d = std::trunc(FieldCodec::ReadDouble(p, field->length));
+    if (field->type == 'B' || IsDecimalField(*field)) {
+        double d = std::trunc(field->type == 'B' ? FieldCodec::ReadDouble(p, field->length)
+                                                 : FieldCodec::ParseNumber(p, field->length));
         // Out of the range of int (or not a number): refused rather than
         // undefined.
         if (!(d >= -2147483648.0 && d <= 2147483647.0))
@@ -124,8 +157,10 @@ bool CTdoFieldSetter::GetFieldValue(int index, Variant& value)
     if (!field)
         return false;
     switch (field->type) {
-    case 'B': {
-        double d;
+    case 'B':
+    case 'N':
+    case 'F': {
+        double d = 0;
         GetFieldValue(index, d);
         value = Variant(d);
         return true;
@@ -152,9 +187,16 @@ bool CTdoFieldSetter::GetFieldValue(int index, Variant& value)
 bool CTdoFieldSetter::SetFieldValue(int index, double value)
 {
     const DBASE_FIELD* field = FieldAt(index);
-    if (!field || field->type != 'B')
+    if (!field)
         return false;
-    FieldCodec::WriteDouble(m_pRecord + field->displacement, field->length, value);
+    if (field->type == 'B') {
+        FieldCodec::WriteDouble(m_pRecord + field->displacement, field->length, value);
+        return true;
+    }
+    std::string text;
+    if (!IsDecimalField(*field) || !FormatDecimalField(*field, value, text))
+        return false;
+    std::memcpy(m_pRecord + field->displacement, text.data(), text.size());
     return true;
 }
 
@@ -164,10 +206,8 @@ bool CTdoFieldSetter::SetFieldValue(int index, int value)
     if (!field)
         return false;
     unsigned char* p = m_pRecord + field->displacement;
-    if (field->type == 'B') {
-        FieldCodec::WriteDouble(p, field->length, static_cast<double>(value));
-        return true;
-    }
+    if (field->type == 'B' || IsDecimalField(*field))
+        return SetFieldValue(index, static_cast<double>(value));
     if (field->type == 'L') {
         if (field->length > 0)
             p[0] = value != 0 ? 'T' : 'F';

@@ -11,8 +11,13 @@
 //   'M'   through the memo hooks   -           -                 string
 //   'B'   -                        the double  truncated / set   double
 //   'L'   -                        -           "T" is 1 / "T""F" bool
-// Every other type ('N' included) is refused. A refused or failed call gives
-// false and changes neither the buffer nor the output.
+//   'N'   -                        the number  truncated / set   double
+//   'F'   as 'N'
+// Every other type is refused. 'N' and 'F' hold the number's decimal text,
+// right-aligned: a read takes the number as atof does (blanks are 0), a
+// write prints it with the field's decimals and is refused when the text
+// does not fit the width. A refused or failed call gives false and changes
+// neither the buffer nor the output.
 //
 // Texts are UTF-8; the buffer holds GBK bytes. A text write converts to GBK
 // and cuts at the field width without splitting a character; a read converts

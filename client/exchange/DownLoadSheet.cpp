@@ -24,7 +24,7 @@ std::string DescribeNetworkSettings(const Config& settings)
 }
 
 CDownLoadSheet::CDownLoadSheet(QWidget* parent)
-    : CExchangeWizard(parent), m_pOptions(new CDownLoadPageOptions(this)), m_pAudit(new CDownLoadPageAudit(this)),
+    : CWizardSheet(parent), m_pOptions(new CDownLoadPageOptions(this)), m_pAudit(new CDownLoadPageAudit(this)),
       m_pGenerate(new CDownLoadPageGenerate(this))
 {
     setObjectName(QStringLiteral("DownLoadSheet"));
@@ -75,5 +75,5 @@ int CDownLoadSheet::DoModal()
 {
     AddPages();
     m_pOptions->m_strPath = m_strPath;
-    return CExchangeWizard::DoModal();
+    return CWizardSheet::DoModal();
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "client/exchange/ExchangeWizard.h"
+#include "platform/ui/qt/WizardSheet.h"
 
 class CDownLoadPageAudit;
 class CDownLoadPageGenerate;
@@ -19,7 +19,7 @@ class CDownLoadPageOptions;
 class CFhBaseDoc;
 class Config;
 
-class CDownLoadSheet : public CExchangeWizard {
+class CDownLoadSheet : public CWizardSheet {
 public:
     explicit CDownLoadSheet(QWidget* parent = nullptr);
     ~CDownLoadSheet() override;

@@ -222,7 +222,7 @@ private:
 };
 
 CUpLoadTaskParamSheet::CUpLoadTaskParamSheet(QWidget* parent)
-    : CExchangeWizard(parent), m_pPage1(new CUpLoadTaskParamPage1(this)), m_pPage2(new CUpLoadTaskParamPage2(this)),
+    : CWizardSheet(parent), m_pPage1(new CUpLoadTaskParamPage1(this)), m_pPage2(new CUpLoadTaskParamPage2(this)),
       m_pPage3(new CUpLoadTaskParamPage3(this))
 {
     setWindowTitle(QStringLiteral("装入任务参数"));

@@ -8,13 +8,13 @@
 #include <functional>
 #include <string>
 
-#include "client/exchange/ExchangeWizard.h"
+#include "platform/ui/qt/WizardSheet.h"
 
 class CUpLoadTaskParamPage1;
 class CUpLoadTaskParamPage2;
 class CUpLoadTaskParamPage3;
 
-class CUpLoadTaskParamSheet : public CExchangeWizard {
+class CUpLoadTaskParamSheet : public CWizardSheet {
 public:
     explicit CUpLoadTaskParamSheet(QWidget* parent = nullptr);
     ~CUpLoadTaskParamSheet() override;

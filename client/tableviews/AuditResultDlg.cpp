@@ -20,9 +20,9 @@
 #include "client/document/QuorbinDoc.h"
 #include "client/document/UnitDataGuard.h"
 #include "client/document/UnitTreeBuilerFactory.h"
-#include "client/tableviews/AuditReportOutput.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
+#include "report/ui/AuditReportOutput.h"
 #include "report/ui/ProgressDlg.h"
 #include "report/ui/UnitTree.h"
 #include "report/unit/ITreeNodeBuilder.h"
@@ -607,13 +607,13 @@ void CAuditResultDialog::ShowAllUnits()
 void CAuditResultDialog::OnExport()
 {
     m_pTextView->FinishReport();
-    SaveAuditReportRtf(*m_pTextView->document());
+    (void)Report::SaveAuditReportRtf(*m_pTextView->document());
 }
 
 void CAuditResultDialog::OnPrint()
 {
     m_pTextView->FinishReport();
-    PrintAuditReport(*m_pTextView->document());
+    (void)Report::PrintAuditReport(*m_pTextView->document());
 }
 
 int RunAuditResultDialog(CDlgAuditResult& request)

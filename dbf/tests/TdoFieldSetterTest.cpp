@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -117,11 +118,9 @@ TEST_F(SetterTest, RefusalsLeaveBufferAndOutputAlone)
         {"index -1", setter.SetFieldValue(-1, 1.0)},
         {"index count", setter.SetFieldValue(6, "x")},
         {"N read text", setter.GetFieldValue(N, text)},
-        {"N read number", setter.GetFieldValue(N, number)},
-        {"N read variant", setter.GetFieldValue(N, value)},
         {"N write text", setter.SetFieldValue(N, "1")},
-        {"N write number", setter.SetFieldValue(N, 1.0)},
-        {"N write int", setter.SetFieldValue(N, 1)},
+        {"N write too wide", setter.SetFieldValue(N, 1234.5)},
+        {"N write not a number", setter.SetFieldValue(N, std::nan(""))},
         {"C write number", setter.SetFieldValue(C, 1.0)},
         {"C read number", setter.GetFieldValue(C, number)},
         {"C read int", setter.GetFieldValue(C, whole)},
@@ -139,6 +138,50 @@ TEST_F(SetterTest, RefusalsLeaveBufferAndOutputAlone)
     EXPECT_EQ(whole, 3);
     EXPECT_EQ(text, "keep");
     EXPECT_EQ(value, Variant("keep"));
+}
+
+// N and F fields are numbers in text: read as numbers, written with their
+// decimals, right-aligned, never cut to another number.
+TEST_F(SetterTest, DecimalFieldsReadAndWriteNumbers)
+{
+    const struct {
+        double value;
+        const char* stored;  // what the 6-byte, 2-decimal field holds
+    } writes[] = {{40, " 40.00"}, {-2.5, " -2.50"}, {999.994, "999.99"}, {0, "  0.00"}};
+    for (const auto& w : writes) {
+        ASSERT_TRUE(setter.SetFieldValue(N, w.value)) << w.value;
+        EXPECT_EQ(Raw(N), w.stored);
+    }
+    ASSERT_TRUE(setter.SetFieldValue(N, 41));
+    EXPECT_EQ(Raw(N), " 41.00");
+    double number = 0;
+    EXPECT_TRUE(setter.GetFieldValue(N, number));
+    EXPECT_EQ(number, 41.0);
+    std::memcpy(record + fields[N].displacement, "  -2.9", 6);
+    int whole = 0;
+    EXPECT_TRUE(setter.GetFieldValue(N, whole));
+    EXPECT_EQ(whole, -2);
+    Variant value;
+    EXPECT_TRUE(setter.GetFieldValue(N, value));
+    EXPECT_EQ(value, Variant(-2.9));
+    EXPECT_TRUE(setter.SetFieldValue(N, Variant(7.25)));
+    EXPECT_EQ(Raw(N), "  7.25");
+    std::memset(record + fields[N].displacement, ' ', 6);
+    number = 5;
+    EXPECT_TRUE(setter.GetFieldValue(N, number));
+    EXPECT_EQ(number, 0.0) << "a blank field is 0";
+
+    CDbfFieldArray floats;
+    floats.Add(CDbfFieldArray::MakeField("RATE", 'F', 8, 3));
+    floats.CalcDisplacement(0);
+    unsigned char buffer[8];
+    CTdoFieldSetter plain;
+    plain.Init(buffer, floats.GetData(), floats.GetSize());
+    plain.SetFieldValue("rate", 3.14159);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 8), "   3.142");
+    double rate = 0;
+    plain.GetFieldValue("RATE", rate);
+    EXPECT_EQ(rate, 3.142);
 }
 
 TEST_F(SetterTest, MemoFieldsGoThroughTheHooks)

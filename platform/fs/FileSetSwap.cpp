@@ -78,6 +78,39 @@ bool SetSwapRollForward(int dirFd)
     return whole;
 }
 
+// The names the marker lists, which the new set leaves out.
+std::vector<std::string> SetSwapMarkerNames(int dirFd)
+{
+    std::vector<std::string> names;
+    const int fd = ::openat(dirFd, CommitMarker, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    for (std::size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1)
+        names.push_back(bytes.substr(at, end - at));
+    return names;
+}
+
+// Removes the files of the old set that the new one leaves out.
+void SetSwapRemoveLeftOut(int dirFd, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (name.find('/') == std::string::npos && ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
+            ::unlinkat(dirFd, name.c_str(), 0);
+    }
+}
+
 // Copies the source into a new file of the folder (open as dirFd), flushed,
 // and keeps it open and locked (the descriptor goes to fd).
 bool SetSwapStage(int dirFd, const std::string& folder, const std::string& source, const std::string& staged, int& fd,
@@ -125,7 +158,8 @@ bool SetSwapStage(int dirFd, const std::string& folder, const std::string& sourc
 
 }  // namespace
 
-bool Replace(const std::string& folder, const std::vector<std::string>& files, std::string& error)
+bool Replace(const std::string& folder, const std::vector<std::string>& files, std::string& error,
+             const std::vector<std::string>& removed)
 {
     Recover(folder);
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -143,6 +177,17 @@ bool Replace(const std::string& folder, const std::vector<std::string>& files, s
             return false;
         }
         names.push_back(name);
+    }
+    std::string leftOut;
+    for (const std::string& name : removed) {
+        if (name.empty() || name == "." || name == ".." || name == CommitMarker ||
+            name.find_first_of(std::string("/\0", 2)) != std::string::npos || seen.count(name)) {
+            error = SetSwapError(folder + "/" + name, EINVAL);
+            ::close(dirFd);
+            return false;
+        }
+        leftOut += name;
+        leftOut += '\0';
     }
 
     // Staged files stay open, so that their locks keep another open of the
@@ -177,7 +222,7 @@ bool Replace(const std::string& folder, const std::vector<std::string>& files, s
 
     SetSwapStep();
     const int marker = ::openat(dirFd, CommitMarker, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (marker < 0 || ::fsync(marker) != 0) {
+    if (marker < 0 || !WriteAll(marker, leftOut.data(), leftOut.size()) || ::fsync(marker) != 0) {
         error = SetSwapError(folder + "/" + CommitMarker, errno);
         if (marker >= 0) {
             ::close(marker);
@@ -203,6 +248,9 @@ bool Replace(const std::string& folder, const std::vector<std::string>& files, s
     SetSwapSyncFolder(dirFd);
     if (ok) {
         SetSwapStep();
+        SetSwapRemoveLeftOut(dirFd, removed);
+        SetSwapSyncFolder(dirFd);
+        SetSwapStep();
         ::unlinkat(dirFd, CommitMarker, 0);
         SetSwapSyncFolder(dirFd);
     }
@@ -218,6 +266,8 @@ void Recover(const std::string& folder)
         return;
     if (SetSwapIsMarkerThere(dirFd)) {
         const bool whole = SetSwapRollForward(dirFd);
+        if (whole)
+            SetSwapRemoveLeftOut(dirFd, SetSwapMarkerNames(dirFd));
         SetSwapSyncFolder(dirFd);
         if (whole) {
             ::unlinkat(dirFd, CommitMarker, 0);

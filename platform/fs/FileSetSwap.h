@@ -17,23 +17,26 @@
 
 namespace FileSetSwap {
 
-// The commit marker in the folder: an empty file.
+// The commit marker in the folder: a file holding the names of the files
+// the new set leaves out, each ended by a zero byte (empty for none).
 inline constexpr const char* CommitMarker = "packset.commit";
 
 // Puts copies of the files (paths in any folder) into the folder under
-// their file names, in place of the files of those names. False, with
-// "<file>: <reason>" in error, when a file cannot be staged or the marker
-// cannot be made: nothing was renamed and the old set is whole. A rename
-// that fails after the commit also gives false; the next Recover then
-// completes the replacement.
-PLATFORM_API bool Replace(const std::string& folder, const std::vector<std::string>& files, std::string& error);
+// their file names, in place of the files of those names; the files of the
+// folder named in removed (plain names) belong to the old set only and go
+// with it. False, with "<file>: <reason>" in error, when a file cannot be
+// staged or the marker cannot be made: nothing was renamed and the old set
+// is whole. A rename that fails after the commit also gives false; the next
+// Recover then completes the replacement.
+PLATFORM_API bool Replace(const std::string& folder, const std::vector<std::string>& files, std::string& error,
+                          const std::vector<std::string>& removed = {});
 
 // Completes a committed replacement of the folder that was cut short, or
 // removes the staged files of one that had not committed.
 PLATFORM_API void Recover(const std::string& folder);
 
-// For tests: the hook runs before the commit, before each rename and before
-// the marker is removed.
+// For tests: the hook runs before the commit, before each rename, before
+// the removals and before the marker is removed.
 PLATFORM_API void SetTestHook(void (*hook)());
 
 }  // namespace FileSetSwap

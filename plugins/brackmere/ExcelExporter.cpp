@@ -1,10 +1,8 @@
 #include "plugins/brackmere/ExcelExporter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <filesystem>
-#include <set>
 #include <system_error>
 
 #include "common/xlsx/TemplateFiller.h"
@@ -38,22 +36,6 @@ std::unique_ptr<MnDatabase> OpenKeyed(const std::string& folder, const std::stri
     } catch (const std::exception&) {
     }
     return nullptr;
-}
-
-// The name as a formula reads it: letters followed by digits alone lose the
-// digits' leading zeros ("T01" is read "T1"), any other name stays.
-std::string FormulaAlias(const std::string& name)
-{
-    std::size_t letters = 0;
-    while (letters < name.size() && std::isalpha(static_cast<unsigned char>(name[letters])))
-        ++letters;
-    std::size_t digits = letters;
-    while (digits < name.size() && Text::IsAsciiDigit(name[digits]))
-        ++digits;
-    if (letters == 0 || digits == letters || digits != name.size())
-        return name;
-    const std::size_t nonZero = name.find_first_not_of('0', letters);
-    return name.substr(0, letters) + (nonZero == std::string::npos ? std::string() : name.substr(nonZero));
 }
 
 }  // namespace
@@ -90,20 +72,17 @@ bool CExcelExporter::OpenTables(const std::string& databaseFolder, const std::st
     wanted.emplace_back(databaseFolder, cover);
     for (const std::string& name : KeyedTables(periodFolder))
         wanted.emplace_back(periodFolder, name);
-    std::set<std::string> opened;
     for (const auto& [folder, name] : wanted) {
-        // Formulas name tables in capitals; the files may be named otherwise.
-        const std::string alias = Text::AsciiUpper(name);
-        if (!opened.insert(alias).second)
+        // The map knows a table by the name formulas give it, whatever the
+        // case or the leading zeros of the file's name ("#T1.B4" is T01's).
+        if (m_tables.count(name))
             continue;
         std::unique_ptr<MnDatabase> table = OpenKeyed(folder, name);
         if (!table) {
             CloseTables();
             return false;
         }
-        m_tables[alias] = table.get();
-        // "#T01.B4" names the table T01 as "T1".
-        m_tables.emplace(FormulaAlias(alias), table.get());
+        m_tables.emplace(name, table.get());
         m_owned.push_back(std::move(table));
     }
     return true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dbf/Database.h"
+#include "plugins/template/DbfFormulaEngine.h"
 
 namespace Xlsx {
 class TemplateFiller;
@@ -33,7 +34,7 @@ public:
     // missing or any table does not open.
     bool OpenTables(const std::string& databaseFolder, const std::string& periodFolder);
     void CloseTables();
-    const std::map<std::string, MnDatabase*>& Tables() const { return m_tables; }
+    const ZvTemplate::CDbfFormulaEngine::TableMap& Tables() const { return m_tables; }
 
     // Fills the unit's workbook into output, written whole; false with the
     // reason. A key that is no plain file name is refused before anything
@@ -42,7 +43,7 @@ public:
                     std::string& error);
 
 private:
-    std::map<std::string, MnDatabase*> m_tables;
+    ZvTemplate::CDbfFormulaEngine::TableMap m_tables;
     std::vector<std::unique_ptr<MnDatabase>> m_owned;
 };
 

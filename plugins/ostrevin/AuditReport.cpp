@@ -2,7 +2,6 @@
 
 #include "plugins/ostrevin/TaskAuditor.h"
 #include "platform/text/Format.h"
-#include "table/rtf/RtfTextWriter.h"
 
 namespace Ostrevin {
 
@@ -146,26 +145,6 @@ std::vector<AuditReportRun> AuditReportRuns(const CTaskAuditor& auditor, const s
         }
     }
     return runs;
-}
-
-void WriteAuditReport(const std::vector<AuditReportRun>& runs, CRtfTextWriter& writer)
-{
-    for (const AuditReportRun& run : runs) {
-        const AuditFormatLook& look = LookOf(run.format);
-        // The writer ends a paragraph at each line feed: CR LF becomes one.
-        std::string text;
-        for (char c : run.text)
-            if (c != '\r')
-                text += c;
-        writer.AddRun(text, kAuditReportFace, (look.twips + 5) / 10, look.colour, look.bold);
-    }
-}
-
-std::string AuditReportRtf(const std::vector<AuditReportRun>& runs)
-{
-    CRtfTextWriter writer;
-    WriteAuditReport(runs, writer);
-    return writer.GetRtf();
 }
 
 }  // namespace Ostrevin

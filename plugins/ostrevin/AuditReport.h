@@ -13,7 +13,6 @@
 #include "platform/types/Color.h"
 #include "report/unit/ITreeNodeBuilder.h"
 
-class CRtfTextWriter;
 
 namespace Ostrevin {
 
@@ -74,9 +73,5 @@ struct AuditReportRun {
 // table with differences of the unit (ascending table IDs) the table line
 // and the unit's difference lines there.
 std::vector<AuditReportRun> AuditReportRuns(const CTaskAuditor& auditor, const std::string& code, bool all);
-
-// The runs into an RTF writer, one paragraph per line.
-void WriteAuditReport(const std::vector<AuditReportRun>& runs, CRtfTextWriter& writer);
-std::string AuditReportRtf(const std::vector<AuditReportRun>& runs);
 
 }  // namespace Ostrevin

@@ -1,18 +1,13 @@
 #include "plugins/ostrevin/DlgAuditResult.h"
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
-#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextCursor>
@@ -21,16 +16,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "platform/gdi/Dc.h"
-#include "platform/gdi/PrintDialogHost.h"
-#include "platform/gdi/PrintInfo.h"
 #include "platform/text/Format.h"
-#include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
 #include "plugins/ostrevin/AuditReport.h"
 #include "plugins/ostrevin/TaskAuditor.h"
+#include "plugins/template/MappingChooser.h"
+#include "report/ui/AuditReportOutput.h"
 #include "report/ui/UnitTree.h"
-#include "table/rtf/RtfTextWriter.h"
 
 namespace Ostrevin {
 namespace {
@@ -76,11 +68,11 @@ public:
 
     void ShowReport(const std::string& code, bool all)
     {
-        m_runs = AuditReportRuns(m_auditor, code, all);
+        const std::vector<AuditReportRun> runs = AuditReportRuns(m_auditor, code, all);
         setUpdatesEnabled(false);
         clear();
         QTextCursor cursor(document());
-        for (const AuditReportRun& run : m_runs) {
+        for (const AuditReportRun& run : runs) {
             cursor.movePosition(QTextCursor::End);
             // Each CR LF is one line break of the document.
             QString text = Q(run.text);
@@ -91,11 +83,9 @@ public:
         setUpdatesEnabled(true);
         viewport()->update();
     }
-    const std::vector<AuditReportRun>& Runs() const { return m_runs; }
 
 private:
     const CTaskAuditor& m_auditor;
-    std::vector<AuditReportRun> m_runs;
 };
 
 // The tree pane: the audited units, without a context menu.
@@ -238,53 +228,17 @@ private:
 
     void OnExport()
     {
-        FileDialogRequest request;
-        request.open = false;
-        request.filter = "rtf文件(*.rtf)|*.rtf|所有文件(*.*)|*.*||";
-        request.defaultExt = "rtf";
-        std::string path;
-        if (!GetFileName(request, path))
-            return;
-        std::error_code ec;
-        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-            (void)MessageBox(Format("不能打开文件:%s", path.c_str()), {}, MB_OK | MB_ICONERROR);
-            return;
-        }
-        CRtfTextWriter writer;
-        WriteAuditReport(m_report->Runs(), writer);
-        if (!writer.SaveFile(path))
-            (void)MessageBox(Format("保存文件%s失败!", path.c_str()), {}, MB_OK | MB_ICONERROR);
+        Report::AuditExportLook look;
+        look.filter = "rtf文件(*.rtf)|*.rtf|所有文件(*.*)|*.*||";
+        look.refuseMissingFolder = true;
+        (void)Report::SaveAuditReportRtf(*m_report->document(), look);
     }
 
     void OnPrint()
     {
-        PrintDialogData data;
-        data.outputFile = DefaultPdfPath("审核结果");
-        data.flags |= PD_NOSELECTION;
-        std::unique_ptr<CDC> dc = ChoosePrinterDC(data);
-        QPainter* painter = dc ? dc->GetPainter() : nullptr;
-        if (!painter)
-            return;
-        QPaintDevice* device = painter->device();
-        // Half an inch of margin on every side.
-        const qreal margin = device->logicalDpiX() / 2.0;
-        const QSizeF page(device->width() - 2 * margin, device->height() - 2 * margin);
-        std::unique_ptr<QTextDocument> copy(m_report->document()->clone());
-        copy->documentLayout()->setPaintDevice(device);
-        copy->setPageSize(page);
-        const int pages = copy->pageCount();
-        painter->save();
-        for (int i = 0; i < pages; ++i) {
-            if (i > 0)
-                (void)dc->NewPage();
-            painter->resetTransform();
-            painter->translate(margin, margin - i * page.height());
-            copy->drawContents(painter, QRectF(0, i * page.height(), page.width(), page.height()));
-        }
-        painter->restore();
-        if (!dc->EndDoc())
-            (void)MessageBox(Format("保存文件%s失败!", data.dev.outputFile.c_str()), {}, MB_OK | MB_ICONERROR);
+        std::string unwritten;
+        if (!Report::PrintAuditReport(*m_report->document(), &unwritten) && !unwritten.empty())
+            (void)MessageBox(Format("保存文件%s失败!", unwritten.c_str()), {}, MB_OK | MB_ICONERROR);
     }
 
     CAuditResultLeftView* m_left;
@@ -303,33 +257,7 @@ void RunAuditResult(const CTaskAuditor& auditor)
 
 bool ChooseRef(const std::vector<std::string>& choices, std::string& chosen)
 {
-    QDialog dialog;
-    dialog.setObjectName(QStringLiteral("2001"));
-    dialog.setWindowTitle(QStringLiteral("请选择一项"));
-    auto* list = new QListWidget(&dialog);
-    list->setObjectName(QStringLiteral("2004"));
-    list->setSortingEnabled(false);
-    for (const std::string& choice : choices)
-        list->addItem(Q(choice));
-    QPushButton* ok = Button(&dialog, "1", "确定");
-    QPushButton* cancel = Button(&dialog, "2", "取消");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(list, 1);
-    layout->addLayout(buttons);
-    // Without a selection "确定" does nothing.
-    QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
-        QListWidgetItem* item = list->currentItem();
-        if (!item || !item->isSelected())
-            return;
-        chosen = item->text().toStdString();
-        dialog.accept();
-    });
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    return dialog.exec() == QDialog::Accepted;
+    return ZvTemplate::ChooseMappingName(choices, chosen, {"2001", "请选择一项", "2004", false});
 }
 
 }  // namespace Ostrevin

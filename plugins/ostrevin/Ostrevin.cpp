@@ -22,7 +22,7 @@ int AuditTaskData(const std::string& sourcePath, const std::string& taskFile, co
         auditor.InsertUnit(units[i], units[i + 1], units[i + 2]);
     std::string folder, name;
     ZvTemplate::SplitTaskFilePath(taskFile, folder, name);
-    auditor.SetRefChooser(ChooseRef);
+    auditor.SetMappingChooser(ChooseRef);
     if (auditor.Prepare(folder, name, conversion) != 0)
         return 0;
     ZvTemplate::ConvertDataSetup setup{folder, periodFolder, sourcePath};

@@ -89,50 +89,7 @@ private:
 
 bool IsTextField(char type) { return type == 'C' || type == 'D' || type == 'L' || type == 'T'; }
 
-// A number field's value: the double of the task store, or the text of an
-// F or N field; false when the field holds no number.
-bool ReadStoredNumber(MnDatabase& target, int field, char type, double& value)
-{
-    if (type == 'B')
-        return target.GetFieldValue(field, value);
-    if (type != 'F' && type != 'N')
-        return false;
-    std::string text;
-    if (!target.GetFieldValue(field, text))
-        return false;
-    const std::string trimmed(Text::Trim(text));
-    if (trimmed.empty()) {
-        value = 0;
-        return true;
-    }
-    char* end = nullptr;
-    value = std::strtod(trimmed.c_str(), &end);
-    return end && *end == '\0';
-}
-
 }  // namespace
-
-std::vector<std::string> SplitReferNames(const std::string& value)
-{
-    if (!value.empty() && value[0] == ',')
-        return {value};
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = value.find(',', start);
-        if (comma == std::string::npos) {
-            pieces.push_back(value.substr(start));
-            break;
-        }
-        pieces.push_back(value.substr(start, comma - start));
-        start = value.find_first_not_of(',', comma);
-        if (start == std::string::npos) {
-            pieces.emplace_back();
-            break;
-        }
-    }
-    return pieces;
-}
 
 CTaskAuditor::CTaskAuditor() { m_mappingFields = 8; }
 
@@ -148,48 +105,6 @@ int CTaskAuditor::Prepare(const std::string& folder, const std::string& taskName
     return 0;
 }
 
-void CTaskAuditor::InsertUnit(const std::string& code, const std::string& parent, const std::string& name)
-{
-    // The entry lists units in key order: each goes in at the end without a
-    // search. The list is also the set of units the audit reads.
-    if (m_units.empty() || m_units.back().code < code) {
-        m_units.emplace_back(code, parent, name);
-        return;
-    }
-    const auto at = m_units.begin() + static_cast<std::ptrdiff_t>(UnitIndex(code));
-    if (at != m_units.end() && at->code == code) {
-        at->parent = parent;
-        at->name = name;
-    } else {
-        m_units.insert(at, {code, parent, name});
-    }
-}
-
-std::size_t CTaskAuditor::UnitIndex(const std::string& code) const
-{
-    const auto at = std::lower_bound(m_units.begin(), m_units.end(), code,
-                                     [](const Unit& unit, const std::string& key) { return unit.code < key; });
-    return static_cast<std::size_t>(at - m_units.begin());
-}
-
-const CTaskAuditor::Unit* CTaskAuditor::FindUnit(const std::string& code) const
-{
-    const std::size_t at = UnitIndex(code);
-    return at < m_units.size() && m_units[at].code == code ? &m_units[at] : nullptr;
-}
-
-bool CTaskAuditor::ChooseMapping(std::string& mapping)
-{
-    const std::vector<std::string> pieces = SplitReferNames(mapping);
-    if (pieces.size() <= 1)
-        return true;
-    std::string chosen;
-    if (!m_chooseRef || !m_chooseRef(pieces, chosen))
-        return false;
-    mapping = chosen;
-    return true;
-}
-
 int CTaskAuditor::Run(const std::string& sourceFolder, const std::string& targetFolder)
 {
     if (sourceFolder.empty() || targetFolder.empty())
@@ -199,14 +114,8 @@ int CTaskAuditor::Run(const std::string& sourceFolder, const std::string& target
         m_progress->SetRange(0, n);
         m_progress->SetStep(1);
     }
-    // The log lies in the folder two levels above the period (the task
-    // folder); a target without such a folder gets no log.
     const std::string target = TrimmedFolder(targetFolder);
-    const std::string database = AuditorCutLast(target);
-    const std::size_t cut = database.find_last_of("/\\");
-    m_logPath = m_logName.empty() || cut == std::string::npos || cut == 0
-                    ? std::string()
-                    : database.substr(0, cut) + "/" + m_logName;
+    m_logPath = LogPathFor(targetFolder);
     m_gbkLog.clear();
     LogText(Format("*******%s审核数据**********\r\n", (m_logDate.empty() ? Today() : m_logDate).c_str()));
     if (n > 0) {
@@ -225,6 +134,14 @@ int CTaskAuditor::Run(const std::string& sourceFolder, const std::string& target
     if (!m_logPath.empty())
         (void)AtomicFile::SaveBytes(m_logPath, m_gbkLog);
     return 0;
+}
+
+std::string CTaskAuditor::LogPathFor(const std::string& targetFolder) const
+{
+    const std::string database = AuditorCutLast(TrimmedFolder(targetFolder));
+    const std::size_t cut = database.find_last_of("/\\");
+    return m_logName.empty() || cut == std::string::npos || cut == 0 ? std::string()
+                                                                     : database.substr(0, cut) + "/" + m_logName;
 }
 
 void CTaskAuditor::AuditTable(ZvTemplate::CTableMapping& table, const std::string& sourceFolder,
@@ -264,13 +181,6 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
     if (found == sources.end())
         return true;
     MnDatabase& main = *found->second;
-    const int keyField = main.GetFieldOrderFromName("P_MAINCODE");
-    const bool hasKey = keyField >= 0;
-    // A main code that only names the source's own unit field, with no
-    // dictionary over it, gives the target the source's key: read once.
-    const bool keyIsMainCode = hasKey && !m_mainCode.m_engine.IsCompiled() && m_mainCode.m_translateDict.empty() &&
-                               m_mainCode.m_validateDict.empty() &&
-                               main.GetFieldOrderFromName(m_mainCodeSource) == keyField;
     // What each mapping compares is settled once a table: the stored
     // field's type, and for a formula that is one binary source field, that
     // field, read directly for every record.
@@ -296,30 +206,11 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
         plan.gbkMiddle = Text::Utf8ToGbk(plan.middle);
         plans.push_back(std::move(plan));
     }
-    std::string previousTarget;
-    if (!FirstSourceRecord(main))
-        return true;
-    // Source records come in key order: the chosen units are walked beside
-    // them, and a key out of that order is searched for.
-    std::size_t unitAt = 0;
-    auto isChosen = [&](const std::string& key) {
-        if (unitAt != 0 && !(m_units[unitAt - 1].code < key)) {
-            unitAt = UnitIndex(key);
-        } else {
-            for (int steps = 0; unitAt < m_units.size() && m_units[unitAt].code < key; ++steps) {
-                if (steps == 4) {
-                    unitAt = UnitIndex(key);
-                    break;
-                }
-                ++unitAt;
-            }
-        }
-        return unitAt < m_units.size() && m_units[unitAt].code == key;
-    };
+    const std::vector<ZvTemplate::ChosenUnit>& units = GetUnits();
     KeyWalk targetKeys(target);
     // An entry is made only for a chosen unit: room for all of them at once
     // spares the block its moves and fresh pages as it grows unit by unit.
-    results.reserve(m_units.size());
+    results.reserve(units.size());
     // A line for every unit found: its fixed words are converted once.
     static const std::string unitHead = Text::Utf8ToGbk("审核单位代码 ");
     static const std::string unitTail = Text::Utf8ToGbk("数据.\r\n");
@@ -327,52 +218,24 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
     // (codes taken as long as the first) and as much again for differences.
     // Grown by doubling it would be copied over and over, each time into a
     // block of fresh pages; room it does not fill is never touched.
-    if (!m_units.empty()) {
-        const std::size_t unitLine = unitHead.size() + m_units.front().code.size() + unitTail.size();
-        m_gbkLog.reserve(m_gbkLog.size() + 2 * m_units.size() * unitLine);
+    if (!units.empty()) {
+        const std::size_t unitLine = unitHead.size() + units.front().code.size() + unitTail.size();
+        m_gbkLog.reserve(m_gbkLog.size() + 2 * units.size() * unitLine);
     }
-    std::string text, sourceKey, evaluatedKey;
-    do {
-        double number = 0;
-        int kind = 0;
-        if (table.m_filter.IsCompiled()) {
-            if (table.m_filter.Evaluate(text, number, kind) != 0)
-                return false;
-            if (kind == CDbfFormulaEngine::KIND_TEXT ? text.empty() : number == 0)
-                continue;
-        }
-        const std::string* unitKey = &sourceKey;
-        if (keyIsMainCode) {
-            if (!main.GetFieldValue(keyField, sourceKey))
-                continue;
-        } else {
-            // A source without its own unit field belongs to the unit of the
-            // record before it.
-            sourceKey = hasKey ? SourceKeyOf(main) : previousTarget;
-            if (EvaluateMainCode(main, text, number, kind) != 0)
-                continue;
-            evaluatedKey = kind == CDbfFormulaEngine::KIND_TEXT ? text : Format("%f", number);
-            unitKey = &evaluatedKey;
-            previousTarget = evaluatedKey;
-        }
-        if (!isChosen(sourceKey))
-            continue;
-        if (sources.size() > 1)
-            for (auto& [name, other] : sources)
-                if (other != &main)
-                    PositionSource(*other, sourceKey);
-        if (table.m_targetFloating)
-            continue;
-        const int rec = targetKeys.Find(*unitKey);
+    if (table.m_targetFloating)
+        return true;
+    std::string text;
+    auto audit = [&](const std::string& sourceKey, const std::string& unitKey) {
+        const int rec = targetKeys.Find(unitKey);
         if (rec <= 0 || !target.Move(rec)) {
-            LogText(Format("单位代码 %s不存在.\r\n", unitKey->c_str()));
-            continue;
+            LogText(Format("单位代码 %s不存在.\r\n", unitKey.c_str()));
+            return;
         }
         m_gbkLog += unitHead;
-        if (IsPlainKey(*unitKey))
-            m_gbkLog += *unitKey;
+        if (IsPlainKey(unitKey))
+            m_gbkLog += unitKey;
         else
-            m_gbkLog += Text::Utf8ToGbk(*unitKey);
+            m_gbkLog += Text::Utf8ToGbk(unitKey);
         m_gbkLog += unitTail;
         // Source records come in key order: the unit's entry is made at the
         // end of the results without a search.
@@ -380,6 +243,8 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
         report.clear();
         for (const FieldPlan& plan : plans) {
             ZvTemplate::CFieldMapping& field = *plan.mapping;
+            double number = 0;
+            int kind = 0;
             if (plan.mainField || plan.source) {
                 // What the evaluation of the one field would give: its
                 // double, or nothing past the source's end (the main source
@@ -407,8 +272,15 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
             }
             CompareField(plan, target, text, number, kind, report);
         }
-    } while (NextSourceRecord(main));
-    return true;
+    };
+    // The audit reads the unit of a source without its own unit field as
+    // that of the record before, and writes no line for a code outside its
+    // validation dictionary.
+    WalkRules rules;
+    rules.keylessFollowsPrevious = true;
+    rules.fixedNumberKeys = true;
+    rules.logMainCode = false;
+    return WalkRecords(table, sources, rules, audit) == 0;
 }
 
 void CTaskAuditor::CompareField(const FieldPlan& plan, MnDatabase& target, std::string& text, double number,
@@ -435,8 +307,8 @@ void CTaskAuditor::CompareField(const FieldPlan& plan, MnDatabase& target, std::
     if (kind == CDbfFormulaEngine::KIND_TEXT)
         number = std::atof(text.c_str());
     double stored = 0;
-    // A field that holds no number (memo, a damaged figure) is not compared.
-    if (!ReadStoredNumber(target, field.m_targetPos, plan.type, stored))
+    // A field that holds no number (a memo) is not compared.
+    if (!target.GetFieldValue(field.m_targetPos, stored))
         return;
     if (field.m_mode == 1 && stored != 0)
         number += stored;

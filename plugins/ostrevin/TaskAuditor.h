@@ -23,13 +23,7 @@ public:
     // Target table ID -> unit code -> the unit's difference lines there.
     using Results = std::map<std::string, CUnitTexts>;
     // A unit of the entry's list with its parent's code and its name.
-    struct Unit {
-        std::string code;
-        std::string parent;
-        std::string name;
-    };
-    // Lets the user pick one of several mapping files; false when cancelled.
-    using RefChooser = std::function<bool(const std::vector<std::string>& choices, std::string& chosen)>;
+    using Unit = ZvTemplate::ChosenUnit;
 
     CTaskAuditor();
 
@@ -37,13 +31,7 @@ public:
     // audit may run; non-zero otherwise ("读%s配置文件失败" shown when the
     // mapping file cannot be read, the other failures silent).
     int Prepare(const std::string& folder, const std::string& taskName, const std::string& conversion);
-    // A unit of the entry's list: its code, its parent's code and its name;
-    // a code given again takes the later parent and name.
-    void InsertUnit(const std::string& code, const std::string& parent, const std::string& name);
-    // Room for that many units, when the entry knows how many it gives.
-    void ReserveUnits(std::size_t count) { m_units.reserve(count); }
     void SetProgressBar(ZvTemplate::CPercentProgressBar* bar) { SetProgress(bar); }
-    void SetRefChooser(RefChooser chooser) { m_chooseRef = std::move(chooser); }
 
     // 1 when a folder is empty, else 0 after the audit.
     int Run(const std::string& sourceFolder, const std::string& targetFolder);
@@ -52,14 +40,11 @@ public:
         return Run(sourceFolder, targetFolder);
     }
 
-    // The units in code order, each code once.
-    const std::vector<Unit>& GetUnits() const { return m_units; }
-    // The unit of that code, null when it was not given.
-    const Unit* FindUnit(const std::string& code) const;
-    const Results& GetAuditResults() const { return m_results; }
+    // The log lies in the folder two levels above the period (the task
+    // folder); a target without such a folder gets no log.
+    std::string LogPathFor(const std::string& targetFolder) const override;
 
-protected:
-    bool ChooseMapping(std::string& mapping) override;
+    const Results& GetAuditResults() const { return m_results; }
 
 private:
     void AuditTable(ZvTemplate::CTableMapping& table, const std::string& sourceFolder,
@@ -87,20 +72,13 @@ private:
     // The difference line of two numbers, to report and to the log.
     void AddNumberLine(const FieldPlan& plan, double number, double stored, std::string& report);
 
-    // Where the unit of that code is, or would go, in m_units.
-    std::size_t UnitIndex(const std::string& code) const;
     // The log is kept in its file's encoding (GBK) as it grows.
     void LogText(const std::string& text);
 
     std::string m_gbkLog;
-    std::vector<Unit> m_units;
     Results m_results;
     std::string m_logName;
-    RefChooser m_chooseRef;
 };
 
-// The pieces of a ".referfilename" value: split at commas, a run of commas
-// one separator; a value that begins with a comma is one piece as it is.
-std::vector<std::string> SplitReferNames(const std::string& value);
 
 }  // namespace Ostrevin

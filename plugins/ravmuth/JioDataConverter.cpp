@@ -1,5 +1,6 @@
 #include "plugins/ravmuth/JioDataConverter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -57,51 +58,6 @@ int CDataConverter::CheckMappingFile(const std::string& folder, const std::strin
     return 1;
 }
 
-namespace {
-
-// A table name as the formula language reads it: letters followed by
-// digits lose the digits' leading zeros ("T01" is read "T1").
-std::string JioAliasOf(const std::string& name)
-{
-    std::size_t digits = 0;
-    while (digits < name.size() && !Text::IsAsciiDigit(name[digits]))
-        ++digits;
-    if (digits == 0 || digits == name.size())
-        return Text::AsciiUpper(name);
-    for (std::size_t i = digits; i < name.size(); ++i)
-        if (!Text::IsAsciiDigit(name[i]))
-            return Text::AsciiUpper(name);
-    const std::size_t nonZero = name.find_first_not_of('0', digits);
-    return Text::AsciiUpper(name.substr(0, digits) + (nonZero == std::string::npos ? "" : name.substr(nonZero)));
-}
-
-// The table of the folder that a name of the mapping means, as its first
-// part file spells it: the same name in any case, else the one table the
-// formula language reads under that name ("T1" for "T01_0.dbf").
-std::string JioTableNameIn(const std::string& folder, const std::string& name)
-{
-    std::vector<std::string> tables;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string leaf = entry.path().filename().string();
-        if (leaf.size() > 6 && Text::EqualsNoCase(leaf.substr(leaf.size() - 6), "_0.dbf"))
-            tables.push_back(leaf.substr(0, leaf.size() - 6));
-    }
-    for (const std::string& table : tables)
-        if (Text::EqualsNoCase(table, name))
-            return table;
-    std::string found;
-    for (const std::string& table : tables)
-        if (JioAliasOf(table) == Text::AsciiUpper(name)) {
-            if (!found.empty())
-                return name;  // two tables read alike: neither is meant
-            found = table;
-        }
-    return found.empty() ? name : found;
-}
-
-}  // namespace
-
 int CDataConverter::OpenSources(CTableMapping& table, SourceMap& sources, const std::string& sourceFolder,
                                 std::string& failure)
 {
@@ -109,12 +65,12 @@ int CDataConverter::OpenSources(CTableMapping& table, SourceMap& sources, const 
         if (sources.count(name))
             continue;
         std::string folder = sourceFolder;
-        if (name == m_sourceCover)
+        if (ZvTemplate::FormulaTableKey(name) == ZvTemplate::FormulaTableKey(m_sourceCover))
             folder = std::filesystem::path(sourceFolder).parent_path().string();
         auto source = std::make_unique<MnDatabase>();
         bool opened = false;
         try {
-            opened = source->Open(folder.c_str(), JioTableNameIn(folder, name).c_str());
+            opened = source->Open(folder.c_str(), ZvTemplate::FindTaskTable(folder, name).c_str());
         } catch (const std::exception& e) {
             failure = e.what();
         }
@@ -356,9 +312,13 @@ int CDataConverter::LoadFloatRecords(CTableMapping& table, SourceMap& sources, M
 int CDataConverter::BuildKeyIndexes(const CTableMapping& table, SourceMap& sources, Positioning& positioning)
 {
     for (auto& [name, source] : sources) {
-        if (name == table.m_sourceTable)
+        if (ZvTemplate::FormulaTableKey(name) == ZvTemplate::FormulaTableKey(table.m_sourceTable))
             continue;
-        auto rows = table.m_key.m_sourceKeys.find(name);
+        // The key rows name the table as the mapping spells it.
+        auto rows = std::find_if(table.m_key.m_sourceKeys.begin(), table.m_key.m_sourceKeys.end(),
+                                 [&](const auto& entry) {
+                                     return ZvTemplate::FormulaTableKey(entry.first) == ZvTemplate::FormulaTableKey(name);
+                                 });
         if (rows == table.m_key.m_sourceKeys.end()) {
             positioning.byUnit.push_back(source);
             continue;

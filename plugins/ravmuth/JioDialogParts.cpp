@@ -125,7 +125,7 @@ std::string JioElapsedText(std::int64_t startMs, std::int64_t endMs)
 {
     const std::int64_t seconds = (endMs - startMs + 500) / 1000;
     return Format("开始：%s \n结束：%s \n耗时：%d时%d分%d秒", JioTimeText(startMs).toStdString().c_str(),
-                  JioTimeText(endMs).toStdString().c_str(), static_cast<int>(seconds / 3600 % 24),
+                  JioTimeText(endMs).toStdString().c_str(), static_cast<int>(seconds / 3600),
                   static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
 }
 

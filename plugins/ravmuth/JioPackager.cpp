@@ -22,6 +22,7 @@
 #include "platform/zip/ZipArchive.h"
 #include "platform/zip/ZipCallback.h"
 #include "platform/zip/ZipException.h"
+#include "plugins/ravmuth/JioDelivery.h"
 #include "plugins/template/PercentProgressBar.h"
 #include "plugins/template/PropertiesReader.h"
 
@@ -482,20 +483,18 @@ int CJioPackager::CopyToTarget(const std::vector<std::string>& files, const std:
         CMountedFloppyDrive mounted;
         return CopyToDisks(files, folder, root, m_drive ? *m_drive : mounted, copied);
     }
-    for (const std::string& file : files) {
-        const std::string destination = folder + "/" + fs::path(file).filename().string();
-        const int error = CopyOne(file, destination);
-        if (error == 0) {
-            if (copied)
-                copied->push_back(destination);
-            continue;
-        }
-        const std::string question = Format("\n复制文件 %s 到 %s 失败. \n\n 错误原因: %s.\n\n 继续吗?", file.c_str(),
-                                            destination.c_str(), std::strerror(error));
-        if (MessageBox(question, "", MB_YESNO | MB_ICONQUESTION) != IDYES)
-            return 0;
+    // All parts or none: a delivery of parts from two runs is of no use to
+    // the receiver, so going on after a failed part delivers nothing more.
+    JioDeliveryFailure failure;
+    if (DeliverJioParts(files, folder, failure)) {
+        if (copied)
+            for (const std::string& file : files)
+                copied->push_back(folder + "/" + fs::path(file).filename().string());
+        return 1;
     }
-    return 1;
+    const std::string question = Format("\n复制文件 %s 到 %s 失败. \n\n 错误原因: %s.\n\n 继续吗?", failure.file.c_str(),
+                                        failure.destination.c_str(), failure.reason.c_str());
+    return MessageBox(question, "", MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 0;
 }
 
 }  // namespace Ravmuth

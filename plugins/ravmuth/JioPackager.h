@@ -79,9 +79,11 @@ public:
     // Copies every file into the folder (a file already there is replaced).
     // A folder on a floppy drive takes one file per disk: the user is asked
     // for each disk in turn (Cancel: 0), and a disk that is missing, too
-    // full or fails the copy is asked for again. Elsewhere a failure asks
-    // whether to go on; 0 when the user says no. copied, when given, gets
-    // the destinations written.
+    // full or fails the copy is asked for again. Elsewhere the files arrive
+    // all or none, with the parts of a former delivery beyond the new count
+    // removed (JioDelivery.h); a failure delivers nothing and asks whether
+    // to go on: 0 when the user says no. copied, when given, gets the
+    // destinations written.
     int CopyToTarget(const std::vector<std::string>& files, const std::string& targetFolder,
                      std::vector<std::string>* copied = nullptr) const;
     // The question of a floppy target before file index (from 1) of count.

@@ -8,20 +8,21 @@
 #include <system_error>
 #include <vector>
 
-#include <QAbstractButton>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QWizard>
 #include <QWizardPage>
 
 #include "dbf/Database.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
+#include "platform/ui/qt/WizardSheet.h"
 #include "plugins/template/DataConverter.h"
 #include "plugins/template/PercentProgressBar.h"
 #include "plugins/template/PluginEntry.h"
@@ -36,84 +37,10 @@ namespace fs = std::filesystem;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// The wizard sheet: QWizard's own buttons cannot keep the last page with only
-// "完成" enabled, so the sheet has buttons of its own.
-class CConvertData : public QWizard {
+// The conversion's sheet: the wizard sheet without a caption.
+class CConvertData : public CWizardSheet {
 public:
-    CConvertData()
-        : m_pBack(new QPushButton(QStringLiteral("< 上一步(&B)"), this)),
-          m_pNext(new QPushButton(QStringLiteral("下一步(&N) >"), this)),
-          m_pFinish(new QPushButton(QStringLiteral("完成"), this))
-    {
-        setWindowTitle(QString());
-        setWizardStyle(QWizard::ClassicStyle);
-        setOption(QWizard::NoBackButtonOnStartPage);
-        setOption(QWizard::HaveCustomButton1);
-        setOption(QWizard::HaveCustomButton2);
-        setOption(QWizard::HaveCustomButton3);
-        m_pBack->setObjectName(QStringLiteral("12323"));
-        m_pNext->setObjectName(QStringLiteral("12324"));
-        m_pFinish->setObjectName(QStringLiteral("12325"));
-        setButton(QWizard::CustomButton1, m_pBack);
-        setButton(QWizard::CustomButton2, m_pNext);
-        setButton(QWizard::CustomButton3, m_pFinish);
-        setButtonText(QWizard::CancelButton, QStringLiteral("取消"));
-        button(QWizard::CancelButton)->setObjectName(QStringLiteral("2"));
-        setButtonLayout({QWizard::Stretch, QWizard::CustomButton1, QWizard::CustomButton2, QWizard::CustomButton3,
-                         QWizard::CancelButton});
-        connect(m_pBack, &QPushButton::clicked, this, [this] { back(); });
-        connect(m_pNext, &QPushButton::clicked, this, [this] {
-            if (!m_bFinishOnly)
-                next();
-        });
-        connect(m_pFinish, &QPushButton::clicked, this, [this] {
-            if (m_bFinishOnly)
-                accept();
-        });
-        // Each page sets "下一步" in its initializePage.
-        connect(this, &QWizard::currentIdChanged, this, [this](int) { UpdateButtons(); });
-    }
-
-    void SetFinishOnly()
-    {
-        m_bFinishOnly = true;
-        UpdateButtons();
-        m_pFinish->setDefault(true);
-        m_pFinish->setFocus();
-    }
-    void SetNextEnabled(bool enabled)
-    {
-        m_bNextEnabled = enabled;
-        UpdateButtons();
-    }
-
-    // "完成" closes without asking the page again: its work has run.
-    void done(int result) override
-    {
-        if (result == QDialog::Accepted && m_bFinishOnly)
-            QDialog::done(result);
-        else
-            QWizard::done(result);
-    }
-
-private:
-    void UpdateButtons()
-    {
-        const bool first = currentId() == startId();
-        m_pBack->setVisible(!first);
-        m_pBack->setEnabled(!first && !m_bFinishOnly);
-        m_pNext->setEnabled(!m_bFinishOnly && m_bNextEnabled);
-        m_pNext->setDefault(!m_bFinishOnly);
-        m_pFinish->setEnabled(m_bFinishOnly);
-        if (QAbstractButton* cancel = button(QWizard::CancelButton))
-            cancel->setEnabled(!m_bFinishOnly);
-    }
-
-    QPushButton* m_pBack;
-    QPushButton* m_pNext;
-    QPushButton* m_pFinish;
-    bool m_bFinishOnly = false;
-    bool m_bNextEnabled = true;
+    CConvertData() { setWindowTitle(QString()); }
 };
 
 // The table name of a folder's first "*.dbf" file (its title cut before
@@ -324,15 +251,19 @@ public:
         layout->addWidget(m_progress);
     }
 
-    void initializePage() override
-    {
-        m_records.clear();
-        m_sheet.SetNextEnabled(true);
-    }
+    void initializePage() override { m_records.clear(); }
 
     // "下一步" runs the conversion and stays on the page.
     bool validatePage() override
     {
+        // The log is the only account of a run: without one nothing is
+        // written, and after a run only "完成" is left, so the same records
+        // are never loaded twice.
+        const std::string planned = m_loader.LogPathFor(m_setup.periodFolder);
+        if (!CanWriteLog(planned)) {
+            ShowLogFailure(planned);
+            return false;
+        }
         m_records.clear();
         m_loader.SetRecordList(&m_records);
         m_loader.SetProgress(m_progress);
@@ -342,15 +273,13 @@ public:
         m_loader.SetRecordList(nullptr);
         const std::string& path = m_loader.GetLogPath();
         std::string bytes;
-        if (path.empty() || !ReadBytes(path, bytes)) {
-            std::string text = m_setup.logFailure;
-            if (std::size_t at = text.find("%s"); at != std::string::npos)
-                text.replace(at, 2, path);
-            MessageBox(text, "", MB_OK | MB_ICONERROR);
+        const bool shown = !path.empty() && ReadBytes(path, bytes);
+        m_sheet.SetFinishOnly();
+        if (!shown) {
+            ShowLogFailure(path);
             return false;
         }
         m_log->setPlainText(Q(Text::GbkToUtf8(bytes)));
-        m_sheet.SetFinishOnly();
         if (m_setup.afterRun)
             GuardEntry([this] {
                 m_setup.afterRun();
@@ -360,6 +289,30 @@ public:
     }
 
 private:
+    void ShowLogFailure(const std::string& path) const
+    {
+        std::string text = m_setup.logFailure;
+        if (std::size_t at = text.find("%s"); at != std::string::npos)
+            text.replace(at, 2, path);
+        MessageBox(text, "", MB_OK | MB_ICONERROR);
+    }
+
+    // Whether the run can write its log there: a path, in a folder that
+    // exists and takes files, where no folder or other file kind stands.
+    static bool CanWriteLog(const std::string& path)
+    {
+        if (path.empty())
+            return false;
+        std::error_code ec;
+        const fs::path file(path);
+        const fs::file_status status = fs::status(file, ec);
+        if (fs::exists(status) && !fs::is_regular_file(status))
+            return false;
+        const fs::path folder = file.parent_path();
+        return fs::is_directory(folder, ec) && ::access(folder.c_str(), W_OK) == 0 &&
+               (!fs::exists(status) || ::access(file.c_str(), W_OK) == 0);
+    }
+
     static bool ReadBytes(const std::string& path, std::string& bytes)
     {
         std::error_code ec;
@@ -404,7 +357,7 @@ int RunConvertData(CDataConverter& loader, const ConvertDataSetup& setup)
     auto* task = new CPageSelectTask(sheet, setup);
     sheet.addPage(task);
     sheet.addPage(new CPageConvertData(sheet, loader, setup, *task));
-    return sheet.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return sheet.DoModal();
 }
 
 }  // namespace ZvTemplate

@@ -1,12 +1,15 @@
 #include "plugins/template/DataConverter.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "dbf/DbaseFile.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
+#include "plugins/template/MappingChooser.h"
 #include "plugins/template/PropertiesReader.h"
 
 namespace ZvTemplate {
@@ -58,6 +61,39 @@ std::string FindInFolder(const std::string& folder, const std::string& name)
     return exact;
 }
 
+std::string ResolveTableName(const std::vector<std::string>& tables, const std::string& name)
+{
+    for (const std::string& table : tables)
+        if (Text::EqualsNoCase(table, name))
+            return table;
+    const std::string key = FormulaTableKey(name);
+    std::string found;
+    for (const std::string& table : tables)
+        if (FormulaTableKey(table) == key) {
+            if (!found.empty())
+                return name;  // two tables read alike: neither is meant
+            found = table;
+        }
+    return found.empty() ? name : found;
+}
+
+std::vector<std::string> FolderFileTitles(const std::string& folder, const std::string& ending)
+{
+    std::vector<std::string> titles;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
+        const std::string leaf = entry.path().filename().string();
+        if (leaf.size() > ending.size() && Text::EqualsNoCase(leaf.substr(leaf.size() - ending.size()), ending))
+            titles.push_back(leaf.substr(0, leaf.size() - ending.size()));
+    }
+    return titles;
+}
+
+std::string FindTaskTable(const std::string& folder, const std::string& name)
+{
+    return ResolveTableName(FolderFileTitles(folder, "_0.dbf"), name);
+}
+
 int CDataConverter::LoadSettings(const std::string& folder, const std::string& taskName,
                                  const std::string& conversion)
 {
@@ -65,6 +101,14 @@ int CDataConverter::LoadSettings(const std::string& folder, const std::string& t
         return 1;
     CFilePropertiesReader settings(ConverterPath(folder, "ZVDataConvert.properties"));
     settings.LoadFile();
+    // A line of the conversion that the reader refused: its settings are not
+    // what the file says.
+    const char* const keys[] = {".referfilename", ".refertaskname", ".logfilename"};
+    if (std::any_of(std::begin(keys), std::end(keys),
+                    [&](const char* key) { return settings.IsRefused(conversion + key); })) {
+        MessageBox(Format("读%s配置文件失败", conversion.c_str()));
+        return 1;
+    }
     std::string mapping = settings.GetString(conversion + ".referfilename", "");
     std::string tasks = settings.GetString(conversion + ".refertaskname", "");
     std::string log = settings.GetString(conversion + ".logfilename", "");
@@ -91,6 +135,20 @@ int CDataConverter::LoadSettings(const std::string& folder, const std::string& t
         return 0;
     MessageBox(Format("读%s配置文件失败", conversion.c_str()));
     return 1;
+}
+
+bool CDataConverter::ChooseMapping(std::string& mapping)
+{
+    if (!m_chooseMapping)
+        return true;
+    const std::vector<std::string> pieces = SplitReferNames(mapping);
+    if (pieces.size() <= 1)
+        return true;
+    std::string chosen;
+    if (!m_chooseMapping(pieces, chosen))
+        return false;
+    mapping = chosen;
+    return true;
 }
 
 int CDataConverter::ReadMappingFile(const std::string& folder, const std::string& taskName,

@@ -14,7 +14,9 @@
 // ends. The DBF import plug-in derives from this class and replaces how the
 // sources are opened and walked.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,14 +60,35 @@ public:
     const std::string& GetSourceCoverTable() const { return m_sourceCover; }
     const DictionarySet& GetTranslateDicts() const { return m_translate; }
     const DictionarySet& GetValidateDicts() const { return m_validate; }
+    // Lets the user pick one of the mapping files a ".referfilename" names
+    // (SplitReferNames); false when cancelled. Without one a value is taken
+    // as one name.
+    using MappingChooser = std::function<bool(const std::vector<std::string>& names, std::string& chosen)>;
+    void SetMappingChooser(MappingChooser chooser) { m_chooseMapping = std::move(chooser); }
+
     // The log's path, empty when no log is written.
     const std::string& GetLogPath() const { return m_logPath; }
+    // The path a run into that target folder writes its log to; empty for
+    // none.
+    virtual std::string LogPathFor(const std::string& /*targetFolder*/) const { return m_logPath; }
     const std::vector<std::string>& GetReferTasks() const { return m_referTasks; }
 
     // --- the load -----------------------------------------------------------
     using SourceMap = CDbfFormulaEngine::TableMap;
 
     void InsertUnitKey(const std::string& key) { m_unitKeys.insert(key); }
+    // A unit of the entry's list with its parent's code and its name; a
+    // code given again takes the later parent and name.
+    void InsertUnit(const std::string& code, const std::string& parent, const std::string& name)
+    {
+        m_unitKeys.insert(code, parent, name);
+    }
+    // Room for that many units, when the entry knows how many it gives.
+    void ReserveUnits(std::size_t count) { m_unitKeys.reserve(count); }
+    // The units in code order, each code once.
+    const std::vector<ChosenUnit>& GetUnits() const { return m_unitKeys.units(); }
+    // The unit of that code, null when it was not given.
+    const ChosenUnit* FindUnit(const std::string& code) const { return m_unitKeys.find(code); }
     // Caller-owned list of the record numbers of the cover records written;
     // null for none.
     void SetRecordList(std::vector<std::uint32_t>* records) { m_records = records; }
@@ -103,7 +126,7 @@ public:
 protected:
     // The ".referfilename" value may name several mapping files, of which
     // the user chooses one: false when the choice was cancelled.
-    virtual bool ChooseMapping(std::string& /*mapping*/) { return true; }
+    bool ChooseMapping(std::string& mapping);
     // Opens the tables the mapping reads into sources (owned until
     // CloseSources); 0, or 1 with the reason in failure.
     virtual int OpenSources(CTableMapping& table, SourceMap& sources, const std::string& sourceFolder,
@@ -119,6 +142,27 @@ protected:
     // and of every field, in order, without repeats.
     static std::vector<std::string> SourceNames(const CTableMapping& table);
     int LoadRecords(CTableMapping& table, SourceMap& sources, MnDatabase& target);
+
+    // How a walk tells the unit of a source record.
+    struct WalkRules {
+        // A source without its own unit field ("P_MAINCODE"): its record
+        // belongs to the unit of the record before it, as the audit reads
+        // it; else such a record belongs to no unit.
+        bool keylessFollowsPrevious = false;
+        // A number main code gives the target key as "%f" writes it (the
+        // audit's), else as the language's text of the number.
+        bool fixedNumberKeys = false;
+        // "单位代码 %s不在校验字典中." for a main code its dictionary lacks.
+        bool logMainCode = true;
+    };
+    // The record walk of a load and of an audit: the main source's records
+    // in file order that pass the filter and belong to a chosen unit, with
+    // the unit's main code evaluated and every other source positioned on
+    // the unit (past its end where it has none). visit gets the unit's key
+    // in the sources and in the target. 0 after the last record; 1 when the
+    // filter could not be evaluated, where the walk stops.
+    using RecordVisit = std::function<void(const std::string& sourceKey, const std::string& unitKey)>;
+    int WalkRecords(CTableMapping& table, SourceMap& sources, const WalkRules& rules, const RecordVisit& visit);
     // The unit key of the main source's current record; outcomes as
     // EvaluateMapping's.
     int EvaluateMainCode(MnDatabase& main, std::string& text, double& number, int& kind);
@@ -135,8 +179,12 @@ protected:
     static std::string TrimmedFolder(const std::string& folder);
     static std::string Today();
     void LogFailure(const std::string& table, const std::string& reason);
+    // "<what> <value>不在校验字典中.": the unit code ("单位代码") or a field's
+    // title, and the value its validation dictionary lacks.
+    void LogNotInDictionary(const std::string& what, const std::string& value);
 
     CUnitKeySet m_unitKeys;
+    MappingChooser m_chooseMapping;
     std::vector<std::uint32_t>* m_records = nullptr;
     CPercentProgressBar* m_progress = nullptr;
     std::string m_logDate;
@@ -167,5 +215,16 @@ bool IsPlainFileName(const std::string& name);
 // The file of that name in the folder, found case-insensitively; the name
 // as given when none matches.
 std::string FindInFolder(const std::string& folder, const std::string& name);
+
+// The table among tables that a name of a formula or a mapping means: the
+// one of that name in any letter case, else the one table with the same
+// FormulaTableKey ("T01" for "T1"); the name as given when there is none,
+// or more than one.
+std::string ResolveTableName(const std::vector<std::string>& tables, const std::string& name);
+// The names of the folder's files that end with ending (in any letter case),
+// without it.
+std::vector<std::string> FolderFileTitles(const std::string& folder, const std::string& ending);
+// The same among the keyed tables of a folder (their "<name>_0.dbf" files).
+std::string FindTaskTable(const std::string& folder, const std::string& name);
 
 }  // namespace ZvTemplate

@@ -101,6 +101,11 @@ std::string CDataConverter::TrimmedFolder(const std::string& folder) { return Lo
 
 std::string CDataConverter::Today() { return LoaderToday(); }
 
+void CDataConverter::LogNotInDictionary(const std::string& what, const std::string& value)
+{
+    Log(Format("%s %s不在校验字典中.\r\n", what.c_str(), value.c_str()));
+}
+
 void CDataConverter::LogFailure(const std::string& table, const std::string& reason)
 {
     ++m_failed;
@@ -187,9 +192,11 @@ std::vector<std::string> CDataConverter::SourceNames(const CTableMapping& table)
     table.m_filter.CollectTableNames(names);
     for (const auto& field : table.m_fields)
         field->m_engine.CollectTableNames(names);
+    // "T01" and "T1" are one table: it is opened once.
     std::vector<std::string> unique;
+    std::set<std::string, FormulaTableLess> seen;
     for (const std::string& name : names)
-        if (!name.empty() && std::find(unique.begin(), unique.end(), name) == unique.end())
+        if (!name.empty() && seen.insert(name).second)
             unique.push_back(name);
     return unique;
 }
@@ -200,11 +207,12 @@ int CDataConverter::OpenSources(CTableMapping& table, SourceMap& sources, const 
     for (const std::string& name : SourceNames(table)) {
         if (sources.count(name))
             continue;
-        const std::string folder = name == m_sourceCover ? LoaderParent(sourceFolder) : sourceFolder;
+        const std::string folder = FormulaTableKey(name) == FormulaTableKey(m_sourceCover) ? LoaderParent(sourceFolder)
+                                                                                           : sourceFolder;
         auto source = std::make_unique<MnDatabase>();
         bool opened = false;
         try {
-            opened = source->Open(folder.c_str(), name.c_str());
+            opened = source->Open(folder.c_str(), FindTaskTable(folder, name).c_str());
         } catch (const std::exception& e) {
             failure = e.what();
         }
@@ -371,11 +379,6 @@ int CDataConverter::WriteValue(CFieldMapping& mapping, MnDatabase& target, std::
 
 int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnDatabase& target)
 {
-    auto found = sources.find(table.m_sourceTable);
-    if (found == sources.end())
-        return 0;
-    MnDatabase& main = *found->second;
-    const bool single = sources.size() <= 1;
     const bool cover = table.m_targetTable == m_targetCover;
     if (cover && m_records)
         m_records->clear();
@@ -384,7 +387,6 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
     // The next float row of each unit: looked up in the index once, then
     // counted on, so a unit's rows cost no walk over its rows each.
     std::map<std::string, int> nextRows;
-    const int mainCodeField = MainCodeField(main);
     // A mapping that is one binary field of a source, as most are, reads
     // that field itself: the value the engine would give, without an
     // evaluation for each field of each record.
@@ -396,36 +398,10 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
     for (std::size_t i = 0; i < direct.size(); ++i)
         if (!table.m_fields[i]->m_engine.GetBinaryField(direct[i].table, direct[i].field))
             direct[i] = DirectField{};
-    if (!FirstSourceRecord(main))
-        return 0;
-    do {
-        std::string text;
+    std::string text;
+    auto load = [&](const std::string&, const std::string& unitKey) {
         double number = 0;
         int kind = 0;
-        if (table.m_filter.IsCompiled()) {
-            if (table.m_filter.Evaluate(text, number, kind) != 0) {
-                LogFailure(table.m_targetTable, "过滤条件不能计算");
-                return 1;
-            }
-            if (kind == CDbfFormulaEngine::KIND_TEXT ? text.empty() : number == 0)
-                continue;
-        }
-        // Records of units not chosen are passed before anything of them is
-        // evaluated, so their codes leave nothing in the log.
-        const std::string sourceKey = SourceKeyOf(main);
-        if (!m_unitKeys.count(sourceKey))
-            continue;
-        int outcome = EvaluateMainCode(main, mainCodeField, text, number, kind);
-        if (outcome == 3)
-            Log(Format("单位代码 %s不在校验字典中.\r\n", text.c_str()));
-        if (outcome != 0)
-            continue;
-        const std::string unitKey = text;
-        if (!single)
-            for (auto& [name, other] : sources)
-                if (other != &main)
-                    PositionSource(*other, sourceKey);
-
         bool existing = false;
         auto next = nextRows.end();
         if (table.m_targetFloating) {
@@ -433,13 +409,13 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
             if (next == nextRows.end())
                 next = nextRows.emplace(unitKey, LoaderNextFloatNumber(target, unitKey)).first;
             if (!target.AddRecord("", unitKey))
-                continue;
+                return;
             target.SetFieldValue(floatField, Format("%09d", next->second));
         } else if (int rec = target.FindRec(unitKey.c_str()); rec > 0 && target.Move(rec)) {
             existing = true;
         } else {
             if (!target.AddRecord("", unitKey))
-                continue;
+                return;
             if (cover)
                 target.SetKeyFields(unitKey);
         }
@@ -461,10 +437,12 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
                 }
                 text.clear();
                 kind = CDbfFormulaEngine::KIND_NUMBER;
-            } else if (EvaluateMapping(field, text, number, kind, false) != 0) {
+            } else if (int fieldOutcome = EvaluateMapping(field, text, number, kind, false); fieldOutcome != 0) {
                 // A number result is written as a number (WriteValue formats
                 // it for a character field itself), so its text is not asked
                 // for.
+                if (fieldOutcome == 3)
+                    LogNotInDictionary(field.m_targetTitle.empty() ? field.m_targetField : field.m_targetTitle, text);
                 continue;
             }
             if (WriteValue(field, target, text, number, kind) == 0)
@@ -481,7 +459,11 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
         } else {
             target.CancelUpdate();
         }
-    } while (NextSourceRecord(main));
+    };
+    if (WalkRecords(table, sources, WalkRules{}, load) != 0) {
+        LogFailure(table.m_targetTable, "过滤条件不能计算");
+        return 1;
+    }
     return 0;
 }
 

@@ -333,6 +333,23 @@ CDbfFormulaEngine::Node* CDbfFormulaEngine::Parser::Run()
     return nullptr;
 }
 
+std::string FormulaTableKey(const std::string& name)
+{
+    std::string key = Text::AsciiUpper(name);
+    std::size_t letters = 0;
+    while (letters < key.size() && (static_cast<unsigned char>(key[letters]) >= 0x80 ||
+                                    (key[letters] >= 'A' && key[letters] <= 'Z')))
+        ++letters;
+    if (letters == 0 || letters == key.size())
+        return key;
+    for (std::size_t i = letters; i < key.size(); ++i)
+        if (!Text::IsAsciiDigit(key[i]))
+            return key;
+    const std::size_t nonZero = key.find_first_not_of('0', letters);
+    key.erase(letters, (nonZero == std::string::npos ? key.size() : nonZero) - letters);
+    return key;
+}
+
 void CDbfFormulaEngine::BindTables(TableMap* tables, const std::string& defaultKey)
 {
     m_tables = tables;

@@ -26,10 +26,26 @@
 
 namespace ZvTemplate {
 
+// The name by which the language knows a table: in ASCII capitals, and a
+// name of letters followed by digits alone without the digits' leading
+// zeros, as the scanner reads a name ("T01", "t1" and "T1" are the table
+// "T1"). Every name a formula or a mapping gives for a table is compared in
+// this form.
+std::string FormulaTableKey(const std::string& name);
+
+// Orders table names by their FormulaTableKey: a map so ordered finds the
+// table of "T01" under "T1" and the other way round.
+struct FormulaTableLess {
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        return FormulaTableKey(a) < FormulaTableKey(b);
+    }
+};
+
 class CDbfFormulaEngine {
 public:
     enum Kind { KIND_NUMBER = 1, KIND_TEXT = 2 };
-    using TableMap = std::map<std::string, MnDatabase*>;
+    using TableMap = std::map<std::string, MnDatabase*, FormulaTableLess>;
 
     CDbfFormulaEngine();
     ~CDbfFormulaEngine();

@@ -44,6 +44,18 @@ std::size_t EvalBoundaryAtOrBefore(const std::string& s, std::size_t at)
     return i;
 }
 
+// A count or position of LEFT, RIGHT and MIDDLE: its whole part when it is
+// from 1 to the text's length. The double is compared before it is
+// converted, since a count far beyond any integer (or not a number) has no
+// integer value to convert to.
+bool EvalCount(double value, std::size_t length, std::size_t& count)
+{
+    if (!(value >= 1) || value >= static_cast<double>(length) + 1)
+        return false;
+    count = static_cast<std::size_t>(value);
+    return true;
+}
+
 void EvalSlice(const std::string& s, std::size_t from, std::size_t to, std::string& out)
 {
     std::size_t a = EvalBoundaryAtOrAfter(s, from);
@@ -631,10 +643,9 @@ struct CDbfFormulaEngine::Evaluator {
             return true;
         }
         case FOp::Left: case FOp::Right: {
-            long n = static_cast<long>(node->args[1]->number);
+            std::size_t len = 0;
             std::string out;
-            if (n > 0 && static_cast<std::size_t>(n) <= s.size()) {
-                std::size_t len = static_cast<std::size_t>(n);
+            if (EvalCount(node->args[1]->number, s.size(), len)) {
                 if (node->op == FOp::Left)
                     EvalSlice(s, 0, len, out);
                 else
@@ -644,11 +655,11 @@ struct CDbfFormulaEngine::Evaluator {
             return true;
         }
         case FOp::Middle: {
-            long p = static_cast<long>(node->args[1]->number);
-            long n = static_cast<long>(node->args[2]->number);
+            std::size_t p = 0, n = 0;
             std::string out;
-            if (p > 0 && n > 0 && static_cast<std::size_t>(p + n - 1) <= s.size())
-                EvalSlice(s, static_cast<std::size_t>(p - 1), static_cast<std::size_t>(p - 1 + n), out);
+            if (EvalCount(node->args[1]->number, s.size(), p) && EvalCount(node->args[2]->number, s.size(), n) &&
+                p - 1 + n <= s.size())
+                EvalSlice(s, p - 1, p - 1 + n, out);
             SetText(node, out);
             return true;
         }

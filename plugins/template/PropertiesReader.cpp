@@ -29,8 +29,10 @@ bool ReadSettingsLine(std::istream& in, std::string& line)
 void CPropertiesReader::Load(std::istream& in)
 {
     m_entries.clear();
+    m_refused.clear();
+    m_refusedLine = 0;
     std::string line;
-    while (ReadSettingsLine(in, line)) {
+    for (int number = 1; ReadSettingsLine(in, line); ++number) {
         if (line.empty() || line[0] == '#')
             continue;
         std::size_t equals = line.find('=');
@@ -38,7 +40,12 @@ void CPropertiesReader::Load(std::istream& in)
             continue;
         std::string key = line.substr(0, equals);
         std::string value = line.substr(equals + 1);
-        Expand(value);
+        // References may name values that are themselves expanded, so each
+        // line could double the last: a few hundred bytes of settings would
+        // ask for gigabytes. An expansion past the limit refuses its line.
+        const bool refused = !ExpandWithin(value, kMaxExpandedBytes);
+        if (refused && m_refusedLine == 0)
+            m_refusedLine = number;
         // UTF-8 has no 0x5C inside a multi-byte character, so this tests the
         // last character, not the last byte of the GBK form.
         while (!value.empty() && value.back() == '\\') {
@@ -47,8 +54,12 @@ void CPropertiesReader::Load(std::istream& in)
             if (!ReadSettingsLine(in, next))
                 break;
             value += next;
+            ++number;
         }
-        m_entries.emplace(TrimText(key), TrimText(value));
+        if (refused)
+            m_refused.insert(TrimText(key));
+        else
+            m_entries.emplace(TrimText(key), TrimText(value));
     }
 }
 
@@ -83,13 +94,20 @@ std::string CPropertiesReader::GetString(const std::string& key, const std::stri
     return it == m_entries.end() ? defaultValue : TrimText(it->second);
 }
 
-void CPropertiesReader::Expand(std::string& text) const
+void CPropertiesReader::Expand(std::string& text) const { (void)ExpandWithin(text, std::string::npos); }
+
+bool CPropertiesReader::ExpandWithin(std::string& text, std::size_t limit) const
 {
     std::size_t at = text.find("${");
     if (at == std::string::npos)
-        return;
+        return true;
     std::string result = text.substr(0, at);
     while (at != std::string::npos) {
+        // UTF-8 takes at most three times the bytes of GBK (a byte that is
+        // no GBK text becomes three), so a text three times the limit is
+        // past it and the rest need not be built.
+        if (limit != std::string::npos && result.size() > 3 * limit)
+            return false;
         std::size_t close = text.find('}', at + 2);
         if (close == std::string::npos) {
             result += text.substr(at);
@@ -107,7 +125,10 @@ void CPropertiesReader::Expand(std::string& text) const
         result += text.substr(close + 1, next == std::string::npos ? std::string::npos : next - close - 1);
         at = next;
     }
+    if (limit != std::string::npos && (result.size() > 3 * limit || Text::GbkLength(result) > limit))
+        return false;
     text = std::move(result);
+    return true;
 }
 
 bool CFilePropertiesReader::LoadFile()

@@ -9,11 +9,15 @@
 // has no "="; the first "=" splits key and value. ${name} in a value takes
 // the environment variable of that name, else the value of a key read on an
 // earlier line, else nothing. A value whose last character is "\" goes on
-// with the next line, which is appended as written.
+// with the next line, which is appended as written. A value whose references
+// expand past 10,240 bytes (GBK) refuses its line: the key is not set, and
+// GetRefusedLine names the first such line.
 
+#include <cstddef>
 #include <istream>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 
 namespace ZvTemplate {
@@ -42,9 +46,23 @@ public:
     bool Has(const std::string& key) const { return m_entries.count(key) != 0; }
     const std::map<std::string, std::string>& Entries() const { return m_entries; }
     void Set(const std::string& key, const std::string& value) { m_entries[key] = value; }
+    // The number of the first line the last Load refused (from 1); 0 for none.
+    int GetRefusedLine() const { return m_refusedLine; }
+    // Whether the last Load refused a line of that key.
+    bool IsRefused(const std::string& key) const { return m_refused.count(key) != 0; }
+
+    // The formula language's text limit: no value of the plug-ins' files is
+    // longer once expanded.
+    static constexpr std::size_t kMaxExpandedBytes = 10240;
 
 private:
+    // Expand that stops and leaves text as it was, false, once the result
+    // passes limit bytes of its GBK form.
+    bool ExpandWithin(std::string& text, std::size_t limit) const;
+
     std::map<std::string, std::string> m_entries;
+    std::set<std::string> m_refused;
+    int m_refusedLine = 0;
 };
 
 // The reader bound to one file: a missing or unreadable file reads as empty.

@@ -91,27 +91,6 @@ struct CDataConverter::PlainSource {
 CDataConverter::CDataConverter() = default;
 CDataConverter::~CDataConverter() = default;
 
-bool CDataConverter::ChooseMapping(std::string& mapping)
-{
-    if (mapping.empty() || mapping[0] == ',')
-        return true;
-    std::vector<std::string> names;
-    for (std::size_t start = 0;;) {
-        std::size_t comma = mapping.find(',', start);
-        names.push_back(mapping.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
-    if (names.size() < 2)
-        return true;
-    std::string chosen;
-    if (!m_chooser || !m_chooser(names, chosen))
-        return false;
-    mapping = chosen;
-    return true;
-}
-
 CDataConverter::PlainSource* CDataConverter::Plain(MnDatabase& table)
 {
     auto found = m_plain.find(&table);
@@ -131,7 +110,10 @@ int CDataConverter::OpenSources(ZvTemplate::CTableMapping& table, SourceMap& sou
             failure = Format("打开文件%s失败!", (sourceFolder + "/" + name + ".dbf").c_str());
         } else {
             try {
-                opened = source->Open(ZvTemplate::FindInFolder(sourceFolder, name + ".dbf"), failure);
+                // "T1" names the file T01.dbf as it names the task's T01.
+                const std::string title =
+                    ZvTemplate::ResolveTableName(ZvTemplate::FolderFileTitles(sourceFolder, ".dbf"), name);
+                opened = source->Open(ZvTemplate::FindInFolder(sourceFolder, title + ".dbf"), failure);
             } catch (const std::exception& e) {
                 failure = e.what();
             }

@@ -18,17 +18,12 @@ namespace Wennecot {
 
 class CDataConverter : public ZvTemplate::CDataConverter {
 public:
-    // Offers the names and gives the chosen one; false when cancelled.
-    using Chooser = std::function<bool(const std::vector<std::string>& names, std::string& chosen)>;
-
     CDataConverter();
     ~CDataConverter() override;
-    void SetChooser(Chooser chooser) { m_chooser = std::move(chooser); }
 
     struct PlainSource;
 
 protected:
-    bool ChooseMapping(std::string& mapping) override;
     int OpenSources(ZvTemplate::CTableMapping& table, SourceMap& sources, const std::string& sourceFolder,
                     std::string& failure) override;
     void CloseSources(SourceMap& sources) override;
@@ -40,7 +35,6 @@ protected:
 private:
     PlainSource* Plain(MnDatabase& table);
 
-    Chooser m_chooser;
     std::map<MnDatabase*, std::unique_ptr<PlainSource>> m_plain;
 };
 

@@ -9,12 +9,12 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "common/plugin/ZvPluginAbi.h"
 #include "platform/ui/MessageSink.h"
+#include "plugins/template/MappingChooser.h"
 #include "plugins/template/PercentProgressBar.h"
 #include "plugins/template/PluginEntry.h"
 #include "plugins/wennecot/DbfImportConverter.h"
@@ -30,39 +30,6 @@ QPushButton* DialogButton(QDialog& dialog, QBoxLayout& row, const char* id, cons
     row.addWidget(button);
     return button;
 }
-
-class CDlgChooseRef : public QDialog {
-public:
-    explicit CDlgChooseRef(const std::vector<std::string>& names)
-    {
-        setWindowTitle(QStringLiteral("Dialog"));
-        auto* layout = new QVBoxLayout(this);
-        m_list = new QListWidget(this);
-        m_list->setObjectName(QStringLiteral("2005"));
-        m_list->setSortingEnabled(true);
-        for (const std::string& name : names)
-            m_list->addItem(QString::fromStdString(name));
-        layout->addWidget(m_list);
-        auto* row = new QHBoxLayout;
-        row->addStretch();
-        QPushButton* ok = DialogButton(*this, *row, "1", "确定");
-        QPushButton* cancel = DialogButton(*this, *row, "2", "取消");
-        layout->addLayout(row);
-        connect(ok, &QPushButton::clicked, this, [this] {
-            // Nothing selected: 确定 does nothing.
-            if (QListWidgetItem* item = m_list->currentItem(); item && item->isSelected()) {
-                m_chosen = item->text().toStdString();
-                accept();
-            }
-        });
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    }
-    const std::string& Chosen() const { return m_chosen; }
-
-private:
-    QListWidget* m_list;
-    std::string m_chosen;
-};
 
 class CDlgDataImport : public QDialog {
 public:
@@ -123,12 +90,8 @@ int ImportData(const std::string& sourceFolder, const std::string& taskFile, con
     CDataConverter converter;
     for (const std::string& unit : units)
         converter.InsertUnitKey(unit);
-    converter.SetChooser([](const std::vector<std::string>& names, std::string& chosen) {
-        CDlgChooseRef dialog(names);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        chosen = dialog.Chosen();
-        return true;
+    converter.SetMappingChooser([](const std::vector<std::string>& names, std::string& chosen) {
+        return ZvTemplate::ChooseMappingName(names, chosen, {"", "Dialog", "2005", true});
     });
     std::string folder, name;
     ZvTemplate::SplitTaskFilePath(taskFile, folder, name);

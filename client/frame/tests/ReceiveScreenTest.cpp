@@ -18,7 +18,6 @@
 #include "client/document/QuorbinDoc.h"
 #include "client/frame/MainFrame.h"
 #include "client/frame/tests/DemoScreen.h"
-#include "client/exchange/ExchangeWizard.h"
 #include "client/units/dbmaint/tests/DbMaintTestSupport.h"
 #include "client/units/dialogs/PageSelUnits.h"
 #include "client/units/views/SelUnitListView.h"
@@ -26,6 +25,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
+#include "platform/ui/qt/WizardSheet.h"
 #include "report/database/FhDBFDatabase.h"
 
 
@@ -44,7 +44,7 @@ void ReceiveScreenUpload(const std::set<std::string>& units, const std::string& 
                          std::string& thirdTitle, std::string& result)
 {
     DbMaintTest::WhenModal([=, &thirdTitle, &result](QWidget* window) {
-        auto* wizard = dynamic_cast<CExchangeWizard*>(window);
+        auto* wizard = dynamic_cast<CWizardSheet*>(window);
         ASSERT_NE(wizard, nullptr);
         auto* page = dynamic_cast<CPageSelUnits*>(wizard->currentPage());
         ASSERT_NE(page, nullptr);
@@ -104,7 +104,7 @@ TEST_F(ReceiveScreen, PackagesOfTheDemoArriveInTheSummaryDatabase)
     files.AnswerFiles({out + "/a.fdt", out + "/b.fap"});
     std::string loaded;
     DbMaintTest::WhenModal([&loaded](QWidget* window) {
-        auto* wizard = dynamic_cast<CExchangeWizard*>(window);
+        auto* wizard = dynamic_cast<CWizardSheet*>(window);
         ASSERT_NE(wizard, nullptr);
         DbMaintTest::Click(wizard->currentPage(), "1160");
         DbMaintTest::Click(wizard, "12324");

@@ -27,7 +27,6 @@
 #include "client/document/DlgAuditResult.h"
 #include "client/document/DlgRunScript.h"
 #include "client/document/QuorbinDoc.h"
-#include "client/tableviews/AuditReportOutput.h"
 #include "client/tableviews/AuditResultDlg.h"
 #include "client/tableviews/DlgRunScriptWindow.h"
 #include "client/tableviews/tests/ModalDialogScript.h"
@@ -37,6 +36,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
 #include "report/formulaset/NewTaskScript.h"
+#include "report/ui/AuditReportOutput.h"
 #include "report/unit/IUnitManager.h"
 #include "report/ui/UnitTree.h"
 #include "platform/text/Format.h"
@@ -449,7 +449,7 @@ TEST(AuditResultDialog, OddUnitNamesSurviveTheRtf)
     unit.m_results.push_back(new CAuditResult("", {new CAuditResult::AuditInfo("不平}")}, {}));
     Quarne::CAuditResultTextView view;
     view.ShowUnits({&unit});
-    EXPECT_EQ(RtfTest::Read(Quarne::AuditReportRtf(*view.document())).Lines(),
+    EXPECT_EQ(RtfTest::Read(Report::AuditReportRtf(*view.document())).Lines(),
               (Lines{"{甲}\\乙\xF0\x9F\x98\x80(990000)", " ==>表间审核公式", "  1条错误:", "   ->1. 不平}"}));
 }
 
@@ -525,8 +525,8 @@ TEST(AuditResultDialog, ALongReportFillsInStepsAsIfWrittenWhole)
     stepped.SetAllUnits(true);
     stepped.ShowUnits(units);
     stepped.FinishReport();
-    EXPECT_EQ(RtfTest::Read(Quarne::AuditReportRtf(*stepped.document())).Lines(),
-              RtfTest::Read(Quarne::AuditReportRtf(*whole.document())).Lines());
+    EXPECT_EQ(RtfTest::Read(Report::AuditReportRtf(*stepped.document())).Lines(),
+              RtfTest::Read(Report::AuditReportRtf(*whole.document())).Lines());
     for (CUnitAuditResult* unit : units)
         delete unit;
 }

@@ -34,7 +34,7 @@ CDlgDBUploadPage1::CDlgDBUploadPage1(CSheetDataBaseCombine* sheet)
 
 void CDlgDBUploadPage1::initializePage()
 {
-    if (auto* wizard = dynamic_cast<CExchangeWizard*>(this->wizard()))
+    if (auto* wizard = dynamic_cast<CWizardSheet*>(this->wizard()))
         wizard->SetNextEnabled(true);
 }
 

@@ -103,7 +103,7 @@ bool CPackupPage1::validatePage()
     return false;
 }
 
-CPackupSheet::CPackupSheet(QWidget* parent) : CExchangeWizard(parent)
+CPackupSheet::CPackupSheet(QWidget* parent) : CWizardSheet(parent)
 {
     setObjectName(QStringLiteral("PackupSheet"));
     setWindowTitle(QStringLiteral("数据库整理"));
@@ -119,7 +119,7 @@ int CPackupSheet::DoModal()
         (void)addPage(m_pSelPage);
         (void)addPage(m_pWorkPage);
     }
-    return CExchangeWizard::DoModal();
+    return CWizardSheet::DoModal();
 }
 
 bool CPackupSheet::ReorganiseAll(QLabel* status, bool indexesOnly)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/exchange/ExchangeWizard.h"
+#include "platform/ui/qt/WizardSheet.h"
 
 class CFhBaseDoc;
 class CFhDBFDatabase;
@@ -16,7 +16,7 @@ class CPackupPage1;
 class CPageDBPackupSelDB;
 class QLabel;
 
-class CPackupSheet : public CExchangeWizard {
+class CPackupSheet : public CWizardSheet {
 public:
     explicit CPackupSheet(QWidget* parent = nullptr);
     ~CPackupSheet() override;

@@ -6,7 +6,7 @@
 #include "client/units/dbmaint/DownLoadPageSelTable.h"
 
 CSheetDataBaseCombine::CSheetDataBaseCombine(const char* caption, QWidget* parent, unsigned startPage)
-    : CExchangeWizard(parent), m_pUploadPage1(new CDlgDBUploadPage1(this)),
+    : CWizardSheet(parent), m_pUploadPage1(new CDlgDBUploadPage1(this)),
       m_pCombinePage1(new CDlgDBCombinePage1(this, this)), m_pPageSelTable(new CDownLoadPageSelTable(this)),
       m_pUploadPage2(new CDlgDBUploadPage2(this))
 {
@@ -50,5 +50,5 @@ int CSheetDataBaseCombine::DoModal()
     if (m_pDocument)
         m_pPageSelTable->SetTables(m_pDocument->GetTables());
     m_pPageSelTable->SetTitleText(m_nMode == 0 ? "接收下级数据 - 选择表" : "合并数据库 - 选择表");
-    return CExchangeWizard::DoModal();
+    return CWizardSheet::DoModal();
 }

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "client/exchange/ExchangeWizard.h"
 #include "client/units/dbmaint/DlgDBCombinePage1.h"
+#include "platform/ui/qt/WizardSheet.h"
 
 class CDlgDBUploadPage1;
 class CDlgDBUploadPage2;
 class CDownLoadPageSelTable;
 
-class CSheetDataBaseCombine : public CExchangeWizard, public DBCombineSheetData {
+class CSheetDataBaseCombine : public CWizardSheet, public DBCombineSheetData {
 public:
     CSheetDataBaseCombine(const char* caption, QWidget* parent = nullptr, unsigned startPage = 0);
     ~CSheetDataBaseCombine() override;

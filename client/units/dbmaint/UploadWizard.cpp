@@ -18,7 +18,7 @@ CDownLoadPageSelUnits::CDownLoadPageSelUnits(CDownLoadSheet* sheet) : m_pSheet(s
 void CDownLoadPageSelUnits::initializePage()
 {
     CPageSelUnits::initializePage();
-    if (auto* wizard = dynamic_cast<CExchangeWizard*>(this->wizard()))
+    if (auto* wizard = dynamic_cast<CWizardSheet*>(this->wizard()))
         wizard->SetNextEnabled(true);
 }
 

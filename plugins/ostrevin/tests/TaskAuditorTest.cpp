@@ -11,6 +11,7 @@
 #include "platform/ui/MessageSink.h"
 #include "plugins/ostrevin/AuditReport.h"
 #include "plugins/ostrevin/TaskAuditor.h"
+#include "plugins/template/MappingChooser.h"
 #include "plugins/template/tests/DemoPluginFixture.h"
 
 namespace {
@@ -109,6 +110,55 @@ TEST_F(TaskAuditorTest, EachFieldIsComparedAsTheConversionWouldWriteIt)
     EXPECT_NE(log.find("正在审核T01表\r\n审核单位代码 110000数据.\r\n" + first), std::string::npos) << log;
     EXPECT_NE(log.find("正在审核封面表\r\n"), std::string::npos);
     EXPECT_EQ(log.find("无源表"), std::string::npos);
+}
+
+// A target whose figures are N fields (numbers in text, as tables of other
+// programs keep them): the audit compares them, and the conversion writes
+// them, after which nothing differs.
+TEST_F(TaskAuditorTest, NumberFieldsInTextAreComparedAndConverted)
+{
+    const auto makeTable = [](const std::string& folder, char type, double value) {
+        const std::vector<DBASE_FIELD> fields{CDbfFieldArray::MakeField("P_DATE", 'C', 8, 0),
+                                              CDbfFieldArray::MakeField("P_MAINCODE", 'C', 6, 0),
+                                              CDbfFieldArray::MakeField("AMOUNT", type, type == 'B' ? 8 : 10,
+                                                                        type == 'B' ? 0 : 2)};
+        MnDatabase table;
+        ASSERT_TRUE(table.Create(folder.c_str(), "T09", fields.data(), static_cast<long>(fields.size()),
+                                 {"P_MAINCODE"}, 1));
+        ASSERT_TRUE(table.AddRecord("", "110000"));
+        table.SetKeyFields("110000");
+        ASSERT_TRUE(table.SetFieldValue(2, value));
+        ASSERT_TRUE(table.Update()) << table.GetLastError();
+        ASSERT_TRUE(table.Close());
+    };
+    makeTable(sourcePeriod, 'B', 40);
+    makeTable(targetPeriod, 'N', 41);
+    const std::vector<std::vector<std::string>> mapping{
+        {"SYS_MAINCODE", "P_MAINCODE", "P_MAINCODE", "", "", "", "", ""},
+        {"SYS_TABLE_BEGIN", "T09", "T09", "", "", "", "", ""},
+        {"SYS_FIELD_BEGIN", "", "", "", "", "", "", ""},
+        {"", "AMOUNT", "AMOUNT", "", "", "", "", ""},
+        {"SYS_FIELD_END", "", "", "", "", "", "", ""},
+        {"SYS_TABLE_END", "", "", "", "", "", "", ""},
+    };
+    ReplaceAuditMapping(mapping);
+    CTaskAuditor auditor;
+    Audit(auditor, {"110000"});
+    EXPECT_EQ(auditor.GetAuditResults().at("T09").at("110000"),
+              "源任务: AMOUNT=\"40.000000\" 目标任务: AMOUNT=\"41.000000\"\r\n")
+        << Text::GbkToUtf8(AuditLog());
+
+    std::vector<std::vector<std::string>> conversion;
+    for (const auto& row : mapping)
+        conversion.emplace_back(row.begin(), row.begin() + 6);
+    ReplaceMapping("demozh", conversion);
+    ZvTemplate::CDataConverter converter;
+    LoadConversion(converter, "上年期末数转入", {"110000"});
+    ASSERT_EQ(converter.Run(sourcePeriod, targetPeriod, false), 0);
+    EXPECT_EQ(Number(targetPeriod, "T09", "110000", "AMOUNT"), 40.0);
+    CTaskAuditor again;
+    Audit(again, {"110000"});
+    EXPECT_EQ(again.GetAuditResults().at("T09").at("110000"), "");
 }
 
 // A field of another source read directly gives no value where that source
@@ -306,7 +356,7 @@ TEST_F(TaskAuditorTest, SeveralMappingNamesAreChosenFrom)
         {",a,b", {",a,b"}},
     };
     for (const auto& [value, pieces] : cases)
-        EXPECT_EQ(Ostrevin::SplitReferNames(value), pieces) << value;
+        EXPECT_EQ(ZvTemplate::SplitReferNames(value), pieces) << value;
 
     const std::string settings = task + "/ZVDataConvert.properties";
     std::string text = Text::GbkToUtf8(ZkTest::ReadFile(settings));
@@ -314,7 +364,7 @@ TEST_F(TaskAuditorTest, SeveralMappingNamesAreChosenFrom)
     ZkTest::WriteFile(settings, Text::Utf8ToGbk(text));
     std::vector<std::string> offered;
     CTaskAuditor chosen;
-    chosen.SetRefChooser([&](const std::vector<std::string>& choices, std::string& choice) {
+    chosen.SetMappingChooser([&](const std::vector<std::string>& choices, std::string& choice) {
         offered = choices;
         choice = "hdzh";
         return true;
@@ -324,7 +374,7 @@ TEST_F(TaskAuditorTest, SeveralMappingNamesAreChosenFrom)
     EXPECT_EQ(chosen.GetTableMappings().size(), 1u);
 
     CTaskAuditor cancelled;
-    cancelled.SetRefChooser([](const std::vector<std::string>&, std::string&) { return false; });
+    cancelled.SetMappingChooser([](const std::vector<std::string>&, std::string&) { return false; });
     EXPECT_NE(Prepare(cancelled), 0);
     EXPECT_TRUE(sink.Texts().empty());
 }
@@ -370,9 +420,6 @@ TEST_F(TaskAuditorTest, TheTreeAndTheReportFollowTheUnits)
     const auto all = Ostrevin::AuditReportRuns(auditor, "", true);
     ASSERT_EQ(all.size(), 9u);
     EXPECT_EQ(all[3].text, "(111000)\r\n");
-    const std::string rtf = Ostrevin::AuditReportRtf(runs);
-    EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
-    EXPECT_NE(rtf.find("\\u31532?"), std::string::npos);
 }
 
 }  // namespace

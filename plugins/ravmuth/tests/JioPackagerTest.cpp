@@ -1,16 +1,23 @@
 #include "plugins/ravmuth/JioPackager.h"
+#include "plugins/ravmuth/JioDelivery.h"
 #include "plugins/ravmuth/JioUploadJob.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
 #include <zlib.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "common/config/Config.h"
 #include "common/config/FloppyDrive.h"
+#include "platform/fs/FileSetSwap.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -257,25 +264,107 @@ TEST(JioPackager, CopyFailuresAskAndTellWhatArrived)
     EXPECT_EQ(ReadFile(dir / "out/X.001"), "two");
 
     RecordingMessageSink messages;
-    messages.Answer(IDYES);
     messages.Answer(IDNO);
     copied.clear();
     EXPECT_EQ(packager.CopyToTarget({dir / "X.jio", dir / "X.001"}, dir / "blocked", &copied), 0);
     EXPECT_TRUE(copied.empty());
-    ASSERT_EQ(messages.Texts().size(), 2u);
+    ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_NE(messages.Texts()[0].find("\n复制文件 " + (dir / "X.jio") + " 到 " + (dir / "blocked/X.jio") + " 失败."),
               std::string::npos);
     EXPECT_NE(messages.Texts()[0].find("继续吗?"), std::string::npos);
     EXPECT_EQ(CJioPackager::DiskPrompt(3, 2), " 总共需要 3 张盘. 请插入 2 号盘. \n\n 确定后开始拷贝. ");
 
-    // Yes goes on with the next file, and the copy still succeeds.
+    // Yes goes on, but a delivery without one of its parts is no delivery:
+    // none of them arrives.
     fs::create_directories(dir.path / "again/X.jio");
     messages.Clear();
     messages.Answer(IDYES);
     copied.clear();
     EXPECT_EQ(packager.CopyToTarget({dir / "X.jio", dir / "X.001"}, dir / "again", &copied), 1);
-    EXPECT_EQ(copied, std::vector<std::string>{dir / "again/X.001"});
-    EXPECT_EQ(messages.Texts().size(), 1u);
+    EXPECT_TRUE(copied.empty());
+    EXPECT_FALSE(fs::exists(dir.path / "again/X.001"));
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find(" 到 " + (dir / "again/X.jio") + " 失败."), std::string::npos);
+}
+
+// The parts of a delivery, by name, with their contents.
+std::map<std::string, std::string> JioFolder(const fs::path& folder)
+{
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        found[entry.path().filename().string()] = ReadFile(entry.path().string());
+    return found;
+}
+
+struct JioGenerations {
+    ZkTest::TempDir dir;
+    fs::path out = dir.path / "out";
+    std::vector<std::string> parts;  // the new delivery's, in the work folder
+    std::map<std::string, std::string> before, after;
+
+    JioGenerations()
+    {
+        fs::create_directories(out);
+        fs::create_directories(dir.path / "work");
+        for (const char* name : {"X.jio", "X.001", "X.002"})
+            WriteFile((out / name).string(), std::string("old ") + name);
+        WriteFile((out / "other.txt").string(), "not ours");
+        before = JioFolder(out);
+        after = {{"other.txt", "not ours"}};
+        for (const char* name : {"X.jio", "X.001"}) {
+            parts.push_back((dir.path / "work" / name).string());
+            WriteFile(parts.back(), std::string("new ") + name);
+            after[name] = std::string("new ") + name;
+        }
+    }
+};
+
+// Two parts over a delivery of three: the third goes with the old ones.
+TEST(JioDeliver, ANewDeliveryReplacesEveryPartOfTheFormerOne)
+{
+    JioGenerations g;
+    std::vector<std::string> copied;
+    ASSERT_EQ(CJioPackager().CopyToTarget(g.parts, g.out.string(), &copied), 1);
+    EXPECT_EQ(copied.size(), 2u);
+    EXPECT_EQ(JioFolder(g.out), g.after);
+    EXPECT_EQ(Ravmuth::FormerJioParts(g.out.string(), "X.jio", 1), std::vector<std::string>{"X.001"});
+    EXPECT_TRUE(Ravmuth::FormerJioParts(g.out.string(), "X.txt", 1).empty());
+}
+
+int g_jioKillAt = 0;
+void JioKillAtStep()
+{
+    if (--g_jioKillAt == 0)
+        ::kill(::getpid(), SIGKILL);
+}
+
+// A delivery killed at each step of its commit leaves, once the next
+// delivery has looked at the folder, the old delivery or the new one whole.
+TEST(JioDeliver, AKillAtEveryRenameLeavesOneDeliveryWhole)
+{
+    bool reachedTheEnd = false;
+    for (int step = 1; step < 20 && !reachedTheEnd; ++step) {
+        JioGenerations g;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            g_jioKillAt = step;
+            FileSetSwap::SetTestHook(JioKillAtStep);
+            Ravmuth::JioDeliveryFailure failure;
+            ::_exit(Ravmuth::DeliverJioParts(g.parts, g.out.string(), failure) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        reachedTheEnd = WIFEXITED(status);
+        if (reachedTheEnd)
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        else
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << step;
+        FileSetSwap::Recover(g.out.string());
+        // Before the commit (step 1) the old delivery stays; after it the new.
+        EXPECT_EQ(JioFolder(g.out), step == 1 ? g.before : g.after) << "killed at step " << step;
+    }
+    EXPECT_TRUE(reachedTheEnd);
 }
 
 // A floppy drive whose mount folder is a test folder: each look at the

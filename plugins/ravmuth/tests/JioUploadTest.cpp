@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include <filesystem>
 #include <functional>
@@ -344,8 +345,19 @@ TEST(JioPaths, RelativePathsResolveOncePerRule)
     EXPECT_TRUE(Ravmuth::IsInsideFolder("/t/task/../JQ", "/t"));
     EXPECT_FALSE(Ravmuth::IsInsideFolder("/t/task/../../etc", "/t"));
     EXPECT_FALSE(Ravmuth::IsInsideFolder("/tx", "/t"));
-    EXPECT_EQ(Ravmuth::JioElapsedText(0, 3723400).substr(Ravmuth::JioElapsedText(0, 3723400).find("耗时")),
-              "耗时：1时2分3秒");
+}
+
+// A job that runs past a day keeps its whole hours.
+TEST(JioPaths, ElapsedTimeCountsWholeHours)
+{
+    const struct {
+        std::int64_t ms;
+        const char* text;
+    } cases[] = {{3723400, "耗时：1时2分3秒"}, {(25 * 3600 + 1) * 1000LL, "耗时：25时0分1秒"}, {499, "耗时：0时0分0秒"}};
+    for (const auto& c : cases) {
+        const std::string text = Ravmuth::JioElapsedText(0, c.ms);
+        EXPECT_EQ(text.substr(text.find("耗时")), c.text) << c.ms;
+    }
 }
 
 // Both entries from the built library: arguments that must not open the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -233,6 +234,38 @@ TEST_F(SulcoverTest, TheTaskPageAcceptsOnlyAPeriodThatIsFree)
     EXPECT_EQ(sink.Messages()[3].text, "选中的任务正在打开，请先关闭该任务!");
     EXPECT_EQ(sink.Messages()[3].caption, "打开任务错误");
     EXPECT_EQ(sink.Messages()[3].type, MB_OK | MB_ICONERROR);
+}
+
+// A conversion without a log it can write loads nothing, however often
+// 下一步 is pressed: no log named, and a log name where a folder stands.
+TEST_F(SulcoverTest, WithoutAWritableLogNothingIsLoaded)
+{
+    {
+        std::FILE* settings = std::fopen((task + "/ZVDataConvert.properties").c_str(), "ab");
+        ASSERT_NE(settings, nullptr);
+        const std::string lines = Text::Utf8ToGbk("\r\n无日志.referfilename=demozh\r\n"
+                                                  "日志是目录.referfilename=demozh\r\n日志是目录.logfilename=日志\r\n");
+        std::fwrite(lines.data(), 1, lines.size(), settings);
+        std::fclose(settings);
+    }
+    std::filesystem::create_directories(task + "/日志");
+    const std::string before = ZkTest::ReadFile(targetPeriod + "/T01_0.dbf");
+    for (const char* conversion : {"无日志", "日志是目录"}) {
+        SCOPED_TRACE(conversion);
+        sink.Clear();
+        WhenShown([](QWizard& wizard) {
+            RunToTheLog(wizard);
+            Button(wizard, "12324")->click();
+            EXPECT_EQ(wizard.currentPage()->objectName(), QStringLiteral("446"));
+            EXPECT_TRUE(Button(wizard, "2")->isEnabled());
+            Button(wizard, "2")->click();
+        });
+        EXPECT_EQ(Call(task + "/demo.kvt", {"110000"}, conversion), 0);
+        EXPECT_EQ(ZkTest::ReadFile(targetPeriod + "/T01_0.dbf"), before);
+        ASSERT_EQ(sink.Messages().size(), 2u);
+        EXPECT_EQ(sink.Texts()[0].rfind("不能打开文件:", 0), 0u) << sink.Texts()[0];
+        EXPECT_EQ(sink.Messages()[0].type, MB_OK | MB_ICONERROR);
+    }
 }
 
 TEST(PeriodFolderLabel, LabelsOfPeriodFolders)

@@ -45,7 +45,9 @@ protected:
                                           "日志2.referfilename=map\r\n日志2.logfilename=/tmp/x.txt\r\n"
                                           "日志3.referfilename=map\r\n日志3.logfilename=a/b.txt\r\n"
                                           "无表.referfilename=empty\r\n缺码.referfilename=nomain\r\n"
-                                          "五列.referfilename=five\r\n"));
+                                          "五列.referfilename=five\r\n"
+                                          "长.b=" + std::string(6000, 'x') +
+                                          "\r\n长.referfilename=map\r\n长.logfilename=${长.b}${长.b}\r\n"));
         ASSERT_TRUE(TemplateTest::MakeMappingDbf(dir / "map.dbf", kMapping));
         ASSERT_TRUE(TemplateTest::MakeMappingDbf(dir / "five.dbf", kMapping, 5));
         ASSERT_TRUE(TemplateTest::MakeMappingDbf(dir / "empty.dbf", {}));
@@ -100,7 +102,7 @@ TEST_F(DataConverterTest, RefusedFilesAndNames)
     };
     const Case cases[] = {
         {"五列", 1, "读五列配置文件失败"}, {"缺码", 1, "读缺码配置文件失败"}, {"上跳", 1, "读上跳配置文件失败"},
-        {"无表", 0, nullptr},         {"未配", 0, nullptr},
+        {"无表", 0, nullptr},         {"未配", 0, nullptr},        {"长", 1, "读长配置文件失败"},
     };
     for (const Case& c : cases) {
         sink.Clear();

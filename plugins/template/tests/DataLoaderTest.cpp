@@ -201,6 +201,48 @@ TEST_F(DataLoaderTest, AUnitCodeOutsideItsValidationDictionaryIsPassed)
     EXPECT_EQ(Number(targetPeriod, "T01", "110000", "A1"), 0);
 }
 
+// A formula names the table T01 as "T01" or "T1": both are the task's T01,
+// opened once beside the main source.
+TEST_F(DataLoaderTest, ATableNamedWithOrWithoutLeadingZerosIsTheTasksTable)
+{
+    Mapping({{"SYS_FMID", "FM", "FM", "", "", ""},
+             {"SYS_MAINCODE", "P_MAINCODE", "P_MAINCODE", "", "", ""},
+             {"SYS_TABLE_BEGIN", "T01", "FM", "", "", ""},
+             {"SYS_FIELD_BEGIN", "", "", "", "", ""},
+             {"", "A1", "T01!B1", "", "", ""},
+             {"", "A2", "T1!B2+t001!B3", "", "", ""},
+             {"SYS_FIELD_END", "", "", "", "", ""},
+             {"SYS_TABLE_END", "", "", "", "", ""}});
+    CDataConverter converter;
+    Load(converter, {"110000"});
+    ASSERT_EQ(converter.Run(sourcePeriod, targetPeriod, false), 0);
+    EXPECT_EQ(converter.GetFailedCount(), 0) << LogText();
+    EXPECT_EQ(Number(targetPeriod, "T01", "110000", "A1"), Number(sourcePeriod, "T01", "110000", "B1"));
+    EXPECT_EQ(Number(targetPeriod, "T01", "110000", "A2"),
+              Number(sourcePeriod, "T01", "110000", "B2") + Number(sourcePeriod, "T01", "110000", "B3"));
+}
+
+// A field whose value its validation dictionary lacks is passed with a
+// line of the unit code's form, naming the field.
+TEST_F(DataLoaderTest, AFieldOutsideItsValidationDictionaryIsLogged)
+{
+    Mapping({{"SYS_FMID", "FM", "FM", "", "", ""},
+             {"SYS_MAINCODE", "P_MAINCODE", "P_MAINCODE", "", "", ""},
+             {"SYS_TABLE_BEGIN", "FM", "FM", "", "", ""},
+             {"SYS_FIELD_BEGIN", "", "", "", "", ""},
+             {"", "DWMC", "DWMC", "", "", "单位"},
+             {"SYS_FIELD_END", "", "", "", "", ""},
+             {"SYS_TABLE_END", "", "", "", "", ""}});
+    const std::string name = Text(source + "/演示数据", "FM", "110000", "DWMC");
+    ASSERT_FALSE(name.empty());
+    const std::string kept = Text(task + "/演示数据", "FM", "110000", "DWMC");
+    CDataConverter converter;
+    Load(converter, {"110000"});
+    ASSERT_EQ(converter.Run(sourcePeriod, targetPeriod, false), 0);
+    EXPECT_NE(LogText().find("DWMC " + name + "不在校验字典中.\r\n"), std::string::npos) << LogText();
+    EXPECT_EQ(Text(task + "/演示数据", "FM", "110000", "DWMC"), kept);
+}
+
 // A field mapping that is one binary field reads it as the formula would:
 // from the main source, from another source positioned on the unit (no
 // value, so nothing written, where that source lacks the unit), and added

@@ -12,6 +12,7 @@
 
 #include "dbf/DbfFieldArray.h"
 #include "platform/testsupport/TestSupport.h"
+#include "plugins/template/DataConverter.h"
 
 using ZvTemplate::CDbfFormulaEngine;
 
@@ -146,6 +147,11 @@ TEST_F(FormulaTest, TextResults)
         // text operators over the texts of numbers from fields and operators
         {"S+A", "041.0005"}, {"S+(A*2)", "042.001"}, {"LEFT(A*2,3)", "2.0"}, {"RIGHT(A+B,2)", "05"},
         {"MIDDLE(IF(B, A+1), 2, 3)", ".00"}, {"S+SUM(A, B)", "042.0005"}, {"LEFT(A,1)+STR(B/4)", "10.25"},
+        // counts and positions beyond every integer, negative or fractional
+        {"LEFT(N,90000000000000000000)", ""}, {"RIGHT(N,90000000000000000000)", ""}, {"LEFT('abc',0-3)", ""},
+        {"RIGHT('abc',0-90000000000000000000)", ""}, {"LEFT('abc',2.9)", "ab"}, {"RIGHT('abc',3)", "abc"},
+        {"MIDDLE('abcdef',90000000000000000000,90000000000000000000)", ""}, {"MIDDLE('abcdef',0-1,2)", ""},
+        {"MIDDLE('abcdef',2,90000000000000000000)", ""}, {"MIDDLE('abcdef',6,1)", "f"}, {"MIDDLE('abcdef',6,2)", ""},
     };
     for (const TextCase& c : cases) {
         Result r = Eval(c.formula);
@@ -531,3 +537,21 @@ TEST(FormulaFlatFormTest, GivesWhatTheWalkGives)
 }
 
 }  // namespace
+
+// The one rule by which tables are named: case and the leading zeros of a
+// number that ends the name do not count; the files keep their own names.
+TEST(FormulaTableNames, KeysAndTheTablesTheyFind)
+{
+    const std::pair<const char*, const char*> keys[] = {
+        {"T01", "T1"}, {"t1", "T1"}, {"T001", "T1"}, {"T10", "T10"}, {"T0", "T"}, {"FM", "FM"},
+        {"T01A", "T01A"}, {"01", "01"}, {"表01", "表1"}, {"", ""},
+    };
+    for (const auto& [name, key] : keys)
+        EXPECT_EQ(ZvTemplate::FormulaTableKey(name), key) << name;
+    const std::vector<std::string> tables{"FM", "T01", "T02", "t10", "X1", "X01"};
+    const std::pair<const char*, const char*> found[] = {
+        {"T1", "T01"}, {"T01", "T01"}, {"fm", "FM"}, {"T10", "t10"}, {"T3", "T3"}, {"X1", "X1"}, {"X001", "X001"},
+    };
+    for (const auto& [name, table] : found)
+        EXPECT_EQ(ZvTemplate::ResolveTableName(tables, name), table) << name;
+}

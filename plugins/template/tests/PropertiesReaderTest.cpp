@@ -89,6 +89,39 @@ TEST(PropertiesReaderTest, TypedGettersAndSave)
     EXPECT_EQ(refused.str(), "");
 }
 
+// Each line doubles the last: 26 lines of about 445 bytes would expand to
+// 512 MB. The first line past the limit is refused, the reader goes on.
+TEST(PropertiesReaderTest, ExpansionsPastTheLimitAreRefused)
+{
+    std::string bytes = "k0=" + std::string(16, 'x') + "\r\n";
+    for (int i = 1; i < 26; ++i)
+        bytes += "k" + std::to_string(i) + "=${k" + std::to_string(i - 1) + "}${k" + std::to_string(i - 1) + "}\r\n";
+    bytes += "after=1\r\n";
+    ASSERT_LT(bytes.size(), 460u);
+    CPropertiesReader r = Read(bytes);
+    EXPECT_EQ(r.GetString("k9", "").size(), 8192u);
+    EXPECT_FALSE(r.Has("k10"));
+    EXPECT_EQ(r.GetRefusedLine(), 11);
+    EXPECT_EQ(r.GetInt("after", 0), 1);
+    for (const auto& [key, value] : r.Entries())
+        EXPECT_LE(value.size(), CPropertiesReader::kMaxExpandedBytes) << key;
+    // At the limit a value stands; a literal value of any length too.
+    CPropertiesReader edge = Read("a=" + std::string(5120, 'y') + "\nb=${a}${a}\nc=${a}${a}z\nd=" +
+                                  std::string(20000, 'w') + "\n");
+    EXPECT_EQ(edge.GetString("b", "").size(), 10240u);
+    EXPECT_FALSE(edge.Has("c"));
+    EXPECT_EQ(edge.GetRefusedLine(), 3);
+    EXPECT_EQ(edge.GetString("d", "").size(), 20000u);
+    // Chinese text counts by its GBK bytes: 5,120 characters are 10,240.
+    std::string han;
+    for (int i = 0; i < 2560; ++i)
+        han += "演";
+    CPropertiesReader gbk = Read(Text::Utf8ToGbk("h=" + han + "\nx=${h}${h}\ny=${h}${h}${h}\n"));
+    EXPECT_TRUE(gbk.Has("x"));
+    EXPECT_FALSE(gbk.Has("y"));
+    EXPECT_EQ(Read("q=1\n").GetRefusedLine(), 0);
+}
+
 TEST(PropertiesReaderTest, DamagedFilesNeverCrash)
 {
     std::string good = "k=v\r\ncont=x\\\r\n y\r\nref=${k}${\r\n#c\r\n";

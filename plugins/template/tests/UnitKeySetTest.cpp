@@ -11,8 +11,8 @@ using ZvTemplate::CUnitKeySet;
 std::string Joined(const CUnitKeySet& keys)
 {
     std::string joined;
-    for (const std::string& key : keys)
-        joined += "[" + key + "]";
+    for (const ZvTemplate::ChosenUnit& unit : keys)
+        joined += "[" + unit.code + "]";
     return joined;
 }
 
@@ -27,7 +27,7 @@ TEST(UnitKeySetTest, KeysGivenInAnyOrderAreReadOnceInOrder)
     EXPECT_EQ(keys.count("120000"), 1u);
     EXPECT_FALSE(keys.contains("1100"));
     EXPECT_FALSE(keys.contains("140000"));
-    EXPECT_EQ(*keys.lower_bound("115"), "120000");
+    EXPECT_EQ(keys.lower_bound("115")->code, "120000");
     EXPECT_EQ(keys.lower_bound("2"), keys.end());
 
     // Read once, then given more: in order at the end, and out of order.

@@ -140,19 +140,19 @@ TEST_F(DbfImportConverterTest, OneOfSeveralMappingFilesIsChosen)
         };
     };
     Wennecot::CDataConverter cancelled;
-    cancelled.SetChooser(choose(nullptr));
+    cancelled.SetMappingChooser(choose(nullptr));
     EXPECT_EQ(cancelled.LoadSettings(task + "/", "demo", "导入利润表DBF"), 1);
     EXPECT_EQ(offered, (std::vector<std::string>{"drlr", "demozh"}));
     EXPECT_TRUE(sink.Texts().empty());
 
     Wennecot::CDataConverter chosen;
-    chosen.SetChooser(choose("demozh"));
+    chosen.SetMappingChooser(choose("demozh"));
     ASSERT_EQ(chosen.LoadSettings(task + "/", "demo", "导入利润表DBF"), 0);
     EXPECT_EQ(chosen.GetTableMappings().size(), 2u);
 
     offered.clear();
     Wennecot::CDataConverter single;
-    single.SetChooser(choose(nullptr));
+    single.SetMappingChooser(choose(nullptr));
     ASSERT_EQ(single.LoadSettings(task + "/", "demo", "单一"), 0);
     EXPECT_TRUE(offered.empty());
     EXPECT_EQ(single.GetTableMappings().size(), 1u);

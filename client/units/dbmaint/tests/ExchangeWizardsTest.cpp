@@ -51,9 +51,9 @@ struct EntryTask {
     ~EntryTask() { doc.OnCloseDocument(); }
 };
 
-CExchangeWizard* AsWizard(QWidget* window)
+CWizardSheet* AsWizard(QWidget* window)
 {
-    auto* wizard = dynamic_cast<CExchangeWizard*>(window);
+    auto* wizard = dynamic_cast<CWizardSheet*>(window);
     EXPECT_NE(wizard, nullptr);
     return wizard;
 }
@@ -83,7 +83,7 @@ TEST(UploadWizard, RefusesWhatCannotBeSentThenWritesTheFile)
     bool finishOnly = false;
     WhenModal([&](QWidget* window) {
         CloseAfter close{window};
-        CExchangeWizard* wizard = AsWizard(window);
+        CWizardSheet* wizard = AsWizard(window);
         auto* units = dynamic_cast<CPageSelUnits*>(wizard->currentPage());
         ASSERT_NE(units, nullptr);
         units->m_setSelUnits.clear();
@@ -286,7 +286,7 @@ TEST(PackupSheet, TicksTheCurrentDatabaseAndReorganisesTheChosenOnes)
     std::string status, packed;
     WhenModal([&](QWidget* window) {
         CloseAfter close{window};
-        CExchangeWizard* wizard = AsWizard(window);
+        CWizardSheet* wizard = AsWizard(window);
         auto* list = Find<Quarne::CAutoCheckListBox>(wizard->currentPage(), "1321");
         for (int i = 0; i < list->count(); ++i)
             if (list->item(i)->checkState() == Qt::Checked)

@@ -1,9 +1,10 @@
-#include "client/tableviews/AuditReportOutput.h"
+#include "report/ui/AuditReportOutput.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include <QAbstractTextDocumentLayout>
-#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -16,8 +17,7 @@
 #include "platform/ui/MessageSink.h"
 #include "table/rtf/RtfTextWriter.h"
 
-namespace Quarne {
-
+namespace Report {
 namespace {
 
 // The face a run names first ("宋体" before its stand-ins).
@@ -53,15 +53,21 @@ std::string AuditReportRtf(const QTextDocument& document)
     return writer.GetRtf();
 }
 
-bool SaveAuditReportRtf(const QTextDocument& document)
+bool SaveAuditReportRtf(const QTextDocument& document, const AuditExportLook& look)
 {
     FileDialogRequest request;
     request.open = false;
-    request.filter = "rtf文件(*.rtf)|*.rtf||";
+    request.filter = look.filter;
     request.defaultExt = "rtf";
     std::string path;
     if (!GetFileName(request, path))
         return false;
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (look.refuseMissingFolder && !folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        (void)MessageBox(Format("不能打开文件:%s", path.c_str()), {}, MB_OK | MB_ICONERROR);
+        return false;
+    }
     if (!AtomicFile::SaveBytes(path, AuditReportRtf(document))) {
         (void)MessageBox(Format("保存文件%s失败!", path.c_str()), {}, MB_OK | MB_ICONERROR);
         return false;
@@ -69,7 +75,7 @@ bool SaveAuditReportRtf(const QTextDocument& document)
     return true;
 }
 
-bool PrintAuditReport(const QTextDocument& document)
+bool PrintAuditReport(const QTextDocument& document, std::string* unwritten)
 {
     PrintDialogData data;
     data.outputFile = DefaultPdfPath("审核结果");
@@ -79,7 +85,6 @@ bool PrintAuditReport(const QTextDocument& document)
     if (!painter)
         return false;
     QPaintDevice* device = painter->device();
-    // Margins of an inch's half on every side.
     const qreal margin = device->logicalDpiX() / 2.0;
     const QSizeF page(device->width() - 2 * margin, device->height() - 2 * margin);
     std::unique_ptr<QTextDocument> copy(document.clone());
@@ -95,7 +100,11 @@ bool PrintAuditReport(const QTextDocument& document)
         copy->drawContents(painter, QRectF(0, i * page.height(), page.width(), page.height()));
     }
     painter->restore();
-    return dc->EndDoc();
+    if (dc->EndDoc())
+        return true;
+    if (unwritten)
+        *unwritten = data.dev.outputFile;
+    return false;
 }
 
-}  // namespace Quarne
+}  // namespace Report

@@ -1,11 +1,11 @@
-#include "client/exchange/ExchangeWizard.h"
+#include "platform/ui/qt/WizardSheet.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
 
 #include "platform/ui/MessageSink.h"
 
-CExchangeWizard::CExchangeWizard(QWidget* parent)
+CWizardSheet::CWizardSheet(QWidget* parent)
     : QWizard(parent), m_pBack(new QPushButton(QStringLiteral("< 上一步(&B)"), this)),
       m_pNext(new QPushButton(QStringLiteral("下一步(&N) >"), this)), m_pFinish(new QPushButton(QStringLiteral("完成"), this))
 {
@@ -33,13 +33,24 @@ CExchangeWizard::CExchangeWizard(QWidget* parent)
         if (m_bFinishOnly)
             accept();
     });
+    // A page met again going back was not initialised: "下一步" is its own.
     connect(this, &QWizard::currentIdChanged, this, [this](int) {
-        m_bNextEnabled = true;
+        if (!m_bPageInitialized)
+            m_bNextEnabled = true;
+        m_bPageInitialized = false;
         UpdateButtons();
     });
 }
 
-void CExchangeWizard::SetFinishOnly()
+void CWizardSheet::initializePage(int id)
+{
+    m_bNextEnabled = true;
+    m_bPageInitialized = true;
+    QWizard::initializePage(id);
+    UpdateButtons();
+}
+
+void CWizardSheet::SetFinishOnly()
 {
     m_bFinishOnly = true;
     UpdateButtons();
@@ -47,13 +58,13 @@ void CExchangeWizard::SetFinishOnly()
     m_pFinish->setFocus();
 }
 
-void CExchangeWizard::SetNextEnabled(bool enabled)
+void CWizardSheet::SetNextEnabled(bool enabled)
 {
     m_bNextEnabled = enabled;
     UpdateButtons();
 }
 
-void CExchangeWizard::UpdateButtons()
+void CWizardSheet::UpdateButtons()
 {
     const bool first = currentId() == startId();
     m_pBack->setVisible(!first);
@@ -65,7 +76,7 @@ void CExchangeWizard::UpdateButtons()
         cancel->setEnabled(!m_bFinishOnly);
 }
 
-void CExchangeWizard::done(int result)
+void CWizardSheet::done(int result)
 {
     if (result == QDialog::Accepted && m_bFinishOnly)
         QDialog::done(result);
@@ -73,7 +84,7 @@ void CExchangeWizard::done(int result)
         QWizard::done(result);
 }
 
-int CExchangeWizard::DoModal()
+int CWizardSheet::DoModal()
 {
     m_bFinishOnly = false;
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
