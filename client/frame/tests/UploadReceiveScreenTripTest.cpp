@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include "client/document/tests/TaskDocumentSupport.h"
-#include "client/exchange/ExchangeWizard.h"
 #include "client/frame/tests/DemoScreen.h"
 #include "client/frame/tests/TripCompare.h"
 #include "client/tableviews/InputChildFrame.h"
@@ -24,6 +23,7 @@
 #include "client/units/dialogs/PageSelUnits.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/qt/CommandRouter.h"
+#include "platform/ui/qt/WizardSheet.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/tasktime/TaskTime.h"
 #include "table/Table.h"
@@ -73,7 +73,7 @@ TEST_F(UploadReceiveScreenTrip, TheStaffListOf110000ArrivesInTheSummaryDatabase)
     fs::create_directories(home.Path() + "/out");
     std::string uploaded;
     DbMaintTest::WhenModal([&](QWidget* window) {
-        auto* wizard = dynamic_cast<CExchangeWizard*>(window);
+        auto* wizard = dynamic_cast<CWizardSheet*>(window);
         ASSERT_NE(wizard, nullptr);
         auto* page = dynamic_cast<CPageSelUnits*>(wizard->currentPage());
         ASSERT_NE(page, nullptr);
@@ -104,7 +104,7 @@ TEST_F(UploadReceiveScreenTrip, TheStaffListOf110000ArrivesInTheSummaryDatabase)
     files.AnswerFiles({package});
     std::string loaded;
     DbMaintTest::WhenModal([&loaded](QWidget* window) {
-        auto* wizard = dynamic_cast<CExchangeWizard*>(window);
+        auto* wizard = dynamic_cast<CWizardSheet*>(window);
         ASSERT_NE(wizard, nullptr);
         DbMaintTest::Click(wizard->currentPage(), "1160");
         DbMaintTest::Click(wizard, "12324");
