@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "client/document/FrameTaskDocument.h"
+#include "client/frame/AboutDlg.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
 
@@ -82,6 +83,10 @@ void CMainFrame::AddFrameCommands()
         AddUpdate(style.id, [this, style](CommandState& s) { s.SetCheck(m_nPaintTheme == style.paint); });
     }
     AddCommand(57665, [this] { close(); });
+    AddCommand(57664, [this] {
+        Quarne::CAboutDlg about(this);
+        (void)about.exec();
+    });
 }
 
 bool CMainFrame::FilterCommand(unsigned id)
@@ -96,7 +101,7 @@ bool CMainFrame::FilterCommand(unsigned id)
     if (opens && doc != nullptr) {
         if (id == 57616)
             return false;
-        if (MessageBox("打开新任务会导致自动关闭旧任务, 继续打开吗?.", {}, MB_YESNO | MB_ICONWARNING) != IDYES)
+        if (MessageBox("打开新任务会导致自动关闭旧任务, 继续打开吗?", {}, MB_YESNO | MB_ICONWARNING) != IDYES)
             return false;
         if (doc->IsModified()) {
             char text[1024];

@@ -1,0 +1,154 @@
+// What the main window shows of itself: the about box and its link, the
+// three window styles, the database pane of the status bar.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include "client/frame/tests/WindowTestSupport.h"
+#include "report/ui/DesktopOpen.h"
+#include "report/ui/HyperLink.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs `act` on the next modal dialog once it is up, then closes it.
+void OnNextModal(std::function<void(QDialog&)> act, int turns = 400)
+{
+    QTimer::singleShot(0, [act, turns] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+            return;
+        }
+        if (turns > 0)
+            OnNextModal(act, turns - 1);
+    });
+}
+
+void SaveShot(const QImage& shot, const char* name)
+{
+    fs::create_directories(ZK_SCREENSHOT_DIR);
+    (void)shot.save(QString::fromUtf8(ZK_SCREENSHOT_DIR "/") + QString::fromUtf8(name));
+}
+
+struct FrameLooks : ::testing::Test {
+    AnalysisTest::RunningClient client;
+    CMainFrame* frame = client.frame;
+
+    QAction* MenuAction(unsigned id) const
+    {
+        return frame->menuBar()->findChild<QAction*>(QString::number(id));
+    }
+};
+
+TEST_F(FrameLooks, AboutOpensDialog100WhoseLinkOpensThroughTheDesktop)
+{
+    ASSERT_NE(frame, nullptr);
+    QAction* about = MenuAction(57664);
+    ASSERT_NE(about, nullptr);
+    frame->GetRouter().UpdateAll();
+    EXPECT_TRUE(about->isEnabled());
+
+    struct Opened {
+        std::vector<std::string> targets;
+        bool works = true;
+    } opened;
+    const Report::DesktopOpener before = Report::SetDesktopOpener([&opened](const std::string& target) {
+        opened.targets.push_back(target);
+        return opened.works;
+    });
+    std::string title, url;
+    bool visited = false;
+    OnNextModal([&](QDialog& dialog) {
+        dialog.adjustSize();
+        QCoreApplication::processEvents();
+        title = dialog.windowTitle().toStdString();
+        auto* link = dialog.findChild<CHyperLink*>(QStringLiteral("1321"));
+        ASSERT_NE(link, nullptr);
+        ASSERT_NE(dialog.findChild<QPushButton*>(QStringLiteral("1")), nullptr);
+        SaveShot(dialog.grab().toImage(), "about.png");
+        url = link->GetURL();
+        QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+        visited = link->GetVisited();
+        // No program for the address: the link says so.
+        opened.works = false;
+        QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    });
+    about->trigger();
+    (void)Report::SetDesktopOpener(before);
+    EXPECT_EQ(title, "关于");
+    EXPECT_FALSE(url.empty());
+    EXPECT_EQ(opened.targets, (std::vector<std::string>{url, url}));
+    EXPECT_TRUE(visited);
+    ASSERT_EQ(client.sink.Texts().size(), 1u);
+    EXPECT_EQ(client.sink.Texts()[0].rfind("Unable to open hyperlink:", 0), 0u) << client.sink.Texts()[0];
+}
+
+// The three styles, each from its menu item: checked alone, with its own
+// bar background, tab strip and selection colour.
+TEST_F(FrameLooks, TheThreeWindowStylesLookApart)
+{
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(client.Run(40438));
+    QCoreApplication::processEvents();
+    const unsigned ids[] = {40451, 40452, 40453};
+    const char* const names[] = {"办公XP风格", "办公2003风格", "系统原生风格"};
+    const char* const files[] = {"style-office-xp.png", "style-office-2003.png", "style-native.png"};
+    std::vector<QRgb> barColours, highlights;
+    for (int i = 0; i < 3; ++i) {
+        QAction* style = MenuAction(ids[i]);
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(style->text().toStdString(), names[i]);
+        style->trigger();
+        QCoreApplication::processEvents();
+        frame->GetRouter().UpdateAll();
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(MenuAction(ids[j])->isChecked(), i == j) << names[i] << " " << ids[j];
+        const QImage shot = frame->grab().toImage();
+        SaveShot(shot, files[i]);
+        // A point of the menu bar right of its last title, and of the status bar.
+        QMenuBar* menus = frame->menuBar();
+        const QPoint inBar = menus->mapTo(frame, QPoint(menus->width() - 4, menus->height() / 2));
+        barColours.push_back(shot.pixel(inBar));
+        highlights.push_back(frame->palette().color(QPalette::Highlight).rgb());
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j) {
+            EXPECT_NE(barColours[i], barColours[j]) << names[i] << " / " << names[j];
+            EXPECT_NE(highlights[i], highlights[j]) << names[i] << " / " << names[j];
+        }
+}
+
+// In data entry the database pane names the open database.
+TEST_F(FrameLooks, TheDatabasePaneNamesTheCurrentDatabase)
+{
+    ASSERT_NE(frame, nullptr);
+    auto* pane = frame->statusBar()->findChild<QLabel*>(QStringLiteral("146"));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(client.Run(40438));
+    QCoreApplication::processEvents();
+    frame->GetRouter().UpdateAll();
+    const std::string name = client.app.GetTaskDocument()->GetCurrentDatabaseText();
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(pane->text().toStdString(), name);
+    EXPECT_NE(pane->text(), QStringLiteral("当前数据库"));
+}
+
+}  // namespace
