@@ -117,7 +117,12 @@ bool CMainFrame::FilterCommand(unsigned id)
         (void)m_router->Execute(57602, CommandSource::Code);
         return true;
     }
-    if (id == 40444 && doc != nullptr) {
+    // 40444 closes the task only from task mode and data entry; a query or
+    // result window closes itself and has nothing of the task file to save.
+    QMdiSubWindow* active = ActiveChild();
+    const bool closesTask = active == nullptr ||
+                            (active->widget() != nullptr && active->widget()->objectName() == QLatin1String("131"));
+    if (id == 40444 && doc != nullptr && closesTask) {
         if (doc->IsModified()) {
             char text[1024];
             std::snprintf(text, sizeof text, "将改动保存到%s?", doc->GetTitle().c_str());

@@ -375,6 +375,23 @@ TEST_F(WindowWalk, EveryWindowKindOpensAndClosesTwentyTimes)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Closing a query result over a task with unsaved changes asks nothing
+// about the task file; closing data entry still does.
+TEST_F(WindowWalk, ClosingAResultAsksNothingAboutTheTaskFile)
+{
+    ASSERT_TRUE(Run(40438));
+    ASSERT_TRUE(Run(40441));
+    ASSERT_EQ(ActiveName(frame), QStringLiteral("448"));
+    CQuorbinDoc* task = client.app.GetTaskDocument();
+    task->SetModifiedFlag(true);
+    ASSERT_TRUE(Run(40444));
+    QCoreApplication::processEvents();
+    EXPECT_NE(ActiveName(frame), QStringLiteral("448"));
+    EXPECT_TRUE(client.sink.Texts().empty()) << client.sink.Texts().front();
+    EXPECT_TRUE(task->IsModified());
+    task->SetModifiedFlag(false);
+}
+
 // Menus and actions alive in the whole program.
 std::pair<int, int> MenusAndActions()
 {
