@@ -12,13 +12,17 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include "client/frame/tests/InputWindowSupport.h"
 #include "client/frame/tests/WindowTestSupport.h"
+#include "client/tableviews/InputTableView.h"
+#include "table/Table.h"
 #include "report/ui/DesktopOpen.h"
 #include "report/ui/HyperLink.h"
 
@@ -149,6 +153,36 @@ TEST_F(FrameLooks, TheDatabasePaneNamesTheCurrentDatabase)
     ASSERT_FALSE(name.empty());
     EXPECT_EQ(pane->text().toStdString(), name);
     EXPECT_NE(pane->text(), QStringLiteral("当前数据库"));
+}
+
+// The cell bar of data entry: after a click on another table's tab and a
+// cell of it, the bar names that table's cell, not the last table's.
+TEST_F(FrameLooks, TheCellBarFollowsTheTableClicked)
+{
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(client.Run(40438));
+    QCoreApplication::processEvents();
+    Quarne::CInputChildFrame* window = InputWindowTest::FindInputWindow(frame);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<Quarne::CInputTableView*>(window->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    auto* field = window->findChild<QLabel*>(QStringLiteral("40457"));
+    auto* place = window->findChild<QLabel*>(QStringLiteral("40615"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(place, nullptr);
+    view->GoToCell(4, 2);
+    QCoreApplication::processEvents();
+    const QString coverField = field->text();
+    ASSERT_FALSE(coverField.isEmpty());
+    QTabBar* tabs = window->GetTabControl();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    QCoreApplication::processEvents();
+    CTable* profit = view->GetTable();
+    ASSERT_NE(profit, nullptr);
+    EXPECT_NE(field->text(), coverField) << "still the cover's cell on " << profit->GetTableName();
+    const int r = profit->m_FocusCell.y, c = profit->m_FocusCell.x;
+    EXPECT_EQ(field->text().toStdString(), profit->GetCellDBFieldName(r, c));
+    SaveShot(frame->grab().toImage(), "cell-bar-after-table-switch.png");
 }
 
 }  // namespace
