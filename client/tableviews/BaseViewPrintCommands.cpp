@@ -9,6 +9,7 @@
 #include "client/document/QuorbinDoc.h"
 #include "client/document/UnitDataGuard.h"
 #include "client/tableviews/ChildFrame.h"
+#include "client/tableviews/ViewFrameHost.h"
 #include "client/tableviews/DirectPrintPreviewView.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/PdfDc.h"
@@ -214,6 +215,9 @@ void CBaseView::OnPageLine(bool insert)
     if (GetDocument() != nullptr)
         GetDocument()->SetModifiedFlag();
     RepaintView();
+    // Page lines show only in the print layout: say what happened.
+    if (CViewFrameHost* frame = GetMainFrame())
+        frame->SetStatusPaneText(0, insert ? "已插入分页线" : "已删除分页线");
 }
 
 }  // namespace Quarne

@@ -185,4 +185,39 @@ TEST_F(FrameLooks, TheCellBarFollowsTheTableClicked)
     SaveShot(frame->grab().toImage(), "cell-bar-after-table-switch.png");
 }
 
+// Commands whose change does not show on the table say in the status bar
+// what they did.
+TEST_F(FrameLooks, CommandsWithoutAVisibleChangeSayWhatTheyDid)
+{
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(client.Run(40438));
+    QCoreApplication::processEvents();
+    auto* message = frame->statusBar()->findChild<QLabel*>(QStringLiteral("0"));
+    ASSERT_NE(message, nullptr);
+    Quarne::CInputChildFrame* window = InputWindowTest::FindInputWindow(frame);
+    ASSERT_NE(window, nullptr);
+    QTabBar* tabs = window->GetTabControl();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QCoreApplication::processEvents();
+    auto* view = dynamic_cast<Quarne::CInputTableView*>(window->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    view->GoToCell(3, 2);
+    const struct {
+        unsigned id;
+        const char* text;
+    } steps[] = {{40670, "运算完成"}, {40709, "数据没有修改"}, {33110, "已插入分页线"}, {33112, "已删除分页线"}};
+    for (const auto& step : steps) {
+        message->clear();
+        frame->GetRouter().UpdateAll();
+        ASSERT_TRUE(client.Run(step.id)) << step.id;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(message->text().toStdString(), step.text) << step.id;
+    }
+    view->GetTable()->SetCellValue(1, 2, "77");
+    view->GetTable()->SetTableDataModified(true);
+    ASSERT_TRUE(client.Run(40709));
+    EXPECT_EQ(message->text().toStdString(), "数据已保存");
+    EXPECT_TRUE(client.sink.Texts().empty()) << client.sink.Texts().front();
+}
+
 }  // namespace
