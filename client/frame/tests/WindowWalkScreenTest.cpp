@@ -392,6 +392,31 @@ TEST_F(WindowWalk, ClosingAResultAsksNothingAboutTheTaskFile)
     task->SetModifiedFlag(false);
 }
 
+// A result opened over data entry and left open: going back to data entry
+// shows data entry's panes, not the result's directory and templates; so
+// does closing the result afterwards from data entry's side.
+TEST_F(WindowWalk, DataEntryBelowAResultHasItsOwnPanes)
+{
+    ASSERT_TRUE(Run(40438));
+    QMdiSubWindow* entryWindow = frame->GetMdiArea()->activeSubWindow();
+    const FrameLook entry = Look(frame);
+    ASSERT_TRUE(Run(40441));
+    QMdiSubWindow* result = frame->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(Look(frame), entry);
+    frame->GetMdiArea()->setActiveSubWindow(entryWindow);
+    EXPECT_EQ(Look(frame), entry);
+    result->close();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Look(frame), entry);
+    ASSERT_TRUE(Run(40441));
+    CtrlTab(frame);
+    CtrlTab(frame);
+    ASSERT_EQ(ActiveName(frame), QStringLiteral("448"));
+    CloseActiveByBox(frame);
+    EXPECT_EQ(Look(frame), entry);
+}
+
 // Menus and actions alive in the whole program.
 std::pair<int, int> MenusAndActions()
 {
