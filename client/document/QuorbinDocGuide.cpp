@@ -78,7 +78,11 @@ std::string CQuorbinDoc::GetFillingGuidePath() const
 void CQuorbinDoc::OnViewFillingGuide()
 {
     const std::string path = GetFillingGuidePath();
-    // A guide that does not open says nothing, as it always did.
-    if (!path.empty())
-        (void)CCJShell().ShellExec(path.c_str(), 1);
+    if (path.empty())
+        return;
+    // The guide opens in a program of its own; the status bar says whether
+    // it went there, since no window of ours shows it.
+    const bool opened = CCJShell().ShellExec(path.c_str(), 1) > 32;
+    if (m_pHost != nullptr)
+        m_pHost->SetStatusPaneText(0, opened ? "已打开填报说明" : Format("不能打开填报说明:%s", path.c_str()));
 }

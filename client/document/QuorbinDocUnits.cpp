@@ -182,16 +182,27 @@ int CQuorbinDoc::SaveNewUnit(CTable* table)
 
 void CQuorbinDoc::OnSaveUnitData()
 {
+    // The status bar says what a save did: nothing else shows it.
+    const auto status = [this](const char* text) {
+        if (m_pHost != nullptr)
+            m_pHost->SetStatusPaneText(0, text);
+    };
     if (m_nMode == 0) {
-        (void)OnSaveDocument(GetPathName());
+        if (OnSaveDocument(GetPathName()))
+            status("任务已保存");
         return;
     }
-    if (!IsAnyTableModified() || (m_strCurUnitKey.empty() && !m_bAddingUnit))
+    if (!IsAnyTableModified() || (m_strCurUnitKey.empty() && !m_bAddingUnit)) {
+        status("数据没有修改");
         return;
+    }
     // A unit being added says itself why its cover was refused.
     const bool adding = m_bAddingUnit != 0;
-    if (!SaveUnitData() && !adding)
+    const bool saved = SaveUnitData();
+    if (!saved && !adding)
         (void)MessageBox("保存数据失败!", {}, MB_OK | MB_ICONERROR);
+    if (saved)
+        status("数据已保存");
     UpdateAllViews(nullptr, 3);
 }
 

@@ -32,7 +32,7 @@ CDownLoadPageOptions::CDownLoadPageOptions(CDownLoadSheet* sheet) : QWizardPage(
     }
     modes->addStretch(1);
     layout->addLayout(modes);
-    m_pPathLabel = new QLabel(QStringLiteral("请选择上报文件：."), this);
+    m_pPathLabel = new QLabel(QStringLiteral("请选择上报文件："), this);
     m_pPathLabel->setObjectName(QStringLiteral("1260"));
     m_pPath = new QLineEdit(this);
     m_pPath->setObjectName(QStringLiteral("1187"));

@@ -2,16 +2,14 @@
 // window styles and the title.
 #include "client/frame/MainFrame.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPalette>
 #include <QStatusBar>
-#include <QStyle>
-#include <QStyleFactory>
 
 #include <algorithm>
 
@@ -57,8 +55,16 @@ CMainFrame::CMainFrame(CMainFrameServices services, QWidget* parent)
         bar->addPermanentWidget(label, pane.stretch);
     }
     auto* database = bar->findChild<QLabel*>(QStringLiteral("146"));
-    database->setText(QStringLiteral("当前数据库"));
+    database->setToolTip(QStringLiteral("当前数据库"));
     database->installEventFilter(this);
+    // The pane shows what the task's update rule for 146 gives (the current
+    // database's name in data entry), through an action the router keeps
+    // up to date like every other; without a task it is empty.
+    auto* databaseName = new QAction(database);
+    databaseName->setObjectName(QStringLiteral("146"));
+    connect(databaseName, &QAction::changed, database, [this, database, databaseName] {
+        database->setText(Task() != nullptr ? databaseName->text() : QString());
+    });
 
     AddFrameCommands();
     m_router->SetRouteProvider([this] {
@@ -85,6 +91,7 @@ CMainFrame::CMainFrame(CMainFrameServices services, QWidget* parent)
             state.Show(false);
     });
 
+    m_router->Bind(databaseName);
     LoadMenuBar(127);
     CreateMainToolBar();
     // A null activation also comes while a dialog has the focus: only when
@@ -209,27 +216,6 @@ void CMainFrame::keyPressEvent(QKeyEvent* event)
         return;
     }
     QMainWindow::keyPressEvent(event);
-}
-
-void CMainFrame::ApplyWindowStyle(int paintTheme, int paneTheme)
-{
-    m_nPaintTheme = paintTheme;
-    m_nPaneTheme = paneTheme;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
-        return;
-    QPalette palette;
-    if (paintTheme == 3) {
-        setStyle(nullptr);
-        setPalette(QPalette());
-        return;
-    }
-    static QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
-    if (fusion != nullptr)
-        setStyle(fusion);
-    palette = fusion != nullptr ? fusion->standardPalette() : QPalette();
-    if (paintTheme == 2)
-        palette.setColor(QPalette::Window, QColor(216, 228, 248));
-    setPalette(palette);
 }
 
 void CMainFrame::UpdateFrameTitle()

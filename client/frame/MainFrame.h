@@ -169,6 +169,7 @@ private:
     void RemoveToolBars();
     QToolBar* AddToolBar(unsigned resource, const QString& title);
     void LoadMenuBar(unsigned resource);
+    void DropStaleMenus();
     // A top-level menu none of whose items is enabled is greyed too: it
     // would open on nothing to choose.
     void UpdateMenuTitles();

@@ -48,10 +48,36 @@ QToolBar* CMainFrame::AddCommandBar(unsigned resource, const QString& title)
     return bar;
 }
 
+void CMainFrame::DropStaleMenus()
+{
+    // QMenuBar::clear takes the menus' actions off the bar but leaves the
+    // menus themselves alive as its children; each mode switch (ours or a
+    // query window's own menu) would add a set of menus that only dies
+    // with the frame, and quitting after long use then never ends. Late
+    // deletion: the stale menu may be the one whose item is running.
+    QMenuBar* bar = menuBar();
+    const QList<QAction*> shown = bar->actions();
+    for (QMenu* menu : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (shown.contains(menu->menuAction()) || menu->property("zkStale").toBool())
+            continue;
+        menu->setProperty("zkStale", true);
+        menu->deleteLater();
+    }
+    // The same for a command of the bar itself (关闭 of the result menus)
+    // that clear kept because another widget still listed it then.
+    for (QAction* action : bar->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (shown.contains(action) || action->property("zkStale").toBool())
+            continue;
+        action->setProperty("zkStale", true);
+        action->deleteLater();
+    }
+}
+
 void CMainFrame::LoadMenuBar(unsigned resource)
 {
     QMenuBar* bar = menuBar();
     bar->clear();
+    DropStaleMenus();
     m_bPeriodActionsFound = false;  // the menus may hold the task time's entry
     bar->setObjectName(FrameObjectName(resource));
     std::function<void(QMenu*, const std::vector<CommandBarEntry>&)> fill =
@@ -198,6 +224,7 @@ void CMainFrame::LoadCommandBars(int mode)
             targets->OnUpdateFrameMenu(true);
             m_router->BindAll(this);
         }
+    DropStaleMenus();
     m_router->UpdateAll();
     UpdateMenuTitles();
 }

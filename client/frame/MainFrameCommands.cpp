@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "client/document/FrameTaskDocument.h"
+#include "client/frame/AboutDlg.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
 
@@ -89,6 +90,10 @@ void CMainFrame::AddFrameCommands()
         AddUpdate(style.id, [this, style](CommandState& s) { s.SetCheck(m_nPaintTheme == style.paint); });
     }
     AddCommand(57665, [this] { close(); });
+    AddCommand(57664, [this] {
+        Quarne::CAboutDlg about(this);
+        (void)about.exec();
+    });
 }
 
 bool CMainFrame::FilterCommand(unsigned id)
@@ -103,7 +108,7 @@ bool CMainFrame::FilterCommand(unsigned id)
     if (opens && doc != nullptr) {
         if (id == 57616)
             return false;
-        if (MessageBox("打开新任务会导致自动关闭旧任务, 继续打开吗?.", {}, MB_YESNO | MB_ICONWARNING) != IDYES)
+        if (MessageBox("打开新任务会导致自动关闭旧任务, 继续打开吗?", {}, MB_YESNO | MB_ICONWARNING) != IDYES)
             return false;
         if (doc->IsModified()) {
             char text[1024];
@@ -119,7 +124,12 @@ bool CMainFrame::FilterCommand(unsigned id)
         (void)m_router->Execute(57602, CommandSource::Code);
         return true;
     }
-    if (id == 40444 && doc != nullptr) {
+    // 40444 closes the task only from task mode and data entry; a query or
+    // result window closes itself and has nothing of the task file to save.
+    QMdiSubWindow* active = ActiveChild();
+    const bool closesTask = active == nullptr ||
+                            (active->widget() != nullptr && active->widget()->objectName() == QLatin1String("131"));
+    if (id == 40444 && doc != nullptr && closesTask) {
         if (doc->IsModified()) {
             char text[1024];
             std::snprintf(text, sizeof text, "将改动保存到%s?", doc->GetTitle().c_str());

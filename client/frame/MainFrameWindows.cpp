@@ -148,6 +148,7 @@ void CMainFrame::FollowActiveWindow()
         } else if (!told) {
             if (auto* targets = dynamic_cast<CFrameChild*>(child->widget())) {
                 targets->OnUpdateFrameMenu(true);
+                DropStaleMenus();
                 m_router->BindAll(this);
                 m_router->UpdateAll();
             }

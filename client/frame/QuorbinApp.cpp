@@ -394,6 +394,8 @@ void CQuorbinApp::OnTaskManager()
             Config* config = m_pTaskDocument->GetConfig();
             if (!m_pTaskDocument->OpenDatabase(config && config->GetBool("display.lkx", false)))
                 MessageBox("打开数据库失败.", {}, MB_OK | MB_ICONERROR);
+            else  // closing emptied the unit list and tree: they fill again
+                (void)m_pTaskDocument->SendToUnitPanes(1128, 1, 1);
         }
     }
     if (result == IDOK && dialog.m_strChosenTask != openPath) {

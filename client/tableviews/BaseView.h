@@ -85,6 +85,10 @@ public:
     // inside the print setup's margins, the paging of its mode, the setup's
     // scales from the pager; the page count, which becomes the last page.
     virtual int OnBeginPrinting(CDC& dc, CPrintInfo& info);
+    // The preview's printer: the table's printer (else the default one)
+    // with the table's paper and orientation, without a dialog; false when
+    // it cannot be reached.
+    bool PreparePreviewPrinter(CPrintInfo& info);
     // Before each page (the print mapping); false stops the job.
     virtual bool OnPrepareDC(CDC& dc, CPrintInfo& info);
     virtual void OnPrint(CDC& dc, CPrintInfo& info);

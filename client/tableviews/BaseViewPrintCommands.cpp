@@ -9,6 +9,7 @@
 #include "client/document/QuorbinDoc.h"
 #include "client/document/UnitDataGuard.h"
 #include "client/tableviews/ChildFrame.h"
+#include "client/tableviews/ViewFrameHost.h"
 #include "client/tableviews/DirectPrintPreviewView.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/PdfDc.h"
@@ -120,6 +121,27 @@ void CBaseView::OnFilePrint()
     (void)MessageBox("没有可打印的内容。", {}, MB_OK | MB_ICONINFORMATION);
 }
 
+bool CBaseView::PreparePreviewPrinter(CPrintInfo& info)
+{
+    if (!HasCurrentTable() || m_pCurrentTable->GetTablePrinter() == nullptr)
+        return false;
+    CPageSetup& setup = m_pCurrentTable->GetTablePrinter()->GetPageSetup();
+    PrintDialogData data;
+    PresetPrintDialog(setup, data);
+    if (!data.hasDevSettings) {
+        const std::optional<PrinterEntry> fallback = GetPrinterCatalog().DefaultPrinter();
+        if (!fallback)
+            return false;
+        data.dev.device = fallback->name;
+        data.dev.driver = fallback->driver;
+        data.dev.port = fallback->port;
+        data.dev.orientation = setup.m_nOrientation;
+        data.dev.paperSize = setup.m_nPaperSize;
+    }
+    info.m_pPD->dc = GetPrintDialogHost().CreatePrinterDC(data.dev);
+    return info.m_pPD->dc != nullptr;
+}
+
 void CBaseView::OnFilePrintPreview()
 {
     // The catalogue holds "PDF文件" on every machine: only an empty one has
@@ -214,6 +236,9 @@ void CBaseView::OnPageLine(bool insert)
     if (GetDocument() != nullptr)
         GetDocument()->SetModifiedFlag();
     RepaintView();
+    // Page lines show only in the print layout: say what happened.
+    if (CViewFrameHost* frame = GetMainFrame())
+        frame->SetStatusPaneText(0, insert ? "已插入分页线" : "已删除分页线");
 }
 
 }  // namespace Quarne

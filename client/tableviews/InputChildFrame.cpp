@@ -391,6 +391,8 @@ int CInputChildFrame::SelectTable(CTable* table)
     m_pInputView->SetTabOrder(direction);
     UpdateEnterDirectionButton(direction);
     m_pInputView->SetCurrentTable(table);
+    // The cell bar follows the table now shown, not the cell of the last.
+    UpdateCellInfo();
     return 1;
 }
 

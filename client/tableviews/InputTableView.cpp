@@ -133,6 +133,9 @@ void CInputTableView::OnCalculateTable()
     CWaitCursor wait;
     doc->CalculateTable(m_pCurrentTable->GetTableID().c_str());
     RepaintView();
+    // Figures that did not change would show no sign of the run.
+    if (CViewFrameHost* frame = GetMainFrame())
+        frame->SetStatusPaneText(0, "运算完成");
 }
 
 void CInputTableView::OnAuditTable()

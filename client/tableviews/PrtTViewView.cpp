@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QClipboard>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
@@ -150,6 +151,15 @@ public:
             item->setSelected(true);
         m_tree->update();
     }
+    // The tree laid out `span` pixels wide: its rows run across the page.
+    void SpanWidth(int span)
+    {
+        width = std::max(1, span);
+        m_tree->setColumnWidth(0, width);
+        const int frame = m_tree->frameWidth();
+        m_tree->resize(width + 2 * frame, height + 2 * frame);
+        m_tree->doItemsLayout();
+    }
     TreePrintLayout(const TreePrintLayout&) = delete;
     TreePrintLayout& operator=(const TreePrintLayout&) = delete;
 
@@ -225,10 +235,19 @@ int CPrtTViewView::PrintPages(QPainter& painter, int pageWidth, int pageHeight, 
     const int height = static_cast<int>(static_cast<long long>(pageHeight) * screenDpiY / dpiY);
     const int ih = layout.itemHeight;
     const int cw = layout.charWidth;
-    // A tree wider than the page between its margins shrinks to fit; its
-    // rows per page grow by as much.
+    // The tree runs across the page between its margins at reading size: a
+    // screen font grows to 12 points on paper while its widest name fits;
+    // names wider than the page shrink to fit. Rows per page change by as
+    // much as the rows do.
     const int printable = std::max(1, width - 8 * cw);
-    const double fit = std::min(1.0, static_cast<double>(printable) / layout.width);
+    // The widest shown name with its indentation (public through the base).
+    const int content =
+        std::max(1, std::min(layout.width, static_cast<QAbstractItemView*>(m_pTreeCtrl)->sizeHintForColumn(0)));
+    const int fontPixels = std::max(1, QFontInfo(m_pTreeCtrl->font()).pixelSize());
+    const double reading = 12.0 * screenDpiY / 72.0 / fontPixels;
+    const double room = static_cast<double>(printable) / content;
+    const double fit = room >= 1.0 ? std::clamp(reading, 1.0, room) : room;
+    layout.SpanWidth(static_cast<int>(printable / fit));
     const int rows = std::max(1, static_cast<int>(RowsPerPage(pageHeight, dpiY, screenDpiY, ih) / fit));
     const int pages = PageCount(layout.visibleItems, rows);
     // The picture at 300 pixels an inch, or the printer's lower resolution.

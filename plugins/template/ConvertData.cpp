@@ -354,6 +354,9 @@ bool IsFolderTableHeld(const std::string& folder) { return TableIsHeld(folder); 
 int RunConvertData(CDataConverter& loader, const ConvertDataSetup& setup)
 {
     CConvertData sheet;
+    // An empty caption shows the program's file name on Linux desktops:
+    // the sheet is named after what it does.
+    sheet.setWindowTitle(QString::fromStdString(setup.runCaption));
     auto* task = new CPageSelectTask(sheet, setup);
     sheet.addPage(task);
     sheet.addPage(new CPageConvertData(sheet, loader, setup, *task));

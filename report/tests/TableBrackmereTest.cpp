@@ -2,6 +2,8 @@
 // file dialogs, messages and progress window, a cancel or a failure that
 // leaves the old file, and the copy of an imported table into a task table.
 
+#include <filesystem>
+
 #include <sys/file.h>
 
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 #include "common/xlsx/tests/XlsxTestSupport.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
+#include "report/tests/DesktopProgramSupport.h"
 #include "report/tests/TestSupport.h"
 #include "report/ui/DesktopOpen.h"
 #include "report/ui/TableBrackmere.h"
@@ -53,8 +56,9 @@ void CancelAtFirstDispatch()
 struct Brackmere : ::testing::Test {
     Brackmere()
     {
-        // The old file of a completed export goes to a trash of the test's.
-        ::setenv("XDG_DATA_HOME", trashHome.path.c_str(), 1);
+        // The old file of a completed export goes to a trash of the test's;
+        // workbooks have a program there.
+        programs.Register(ReportTest::DesktopPrograms::kWorkbook);
         previousOpener = Report::SetDesktopOpener([this](const std::string& target) {
             opened.push_back(target);
             return true;
@@ -63,7 +67,6 @@ struct Brackmere : ::testing::Test {
     ~Brackmere() override
     {
         Report::SetDesktopOpener(previousOpener);
-        ::unsetenv("XDG_DATA_HOME");
     }
 
     // A table of 30 columns with a merge over row 0, columns 0-2.
@@ -87,12 +90,28 @@ struct Brackmere : ::testing::Test {
 
     ReportTest::TempDir dir;
     ReportTest::TempDir trashHome;
+    ReportTest::DesktopPrograms programs{trashHome.path.string()};
     RecordingMessageSink messages;
     RecordingFileDialog dialogs;
     std::vector<std::string> opened;
     Report::DesktopOpener previousOpener;
     CTableBrackmere brackmere;
 };
+
+// Where the desktop has no program for workbooks, the export does not offer
+// to open the file.
+TEST_F(Brackmere, NoProgramForWorkbooksAsksNothingAfterTheExport)
+{
+    std::filesystem::remove_all(trashHome / "applications");
+    auto table = WideTable("资产负债表");
+    std::vector<CTable*> tables{table.get()};
+    const std::string path = dir / "book.xlsx";
+    dialogs.Answer(path);
+    brackmere.SaveMutilTableAsExcelFile(tables);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    EXPECT_TRUE(opened.empty());
+}
 
 TEST_F(Brackmere, ExportsAndImportsTablesWithMergesFormatsAndSizes)
 {

@@ -178,7 +178,9 @@ void CTableBrackmere::SaveTables(std::vector<CTable*>& tables)
         MessageBox("保存文件失败");
         return;
     }
-    if (MessageBox("导出Excel文件完毕!是否用Microsoft Excel打开该文件", {}, MB_YESNO | MB_ICONQUESTION) == IDYES)
+    // Offered only where the desktop has a program for workbooks.
+    if (HasDesktopProgram(path) &&
+        MessageBox("导出Excel文件完毕!是否用Microsoft Excel打开该文件", {}, MB_YESNO | MB_ICONQUESTION) == IDYES)
         (void)OpenWithDesktop(path);
 }
 

@@ -51,7 +51,8 @@ private:
 class BaseViewPreviewAdapter : public IPreviewPrintView {
 public:
     explicit BaseViewPreviewAdapter(CBaseView& view) : m_view(view) {}
-    bool OnPreparePrinting(CPrintInfo*) override { return true; }
+    // The page as it prints: the table's paper and orientation.
+    bool OnPreparePrinting(CPrintInfo* info) override { return info != nullptr && m_view.PreparePreviewPrinter(*info); }
     void OnBeginPrinting(CDC* dc, CPrintInfo* info) override { (void)m_view.OnBeginPrinting(*dc, *info); }
     void OnPrepareDC(CDC* dc, CPrintInfo* info) override { (void)m_view.OnPrepareDC(*dc, *info); }
     void OnPrint(CDC* dc, CPrintInfo* info) override { m_view.OnPrint(*dc, *info); }

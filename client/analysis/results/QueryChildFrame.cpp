@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
@@ -219,6 +220,27 @@ void CQueryChildFrame::CloseWindow()
 void CQueryChildFrame::showEvent(QShowEvent* event)
 {
     CChildFrame::showEvent(event);
+    const auto active = [this] {
+        auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
+        QMdiArea* area = child != nullptr ? child->mdiArea() : nullptr;
+        return area != nullptr && area->activeSubWindow() == child;
+    };
+    if (!m_bPanesShown || active()) {
+        m_bPanesShown = true;
+        ShowResultPanes();
+        return;
+    }
+    // Shown again before it becomes active (Ctrl+Tab, the close of a window
+    // above): the frame first notes the panes of the window it leaves, which
+    // must not take this window's panes along.
+    QTimer::singleShot(0, this, [this, active] {
+        if (isVisible() && active())
+            ShowResultPanes();
+    });
+}
+
+void CQueryChildFrame::ShowResultPanes()
+{
     CViewFrameHost* frame = GetMainFrame();
     const std::string results = m_pDocument->GetResultsRoot();
     if (frame == nullptr || results.empty())

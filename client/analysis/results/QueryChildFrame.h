@@ -61,6 +61,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The results tree (274) and the templates (236) beside the window.
+    void ShowResultPanes();
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -72,6 +74,7 @@ private:
     CQueryView* m_pQueryView;
     QWidget* m_pBar;
     CZelkorTabCtrl* m_pTabs;
+    bool m_bPanesShown = false;
 };
 
 }  // namespace Quarne

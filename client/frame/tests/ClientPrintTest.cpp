@@ -36,6 +36,8 @@
 #include "query/design/QueryDesignDoc.h"
 #include "query/ui/QueryFrames.h"
 #include "table/Table.h"
+#include "table/print/PageSetup.h"
+#include "table/print/TablePrinter.h"
 
 namespace {
 
@@ -206,6 +208,52 @@ TEST(ClientPrint, TheDesignerRunsInThePreviewModeOfTheMainFrame)
     EXPECT_FALSE(frame->IsInPrintPreview());
     EXPECT_EQ(task->GetMode(), mode);
     Quarne::g_printDesignerRunner = nullptr;
+    EXPECT_TRUE(client.sink.Texts().empty()) << client.sink.Texts().front();
+}
+
+// 打印预览 of the balance sheet: the page is the table's landscape paper
+// and carries the table's ink, as the printed page does.
+TEST(ClientPrint, ThePreviewShowsTheTableOnItsOwnPaper)
+{
+    AnalysisTest::RunningClient client;
+    ASSERT_NE(client.frame, nullptr);
+    FixedPrinterCatalog pdfOnly({PdfPrinterEntry()}, PdfPrinterEntry().name);
+    ScopedPrinterCatalog scope(&pdfOnly);
+    CQuorbinDoc* task = client.app.GetTaskDocument();
+    Quarne::CInputChildFrame* input = InputWindowTest::FindInputWindow(client.frame);
+    ASSERT_NE(input, nullptr);
+    CTable* balance = task->FindTable("T01");
+    ASSERT_EQ(input->SelectTable(balance), 1);
+    ASSERT_EQ(balance->GetTablePrinter()->GetPageSetup().m_nOrientation, 2);
+    Quarne::CBaseView* view = input->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    CRect page;
+    int ink = 0, pages = 0;
+    Quarne::g_printDesignerRunner = [&](QMainWindow& window, ZelkorPrint::CMyPreviewView& preview, CommandRouter&) {
+        window.resize(1000, 760);
+        QCoreApplication::processEvents();
+        pages = static_cast<int>(preview.GetLastPage());
+        page = preview.GetPageInfo(0).rectScreen;
+        QWidget* area = preview.GetPagesWidget();
+        ASSERT_NE(area, nullptr);
+        const QImage shot = area->grab().toImage();
+        std::filesystem::create_directories(ZK_SCREENSHOT_DIR);
+        (void)window.grab().save(QStringLiteral(ZK_SCREENSHOT_DIR "/table-preview.png"));
+        const QRect inside = QRect(page.left, page.top, page.Width(), page.Height()).adjusted(4, 4, -4, -4);
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (shot.rect().contains(x, y) && shot.pixelColor(x, y).lightness() < 128)
+                    ++ink;
+        if (auto* close = window.findChild<QAction*>(QStringLiteral("58112")))
+            close->trigger();
+        else
+            window.hide();
+    };
+    EXPECT_TRUE(view->OnCommand(57609));
+    Quarne::g_printDesignerRunner = nullptr;
+    EXPECT_GE(pages, 1);
+    EXPECT_GT(page.Width(), page.Height()) << "landscape, as the table prints";
+    EXPECT_GT(ink, 200) << "the table's lines and figures on the page";
     EXPECT_TRUE(client.sink.Texts().empty()) << client.sink.Texts().front();
 }
 

@@ -188,8 +188,8 @@ TEST_F(MainFrameFixture, OpeningAnotherTaskAsksAndSavesFirst)
     sink.Answer(IDYES);
     sink.Answer(IDYES);
     frame->GetRouter().Execute(57617, CommandSource::User);
-    EXPECT_EQ(Texts(sink), (std::vector<std::string>{"打开新任务会导致自动关闭旧任务, 继续打开吗?.",
-                                                      "打开新任务会导致自动关闭旧任务, 继续打开吗?.",
+    EXPECT_EQ(Texts(sink), (std::vector<std::string>{"打开新任务会导致自动关闭旧任务, 继续打开吗?",
+                                                      "打开新任务会导致自动关闭旧任务, 继续打开吗?",
                                                       "将改动保存到plan.kvt?"}));
     EXPECT_EQ(doc.log, (std::vector<std::string>{"57603", "57602"}));
     EXPECT_EQ(appLog, std::vector<std::string>{"open"});

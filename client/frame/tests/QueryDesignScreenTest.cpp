@@ -140,7 +140,7 @@ TEST_F(QueryDesignScreen, TheProfitListRunsOverTheBranchesIntoTheResultWindow)
     QStringList menus;
     for (QAction* top : frame->menuBar()->actions())
         menus << top->text();
-    EXPECT_EQ(menus, (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"), QStringLiteral("格式&Q)"),
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"), QStringLiteral("格式(&Q)"),
                                   QStringLiteral("打印(&R)"), QStringLiteral("工具(&T)"), QStringLiteral("帮助(&H)"),
                                   QStringLiteral("关闭(&X)")}));
     for (const char* bar : {"509", "144", "515", "139"}) {

@@ -102,14 +102,15 @@ TEST_F(ReceiveScreen, PackagesOfTheDemoArriveInTheSummaryDatabase)
 
     RecordingFileDialog files;
     files.AnswerFiles({out + "/a.fdt", out + "/b.fap"});
-    std::string loaded;
-    DbMaintTest::WhenModal([&loaded](QWidget* window) {
+    std::string loaded, loadTitle;
+    DbMaintTest::WhenModal([&loaded, &loadTitle](QWidget* window) {
         auto* wizard = dynamic_cast<CWizardSheet*>(window);
         ASSERT_NE(wizard, nullptr);
         DbMaintTest::Click(wizard->currentPage(), "1160");
         DbMaintTest::Click(wizard, "12324");
         EXPECT_EQ(wizard->currentPage()->objectName().toStdString(), "选择表");
         DbMaintTest::Click(wizard, "12324");
+        loadTitle = wizard->windowTitle().toStdString();
         DbMaintTest::Click(wizard, "12324");  // loads
         loaded = DbMaintTest::Find<QLabel>(wizard->currentPage(), "1163")->text().toStdString();
         auto* bar = DbMaintTest::Find<QProgressBar>(wizard->currentPage(), "1301");
@@ -120,6 +121,7 @@ TEST_F(ReceiveScreen, PackagesOfTheDemoArriveInTheSummaryDatabase)
     ASSERT_TRUE(frame->GetRouter().Execute(33646, CommandSource::User));
     QCoreApplication::processEvents();
     EXPECT_EQ(loaded, "装入数据库完成");
+    EXPECT_EQ(loadTitle, "接收下级数据") << "the table page's caption stays behind it";
     EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
 
     QDockWidget* listDock = frame->GetPane(216);

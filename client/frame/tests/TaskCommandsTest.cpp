@@ -78,7 +78,7 @@ TEST(TaskCommands, CloseOpenAndRecentEntries)
     sink.Answer(IDYES);
     (void)frame->GetRouter().Execute(57617, CommandSource::User);
     ASSERT_GE(sink.Texts().size(), 2u);
-    EXPECT_EQ(sink.Texts()[0], "打开新任务会导致自动关闭旧任务, 继续打开吗?.");
+    EXPECT_EQ(sink.Texts()[0], "打开新任务会导致自动关闭旧任务, 继续打开吗?");
     EXPECT_EQ(sink.Texts()[1].rfind(" 本任务缺少:\n", 0), 0u);
     EXPECT_EQ(app.GetTaskDocument(), nullptr);
     EXPECT_EQ(RecentFileList::Read(home.File("profile.ini")), std::vector<std::string>{task});

@@ -5,17 +5,23 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
+#include <utility>
 
 #include "client/demo/DemoTask.h"
 #include "client/document/QuorbinDoc.h"
 #include "client/frame/MainFrame.h"
 #include "client/frame/tests/DemoScreen.h"
+#include "client/units/views/SelUnitListView.h"
+#include "client/units/views/SortUnitList.h"
+#include "report/ui/UnitList.h"
 #include "common/config/Config.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MessageSink.h"
@@ -271,6 +277,17 @@ using TaskManagerCommand = DemoScreenTest;
 
 TEST_F(TaskManagerCommand, ExitReopensTheOpenTasksDatabase)
 {
+    const auto shown = [this] {
+        auto* list = dynamic_cast<CSelUnitListView*>(frame->GetPane(216)->widget());
+        QTreeWidget* tree = frame->GetPane(217)->widget()->findChild<QTreeWidget*>();
+        if (tree == nullptr)
+            tree = qobject_cast<QTreeWidget*>(frame->GetPane(217)->widget());
+        return std::make_pair(list != nullptr ? list->GetList().GetSafeHwnd()->model()->rowCount() : -1,
+                              tree != nullptr ? tree->topLevelItemCount() : -1);
+    };
+    const std::pair<int, int> before = shown();
+    ASSERT_GT(before.first, 0);
+    ASSERT_GT(before.second, 0);
     bool closedMeanwhile = false;
     std::string count;
     std::function<void()> answer;
@@ -291,4 +308,6 @@ TEST_F(TaskManagerCommand, ExitReopensTheOpenTasksDatabase)
     ASSERT_EQ(app.GetTaskDocument(), doc);
     EXPECT_NE(doc->GetUnitManager(), nullptr);
     EXPECT_EQ(app.GetGlobalConfig()->GetInt("taskcount", 0), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), before) << "the unit list and tree after 退出";
 }

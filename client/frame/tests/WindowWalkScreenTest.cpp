@@ -3,6 +3,7 @@
 // pseudo-random order, the frame's bars and panes after each close, and
 // every enabled menu item and tool-bar button reaching a handler.
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -371,6 +373,93 @@ TEST_F(WindowWalk, EveryWindowKindOpensAndClosesTwentyTimes)
     quit->trigger();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Closing a query result over a task with unsaved changes asks nothing
+// about the task file; closing data entry still does.
+TEST_F(WindowWalk, ClosingAResultAsksNothingAboutTheTaskFile)
+{
+    ASSERT_TRUE(Run(40438));
+    ASSERT_TRUE(Run(40441));
+    ASSERT_EQ(ActiveName(frame), QStringLiteral("448"));
+    CQuorbinDoc* task = client.app.GetTaskDocument();
+    task->SetModifiedFlag(true);
+    ASSERT_TRUE(Run(40444));
+    QCoreApplication::processEvents();
+    EXPECT_NE(ActiveName(frame), QStringLiteral("448"));
+    EXPECT_TRUE(client.sink.Texts().empty()) << client.sink.Texts().front();
+    EXPECT_TRUE(task->IsModified());
+    task->SetModifiedFlag(false);
+}
+
+// A result opened over data entry and left open: going back to data entry
+// shows data entry's panes, not the result's directory and templates; so
+// does closing the result afterwards from data entry's side.
+TEST_F(WindowWalk, DataEntryBelowAResultHasItsOwnPanes)
+{
+    ASSERT_TRUE(Run(40438));
+    QMdiSubWindow* entryWindow = frame->GetMdiArea()->activeSubWindow();
+    const FrameLook entry = Look(frame);
+    ASSERT_TRUE(Run(40441));
+    QMdiSubWindow* result = frame->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(Look(frame), entry);
+    frame->GetMdiArea()->setActiveSubWindow(entryWindow);
+    EXPECT_EQ(Look(frame), entry);
+    result->close();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Look(frame), entry);
+    ASSERT_TRUE(Run(40441));
+    CtrlTab(frame);
+    CtrlTab(frame);
+    ASSERT_EQ(ActiveName(frame), QStringLiteral("448"));
+    CloseActiveByBox(frame);
+    EXPECT_EQ(Look(frame), entry);
+}
+
+// Menus and actions alive in the whole program.
+std::pair<int, int> MenusAndActions()
+{
+    int menus = 0, actions = 0;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (qobject_cast<QMenu*>(widget) != nullptr)
+            ++menus;
+        actions += static_cast<int>(widget->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly).size());
+    }
+    return {menus, actions};
+}
+
+// Long use: a thousand switches between data entry, the query design and
+// the result window leave as many menus and actions as the first round,
+// and quitting afterwards is quick.
+TEST_F(WindowWalk, AThousandModeSwitchesKeepTheMenusAndQuitQuickly)
+{
+    ASSERT_TRUE(Run(40438));
+    ASSERT_TRUE(Run(40440));
+    ASSERT_TRUE(Run(40441));
+    QMdiArea* area = frame->GetMdiArea();
+    ASSERT_EQ(area->subWindowList().size(), 3);
+    std::vector<int> modes;
+    const auto cycle = [&] {
+        for (QMdiSubWindow* window : area->subWindowList()) {
+            area->setActiveSubWindow(window);
+            QCoreApplication::processEvents();
+            modes.push_back(frame->GetFrameMode());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    cycle();
+    const std::pair<int, int> before = MenusAndActions();
+    while (modes.size() < 1000)
+        cycle();
+    EXPECT_EQ(MenusAndActions(), before);
+    std::sort(modes.begin(), modes.end());
+    modes.erase(std::unique(modes.begin(), modes.end()), modes.end());
+    EXPECT_EQ(modes, (std::vector<int>{1, 4, 5}));
+    QElapsedTimer quitting;
+    quitting.start();
+    client.app.ExitInstance();
+    EXPECT_LT(quitting.elapsed(), 2000);
 }
 
 // In every mode and window kind, no enabled menu item or tool-bar button

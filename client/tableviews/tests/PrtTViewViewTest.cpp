@@ -77,3 +77,41 @@ TEST(PrtTViewView, APlainTreeExpandsEveryLevelAndPrintsOverPagesWhileItLasts)
     QPainter painter(&page);
     EXPECT_EQ(view.PrintPages(painter, page.width(), page.height(), dpi, dpi, [] { return true; }), 0);
 }
+
+// A short tree on an A4 page: its names print at reading size (12 points,
+// larger than the screen's font) and its rows run across the page's width.
+TEST(PrtTViewView, AShortTreePrintsAtReadingSizeAcrossThePage)
+{
+    PlainTreePrintView view;
+    auto* tree = new QTreeWidget;
+    tree->setHeaderHidden(true);
+    for (const char* name : {"演示集团", "第一分公司", "第二分公司"})
+        new QTreeWidgetItem(tree, {QString::fromUtf8(name)});
+    QFont small = tree->font();
+    small.setPixelSize(12);
+    tree->setFont(small);
+    tree->resize(200, 120);
+    view.Attach(tree);
+    const int dpi = view.logicalDpiY();
+    // A4 at the screen's resolution.
+    QImage page(dpi * 210 * 10 / 254, dpi * 297 * 10 / 254, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        ASSERT_EQ(view.PrintPages(painter, page.width(), page.height(), dpi, dpi, [] { return true; }), 1);
+    }
+    // The rows of ink between the title and the page number.
+    int top = -1, bottom = -1;
+    for (int y = page.height() / 20; y < page.height() * 9 / 10; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    ASSERT_GE(top, 0);
+    // Three rows of 12 points (16 screen pixels at 96 dpi) and more.
+    EXPECT_GE(bottom - top, 2 * 16 * dpi / 96 + 12 * dpi / 96) << top << " " << bottom;
+    delete tree;
+}

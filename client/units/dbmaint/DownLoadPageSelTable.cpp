@@ -52,8 +52,11 @@ void CDownLoadPageSelTable::SetTitleText(const std::string& title)
 
 void CDownLoadPageSelTable::initializePage()
 {
-    if (!m_strTitle.empty() && wizard())
+    if (!m_strTitle.empty() && wizard()) {
+        // The sheet's own caption comes back as the page is left.
+        m_strSheetTitle = wizard()->windowTitle();
         wizard()->setWindowTitle(QString::fromStdString(m_strTitle));
+    }
     m_bFilled = false;
     m_pList->clear();
     for (CTable* table : m_tables) {
@@ -99,8 +102,21 @@ void CDownLoadPageSelTable::OnSelectInvert()
     m_bFilled = true;
 }
 
+void CDownLoadPageSelTable::cleanupPage()
+{
+    QWizardPage::cleanupPage();
+    RestoreSheetTitle();
+}
+
+void CDownLoadPageSelTable::RestoreSheetTitle()
+{
+    if (!m_strTitle.empty() && wizard() && !m_strSheetTitle.isEmpty())
+        wizard()->setWindowTitle(m_strSheetTitle);
+}
+
 bool CDownLoadPageSelTable::validatePage()
 {
+    RestoreSheetTitle();
     m_vecSelectedIDs.clear();
     for (int i = 0; i < m_pList->topLevelItemCount() && i < static_cast<int>(m_tables.size()); ++i)
         if (m_pList->topLevelItem(i)->checkState(0) == Qt::Checked)

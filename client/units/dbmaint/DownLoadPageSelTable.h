@@ -29,13 +29,16 @@ public:
 
     void initializePage() override;
     bool validatePage() override;
+    void cleanupPage() override;
 
 private:
     void OnItemChanged(QTreeWidgetItem* item, int column);
+    void RestoreSheetTitle();
 
     std::vector<CTable*> m_tables;
     std::vector<std::string> m_vecSelectedIDs;
     std::string m_strTitle;
+    QString m_strSheetTitle;
     QTreeWidget* m_pList;
     bool m_bFilled = false;
 };

@@ -12,6 +12,7 @@
 
 #include "client/document/QuorbinDoc.h"
 #include "client/document/SelSumSchema.h"
+#include "client/document/TaskDocumentHost.h"
 #include "client/document/TaskDataReloader.h"
 #include "client/units/dialogs/DlgNodeCheck.h"
 #include "client/units/dialogs/DlgSelectSumSchema.h"
@@ -30,9 +31,12 @@ void OnCompleteSum(CQuorbinDoc& document)
     CDlgSum dialog(1);
     document.GetSumUnits(1, dialog.m_vecCodes, dialog.m_vecNames);
     dialog.m_nCodeLength = document.GetUnitManager()->GetKeyLen() - 1;
-    if (dialog.DoModal() == IDOK && !document.RunCompleteSum(dialog.m_strCode + "7", dialog.m_strName))
+    const bool chosen = dialog.DoModal() == IDOK;
+    if (chosen && !document.RunCompleteSum(dialog.m_strCode + "7", dialog.m_strName))
         return;
     document.RunSumClosingSteps();
+    if (chosen && document.GetHost() != nullptr)
+        document.GetHost()->SetStatusPaneText(0, "汇总完成");
 }
 
 void OnSelectSum(CQuorbinDoc& document)
