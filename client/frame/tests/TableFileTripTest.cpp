@@ -164,7 +164,10 @@ TEST(TableFileTrip, AWorkbookOfOneTableIsReadBackToTheSameValues)
         const std::vector<std::string> differences = CellDifferences(before, StoredCells(table));
         EXPECT_TRUE(differences.empty()) << RoundTrip::Lines(differences);
     }
-    EXPECT_EQ(trip.sink.Texts(), (std::vector<std::string>{"导出Excel文件完毕!是否用Microsoft Excel打开该文件"}));
+    // No message but the question to open the workbook, which is asked only
+    // where the desktop has a program for workbooks.
+    for (const std::string& text : trip.sink.Texts())
+        EXPECT_EQ(text, "导出Excel文件完毕!是否用Microsoft Excel打开该文件");
 }
 
 // 40389 writes every table of the task into one workbook for 110000; 40391
