@@ -29,6 +29,10 @@ constexpr char kKeyMark = ':';
 // Writes the text with the given characters as their reserved references.
 void AppendEscaped(std::string& out, std::string_view text, std::string_view chars, char mark)
 {
+    if (text.find_first_of(chars) == std::string_view::npos) {
+        out += text;
+        return;
+    }
     for (char c : text) {
         if (chars.find(c) == std::string_view::npos) {
             out += c;

@@ -409,6 +409,9 @@ public:
     void FloatRowToPhyRow(int row, int& phyRow, int& floatIndex) const;
     int OriPhyRowToFloatRow(int phyRow) const;
     bool IsFloatTemplRow(int row) const;
+    // A row that shows one of the model's records of a float area (its
+    // float index above 0), which repeats the fields of the area's template.
+    bool IsRecordFloatRow(int row) const;
     bool IsFloatTable() const;
     bool IsLastFloatRow(int row) const;
     // Undoable; fires the insert-row event. The first new row, or -1.

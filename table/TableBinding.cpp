@@ -297,6 +297,14 @@ bool CTable::IsFloatTemplRow(int row) const
     return RowArray().GetAt(phyRow).IsFloatTempl() != 0;
 }
 
+bool CTable::IsRecordFloatRow(int row) const
+{
+    int phyRow = row;
+    int floatIndex = 0;
+    FloatRowToPhyRow(row, phyRow, floatIndex);
+    return floatIndex > 0;
+}
+
 bool CTable::IsFloatTable() const
 {
     const ZmRCArray& rows = *m_pRows;

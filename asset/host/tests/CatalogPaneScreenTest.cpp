@@ -28,6 +28,7 @@
 namespace {
 
 using AssetHostTest::DemoTest;
+using AssetHostTest::FindItem;
 using AssetHostTest::ScreenApp;
 
 class CatalogPaneScreenTest : public DemoTest {
@@ -38,24 +39,6 @@ protected:
         DemoTest::SetUp();
     }
 
-    // The item showing the text, expanding the items on the way so that
-    // their children are made.
-    static QTreeWidgetItem* FindItem(QTreeWidget* tree, const QString& text)
-    {
-        std::vector<QTreeWidgetItem*> pending;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            pending.push_back(tree->topLevelItem(i));
-        while (!pending.empty()) {
-            QTreeWidgetItem* item = pending.back();
-            pending.pop_back();
-            if (item->text(0) == text)
-                return item;
-            item->setExpanded(true);
-            for (int i = 0; i < item->childCount(); ++i)
-                pending.push_back(item->child(i));
-        }
-        return nullptr;
-    }
 
     // Whether some cell of the card shows the text.
     static bool CardShows(CCardWindow& card, const std::string& text)

@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QString>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 namespace AssetHostTest {
 
@@ -38,6 +40,25 @@ inline void WhenModal(std::function<void(QWidget*)> step, const char* name = nul
         step(modal);
     });
     poll->start();
+}
+
+// The item of the tree showing the text, expanding the items on the way so
+// that their children are made; null when none does.
+inline QTreeWidgetItem* FindItem(QTreeWidget* tree, const QString& text)
+{
+    std::vector<QTreeWidgetItem*> pending;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        pending.push_back(tree->topLevelItem(i));
+    while (!pending.empty()) {
+        QTreeWidgetItem* item = pending.back();
+        pending.pop_back();
+        if (item->text(0) == text)
+            return item;
+        item->setExpanded(true);
+        for (int i = 0; i < item->childCount(); ++i)
+            pending.push_back(item->child(i));
+    }
+    return nullptr;
 }
 
 }  // namespace AssetHostTest

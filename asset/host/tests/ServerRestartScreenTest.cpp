@@ -39,6 +39,7 @@ extern char** environ;
 namespace {
 
 using AssetHostTest::DemoTest;
+using AssetHostTest::FindItem;
 using AssetHostTest::ScreenApp;
 
 // scripts/mariadb-fixture with an action on the test's own server file.
@@ -79,22 +80,6 @@ protected:
             ::setenv("ZK_MARIADB_FIXTURE", sharedFixture.c_str(), 1);
     }
 
-    static QTreeWidgetItem* FindItem(QTreeWidget* tree, const QString& text)
-    {
-        std::vector<QTreeWidgetItem*> pending;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            pending.push_back(tree->topLevelItem(i));
-        while (!pending.empty()) {
-            QTreeWidgetItem* item = pending.back();
-            pending.pop_back();
-            if (item->text(0) == text)
-                return item;
-            item->setExpanded(true);
-            for (int i = 0; i < item->childCount(); ++i)
-                pending.push_back(item->child(i));
-        }
-        return nullptr;
-    }
 
     // Every command of the window's menu bar and menus (sub-menus included).
     static std::vector<QAction*> Commands(QWidget& window)

@@ -171,12 +171,8 @@ void CDlgAdvAnalysisGuide::FillTree()
         top->setText(0, QString::fromStdString(Format("%s[%s]", table->GetTableID().c_str(),
                                                       table->GetTableName().c_str())));
         for (int r = 0; r < table->GetRowCount(); ++r) {
-            // A float area's loaded rows repeat its template row's fields.
-            int phyRow = r;
-            int floatIndex = 0;
-            table->FloatRowToPhyRow(r, phyRow, floatIndex);
-            if (floatIndex > 0)
-                continue;
+            if (table->IsRecordFloatRow(r))
+                continue;  // a loaded record repeats the template row's fields
             for (int c = 0; c < table->GetColumnCount(); ++c) {
                 const CCell* cell = table->GetCellPtr(r, c);
                 if (!cell || !cell->IsEffective() || !cell->IsStore() || !cell->IsText())

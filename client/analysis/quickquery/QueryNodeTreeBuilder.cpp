@@ -390,12 +390,8 @@ void CQueryNodeTreeBuilder::BuildDimensionTree(const std::vector<CTable*>& table
         if (n == 0)
             NewUnitNode(std::to_string(t++), table, d);
         for (int r = 0; r < table->GetRowCount(); ++r) {
-            // A float area's loaded rows repeat its template row's fields.
-            int phyRow = r;
-            int floatIndex = 0;
-            table->FloatRowToPhyRow(r, phyRow, floatIndex);
-            if (floatIndex > 0)
-                continue;
+            if (table->IsRecordFloatRow(r))
+                continue;  // a loaded record repeats the template row's fields
             const bool floating = table->IsFloatTemplRow(r);
             Node* floatIndicators = nullptr;
             Node* floatDimensions = nullptr;

@@ -225,10 +225,8 @@ bool CMakeReport::MakeDocument(const std::string& templatePath, const std::strin
         return false;
     const std::filesystem::path target(outputPath);
     // Written in the task folder, not among the unit's attachments, where a
-    // run killed part way would leave a file that the next upload packs; a
-    // held name that a killed run left goes with the next run.
+    // run killed part way would leave a file that the next upload packs.
     const std::string work = m_pDocument->GetTaskDir();
-    TempLeftovers::Remove(work, kReportTempPrefix);
     std::string pattern;
     const int fd = TempLeftovers::CreateFile(work, kReportTempPrefix, pattern);
     if (fd < 0)
@@ -275,6 +273,8 @@ bool CMakeReport::Generate(const std::string& fileName)
     if (names.size() > 1 && s_pChooseReports && s_pChooseReports(names) != 1)
         return false;
     BuildReplacements(properties);
+    // What a run killed part way left under a held name goes first.
+    TempLeftovers::Remove(folder, kReportTempPrefix);
 
     CFhDBFDatabase* database = m_pDocument->GetCurrentDatabase();
     const std::string attachments =
