@@ -1,5 +1,6 @@
 #include "platform/ui/qt/CommandRouter.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QMenu>
 #include <QObject>
@@ -20,6 +21,19 @@ struct CommandRouter::Tracked {
     };
     std::vector<Action> actions;
     std::vector<QPointer<QMenu>> menus;
+    // While a round walks the list by position, actions destroyed meanwhile
+    // stay in it as null entries, so no position moves under the walk.
+    int rounds = 0;
+    struct Round {
+        explicit Round(Tracked& t) : tracked(t) { ++tracked.rounds; }
+        ~Round() { --tracked.rounds; }
+        Round(const Round&) = delete;
+        Round& operator=(const Round&) = delete;
+        Tracked& tracked;
+    };
+    // The event loop of the thread whose turns, while a command runs,
+    // disable the actions.
+    QPointer<QAbstractEventDispatcher> watched;
 };
 
 // The answers of the last update round: for each command, the entry of the
@@ -95,13 +109,17 @@ bool CommandRouter::Execute(unsigned id, CommandSource source)
         CommandRouter& router;
         explicit DepthGuard(CommandRouter& r) : router(r)
         {
-            if (router.m_depth++ == 0)
-                router.DisableAll();  // while the command runs
+            if (router.m_depth++ == 0) {
+                router.m_bDisabled = false;
+                router.WatchEventLoop();
+            }
         }
         ~DepthGuard()
         {
-            if (--router.m_depth == 0)
-                router.UpdateAll();  // gives the actions back their state
+            if (--router.m_depth == 0) {
+                router.m_bDisabled = false;
+                router.UpdateAll();  // the command's changes, and the state of actions it disabled
+            }
         }
     } guard(*this);
     if (m_filter && !m_filter(id))
@@ -200,9 +218,11 @@ void CommandRouter::QueryAll(const std::vector<unsigned>& ids, std::vector<Comma
 void CommandRouter::Track(QAction* action, unsigned id)
 {
     auto& actions = m_tracked->actions;
-    actions.erase(std::remove_if(actions.begin(), actions.end(),
-                                 [](const Tracked::Action& p) { return p.action.isNull(); }),
-                  actions.end());
+    if (m_tracked->rounds == 0) {
+        actions.erase(std::remove_if(actions.begin(), actions.end(),
+                                     [](const Tracked::Action& p) { return p.action.isNull(); }),
+                      actions.end());
+    }
     if (std::find(actions.begin(), actions.end(), action) == actions.end())
         actions.push_back(Tracked::Action{action, id});
 }
@@ -267,33 +287,56 @@ void CommandRouter::Update(QAction* action) const
 
 void CommandRouter::UpdateAll() const
 {
-    // Copy: an update handler may bind or destroy actions. One route serves
-    // the whole round.
-    const auto actions = m_tracked->actions;
+    // By position: an update handler may bind actions (appended, updated in
+    // this round too) or destroy them (left as null entries). One route
+    // serves the whole round.
+    const Tracked::Round round(*m_tracked);
+    const auto& actions = m_tracked->actions;
     const TargetList targets = Targets();
     CommandState state;
-    for (const Tracked::Action& tracked : actions) {
-        if (tracked.action.isNull())
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        QAction* action = actions[i].action.data();
+        if (action == nullptr)
             continue;
-        state.id = tracked.id;
+        state.id = actions[i].id;
         state.enabled = true;
         state.visible = true;
         state.checked.reset();
         state.text.reset();
         QueryOn(targets, state);
         Amend(state);
-        if (!tracked.action.isNull())
-            Apply(tracked.action.data(), state);
+        if (QAction* still = actions[i].action.data())
+            Apply(still, state);
     }
 }
 
 void CommandRouter::DisableAll() const
 {
-    // Copy: a slot of a changed action may bind or destroy actions.
-    const auto actions = m_tracked->actions;
-    for (const Tracked::Action& tracked : actions)
-        if (!tracked.action.isNull())
-            tracked.action->setEnabled(false);
+    // By position: a slot of a changed action may bind or destroy actions.
+    const Tracked::Round round(*m_tracked);
+    const auto& actions = m_tracked->actions;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        if (QAction* action = actions[i].action.data())
+            action->setEnabled(false);
+    }
+}
+
+void CommandRouter::WatchEventLoop()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher == nullptr || dispatcher == m_tracked->watched)
+        return;
+    m_tracked->watched = dispatcher;
+    // Every turn of an event loop (a dialog's, a progress pump's) starts
+    // with one of the two signals, before any input or paint is delivered.
+    const auto disable = [this] {
+        if (IsBusy() && !m_bDisabled) {
+            m_bDisabled = true;
+            DisableAll();
+        }
+    };
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, m_context.get(), disable);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_context.get(), disable);
 }
 
 void CommandRouter::RequestIdleUpdate()

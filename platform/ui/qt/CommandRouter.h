@@ -7,9 +7,12 @@
 // objectName is the command ID.
 //
 // While a routed command runs, commands the user triggers (menus, toolbar
-// buttons, accelerators, keys) are dropped and their actions disabled, so a
-// dialog that pumps events cannot let a second command enter the first.
-// Commands that code sends during a command run as usual.
+// buttons, accelerators, keys) are dropped, and from the first turn of an
+// event loop within it (a dialog, a progress pump) their actions are
+// disabled, so a dialog cannot let a second command enter the first. A
+// command that never lets the event loop turn cannot be seen or reached by
+// the user, so its actions are not touched. Commands that code sends during
+// a command run as usual.
 
 #include <array>
 #include <functional>
@@ -98,6 +101,8 @@ private:
     // left it: while a command runs no answer of a handler could enable one,
     // so none is asked (the update after the command asks them all).
     void DisableAll() const;
+    // Disables the actions on the first event loop turn of a running command.
+    void WatchEventLoop();
     void Track(QAction* action, unsigned id);
     void Apply(QAction* action, const CommandState& state) const;
     struct TargetList {
@@ -115,6 +120,8 @@ private:
     CommandFilter m_filter;
     UpdateFilter m_updateFilter;
     int m_depth = 0;
+    // The running command's actions are disabled.
+    bool m_bDisabled = false;
     bool m_bOnlyHandled = false;
     bool m_idlePending = false;
     std::unique_ptr<QObject> m_context;

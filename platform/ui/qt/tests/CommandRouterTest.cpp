@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMainWindow>
 #include <QTest>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -174,6 +176,54 @@ TEST_F(RouterFixture, UserCommandsAreDroppedWhileACommandRunsAndCodeCommandsRun)
     EXPECT_TRUE(entry.isEnabled());
     entry.trigger();
     EXPECT_EQ(log.back(), "frame");
+}
+
+// A modal dialog of a command turns an event loop: from its first turn the
+// bound actions are disabled and a menu pick is dropped. Right after the
+// command every action shows the state the command left, without waiting
+// for an idle turn. A command that never lets the loop turn cannot be
+// reached by the user, so its actions are left alone (no flicker).
+TEST_F(RouterFixture, ACommandsDialogDisablesTheActionsAndTheyComeBackWithTheCommandsState)
+{
+    QAction entry;
+    entry.setObjectName("40438");
+    QAction undo;
+    undo.setObjectName("57643");
+    Handle("frame", 40438);
+    Handle("frame", 57643);
+    bool canUndo = false;
+    frame.AddUpdate(57643, [&](CommandState& s) { s.Enable(canUndo); });
+    std::vector<bool> during;
+    frame.AddCommand(40001, [&] {
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            during = {entry.isEnabled(), undo.isEnabled()};
+            entry.trigger();
+            dialog.accept();
+        });
+        (void)dialog.exec();
+        canUndo = true;
+    });
+    frame.AddCommand(40002, [&] { canUndo = false; });
+    router.Bind(&entry);
+    router.Bind(&undo);
+    router.UpdateAll();
+    ASSERT_TRUE(entry.isEnabled());
+    ASSERT_FALSE(undo.isEnabled());
+
+    EXPECT_TRUE(router.Execute(40001, CommandSource::User));
+    EXPECT_EQ(during, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(log.empty()) << "the pick in the dialog's loop is dropped";
+    EXPECT_TRUE(entry.isEnabled());
+    EXPECT_TRUE(undo.isEnabled()) << "the command's own change shows at once";
+
+    int entryChanges = 0;
+    QObject::connect(&entry, &QAction::changed, [&] { ++entryChanges; });
+    EXPECT_TRUE(router.Execute(40002, CommandSource::User));
+    EXPECT_FALSE(undo.isEnabled());
+    EXPECT_EQ(entryChanges, 0) << "an action the command did not change is not touched";
+    entry.trigger();
+    EXPECT_EQ(log, std::vector<std::string>{"frame"});
 }
 
 TEST_F(RouterFixture, TheFilterDropsCommandsBeforeTheRoute)
