@@ -295,8 +295,7 @@ void CommandRouter::UpdateAll() const
     const TargetList targets = Targets();
     CommandState state;
     for (std::size_t i = 0; i < actions.size(); ++i) {
-        QAction* action = actions[i].action.data();
-        if (action == nullptr)
+        if (actions[i].action.isNull())
             continue;
         state.id = actions[i].id;
         state.enabled = true;
