@@ -28,3 +28,15 @@ void CBaseDoc::UpdateAllViews(CDocView* sender, long hint, void* hintObject)
         if (view != sender)
             view->OnUpdate(sender, hint, hintObject);
 }
+
+void CBaseDoc::HoldViewPictures(bool hold)
+{
+    if (!hold && m_nPictureHolds == 0)
+        return;
+    m_nPictureHolds += hold ? 1 : -1;
+    if (m_nPictureHolds != (hold ? 1 : 0))
+        return;
+    const std::vector<CDocView*> views = m_views;
+    for (CDocView* view : views)
+        view->OnHoldPicture(hold);
+}

@@ -17,6 +17,9 @@ class CDocView {
 public:
     virtual ~CDocView() = default;
     virtual void OnUpdate(CDocView* sender, long hint, void* hintObject) = 0;
+    // The document's tables stop (or start again) holding what the view
+    // shows: a view that draws them keeps its picture meanwhile.
+    virtual void OnHoldPicture(bool /*hold*/) {}
 };
 
 class CBaseDoc {
@@ -44,10 +47,16 @@ public:
     void RemoveView(CDocView* view);
     const std::vector<CDocView*>& GetViews() const { return m_views; }
     void UpdateAllViews(CDocView* sender, long hint = 0, void* hintObject = nullptr);
+    // Work that empties the tables or passes other units through them, often
+    // with a dialog of its own over the views, holds the views' pictures
+    // from its start until the shown unit is back in the tables. Holds nest:
+    // the views are told at the first and at the last.
+    void HoldViewPictures(bool hold);
 
 private:
     bool m_bModified = false;
     std::string m_strPathName;
     std::string m_strTitle;
     std::vector<CDocView*> m_views;
+    int m_nPictureHolds = 0;
 };

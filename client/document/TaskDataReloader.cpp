@@ -13,15 +13,21 @@ CTaskDataReloader::CTaskDataReloader(CFhBaseDoc* document) : m_pDocument(documen
         m_bAllowed = false;
         return;
     }
+    // The views go on showing the unit while the work runs (a plug-in's
+    // wizard over them, say), not the emptied tables.
+    m_pDocument->HoldViewPictures(true);
     m_pDocument->ClearAllTables();
     m_pDocument->UpdateAllViews(nullptr, 3);
 }
 
 CTaskDataReloader::~CTaskDataReloader()
 {
-    if (!m_pDocument || !m_bAllowed || m_pDocument->GetCurrentUnitKey().empty())
+    if (!m_pDocument || !m_bAllowed)
         return;
-    (void)m_pDocument->LoadUnitData();
-    m_pDocument->UpdateAllViews(nullptr, 1);
-    m_pDocument->UpdateAllViews(nullptr, 3);
+    if (!m_pDocument->GetCurrentUnitKey().empty()) {
+        (void)m_pDocument->LoadUnitData();
+        m_pDocument->UpdateAllViews(nullptr, 1);
+        m_pDocument->UpdateAllViews(nullptr, 3);
+    }
+    m_pDocument->HoldViewPictures(false);
 }

@@ -18,6 +18,9 @@ CUnitDataGuard::CUnitDataGuard(CQuorbinDoc* document) : m_pDocument(document)
         m_pDocument->ClearAllTables();
         (void)m_pDocument->LoadUnitData();
     }
+    // The views keep showing the unit's stored figures while the tables are
+    // away from them.
+    m_pDocument->HoldViewPictures(true);
 }
 
 CUnitDataGuard::~CUnitDataGuard()
@@ -27,10 +30,11 @@ CUnitDataGuard::~CUnitDataGuard()
     m_pDocument->ClearAllTables();
     if (m_strUnitKey.empty()) {
         m_pDocument->UpdateAllViews(nullptr, 3);
-        return;
+    } else {
+        m_pDocument->SetCurrentUnitKey(m_strUnitKey);
+        (void)m_pDocument->LoadUnitData();
+        m_pDocument->UpdateAllViews(nullptr, 1);
+        m_pDocument->UpdateAllViews(nullptr, 3);
     }
-    m_pDocument->SetCurrentUnitKey(m_strUnitKey);
-    (void)m_pDocument->LoadUnitData();
-    m_pDocument->UpdateAllViews(nullptr, 1);
-    m_pDocument->UpdateAllViews(nullptr, 3);
+    m_pDocument->HoldViewPictures(false);
 }

@@ -8,7 +8,8 @@
 // the operation must not run. When it goes,
 // the unit that was current becomes current again with its data loaded from
 // the database and the views are told (hints 1 and 3); without a current
-// unit it only empties the tables.
+// unit it only empties the tables. While it lives, the views keep the
+// picture of the unit they showed (CBaseDoc::HoldViewPictures).
 
 #include <string>
 

@@ -151,6 +151,12 @@ void CBaseView::OnUpdate(CDocView* /*sender*/, long /*hint*/, void* /*hintObject
 {
 }
 
+void CBaseView::OnHoldPicture(bool hold)
+{
+    if (m_pEditWnd)
+        m_pEditWnd->HoldPicture(hold);
+}
+
 void CBaseView::RebindTable()
 {
     m_pPrintSetup = m_pCurrentTable != nullptr ? m_pCurrentTable->GetPrintSetup() : nullptr;

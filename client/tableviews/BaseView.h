@@ -125,6 +125,8 @@ public:
     virtual void OnInitialUpdate();
     // Hints of the document; the base view has nothing to do for any.
     void OnUpdate(CDocView* sender, long hint, void* hintObject) override;
+    // The grid keeps its picture while the document's tables are away.
+    void OnHoldPicture(bool hold) override;
 
     // --- plain operations ---------------------------------------------------
     CTable* GetTable() const { return m_pCurrentTable; }

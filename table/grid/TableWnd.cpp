@@ -38,6 +38,19 @@ public:
         m_bWholePending = isVisible() && updatesEnabled();
     }
 
+    // A window not shown keeps no picture: it has not been laid out, and
+    // its first paint draws the table.
+    void HoldPicture(bool hold)
+    {
+        if (hold == m_bHeld)
+            return;
+        m_bHeld = hold;
+        m_picture = hold && isVisible() ? Draw() : QImage();
+        if (!hold)
+            UpdateWhole();
+    }
+    bool IsPictureHeld() const { return m_bHeld; }
+
 protected:
     bool event(QEvent* event) override
     {
@@ -59,13 +72,12 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         m_bWholePending = false;
-        const QRect area = rect();
-        CImageDC dc(std::max(1, area.width()), std::max(1, area.height()), logicalDpiX());
-        m_pWnd->OnPrepareDC(&dc);
-        m_pWnd->OnDraw(&dc, CRect(0, 0, area.width(), area.height()));
+        const QImage picture = m_picture.isNull() ? Draw() : m_picture;
         QPainter painter(this);
         painter.setClipRegion(event->region());
-        painter.drawImage(0, 0, dc.ToImage());
+        if (picture.size() != size())
+            painter.fillRect(rect(), palette().color(QPalette::Base));
+        painter.drawImage(0, 0, picture);
     }
     void resizeEvent(QResizeEvent* event) override
     {
@@ -75,8 +87,19 @@ protected:
     }
 
 private:
+    QImage Draw()
+    {
+        const QRect area = rect();
+        CImageDC dc(std::max(1, area.width()), std::max(1, area.height()), logicalDpiX());
+        m_pWnd->OnPrepareDC(&dc);
+        m_pWnd->OnDraw(&dc, CRect(0, 0, area.width(), area.height()));
+        return dc.ToImage();
+    }
+
     CTableWnd* m_pWnd;
     bool m_bWholePending = false;
+    bool m_bHeld = false;
+    QImage m_picture;
 };
 
 } // namespace
@@ -129,6 +152,18 @@ void CTableWnd::Repaint()
     // The window is always the one Create made.
     if (QWidget* window = GetWindow())
         static_cast<TableWndWidget*>(window)->UpdateWhole();
+}
+
+void CTableWnd::HoldPicture(bool hold)
+{
+    if (QWidget* window = GetWindow())
+        static_cast<TableWndWidget*>(window)->HoldPicture(hold);
+}
+
+bool CTableWnd::IsPictureHeld() const
+{
+    const QWidget* window = m_pImpl->window.data();
+    return window && static_cast<const TableWndWidget*>(window)->IsPictureHeld();
 }
 
 CSize CTableWnd::ClientSize() const

@@ -49,6 +49,12 @@ public:
     virtual void Init() { InitForDisp(); }
     void InitForDisp();
     void Freeze();
+    // While held, the window shows its table as it was drawn when the hold
+    // began, however often it paints: a command that empties the tables or
+    // passes other units through them (with a dialog of its own over the
+    // window) would otherwise show that. Releasing draws the table again.
+    void HoldPicture(bool hold);
+    bool IsPictureHeld() const;
     // Show or hide the header bands; the previous state.
     bool ShowTopRow(bool show);
     bool ShowLeftCol(bool show);

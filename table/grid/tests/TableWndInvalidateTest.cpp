@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QWidget>
@@ -169,4 +170,30 @@ TEST_F(GridInvalidateFixture, WholeRepaintsBeforeAPaintComeAsOne)
     changed(5);
     EXPECT_EQ(QRegion(whole), Painted());
     m_wnd->GetWindow()->removeEventFilter(&counter);
+}
+
+// A held window paints the picture of its table from the hold's start,
+// whatever the table holds meanwhile; released, it paints the table again.
+TEST_F(GridInvalidateFixture, AHeldWindowPaintsItsPictureUntilReleased)
+{
+    QWidget* window = m_wnd->GetWindow();
+    ASSERT_EQ(m_table->SetCellValue(1, 1, "123"), 1);
+    window->update();
+    (void)Painted();
+    const QImage filled = window->grab().toImage();
+
+    m_wnd->HoldPicture(true);
+    EXPECT_TRUE(m_wnd->IsPictureHeld());
+    m_table->ClearDataArea();
+    window->update();
+    EXPECT_FALSE(Painted().isEmpty());
+    EXPECT_TRUE(window->grab().toImage() == filled) << "the emptied table shows while held";
+
+    m_wnd->HoldPicture(false);
+    EXPECT_FALSE(m_wnd->IsPictureHeld());
+    EXPECT_FALSE(Painted().isEmpty()) << "releasing paints";
+    const QImage emptied = window->grab().toImage();
+    EXPECT_FALSE(emptied == filled);
+    ASSERT_EQ(m_table->SetCellValue(1, 1, "123"), 1);
+    EXPECT_TRUE(window->grab().toImage() == filled) << "live again";
 }

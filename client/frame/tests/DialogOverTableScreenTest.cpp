@@ -1,0 +1,174 @@
+// The balance sheet of data entry behind the dialogs commands open over it:
+// while 与上年任务核对's wizard, the condition builder of the pivot's unit
+// choice, 文本导出 and 任务管理 run, a paint of the grid draws the unit's
+// figures, not the tables the command has emptied or passes other units
+// through; once the dialogs close the grid draws its tables live again.
+// A screenshot of the audit wizard over the table at 1024 x 768.
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QWizard>
+
+#include <gtest/gtest.h>
+
+#include "client/analysis/pivot/Pivot.h"
+#include "client/frame/tests/DemoScreen.h"
+#include "client/tableviews/InputChildFrame.h"
+#include "client/tableviews/InputTableView.h"
+#include "client/tableviews/TabControls.h"
+#include "client/units/dialogs/DlgUnitSel.h"
+#include "platform/ui/qt/CommandRouter.h"
+#include "table/Table.h"
+#include "table/grid/TableEditWnd.h"
+
+namespace {
+
+using DialogOverTableScreen = DemoScreenTest;
+
+// Acts once a modal dialog the test means is the active modal window; gives
+// up after many turns of the event loop so that a dialog that never comes
+// fails the test rather than leaving a timer behind.
+void WhenCovering(std::function<bool(QDialog&)> match, std::function<void(QDialog&)> act, int turns = 5000)
+{
+    QTimer::singleShot(0, [match, act, turns] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && match(*dialog)) {
+            act(*dialog);
+            return;
+        }
+        if (turns > 0)
+            WhenCovering(match, act, turns - 1);
+    });
+}
+
+// The pixels of one cell of the view's grid, as a paint of the grid draws
+// them now.
+QImage OverTableCell(Quarne::CBaseView& view, int row, int col)
+{
+    CTable& table = *view.GetTable();
+    int x = 0, y = 0;
+    for (int c = 0; c < col; ++c)
+        x += table.GetColWidth(c, 0);
+    for (int r = 0; r < row; ++r)
+        y += table.GetRowHeight(r, 0);
+    CRect cell(x, y, x + table.GetColWidth(col, 0), y + table.GetRowHeight(row, 0));
+    view.GetEditWnd()->RectToScreen(&cell);
+    const QRect inner = QRect(QPoint(cell.left, cell.top), QPoint(cell.right - 1, cell.bottom - 1))
+                            .normalized()
+                            .adjusted(2, 2, -2, -2);
+    return view.GetEditWnd()->GetWindow()->grab().toImage().copy(inner);
+}
+
+int OverTableInk(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).lightness() < 140)
+                ++n;
+    return n;
+}
+
+bool IsTaskManager(QDialog& dialog) { return dialog.objectName() == QStringLiteral("102"); }
+
+TEST_F(DialogOverTableScreen, TheTableKeepsItsFiguresWhileADialogCoversIt)
+{
+    Quarne::InstallPivotCommands();
+    Quarne::CInputChildFrame* window = InputWindowTest::FindInputWindow(frame);
+    ASSERT_NE(window, nullptr);
+    QTabBar* tabs = window->GetTabControl();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(doc->GetCurrentTable(), doc->FindTable("T01"));
+    Quarne::CBaseView& view = *window->GetInputView();
+    // 期末数 of 货币资金: "240.00".
+    const int row = 1, col = 2;
+    ASSERT_EQ(view.GetTable()->GetCellValue(row, col), "240.00");
+
+    QImage covered;
+    const auto seeTable = [&] { covered = OverTableCell(view, row, col); };
+    struct Case {
+        const char* name;
+        unsigned command;
+        std::function<void()> script;
+    };
+    const Case cases[] = {
+        {"与上年任务核对: the audit wizard", 61456,
+         [&] {
+             CDlgUnitSel::s_pRunner = [](CDlgUnitSel& dialog) {
+                 dialog.m_setSelUnits = {"110000"};
+                 return IDOK;
+             };
+             WhenCovering([](QDialog& dialog) { return qobject_cast<QWizard*>(&dialog) != nullptr; },
+                          [&](QDialog& wizard) {
+                              seeTable();
+                              QImage shot = frame->grab().toImage();
+                              {
+                                  QPainter painter(&shot);
+                                  painter.drawImage(frame->mapFromGlobal(wizard.mapToGlobal(QPoint(0, 0))),
+                                                    wizard.grab().toImage());
+                              }
+                              std::filesystem::create_directories(ZK_SCREENSHOT_DIR);
+                              (void)shot.save(QStringLiteral(ZK_SCREENSHOT_DIR "/audit-wizard-over-table.png"));
+                              wizard.reject();
+                          });
+         }},
+        {"数据透视: the unit choice's condition builder", 40533,
+         [&] {
+             WhenCovering([](QDialog& dialog) { return dialog.objectName() == QStringLiteral("424"); },
+                          [&](QDialog& choice) {
+                              WhenCovering([&choice](QDialog& dialog) { return &dialog != &choice; },
+                                           [&](QDialog& builder) {
+                                               seeTable();
+                                               builder.reject();
+                                           });
+                              choice.findChild<QPushButton*>(QStringLiteral("1450"))->click();
+                              choice.reject();
+                          });
+         }},
+        {"文本导出", 33200,
+         [&] {
+             WhenCovering([](QDialog&) { return true; },
+                          [&](QDialog& dialog) {
+                              seeTable();
+                              dialog.reject();
+                          });
+         }},
+        {"任务管理", 40047,
+         [&] {
+             WhenCovering(&IsTaskManager, [&](QDialog& dialog) {
+                 seeTable();
+                 dialog.reject();
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage before = OverTableCell(view, row, col);
+        ASSERT_GT(OverTableInk(before), 10) << "240.00 drawn before";
+        covered = QImage();
+        c.script();
+        EXPECT_TRUE(frame->GetRouter().Execute(c.command, CommandSource::User));
+        CDlgUnitSel::s_pRunner = nullptr;
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(covered.isNull()) << "the dialog came";
+        EXPECT_TRUE(covered == before) << "the cell as before while the dialog covers it: ink "
+                                       << OverTableInk(covered) << " for " << OverTableInk(before);
+        EXPECT_FALSE(view.GetEditWnd()->IsPictureHeld());
+        EXPECT_EQ(view.GetTable()->GetCellValue(row, col), "240.00");
+        EXPECT_GT(OverTableInk(OverTableCell(view, row, col)), 10) << "240.00 drawn after";
+    }
+}
+
+}  // namespace
