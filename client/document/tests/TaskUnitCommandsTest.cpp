@@ -179,6 +179,29 @@ TEST(TaskUnitCommands, ACompleteSumIntoANewUnitMovesTheTopUnitsUnderItInPlace)
     EXPECT_FALSE(Has(task.host.unitMessages, "1128(1,1)"));  // what a new build tells
 }
 
+// A tree of some units shows what its build chooses: the sum drops it, and
+// the tree built next shows the chosen units without the new one.
+TEST(TaskUnitCommands, ACompleteSumBuildsATreeOfChosenUnitsAgain)
+{
+    CommandTask task;
+    std::vector<std::string> all;
+    task.Units().GetAllUnits(all);
+    ASSERT_GE(all.size(), 2u);
+    std::set<std::string> chosen{all[0], all[1]};
+    ASSERT_EQ(task.doc.SetSelUnits(chosen), 1);
+    ASSERT_NE(task.doc.GetUnitTreeBuilder(), nullptr);
+    task.Forget();
+    ASSERT_TRUE(task.doc.BeginSum());
+    ASSERT_TRUE(task.doc.RunCompleteSum("999997", "全部汇总"));
+    EXPECT_TRUE(Has(task.host.unitMessages, "1128(1,1)"));
+    IUnitTreeBuilder* tree = task.doc.GetUnitTreeBuilder();
+    ASSERT_NE(tree, nullptr);
+    std::vector<ITreeNodeBuilder::Node*> nodes;
+    tree->GetAllNodes(nodes);
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(tree->GetNode("999997"), nullptr);
+}
+
 TEST(TaskUnitCommands, FindDialogIsOwnedByTheMainWindowAndCentredOnIt)
 {
     CommandTask task;
