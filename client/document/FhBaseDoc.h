@@ -194,6 +194,11 @@ public:
     // a caller reached from the events of a build still running.
     IUnitTreeBuilder* GetUnitTreeBuilder();
     void ResetUnitTree();
+    // The tree brought up to date in place after a unit was added and others
+    // moved under new parents (IUnitTreeBuilder::OnUnitsMoved), the panes
+    // told to show it again; false when there is no tree or it cannot be:
+    // the caller resets it.
+    bool MoveUnitsInTree(const std::string& added, const std::vector<std::pair<std::string, std::string>>& moved);
     // The message to the unit panes (the tree 217, then the list 216)
     // through the host; the list's answer, 0 without a host.
     long SendToUnitPanes(unsigned message, unsigned long wParam, long lParam);

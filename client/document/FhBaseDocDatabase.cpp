@@ -395,6 +395,18 @@ void CFhBaseDoc::ResetUnitTree()
         m_pHost->SendToAllPanes(1129, 0, 1);
 }
 
+bool CFhBaseDoc::MoveUnitsInTree(const std::string& added,
+                                 const std::vector<std::pair<std::string, std::string>>& moved)
+{
+    if (!m_pUnitTreeBuilder || !m_pUnitTreeBuilder->OnUnitsMoved(added, moved))
+        return false;
+    // As ResetUnitTree does: the panes let go of the items they show and
+    // fill them again at their next refresh.
+    if (m_pHost)
+        m_pHost->SendToAllPanes(1129, 0, 1);
+    return true;
+}
+
 int CFhBaseDoc::SetSelUnits(std::set<std::string>& units)
 {
     std::vector<std::string> all;

@@ -6,6 +6,9 @@
 // (client/units/dialogs/UnitCommands.cpp).
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "client/document/QuorbinDoc.h"
 #include "client/document/TaskDocumentHost.h"
@@ -208,9 +211,14 @@ int CQuorbinDoc::AddRootUnit(const std::string& key, const std::string& name)
         return 0;
     AppendUnitOrder(key);
     (void)m_pUnitManager->SetUnitName(key.c_str(), name.c_str());
-    (void)m_pUnitManager->ModifyParentUnit("", key.c_str());
+    std::vector<std::pair<std::string, std::string>> moved;
+    const bool listed = m_pUnitManager->ModifyParentUnitListing("", key.c_str(), moved);
     SetCurrentUnitKey(key);
-    ResetUnitTree();
+    // The top-level units went under the new one: the tree takes that in
+    // rather than being built again, which over a large task was most of
+    // the first complete sum.
+    if (!listed || !MoveUnitsInTree(key, moved))
+        ResetUnitTree();
     (void)SendToUnitPanes(1124, 0, 1);
     return 1;
 }

@@ -1,4 +1,9 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,6 +28,20 @@ std::vector<std::string> UnitManagerRegionKeys(MnDatabase* region, const std::st
     std::vector<std::string> keys;
     region->GetSubKeyList(unit, keys);
     return keys;
+}
+
+// Every file under a folder, by its path in the folder, with its bytes.
+std::map<std::string, std::string> UnitManagerFiles(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[std::filesystem::relative(entry.path(), folder).string()] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
 }
 
 }  // namespace
@@ -83,6 +102,74 @@ TEST(UnitManager, ModifyParentUnitAttachesOrphansButNotTheParentOrGroupingUnits)
     EXPECT_EQ(task.units->GetProperty("A00004", "P_PARENT"), "p00009");
     EXPECT_EQ(task.units->ModifyParentUnit("A00001", "P00009"), 1);
     EXPECT_EQ(task.units->GetProperty("A00003", "P_PARENT"), "P00009");
+}
+
+TEST(UnitManager, ModifyParentUnitListsTheUnitsItMovedWithTheParentsTheyNowHave)
+{
+    UnitTask task;
+    task.Open();
+    task.AddUnit("P00009", "汇总", "", "9", "");
+    task.AddUnit("A00001", "无上级", "", "0", "");
+    task.AddUnit("A00002", "上级缺失", "", "0", "乙单位");  // GBK bytes that name no unit
+    task.AddUnit("A00003", "有上级", "", "0", "A00001");
+    task.AddUnit("A0000H", "分组", "", "H", "");
+    task.AddUnit("A00005", "有上级代码", "1234", "0", "");  // its parent is read from the superior code
+    std::vector<std::pair<std::string, std::string>> moved;
+    ASSERT_TRUE(task.units->ModifyParentUnitListing("", "P00009", moved));
+    EXPECT_EQ(moved, (std::vector<std::pair<std::string, std::string>>{
+                         {"A00001", "P00009"}, {"A00002", "P00009"}, {"A00005", "12349"}}));
+    for (const auto& [unit, parent] : moved)
+        EXPECT_EQ(task.units->GetParentUnit(unit.c_str()), parent) << unit;
+    EXPECT_EQ(task.units->GetProperty("A00002", "P_PARENT"), "P00009");
+    EXPECT_EQ(task.units->GetProperty("A00003", "P_PARENT"), "A00001");
+    EXPECT_EQ(task.units->GetProperty("A0000H", "P_PARENT"), "");
+
+    // Nothing is left to move, and the empty list is as certain.
+    ASSERT_TRUE(task.units->ModifyParentUnitListing("", "P00009", moved));
+    EXPECT_TRUE(moved.empty());
+}
+
+// The parents are rewritten where the walk reads them, in runs; the files
+// end byte for byte as the walk that collects the records and then rewrites
+// them one at a time leaves them.
+TEST(UnitManager, ModifyParentUnitLeavesTheFilesAsRewritesOneAtATime)
+{
+    UnitTask ours;
+    UnitTask plain;
+    for (UnitTask* task : {&ours, &plain}) {
+        task->Open();
+        task->AddUnit("P00009", "汇总", "", "9", "");
+        for (int i = 0; i < 400; ++i) {
+            const char* parents[] = {"", "A00000", "ZZZZZZ", "", "P00009"};
+            task->AddUnit(Format("A%05d", i).c_str(), Format("单位%d", i).c_str(), "", i % 7 == 3 ? "H" : "0",
+                          parents[i % 5]);
+        }
+    }
+    EXPECT_EQ(ours.units->ModifyParentUnit("", "P00009"), 1);
+
+    MnDatabase& cover = *plain.CoverFile();
+    const int parent = cover.GetFieldOrderFromName("P_PARENT");
+    const int type = cover.GetFieldOrderFromName("BBLX");
+    std::vector<long> records;
+    for (bool on = cover.MoveFirst(); on && !cover.IsEOF(); on = cover.MoveNext()) {
+        std::string code, kind;
+        cover.GetFieldValue(parent, code);
+        cover.GetFieldValue(type, kind);
+        if (cover.Key() != "P00009" && kind != "H" && cover.FindRec(code.c_str()) == 0)
+            records.push_back(static_cast<long>(cover.GetCurRecordNum()));
+    }
+    ASSERT_GT(records.size(), 100u);
+    for (long record : records) {
+        ASSERT_TRUE(cover.MoveToEdit(record));
+        cover.SetFieldValue(parent, std::string("P00009"));
+        ASSERT_TRUE(cover.Update());
+    }
+    EXPECT_EQ(ours.units->GetParentUnit("A00002"), "P00009");
+    ASSERT_EQ(ours.db->CloseDatabase(), 1);
+    ASSERT_EQ(plain.db->CloseDatabase(), 1);
+    const auto files = UnitManagerFiles(ours.dir.path);
+    ASSERT_FALSE(files.empty());
+    EXPECT_TRUE(files == UnitManagerFiles(plain.dir.path));
 }
 
 TEST(UnitManager, UpdateUnitRenamesEverywhereOrNowhere)

@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -104,6 +106,24 @@ std::vector<std::string> Reachable(ITreeNodeBuilder& builder)
 }
 
 using Codes_ = std::vector<std::string>;
+
+// The tree as text: every node in code order with its name, parent code and
+// children, then the roots.
+std::string Shape(ITreeNodeBuilder& builder)
+{
+    std::vector<ITreeNodeBuilder::Node*> all;
+    builder.GetAllNodes(all);
+    std::string text;
+    for (const ITreeNodeBuilder::Node* node : all) {
+        text += node->code + "[" + node->name + "]^" + node->parentCode + ":";
+        for (const std::string& child : Codes(node->children))
+            text += child + ",";
+        text += "\n";
+    }
+    for (const std::string& root : Roots(builder))
+        text += root + " ";
+    return text;
+}
 
 }  // namespace
 
@@ -214,6 +234,55 @@ TEST(DefaultUnitTreeBuilder, LargeTreeSurvivesChangesAndRebuilds)
     builder.GetAllNodes(all);
     EXPECT_EQ(all.size(), 300u);
     EXPECT_EQ(builder.GetNode("U001")->children.size(), 99u);
+}
+
+// A new unit with units moved under it: the tree is the one a new Build
+// makes; where the builder cannot tell that tree, it refuses and the tree
+// stays as it was.
+TEST(DefaultUnitTreeBuilder, UnitsMovedUnderANewUnitMakeTheTreeOfANewBuild)
+{
+    const std::vector<TreeFakeUnits::Unit> before{
+        {"B", "乙", ""}, {"A", "甲", ""}, {"C", "丙", "A"}, {"D", "丁", "X"}, {"S", "", "S"}, {"E", "戊", "N"}};
+    TreeFakeUnits units(before);
+    CDefaultUnitTreeBuilder builder(&units, "");
+    builder.Build();
+    units.m_units.push_back({"N", "新", ""});
+    for (TreeFakeUnits::Unit& unit : units.m_units)
+        if (unit.code == "A" || unit.code == "B" || unit.code == "D")
+            unit.parent = "N";
+
+    using Moved = std::vector<std::pair<std::string, std::string>>;
+    const std::string shape = Shape(builder);
+    std::set<std::string> selected{"A", "B"};
+    const struct {
+        const char* what;
+        std::string added;
+        Moved moved;
+        bool select;
+        int extraUnits;
+    } refused[] = {
+        {"a moved code the tree lacks", "N", {{"B", "N"}, {"Q", "N"}}, false, 0},
+        {"a code moved twice", "N", {{"B", "N"}, {"A", "N"}, {"B", "N"}}, false, 0},
+        {"an added unit already there", "A", {{"B", "A"}}, false, 0},
+        {"a tree behind its units", "N", {{"B", "N"}}, false, 1},
+        {"a selection", "N", {{"B", "N"}}, true, 0},
+    };
+    for (const auto& c : refused) {
+        for (int i = 0; i < c.extraUnits; ++i)
+            units.m_units.push_back({"Z" + std::to_string(i), "", ""});
+        builder.SetSelUnits(c.select ? &selected : nullptr);
+        EXPECT_FALSE(builder.OnUnitsMoved(c.added, c.moved)) << c.what;
+        EXPECT_EQ(Shape(builder), shape) << c.what;
+        units.m_units.resize(before.size() + 1);
+    }
+    builder.SetSelUnits(nullptr);
+
+    ASSERT_TRUE(builder.OnUnitsMoved("N", {{"B", "N"}, {"A", "N"}, {"D", "N"}}));
+    CDefaultUnitTreeBuilder fresh(&units, "");
+    fresh.Build();
+    EXPECT_EQ(Shape(builder), Shape(fresh));
+    EXPECT_EQ(Roots(builder), (Codes_{"N", "S"}));
+    EXPECT_EQ(Codes(builder.GetNode("N")->children), (Codes_{"A", "B", "D", "E"}));
 }
 
 TEST(SAXAttributeMap, MapsLocalNamesAndKeepsEntriesAlreadyThere)

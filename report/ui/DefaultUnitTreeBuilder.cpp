@@ -136,11 +136,17 @@ void CDefaultUnitTreeBuilder::MakeTree()
         entry.second->children.clear();
         order.push_back(entry.second);
     }
+    // Brothers lie together in code order, so a node's parent is mostly
+    // the one before it had.
     std::vector<int> parent(order.size(), -1);
     for (std::size_t i = 0; i < order.size(); ++i) {
         const std::string& code = order[i]->parentCode;
         if (code.empty())
             continue;
+        if (i > 0 && code == order[i - 1]->parentCode) {
+            parent[i] = parent[i - 1];
+            continue;
+        }
         auto found = std::lower_bound(order.begin(), order.end(), code,
                                       [](const Node* node, const std::string& key) { return node->code < key; });
         if (found != order.end() && (*found)->code == code)
@@ -232,6 +238,38 @@ void CDefaultUnitTreeBuilder::OnUnitChanged(const std::list<std::string>& remove
         m_nodes.emplace(code, node);
     }
     MakeTree();
+}
+
+bool CDefaultUnitTreeBuilder::OnUnitsMoved(const std::string& added,
+                                           const std::vector<std::pair<std::string, std::string>>& moved)
+{
+    if (!m_pUnitManager || (m_pSelUnits && !m_pSelUnits->empty()) || added.empty() || m_nodes.count(added) ||
+        static_cast<long long>(m_nodes.size()) + 1 != m_pUnitManager->GetUnitCount())
+        return false;
+    // The cover mostly lies in code order, as the map does: the node after
+    // the last one found is tried before a search.
+    std::vector<Node*> nodes;
+    nodes.reserve(moved.size());
+    auto at = m_nodes.begin();
+    for (const auto& entry : moved) {
+        if (at == m_nodes.end() || at->first != entry.first)
+            at = m_nodes.find(entry.first);
+        if (at == m_nodes.end())
+            return false;
+        nodes.push_back(at->second);
+        ++at;
+    }
+    std::vector<Node*> once(nodes);
+    std::sort(once.begin(), once.end());
+    if (std::adjacent_find(once.begin(), once.end()) != once.end())
+        return false;
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        nodes[i]->parentCode = moved[i].second;
+    Node* node = NewNode(added);
+    m_single.insert(node);
+    m_nodes.emplace(added, node);
+    MakeTree();
+    return true;
 }
 
 void CDefaultUnitTreeBuilder::OnUnitNameChanged(const char* code, const char* name)

@@ -39,6 +39,10 @@ public:
     int GetBuilderType() override { return 0; }
     void OnUnitChanged(const std::list<std::string>& removed, const std::list<std::string>& changed) override;
     void OnUnitNameChanged(const char* code, const char* name) override;
+    // Only for a tree of every unit that holds each unit but the added one
+    // (a tree behind its file is built again), every moved unit once.
+    bool OnUnitsMoved(const std::string& added,
+                      const std::vector<std::pair<std::string, std::string>>& moved) override;
 
     const std::string& GetText() const { return m_strText; }
 

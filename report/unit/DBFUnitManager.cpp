@@ -38,6 +38,20 @@ bool UnitManagerHoldsUnit(MnDatabase* file, bool region, const std::string& key)
     return region ? HasUnitRows(*file, key) : file->FindRec(key.c_str()) != 0;
 }
 
+// The text GetFieldValue gives for a field of the current record; an ASCII
+// one taken from its stored bytes, without decoding them.
+std::string UnitManagerValue(MnDatabase& file, const UnitFieldBytes& bytes, int order)
+{
+    if (bytes.FromBytes()) {
+        const std::string_view stored = bytes.Of(file);
+        if (UnitFieldBytes::IsAscii(stored))
+            return std::string(stored);
+    }
+    std::string text;
+    file.GetFieldValue(order, text);
+    return text;
+}
+
 }  // namespace
 
 CDBFUnitManager::CDBFUnitManager(CTable* cover, CFhDBFDatabase* database, DfCodeDef* codeDef)
@@ -187,6 +201,8 @@ std::string CDBFUnitManager::FieldText(int order)
     std::string text;
     switch (field.type) {
     case 'C':
+        // Codes and types are ASCII texts, read without decoding.
+        return UnitManagerValue(*m_pCoverFile, UnitFieldBytes(*m_pCoverFile, order), order);
     case 'D':
     case 'M':
         m_pCoverFile->GetFieldValue(order, text);
@@ -251,36 +267,88 @@ void CDBFUnitManager::SetProperties(const char* key, const Properties& propertie
 
 int CDBFUnitManager::ModifyParentUnit(const char* oldParent, const char* newParent)
 {
+    std::vector<std::pair<std::string, std::string>> moved;
+    (void)ModifyParentUnitListing(oldParent, newParent, moved);
+    return 1;
+}
+
+bool CDBFUnitManager::ModifyParentUnitListing(const char* oldParent, const char* newParent,
+                                              std::vector<std::pair<std::string, std::string>>& moved)
+{
+    moved.clear();
     const std::string from = UnitManagerText(oldParent);
     const std::string to = UnitManagerText(newParent);
     if (::strcasecmp(from.c_str(), to.c_str()) == 0 || !m_pCoverFile)
-        return 1;
+        return true;
     const int parentOrder = m_pCoverFile->GetFieldOrderFromName("P_PARENT");
     if (parentOrder < 0)
-        return 1;
+        return true;
+    // The rewrites reach the file in runs, one write a run, the file ending
+    // byte for byte as one write a record leaves it. A refused write ends
+    // the run where writes one at a time that stopped at the refused record
+    // leave the table (MnDatabase::BeginAppends); writes one at a time then
+    // go on from there, as they go on past a record they cannot write.
+    m_pCoverFile->BeginAppends(true);
+    bool everyUnit = false;
+    bool written = RewriteParents(from, to, parentOrder, true, &moved, everyUnit);
+    written = m_pCoverFile->EndAppends() && written;
+    if (!written)
+        (void)RewriteParents(from, to, parentOrder, false, nullptr, everyUnit);
+    if (!written || !everyUnit)
+        moved.clear();
+    return written && everyUnit;
+}
+
+bool CDBFUnitManager::RewriteParents(const std::string& from, const std::string& to, int parentOrder, bool stop,
+                                     std::vector<std::pair<std::string, std::string>>* moved, bool& everyUnit)
+{
     const std::string typeName = m_pCodeDef ? m_pCodeDef->GetReportTypeFieldName() : "";
     const int typeOrder = typeName.empty() ? -1 : m_pCoverFile->GetFieldOrderFromName(typeName);
-    // The keys first: looking a parent up moves nothing, but writing must not
-    // disturb the walk.
-    std::vector<long> records;
+    const int superiorOrder = SuperiorOrder();
+    const UnitFieldBytes typeBytes(*m_pCoverFile, typeOrder);
+    const UnitFieldBytes parentBytes(*m_pCoverFile, parentOrder);
+    // Each record is rewritten where the walk reads it: a rewrite leaves the
+    // table on its record and changes no key, and looking a parent up moves
+    // nothing, so the walk goes on as over the records unwritten. The first
+    // rewrite begins with Edit, which leaves a pending new record.
+    bool editing = false;
+    bool refused = false;
+    long last = 0;
+    int walked = 0;
+    everyUnit = false;
     for (bool on = m_pCoverFile->MoveFirst(); on && !m_pCoverFile->IsEOF(); on = m_pCoverFile->MoveNext()) {
+        ++walked;
         if (m_pCoverFile->Key() == to)
             continue;
-        std::string type;
-        if (typeOrder >= 0 && (m_pCoverFile->GetFieldValue(typeOrder, type), type == "H"))
+        if (typeOrder >= 0 && UnitManagerValue(*m_pCoverFile, typeBytes, typeOrder) == "H")
             continue;
-        std::string parent;
-        m_pCoverFile->GetFieldValue(parentOrder, parent);
-        if (parent == from || (from.empty() && m_pCoverFile->FindRec(parent.c_str()) == 0))
-            records.push_back(static_cast<long>(m_pCoverFile->GetCurRecordNum()));
-    }
-    for (long record : records) {
-        if (!m_pCoverFile->MoveToEdit(record))
+        const std::string parent = UnitManagerValue(*m_pCoverFile, parentBytes, parentOrder);
+        if (parent != from && !(from.empty() && m_pCoverFile->FindRec(parent.c_str()) == 0))
             continue;
-        m_pCoverFile->SetFieldValue(parentOrder, to);
-        (void)m_pCoverFile->Update();
+        if (!editing)
+            editing = m_pCoverFile->Edit();
+        if (editing) {
+            last = static_cast<long>(m_pCoverFile->GetCurRecordNum());
+            m_pCoverFile->SetFieldValue(parentOrder, to);
+        }
+        if (!editing || !m_pCoverFile->Update()) {
+            refused = true;
+            if (stop)
+                return false;
+            continue;
+        }
+        if (moved)
+            moved->emplace_back(m_pCoverFile->Key(), ParentHere(superiorOrder, parentOrder));
     }
-    return 1;
+    // The walk told of every unit when it read every record and the records
+    // are the units, one each: a record it could not read, or records the
+    // index does not count (a key twice), leave it unsure.
+    everyUnit = walked == m_pCoverFile->GetUnitCount() && (walked == 0 || m_pCoverFile->IsEOF());
+    // The table on the last record written, where rewrites after the walk
+    // would leave it.
+    if (last)
+        (void)m_pCoverFile->Move(last);
+    return !refused;
 }
 
 int CDBFUnitManager::SuperiorOrder() const

@@ -7,6 +7,7 @@
 // The manager owns none of what it is given.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbf/Database.h"
@@ -47,6 +48,8 @@ public:
     // a new key goes through UpdateUnit.
     void SetProperties(const char* key, const Properties& properties) override;
     int ModifyParentUnit(const char* oldParent, const char* newParent) override;
+    bool ModifyParentUnitListing(const char* oldParent, const char* newParent,
+                                 std::vector<std::pair<std::string, std::string>>& moved) override;
     std::string GetParentUnit(const char* key) override;
     int SetParentUnit(const char* key, const char* parent) override;
     std::string GetUnitName(const char* key) override;
@@ -62,6 +65,15 @@ private:
     // it; the field orders of the superior code and of P_PARENT (-1: none).
     std::string ParentHere(int superiorOrder, int parentOrder);
     int SuperiorOrder() const;
+    // One walk of ModifyParentUnit, giving every unit whose P_PARENT is
+    // `from` (or, for an empty `from`, names no unit) the parent `to`, the
+    // unit `to` and grouping units ("H") aside; with `stop` the walk ends at
+    // the first refused write. moved, when given, gets each unit written
+    // with its parent as GetParentUnit reads it; everyUnit tells whether
+    // the walk read the record of every unit and no other. False when a
+    // write was refused.
+    bool RewriteParents(const std::string& from, const std::string& to, int parentOrder, bool stop,
+                        std::vector<std::pair<std::string, std::string>>* moved, bool& everyUnit);
     std::string NamedField(const char* key, const std::string& field);
     int SetNamedField(const char* key, const std::string& field, const char* value);
     bool IsKeyField(int order) const;

@@ -7,6 +7,7 @@
 #include <list>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/ReportExport.h"
@@ -44,4 +45,15 @@ public:
     // Brings the tree up to date after units were removed, added or changed.
     virtual void OnUnitChanged(const std::list<std::string>& removed, const std::list<std::string>& changed) = 0;
     virtual void OnUnitNameChanged(const char* code, const char* name) = 0;
+    // Brings the tree up to date after the unit `added` was added and the
+    // units listed were moved under other parents (each with its parent as
+    // the unit manager now gives it), to the tree a new Build would make.
+    // False, with the tree as it was, when this builder cannot tell that
+    // tree: the caller then builds it again.
+    virtual bool OnUnitsMoved(const std::string& added, const std::vector<std::pair<std::string, std::string>>& moved)
+    {
+        (void)added;
+        (void)moved;
+        return false;
+    }
 };

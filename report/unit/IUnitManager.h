@@ -5,6 +5,7 @@
 // unless said otherwise.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/ReportExport.h"
@@ -27,6 +28,18 @@ public:
     virtual std::string GetProperty(const char* key, const char* field) = 0;
     virtual void SetProperties(const char* key, const Properties& properties) = 0;
     virtual int ModifyParentUnit(const char* oldParent, const char* newParent) = 0;
+    // ModifyParentUnit, listing the units it moved under the new parent, in
+    // the cover's order, each with what GetParentUnit now gives for it: a
+    // tree of the units can then be brought up to date instead of built
+    // again. True only when the list is certain to be every unit whose
+    // parent changed, once each; here it cannot tell.
+    virtual bool ModifyParentUnitListing(const char* oldParent, const char* newParent,
+                                         std::vector<std::pair<std::string, std::string>>& moved)
+    {
+        moved.clear();
+        (void)ModifyParentUnit(oldParent, newParent);
+        return false;
+    }
     virtual std::string GetParentUnit(const char* key) = 0;
     virtual int SetParentUnit(const char* key, const char* parent) = 0;
     virtual std::string GetUnitName(const char* key) = 0;

@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <list>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,6 +13,7 @@
 
 #include "client/document/tests/TaskCommandsSupport.h"
 #include "platform/ui/qt/FindReplaceDialog.h"
+#include "report/ui/DefaultUnitTreeBuilder.h"
 #include "report/unit/ITreeNodeBuilder.h"
 
 using DocTest::CommandTask;
@@ -129,6 +133,73 @@ TEST(TaskUnitCommands, TreeKindSwitchesRebuildOnlyOnChange)
     ASSERT_TRUE(task.Run(40383));
     EXPECT_EQ(task.doc.GetUnitTreeType(), 0);
     EXPECT_EQ(task.host.unitMessages, (std::vector<std::string>{"1129(1,0)", "1128(1,1)"}));
+}
+
+// The complete sum into a new unit puts the top-level units under it in the
+// tree the panes show, which is brought up to date rather than built again:
+// the same builder, holding the tree a new build makes, and the panes told
+// to let go of their items and show it again.
+TEST(TaskUnitCommands, ACompleteSumIntoANewUnitMovesTheTopUnitsUnderItInPlace)
+{
+    CommandTask task;
+    IUnitTreeBuilder* tree = task.doc.GetUnitTreeBuilder();
+    ASSERT_NE(tree, nullptr);
+    std::list<ITreeNodeBuilder::Node*> tops;
+    tree->GetRootNodes(tops);
+    ASSERT_FALSE(tops.empty());
+    const std::string top = tops.front()->code;
+    task.Forget();
+    ASSERT_TRUE(task.doc.BeginSum());
+    ASSERT_TRUE(task.doc.RunCompleteSum("999997", "全部汇总"));
+    EXPECT_TRUE(task.sink.Texts().empty()) << task.sink.Texts().front();
+
+    ASSERT_EQ(task.doc.GetUnitTreeBuilder(), tree);
+    CDefaultUnitTreeBuilder fresh(task.doc.GetUnitManager(), "");
+    fresh.Build();
+    std::vector<ITreeNodeBuilder::Node*> ours, built;
+    tree->GetAllNodes(ours);
+    fresh.GetAllNodes(built);
+    ASSERT_EQ(ours.size(), built.size());
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        EXPECT_EQ(ours[i]->code, built[i]->code);
+        EXPECT_EQ(ours[i]->name, built[i]->name) << built[i]->code;
+        EXPECT_EQ(ours[i]->parentCode, built[i]->parentCode) << built[i]->code;
+        ASSERT_EQ(ours[i]->children.size(), built[i]->children.size()) << built[i]->code;
+        EXPECT_TRUE(std::equal(ours[i]->children.begin(), ours[i]->children.end(), built[i]->children.begin(),
+                               [](const auto* a, const auto* b) { return a->code == b->code; }))
+            << built[i]->code;
+    }
+    tops.clear();
+    tree->GetRootNodes(tops);
+    ASSERT_EQ(tops.size(), 1u);
+    EXPECT_EQ(tops.front()->code, "999997");
+    EXPECT_EQ(tree->GetNode(top.c_str())->parentCode, "999997");
+    EXPECT_TRUE(Has(task.host.paneMessages, "1129(0,1)"));
+    EXPECT_TRUE(Has(task.host.unitMessages, "1124(0,1)"));
+    EXPECT_FALSE(Has(task.host.unitMessages, "1128(1,1)"));  // what a new build tells
+}
+
+// A tree of some units shows what its build chooses: the sum drops it, and
+// the tree built next shows the chosen units without the new one.
+TEST(TaskUnitCommands, ACompleteSumBuildsATreeOfChosenUnitsAgain)
+{
+    CommandTask task;
+    std::vector<std::string> all;
+    task.Units().GetAllUnits(all);
+    ASSERT_GE(all.size(), 2u);
+    std::set<std::string> chosen{all[0], all[1]};
+    ASSERT_EQ(task.doc.SetSelUnits(chosen), 1);
+    ASSERT_NE(task.doc.GetUnitTreeBuilder(), nullptr);
+    task.Forget();
+    ASSERT_TRUE(task.doc.BeginSum());
+    ASSERT_TRUE(task.doc.RunCompleteSum("999997", "全部汇总"));
+    EXPECT_TRUE(Has(task.host.unitMessages, "1128(1,1)"));
+    IUnitTreeBuilder* tree = task.doc.GetUnitTreeBuilder();
+    ASSERT_NE(tree, nullptr);
+    std::vector<ITreeNodeBuilder::Node*> nodes;
+    tree->GetAllNodes(nodes);
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(tree->GetNode("999997"), nullptr);
 }
 
 TEST(TaskUnitCommands, FindDialogIsOwnedByTheMainWindowAndCentredOnIt)
