@@ -15,6 +15,7 @@
 #include "dbf/MemoryStorage.h"
 #include "KeyedTestSupport.h"
 #include "platform/testsupport/TestSupport.h"
+#include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 
 namespace {
@@ -229,6 +230,46 @@ TEST_F(DatabaseTest, ForEachKeyListsWhatAMoveNextWalkLands)
     EXPECT_EQ(Value(), 7.5);
     MnDatabase closed;
     EXPECT_FALSE(closed.ForEachKey([](const std::string&) { ADD_FAILURE(); }));
+}
+
+// The index keys in order as FindRecFirst("") and FindRecNext give them
+// (there converted to UTF-8), with their records, after deletes and a key
+// moved to another record; a walk that its visitor stops, and one between
+// two steps of FindRecNext, which goes on where it was.
+TEST_F(DatabaseTest, ForEachIndexKeyListsWhatFindRecNextFinds)
+{
+    for (int unit = 0; unit < 400; ++unit)
+        for (const char* row : {"001", "002", "003"})
+            ASSERT_TRUE(Add("U" + std::to_string(unit), row));
+    ASSERT_TRUE(Add("单位", "001"));
+    for (int unit = 0; unit < 400; unit += 9)
+        ASSERT_TRUE(db.Delete(KeyOf("U" + std::to_string(unit), "002")));
+    ASSERT_TRUE(db.ModifyRecordNumOfKey(KeyOf("U5", "001"), 7));
+    std::vector<std::pair<std::string, int>> found;
+    std::string key;
+    for (int record = db.FindRecFirst("", key); record; record = db.FindRecNext(key))
+        found.emplace_back(key, record);
+    std::vector<std::pair<std::string, int>> listed;
+    EXPECT_TRUE(db.ForEachIndexKey([&](std::string_view bytes, int record) {
+        listed.emplace_back(Text::GbkToUtf8(bytes), record);
+        return true;
+    }));
+    EXPECT_EQ(listed, found);
+    EXPECT_EQ(listed.size(), 1200u - 45u + 1u);
+
+    int visits = 0;
+    EXPECT_TRUE(db.ForEachIndexKey([&](std::string_view, int) { return ++visits < 10; }));
+    EXPECT_EQ(visits, 10);
+    ASSERT_EQ(db.FindRecFirst("", key), found[0].second);
+    EXPECT_TRUE(db.ForEachIndexKey([](std::string_view, int) { return true; }));
+    EXPECT_EQ(db.FindRecNext(key), found[1].second);
+    EXPECT_EQ(key, found[1].first);
+
+    MnDatabase closed;
+    EXPECT_FALSE(closed.ForEachIndexKey([](std::string_view, int) {
+        ADD_FAILURE();
+        return true;
+    }));
 }
 
 // The walk's own gathering of the key bytes and its way around the converter
