@@ -297,6 +297,42 @@ TEST_F(DatabaseTest, ForEachKeyReadsEveryKindOfKeyAsAMoveNextWalkDoes)
     EXPECT_EQ(listed.size(), std::size(cases));
 }
 
+// The unit (in the client line also the date) of each record a move lands
+// on, as the typed read gives its field: ASCII texts with trailing white
+// space and control bytes, Chinese and broken GBK ones, one after another
+// and twice in a row.
+TEST_F(DatabaseTest, UnitAndDateReadAsTheirFieldsAfterEveryMove)
+{
+    const char* units[] = {"U1", "甲乙", "甲乙", "U2", "\x81", "U3\t", "U4\x0B", "甲乙", "U5\x7F", "U1"};
+    int row = 0;
+    for (const char* unit : units) {
+        const std::string number = std::to_string(++row);
+        ASSERT_TRUE(Add(unit, std::string(3 - number.size(), '0') + number)) << unit;
+    }
+#ifdef DBF_CLIENT_LINE
+    constexpr int kUnitField = 1;
+#else
+    constexpr int kUnitField = 0;
+#endif
+    auto check = [&] {
+        std::string text;
+        db.GetFieldValue(kUnitField, text);
+        EXPECT_EQ(db.Unit(), text) << db.GetCurRecordNum();
+#ifdef DBF_CLIENT_LINE
+        db.GetFieldValue(0, text);
+        EXPECT_EQ(db.Date(), text) << db.GetCurRecordNum();
+#endif
+    };
+    int moves = 0;
+    for (bool live = db.MoveFirst(); live && !db.IsEOF(); live = db.MoveNext(), ++moves)
+        check();
+    EXPECT_EQ(moves, static_cast<int>(std::size(units)));
+    for (long record : {3L, 2L, 8L, 4L, 5L, 10L}) {
+        ASSERT_TRUE(db.Move(record));
+        check();
+    }
+}
+
 // What a reader of some units' records meets: the units it is asked
 // about, the records it visits (number, value) and where the table is left.
 struct UnitWalk {
