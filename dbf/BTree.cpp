@@ -667,6 +667,18 @@ int CBTree::FindNext(std::string& key, int& recNo)
     return 1;
 }
 
+void CBTree::ForEachEntry(const std::function<bool(std::string_view key, int recNo)>& visit) const
+{
+    Iteration it;
+    for (bool found = StartScan(it, std::string_view()); found; found = Step(it)) {
+        const char* text = reinterpret_cast<const char*>(it.key.data());
+        const void* zero = std::memchr(text, 0, it.key.size());
+        const std::size_t length = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : it.key.size();
+        if (!visit(std::string_view(text, length), static_cast<int>(it.rec)))
+            return;
+    }
+}
+
 int CBTree::GetKeyCount(std::string_view prefix)
 {
     if (prefix.empty() || prefix[0] == '\0')

@@ -48,6 +48,12 @@ public:
     // Prefix iteration; keys come back up to their first zero byte.
     int FindFirst(std::string_view prefix, std::string& key, int& recNo);
     int FindNext(std::string& key, int& recNo);
+    // Every entry in key order, as FindFirst("") and FindNext give them
+    // (keys up to their first zero byte), to visit until it returns false,
+    // without the strings of FindNext: a walk over all keys pays the step
+    // alone. visit must not change the tree. The iteration of FindFirst and
+    // FindNext stays where it is.
+    void ForEachEntry(const std::function<bool(std::string_view key, int recNo)>& visit) const;
     int GetKeyCount(std::string_view prefix);
     int GetKeyNum() const { return static_cast<int>(m_keyCount); }
 

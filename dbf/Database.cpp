@@ -473,6 +473,14 @@ void MnDatabase::FetchText(int field, std::string& value, TextMemo& memo)
         return;
     }
     const std::string_view bytes(reinterpret_cast<const char*>(m_record.data()) + info->displacement, info->length);
+    // An ASCII text (a unit code, a date) is read from its bytes as
+    // GetFieldValue reads it, for less than the memo's comparison and copies
+    // cost; the memo keeps what it holds for the texts it saves converting.
+    if (info->type == 'C'
+        && std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        FieldCodec::ReadText(value, m_record.data() + info->displacement, info->length, true);
+        return;
+    }
     if (field == memo.field && bytes == memo.bytes) {
         value = memo.text;
         return;

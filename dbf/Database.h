@@ -91,6 +91,12 @@ public:
     // Prefix walk over the index only; keys come back as the index holds them.
     virtual int FindRecFirst(const char* prefix, std::string& key);
     virtual int FindRecNext(std::string& key);
+    // Every index key (its GBK bytes, as FindRecFirst("") and FindRecNext
+    // find them before they give them as UTF-8) with its record number, in
+    // key order, until visit returns false; visit must not change the table.
+    // The place of FindRecNext stays where it is. False when the table is
+    // not open.
+    bool ForEachIndexKey(const std::function<bool(std::string_view key, int record)>& visit) const;
     virtual void CancelUpdate();
 
     // --- life of a table ----------------------------------------------------

@@ -317,6 +317,14 @@ int MnDatabase::FindRecFirst(const char* prefix, std::string& key)
     return m_index->GetRecordNumber();
 }
 
+bool MnDatabase::ForEachIndexKey(const std::function<bool(std::string_view key, int record)>& visit) const
+{
+    if (!m_bOpen)
+        return false;
+    m_index->ForEachEntry(visit);
+    return true;
+}
+
 int MnDatabase::FindRecNext(std::string& key)
 {
     std::string found;

@@ -6,6 +6,7 @@
 // CBTree). Key changes reach the file only at Flush and Close.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,11 @@ public:
     int Find(std::string_view key);
     int FindFirst(std::string_view prefix, std::string& key);
     int FindNext(std::string& key);
+    // CBTree::ForEachEntry; GetRecordNumber stays as it is.
+    void ForEachEntry(const std::function<bool(std::string_view key, int recNo)>& visit) const
+    {
+        m_tree.ForEachEntry(visit);
+    }
     int GetKeyCount();
     int GetSubKeyCount(std::string_view prefix);
 

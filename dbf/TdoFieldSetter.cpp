@@ -99,7 +99,9 @@ bool CTdoFieldSetter::GetFieldValue(int index, std::string& value)
     const unsigned char* p = m_pRecord + field->displacement;
     switch (field->type) {
     case 'C':
-        value = Text::GbkToUtf8(FieldCodec::TrimWhite(FieldCodec::Bytes(p, field->length)));
+        // Into the string as it is, without a text made and moved for every
+        // read (the keys and names of a walk over many records).
+        FieldCodec::ReadText(value, p, field->length, true);
         return true;
     case 'D':
         value = Text::GbkToUtf8(FieldCodec::Bytes(p, field->length));

@@ -1,25 +1,35 @@
 // A horizontal transcription query ("fm[dwmc]", "t01[4,2]") executed over
-// the 10,004 units of a generated task, against reading the same two fields
-// of every unit straight from the DBF files with the DBF library (a keyed
-// Find in the cover and in T01 per unit, a typed read each). The two are
-// timed in turn, the order alternating, and the median ratio of process CPU
-// time is printed with its spread (target: at most 2). The timed part is
-// Execute alone: checking the result and freeing it come after. Also the
-// time of one LoadUnit of the script data source, per unit, alone, with the
-// first read of a T01 cell, which fills that cell from the unit's record,
-// and with both reads the query makes. "--profile N" runs only N queries,
-// for a profiler, "--profile-reference N" only N runs of the reference, each
-// opening and closing the files as a timed round does.
+// the units of a generated task, 10,004 and 50,004 of them, against two
+// references: one plain read of the DBF files the query reads (the cover's
+// and T01's, their bytes read with read() into a buffer, the page cache
+// warmed by a read before the rounds; target: at most 20), and reading the
+// same two fields of every unit with the DBF library (a keyed Find in the
+// cover and in T01 per unit, a typed read each; target: at most 2). The
+// three are timed in turn, the order rotating, and the median ratios of
+// process CPU time are printed with their spread. The timed part is Execute
+// alone: checking the result and freeing it come after. Also the time of
+// one LoadUnit of the script data source, per unit, alone, with the first
+// read of a T01 cell, which fills that cell from the unit's record, and with
+// both reads the query makes. "--profile N [units]" runs only N queries over
+// 10,004 units (or 4 + units), for a profiler, "--profile-reference N
+// [units]" only N runs of the keyed reference, each opening and closing the
+// files as a timed round does.
 
 #include <QApplication>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "bench/BenchStats.h"
+#include "dbf/SplitTable.h"
 #include "query/CompileTemplate.h"
 #include "query/ExecuteQuery.h"
 #include "query/TaskLoading.h"
@@ -34,9 +44,13 @@
 
 namespace {
 
-constexpr int kExtraUnits = 10000;
+constexpr int kSizes[] = {10000, 50000};
 // A round takes tens of milliseconds: enough of them for a steady median.
 constexpr int kRounds = 21;
+// One plain read takes a fraction of a millisecond: a round times this many
+// and counts their mean, so that the clock's steps and a stray interrupt
+// weigh little.
+constexpr int kPlainReads = 10;
 
 void BenchCheck(bool ok, const char* what)
 {
@@ -44,6 +58,331 @@ void BenchCheck(bool ok, const char* what)
         std::fprintf(stderr, "query_bench: %s failed\n", what);
         std::exit(1);
     }
+}
+
+// The files of a table's records: its parts "<name>_0.dbf", "<name>_1.dbf"...
+std::vector<std::string> QueryBenchParts(const MnDatabase& table)
+{
+    const std::filesystem::path path = table.GetDBFileName();
+    std::vector<std::string> parts;
+    for (int part = 0;; ++part) {
+        std::string file = MnSplitTable::PartFileName(path.parent_path().string(), path.filename().string(), part);
+        if (!std::filesystem::exists(file))
+            break;
+        parts.push_back(std::move(file));
+    }
+    return parts;
+}
+
+// Every byte of the files read into a buffer, as a program reading them
+// would; the bytes read.
+std::size_t QueryBenchPlainRead(const std::vector<std::string>& files)
+{
+    static std::vector<char> buffer(1 << 16);
+    std::size_t total = 0;
+    for (const std::string& file : files) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        BenchCheck(fd >= 0, "opening a DBF file for the plain read");
+        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+            total += static_cast<std::size_t>(n);
+        ::close(fd);
+    }
+    return total;
+}
+
+// One task folder of 4 + extraUnits units, its query compiled.
+class QueryBenchTask {
+public:
+    explicit QueryBenchTask(int extraUnits) : m_folder(extraUnits)
+    {
+        BenchCheck(m_folder.ok(), m_folder.error().c_str());
+        BenchCheck(m_loader.LoadTask(m_folder.TaskPath().c_str(), QueryTest::QueryTaskFolder::DB_NAME), "LoadTask");
+        BenchCheck(m_loader.OpenDatabase(), "OpenDatabase");
+        m_tables = m_loader.GetTables();
+        m_loader.GetUnitManager()->GetAllUnits(m_units);
+
+        m_template = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "Q1", "查询");
+        m_template->OnNewTable(2, 3, 0, 0);
+        // As a user lays it out (and the query tests do): the name column
+        // holds text, the total a number.
+        {
+            CCell& name = m_template->GetCell(1, 1);
+            Properties style;
+            style.SetString("a", "text");
+            name.SetStyle(m_template->GetStyleManager()->NewStyle(name.GetStyle(), style, nullptr));
+            name.SetText("fm[dwmc]");
+        }
+        m_template->GetCell(1, 2).SetText("t01[4,2]");
+        m_template->SetEmptyRow(0);
+        m_template->CreateRefTable();
+        CCompileTemplate compiler(m_tables);
+        BenchCheck(compiler.Compile({m_template.get()}, 2, m_compiled, m_keys), "Compile");
+        BenchCheck(m_loader.CloseDatabase(), "CloseDatabase");
+
+        // The reference reads through a database object of its own; the
+        // files are opened by one side at a time, outside the timed part.
+        m_period = m_folder.CurrentPeriod();
+        m_db = std::make_unique<CFhDBFDatabase>(m_folder.Folder().c_str(), QueryTest::QueryTaskFolder::DB_NAME);
+        OpenReference();
+        for (MnDatabase* table : {m_cover, m_balance})
+            for (std::string& part : QueryBenchParts(*table))
+                m_files.push_back(std::move(part));
+        m_db->CloseDatabase();
+        BenchCheck(m_files.size() >= 2, "finding the DBF files of the cover and T01");
+        // The page cache warmed, and the bytes the reads must find.
+        m_nFileBytes = QueryBenchPlainRead(m_files);
+        for (const std::string& file : m_files)
+            BenchCheck(std::filesystem::file_size(file) > 0, "a DBF file's size");
+    }
+
+    ~QueryBenchTask()
+    {
+        for (CTable* table : m_compiled)
+            delete table;
+    }
+
+    std::size_t UnitCount() const { return m_units.size(); }
+    std::size_t FileBytes() const { return m_nFileBytes; }
+    std::size_t FileCount() const { return m_files.size(); }
+
+    // Execute alone, the files opened before and closed after; the result
+    // checked and freed after the timed part.
+    BenchStats::Times TimeOurs()
+    {
+        BenchCheck(m_loader.OpenDatabase(), "OpenDatabase");
+        const auto t0 = BenchStats::Now();
+        std::vector<CTable*> results = Ours();
+        const auto t1 = BenchStats::Now();
+        CheckAndFree(results);
+        BenchCheck(m_loader.CloseDatabase(), "CloseDatabase");
+        return t1 - t0;
+    }
+
+    // The keyed reads alone, the files opened before and closed after.
+    BenchStats::Times TimeReference()
+    {
+        OpenReference();
+        const auto t0 = BenchStats::Now();
+        Reference();
+        const auto t1 = BenchStats::Now();
+        m_db->CloseDatabase();
+        return t1 - t0;
+    }
+
+    // The mean of kPlainReads plain reads of the files.
+    BenchStats::Times TimePlainRead()
+    {
+        std::size_t bytes = 0;
+        const auto t0 = BenchStats::Now();
+        for (int read = 0; read < kPlainReads; ++read)
+            bytes += QueryBenchPlainRead(m_files);
+        const auto t1 = BenchStats::Now();
+        BenchStats::CheckSame("query_bench", "the bytes of the plain reads", static_cast<double>(bytes),
+            static_cast<double>(m_nFileBytes) * kPlainReads);
+        BenchStats::Times one = t1 - t0;
+        one.cpu /= kPlainReads;
+        one.wall /= kPlainReads;
+        return one;
+    }
+
+    // The query showed every unit's name and the totals the keyed reads
+    // found; stops otherwise.
+    void CheckResult() const
+    {
+        BenchStats::CheckClose("query_bench", "the totals of the result and of the DBF reads", m_resultTotal,
+            m_referenceTotal);
+        BenchStats::CheckSame("query_bench", "the names of the result and of the DBF reads",
+            static_cast<double>(m_resultNames), static_cast<double>(m_namesRead));
+        BenchStats::CheckSame("query_bench", "the result rows and the units", static_cast<double>(m_rows),
+            static_cast<double>(m_units.size() + 1));
+        BenchStats::CheckSame("query_bench", "the names the DBF reads found and the units",
+            static_cast<double>(m_namesRead), static_cast<double>(m_units.size()));
+    }
+
+    std::size_t Rows() const { return m_rows; }
+    std::size_t NamesRead() const { return m_namesRead; }
+    std::size_t TotalsRead() const { return m_totalsRead; }
+    double ReferenceSum() const { return m_sum; }
+
+    // The CPU time of one LoadUnit of the script data source per unit, with
+    // the reads `read` makes of the tables after it, over kRounds runs; how
+    // many units `read` found filled.
+    template <class Read>
+    BenchStats::Spread LoadUnitPerUnit(Read read, std::size_t& filled)
+    {
+        std::vector<double> perUnit;
+        for (int round = 0; round < kRounds; ++round) {
+            const auto t0 = BenchStats::Now();
+            for (const std::string& unit : m_units) {
+                (void)m_loader.GetDataSource()->LoadUnit(unit.c_str());
+                filled += read(m_tables);
+            }
+            perUnit.push_back((BenchStats::Now() - t0).cpu / static_cast<double>(m_units.size()) * 1e6);
+        }
+        return BenchStats::Of(perUnit);
+    }
+    void Open() { BenchCheck(m_loader.OpenDatabase(), "OpenDatabase"); }
+    void Close() { BenchCheck(m_loader.CloseDatabase(), "CloseDatabase"); }
+
+private:
+    void OpenReference()
+    {
+        BenchCheck(m_db->OpenDatabase(Properties(), m_tables, m_period.get()) != 0, "reference open");
+        m_cover = m_db->GetCoverTableDatabase()->GetMainDatabase();
+        m_balance = m_db->GetTableDatabase(m_tables[1], m_period.get())->GetMainDatabase();
+        m_nNameField = m_cover->GetFieldOrderFromName("DWMC");
+        m_nTotalField = m_balance->GetFieldOrderFromName(m_tables[1]->GetCellDBFieldName(4, 2));
+    }
+
+    std::vector<CTable*> Ours()
+    {
+        // The unit manager is made anew by each open.
+        CExecuteQuery executor(
+            m_tables, m_loader.GetUnitManager(), m_loader.GetDataSource(), m_loader.GetScriptEngine());
+        Properties settings;
+        return executor.Execute(m_compiled, "", m_loader.GetTaskScript(), m_keys, settings, nullptr);
+    }
+
+    // What the user then sees, checked and freed outside the timed part:
+    // the result window shows the table and frees it when it closes.
+    void CheckAndFree(const std::vector<CTable*>& results)
+    {
+        BenchCheck(results.size() == 1, "Execute");
+        m_rows = static_cast<std::size_t>(results[0]->GetRowCount());
+        // The first unit's row shows its name and its total.
+        const int columns = results[0]->GetColumnCount();
+        BenchCheck(m_rows > 1 && !results[0]->GetCellValue(1, columns - 2).empty()
+                && results[0]->GetCellValue(1, columns - 2).find("0.000") == std::string::npos
+                && !results[0]->GetCellValue(1, columns - 1).empty(),
+            "the result's names and totals");
+        m_resultTotal = 0;
+        m_resultNames = 0;
+        for (int row = 1; row < static_cast<int>(m_rows); ++row) {
+            m_resultTotal += std::atof(results[0]->GetCellValue(row, columns - 1).c_str());
+            m_resultNames += !results[0]->GetCellValue(row, columns - 2).empty();
+        }
+        for (CTable* table : results)
+            delete table;
+    }
+
+    // Counted, so that the run shows that the reference read both fields
+    // of every unit, as the query does.
+    void Reference()
+    {
+        std::string name;
+        double value = 0;
+        m_namesRead = m_totalsRead = 0;
+        m_referenceTotal = 0;
+        for (const std::string& unit : m_units) {
+            if (m_cover->Find(unit.c_str()) && m_cover->GetFieldValue(m_nNameField, name) && !name.empty())
+                ++m_namesRead;
+            if (m_balance->Find(unit.c_str()) && m_balance->GetFieldValue(m_nTotalField, value)) {
+                m_referenceTotal += value;
+                ++m_totalsRead;
+            }
+        }
+        m_sum += m_referenceTotal;
+    }
+
+    QueryTest::QueryTaskFolder m_folder;
+    CTaskLoading m_loader;
+    std::vector<CTable*> m_tables;
+    std::vector<std::string> m_units;
+    std::unique_ptr<CTable> m_template;
+    std::vector<CTable*> m_compiled;
+    std::set<std::string> m_keys;
+    std::unique_ptr<CTaskTime> m_period;
+    std::unique_ptr<CFhDBFDatabase> m_db;
+    MnDatabase* m_cover = nullptr;
+    MnDatabase* m_balance = nullptr;
+    int m_nNameField = -1;
+    int m_nTotalField = -1;
+    std::vector<std::string> m_files;
+    std::size_t m_nFileBytes = 0;
+
+    // What the last query showed and the last reference read: the result's
+    // rows, the totals added up and the names.
+    std::size_t m_rows = 0;
+    double m_resultTotal = 0;
+    double m_referenceTotal = 0;
+    std::size_t m_resultNames = 0;
+    std::size_t m_namesRead = 0;
+    std::size_t m_totalsRead = 0;
+    double m_sum = 0;
+};
+
+void QueryBenchRun(int extraUnits)
+{
+    std::printf("writing a task of %d units...\n", extraUnits + 4);
+    QueryBenchTask task(extraUnits);
+    std::printf("%zu units; the plain read: %zu bytes of %zu DBF files\n", task.UnitCount(), task.FileBytes(),
+        task.FileCount());
+
+    BenchStats::Pairs keyed, plain;
+    std::vector<double> oursCpu, readCpu;
+    for (int round = 0; round < kRounds; ++round) {
+        // The three in turn, the first of them rotating.
+        BenchStats::Times ours, reference, read;
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((round + turn) % 3) {
+            case 0:
+                ours = task.TimeOurs();
+                break;
+            case 1:
+                reference = task.TimeReference();
+                break;
+            default:
+                read = task.TimePlainRead();
+                break;
+            }
+        }
+        keyed.Add(ours, reference);
+        plain.Add(ours, read);
+        oursCpu.push_back(ours.cpu * 1e3);
+        readCpu.push_back(read.cpu * 1e3);
+        task.CheckResult();
+        std::printf("round %d: Execute %.3f s CPU, DBF reads %.3f s CPU, plain read %.4f s CPU (%zu result rows)\n",
+            round, ours.cpu, reference.cpu, read.cpu, task.Rows());
+    }
+    const std::string units = std::to_string(task.UnitCount()) + " units";
+    plain.Print(("Execute / plain read, " + units).c_str(), "at most 20");
+    const BenchStats::Spread oursMs = BenchStats::Of(oursCpu);
+    const BenchStats::Spread readMs = BenchStats::Of(readCpu);
+    std::printf("Execute CPU median %.2f ms (low %.2f, high %.2f), one plain read %.3f ms (low %.3f, high %.3f)\n",
+        oursMs.median, oursMs.low, oursMs.high, readMs.median, readMs.low, readMs.high);
+    keyed.Print(("Execute / DBF reads, " + units).c_str(), "at most 2");
+    std::printf("the reference read %zu names and %zu totals of %zu units\n", task.NamesRead(), task.TotalsRead(),
+        task.UnitCount());
+
+    task.Open();
+    std::size_t filled = 0;
+    const BenchStats::Spread load = task.LoadUnitPerUnit([](const std::vector<CTable*>&) { return 0; }, filled);
+    std::printf("LoadUnit per unit: CPU median %.1f us (low %.1f, high %.1f), %zu runs of %zu units\n", load.median,
+        load.low, load.high, load.count, task.UnitCount());
+    // A model fills its cells from the unit's record on reading after
+    // LoadUnit (the query's loader only the cells read): one read of T01
+    // (资产合计 期末数, physical row 4, column 2) shows what a unit's data
+    // costs.
+    filled = 0;
+    const BenchStats::Spread read = task.LoadUnitPerUnit(
+        [](const std::vector<CTable*>& tables) { return !tables[1]->GetCellValue(4, 2).empty(); }, filled);
+    std::printf("LoadUnit and one T01 read per unit: CPU median %.1f us (low %.1f, high %.1f), %zu of %zu reads "
+                "filled\n",
+        read.median, read.low, read.high, filled, task.UnitCount() * kRounds);
+    // What the query reads of a unit, through the table models alone: the
+    // cover's name and T01's total. The floor of the query's data access,
+    // against the reference's two finds and two reads.
+    filled = 0;
+    const BenchStats::Spread both = task.LoadUnitPerUnit(
+        [](const std::vector<CTable*>& tables) {
+            return !tables[0]->GetCellValue(2, 1).empty() && !tables[1]->GetCellValue(4, 2).empty();
+        },
+        filled);
+    std::printf("LoadUnit and the query's two reads (FM name, T01 total) per unit: CPU median %.1f us (low %.1f, "
+                "high %.1f), %zu of %zu units read both\n",
+        both.median, both.low, both.high, filled, task.UnitCount() * kRounds);
+    task.Close();
+    BenchCheck(task.ReferenceSum() >= 0, "the reference's totals");
 }
 
 } // namespace
@@ -54,208 +393,21 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
 
-    std::printf("writing a task of %d units...\n", kExtraUnits + 4);
-    QueryTest::QueryTaskFolder folder(kExtraUnits);
-    BenchCheck(folder.ok(), folder.error().c_str());
-    CTaskLoading loader;
-    BenchCheck(loader.LoadTask(folder.TaskPath().c_str(), QueryTest::QueryTaskFolder::DB_NAME), "LoadTask");
-    BenchCheck(loader.OpenDatabase(), "OpenDatabase");
-    std::vector<CTable*> tables = loader.GetTables();
-    std::vector<std::string> units;
-    loader.GetUnitManager()->GetAllUnits(units);
-
-    auto tmpl = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "Q1", "查询");
-    tmpl->OnNewTable(2, 3, 0, 0);
-    // As a user lays it out (and the query tests do): the name column holds
-    // text, the total a number.
-    {
-        CCell& name = tmpl->GetCell(1, 1);
-        Properties style;
-        style.SetString("a", "text");
-        name.SetStyle(tmpl->GetStyleManager()->NewStyle(name.GetStyle(), style, nullptr));
-        name.SetText("fm[dwmc]");
-    }
-    tmpl->GetCell(1, 2).SetText("t01[4,2]");
-    tmpl->SetEmptyRow(0);
-    tmpl->CreateRefTable();
-    CCompileTemplate compiler(tables);
-    std::vector<CTable*> compiled;
-    std::set<std::string> keys;
-    BenchCheck(compiler.Compile({tmpl.get()}, 2, compiled, keys), "Compile");
-    BenchCheck(loader.CloseDatabase(), "CloseDatabase");
-
-    // The reference reads through a database object of its own; the files
-    // are opened by one side at a time, outside the timed part.
-    auto period = folder.CurrentPeriod();
-    CFhDBFDatabase db(folder.Folder().c_str(), QueryTest::QueryTaskFolder::DB_NAME);
-    MnDatabase* cover = nullptr;
-    MnDatabase* balance = nullptr;
-    int nameField = -1, totalField = -1;
-    auto openReference = [&] {
-        BenchCheck(db.OpenDatabase(Properties(), tables, period.get()) != 0, "reference open");
-        cover = db.GetCoverTableDatabase()->GetMainDatabase();
-        balance = db.GetTableDatabase(tables[1], period.get())->GetMainDatabase();
-        nameField = cover->GetFieldOrderFromName("DWMC");
-        totalField = balance->GetFieldOrderFromName(tables[1]->GetCellDBFieldName(4, 2));
-    };
-
-    std::size_t rows = 0;
-    double sum = 0;
-    // What the last query showed and the last reference read: the totals
-    // added up and the names.
-    double resultTotal = 0, referenceTotal = 0;
-    std::size_t resultNames = 0;
-    auto ours = [&] {
-        // The unit manager is made anew by each open.
-        CExecuteQuery executor(tables, loader.GetUnitManager(), loader.GetDataSource(), loader.GetScriptEngine());
-        Properties settings;
-        return executor.Execute(compiled, "", loader.GetTaskScript(), keys, settings, nullptr);
-    };
-    // What the user then sees, checked and freed outside the timed part:
-    // the result window shows the table and frees it when it closes.
-    auto checkAndFree = [&](const std::vector<CTable*>& results) {
-        BenchCheck(results.size() == 1, "Execute");
-        rows = static_cast<std::size_t>(results[0]->GetRowCount());
-        // The first unit's row shows its name and its total.
-        const int columns = results[0]->GetColumnCount();
-        BenchCheck(rows > 1 && !results[0]->GetCellValue(1, columns - 2).empty()
-                && results[0]->GetCellValue(1, columns - 2).find("0.000") == std::string::npos
-                && !results[0]->GetCellValue(1, columns - 1).empty(),
-            "the result's names and totals");
-        resultTotal = 0;
-        resultNames = 0;
-        for (int row = 1; row < static_cast<int>(rows); ++row) {
-            resultTotal += std::atof(results[0]->GetCellValue(row, columns - 1).c_str());
-            resultNames += !results[0]->GetCellValue(row, columns - 2).empty();
-        }
-        for (CTable* table : results)
-            delete table;
-    };
-    // Counted, so that the run shows that the reference read both fields of
-    // every unit, as the query does.
-    std::size_t namesRead = 0, totalsRead = 0;
-    auto reference = [&] {
-        std::string name;
-        double value = 0;
-        namesRead = totalsRead = 0;
-        referenceTotal = 0;
-        for (const std::string& unit : units) {
-            if (cover->Find(unit.c_str()) && cover->GetFieldValue(nameField, name) && !name.empty())
-                ++namesRead;
-            if (balance->Find(unit.c_str()) && balance->GetFieldValue(totalField, value)) {
-                referenceTotal += value;
-                ++totalsRead;
-            }
-        }
-        sum += referenceTotal;
-    };
-
-    auto timeOurs = [&] {
-        BenchCheck(loader.OpenDatabase(), "OpenDatabase");
-        const auto t0 = BenchStats::Now();
-        std::vector<CTable*> results = ours();
-        const auto t1 = BenchStats::Now();
-        checkAndFree(results);
-        BenchCheck(loader.CloseDatabase(), "CloseDatabase");
-        return t1 - t0;
-    };
-    auto timeReference = [&] {
-        openReference();
-        const auto t0 = BenchStats::Now();
-        reference();
-        const auto t1 = BenchStats::Now();
-        db.CloseDatabase();
-        return t1 - t0;
-    };
-
-    // "--profile N": only N runs of the query, for a profiler;
-    // "--profile-reference N" the same of the reference.
+    // "--profile N [units]": only N runs of the query, for a profiler;
+    // "--profile-reference N [units]" the same of the keyed reference.
     // Each run opens and closes the files as a timed round does, so that a
     // profile shows what the rounds pay after an open.
-    if (argc > 2 && std::string(argv[1]) == "--profile-reference") {
+    const std::string mode = argc > 2 ? argv[1] : "";
+    if (mode == "--profile" || mode == "--profile-reference") {
+        const int extraUnits = argc > 3 ? std::atoi(argv[3]) : kSizes[0];
+        BenchCheck(extraUnits > 0, "the number of units");
+        QueryBenchTask task(extraUnits);
         for (int run = std::atoi(argv[2]); run > 0; --run)
-            (void)timeReference();
-        for (CTable* table : compiled)
-            delete table;
-        return sum < 0;
-    }
-    if (argc > 2 && std::string(argv[1]) == "--profile") {
-        for (int run = std::atoi(argv[2]); run > 0; --run)
-            (void)timeOurs();
-        for (CTable* table : compiled)
-            delete table;
-        return 0;
+            (void)(mode == "--profile" ? task.TimeOurs() : task.TimeReference());
+        return task.ReferenceSum() < 0;
     }
 
-    BenchStats::Pairs pairs;
-    for (int round = 0; round < kRounds; ++round) {
-        BenchStats::Times a, b;
-        if (round % 2 == 0) {
-            a = timeOurs();
-            b = timeReference();
-        } else {
-            b = timeReference();
-            a = timeOurs();
-        }
-        pairs.Add(a, b);
-        BenchStats::CheckClose("query_bench", "the totals of the result and of the DBF reads", resultTotal,
-                               referenceTotal);
-        BenchStats::CheckSame("query_bench", "the names of the result and of the DBF reads",
-                              static_cast<double>(resultNames), static_cast<double>(namesRead));
-        std::printf("round %d: Execute %.3f s CPU, DBF reads %.3f s CPU (%zu result rows)\n", round, a.cpu, b.cpu,
-            rows);
-    }
-    pairs.Print("Execute / DBF reads", "at most 2");
-    std::printf("the reference read %zu names and %zu totals of %zu units\n", namesRead, totalsRead, units.size());
-
-    BenchCheck(loader.OpenDatabase(), "OpenDatabase");
-    std::vector<double> perUnit;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto t0 = BenchStats::Now();
-        for (const std::string& unit : units)
-            (void)loader.GetDataSource()->LoadUnit(unit.c_str());
-        perUnit.push_back((BenchStats::Now() - t0).cpu / static_cast<double>(units.size()) * 1e6);
-    }
-    const BenchStats::Spread load = BenchStats::Of(perUnit);
-    std::printf("LoadUnit per unit: CPU median %.1f us (low %.1f, high %.1f), %zu runs of %zu units\n", load.median,
-        load.low, load.high, load.count, units.size());
-    // A model fills its cells from the unit's record on reading after
-    // LoadUnit (the query's loader only the cells read): one read of T01
-    // (资产合计 期末数, physical row 4, column 2) shows what a unit's data costs.
-    perUnit.clear();
-    std::size_t filled = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto t0 = BenchStats::Now();
-        for (const std::string& unit : units) {
-            (void)loader.GetDataSource()->LoadUnit(unit.c_str());
-            filled += !tables[1]->GetCellValue(4, 2).empty();
-        }
-        perUnit.push_back((BenchStats::Now() - t0).cpu / static_cast<double>(units.size()) * 1e6);
-    }
-    const BenchStats::Spread read = BenchStats::Of(perUnit);
-    std::printf("LoadUnit and one T01 read per unit: CPU median %.1f us (low %.1f, high %.1f), %zu of %zu reads "
-                "filled\n",
-        read.median, read.low, read.high, filled, units.size() * kRounds);
-
-    // What the query reads of a unit, through the table models alone: the
-    // cover's name and T01's total. The floor of the query's data access,
-    // against the reference's two finds and two reads.
-    perUnit.clear();
-    filled = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto t0 = BenchStats::Now();
-        for (const std::string& unit : units) {
-            (void)loader.GetDataSource()->LoadUnit(unit.c_str());
-            filled += !tables[0]->GetCellValue(2, 1).empty() && !tables[1]->GetCellValue(4, 2).empty();
-        }
-        perUnit.push_back((BenchStats::Now() - t0).cpu / static_cast<double>(units.size()) * 1e6);
-    }
-    const BenchStats::Spread both = BenchStats::Of(perUnit);
-    std::printf("LoadUnit and the query's two reads (FM name, T01 total) per unit: CPU median %.1f us (low %.1f, "
-                "high %.1f), %zu of %zu units read both\n",
-        both.median, both.low, both.high, filled, units.size() * kRounds);
-
-    for (CTable* table : compiled)
-        delete table;
-    return sum < 0;
+    for (int extraUnits : kSizes)
+        QueryBenchRun(extraUnits);
+    return 0;
 }

@@ -15,6 +15,7 @@
 #include "dbf/MemoryStorage.h"
 #include "KeyedTestSupport.h"
 #include "platform/testsupport/TestSupport.h"
+#include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 
 namespace {
@@ -231,6 +232,46 @@ TEST_F(DatabaseTest, ForEachKeyListsWhatAMoveNextWalkLands)
     EXPECT_FALSE(closed.ForEachKey([](const std::string&) { ADD_FAILURE(); }));
 }
 
+// The index keys in order as FindRecFirst("") and FindRecNext give them
+// (there converted to UTF-8), with their records, after deletes and a key
+// moved to another record; a walk that its visitor stops, and one between
+// two steps of FindRecNext, which goes on where it was.
+TEST_F(DatabaseTest, ForEachIndexKeyListsWhatFindRecNextFinds)
+{
+    for (int unit = 0; unit < 400; ++unit)
+        for (const char* row : {"001", "002", "003"})
+            ASSERT_TRUE(Add("U" + std::to_string(unit), row));
+    ASSERT_TRUE(Add("单位", "001"));
+    for (int unit = 0; unit < 400; unit += 9)
+        ASSERT_TRUE(db.Delete(KeyOf("U" + std::to_string(unit), "002")));
+    ASSERT_TRUE(db.ModifyRecordNumOfKey(KeyOf("U5", "001"), 7));
+    std::vector<std::pair<std::string, int>> found;
+    std::string key;
+    for (int record = db.FindRecFirst("", key); record; record = db.FindRecNext(key))
+        found.emplace_back(key, record);
+    std::vector<std::pair<std::string, int>> listed;
+    EXPECT_TRUE(db.ForEachIndexKey([&](std::string_view bytes, int record) {
+        listed.emplace_back(Text::GbkToUtf8(bytes), record);
+        return true;
+    }));
+    EXPECT_EQ(listed, found);
+    EXPECT_EQ(listed.size(), 1200u - 45u + 1u);
+
+    int visits = 0;
+    EXPECT_TRUE(db.ForEachIndexKey([&](std::string_view, int) { return ++visits < 10; }));
+    EXPECT_EQ(visits, 10);
+    ASSERT_EQ(db.FindRecFirst("", key), found[0].second);
+    EXPECT_TRUE(db.ForEachIndexKey([](std::string_view, int) { return true; }));
+    EXPECT_EQ(db.FindRecNext(key), found[1].second);
+    EXPECT_EQ(key, found[1].first);
+
+    MnDatabase closed;
+    EXPECT_FALSE(closed.ForEachIndexKey([](std::string_view, int) {
+        ADD_FAILURE();
+        return true;
+    }));
+}
+
 // The walk's own gathering of the key bytes and its way around the converter
 // for ASCII keys, against the keys MoveNext lands on: Chinese and broken GBK
 // bytes, trailing white space that the typed read trims, and the control
@@ -254,6 +295,42 @@ TEST_F(DatabaseTest, ForEachKeyReadsEveryKindOfKeyAsAMoveNextWalkDoes)
     EXPECT_TRUE(db.ForEachKey([&](const std::string& key) { listed.push_back(key); }));
     EXPECT_EQ(listed, walked);
     EXPECT_EQ(listed.size(), std::size(cases));
+}
+
+// The unit (in the client line also the date) of each record a move lands
+// on, as the typed read gives its field: ASCII texts with trailing white
+// space and control bytes, Chinese and broken GBK ones, one after another
+// and twice in a row.
+TEST_F(DatabaseTest, UnitAndDateReadAsTheirFieldsAfterEveryMove)
+{
+    const char* units[] = {"U1", "甲乙", "甲乙", "U2", "\x81", "U3\t", "U4\x0B", "甲乙", "U5\x7F", "U1"};
+    int row = 0;
+    for (const char* unit : units) {
+        const std::string number = std::to_string(++row);
+        ASSERT_TRUE(Add(unit, std::string(3 - number.size(), '0') + number)) << unit;
+    }
+#ifdef DBF_CLIENT_LINE
+    constexpr int kUnitField = 1;
+#else
+    constexpr int kUnitField = 0;
+#endif
+    auto check = [&] {
+        std::string text;
+        db.GetFieldValue(kUnitField, text);
+        EXPECT_EQ(db.Unit(), text) << db.GetCurRecordNum();
+#ifdef DBF_CLIENT_LINE
+        db.GetFieldValue(0, text);
+        EXPECT_EQ(db.Date(), text) << db.GetCurRecordNum();
+#endif
+    };
+    int moves = 0;
+    for (bool live = db.MoveFirst(); live && !db.IsEOF(); live = db.MoveNext(), ++moves)
+        check();
+    EXPECT_EQ(moves, static_cast<int>(std::size(units)));
+    for (long record : {3L, 2L, 8L, 4L, 5L, 10L}) {
+        ASSERT_TRUE(db.Move(record));
+        check();
+    }
 }
 
 // What a reader of some units' records meets: the units it is asked

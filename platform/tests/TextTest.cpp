@@ -166,6 +166,24 @@ TEST(GbkConversion, LongAsciiRunsConvertAsOnePassOverTheText)
     }
 }
 
+// Texts of ASCII and two-byte codes are decoded through a table of the
+// codes: every lead and trail byte, alone, between letters, after a digit
+// (a lead byte before a digit opens a four-byte code) and two in a row.
+TEST(GbkConversion, EveryTwoByteCodeConvertsAsOnePassOverTheText)
+{
+    for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+        std::string row;
+        for (unsigned trail = 0x30; trail <= 0xFF; ++trail) {
+            const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+            for (const std::string& text : {code, "a" + code + "b", code + code, "7" + code})
+                ASSERT_EQ(GbkToUtf8(text), WholePass(text, true)) << std::hex << lead << ' ' << trail;
+            row += code + "x";
+        }
+        ASSERT_EQ(GbkToUtf8(row), WholePass(row, true)) << std::hex << lead;
+    }
+    EXPECT_EQ(GbkToUtf8("\xB5\xA5\xCE\xBB" "12"), "单位12");
+}
+
 TEST(GbkBytes, LengthAndTruncationCountGbkBytes)
 {
     EXPECT_EQ(GbkLength("中文ab"), 6u);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <atomic>
+#include <mutex>
 #include <stdexcept>
 
 namespace Text {
@@ -162,6 +164,76 @@ int EscapeAt(std::string_view s, std::size_t i)
     return static_cast<int>(cp - 0xDC00);
 }
 
+// A two-byte GB18030 code: a lead byte 0x81 to 0xFE and a trail byte 0x40
+// to 0xFE other than 0x7F (a lead byte before a digit starts a four-byte
+// code).
+constexpr unsigned kPairLeads = 0xFE - 0x81 + 1;
+constexpr unsigned kPairTrails = 0xFE - 0x40 + 1;
+
+// What iconv makes of each two-byte code alone: its UTF-8 bytes and their
+// number, 0 where iconv takes the code for no character. The encoding has no
+// state, so a code reads the same anywhere in a text. A row (one lead byte)
+// is filled on its first use, from a converter, once for all threads.
+struct PairEntry {
+    unsigned char length = 0;
+    char bytes[4] = {};
+};
+
+const PairEntry* PairRow(unsigned char lead)
+{
+    static PairEntry rows[kPairLeads][kPairTrails];
+    static std::atomic<bool> filled[kPairLeads];
+    static std::mutex filling;
+    const unsigned index = lead - 0x81u;
+    if (filled[index].load(std::memory_order_acquire))
+        return rows[index];
+    std::lock_guard<std::mutex> lock(filling);
+    if (!filled[index].load(std::memory_order_relaxed)) {
+        Converter converter("UTF-8", "GB18030");
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const char code[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            std::string out;
+            if (converter.Run(std::string_view(code, 2), out) != std::string_view::npos || out.empty()
+                || out.size() > sizeof(PairEntry::bytes))
+                continue;
+            PairEntry& entry = rows[index][trail - 0x40];
+            std::copy(out.begin(), out.end(), entry.bytes);
+            entry.length = static_cast<unsigned char>(out.size());
+        }
+        filled[index].store(true, std::memory_order_release);
+    }
+    return rows[index];
+}
+
+// Names and labels of DBF fields are ASCII and two-byte characters: such a
+// text is decoded through the table, without iconv's cost of a call (about a
+// microsecond for a short name). False, with out unspecified, for any other
+// text (a four-byte code, a byte no code starts, a code iconv rejects):
+// that one takes the converter.
+bool PairsToUtf8(std::string_view gbk, std::string& out)
+{
+    out.clear();
+    out.reserve(gbk.size() * 3 / 2);
+    const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
+    const auto* const end = p + gbk.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            out.push_back(static_cast<char>(*p++));
+            continue;
+        }
+        if (!IsGbkLeadByte(*p) || end - p < 2 || p[1] < 0x40 || p[1] == 0x7F || p[1] == 0xFF)
+            return false;
+        const PairEntry& entry = PairRow(p[0])[p[1] - 0x40];
+        if (entry.length == 0)
+            return false;
+        out.append(entry.bytes, entry.length);
+        p += 2;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string GbkToUtf8(std::string_view gbk)
@@ -169,6 +241,9 @@ std::string GbkToUtf8(std::string_view gbk)
     if (IsAscii(gbk))
         return std::string(gbk);
     std::string out;
+    if (PairsToUtf8(gbk, out))
+        return out;
+    out.clear();
     out.reserve(gbk.size() * 3 / 2);
     while (!gbk.empty()) {
         std::size_t bad = RunFromGbk(gbk, out);

@@ -39,32 +39,45 @@ std::vector<long> FinderFindAll(MnDatabase& file, const Keys& keys)
     // A walk that reaches its end has told of every key: one it passed
     // without meeting is not in the index. It stops early at a key of record
     // 0 (FindRecNext's end) and at keys out of byte order, which leave the
-    // keys not yet met to FindRec.
+    // keys not yet met to FindRec. The keys come as the index holds them:
+    // an ASCII key (the only ones wanted) is its own UTF-8, and one of other
+    // bytes is no ASCII in either form.
     std::size_t next = 0;
     std::size_t visited = 0;
     bool ordered = true;
-    std::string key;
+    // Whether the walk ended where FindRecNext gives 0: past the last key or
+    // at a key of record 0.
+    bool atZero = true;
     std::string last;
-    int record = file.FindRecFirst("", key);
-    for (; record > 0 && next < wanted.size(); record = file.FindRecNext(key)) {
-        ++visited;
-        if (!FinderIsAscii(key))
-            continue;
-        if (visited > 1 && !last.empty() && key <= last) {
-            ordered = false;
-            break;
-        }
-        // One comparison a wanted key: before the walk's key it is missing,
-        // equal it has the key's record.
-        for (; next < wanted.size(); ++next) {
-            const int order = wanted[next].first.compare(key);
-            if (order > 0)
-                break;
-            records[wanted[next].second] = order < 0 ? 0 : record;
-        }
-        last.assign(key);
+    if (!wanted.empty()) {
+        (void)file.ForEachIndexKey([&](std::string_view key, int record) {
+            if (record <= 0)
+                return false;
+            if (next >= wanted.size()) {
+                atZero = false;
+                return false;
+            }
+            ++visited;
+            if (!FinderIsAscii(key))
+                return true;
+            if (visited > 1 && !last.empty() && key <= std::string_view(last)) {
+                ordered = false;
+                return false;
+            }
+            // One comparison a wanted key: before the walk's key it is
+            // missing, equal it has the key's record.
+            for (; next < wanted.size(); ++next) {
+                const int order = wanted[next].first.compare(key);
+                if (order > 0)
+                    break;
+                records[wanted[next].second] = order < 0 ? 0 : record;
+            }
+            last.assign(key);
+            return true;
+        });
     }
-    const bool whole = ordered && record == 0 && visited == static_cast<std::size_t>(std::max(file.GetUnitCount(), 0));
+    const bool whole =
+        ordered && atZero && visited == static_cast<std::size_t>(std::max(file.GetUnitCount(), 0));
     if (whole)
         for (; next < wanted.size(); ++next)
             records[wanted[next].second] = 0;
