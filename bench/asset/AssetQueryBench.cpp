@@ -2,13 +2,12 @@
 // 10,000 equipment records (the statement composed, run and filled into a
 // read-only result table, then the calculation pass) against the MariaDB
 // C API storing the same statement's rows, fetching them and converting
-// every value to its column's type and then to the cell's text the result
-// table holds (target: at most 1.5; the result check wants the C API's
-// texts in the query's cells, and the same cells from a fill of the same
-// template with JsReportEngine over MysqlppReportDatasource); and the catalogue's
-// Build of 500 query ids against the same 501 statements run bare. Times
-// are the process's CPU time. The server is the test fixture's: start it
-// with
+// every value to its column's type and then to the text of its result cell
+// (target: at most 1.5; the result check wants the C API's texts in the
+// query's cells, and the same cells from a fill of the same template with
+// JsReportEngine over MysqlppReportDatasource); and the catalogue's Build
+// of 500 query ids against the same 501 statements run bare. Times are the
+// process's CPU time. The server is the test fixture's: start it with
 //   scripts/mariadb-fixture start /tmp/fixture.env
 // and run with ZK_MARIADB_FIXTURE=/tmp/fixture.env build/bin/asset_query_bench
 // (stop it with scripts/mariadb-fixture stop /tmp/fixture.env).
