@@ -195,9 +195,11 @@ int TableModel_CheckBox::SetCellValue(int row, int col, Variant& value)
 
 std::string TableModel_CheckBox::GetCellValue(int row, int col) const
 {
-    int phyRow = 0;
-    int index = 0;
-    FloatRowToPhyRow(row, phyRow, index);
+    // A shown list asks for every cell again and again: the row's record is
+    // found here in one step, as FloatRowToPhyRow finds it (a record row is
+    // the record's place after the template row, any other row a design
+    // row).
+    const int index = IsRecordRow(row, GetRecordCount()) ? row - m_nFloatTemplRow : 0;
     if (index == 0)
         return TableModelBase::GetCellValue(row, col);
     if (col == 0)
@@ -214,15 +216,22 @@ std::string TableModel_CheckBox::GetCellValue(int row, int col) const
 
 int TableModel_CheckBox::ColumnField(int row, int col) const
 {
-    if (col < 0)
-        return -1;
     // Every record row is a copy of the one template row: a column names
     // one field for all of them, looked up once per load.
-    constexpr int unknown = -2;
+    const auto at = static_cast<std::size_t>(col);
+    if (col >= 0 && at < m_vecColumnField.size() && m_vecColumnField[at] != kUnknownField)
+        return m_vecColumnField[at];
+    return LookUpColumnField(row, col);
+}
+
+int TableModel_CheckBox::LookUpColumnField(int row, int col) const
+{
+    if (col < 0)
+        return -1;
     const auto at = static_cast<std::size_t>(col);
     if (at >= m_vecColumnField.size())
-        m_vecColumnField.resize(at + 1, unknown);
-    if (m_vecColumnField[at] == unknown) {
+        m_vecColumnField.resize(at + 1, kUnknownField);
+    if (m_vecColumnField[at] == kUnknownField) {
         const std::string field = m_pTable->GetCellDBFieldName(row, col);
         m_vecColumnField[at] = field.empty() ? -1 : FieldIndex(field);
     }
@@ -373,8 +382,8 @@ int TableModel_CheckBox::FieldIndex(const std::string& name) const
 
 std::string TableModel_CheckBox::FieldText(int record, int field) const
 {
-    const std::string_view text = m_pResult->Text(static_cast<std::size_t>(record), static_cast<std::size_t>(field));
-    return Tessilon::SqlFieldText(text.data(), text.size());
+    // A NULL field's view is empty.
+    return std::string(m_pResult->Text(static_cast<std::size_t>(record), static_cast<std::size_t>(field)));
 }
 
 }  // namespace COMMON

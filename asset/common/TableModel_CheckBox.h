@@ -45,8 +45,9 @@ public:
     using TableModelBase::SetCellValue;
     int SetCellValue(int row, int col, Variant& value) override;
     std::string GetCellValue(int row, int col) const override;
-    bool IsFloatRow(int row) const override;
-    void FloatRowToPhyRow(int row, int& phyRow, int& floatIndex) const override;
+    // Final: GetCellValue finds a row's record without these calls.
+    bool IsFloatRow(int row) const final;
+    void FloatRowToPhyRow(int row, int& phyRow, int& floatIndex) const final;
     int OriPhyRowToFloatRow(int phyRow) const override;
 
     virtual void Select();
@@ -89,8 +90,11 @@ protected:
 private:
     struct Records;
 
-    // The result's field index of a record cell's column, -1 for none.
+    // The result's field index of a record cell's column, -1 for none: the
+    // one found for the column since the load, else LookUpColumnField's.
     int ColumnField(int row, int col) const;
+    [[gnu::noinline]] int LookUpColumnField(int row, int col) const;
+    static constexpr int kUnknownField = -2;
     // Sets the tick of every record row in the table's selected range.
     void SetSelectedTicks(const char* state);
 
@@ -103,7 +107,7 @@ private:
     std::string m_strLastSql;
     bool m_bKeyWarned = false;
     mutable std::map<std::string, int> m_mapFieldIndex;  // per load
-    mutable std::vector<int> m_vecColumnField;           // per load: column to field, -2 unknown
+    mutable std::vector<int> m_vecColumnField;           // per load: column to field, or kUnknownField
 };
 
 }  // namespace COMMON

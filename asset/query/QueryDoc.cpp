@@ -1,5 +1,6 @@
 #include "asset/query/QueryDoc.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
@@ -65,6 +66,19 @@ long long QueryIdOf(const std::string& text)
     if (point != std::string::npos && digits.find_first_not_of('0', point + 1) == std::string::npos)
         digits.erase(point);
     return mysqlpp::String(digits).conv<long long>(0LL);
+}
+
+// Whether the suite holds a script of any kind, which the calculation pass
+// compiles (its errors reported) or runs. The fill asks the suite for each
+// table's scripts, which leaves an empty entry for a table without one.
+bool HasScripts(CTaskScript& script)
+{
+    const auto anyText = [](const CTaskScript::TableScripts& scripts) {
+        return std::any_of(scripts.begin(), scripts.end(), [](const auto& entry) { return !entry.second.empty(); });
+    };
+    return !script.getCommonScript().empty() || !script.getCalcScript(nullptr).empty() ||
+           !script.getAuditScript(nullptr).empty() || anyText(script.getCalcScripts()) ||
+           anyText(script.getAuditScripts());
 }
 
 }  // namespace
@@ -225,7 +239,9 @@ void CQueryDoc::RunQuery(const std::string& queryKey)
                     if (m_vecResults[index])
                         produced.push_back(m_vecResults[index].get());
                 }
-                if (!produced.empty()) {
+                // A suite without a script runs nothing: its results are
+                // not bound to a fresh engine only to be left as they are.
+                if (!produced.empty() && HasScripts(m_script)) {
                     ScriptEngineHelper helper(&m_factory);
                     helper.Init(produced, m_script);
                     helper.RunAllCalcScripts();

@@ -2,18 +2,19 @@
 // 10,000 equipment records (the statement composed, run and filled into a
 // read-only result table, then the calculation pass) against the MariaDB
 // C API storing the same statement's rows, fetching them and converting
-// every value to its column's type (target: at most 1.5; the result check
-// also fills the same template with JsReportEngine over
-// MysqlppReportDatasource and wants the same cells); and the catalogue's
-// Build of 500 query ids against the same 501 statements run bare. Times
-// are the process's CPU time. The server is the test fixture's: start it
-// with
+// every value to its column's type and then to the text of its result cell
+// (target: at most 1.5; the result check wants the C API's texts in the
+// query's cells, and the same cells from a fill of the same template with
+// JsReportEngine over MysqlppReportDatasource); and the catalogue's Build
+// of 500 query ids against the same 501 statements run bare. Times are the
+// process's CPU time. The server is the test fixture's: start it with
 //   scripts/mariadb-fixture start /tmp/fixture.env
 // and run with ZK_MARIADB_FIXTURE=/tmp/fixture.env build/bin/asset_query_bench
 // (stop it with scripts/mariadb-fixture stop /tmp/fixture.env).
 
 #include <stdlib.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -183,15 +184,32 @@ void QueryRunQuery(benchmark::State& state)
 }
 
 // The query's rows as the C API stores them, fetched and converted to the
-// values of the result's columns: the texts kept, the unit parsed as an
-// integer, the two amounts as doubles.
+// cells the result table hands out: each value read as its column's type
+// (the texts kept, the unit an integer, the two amounts doubles) and
+// written as the cell's text, the unit's "%d" and the amounts' "%f" (the
+// result table's numeric cells keep six decimals; its format decides what
+// is shown).
 struct QueryBenchRow {
     std::string sbid;
     std::string sbmc;
-    long dwid = 0;
-    double yz = 0;
-    double ljzj = 0;
+    std::string dwid;
+    std::string yz;
+    std::string ljzj;
 };
+
+void QueryIntegerText(const char* field, std::string& text)
+{
+    char buffer[24];
+    const long value = field ? std::strtol(field, nullptr, 10) : 0;
+    text.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+void QueryAmountText(const char* field, std::string& text)
+{
+    char buffer[400];
+    const double value = field ? std::strtod(field, nullptr) : 0;
+    text.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6).ptr);
+}
 
 MYSQL*& QueryDirect()
 {
@@ -209,9 +227,9 @@ bool QueryRowsByHand(std::vector<QueryBenchRow>& rows)
             values.sbid.assign(row[0], lengths[0]);
         if (row[1])
             values.sbmc.assign(row[1], lengths[1]);
-        values.dwid = row[2] ? std::strtol(row[2], nullptr, 10) : 0;
-        values.yz = row[3] ? std::strtod(row[3], nullptr) : 0;
-        values.ljzj = row[4] ? std::strtod(row[4], nullptr) : 0;
+        QueryIntegerText(row[2], values.dwid);
+        QueryAmountText(row[3], values.yz);
+        QueryAmountText(row[4], values.ljzj);
     });
 }
 
@@ -286,30 +304,17 @@ void CheckQueries()
         delete table;
     BenchStats::CheckSame("asset_query_bench", "the query's cells and the fill's", shown, filled);
 
-    // The C API's rows are the query's: the same codes in the same order,
-    // the same totals of the amounts.
+    // The C API's rows are the query's cells, row by row and field by field.
     std::vector<QueryBenchRow> rows;
     if (!QueryRowsByHand(rows))
         BenchStats::Stop("asset_query_bench", std::string("the C API's rows: ") + mysql_error(QueryDirect()));
-    const CTable& shownTable = *doc.GetCurrentTable();
-    std::string codes;
-    std::string referenceCodes;
-    double amounts = 0;
-    double referenceAmounts = 0;
-    for (int row = 0; row < shownTable.GetRowCount(); ++row) {
-        const std::string code = shownTable.GetCellValue(row, 0);
-        if (code.empty())
-            continue;
-        codes += code + "\n";
-        amounts += std::strtod(shownTable.GetCellValue(row, 3).c_str(), nullptr) +
-                   std::strtod(shownTable.GetCellValue(row, 4).c_str(), nullptr);
-    }
-    for (const QueryBenchRow& row : rows) {
-        referenceCodes += row.sbid + "\n";
-        referenceAmounts += row.yz + row.ljzj;
-    }
-    BenchStats::CheckSame("asset_query_bench", "the query's codes and the C API's", codes, referenceCodes);
-    BenchStats::CheckClose("asset_query_bench", "the query's amounts and the C API's", amounts, referenceAmounts);
+    std::string byHand;
+    for (const QueryBenchRow& row : rows)
+        for (const std::string* text : {&row.sbid, &row.sbmc, &row.dwid, &row.yz, &row.ljzj})
+            byHand += *text + (text == &row.ljzj ? "\t\n" : "\t");
+    BenchStats::CheckSame("asset_query_bench", "the query's cells and the C API's", shown, byHand);
+    if (rows.empty())
+        BenchStats::Stop("asset_query_bench", "the query found no record");
 
     Kestrune::SetQueryCatalogType("0");
     Kestrune::QueryCatalagTreeBuilder builder;

@@ -1,7 +1,12 @@
 #include "reportengine/mysql/MysqlDirectField.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "reportengine/JsReportEngine.h"
 #include "reportengine/mysql/MysqlColumnValue.h"
+#include "reportengine/mysql/MysqlNumberText.h"
+#include "reportengine/mysql/MysqlStoredResult.h"
 #include "reportengine/mysql/MysqlppReportDatasource.h"
 
 namespace {
@@ -59,9 +64,27 @@ bool MysqlEngineKeepsText(std::string_view text)
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = p + text.size();
     while (p < end) {
+        // Codes and numbers are ASCII: eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
+            continue;
+        }
+        // Most characters of Chinese texts: a lead byte E1-EC or EE-EF,
+        // whose two continuation bytes may be any.
+        if (((c >= 0xE1 && c <= 0xEC) || c >= 0xEE) && c <= 0xEF && end - p >= 3) {
+            if ((p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
+                return false;
+            p += 3;
             continue;
         }
         // Lead bytes C2-F4; the second byte's range rules out overlong
@@ -144,9 +167,13 @@ bool MysqlDirectField::ReadValue(std::string& text) const
 {
     std::string_view bytes;
     bool null = false;
-    if (!m_source.GetValue(m_nColumn, bytes, null))
+    // The client library's rows are read in place, without a call per cell.
+    const MysqlStoredResult* rows = m_source.GetCurrentStoredRows();
+    if (!(rows ? rows->GetValue(m_nColumn, bytes, null) : m_source.GetValue(m_nColumn, bytes, null)))
         return false;
     if (MysqlIsNumberKind(m_kind)) {
+        if (!null && MysqlWholeNumberText(bytes, m_kind != MysqlValueKind::Unsigned, text))
+            return true;
         long double number = 0;
         if (!MysqlReadNumber(m_kind, bytes, null, number))
             return false;
@@ -159,6 +186,9 @@ bool MysqlDirectField::ReadValue(std::string& text) const
     }
     if (!MysqlEngineKeepsText(bytes))
         return false;
-    text.assign(bytes);
+    // Into the emptied string: its room is reused without the overlap
+    // checks of a general assign.
+    text.clear();
+    text.append(bytes.data(), bytes.size());
     return true;
 }

@@ -37,3 +37,27 @@ bool MysqlReadUnsigned(std::string_view text, unsigned long long& out)
 {
     return !text.empty() && MysqlReadWhole(text, out);
 }
+
+bool MysqlWholeNumberText(std::string_view bytes, bool negative, std::string& text)
+{
+    const std::size_t first = negative && !bytes.empty() && bytes[0] == '-' ? 1 : 0;
+    std::size_t at = first;
+    while (at < bytes.size() && MysqlDecimalDigit(bytes[at]))
+        ++at;
+    const std::size_t digits = at - first;
+    // Nine digits stay within the integers a fill writes with "%d".
+    if (digits == 0 || digits > 9 || (bytes[first] == '0' && (digits > 1 || first == 1)))
+        return false;
+    const std::size_t end = at;
+    if (at < bytes.size()) {
+        if (bytes[at] != '.' || at + 1 == bytes.size())
+            return false;
+        for (++at; at < bytes.size(); ++at)
+            if (bytes[at] != '0')
+                return false;
+    }
+    // Into the emptied string, whose room is reused.
+    text.clear();
+    text.append(bytes.data(), end);
+    return true;
+}

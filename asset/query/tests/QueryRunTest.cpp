@@ -42,8 +42,10 @@ public:
 // Hands out the tables of one query under any key.
 class FakeTemplates : public TableFactory {
 public:
-    bool GetTables(std::vector<CTable*>& tables, IScript*, IProperties* settings, const char*) override
+    bool GetTables(std::vector<CTable*>& tables, IScript* script, IProperties* settings, const char*) override
     {
+        if (script)
+            suite.copyTo(script);
         tables.clear();
         for (const auto& table : owned)
             tables.push_back(table.get());
@@ -79,6 +81,7 @@ public:
 
     std::vector<std::unique_ptr<CTable>> owned;
     Properties book;
+    CTaskScript suite;
 };
 
 int g_hostScriptErrors = 0;
@@ -261,6 +264,32 @@ TEST_F(QueryRunTest, TheHostsScriptErrorReporterIsPutBack)
     ScriptEngineHelper helper(&engines);
     helper.Init(tables, broken);
     EXPECT_EQ(g_hostScriptErrors, 1);
+    CScriptEngine::SetErrorReporter(before);
+}
+
+// The suite's scripts are compiled for the results after the fill, their
+// errors reported to the host, whichever kind of script is broken; a suite
+// without scripts leaves the same results.
+TEST_F(QueryRunTest, TheSuitesScriptsAreCompiledForTheResults)
+{
+    const ScriptErrorReporter before = CScriptEngine::GetErrorReporter();
+    CScriptEngine::SetErrorReporter(RecordScriptError);
+    templates.Add("select sbid from equip_main", "", {"sbid"});
+    CQueryDoc doc(&host);
+    const auto errorsOfARun = [&](const char* table, const char* calc, const char* audit) {
+        templates.suite = CTaskScript();
+        templates.suite.setCalcScript(table, calc);
+        templates.suite.setAuditScript(table, audit);
+        g_hostScriptErrors = 0;
+        doc.RunQuery("1");
+        EXPECT_EQ(Ids(doc.GetCurrentTable()), "SB1,SB2,SB3,SB4");
+        return g_hostScriptErrors;
+    };
+    EXPECT_EQ(errorsOfARun("T0", "this is no script", ""), 1);
+    EXPECT_EQ(errorsOfARun("T0", "", "this is no script"), 1);
+    EXPECT_EQ(errorsOfARun(nullptr, "this is no script", ""), 1);
+    EXPECT_EQ(errorsOfARun("T0", "var fine = 1;", ""), 0);
+    EXPECT_EQ(errorsOfARun("T0", "", ""), 0);
     CScriptEngine::SetErrorReporter(before);
 }
 

@@ -438,7 +438,11 @@ TEST_P(MysqlBothResultsTest, ColumnReadsMatchScripts)
         // Whole numbers just inside and outside what reads as an integer.
         "(4, 1073741823, 1e30, 1073741824, 0, 99999999999999.9999, 4000000000, 4000000000, '😀 a\tb', x'610062', "
         "'2004-02-29', NULL, -1073741824), "
-        "(5, 1e300, 3.25, -1073741825, 127, 0.5, -1, 1, 'Ünïcödé', x'EDA080', NULL, NULL, 5)");
+        "(5, 1e300, 3.25, -1073741825, 127, 0.5, -1, 1, 'Ünïcödé', x'EDA080', NULL, NULL, 5), "
+        // Whole numbers whose texts are their digits (nine at most) and
+        // those that only look so: a minus zero, ten digits.
+        "(6, -0e0, 100, 999999999, -12, 6000.0000, -999999999, 7, '台式计算机12', 'plain', NULL, NULL, 0), "
+        "(7, 1000000000, -7, -1000000000, 0, -0.0000, 1073741823, 1000000000, '设备 ＡＢＣ𠀀', 'x', NULL, NULL, -5)");
     std::unique_ptr<MysqlppReportDatasource> rows =
         Source("SELECT *, d AS 金额, k * 10 AS Dup, k * 100 AS DUP FROM t ORDER BY k", GetParam());
     CScriptMysqlppEngine engine;
@@ -447,13 +451,13 @@ TEST_P(MysqlBothResultsTest, ColumnReadsMatchScripts)
         *rows, engine,
         {"k", "d", "f", "i", "ti", "dm", "b", "ub", "txt", "bin", "dt", "ts", "mixed", "MIXED", "MiXed", "金额",
          "dup", "d;", "d \n", "nosuch", "d * 2", "(d)", "this", "typeof d"});
-    // Rows 2 to 5 of every plain read of a number or text, but for the
+    // Rows 2 to 7 of every plain read of a number or text, but for the
     // texts the engine would not keep; never a date, a missing column or
     // more than a name.
     const std::map<std::string, int> expected = {
-        {"k", 4}, {"d", 4}, {"f", 4}, {"i", 4}, {"ti", 4}, {"dm", 4}, {"b", 4}, {"ub", 4}, {"txt", 4},
-        {"bin", 2}, {"dt", 0}, {"ts", 0}, {"mixed", 4}, {"MIXED", 4}, {"MiXed", 4}, {"金额", 4}, {"dup", 4},
-        {"d;", 4}, {"d \n", 4}, {"nosuch", 0}, {"d * 2", 0}, {"(d)", 0}, {"this", 0}, {"typeof d", 0}};
+        {"k", 6}, {"d", 6}, {"f", 6}, {"i", 6}, {"ti", 6}, {"dm", 6}, {"b", 6}, {"ub", 6}, {"txt", 6},
+        {"bin", 4}, {"dt", 0}, {"ts", 0}, {"mixed", 6}, {"MIXED", 6}, {"MiXed", 6}, {"金额", 6}, {"dup", 6},
+        {"d;", 6}, {"d \n", 6}, {"nosuch", 0}, {"d * 2", 0}, {"(d)", 0}, {"this", 0}, {"typeof d", 0}};
     EXPECT_EQ(expected, direct);
 }
 
