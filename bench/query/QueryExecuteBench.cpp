@@ -1,8 +1,8 @@
 // A horizontal transcription query ("fm[dwmc]", "t01[4,2]") executed over
 // the units of a generated task, 10,004 and 50,004 of them, against two
 // references: one plain read of the DBF files the query reads (the cover's
-// and T01's, their bytes read with read() into a buffer, the page cache
-// warmed by a read before the rounds; target: at most 20), and reading the
+// and T01's, their bytes read with read() into a buffer and summed, the
+// page cache warmed by a read before the rounds; target: at most 20), and reading the
 // same two fields of every unit with the DBF library (a keyed Find in the
 // cover and in T01 per unit, a typed read each; target: at most 2). The
 // three are timed in turn, the order rotating, and the median ratios of
@@ -74,19 +74,30 @@ std::vector<std::string> QueryBenchParts(const MnDatabase& table)
     return parts;
 }
 
-// Every byte of the files read into a buffer, as a program reading them
-// would; the bytes read.
-std::size_t QueryBenchPlainRead(const std::vector<std::string>& files)
+// Every byte of the files read into a buffer and looked at once (summed,
+// as dbf_bench's plain read sums them: a read whose bytes nobody looks at
+// is not a reading of the files); the bytes read.
+// With look false the bytes are only copied into the buffer (reported
+// beside it: the floor of reading the files at all).
+std::size_t QueryBenchPlainRead(const std::vector<std::string>& files, bool look = true)
 {
-    static std::vector<char> buffer(1 << 16);
+    static std::vector<unsigned char> buffer(1 << 16);
     std::size_t total = 0;
+    unsigned long sum = 0;
     for (const std::string& file : files) {
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
         BenchCheck(fd >= 0, "opening a DBF file for the plain read");
-        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) {
             total += static_cast<std::size_t>(n);
+            if (look)
+                for (ssize_t i = 0; i < n; ++i)
+                    sum += buffer[i];
+        }
         ::close(fd);
     }
+    static volatile unsigned long seen;
+    seen = sum;
+    (void)seen;
     return total;
 }
 
@@ -169,13 +180,14 @@ public:
         return t1 - t0;
     }
 
-    // The mean of kPlainReads plain reads of the files.
-    BenchStats::Times TimePlainRead()
+    // The mean of kPlainReads plain reads of the files (look: as
+    // QueryBenchPlainRead).
+    BenchStats::Times TimePlainRead(bool look = true)
     {
         std::size_t bytes = 0;
         const auto t0 = BenchStats::Now();
         for (int read = 0; read < kPlainReads; ++read)
-            bytes += QueryBenchPlainRead(m_files);
+            bytes += QueryBenchPlainRead(m_files, look);
         const auto t1 = BenchStats::Now();
         BenchStats::CheckSame("query_bench", "the bytes of the plain reads", static_cast<double>(bytes),
             static_cast<double>(m_nFileBytes) * kPlainReads);
@@ -318,26 +330,30 @@ void QueryBenchRun(int extraUnits)
     std::printf("%zu units; the plain read: %zu bytes of %zu DBF files\n", task.UnitCount(), task.FileBytes(),
         task.FileCount());
 
-    BenchStats::Pairs keyed, plain;
+    BenchStats::Pairs keyed, plain, copied;
     std::vector<double> oursCpu, readCpu;
     for (int round = 0; round < kRounds; ++round) {
-        // The three in turn, the first of them rotating.
-        BenchStats::Times ours, reference, read;
-        for (int turn = 0; turn < 3; ++turn) {
-            switch ((round + turn) % 3) {
+        // The four in turn, the first of them rotating.
+        BenchStats::Times ours, reference, read, copy;
+        for (int turn = 0; turn < 4; ++turn) {
+            switch ((round + turn) % 4) {
             case 0:
                 ours = task.TimeOurs();
                 break;
             case 1:
                 reference = task.TimeReference();
                 break;
-            default:
+            case 2:
                 read = task.TimePlainRead();
+                break;
+            default:
+                copy = task.TimePlainRead(false);
                 break;
             }
         }
         keyed.Add(ours, reference);
         plain.Add(ours, read);
+        copied.Add(ours, copy);
         oursCpu.push_back(ours.cpu * 1e3);
         readCpu.push_back(read.cpu * 1e3);
         task.CheckResult();
@@ -346,6 +362,7 @@ void QueryBenchRun(int extraUnits)
     }
     const std::string units = std::to_string(task.UnitCount()) + " units";
     plain.Print(("Execute / plain read, " + units).c_str(), "at most 20");
+    copied.Print(("Execute / bytes copied only, " + units).c_str(), "reported");
     const BenchStats::Spread oursMs = BenchStats::Of(oursCpu);
     const BenchStats::Spread readMs = BenchStats::Of(readCpu);
     std::printf("Execute CPU median %.2f ms (low %.2f, high %.2f), one plain read %.3f ms (low %.3f, high %.3f)\n",
