@@ -441,7 +441,8 @@ const char* const kAggregationKindNames[kAggregationKinds] = {"(a) into an empty
 
 struct AggregationResult {
     BenchStats::Pairs pairs[kAggregationKinds];
-    std::vector<double> perUnit[kAggregationKinds];  // CPU seconds of the sum per unit
+    std::vector<double> perUnit[kAggregationKinds];       // CPU seconds of the sum per unit
+    std::vector<double> plainPerUnit[kAggregationKinds];  // and of the reference
 };
 
 // A sum of 1,000 units takes some tens of milliseconds: small sizes run
@@ -472,6 +473,7 @@ AggregationResult AggregationRunSize(int units)
             task.Check(totals);
             result.pairs[k].Add(sum, plain);
             result.perUnit[k].push_back(sum.cpu / units);
+            result.plainPerUnit[k].push_back(plain.cpu / units);
         }
     }
     return result;
@@ -526,12 +528,21 @@ int main(int argc, char** argv)
             std::printf("%-40s sum CPU per unit median %.2f us\n",
                         Format("%d units %s", units, kAggregationKindNames[k]).c_str(),
                         BenchStats::Of(result.perUnit[k]).median * 1e6);
-        if (results.count(10000) && results.count(50000))
-            std::printf("%-40s per-unit cost 10,000 -> 50,000 units: %+.1f %% (target: at most +5 %%)\n",
-                        kAggregationKindNames[k],
-                        (BenchStats::Of(results[50000].perUnit[k]).median /
-                             BenchStats::Of(results[10000].perUnit[k]).median -
-                         1) * 100);
+        if (results.count(10000) && results.count(50000)) {
+            // The reference's growth beside it: what the machine adds per
+            // unit as the files outgrow its caches, the same for plain work.
+            const auto growth = [&](bool plain) {
+                const auto median = [&](int units) {
+                    const AggregationResult& r = results[units];
+                    return BenchStats::Of(plain ? r.plainPerUnit[k] : r.perUnit[k]).median;
+                };
+                return (median(50000) / median(10000) - 1) * 100;
+            };
+            std::printf("%-40s per-unit cost 10,000 -> 50,000 units: %+.1f %% (target: at most +5 %%), "
+                        "the reference's %+.1f %%\n",
+                        kAggregationKindNames[k], growth(false),
+                        growth(true));
+        }
     }
     CDlgSum::s_pRunner = nullptr;
     return 0;
