@@ -56,7 +56,10 @@ double RecordAtof(const std::string& text)
     static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     if (digits && exact && decimals < static_cast<int>(std::size(kTens))) {
-        const double magnitude = static_cast<double>(whole) / kTens[decimals];
+        // A whole number (most amounts the fill writes) is its integer: the
+        // division by 1, the slowest step of the read, changes nothing.
+        const double magnitude =
+            decimals == 0 ? static_cast<double>(whole) : static_cast<double>(whole) / kTens[decimals];
         return negative ? -magnitude : magnitude;
     }
     double value = 0;
