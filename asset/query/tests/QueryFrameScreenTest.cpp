@@ -142,6 +142,15 @@ protected:
     }
 
     static QTreeWidget* Tree(CQueryChildFrame& frame) { return frame.GetCatalogView()->GetTree()->GetWindow(); }
+    // Chooses the catalogue's third query, its condition dialog confirmed:
+    // whether the dialog came.
+    static bool RunConfirmedQuery(CQueryChildFrame& frame)
+    {
+        bool seen = false;
+        ConfirmCondition(seen);
+        Tree(frame)->setCurrentItem(Tree(frame)->topLevelItem(0)->child(2));
+        return seen;
+    }
     static QAction* Action(CQueryChildFrame& frame, unsigned id)
     {
         return frame.findChild<QAction*>(QString::number(id));
@@ -282,10 +291,7 @@ TEST_F(QueryFrameScreenTest, TheViewsCommandsActOnTheShownResult)
     EXPECT_FALSE(Action(*frame, 57644)->isEnabled());
     EXPECT_FALSE(Action(*frame, 57609)->isEnabled()) << "no result to preview";
 
-    bool seen = false;
-    ConfirmCondition(seen);
-    Tree(*frame)->setCurrentItem(Tree(*frame)->topLevelItem(0)->child(2));
-    ASSERT_TRUE(seen);
+    ASSERT_TRUE(RunConfirmedQuery(*frame));
     Update(*frame);
     EXPECT_FALSE(Action(*frame, 57643)->isEnabled());
     EXPECT_FALSE(Action(*frame, 57635)->isEnabled()) << "results are read-only";
@@ -431,10 +437,7 @@ TEST_F(QueryFrameScreenTest, TheWindowIsTitledByTheBookItWasSavedToOrOpenedFrom)
 {
     CQueryChildFrame* frame = Open();
     ASSERT_NE(frame, nullptr);
-    bool seen = false;
-    ConfirmCondition(seen);
-    Tree(*frame)->setCurrentItem(Tree(*frame)->topLevelItem(0)->child(2));
-    ASSERT_TRUE(seen);
+    ASSERT_TRUE(RunConfirmedQuery(*frame));
     const auto title = [frame] { return frame->windowTitle().toStdString(); };
     ASSERT_EQ(title(), "查询1");
     const std::string folder = home.path.string();
@@ -468,10 +471,7 @@ TEST_F(QueryFrameScreenTest, TheRecordOfARowOpensModalOverTheWindow)
 {
     CQueryChildFrame* frame = Open();
     ASSERT_NE(frame, nullptr);
-    bool seen = false;
-    ConfirmCondition(seen);
-    Tree(*frame)->setCurrentItem(Tree(*frame)->topLevelItem(0)->child(2));
-    ASSERT_TRUE(seen);
+    ASSERT_TRUE(RunConfirmedQuery(*frame));
     CTable* result = frame->GetView()->GetShownTable();
     ASSERT_NE(result, nullptr);
     result->m_FocusCell = CPoint(1, RowOf(*result, 1, "SB0002"));
@@ -505,10 +505,7 @@ TEST_F(QueryFrameScreenTest, ASecondWindowShowsTheValuesItsRunUses)
 {
     CQueryChildFrame* first = Open();
     ASSERT_NE(first, nullptr);
-    bool seen = false;
-    ConfirmCondition(seen);
-    Tree(*first)->setCurrentItem(Tree(*first)->topLevelItem(0)->child(2));
-    ASSERT_TRUE(seen);
+    ASSERT_TRUE(RunConfirmedQuery(*first));
     PropertyGrid* grid = first->GetParameterGrid()->GetGrid();
     grid->FindItem(40633)->ChangeByUser(QStringLiteral("5000.00"));
     const auto& kept = Window().GetModuleHost()->GetParam().GetParameterValues();
@@ -523,10 +520,7 @@ TEST_F(QueryFrameScreenTest, ASecondWindowShowsTheValuesItsRunUses)
         Kestrune::CMultiDocTemplateInDll* queries = Kestrune::LastDocTemplate();
         CQueryChildFrame* other = queries->GetWindow(queries->GetDocuments().back().get());
         ASSERT_NE(other, nullptr);
-        seen = false;
-        ConfirmCondition(seen);
-        Tree(*other)->setCurrentItem(Tree(*other)->topLevelItem(0)->child(2));
-        ASSERT_TRUE(seen);
+        ASSERT_TRUE(RunConfirmedQuery(*other));
         const auto& used = second.GetModuleHost()->GetParam().GetParameterValues();
         EXPECT_EQ(other->GetParameterGrid()->GetGrid()->FindItem(40633)->GetValue().toStdString(), used.at("minyz"));
         ASSERT_NE(other->GetDocument()->GetCurrentTable(), nullptr);

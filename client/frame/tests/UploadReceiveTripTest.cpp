@@ -79,19 +79,39 @@ struct UploadTrip {
     }
     bool open = true;
 
+    std::vector<std::string> TableIds()
+    {
+        std::vector<std::string> ids;
+        for (CTable* table : doc.GetTables())
+            ids.push_back(table->GetTableID());
+        return ids;
+    }
+
     // 上报数据 of every unit with every table, while 110000's staff list is
     // the unit on screen.
     std::string Upload(const char* name, int mailMode)
     {
         doc.SetCurrentUnitKey("110000");
         EXPECT_EQ(doc.LoadUnitData(), 1);
-        std::vector<std::string> ids;
-        for (CTable* table : doc.GetTables())
-            ids.push_back(table->GetTableID());
         const std::string path = (out / name).string();
         CDownLoadPageGenerate page;
-        EXPECT_EQ(1, page.WritePackage(&doc, {units.begin(), units.end()}, path.c_str(), mailMode, ids)) << name;
+        EXPECT_EQ(1, page.WritePackage(&doc, {units.begin(), units.end()}, path.c_str(), mailMode, TableIds()))
+            << name;
         return path;
+    }
+
+    // The 上报数据 wizard over every unit and table, 110000 on screen, its
+    // pages made, in the given mode.
+    void PrepareSheet(CDownLoadSheet& sheet, Config& settings, int mode)
+    {
+        doc.SetCurrentUnitKey("110000");
+        ASSERT_EQ(doc.LoadUnitData(), 1);
+        sheet.m_pDoc = &doc;
+        sheet.m_pGlobalConfig = &settings;
+        sheet.m_units = {units.begin(), units.end()};
+        sheet.SetSelectionPages(new QWizardPage, new QWizardPage, [ids = TableIds()] { return ids; });
+        sheet.AddPages();
+        sheet.m_nMode = mode;
     }
 
     // 数据库管理 → 汇总库, then 接收数据 of the files with every table; the
@@ -250,20 +270,10 @@ TEST(UploadReceiveTrip, AMailedPackageArrivesWhole)
         ASSERT_TRUE(helper.GetConfig().Save());
     }
     UploadTrip trip;
-    trip.doc.SetCurrentUnitKey("110000");
-    ASSERT_EQ(trip.doc.LoadUnitData(), 1);
     Config settings;
     settings.SetString("server.mail", "center@report.cn");
     CDownLoadSheet sheet;
-    sheet.m_pDoc = &trip.doc;
-    sheet.m_pGlobalConfig = &settings;
-    sheet.m_units = {trip.units.begin(), trip.units.end()};
-    std::vector<std::string> ids;
-    for (CTable* table : trip.doc.GetTables())
-        ids.push_back(table->GetTableID());
-    sheet.SetSelectionPages(new QWizardPage, new QWizardPage, [ids] { return ids; });
-    sheet.AddPages();
-    sheet.m_nMode = 2;
+    ASSERT_NO_FATAL_FAILURE(trip.PrepareSheet(sheet, settings, 2));
     RecordingMessageSink sink;
     sheet.m_pGenerate->initializePage();
     (void)sheet.m_pGenerate->validatePage();
@@ -304,18 +314,8 @@ TEST(UploadReceiveTrip, DataUploadedToTheServiceComeBackWhole)
     settings.SetString("server.url", peer.Url("/rs").c_str());
     settings.SetString("server.cafile", peer.CaFile().string().c_str());
     settings.SetString("login.name", "u");
-    trip.doc.SetCurrentUnitKey("110000");
-    ASSERT_EQ(trip.doc.LoadUnitData(), 1);
     CDownLoadSheet sheet;
-    sheet.m_pDoc = &trip.doc;
-    sheet.m_pGlobalConfig = &settings;
-    sheet.m_units = {trip.units.begin(), trip.units.end()};
-    std::vector<std::string> ids;
-    for (CTable* table : trip.doc.GetTables())
-        ids.push_back(table->GetTableID());
-    sheet.SetSelectionPages(new QWizardPage, new QWizardPage, [ids] { return ids; });
-    sheet.AddPages();
-    sheet.m_nMode = 1;
+    ASSERT_NO_FATAL_FAILURE(trip.PrepareSheet(sheet, settings, 1));
     RecordingMessageSink sink;
     auto* previous = CQuorbinDoc::s_pDataDownloader;
     TaskExchangeServices::Install();
