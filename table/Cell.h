@@ -276,8 +276,12 @@ private:
     const ZelkorTable::CellStyle& Style() const;
     void ReadTextNumber() const;
     // The two copies holding a text of their own, whichever way it comes.
+    // By value: a view travels in two registers. Taken by reference, the
+    // view a writer built an instant before went through memory and was
+    // read back whole before both of its stores had landed, and every cell
+    // of a result waited for them.
     template <class Text>
-    CCell(const CCell& other, Text&& text, int);
+    CCell(const CCell& other, Text text, int);
     // The other's name, description, remark and dictionary into a cell
     // that has none (a new one): a block only when one of them is set.
     void CopyNamesOf(const CCell& other)
@@ -313,14 +317,14 @@ private:
 // Inline, for a result table makes each of its cells this way by the ten
 // thousand: the other texts start empty, as most of the other's are.
 template <class Text>
-inline CCell::CCell(const CCell& other, Text&& text, int)
+inline CCell::CCell(const CCell& other, Text text, int)
     : m_nRunAttributes(0),
       m_nNumberState(NUMBER_UNREAD),
       m_nAttributes(other.m_nAttributes),
       m_dNumber(other.m_dNumber),
       m_pStyle(other.m_pStyle),
       m_MergeExtent(other.m_MergeExtent),
-      m_strText(std::forward<Text>(text)),
+      m_strText(std::move(text)),
       m_nKeyOrder(other.m_nKeyOrder),
       m_nDisplayType(other.m_nDisplayType)
 {
