@@ -162,6 +162,7 @@ bool PrepareQueries()
     setup.settings.SetString("password", scrambled.c_str());
     setup.settings.SetString("database", kQueryBenchDatabase);
     MysqlppConnectionManager::GetInstance()->Init(&setup.settings);
+    AssetBench::ReopenForReading(*connection, setup.server, kQueryBenchDatabase);
     setup.connection = std::move(connection);
     return MysqlppConnectionManager::GetInstance()->TryGetConnection() != nullptr;
 }

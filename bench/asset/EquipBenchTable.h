@@ -17,6 +17,17 @@
 namespace AssetBench {
 
 // The connection to the database, null (after the reason) without a server.
+// The connection opened again on the database, after it sent the rows in:
+// one that did blocks on the server's rows a tenth as often as one opened
+// since, and the benchmarks read over both kinds (the C API's is new), so
+// that the socket's part of the time is alike on both sides.
+inline void ReopenForReading(mysqlpp::Connection& connection, const ZkTest::MariaDbFixture& server,
+                             const char* database)
+{
+    connection.disconnect();
+    connection.connect(database, server.host.c_str(), server.user.c_str(), server.password.c_str(), server.port);
+}
+
 inline std::unique_ptr<mysqlpp::Connection> MakeEquipTable(const char* database, int records)
 {
     ZkTest::MariaDbFixture server;
@@ -43,6 +54,7 @@ inline std::unique_ptr<mysqlpp::Connection> MakeEquipTable(const char* database,
         rows += row;
     }
     c->query("insert into equip_main values " + rows).exec();
+    ReopenForReading(*connection, server, database);
     return connection;
 }
 
