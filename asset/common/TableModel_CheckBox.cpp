@@ -3,7 +3,9 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include <mysql++/mysql++.h>
 
@@ -41,11 +43,17 @@ struct TableModel_CheckBox::Records {
     {
         Tessilon::SqlRawRows rows(connection, sql);
         width = rows.Fields();
-        texts.reserve(rows.Rows() * width);
-        while (rows.Next())
+        // The stored result keeps every row's fields in place: a record is
+        // its row and its fields' lengths, a third of what a view per field
+        // writes (a list of many records is loaded again and again).
+        fields.reserve(rows.Rows());
+        lengths.reserve(rows.Rows() * width);
+        while (rows.Next()) {
+            fields.push_back(rows.Row());
             for (std::size_t field = 0; field < width; ++field)
-                texts.emplace_back(rows.Data(field), rows.Data(field) ? rows.Length(field) : 0);
-        count = width ? texts.size() / width : 0;
+                lengths.push_back(rows.Data(field) ? static_cast<std::uint32_t>(rows.Length(field)) : 0);
+        }
+        count = width ? fields.size() : 0;
         result.reset(rows.ReleaseResult());
     }
 
@@ -55,7 +63,11 @@ struct TableModel_CheckBox::Records {
         return name ? name : "";
     }
     // A NULL field is a view without data.
-    std::string_view Text(std::size_t record, std::size_t field) const { return texts[record * width + field]; }
+    std::string_view Text(std::size_t record, std::size_t field) const
+    {
+        const char* data = fields[record][field];
+        return data ? std::string_view(data, lengths[record * width + field]) : std::string_view();
+    }
 
     struct FreeResult {
         void operator()(MYSQL_RES* stored) const { ::mysql_free_result(stored); }
@@ -63,7 +75,11 @@ struct TableModel_CheckBox::Records {
     std::unique_ptr<MYSQL_RES, FreeResult> result;
     std::size_t width = 0;  // fields of a record
     std::size_t count = 0;  // records
-    std::vector<std::string_view> texts;  // record by record, field by field
+    // Record by record: the row's fields, which lie in `result`, and their
+    // lengths field by field (a field's length is below the server's packet
+    // limit of 1 GB).
+    std::vector<char* const*> fields;
+    std::vector<std::uint32_t> lengths;
 };
 
 TableModel_CheckBox::TableModel_CheckBox() : m_strDBTable(CAppManager::GetInstance()->GetString("MainTable")) {}

@@ -80,6 +80,9 @@ public:
     // A field of the current row; a NULL field is a null pointer.
     const char* Data(std::size_t field) const { return m_row[field]; }
     std::size_t Length(std::size_t field) const { return m_lengths[field]; }
+    // The current row's fields, which a stored result keeps in place until
+    // it is freed (the holder of ReleaseResult's result may keep them).
+    char* const* Row() const { return m_row; }
     // The result as mysqlpp rows, for readers that need them (what is left
     // of it when rows were stepped over already).
     mysqlpp::StoreQueryResult TakeStoreResult();
