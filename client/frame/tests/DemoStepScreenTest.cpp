@@ -37,6 +37,7 @@
 #include "client/tableviews/TableTreeCtrl.h"
 #include "report/ui/FolderList.h"
 #include "client/frame/tests/DemoScreen.h"
+#include "client/frame/tests/GridCellRect.h"
 #include "client/frame/tests/InputWindowSupport.h"
 #include "client/units/views/SelUnitListView.h"
 #include "client/units/views/SortUnitList.h"
@@ -57,20 +58,6 @@ int DemoInk(const QImage& shot, const QRect& rect)
             if (shot.rect().contains(x, y) && shot.pixelColor(x, y).lightness() < 160)
                 ++ink;
     return ink;
-}
-
-// The pixels of a cell inside the grid window.
-QRect DemoCellRect(Quarne::CBaseView& view, int row, int col)
-{
-    CTable& table = *view.GetTable();
-    int x = 0, y = 0;
-    for (int c = 0; c < col; ++c)
-        x += table.GetColWidth(c, 0);
-    for (int r = 0; r < row; ++r)
-        y += table.GetRowHeight(r, 0);
-    CRect cell(x, y, x + table.GetColWidth(col, 0), y + table.GetRowHeight(row, 0));
-    view.GetEditWnd()->RectToScreen(&cell);
-    return QRect(QPoint(cell.left, cell.top), QPoint(cell.right - 1, cell.bottom - 1)).normalized();
 }
 
 std::vector<std::string> DemoTabTexts(QTabBar* tabs)
@@ -180,8 +167,8 @@ TEST_F(DemoStepScreen, TheDataEntryWindowTakesAUnitsFiguresAndItsStaff)
     QCoreApplication::processEvents();
     const QImage figures = grid->grab().toImage();
     (void)frame->grab().toImage().save(QStringLiteral("demo-step-balance.png"));
-    EXPECT_GT(DemoInk(figures, DemoCellRect(*view, 1, 2).adjusted(2, 2, -2, -2)), 10) << "150";
-    EXPECT_GT(DemoInk(figures, DemoCellRect(*view, 4, 2).adjusted(2, 2, -2, -2)), 10) << "230";
+    EXPECT_GT(DemoInk(figures, GridCellRect(*view, 1, 2).adjusted(2, 2, -2, -2)), 10) << "150";
+    EXPECT_GT(DemoInk(figures, GridCellRect(*view, 4, 2).adjusted(2, 2, -2, -2)), 10) << "230";
 
     // The staff list: both rows, lowest 月工资 first, and Enter in the last
     // cell of the float area's last row adds a third.
@@ -200,8 +187,8 @@ TEST_F(DemoStepScreen, TheDataEntryWindowTakesAUnitsFiguresAndItsStaff)
     EXPECT_EQ(staff->GetCellValue(staffRows[1], 2), "5000.00");
     const QImage people = grid->grab().toImage();
     (void)frame->grab().toImage().save(QStringLiteral("demo-step-staff.png"));
-    EXPECT_GT(DemoInk(people, DemoCellRect(*view, staffRows[0], 1).adjusted(2, 2, -2, -2)), 10) << "女";
-    EXPECT_GT(DemoInk(people, DemoCellRect(*view, staffRows[1], 1).adjusted(2, 2, -2, -2)), 10) << "男";
+    EXPECT_GT(DemoInk(people, GridCellRect(*view, staffRows[0], 1).adjusted(2, 2, -2, -2)), 10) << "女";
+    EXPECT_GT(DemoInk(people, GridCellRect(*view, staffRows[1], 1).adjusted(2, 2, -2, -2)), 10) << "男";
     view->GoToCell(2, staffRows.back());
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Return);

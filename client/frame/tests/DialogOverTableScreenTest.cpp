@@ -24,6 +24,7 @@
 
 #include "client/analysis/pivot/Pivot.h"
 #include "client/frame/tests/DemoScreen.h"
+#include "client/frame/tests/GridCellRect.h"
 #include "client/tableviews/InputChildFrame.h"
 #include "client/tableviews/InputTableView.h"
 #include "client/tableviews/TabControls.h"
@@ -56,17 +57,7 @@ void WhenCovering(std::function<bool(QDialog&)> match, std::function<void(QDialo
 // them now.
 QImage OverTableCell(Quarne::CBaseView& view, int row, int col)
 {
-    CTable& table = *view.GetTable();
-    int x = 0, y = 0;
-    for (int c = 0; c < col; ++c)
-        x += table.GetColWidth(c, 0);
-    for (int r = 0; r < row; ++r)
-        y += table.GetRowHeight(r, 0);
-    CRect cell(x, y, x + table.GetColWidth(col, 0), y + table.GetRowHeight(row, 0));
-    view.GetEditWnd()->RectToScreen(&cell);
-    const QRect inner = QRect(QPoint(cell.left, cell.top), QPoint(cell.right - 1, cell.bottom - 1))
-                            .normalized()
-                            .adjusted(2, 2, -2, -2);
+    const QRect inner = GridCellRect(view, row, col).adjusted(2, 2, -2, -2);
     return view.GetEditWnd()->GetWindow()->grab().toImage().copy(inner);
 }
 

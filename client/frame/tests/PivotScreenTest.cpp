@@ -20,6 +20,7 @@
 #include "client/analysis/report/MakeReport.h"
 #include "client/analysis/pivot/Pivot.h"
 #include "client/frame/tests/DemoScreen.h"
+#include "client/frame/tests/GridCellRect.h"
 #include "client/tableviews/AttachmentView.h"
 #include "client/tableviews/InputChildFrame.h"
 #include "client/tableviews/InputTableView.h"
@@ -49,18 +50,8 @@ int PivotInk(const QImage& shot, const QRect& rect)
 // The pixels of a result cell in the dialog's grab.
 QRect PivotCellRect(Quarne::CBaseView& view, QWidget* window, int row, int col)
 {
-    CTable& table = *view.GetTable();
-    int x = 0, y = 0;
-    for (int c = 0; c < col; ++c)
-        x += table.GetColWidth(c, 0);
-    for (int r = 0; r < row; ++r)
-        y += table.GetRowHeight(r, 0);
-    CRect cell(x, y, x + table.GetColWidth(col, 0), y + table.GetRowHeight(row, 0));
-    view.GetEditWnd()->RectToScreen(&cell);
     const QPoint origin = view.GetEditWnd()->GetWindow()->mapTo(window, QPoint(0, 0));
-    return QRect(QPoint(cell.left, cell.top) + origin, QPoint(cell.right - 1, cell.bottom - 1) + origin)
-        .normalized()
-        .adjusted(2, 2, -2, -2);
+    return GridCellRect(view, row, col).translated(origin).adjusted(2, 2, -2, -2);
 }
 
 struct PivotShot {
