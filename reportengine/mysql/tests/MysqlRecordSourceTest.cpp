@@ -463,14 +463,19 @@ TEST_P(MysqlBothResultsTest, ColumnReadsMatchScripts)
 
 // The texts of a fill are the same with the source's reads as with the
 // scripts (a common script makes every cell run its script), errors of
-// missing columns included.
+// missing columns included: whole amounts and fractions, keys and texts with
+// a NUL (a group is named by its key up to the NUL), a group of several
+// records.
 TEST_P(MysqlBothResultsTest, FillMatchesScriptPath)
 {
-    Run("CREATE TABLE t (region VARCHAR(20), amount DOUBLE NULL, n BIGINT UNSIGNED NULL, note VARCHAR(20) NULL)");
-    Run("INSERT INTO t VALUES ('north', 10.5, 18446744073709551615, '北'), ('south', NULL, 3, NULL), "
-        "('north', 1.25, NULL, ''), ('east', -0.125, 1073741824, 'x'), ('south', 0.5, 0, 'y')");
+    Run("CREATE TABLE t (region VARCHAR(30), amount DOUBLE NULL, n BIGINT UNSIGNED NULL, note VARCHAR(30) NULL, "
+        "dm DECIMAL(12,2) NULL)");
+    Run("INSERT INTO t VALUES ('north', 10.5, 18446744073709551615, '北', 6000.00), ('south', NULL, 3, NULL, -7.50), "
+        "('north', 1.25, NULL, '', 12.00), ('east', -0.125, 1073741824, 'x', NULL), ('south', 0.5, 0, 'y', 0.00), "
+        "('we\\0st', 4, 5, 'a\\0b', 3.00), ('we\\0stern', 6, 6, 'abcdefghij\\0klmnopqr', -2.00), "
+        "('abcdefghij\\0klmno', 7, 7, 'c', 1.00)");
     auto design = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "S1", "清单");
-    design->OnNewTable(1, 6, 0, 0);
+    design->OnNewTable(1, 7, 0, 0);
     Properties textCell;
     textCell.SetString(ZelkorTable::CommandCellsPropertyKeys::PROP_dataType, "text");
     for (int col : {0, 3}) {
@@ -478,8 +483,8 @@ TEST_P(MysqlBothResultsTest, FillMatchesScriptPath)
         cell.SetStyle(design->GetStyleManager()->NewStyle(cell.GetStyle(), textCell, nullptr));
     }
     ReportEngine::SetCellFill(&design->GetCell(0, 0), 2);
-    const char* const cells[] = {"Region", "AMOUNT", "n", "note", "nosuch", "amount * 2"};
-    for (int col = 0; col < 6; ++col)
+    const char* const cells[] = {"Region", "AMOUNT", "n", "note", "nosuch", "amount * 2", "dm"};
+    for (int col = 0; col < 7; ++col)
         design->SetCellValue(0, col, cells[col]);
 
     std::vector<std::vector<std::string>> tables;
@@ -505,8 +510,17 @@ TEST_P(MysqlBothResultsTest, FillMatchesScriptPath)
     }
     EXPECT_EQ(tables[1], tables[0]);
     EXPECT_EQ(errors[1], errors[0]);
-    EXPECT_EQ(5u, errors[0].size());  // "nosuch" in every record
-    EXPECT_EQ(18u, tables[0].size());  // north, south, east
+    EXPECT_EQ(8u, errors[0].size());  // "nosuch" in every record
+    // abcdefghij, east, north, south, we: the two keys that start "we" and
+    // a NUL name one group.
+    ASSERT_EQ(35u, tables[0].size());
+    EXPECT_EQ("abcdefghij", tables[0][0]);
+    EXPECT_EQ("6012.000000", tables[0][2 * 7 + 6]);   // north's dm
+    EXPECT_EQ("-7.500000", tables[0][3 * 7 + 6]);     // south's
+    EXPECT_EQ("we", tables[0][4 * 7]);
+    EXPECT_EQ("10.000000", tables[0][4 * 7 + 1]);     // we's amounts
+    EXPECT_EQ("abcdefghij", tables[0][4 * 7 + 3]);    // its last note
+    EXPECT_EQ("1.000000", tables[0][4 * 7 + 6]);
 }
 
 // A name that the fill's engine binds to anything but the source's row
