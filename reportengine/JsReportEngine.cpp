@@ -12,6 +12,7 @@
 #include "reportengine/FixedText.h"
 #include "reportengine/JsReportTemplate.h"
 #include "reportengine/ProgressCallback.h"
+#include "reportengine/RecordCells.h"
 #include "reportengine/ReportDataSource.h"
 #include "reportengine/ReportResult.h"
 #include "reportengine/ReportTemplate.h"
@@ -89,6 +90,9 @@ struct FillTableState {
     // place: nothing but the fill writes the record table, and it only
     // sets texts, so its cells stay where they are.
     std::vector<CCell*> targets;
+    // Their places among the cells the result's reader of the record keeps
+    // (RecordCells::SlotOf), found with the targets.
+    std::vector<std::size_t> slots;
     // The design's condition, compiled once before the records (null: none).
     CompiledScript* condition = nullptr;
 };
@@ -115,7 +119,9 @@ std::vector<FillCell> FillCellsOf(const CTable* design, const JsReportTemplate& 
     return cells;
 }
 
-// The cells of one record of a design table.
+// The cells of one record of a design table, added to its result. Stored in
+// place, each cell's text is handed to the result's reader of the record as
+// it is written, with the number a direct field read on the way.
 void FillRecordTable(CScriptEngine* engine, FillTableState& state)
 {
     CTable* record = state.record.get();
@@ -124,12 +130,16 @@ void FillRecordTable(CScriptEngine* engine, FillTableState& state)
     // and cleared in place when its values are its cells' texts (what
     // SetCellValue and ClearDataArea do to its unmerged data cells).
     const bool inPlace = FillStoresInPlace(record);
+    RecordCells* reader = inPlace ? &state.result->BeginRecord(record) : nullptr;
     if (!inPlace) {
         record->ClearDataArea();
     } else if (state.targets.size() != cells.size()) {
         state.targets.clear();
-        for (const FillCell& cell : cells)
+        state.slots.clear();
+        for (const FillCell& cell : cells) {
             state.targets.push_back(&record->GetCell(cell.row, cell.col));
+            state.slots.push_back(reader->SlotOf(cell.row, cell.col));
+        }
     }
     // Stored in place, a value is read and trimmed where its cell keeps its
     // text (nothing else reads the record table meanwhile).
@@ -139,7 +149,9 @@ void FillRecordTable(CScriptEngine* engine, FillTableState& state)
         if (!inPlace)
             scratch.clear();
         std::string& text = inPlace ? state.targets[i]->EmptiedText() : scratch;
-        if (!cell.direct || !cell.direct->Read(text))
+        double number = 0;
+        bool numbered = false;
+        if (!cell.direct || !cell.direct->ReadNumbered(text, number, numbered))
             text = JsReportEngine::EvalScript(engine, cell.script);
         // An empty key ends its row (fill 2) or column (fill 1) in this
         // record.
@@ -150,11 +162,18 @@ void FillRecordTable(CScriptEngine* engine, FillTableState& state)
             --i;
             continue;
         }
-        if (inPlace)
+        if (inPlace) {
+            // A whole number's digits have no blanks to trim.
             FillTrimRight(text);
-        else
+            reader->NoteText(state.slots[i], text, numbered ? &number : nullptr);
+        } else {
             record->SetCellValue(cell.row, cell.col, text.c_str());
+        }
     }
+    if (inPlace)
+        state.result->AppendRecord();
+    else
+        state.result->AppendValue(record);
 }
 
 // The cells whose values the source reads itself, asked for every cell
@@ -196,7 +215,7 @@ std::vector<CTable*> JsReportEngine::FillReport(ReportTemplate* reportTemplate, 
     std::vector<FillTableState> states;
     states.reserve(designs.size());
     for (const CTable* design : designs) {
-        FillTableState state{design, nullptr, nullptr, {}, {}, {}, nullptr};
+        FillTableState state{design, nullptr, nullptr, {}, {}, {}, {}, nullptr};
         if (design) {
             state.result = std::make_unique<ReportResult>(design, GetFillType(design));
             state.record = std::make_unique<CTable>(design->GetStyleManager(), "A", "");
@@ -239,7 +258,6 @@ std::vector<CTable*> JsReportEngine::FillReport(ReportTemplate* reportTemplate, 
                 if (!EvalLogicExpr(m_pScriptEngine, state.condition))
                     continue;
                 FillRecordTable(m_pScriptEngine, state);
-                state.result->AppendValue(state.record.get());
             }
         }
     };

@@ -42,9 +42,28 @@ public:
     }
     const CTable* GetRecord() const { return m_pRecord; }
 
-private:
+    // The place of the cell among those of the area, or kOutside: a writer
+    // of many records finds it once (the area stays as Reset set it).
     static constexpr std::size_t kOutside = static_cast<std::size_t>(-1);
+    std::size_t SlotOf(int row, int col) const { return IndexOf(row, col); }
+    // Takes `text`, the record cell's own text at `slot` that its writer
+    // has just set, as read, and `number` (when given) as the number atof
+    // reads in it: the groups then neither look the cell up nor read the
+    // text as a number again. Until the next Reset; a record that does not
+    // show its cells' own texts takes nothing.
+    void NoteText(std::size_t slot, const std::string& text, const double* number)
+    {
+        if (slot >= m_nCount || !m_bOwnTexts)
+            return;
+        m_text[slot] = &text;
+        m_textRead[slot] = m_nStamp;
+        if (number) {
+            m_numbers[slot] = *number;
+            m_numberRead[slot] = m_nStamp;
+        }
+    }
 
+private:
     // The cell's place in the area, row by row, or kOutside. Every group
     // of every record asks: the reads already made stay in line.
     std::size_t IndexOf(int row, int col) const
@@ -76,6 +95,7 @@ private:
     CRect m_area;
     int m_nWidth = 0;
     int m_nHeight = 0;
+    std::size_t m_nCount = 0;
     // Per cell of the area, once read: the text, either the record cell's
     // own (an unmerged cell of a plain table shows its text) or a copy
     // kept in m_texts.

@@ -26,6 +26,16 @@ class ONDRASSE_API ReportDirectField {
 public:
     virtual ~ReportDirectField();
     virtual bool Read(std::string& text) = 0;
+    // Read, also giving the number C atof reads in the text when the read
+    // knew it on the way (a whole number's digits): the fill hands it to
+    // the reader of its record, which then does not parse the text again.
+    // By default no number is known.
+    virtual bool ReadNumbered(std::string& text, double& number, bool& numbered)
+    {
+        numbered = false;
+        static_cast<void>(number);
+        return Read(text);
+    }
 
 protected:
     ReportDirectField() = default;

@@ -303,9 +303,22 @@ void ReportResult::AppendValue(const CTable* record)
 {
     if (!record)
         return;
+    BeginRecord(record);
+    AppendRecord();
+}
+
+RecordCells& ReportResult::BeginRecord(const CTable* record)
+{
     if (!m_pCells)
         m_pCells = std::make_unique<RecordCells>();
     m_pCells->Reset(record, m_valueRect);
+    return *m_pCells;
+}
+
+void ReportResult::AppendRecord()
+{
+    if (!m_pCells || !m_pCells->GetRecord())
+        return;
     m_value.AppendCells(*m_pCells);
     for (std::size_t i = 0; i < m_regions.size(); ++i) {
         const CPoint at = m_regionKeys[i];

@@ -39,6 +39,12 @@ public:
     virtual ~ReportResult();
 
     void AppendValue(const CTable* record);
+    // AppendValue in two steps, for a writer of the record that tells the
+    // reader what it writes (RecordCells::NoteText): the reader of the
+    // record's cells, made ready for the record before its cells are
+    // written, then the record added. The record must not be null.
+    RecordCells& BeginRecord(const CTable* record);
+    void AppendRecord();
     [[nodiscard]] CTable* CreateResultTable();
     [[nodiscard]] CTable* CreateAdvancedResTable(const IProperties* props);
     int GetFillType() const { return m_nFillType; }

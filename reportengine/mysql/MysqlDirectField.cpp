@@ -146,10 +146,18 @@ MysqlDirectField::~MysqlDirectField()
 
 bool MysqlDirectField::Read(std::string& text)
 {
+    double number = 0;
+    bool numbered = false;
+    return ReadNumbered(text, number, numbered);
+}
+
+bool MysqlDirectField::ReadNumbered(std::string& text, double& number, bool& numbered)
+{
+    numbered = false;
     // A field still watched read no column in its script: it is settled now.
     m_source.EndWatch();
     if (m_state == State::Confirmed)
-        return ReadValue(text);
+        return ReadValue(text, number, numbered);
     if (m_state == State::Unseen) {
         m_state = State::Watched;
         m_source.m_pWatchedField = this;
@@ -163,7 +171,7 @@ void MysqlDirectField::Settle(std::size_t column)
         m_state = column == m_nColumn ? State::Confirmed : State::Refused;
 }
 
-bool MysqlDirectField::ReadValue(std::string& text) const
+bool MysqlDirectField::ReadValue(std::string& text, double& number, bool& numbered) const
 {
     std::string_view bytes;
     bool null = false;
@@ -172,12 +180,17 @@ bool MysqlDirectField::ReadValue(std::string& text) const
     if (!(rows ? rows->GetValue(m_nColumn, bytes, null) : m_source.GetValue(m_nColumn, bytes, null)))
         return false;
     if (MysqlIsNumberKind(m_kind)) {
-        if (!null && MysqlWholeNumberText(bytes, m_kind != MysqlValueKind::Unsigned, text))
+        // A whole number's text is the integer atof reads back.
+        long whole = 0;
+        if (!null && MysqlWholeNumberText(bytes, m_kind != MysqlValueKind::Unsigned, text, whole)) {
+            number = static_cast<double>(whole);
+            numbered = true;
             return true;
-        long double number = 0;
-        if (!MysqlReadNumber(m_kind, bytes, null, number))
+        }
+        long double value = 0;
+        if (!MysqlReadNumber(m_kind, bytes, null, value))
             return false;
-        JsReportEngine::NumberText(static_cast<double>(number), text);
+        JsReportEngine::NumberText(static_cast<double>(value), text);
         return true;
     }
     if (null) {

@@ -44,6 +44,7 @@ public:
     MysqlDirectField& operator=(const MysqlDirectField&) = delete;
 
     bool Read(std::string& text) override;
+    bool ReadNumbered(std::string& text, double& number, bool& numbered) override;
 
     // The first column a script read after the field's first Read, or
     // none (MysqlppReportDatasource::kNoColumn) when the fill went on
@@ -51,7 +52,7 @@ public:
     void Settle(std::size_t column);
 
 private:
-    bool ReadValue(std::string& text) const;
+    bool ReadValue(std::string& text, double& number, bool& numbered) const;
 
     enum class State : unsigned char { Unseen, Watched, Confirmed, Refused };
     MysqlppReportDatasource& m_source;

@@ -1,6 +1,7 @@
 #include "reportengine/mysql/MysqlNumberText.h"
 
 #include <charconv>
+#include <cstdint>
 #include <system_error>
 
 namespace {
@@ -38,12 +39,15 @@ bool MysqlReadUnsigned(std::string_view text, unsigned long long& out)
     return !text.empty() && MysqlReadWhole(text, out);
 }
 
-bool MysqlWholeNumberText(std::string_view bytes, bool negative, std::string& text)
+bool MysqlWholeNumberText(std::string_view bytes, bool negative, std::string& text, long& value)
 {
     const std::size_t first = negative && !bytes.empty() && bytes[0] == '-' ? 1 : 0;
     std::size_t at = first;
+    // The integer of the digits, counted as they are checked; it wraps
+    // harmlessly past nine digits, where the text is refused.
+    std::uint64_t whole = 0;
     while (at < bytes.size() && MysqlDecimalDigit(bytes[at]))
-        ++at;
+        whole = whole * 10 + static_cast<unsigned char>(bytes[at++] - '0');
     const std::size_t digits = at - first;
     // Nine digits stay within the integers a fill writes with "%d".
     if (digits == 0 || digits > 9 || (bytes[first] == '0' && (digits > 1 || first == 1)))
@@ -59,5 +63,6 @@ bool MysqlWholeNumberText(std::string_view bytes, bool negative, std::string& te
     // Into the emptied string, whose room is reused.
     text.clear();
     text.append(bytes.data(), end);
+    value = first == 1 ? -static_cast<long>(whole) : static_cast<long>(whole);
     return true;
 }

@@ -20,5 +20,6 @@ bool MysqlReadUnsigned(std::string_view text, unsigned long long& out);
 // neither read as a number nor written again, which a fill would do for
 // every such cell of every record. False, and `text` untouched, for any
 // other text (a leading zero, a minus zero, a fraction, more digits, a sign
-// where `negative` is false): the caller reads those as numbers.
-bool MysqlWholeNumberText(std::string_view bytes, bool negative, std::string& text);
+// where `negative` is false): the caller reads those as numbers. `value`
+// takes the integer.
+bool MysqlWholeNumberText(std::string_view bytes, bool negative, std::string& text, long& value);

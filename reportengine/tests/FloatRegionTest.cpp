@@ -410,6 +410,33 @@ TEST(RecordCellsTest, TextsAreWhatGetCellValueGives)
     }
 }
 
+// A text and number its writer noted are read as noted, without looking at
+// the cell again, until the next Reset; a place outside the area notes
+// nothing.
+TEST(RecordCellsTest, NotedTextsAndNumbersAreReadUntilTheNextReset)
+{
+    std::unique_ptr<CTable> design = MakeDesign(1, 3);
+    std::unique_ptr<CTable> record = MakeRecord(*design);
+    record->GetCell(0, 0).SetText("12");
+    record->GetCell(0, 2).SetText("5");
+    RecordCells cells;
+    cells.Reset(record.get(), CRect(0, 0, 1, 0));
+    const std::string& first = record->GetCell(0, 0).GetTextRef();
+    const double twelve = 12.0;
+    const double other = 99.0;
+    cells.NoteText(cells.SlotOf(0, 0), first, &twelve);
+    cells.NoteText(cells.SlotOf(0, 2), first, &other);
+    EXPECT_EQ(RecordCells::kOutside, cells.SlotOf(0, 2));
+    EXPECT_EQ(&first, &cells.Get(0, 0));
+    EXPECT_EQ(12.0, cells.GetNumber(0, 0));
+    EXPECT_EQ("5", cells.Get(0, 2));
+    EXPECT_EQ(5.0, cells.GetNumber(0, 2));
+
+    record->GetCell(0, 0).SetText("7");
+    cells.Reset(record.get(), CRect(0, 0, 1, 0));
+    EXPECT_EQ(7.0, cells.GetNumber(0, 0));
+}
+
 // Kept between records, the cells read for one record are read again for
 // the next after Reset: its own texts, the copies of merged cells' texts
 // and the numbers, also when the area grows or shrinks between them.
