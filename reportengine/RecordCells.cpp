@@ -86,7 +86,6 @@ void RecordCells::Reset(const CTable* record, CRect area)
     m_nWidth = std::max(0, area.right - area.left + 1);
     m_nHeight = std::max(0, area.bottom - area.top + 1);
     const std::size_t count = static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(m_nHeight);
-    m_nCount = count;
     if (m_texts.size() < count) {
         m_text.resize(count);
         m_texts.resize(count);

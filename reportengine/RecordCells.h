@@ -53,7 +53,7 @@ public:
     // show its cells' own texts takes nothing.
     void NoteText(std::size_t slot, const std::string& text, const double* number)
     {
-        if (slot >= m_nCount || !m_bOwnTexts)
+        if (slot >= m_text.size() || !m_bOwnTexts)
             return;
         m_text[slot] = &text;
         m_textRead[slot] = m_nStamp;
@@ -95,7 +95,6 @@ private:
     CRect m_area;
     int m_nWidth = 0;
     int m_nHeight = 0;
-    std::size_t m_nCount = 0;
     // Per cell of the area, once read: the text, either the record cell's
     // own (an unmerged cell of a plain table shows its text) or a copy
     // kept in m_texts.

@@ -30,10 +30,9 @@ public:
     // knew it on the way (a whole number's digits): the fill hands it to
     // the reader of its record, which then does not parse the text again.
     // By default no number is known.
-    virtual bool ReadNumbered(std::string& text, double& number, bool& numbered)
+    virtual bool ReadNumbered(std::string& text, double& /*number*/, bool& numbered)
     {
         numbered = false;
-        static_cast<void>(number);
         return Read(text);
     }
 

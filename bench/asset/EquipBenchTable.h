@@ -16,7 +16,6 @@
 
 namespace AssetBench {
 
-// The connection to the database, null (after the reason) without a server.
 // The connection opened again on the database, after it sent the rows in:
 // one that did blocks on the server's rows a tenth as often as one opened
 // since, and the benchmarks read over both kinds (the C API's is new), so
@@ -28,6 +27,7 @@ inline void ReopenForReading(mysqlpp::Connection& connection, const ZkTest::Mari
     connection.connect(database, server.host.c_str(), server.user.c_str(), server.password.c_str(), server.port);
 }
 
+// The connection to the database, null (after the reason) without a server.
 inline std::unique_ptr<mysqlpp::Connection> MakeEquipTable(const char* database, int records)
 {
     ZkTest::MariaDbFixture server;
