@@ -37,12 +37,17 @@ std::string_view FixedTextOf(bool negative, std::uint64_t whole, std::uint32_t m
 {
     // 20 digits, the sign, "." and six decimals fit in the first 40 bytes.
     char* const end = buffer + 40;
-    char* o = end - 6;
-    for (int i = 4; i >= 0; i -= 2) {
-        std::memcpy(o + i, kFixedTextPairs + 2 * (millionths % 100), 2);
-        millionths /= 100;
+    char* o = end - 7;
+    if (millionths == 0) {
+        // Most numbers a fill writes are whole: the point and six zeros at once.
+        std::memcpy(o, ".000000", 7);
+    } else {
+        for (int i = 5; i >= 1; i -= 2) {
+            std::memcpy(o + i, kFixedTextPairs + 2 * (millionths % 100), 2);
+            millionths /= 100;
+        }
+        *o = '.';
     }
-    *--o = '.';
     o = FixedTextDigits(whole, o);
     if (negative)
         *--o = '-';

@@ -214,7 +214,6 @@ void CCell::AssignNamesOf(const CCell& other)
 
 CCell::CCell(CCell&& other) noexcept = default;
 CCell& CCell::operator=(CCell&& other) noexcept = default;
-CCell::~CCell() = default;
 
 void CCell::Init()
 {

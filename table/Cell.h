@@ -71,7 +71,8 @@ public:
     CCell& operator=(const CCell& other);
     CCell(CCell&& other) noexcept;
     CCell& operator=(CCell&& other) noexcept;
-    ~CCell();
+    // Inline: a result table frees its cells by the ten thousand.
+    ~CCell() = default;
 
     std::string GetText() const { return m_strText; }
     // The text without a copy, valid until the text changes.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/testsupport/Utf8Reference.h"
 #include "query/DirectField.h"
 #include "report/factory/ScriptDataSource.h"
 #include "report/script/ScriptFhTable.h"
@@ -157,30 +158,12 @@ TEST_F(DirectFieldTest, ReadsGiveTheScriptsTextOrLeaveItToTheScript)
     EXPECT_FALSE(QueryDirect::KeepsText(std::string("a\0b", 3)));
 }
 
-// UTF-8 as the engine keeps it, decoded one code point at a time: the
-// model KeepsText is checked against, for every sequence of up to three
-// bytes and a sample of four, at every alignment within ASCII runs.
+// UTF-8 as the engine keeps it, a zero byte refused: the model KeepsText is
+// checked against, for every sequence of up to three bytes and a sample of
+// four, at every alignment within ASCII runs.
 bool DirectReferenceKeeps(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const int length = c < 0x80 ? 1 : c < 0xC0 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : 0;
-        if (length == 0 || c == 0 || text.size() - i < static_cast<std::size_t>(length))
-            return false;
-        unsigned int code = length == 1 ? c : c & (0x7F >> length);
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = code << 6 | (next & 0x3F);
-        }
-        const unsigned int least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += static_cast<std::size_t>(length);
-    }
-    return true;
+    return ZkTest::ReferenceUtf8Keeps(text, false);
 }
 
 TEST(DirectKeepsText, AgreesWithDecodingEveryCodePoint)

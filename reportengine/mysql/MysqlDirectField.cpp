@@ -29,6 +29,10 @@ std::size_t MysqlIdeographLength(std::string_view text)
     return (code >= 0x3400 && code <= 0x4DBF) || (code >= 0x4E00 && code <= 0x9FFF) ? 3 : 0;
 }
 
+// A lead byte E1-EC or EE-EF: three bytes, the two after it any
+// continuation bytes.
+bool MysqlCommonLead(unsigned char c) { return ((c >= 0xE1 && c <= 0xEC) || c >= 0xEE) && c <= 0xEF; }
+
 bool MysqlScriptSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
@@ -80,11 +84,14 @@ bool MysqlEngineKeepsText(std::string_view text)
             continue;
         }
         // Most characters of Chinese texts: a lead byte E1-EC or EE-EF,
-        // whose two continuation bytes may be any.
-        if (((c >= 0xE1 && c <= 0xEC) || c >= 0xEE) && c <= 0xEF && end - p >= 3) {
-            if ((p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
-                return false;
-            p += 3;
+        // whose two continuation bytes may be any. A run of them (a name)
+        // is checked one after the other, without the word test between.
+        if (MysqlCommonLead(c) && end - p >= 3) {
+            do {
+                if ((p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
+                    return false;
+                p += 3;
+            } while (end - p >= 3 && MysqlCommonLead(*p));
             continue;
         }
         // Lead bytes C2-F4; the second byte's range rules out overlong

@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "reportengine/ReportDataSource.h"
+#include "reportengine/mysql/VelquardExport.h"
 
 class MysqlppReportDatasource;
 enum class MysqlValueKind : unsigned char;
@@ -70,4 +71,4 @@ std::string_view MysqlScriptName(std::string_view script);
 // Whether the engine gives the text back byte for byte as a string value:
 // well-formed UTF-8 (no overlong form, surrogate or code point past
 // U+10FFFF).
-bool MysqlEngineKeepsText(std::string_view text);
+VELQUARD_API bool MysqlEngineKeepsText(std::string_view text);
