@@ -4,7 +4,9 @@
 // are held to: one code point at a time, by the definition.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ZkTest {
 
@@ -33,6 +35,29 @@ inline bool ReferenceUtf8Keeps(std::string_view text, bool zeroIsCharacter)
         i += static_cast<std::size_t>(length);
     }
     return true;
+}
+
+// Every sequence of one, two and three bytes (of three, those that start
+// with a lead byte of three), and a sample of four starting F0-F5: what a
+// check of UTF-8 is held to the reference over.
+inline std::vector<std::string> Utf8TestSequences()
+{
+    std::vector<std::string> sequences;
+    for (int a = 0; a < 256; ++a) {
+        sequences.push_back(std::string(1, static_cast<char>(a)));
+        for (int b = 0; b < 256; ++b) {
+            const std::string two{static_cast<char>(a), static_cast<char>(b)};
+            sequences.push_back(two);
+            if (a >= 0xE0 && a <= 0xEF)
+                for (int c = 0; c < 256; ++c)
+                    sequences.push_back(two + static_cast<char>(c));
+            if (a >= 0xF0 && a <= 0xF5 && b % 7 == 0)
+                for (const int c : {0x80, 0xBF, 0x41})
+                    for (const int d : {0x80, 0xBF, 0xC0})
+                        sequences.push_back(two + static_cast<char>(c) + static_cast<char>(d));
+        }
+    }
+    return sequences;
 }
 
 }  // namespace ZkTest

@@ -168,21 +168,7 @@ bool DirectReferenceKeeps(std::string_view text)
 
 TEST(DirectKeepsText, AgreesWithDecodingEveryCodePoint)
 {
-    std::vector<std::string> sequences;
-    for (int a = 0; a < 256; ++a) {
-        sequences.push_back(std::string(1, static_cast<char>(a)));
-        for (int b = 0; b < 256; ++b) {
-            const std::string two{static_cast<char>(a), static_cast<char>(b)};
-            sequences.push_back(two);
-            if (a >= 0xE0 && a <= 0xEF)
-                for (int c = 0; c < 256; ++c)
-                    sequences.push_back(two + static_cast<char>(c));
-            if (a >= 0xF0 && a <= 0xF5 && b % 7 == 0)
-                for (const int c : {0x80, 0xBF, 0x41})
-                    for (const int d : {0x80, 0xBF, 0xC0})
-                        sequences.push_back(two + static_cast<char>(c) + static_cast<char>(d));
-        }
-    }
+    const std::vector<std::string> sequences = ZkTest::Utf8TestSequences();
     std::size_t kept = 0;
     for (const std::string& sequence : sequences) {
         const bool expected = DirectReferenceKeeps(sequence);

@@ -16,28 +16,15 @@ bool EngineReferenceKeeps(std::string_view text)
     return ZkTest::ReferenceUtf8Keeps(text, true);
 }
 
-TEST(MysqlEngineKeepsText, AgreesWithDecodingEverySequenceOfUpToThreeBytes)
+TEST(MysqlEngineKeepsText, AgreesWithDecodingEverySequenceOfUpToFourBytes)
 {
     std::size_t kept = 0;
-    std::size_t count = 0;
-    for (int a = 0; a < 256; ++a) {
-        std::vector<std::string> sequences{std::string(1, static_cast<char>(a))};
-        for (int b = 0; b < 256; ++b) {
-            const std::string two{static_cast<char>(a), static_cast<char>(b)};
-            sequences.push_back(two);
-            if (a >= 0xE0 && a <= 0xEF)
-                for (int c = 0; c < 256; ++c)
-                    sequences.push_back(two + static_cast<char>(c));
-        }
-        for (const std::string& sequence : sequences) {
-            const bool expected = EngineReferenceKeeps(sequence);
-            kept += expected;
-            ++count;
-            ASSERT_EQ(MysqlEngineKeepsText(sequence), expected) << ::testing::PrintToString(sequence);
-        }
+    for (const std::string& sequence : ZkTest::Utf8TestSequences()) {
+        const bool expected = EngineReferenceKeeps(sequence);
+        kept += expected;
+        ASSERT_EQ(MysqlEngineKeepsText(sequence), expected) << ::testing::PrintToString(sequence);
     }
     EXPECT_GT(kept, 60000u);
-    EXPECT_GT(count, 1000000u);
 }
 
 TEST(MysqlEngineKeepsText, RunsOfCharactersWithABadByteAnywhere)
