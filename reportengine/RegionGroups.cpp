@@ -1,6 +1,9 @@
 #include "reportengine/RegionGroups.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "reportengine/CellValue.h"
@@ -33,6 +36,30 @@ RegionGroups::~RegionGroups() = default;
 
 namespace {
 
+// The length of the bytes both texts start with. Keys of a list mostly
+// share a long prefix (codes that count up): eight bytes are compared at a
+// time, the first that differs found in the word where they differ.
+std::size_t GroupCommonPrefix(std::string_view a, std::string_view b)
+{
+    const std::size_t size = std::min(a.size(), b.size());
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a.data() + at, sizeof x);
+        std::memcpy(&y, b.data() + at, sizeof y);
+        if (x != y) {
+            const std::uint64_t differ = x ^ y;
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                                       : std::countl_zero(differ);
+            return at + static_cast<std::size_t>(bit / 8);
+        }
+    }
+    while (at < size && a[at] == b[at])
+        ++at;
+    return at;
+}
+
 // Whether `last` sorts before `key` in the GBK order of GbkKeyLess. Keys
 // that first differ in an ASCII byte of both, or where one ends (nearly
 // every unit code), are decided here, by the bytes: an ASCII character is
@@ -40,13 +67,13 @@ namespace {
 // on a character. Anything else goes to the converting comparison.
 bool GroupKeyBefore(std::string_view last, std::string_view key)
 {
-    const auto [at, keyAt] = std::mismatch(last.begin(), last.end(), key.begin(), key.end());
-    if (keyAt == key.end())
+    const std::size_t at = GroupCommonPrefix(last, key);
+    if (at == key.size())
         return false;
-    if (at == last.end())
+    if (at == last.size())
         return true;
-    const auto a = static_cast<unsigned char>(*at);
-    const auto b = static_cast<unsigned char>(*keyAt);
+    const auto a = static_cast<unsigned char>(last[at]);
+    const auto b = static_cast<unsigned char>(key[at]);
     if (a < 0x80 && b < 0x80)
         return a < b;
     return GbkKeyLess::Compare(last, key) < 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <clocale>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "reportengine/RegionValueTree.h"
 #include "platform/text/Format.h"
 #include "reportengine/ReportEngine.h"
+#include "table/GbkKeyLess.h"
 
 namespace {
 
@@ -205,6 +207,53 @@ TEST_F(RegionGroupingTest, KeysInOrderThenBackAndBetween)
         EXPECT_STREQ(row.sum, tree.GetRegion(row.key)->GetValue(1, 2)) << row.key;
     EXPECT_EQ(nullptr, tree.GetValues().Find("250"));
     EXPECT_EQ(nullptr, tree.GetValues().Find("500"));
+}
+
+// Keys longer than a word of eight bytes, alike up to each of their bytes
+// in turn and then differing by an ASCII byte or a Chinese character, or
+// ending there: in order they are taken as new by the comparison with the
+// last key, out of order they are found, and the walk follows the full GBK
+// comparison.
+TEST_F(RegionGroupingTest, LongKeysAlikeUpToEachByte)
+{
+    const std::string code = "SB00012345678901234";
+    std::vector<std::string> keys;
+    for (std::size_t at = 1; at <= code.size(); ++at) {
+        keys.push_back(code.substr(0, at));
+        for (const char* other : {"0", "9", "\x7f", "北"})
+            keys.push_back(code.substr(0, at - 1) + other + code.substr(at));
+    }
+    std::vector<std::string> expected = keys;
+    std::sort(expected.begin(), expected.end(),
+              [](const std::string& a, const std::string& b) { return GbkKeyLess::Compare(a, b) < 0; });
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    RegionValueTree tree(outer.get());
+    for (const std::string& key : expected)
+        Append(tree, key.c_str(), "x", "1");
+    for (auto key = expected.rbegin(); key != expected.rend(); ++key)
+        Append(tree, key->c_str(), "x", "1");
+    EXPECT_EQ(expected, Keys(tree.GetValues()));
+    for (const std::string& key : expected)
+        EXPECT_STREQ("2.000000", tree.GetRegion(key.c_str())->GetValue(1, 2)) << key;
+    // Two keys that differ twice within a word, the first difference
+    // deciding: the smaller one coming after the greater is no new last
+    // key, and each found again keeps its own group.
+    const struct {
+        const char* greater;
+        const char* smaller;
+    } pairs[] = {{"AAAAAABA", "AAAAAAAZ"}, {"BAAAAAAA", "AZZZZZZZ"}, {"AAABZAAA", "AAAAAAAA"},
+                 {"SB0000000001B", "SB0000000001AZ"}, {"SB00000019", "SB00000020"}};
+    for (const auto& pair : pairs) {
+        RegionValueTree twice(outer.get());
+        for (const char* key : {pair.greater, pair.smaller, pair.greater, pair.smaller, pair.smaller})
+            Append(twice, key, "x", "1");
+        std::vector<std::string> order{pair.greater, pair.smaller};
+        if (GbkKeyLess::Compare(order[0], order[1]) > 0)
+            std::swap(order[0], order[1]);
+        EXPECT_EQ(order, Keys(twice.GetValues())) << pair.greater;
+        EXPECT_STREQ("2.000000", twice.GetRegion(pair.greater)->GetValue(1, 2)) << pair.greater;
+        EXPECT_STREQ("3.000000", twice.GetRegion(pair.smaller)->GetValue(1, 2)) << pair.smaller;
+    }
 }
 
 // Many groups, their cell values kept side by side in blocks: keys that
