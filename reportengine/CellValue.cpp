@@ -97,12 +97,6 @@ CellValue::CellValue(CellValue&& other) noexcept
     other.m_nSizeOrCount = 0;
 }
 
-CellValue::~CellValue()
-{
-    if (m_bOwnsText)
-        delete m_pOwned;
-}
-
 std::string& CellValue::OwnText()
 {
     if (!m_bOwnsText) {

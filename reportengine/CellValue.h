@@ -59,7 +59,12 @@ public:
     CellValue(CellValue&& other) noexcept;
     CellValue(const CellValue&) = delete;
     CellValue& operator=(const CellValue&) = delete;
-    ~CellValue();
+    // Inline: a list of many units frees a value per stored cell of every unit.
+    ~CellValue()
+    {
+        if (m_bOwnsText)
+            delete m_pOwned;
+    }
 
     // Inline: a list of many units appends a number to a value for every
     // numeric cell of every record.
