@@ -34,7 +34,7 @@ void CellValue::AppendValue(const char* text)
 namespace {
 
 // The size of the text up to its first NUL (what its c_str() reads).
-std::size_t CellTextSize(const std::string& text)
+std::size_t CellTextSize(std::string_view text)
 {
     const void* nul = std::memchr(text.data(), '\0', text.size());
     return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()) : text.size();
@@ -59,12 +59,12 @@ bool CellSameText(const std::string& same, const char* text, std::size_t size)
 
 }  // namespace
 
-CellValue::CellValue(int numeric, int aggregate, const std::string& first) : CellValue(numeric, aggregate)
+CellValue::CellValue(int numeric, int aggregate, std::string_view first) : CellValue(numeric, aggregate)
 {
     AppendValue(first);
 }
 
-CellValue::CellValue(int numeric, int aggregate, const std::string& first, CellTexts& texts, const std::string* same)
+CellValue::CellValue(int numeric, int aggregate, std::string_view first, CellTexts& texts, const std::string* same)
     : CellValue(numeric, aggregate)
 {
     const std::size_t size = m_bNumeric ? 0 : CellTextSize(first);
@@ -106,13 +106,14 @@ std::string& CellValue::OwnText()
     return *m_pOwned;
 }
 
-void CellValue::AppendValue(const std::string& text)
+void CellValue::AppendValue(std::string_view text)
 {
+    const std::size_t size = CellTextSize(text);
     if (m_bNumeric) {
-        AppendValue(text.c_str());
+        AppendValue(std::string(text.data(), size).c_str());
         return;
     }
-    OwnText().assign(text.data(), CellTextSize(text));
+    OwnText().assign(text.data(), size);
 }
 
 double CellValue::GetCombined() const

@@ -49,12 +49,12 @@ public:
     // The value made and given its first value at once, as AppendValue
     // would (a new group takes its first record's values this way).
     CellValue(int numeric, int aggregate, double first) : CellValue(numeric, aggregate) { AppendValue(first); }
-    CellValue(int numeric, int aggregate, const std::string& first);
+    CellValue(int numeric, int aggregate, std::string_view first);
     // The same, a text cell's text kept in `texts`, which must outlive the
     // value. When the text is that of `same`, which must outlive the value
     // too and stay in place, the value refers to that instead (a group's key
     // cell to the group's key).
-    CellValue(int numeric, int aggregate, const std::string& first, CellTexts& texts,
+    CellValue(int numeric, int aggregate, std::string_view first, CellTexts& texts,
               const std::string* same = nullptr);
     CellValue(CellValue&& other) noexcept;
     CellValue(const CellValue&) = delete;
@@ -102,9 +102,8 @@ public:
     }
     // A null text reads as the empty text.
     void AppendValue(const char* text);
-    // The same for the text up to its first NUL (what its c_str() reads),
-    // without measuring it again.
-    void AppendValue(const std::string& text);
+    // The same for the text up to its first NUL (what its c_str() reads).
+    void AppendValue(std::string_view text);
     // The combined value as text; valid until the next call on the object.
     const char* GetValue();
     // The same text, as a string of the caller's.

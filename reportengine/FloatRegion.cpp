@@ -109,11 +109,11 @@ void FloatRegion::AppendCells(RecordCells& cells, RegionValue* value, bool fille
     if (!filled)
         value->AppendCells(cells);
     for (const auto& child : m_children) {
-        const std::string& key = cells.Get(child->m_nTop, child->m_nLeft);
+        const std::string_view key = cells.Get(child->m_nTop, child->m_nLeft);
         if (key.empty())
             continue;
         // The key up to its first NUL, as its c_str() names the group.
-        const std::string_view text(key.c_str());
+        const std::string_view text = key.substr(0, key.find('\0'));
         bool made = false;
         RegionValue* group = value->GetChildRegion(child.get(), text, cells, &made);
         child->AppendCells(cells, group, made);

@@ -142,17 +142,22 @@ void FillRecordTable(CScriptEngine* engine, FillTableState& state)
         }
     }
     // Stored in place, a value is read and trimmed where its cell keeps its
-    // text (nothing else reads the record table meanwhile).
+    // text (nothing else reads the record table meanwhile), or where its
+    // direct field read it: the reader of the record takes it there, and
+    // the cell is left empty.
     std::string scratch;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const FillCell& cell = cells[i];
         if (!inPlace)
             scratch.clear();
-        std::string& text = inPlace ? state.targets[i]->EmptiedText() : scratch;
+        std::string& room = inPlace ? state.targets[i]->EmptiedText() : scratch;
+        std::string_view text;
         double number = 0;
         bool numbered = false;
-        if (!cell.direct || !cell.direct->ReadNumbered(text, number, numbered))
-            text = JsReportEngine::EvalScript(engine, cell.script);
+        if (!cell.direct || !cell.direct->ReadView(room, text, number, numbered)) {
+            room = JsReportEngine::EvalScript(engine, cell.script);
+            text = room;
+        }
         // An empty key ends its row (fill 2) or column (fill 1) in this
         // record.
         if (cell.endsLineWhenEmpty && text.empty()) {
@@ -164,10 +169,16 @@ void FillRecordTable(CScriptEngine* engine, FillTableState& state)
         }
         if (inPlace) {
             // A whole number's digits have no blanks to trim.
-            FillTrimRight(text);
-            reader->NoteText(state.slots[i], text, numbered ? &number : nullptr);
+            text = FillTrimmedRight(text);
+            if (text.data() == room.data())
+                room.resize(text.size());
+            // A cell the reader does not keep is read from the record.
+            if (!reader->NoteText(state.slots[i], text, numbered ? &number : nullptr) && text.data() != room.data())
+                room.assign(text);
         } else {
-            record->SetCellValue(cell.row, cell.col, text.c_str());
+            if (text.data() != room.data())
+                room.assign(text);
+            record->SetCellValue(cell.row, cell.col, room.c_str());
         }
     }
     if (inPlace)

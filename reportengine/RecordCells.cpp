@@ -15,11 +15,17 @@
 
 namespace {
 
+// C atof itself, of the text up to its first NUL.
+double RecordCAtof(std::string_view text)
+{
+    return std::atof(std::string(text).c_str());
+}
+
 // atof of the text. Plain decimals ("-12.5", "7", ".5"), which is what the
 // fill writes for numbers, are read by from_chars, which rounds as the C
 // library does at a fraction of the cost; anything else (blanks, a "+",
 // exponents, hexadecimal, "inf", trailing text) goes to atof itself.
-double RecordAtof(const std::string& text)
+double RecordAtof(std::string_view text)
 {
     const char* first = text.data();
     const char* last = first + text.size();
@@ -50,7 +56,7 @@ double RecordAtof(const std::string& text)
         } else if (*at == '.' && !point) {
             point = true;
         } else {
-            return std::atof(text.c_str());
+            return RecordCAtof(text);
         }
     }
     static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -65,7 +71,7 @@ double RecordAtof(const std::string& text)
     double value = 0;
     const std::from_chars_result read = std::from_chars(first, last, value);
     if (!digits || read.ec != std::errc() || read.ptr != last)
-        return std::atof(text.c_str());
+        return RecordCAtof(text);
     return value;
 }
 
@@ -115,15 +121,16 @@ const CCell* RecordCells::CellOf(int row, int col) const
     return m_pRecord->GetCellPtr(row, col);
 }
 
-const std::string& RecordCells::ReadInside(int row, int col, std::size_t index)
+std::string_view RecordCells::ReadInside(int row, int col, std::size_t index)
 {
     const CCell* cell = m_bOwnTexts ? CellOf(row, col) : nullptr;
-    m_text[index] = cell && cell->IsEffective() ? &cell->GetTextRef() : &ReadCopy(row, col, index);
+    m_text[index] = cell && cell->IsEffective() ? std::string_view(cell->GetTextRef())
+                                                : std::string_view(ReadCopy(row, col, index));
     m_textRead[index] = m_nStamp;
-    return *m_text[index];
+    return m_text[index];
 }
 
-const std::string& RecordCells::ReadOutside(int row, int col)
+std::string_view RecordCells::ReadOutside(int row, int col)
 {
     m_outside = m_pRecord ? m_pRecord->GetCellValue(row, col) : std::string();
     return m_outside;
@@ -138,9 +145,9 @@ const std::string& RecordCells::ReadCopy(int row, int col, std::size_t index)
 double RecordCells::ReadNumber(int row, int col, std::size_t index)
 {
     // The text as Get reads it, the cell's place already found.
-    const std::string& text = index == kOutside                  ? ReadOutside(row, col)
-                              : m_textRead[index] == m_nStamp ? *m_text[index]
-                                                              : ReadInside(row, col, index);
+    const std::string_view text = index == kOutside                  ? ReadOutside(row, col)
+                                  : m_textRead[index] == m_nStamp ? m_text[index]
+                                                                  : ReadInside(row, col, index);
     const double number = RecordAtof(text);
     if (index != kOutside) {
         m_numbers[index] = number;

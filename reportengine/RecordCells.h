@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/types/Geometry.h"
@@ -23,14 +24,15 @@ class ONDRASSE_API RecordCells {
 public:
     // Forgets what was read and caches the record's cells of the area.
     void Reset(const CTable* record, CRect area);
-    // The raw text of the record's cell; valid until the next Get or Reset
-    // and while the record is not changed.
-    const std::string& Get(int row, int col)
+    // The raw text of the record's cell; valid until the next Get or Reset,
+    // while the record is not changed, and for a noted text while what it
+    // views stays.
+    std::string_view Get(int row, int col)
     {
         const std::size_t index = IndexOf(row, col);
         if (index == kOutside)
             return ReadOutside(row, col);
-        return m_textRead[index] == m_nStamp ? *m_text[index] : ReadInside(row, col, index);
+        return m_textRead[index] == m_nStamp ? m_text[index] : ReadInside(row, col, index);
     }
     // The text read as a C atof number.
     double GetNumber(int row, int col)
@@ -46,21 +48,25 @@ public:
     // of many records finds it once (the area stays as Reset set it).
     static constexpr std::size_t kOutside = static_cast<std::size_t>(-1);
     std::size_t SlotOf(int row, int col) const { return IndexOf(row, col); }
-    // Takes `text`, the record cell's own text at `slot` that its writer
-    // has just set, as read, and `number` (when given) as the number atof
-    // reads in it: the groups then neither look the cell up nor read the
-    // text as a number again. Until the next Reset; a record that does not
-    // show its cells' own texts takes nothing.
-    void NoteText(std::size_t slot, const std::string& text, const double* number)
+    // Takes `text` as the text of the record's cell at `slot`, which its
+    // writer has just given it (the cell's own text, or the same text where
+    // the writer read it, which must stay until the next Reset), and
+    // `number` (when given) as the number atof reads in it: the groups then
+    // neither look the cell up nor read the text as a number again. Until
+    // the next Reset; a record that does not show its cells' own texts takes
+    // nothing, nor does a place outside the area (false: the cell is read
+    // from the record).
+    bool NoteText(std::size_t slot, std::string_view text, const double* number)
     {
         if (slot >= m_text.size() || !m_bOwnTexts)
-            return;
-        m_text[slot] = &text;
+            return false;
+        m_text[slot] = text;
         m_textRead[slot] = m_nStamp;
         if (number) {
             m_numbers[slot] = *number;
             m_numberRead[slot] = m_nStamp;
         }
+        return true;
     }
 
 private:
@@ -78,11 +84,11 @@ private:
     const CCell* CellOf(int row, int col) const;
     // The first read of a cell in the area (kept at `index`), of a number
     // (at `index`, or kOutside), of a cell outside the area.
-    const std::string& ReadInside(int row, int col, std::size_t index);
+    std::string_view ReadInside(int row, int col, std::size_t index);
     double ReadNumber(int row, int col, std::size_t index);
     // GetCellValue of a cell outside the area, or of one in it (kept at
     // `index`): out of line, the reads in place stay short.
-    [[gnu::noinline]] const std::string& ReadOutside(int row, int col);
+    [[gnu::noinline]] std::string_view ReadOutside(int row, int col);
     [[gnu::noinline]] const std::string& ReadCopy(int row, int col, std::size_t index);
 
     const CTable* m_pRecord = nullptr;
@@ -96,9 +102,9 @@ private:
     int m_nWidth = 0;
     int m_nHeight = 0;
     // Per cell of the area, once read: the text, either the record cell's
-    // own (an unmerged cell of a plain table shows its text) or a copy
-    // kept in m_texts.
-    std::vector<const std::string*> m_text;
+    // own (an unmerged cell of a plain table shows its text), a copy kept
+    // in m_texts, or the one its writer noted.
+    std::vector<std::string_view> m_text;
     std::vector<std::string> m_texts;
     std::vector<double> m_numbers;
     // Per cell: the record's stamp once its text, its number is read.

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "reportengine/OndrasseExport.h"
 
@@ -26,14 +27,20 @@ class ONDRASSE_API ReportDirectField {
 public:
     virtual ~ReportDirectField();
     virtual bool Read(std::string& text) = 0;
-    // Read, also giving the number C atof reads in the text when the read
-    // knew it on the way (a whole number's digits): the fill hands it to
-    // the reader of its record, which then does not parse the text again.
-    // By default no number is known.
-    virtual bool ReadNumbered(std::string& text, double& /*number*/, bool& numbered)
+    // Read, the text given as `text`: a view of `room`, which the read
+    // wrote, or of the source's own bytes, which stay as they are until the
+    // source makes another record current (a stored row's field); and the
+    // number C atof reads in the text when the read knew it on the way (a
+    // whole number's digits). The fill hands both to the reader of its
+    // record, which then neither copies the text nor parses it again. By
+    // default the text is Read's, in room, and no number is known.
+    virtual bool ReadView(std::string& room, std::string_view& text, double& /*number*/, bool& numbered)
     {
         numbered = false;
-        return Read(text);
+        if (!Read(room))
+            return false;
+        text = room;
+        return true;
     }
 
 protected:

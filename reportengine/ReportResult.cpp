@@ -322,12 +322,12 @@ void ReportResult::AppendRecord()
     m_value.AppendCells(*m_pCells);
     for (std::size_t i = 0; i < m_regions.size(); ++i) {
         const CPoint at = m_regionKeys[i];
-        const std::string& key = m_pCells->Get(at.y, at.x);
+        const std::string_view key = m_pCells->Get(at.y, at.x);
         if (key.empty())
             continue;
         // The key up to its first NUL, as its c_str() names the group.
         bool made = false;
-        RegionValue* group = m_regionTrees[i]->GetRegion(std::string_view(key.c_str()), *m_pCells, &made);
+        RegionValue* group = m_regionTrees[i]->GetRegion(key.substr(0, key.find('\0')), *m_pCells, &made);
         m_regions[i]->AppendCells(*m_pCells, group, made);
     }
 }

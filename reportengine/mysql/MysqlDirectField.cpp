@@ -153,18 +153,24 @@ MysqlDirectField::~MysqlDirectField()
 
 bool MysqlDirectField::Read(std::string& text)
 {
+    std::string_view view;
     double number = 0;
     bool numbered = false;
-    return ReadNumbered(text, number, numbered);
+    if (!ReadView(text, view, number, numbered))
+        return false;
+    // A view of the row's bytes is copied; one of the room is the text.
+    if (view.data() != text.data())
+        text.assign(view);
+    return true;
 }
 
-bool MysqlDirectField::ReadNumbered(std::string& text, double& number, bool& numbered)
+bool MysqlDirectField::ReadView(std::string& room, std::string_view& text, double& number, bool& numbered)
 {
     numbered = false;
     // A field still watched read no column in its script: it is settled now.
     m_source.EndWatch();
     if (m_state == State::Confirmed)
-        return ReadValue(text, number, numbered);
+        return ReadValue(room, text, number, numbered);
     if (m_state == State::Unseen) {
         m_state = State::Watched;
         m_source.m_pWatchedField = this;
@@ -178,7 +184,7 @@ void MysqlDirectField::Settle(std::size_t column)
         m_state = column == m_nColumn ? State::Confirmed : State::Refused;
 }
 
-bool MysqlDirectField::ReadValue(std::string& text, double& number, bool& numbered) const
+bool MysqlDirectField::ReadValue(std::string& room, std::string_view& text, double& number, bool& numbered) const
 {
     std::string_view bytes;
     bool null = false;
@@ -187,7 +193,8 @@ bool MysqlDirectField::ReadValue(std::string& text, double& number, bool& number
     if (!(rows ? rows->GetValue(m_nColumn, bytes, null) : m_source.GetValue(m_nColumn, bytes, null)))
         return false;
     if (MysqlIsNumberKind(m_kind)) {
-        // A whole number's text is the integer atof reads back.
+        // A whole number's text is the integer atof reads back: its digits
+        // where they lie.
         long whole = 0;
         if (!null && MysqlWholeNumberText(bytes, m_kind != MysqlValueKind::Unsigned, text, whole)) {
             number = static_cast<double>(whole);
@@ -197,18 +204,17 @@ bool MysqlDirectField::ReadValue(std::string& text, double& number, bool& number
         long double value = 0;
         if (!MysqlReadNumber(m_kind, bytes, null, value))
             return false;
-        JsReportEngine::NumberText(static_cast<double>(value), text);
+        JsReportEngine::NumberText(static_cast<double>(value), room);
+        text = room;
         return true;
     }
     if (null) {
-        text.clear();
+        text = std::string_view();
         return true;
     }
     if (!MysqlEngineKeepsText(bytes))
         return false;
-    // Into the emptied string: its room is reused without the overlap
-    // checks of a general assign.
-    text.clear();
-    text.append(bytes.data(), bytes.size());
+    // The stored row's bytes stay until the source moves on: not copied.
+    text = bytes;
     return true;
 }

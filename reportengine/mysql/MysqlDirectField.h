@@ -45,7 +45,8 @@ public:
     MysqlDirectField& operator=(const MysqlDirectField&) = delete;
 
     bool Read(std::string& text) override;
-    bool ReadNumbered(std::string& text, double& number, bool& numbered) override;
+    // A text or a whole number views the stored row's bytes.
+    bool ReadView(std::string& room, std::string_view& text, double& number, bool& numbered) override;
 
     // The first column a script read after the field's first Read, or
     // none (MysqlppReportDatasource::kNoColumn) when the fill went on
@@ -53,7 +54,7 @@ public:
     void Settle(std::size_t column);
 
 private:
-    bool ReadValue(std::string& text, double& number, bool& numbered) const;
+    bool ReadValue(std::string& room, std::string_view& text, double& number, bool& numbered) const;
 
     enum class State : unsigned char { Unseen, Watched, Confirmed, Refused };
     MysqlppReportDatasource& m_source;

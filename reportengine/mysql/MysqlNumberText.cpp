@@ -39,7 +39,7 @@ bool MysqlReadUnsigned(std::string_view text, unsigned long long& out)
     return !text.empty() && MysqlReadWhole(text, out);
 }
 
-bool MysqlWholeNumberText(std::string_view bytes, bool negative, std::string& text, long& value)
+bool MysqlWholeNumberText(std::string_view bytes, bool negative, std::string_view& text, long& value)
 {
     const std::size_t first = negative && !bytes.empty() && bytes[0] == '-' ? 1 : 0;
     std::size_t at = first;
@@ -60,9 +60,7 @@ bool MysqlWholeNumberText(std::string_view bytes, bool negative, std::string& te
             if (bytes[at] != '0')
                 return false;
     }
-    // Into the emptied string, whose room is reused.
-    text.clear();
-    text.append(bytes.data(), end);
+    text = bytes.substr(0, end);
     value = first == 1 ? -static_cast<long>(whole) : static_cast<long>(whole);
     return true;
 }

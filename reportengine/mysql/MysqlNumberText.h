@@ -16,10 +16,10 @@ bool MysqlReadUnsigned(std::string_view text, unsigned long long& out);
 
 // The text a fill writes for the number of a plain whole-number text of at
 // most nine digits ("12", "-7", a decimal's "6000.00"): the digits as they
-// stand, the sign before them, as "%d" writes the integer. The text is
-// neither read as a number nor written again, which a fill would do for
-// every such cell of every record. False, and `text` untouched, for any
-// other text (a leading zero, a minus zero, a fraction, more digits, a sign
-// where `negative` is false): the caller reads those as numbers. `value`
-// takes the integer.
-bool MysqlWholeNumberText(std::string_view bytes, bool negative, std::string& text, long& value);
+// stand, the sign before them, as "%d" writes the integer; `text` views
+// them where they lie, the start of `bytes`. The text is neither read as a
+// number nor written again, which a fill would do for every such cell of
+// every record. False, and `text` untouched, for any other text (a leading
+// zero, a minus zero, a fraction, more digits, a sign where `negative` is
+// false): the caller reads those as numbers. `value` takes the integer.
+bool MysqlWholeNumberText(std::string_view bytes, bool negative, std::string_view& text, long& value);

@@ -459,31 +459,39 @@ TEST(RecordCellsTest, TextsAreWhatGetCellValueGives)
     }
 }
 
-// A text and number its writer noted are read as noted, without looking at
-// the cell again, until the next Reset; a place outside the area notes
+// A text and number its writer noted are read as noted, where the writer
+// keeps the text (here not the cell, which it left empty), without looking
+// at the cell again, until the next Reset; a place outside the area notes
 // nothing.
 TEST(RecordCellsTest, NotedTextsAndNumbersAreReadUntilTheNextReset)
 {
     std::unique_ptr<CTable> design = MakeDesign(1, 3);
     std::unique_ptr<CTable> record = MakeRecord(*design);
-    record->GetCell(0, 0).SetText("12");
+    record->GetCell(0, 1).SetText("x");
     record->GetCell(0, 2).SetText("5");
     RecordCells cells;
     cells.Reset(record.get(), CRect(0, 0, 1, 0));
-    const std::string& first = record->GetCell(0, 0).GetTextRef();
+    const std::string row = "12\0ab";
+    const std::string_view first(row.data(), 2);
     const double twelve = 12.0;
     const double other = 99.0;
-    cells.NoteText(cells.SlotOf(0, 0), first, &twelve);
-    cells.NoteText(cells.SlotOf(0, 2), first, &other);
+    EXPECT_TRUE(cells.NoteText(cells.SlotOf(0, 0), first, &twelve));
+    EXPECT_FALSE(cells.NoteText(cells.SlotOf(0, 2), first, &other));
+    EXPECT_TRUE(cells.NoteText(cells.SlotOf(0, 1), std::string_view(row.data(), row.size()), nullptr));
     EXPECT_EQ(RecordCells::kOutside, cells.SlotOf(0, 2));
-    EXPECT_EQ(&first, &cells.Get(0, 0));
+    EXPECT_EQ(first.data(), cells.Get(0, 0).data());
+    EXPECT_EQ("12", cells.Get(0, 0));
     EXPECT_EQ(12.0, cells.GetNumber(0, 0));
     EXPECT_EQ("5", cells.Get(0, 2));
     EXPECT_EQ(5.0, cells.GetNumber(0, 2));
+    // A noted text without a number is read as atof reads it: up to its NUL.
+    EXPECT_EQ(row, cells.Get(0, 1));
+    EXPECT_EQ(12.0, cells.GetNumber(0, 1));
 
     record->GetCell(0, 0).SetText("7");
     cells.Reset(record.get(), CRect(0, 0, 1, 0));
     EXPECT_EQ(7.0, cells.GetNumber(0, 0));
+    EXPECT_EQ("x", cells.Get(0, 1));
 }
 
 // Kept between records, the cells read for one record are read again for

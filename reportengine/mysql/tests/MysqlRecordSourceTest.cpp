@@ -473,7 +473,7 @@ TEST_P(MysqlBothResultsTest, FillMatchesScriptPath)
     Run("INSERT INTO t VALUES ('north', 10.5, 18446744073709551615, '北', 6000.00), ('south', NULL, 3, NULL, -7.50), "
         "('north', 1.25, NULL, '', 12.00), ('east', -0.125, 1073741824, 'x', NULL), ('south', 0.5, 0, 'y', 0.00), "
         "('we\\0st', 4, 5, 'a\\0b', 3.00), ('we\\0stern', 6, 6, 'abcdefghij\\0klmnopqr', -2.00), "
-        "('abcdefghij\\0klmno', 7, 7, 'c', 1.00)");
+        "('abcdefghij\\0klmno', 7, 7, 'c', 1.00), ('east  ', 2, 1, 'z \t', 1.00)");
     auto design = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "S1", "清单");
     design->OnNewTable(1, 7, 0, 0);
     Properties textCell;
@@ -510,11 +510,15 @@ TEST_P(MysqlBothResultsTest, FillMatchesScriptPath)
     }
     EXPECT_EQ(tables[1], tables[0]);
     EXPECT_EQ(errors[1], errors[0]);
-    EXPECT_EQ(8u, errors[0].size());  // "nosuch" in every record
+    EXPECT_EQ(9u, errors[0].size());  // "nosuch" in every record
     // abcdefghij, east, north, south, we: the two keys that start "we" and
-    // a NUL name one group.
+    // a NUL name one group, and a key's trailing blanks are trimmed as a
+    // cell's text is.
     ASSERT_EQ(35u, tables[0].size());
     EXPECT_EQ("abcdefghij", tables[0][0]);
+    EXPECT_EQ("east", tables[0][1 * 7]);
+    EXPECT_EQ("1.875000", tables[0][1 * 7 + 1]);      // east's amounts
+    EXPECT_EQ("z", tables[0][1 * 7 + 3]);             // its last note, trimmed
     EXPECT_EQ("6012.000000", tables[0][2 * 7 + 6]);   // north's dm
     EXPECT_EQ("-7.500000", tables[0][3 * 7 + 6]);     // south's
     EXPECT_EQ("we", tables[0][4 * 7]);
