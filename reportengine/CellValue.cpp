@@ -36,6 +36,9 @@ namespace {
 // The size of the text up to its first NUL (what its c_str() reads).
 std::size_t CellTextSize(std::string_view text)
 {
+    // An empty view may view nothing at all.
+    if (text.empty())
+        return 0;
     const void* nul = std::memchr(text.data(), '\0', text.size());
     return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()) : text.size();
 }
@@ -161,7 +164,8 @@ const char* CellTexts::Keep(std::string_view text)
         m_nFree = block;
     }
     char* kept = m_pFree;
-    std::memcpy(kept, text.data(), text.size());
+    if (!text.empty())
+        std::memcpy(kept, text.data(), text.size());
     kept[text.size()] = '\0';
     m_pFree += size;
     m_nFree -= size;

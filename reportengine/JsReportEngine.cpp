@@ -168,7 +168,7 @@ void FillRecordTable(CScriptEngine* engine, FillTableState& state)
             continue;
         }
         if (inPlace) {
-            // A whole number's digits have no blanks to trim.
+            // Trimmed where it lies, in the cell when the cell holds it.
             text = FillTrimmedRight(text);
             if (text.data() == room.data())
                 room.resize(text.size());

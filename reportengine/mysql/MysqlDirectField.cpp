@@ -209,7 +209,8 @@ bool MysqlDirectField::ReadValue(std::string& room, std::string_view& text, doub
         return true;
     }
     if (null) {
-        text = std::string_view();
+        room.clear();
+        text = room;
         return true;
     }
     if (!MysqlEngineKeepsText(bytes))
