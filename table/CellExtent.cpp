@@ -29,12 +29,13 @@ const std::string* CCell::ExtentText(std::string& scratch) const
     if (IsEffective() && (span.cx > 1 || span.cy > 1))
         return nullptr;
     const std::string& own = m_strText;
-    if (own.find("//") != std::string::npos) {
-        scratch.clear();
-        return &scratch;
-    }
+    // A number's text holds no "//": it is formatted without looking for one.
     if (IsNumeric() && IsNumericText(own)) {
         scratch = FormatNumericText(own, IsThousand(), GetDecimal());
+        return &scratch;
+    }
+    if (own.find("//") != std::string::npos) {
+        scratch.clear();
         return &scratch;
     }
     return &own;

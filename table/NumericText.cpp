@@ -36,12 +36,24 @@ double ReadDouble(std::string_view text)
 
 std::string FixedText(double value, int decimals)
 {
-    std::vector<char> buffer(static_cast<std::size_t>(decimals) + 400);
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed,
-                                   decimals);
+    // The 309 digits of the largest double, its sign, the point and the
+    // decimals. A cell's few decimals are written on the stack: a column's
+    // fit formats every number of it.
+    constexpr std::size_t kWhole = 400;
+    constexpr int kStackDecimals = 64;
+    char stack[kWhole + kStackDecimals];
+    std::vector<char> heap;
+    char* buffer = stack;
+    std::size_t room = sizeof stack;
+    if (decimals > kStackDecimals) {
+        heap.resize(static_cast<std::size_t>(decimals) + kWhole);
+        buffer = heap.data();
+        room = heap.size();
+    }
+    auto [end, ec] = std::to_chars(buffer, buffer + room, value, std::chars_format::fixed, decimals);
     if (ec != std::errc())
         return {};
-    return std::string(buffer.data(), end);
+    return std::string(buffer, end);
 }
 
 bool IsLeadChar(char c)
@@ -55,12 +67,18 @@ std::string FormatNumericText(const std::string& value, bool thousands, int deci
 {
     if (decimals < 0)
         decimals = 0;
-    std::string plain;
-    plain.reserve(value.size());
-    for (char c : value)
-        if (c != ',')
-            plain += c;
-    double v = ReadDouble(plain);
+    // Thousands separators are read past; most texts have none to drop.
+    double v = 0;
+    if (value.find(',') == std::string::npos) {
+        v = ReadDouble(value);
+    } else {
+        std::string plain;
+        plain.reserve(value.size());
+        for (char c : value)
+            if (c != ',')
+                plain += c;
+        v = ReadDouble(plain);
+    }
     // The stored texts were rounded this way, step by step; keep it so that
     // the same value shows the same digits.
     for (int i = 0; i < decimals; ++i)

@@ -25,6 +25,7 @@
 #include "print/PrintFrame.h"
 #include "table/CellRenderer.h"
 #include "table/Table.h"
+#include "table/TextWidthMemo.h"
 #include "table/grid/ColumnFit.h"
 #include "table/grid/TableEditWnd.h"
 #include "table/grid/TableWndNotify.h"
@@ -42,7 +43,8 @@ CQueryView::CQueryView(CQueryDoc* doc, QWidget* frame, QWidget* parent)
       Pelandro::CTableView(std::make_unique<CTableEditWnd>()),
       m_pDoc(doc),
       m_pFrame(frame),
-      m_pEditWnd(static_cast<CTableEditWnd*>(Pelandro::CTableView::GetTableWnd()))
+      m_pEditWnd(static_cast<CTableEditWnd*>(Pelandro::CTableView::GetTableWnd())),
+      m_pFitWidths(std::make_unique<ZelkorTable::TextWidthMemo>())
 {
     setObjectName(QString::number(ID_VIEW));
     auto* layout = new QVBoxLayout(this);
@@ -91,7 +93,7 @@ void CQueryView::OnUpdate(int hint)
         // readable size grows to hold them: names in results stay legible
         // on screen and on paper.
         if (table != GetEmptyTable())
-            WidenNarrowColumns(*table, *m_pEditWnd);
+            WidenNarrowColumns(*table, *m_pEditWnd, m_pFitWidths.get());
         // The shown table is the one the view prints.
         Pelandro::CTableView::SetTable(table, false);
         QWidget* window = m_pEditWnd->GetWindow();

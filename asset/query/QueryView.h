@@ -28,6 +28,10 @@ namespace Tessilon {
 class FindInTable;
 }
 
+namespace ZelkorTable {
+class TextWidthMemo;
+}
+
 namespace Kestrune {
 
 class CQueryDoc;
@@ -88,6 +92,9 @@ private:
     QWidget* m_pFrame;
     CTableEditWnd* m_pEditWnd;  // the table view's window
     std::unique_ptr<Tessilon::FindInTable> m_pFind;
+    // The widths of the result texts measured for the columns' least
+    // widths, kept between runs: a query run again mostly shows them again.
+    std::unique_ptr<ZelkorTable::TextWidthMemo> m_pFitWidths;
 };
 
 }  // namespace Kestrune

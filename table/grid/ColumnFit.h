@@ -5,11 +5,21 @@
 // text to fit no further than DefaultCellRenderer::kLeastTextScale of its
 // font, so such a column is widened where the table is shown instead.
 
+#include <vector>
+
 #include "table/editor/GrivaneUiExport.h"
 
 class CTable;
 class CTableWnd;
 
+namespace ZelkorTable {
+class TextWidthMemo;
+}
+
 // Widens each column whose texts, measured as the window draws them, would
 // not fit it even at the least size, to the width they take at their own.
-GRIVANE_UI_API void WidenNarrowColumns(CTable& table, CTableWnd& window);
+// With a memo, the texts it measured before (the last run's results, which a
+// query run again mostly shows again) are not measured again. With
+// `columns`, only those (a caller that fitted the others itself).
+GRIVANE_UI_API void WidenNarrowColumns(CTable& table, CTableWnd& window, ZelkorTable::TextWidthMemo* memo = nullptr,
+                                       const std::vector<int>* columns = nullptr);

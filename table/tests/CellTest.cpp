@@ -329,6 +329,13 @@ TEST(NumericTextTest, FormatNumericText)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatNumericText(c.value, c.thousands, c.decimals), c.expected) << c.value;
+    // Any number of decimals, and the largest numbers whole.
+    for (int decimals : {0, 1, 63, 64, 65, 100, 400})
+        EXPECT_EQ(FormatNumericText("0", false, decimals), decimals == 0 ? "0" : "0." + std::string(decimals, '0'))
+            << decimals;
+    const std::string largest = FormatNumericText("-1.7976931348623157e308", true, 0);
+    EXPECT_EQ(1u + 309u + 102u, largest.size());
+    EXPECT_EQ("-179,769,313,486,231,570", largest.substr(0, 24));
 }
 
 TEST(NumericTextTest, IsNumericText)

@@ -18,6 +18,8 @@
 #include "platform/ui/MessageSink.h"
 #include "table/Table.h"
 #include "table/TextWidthMemo.h"
+#include "table/grid/ColumnFit.h"
+#include "table/grid/TableEditWnd.h"
 
 namespace Quarne {
 
@@ -38,10 +40,11 @@ void CQuickResultView::OnQuickQuery(QuickQueryRequest& request)
             view->m_bRunning = false;
             if (view->m_bTablesPending) {
                 view->m_bTablesPending = false;
-                view->CQueryView::OnUpdate(nullptr, CQueryDoc::HINT_TABLES, nullptr);
+                view->CQueryView::OnUpdate(nullptr, CQueryDoc::HINT_TABLES, view->m_pColumnsWidened);
             }
         }
     } done{this};
+    m_pColumnsWidened = nullptr;
     if (document->RunQuery(request.templates, &request.script, &request.properties, nullptr) != 1)
         return;
     for (CTable* table : document->GetTables()) {
@@ -49,13 +52,23 @@ void CQuickResultView::OnQuickQuery(QuickQueryRequest& request)
             if (!table->IsEmptyCol(j))
                 table->SetEmptyCol(j);
         const int columns = std::min<int>(table->GetColumnCount(), static_cast<int>(request.columnTypes.size()));
-        for (int j = 0; j < columns; ++j)
-            table->SetColWidth(j, request.columnTypes[static_cast<std::size_t>(j)] == 1 || request.dc == nullptr
-                                      ? 460
-                                  : request.widths != nullptr ? table->GetFitWidth(j, request.dc, *request.widths)
-                                                              : table->GetFitWidth(j, request.dc));
+        // The columns not fitted to their texts here: widened below where
+        // the texts need it, as every result's are.
+        std::vector<int> unfitted;
+        for (int j = 0; j < table->GetColumnCount(); ++j) {
+            const bool fitted = j < columns && request.columnTypes[static_cast<std::size_t>(j)] != 1 && request.dc;
+            if (!fitted)
+                unfitted.push_back(j);
+            if (j < columns)
+                table->SetColWidth(j, !fitted                     ? 460
+                                      : request.widths != nullptr ? table->GetFitWidth(j, request.dc, *request.widths)
+                                                                  : table->GetFitWidth(j, request.dc));
+        }
         table->CreateRefTable();
+        if (GetEditWnd() != nullptr)
+            WidenNarrowColumns(*table, *GetEditWnd(), FitWidths(), &unfitted);
     }
+    m_pColumnsWidened = ColumnsWidened();
     // The view shows the fitted tables when `done` goes, even when the
     // run installed none.
     m_bTablesPending = true;

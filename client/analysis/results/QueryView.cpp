@@ -12,6 +12,7 @@
 #include "report/ui/DlgSortOption.h"
 #include "table/Cell.h"
 #include "table/Table.h"
+#include "table/TextWidthMemo.h"
 #include "table/grid/ColumnFit.h"
 #include "table/grid/TableEditWnd.h"
 
@@ -20,7 +21,7 @@ namespace Quarne {
 std::function<int(Report::CDlgSortOption&)> CQueryView::s_pSortDialogRunner;
 
 CQueryView::CQueryView(CQueryDoc* document, QWidget* parent)
-    : CBaseView(document, parent)
+    : CBaseView(document, parent), m_pFitWidths(std::make_unique<ZelkorTable::TextWidthMemo>())
 {
     // The document gives back the mode of data entry when it goes.
     CCell::m_nDrawMode = 2;
@@ -33,6 +34,12 @@ CQueryView::CQueryView(CQueryDoc* document, QWidget* parent)
 }
 
 CQueryView::~CQueryView() = default;
+
+void* CQueryView::ColumnsWidened()
+{
+    static char marker;
+    return &marker;
+}
 
 CQueryDoc* CQueryView::QueryDocument() const
 {
@@ -49,10 +56,11 @@ void CQueryView::OnUpdate(CDocView* sender, long hint, void* hintObject)
             frame->RefreshTabs();
         // Results just made: a column whose texts would have to shrink below
         // the least readable size grows to hold them, on screen and on paper.
-        if (CQueryDoc* doc = QueryDocument(); doc != nullptr && GetEditWnd() != nullptr)
+        CQueryDoc* doc = QueryDocument();
+        if (doc != nullptr && GetEditWnd() != nullptr && hintObject != ColumnsWidened())
             for (CTable* table : doc->GetTables())
                 if (table != nullptr && !IsEmptyTable(table))
-                    WidenNarrowColumns(*table, *GetEditWnd());
+                    WidenNarrowColumns(*table, *GetEditWnd(), m_pFitWidths.get());
         OnInitialUpdate();
         RepaintView();
     }

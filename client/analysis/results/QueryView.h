@@ -7,11 +7,16 @@
 // (57607). Its frame closes the window (40330, 40444).
 
 #include <functional>
+#include <memory>
 
 #include "client/tableviews/BaseView.h"
 
 namespace Report {
 class CDlgSortOption;
+}
+
+namespace ZelkorTable {
+class TextWidthMemo;
 }
 
 namespace Quarne {
@@ -24,8 +29,12 @@ public:
     ~CQueryView() override;
 
     // Hint 1: the document's current table again; hint 2: the frame's tabs
-    // too.
+    // too, and the columns of the results just made widened where their
+    // texts need it, unless the hint object is ColumnsWidened().
     void OnUpdate(CDocView* sender, long hint, void* hintObject) override;
+    // The hint object of hint 2 from a view that widened the results'
+    // columns itself.
+    static void* ColumnsWidened();
 
     void OnSort();
     void OnGreyHeads();
@@ -42,11 +51,15 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    ZelkorTable::TextWidthMemo* FitWidths() const { return m_pFitWidths.get(); }
 
 private:
     CQueryDoc* QueryDocument() const;
 
     bool m_bPrintAll = false;
+    // The widths of the result texts measured for the columns' least
+    // widths, kept between runs: a query run again mostly shows them again.
+    std::unique_ptr<ZelkorTable::TextWidthMemo> m_pFitWidths;
 };
 
 }  // namespace Quarne
