@@ -65,7 +65,7 @@ void CQuickResultView::OnQuickQuery(QuickQueryRequest& request)
                                                                   : table->GetFitWidth(j, request.dc));
         }
         table->CreateRefTable();
-        if (GetEditWnd() != nullptr)
+        if (GetEditWnd() != nullptr && !IsEmptyTable(table))
             WidenNarrowColumns(*table, *GetEditWnd(), FitWidths(), &unfitted);
     }
     m_pColumnsWidened = ColumnsWidened();
