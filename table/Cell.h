@@ -217,6 +217,9 @@ public:
     // text of a split one; null where GetExtentText gives false (`scratch`
     // then untouched). A column's fit reads every row's text this way.
     const std::string* ExtentText(std::string& scratch) const;
+    // Whether ExtentText shows the cell's own text as a number, formatted
+    // by FormatNumericText with these thousands marks and decimals.
+    bool ExtentNumber(bool& thousands, int& decimals) const;
     // A font height in points as table units (5 a point), kept within
     // what any page can show.
     static int FontHeightUnits(double points);

@@ -30,8 +30,10 @@ const std::string* CCell::ExtentText(std::string& scratch) const
         return nullptr;
     const std::string& own = m_strText;
     // A number's text holds no "//": it is formatted without looking for one.
-    if (IsNumeric() && IsNumericText(own)) {
-        scratch = FormatNumericText(own, IsThousand(), GetDecimal());
+    bool thousands = false;
+    int decimals = 0;
+    if (ExtentNumber(thousands, decimals)) {
+        scratch = FormatNumericText(own, thousands, decimals);
         return &scratch;
     }
     if (own.find("//") != std::string::npos) {
@@ -39,6 +41,16 @@ const std::string* CCell::ExtentText(std::string& scratch) const
         return &scratch;
     }
     return &own;
+}
+
+bool CCell::ExtentNumber(bool& thousands, int& decimals) const
+{
+    const CSize span = GetCoveredScale();
+    if ((IsEffective() && (span.cx > 1 || span.cy > 1)) || !IsNumeric() || !IsNumericText(m_strText))
+        return false;
+    thousands = IsThousand();
+    decimals = GetDecimal();
+    return true;
 }
 
 bool CCell::GetExtentText(std::string& text) const

@@ -16,6 +16,7 @@
 #include "table/CellRenderer.h"
 #include "table/CellStyle.h"
 #include "table/TableModel.h"
+#include "table/NumericText.h"
 #include "table/TextWidthMemo.h"
 #include "table/ZmRC.h"
 #include "table/ZmRCArray.h"
@@ -374,8 +375,18 @@ int CTable::GetFitWidth(int col, CDC* dc, ZelkorTable::TextWidthMemo& memo) cons
         const CCell* cell = GetCellPtr(r, col);
         if (cell == nullptr)
             continue;
-        if (const std::string* text = cell->ExtentText(scratch))
+        // A number is formatted only when its row held another number or
+        // format at the last fit.
+        bool thousands = false;
+        int decimals = 0;
+        if (cell->ExtentNumber(thousands, decimals) && decimals < (1 << 20)) {
+            const std::string& raw = cell->GetTextRef();
+            const int format = std::max(decimals, 0) * 2 + (thousands ? 1 : 0);
+            widest = std::max(widest, fit.NumberWidth(cell->Style().GetFontRef(), raw, format,
+                                                      [&] { return FormatNumericText(raw, thousands, decimals); }, r));
+        } else if (const std::string* text = cell->ExtentText(scratch)) {
             widest = std::max(widest, fit.RowWidth(cell->Style().GetFontRef(), *text, r));
+        }
     }
     return widest + 40;
 }

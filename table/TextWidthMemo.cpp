@@ -94,6 +94,7 @@ int TextWidthMemo::RowWidthOf(CDC& dc, const LOGFONTA& font, std::size_t fontEnt
     entry.text = text;
     entry.font = m_current;
     entry.width = width;
+    entry.format = -1;
     return width;
 }
 
@@ -103,7 +104,7 @@ TextWidthMemo::ColumnFit::ColumnFit(TextWidthMemo& memo, CDC& dc, int column)
     m_memo.UseContext(dc);
 }
 
-int TextWidthMemo::ColumnFit::RowWidth(const LOGFONTA& font, const std::string& text, int row)
+void TextWidthMemo::ColumnFit::SelectFont(const LOGFONTA& font)
 {
     // The context stays the fit's, so its kind was checked once; a font at
     // the address last met is the same font unless the memo started over.
@@ -113,6 +114,11 @@ int TextWidthMemo::ColumnFit::RowWidth(const LOGFONTA& font, const std::string& 
         m_nFont = m_memo.m_current;
         m_nStarts = m_memo.m_nStarts;
     }
+}
+
+int TextWidthMemo::ColumnFit::RowWidth(const LOGFONTA& font, const std::string& text, int row)
+{
+    SelectFont(font);
     // The row's last text first, here, where it costs no more than the
     // comparison; anything else the whole way.
     const std::size_t c = static_cast<std::size_t>(m_nColumn);

@@ -40,8 +40,29 @@ public:
     public:
         ColumnFit(TextWidthMemo& memo, CDC& dc, int column);
         int RowWidth(const LOGFONTA& font, const std::string& text, int row);
+        // The same for a number shown formatted: `raw` is its own text,
+        // `format` names how it is formatted (equal names format alike) and
+        // `formatted()` makes the text shown. A row that holds the same raw
+        // text, format and font as at its last fit is not formatted again.
+        template <class Formatted>
+        int NumberWidth(const LOGFONTA& font, const std::string& raw, int format, Formatted formatted, int row)
+        {
+            SelectFont(font);
+            if (const RowText* last = m_memo.LastOf(m_nColumn, row);
+                last && last->width >= 0 && last->format == format && last->font == m_nFont && last->raw == raw)
+                return last->width;
+            const int width = RowWidth(font, formatted(), row);
+            if (RowText* entry = m_memo.LastOf(m_nColumn, row)) {
+                entry->raw = raw;
+                entry->format = format;
+            }
+            return width;
+        }
 
     private:
+        // Makes the font the one of the rows that follow.
+        void SelectFont(const LOGFONTA& font);
+
         TextWidthMemo& m_memo;
         CDC& m_dc;
         int m_nColumn;
@@ -62,12 +83,26 @@ private:
         LOGFONTA font;
         std::unordered_map<std::string, int> widths;
     };
-    // What a row of a column last asked for; width -1: nothing yet.
+    // What a row of a column last asked for; width -1: nothing yet. For a
+    // number, also its own text and its format (-1: the text was not a
+    // formatted number's).
     struct RowText {
         std::string text;
         std::size_t font = 0;  // the entry in m_fonts
         int width = -1;
+        std::string raw;
+        int format = -1;
     };
+
+    // The entry of the row of the column, null when it has none.
+    RowText* LastOf(int column, int row)
+    {
+        if (column < 0 || row < 0)
+            return nullptr;
+        const auto c = static_cast<std::size_t>(column);
+        const auto r = static_cast<std::size_t>(row);
+        return c < m_rows.size() && r < m_rows[c].size() ? &m_rows[c][r] : nullptr;
+    }
 
     FontWidths& Font(const LOGFONTA& font);
     // Starts over when the context is of the other kind.

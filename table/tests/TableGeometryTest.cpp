@@ -138,6 +138,20 @@ TEST(TableGeometry, FitThroughAMemoEqualsTheDirectFit)
     EXPECT_GT(table->GetFitWidth(1, &dc, memo), 40);
     table->SetCellValue(2, 2, "单位12单位12单位12");
     EXPECT_EQ(table->GetFitWidth(2, &dc, memo), table->GetFitWidth(2, &dc));
+    // A number fitted again is formatted again once its own text or its
+    // format changed: another number, one that shows as the last did, more
+    // decimals without thousands marks.
+    table->SetCellValue(1, 1, "-98765432.1");
+    EXPECT_EQ(table->GetFitWidth(1, &dc, memo), table->GetFitWidth(1, &dc));
+    table->SetCellValue(1, 1, "-98765432.10");
+    EXPECT_EQ(table->GetFitWidth(1, &dc, memo), table->GetFitWidth(1, &dc));
+    Properties moreDecimals;
+    moreDecimals.SetString(ZelkorTable::CommandCellsProperty::PROP_floatCount, "6");
+    moreDecimals.SetString(ZelkorTable::CommandCellsProperty::PROP_thousandMark, "false");
+    table->Execute(new ZelkorTable::CommandCellsProperty(table.get(), CRect(1, 0, 1, 4), moreDecimals, nullptr));
+    EXPECT_EQ(table->GetFitWidth(1, &dc, memo), table->GetFitWidth(1, &dc));
+    table->SetCellValue(1, 1, "");
+    EXPECT_EQ(table->GetFitWidth(1, &dc, memo), table->GetFitWidth(1, &dc));
 
     CPdfDC printer("", 9, 1);
     for (int c = 0; c < 4; ++c)
