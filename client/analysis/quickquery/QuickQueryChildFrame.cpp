@@ -40,11 +40,12 @@ void CQuickResultView::OnQuickQuery(QuickQueryRequest& request)
             view->m_bRunning = false;
             if (view->m_bTablesPending) {
                 view->m_bTablesPending = false;
-                view->CQueryView::OnUpdate(nullptr, CQueryDoc::HINT_TABLES, view->m_pColumnsWidened);
+                view->CQueryView::OnUpdate(nullptr, CQueryDoc::HINT_TABLES,
+                                        view->m_bColumnsWidened ? ColumnsWidened() : nullptr);
             }
         }
     } done{this};
-    m_pColumnsWidened = nullptr;
+    m_bColumnsWidened = false;
     if (document->RunQuery(request.templates, &request.script, &request.properties, nullptr) != 1)
         return;
     for (CTable* table : document->GetTables()) {
@@ -68,7 +69,7 @@ void CQuickResultView::OnQuickQuery(QuickQueryRequest& request)
         if (GetEditWnd() != nullptr && !IsEmptyTable(table))
             WidenNarrowColumns(*table, *GetEditWnd(), FitWidths(), &unfitted);
     }
-    m_pColumnsWidened = ColumnsWidened();
+    m_bColumnsWidened = true;
     // The view shows the fitted tables when `done` goes, even when the
     // run installed none.
     m_bTablesPending = true;

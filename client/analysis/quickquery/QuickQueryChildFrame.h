@@ -45,9 +45,9 @@ private:
     // are fitted, not before as well: nothing is painted in between.
     bool m_bRunning = false;
     bool m_bTablesPending = false;
-    // ColumnsWidened() once a run has widened its results' columns itself,
-    // for the update that shows them.
-    void* m_pColumnsWidened = nullptr;
+    // Whether the run widened its results' columns itself, which the update
+    // that shows them is told (CQueryView::ColumnsWidened()).
+    bool m_bColumnsWidened = false;
 };
 
 class CQuickQueryChildFrame : public CChildFrame {

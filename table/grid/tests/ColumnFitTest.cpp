@@ -11,8 +11,8 @@
 
 namespace {
 
-// Three columns a tenth of a millimetre wide by the hundred: two of long
-// names, one of a short code.
+// Three columns 150 table units wide: two of long names, one of a short
+// code.
 std::unique_ptr<CTable> NarrowResult()
 {
     auto table = GridTest::MakeTable(3, 3);
