@@ -367,6 +367,11 @@ void DBFMergeJob::MergeTable(const std::string& tableName, const std::string& ta
     std::map<std::string, int> lastRows;
     std::string previous;
     bool first = true;
+    // The records reach the files in large blocks, the record counts once at
+    // the end. A write the disk refuses leaves the table as writes one at a
+    // time that stopped there, and the records after it are tried as they
+    // come, as without the blocks.
+    target.BeginAppends(true);
     for (bool more = source.MoveFirst(); more && !source.IsEOF(); more = source.MoveNext()) {
         const std::string unit = source.Unit();
         if (first || unit != previous) {
@@ -399,6 +404,7 @@ void DBFMergeJob::MergeTable(const std::string& tableName, const std::string& ta
             (void)target.Update();
         }
     }
+    (void)target.EndAppends();
 }
 
 void ClearInvalidDictCodes(CTable* table, int templateRow, MnDatabase& target, ZelkorTable::DictionFactory* factory)

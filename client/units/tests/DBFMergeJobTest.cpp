@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/units/CombineMethod.h"
 #include "client/units/DBFMergeJob.h"
 #include "client/document/UnitMergeChoices.h"
 #include "client/document/tests/UnitsTestSupport.h"
@@ -299,4 +301,96 @@ TEST(DatabaseMerge, AnAttachmentThatCannotBeCopiedWholeFailsTheMergeAndLeavesNoP
     std::ifstream copied(into / "大.bin", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), big);
     EXPECT_EQ(names(into), names(from));
+}
+
+// A receipt that the disk stops midway: the target's rows end as writes one
+// at a time that met the same full disk leave them, byte for byte, and its
+// index agrees with them. The rows are some megabytes, more than one block
+// of the merge's writes, so the disk refuses a block with rows after it.
+TEST(DatabaseMerge, ADiskThatFillsUpMidwayLeavesTheTargetAsWritesOneAtATime)
+{
+    constexpr int kRows = 70000;
+    MergeFixture f;
+    for (const char* copy : {"来源", "目标", "参照"})
+        f.demo.CopyDatabase(copy);
+    const std::string rows = FloatSetName(f.demo.Table("T03"));
+    const std::string source = f.demo.PeriodFolder("来源").string();
+    {
+        MnDatabase table;
+        ASSERT_TRUE(table.Open(source.c_str(), rows.c_str()));
+        ASSERT_TRUE(table.DeleteAll("110000"));
+        table.BeginAppends(true);
+        for (int n = 1; n <= kRows; ++n) {
+            char key[32];
+            std::snprintf(key, sizeof key, "110000%09d", n);
+            ASSERT_TRUE(table.AddRecord("", "110000"));
+            table.SetKeyFields(key);
+            ASSERT_TRUE(table.SetFieldValue(table.GetFieldIndex("XM"), std::string("职工") + std::to_string(n)));
+            ASSERT_TRUE(table.Update());
+        }
+        ASSERT_TRUE(table.EndAppends() && table.Close());
+    }
+    const auto dbfOf = [&](const char* db) {
+        for (const auto& entry : fs::directory_iterator(f.demo.PeriodFolder(db)))
+            if (entry.path().filename().string().rfind(rows, 0) == 0 && entry.path().extension() == ".dbf")
+                return entry.path();
+        ADD_FAILURE() << "no file of " << rows << " in " << db;
+        return fs::path();
+    };
+    const std::uintmax_t before = fs::file_size(dbfOf("目标"));
+    const std::uintmax_t sourceBytes = fs::file_size(dbfOf("来源"));
+    ASSERT_GT(sourceBytes, before + (std::uintmax_t{3} << 20));
+
+    // Both ways run in a child whose files may not grow past the old size and
+    // about half the new rows.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t bytes = before + (sourceBytes - before) / 2 + 777;
+        rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        RecordingMessageSink sink;
+        (void)f.Merge("来源", "目标");
+        MnDatabase from, into;
+        if (!from.Open(source.c_str(), rows.c_str()) ||
+            !into.Open(f.demo.PeriodFolder("参照").string().c_str(), rows.c_str()))
+            ::_exit(2);
+        CombineState state;
+        state.unit = "110000";
+        state.highestRow = 2;  // the demo's two rows of the unit
+        state.fieldMap = MapFieldsByName(from, into);
+        FloatDBFMergeCombineMethod append;
+        for (bool more = from.MoveFirst(); more && !from.IsEOF(); more = from.MoveNext())
+            (void)append.Combine(from, into, f.choices, state);
+        ::_exit(from.Close() && into.Close() ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const auto bytesOf = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(bytesOf(dbfOf("参照")), bytesOf(dbfOf("目标")));
+    MnDatabase merged;
+    ASSERT_TRUE(merged.Open(f.demo.PeriodFolder("目标").string().c_str(), rows.c_str()));
+    EXPECT_TRUE(merged.GetLastError().empty()) << "the index disagrees with the rows: " << merged.GetLastError();
+    int walked = 0, last = 0;
+    for (bool more = merged.MoveFirst(); more && !merged.IsEOF(); more = merged.MoveNext()) {
+        ++walked;
+        const std::string key = merged.Key();
+        const int number = std::stoi(key.substr(6));
+        if (number > 2) {
+            EXPECT_EQ(number, last + 1) << key;
+            std::string name;
+            EXPECT_TRUE(merged.GetFieldValue(merged.GetFieldIndex("XM"), name));
+            EXPECT_EQ("职工" + std::to_string(number - 2), name) << key;
+        }
+        last = number;
+    }
+    EXPECT_GT(walked, 2 + kRows / 4);
+    EXPECT_LT(walked, 2 + kRows);
+    ASSERT_TRUE(merged.Close());
 }
