@@ -112,8 +112,10 @@ BenchTask& Task()
     return task;
 }
 
+// Written as the merge writes: in large blocks, the record count once.
 void CopyEveryRecord(MnDatabase& from, MnDatabase& to)
 {
+    to.BeginAppends(true);
     for (bool more = from.MoveFirst(); more && !from.IsEOF(); more = from.MoveNext()) {
         (void)to.AddRecord(from.Date(), from.Unit());
         for (int f = 2; f < from.GetFieldCount(); ++f) {
@@ -123,6 +125,7 @@ void CopyEveryRecord(MnDatabase& from, MnDatabase& to)
         }
         (void)to.Update();
     }
+    (void)to.EndAppends();
 }
 
 // The reference: the same sets opened and copied record by record.
