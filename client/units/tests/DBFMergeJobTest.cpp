@@ -16,6 +16,7 @@
 #include "client/units/DBFMergeJob.h"
 #include "client/document/UnitMergeChoices.h"
 #include "client/document/tests/UnitsTestSupport.h"
+#include "platform/testsupport/TestSupport.h"
 
 using namespace UnitsTest;
 
@@ -369,11 +370,7 @@ TEST(DatabaseMerge, ADiskThatFillsUpMidwayLeavesTheTargetAsWritesOneAtATime)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
-    const auto bytesOf = [](const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    EXPECT_EQ(bytesOf(dbfOf("参照")), bytesOf(dbfOf("目标")));
+    EXPECT_EQ(ZkTest::ReadFile(dbfOf("参照").string()), ZkTest::ReadFile(dbfOf("目标").string()));
     MnDatabase merged;
     ASSERT_TRUE(merged.Open(f.demo.PeriodFolder("目标").string().c_str(), rows.c_str()));
     EXPECT_TRUE(merged.GetLastError().empty()) << "the index disagrees with the rows: " << merged.GetLastError();
