@@ -5,15 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "modem/WireFormat.h"
 #include "platform/fs/TempLeftovers.h"
 #include "platform/fs/WriteAll.h"
-
-namespace {
-
-// Hidden, so that a partial file is never taken for a received one.
-const char kPartPrefix[] = ".zandrel-part.";
-
-}  // namespace
 
 ReceiveJob::~ReceiveJob()
 {
@@ -32,7 +26,7 @@ bool ReceiveJob::Open(const std::string& folder, const std::string& fileName, st
         return false;
     }
     RemoveLeftovers(folder);
-    fd = TempLeftovers::CreateFile(folder, kPartPrefix, tempPath);
+    fd = TempLeftovers::CreateFile(folder, Wire::kPartPrefix, tempPath);
     if (fd < 0)
         return false;
     name = fileName;
@@ -60,7 +54,7 @@ bool ReceiveJob::Keep()
 
 void ReceiveJob::RemoveLeftovers(const std::string& folder)
 {
-    TempLeftovers::Remove(folder, kPartPrefix);
+    TempLeftovers::Remove(folder, Wire::kPartPrefix);
 }
 
 void ReceiveJob::Discard()

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/fs/TempLeftovers.h"
 #include "platform/text/Text.h"
 
 namespace Wire {
@@ -79,7 +80,7 @@ bool StorableName(const std::string& gbkName, std::string& name)
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7F)
             return false;
-    return true;
+    return !TempLeftovers::IsTempName(name, kPartPrefix);
 }
 
 }  // namespace Wire

@@ -21,6 +21,11 @@ inline const QByteArray kStartMarker("FILESTAR");
 // A header text that has not completed within this many bytes is no header:
 // only its tail is kept.
 constexpr qsizetype kHeaderKeep = 4096;
+// A file still arriving is held under this prefix and six letters or
+// digits in the save folder, hidden so that it is never taken for a
+// received one. Every receive removes such names that no transfer holds,
+// so no received file may bear one.
+inline constexpr const char* kPartPrefix = ".zandrel-part.";
 
 // The five header pieces, each written by itself.
 std::vector<QByteArray> HeaderPieces(const std::string& gbkName, std::int64_t length);
@@ -44,8 +49,8 @@ bool ParseLength(const std::string& text, std::int32_t& value);
 
 // The name under which a received file may be stored: the part after the
 // last "\" or "/" of the GBK name, in UTF-8. False for a name that is no
-// GBK, empty, "." or "..", longer than 255 bytes or holding a control
-// character.
+// GBK, empty, "." or "..", longer than 255 bytes, holding a control
+// character or named as a file still arriving (kPartPrefix).
 bool StorableName(const std::string& gbkName, std::string& name);
 
 }  // namespace Wire

@@ -114,6 +114,11 @@ TEST(WireFormat, StorableNamesKeepOnlyTheirLastPlainComponent)
         {std::string(255, 'n'), true, std::string(255, 'n')},
         {"\xFF\xFF", false, ""},
         {"bad\x01name", false, ""},
+        // Named as a file still arriving, which the next receive removes.
+        {".zandrel-part.Abc123", false, ""},
+        {"d:\\in\\.zandrel-part.zzzzzz", false, ""},
+        {".zandrel-part.Abc1234", true, ".zandrel-part.Abc1234"},
+        {".zandrel-part.Abc12", true, ".zandrel-part.Abc12"},
     };
     for (const auto& c : cases) {
         std::string name;

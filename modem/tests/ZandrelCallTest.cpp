@@ -231,19 +231,18 @@ TEST_F(ZandrelCall, ReceivedNamesStayInTheSaveFolderAndOverwriteNothing)
         Header(std::string(300, 'n'), "1") + "a",
         "FILENAME\x05\x13\x10\xFF\xFF\r\nFILELEN\x05\x13\x10" "1\r\nFILESTAR\x05\x13\x10" "a",
         Header("neg", "-5"), Header("abc", "abc"), Header("huge", "99999999999"),
+        // The name of a file still arriving: the next receive would remove it.
+        Header(".zandrel-part.Abc123", "1") + "a",
     };
     for (const QByteArray& text : bad)
         m_modem.Inject(1, text);
     m_modem.Inject(1, QByteArray(1 << 20, 'G'));
     m_modem.Inject(1, Header("good", "4") + "good");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ReadAll(Saved(1, "good")) == "good"; }, 10000));
-    EXPECT_EQ(m_messages.Texts().size(), 8u);
-    int files = 0;
-    for (const QString& name : QDir(QString::fromStdString(B().SaveFolder())).entryList(QDir::Files)) {
-        (void)name;
-        ++files;
-    }
-    EXPECT_EQ(files, 3);  // x, y, good
+    EXPECT_EQ(m_messages.Texts().size(), 9u);
+    EXPECT_EQ(m_messages.Texts().back(), "创建文件.zandrel-part.Abc123失败\n请确定目录下没有同名文件且磁盘有足够空间!");
+    EXPECT_EQ(QDir(QString::fromStdString(B().SaveFolder())).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"good", "x", "y"}));
 }
 
 // The file gets its name only when complete: a file of that name made
