@@ -15,6 +15,7 @@
 #include "asset/commonlib/database/TableFactory.h"
 #include "asset/commonlib/database/TableFactoryManager.h"
 #include "asset/commonlib/maintenance/ExecuteSqlFile.h"
+#include "asset/commonlib/maintenance/StatementFile.h"
 #include "asset/finance/DlgSetWork.h"
 #include "asset/finance/FinanceSql.h"
 #include "asset/finance/ScriptErrorCollector.h"
@@ -207,19 +208,16 @@ void CZheJiuRun::MonthValues(IProperties& values) const
     values.SetString("enddate", m_pMonth ? m_pMonth->GetEndDate().c_str() : "");
 }
 
+std::vector<std::string> CZheJiuRun::Booking::Statements() const
+{
+    std::vector<std::string> statements = opening;
+    statements.insert(statements.end(), lines.begin(), lines.end());
+    return statements;
+}
+
 std::string CZheJiuRun::Booking::FileText() const
 {
-    std::string text = "START TRANSACTION;\n";
-    for (const std::string& statement : opening) {
-        // One statement of the table may span lines; the client needs its
-        // end marked.
-        text += statement;
-        const std::size_t last = statement.find_last_not_of(" \t\r\n");
-        if (last == std::string::npos || statement[last] != ';')
-            text += ';';
-        text += '\n';
-    }
-    return text + lines + "COMMIT;\n";
+    return Tessilon::StatementFileText(Statements());
 }
 
 void CZheJiuRun::Run()
@@ -290,6 +288,7 @@ bool CZheJiuRun::Calculate(Booking& booking)
                 record[columns[c]] = Tessilon::SqlFieldText(row[c]);
             record["date"] = date;
             m_pModel->SetRecord(record);
+            out.str(std::string());
             m_pModel->SetStream(&out);
             const std::string method = m_formulas.GetRowMethod();
             bool broken = false;
@@ -306,11 +305,12 @@ bool CZheJiuRun::Calculate(Booking& booking)
                 collector.Clear();
                 continue;
             }
-            if (m_pModel->Save(id.c_str()))
+            if (m_pModel->Save(id.c_str())) {
+                booking.lines.push_back(out.str());
                 ++booking.lineCount;
+            }
         }
         m_pModel->SetStream(nullptr);
-        booking.lines = out.str();
     }) && m_pProgress;
 }
 
@@ -341,8 +341,7 @@ void CZheJiuRun::Book(const Booking& booking)
         MessageBox(Format("不能创建折旧文件：%s", why.c_str()), {}, MB_OK | MB_ICONERROR);
         return;
     }
-    file.Stream() << booking.FileText();
-    if (!file.Close()) {
+    if (!Tessilon::WriteStatementFile(file.GetPath(), booking.Statements(), why)) {
         MessageBox(Format("不能创建折旧文件：%s", file.GetPath().c_str()), {}, MB_OK | MB_ICONERROR);
         return;
     }

@@ -62,12 +62,14 @@ public:
     struct Booking {
         std::set<std::string> chosen;      // the first-time assets
         std::vector<std::string> opening;  // statements 0 and 3, filled
-        std::string lines;                 // one statement line per asset
+        std::vector<std::string> lines;    // one statement line per asset
         int lineCount = 0;
         std::vector<std::string> failed;  // assets whose formula failed
         std::string firstError;           // the engine's first message for them
-        // The statement file's text: the opening statements and the lines
-        // between "START TRANSACTION;" and "COMMIT;".
+        // The opening statements, then the lines.
+        std::vector<std::string> Statements() const;
+        // The statement file's text: the statements between
+        // "START TRANSACTION;" and "COMMIT;".
         std::string FileText() const;
     };
 

@@ -36,30 +36,11 @@ bool CZheJiuStatementFile::Create(std::string& error)
     }
     ::close(fd);
     m_strPath = path;
-    // The file exists, is ours and empty: the stream only writes into it.
-    m_stream.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!m_stream) {
-        error = std::strerror(errno ? errno : EIO);
-        Remove();
-        return false;
-    }
     return true;
-}
-
-bool CZheJiuStatementFile::Close()
-{
-    if (!m_stream.is_open())
-        return false;
-    m_stream.flush();
-    const bool good = m_stream.good();
-    m_stream.close();
-    return good && !m_stream.fail();
 }
 
 void CZheJiuStatementFile::Remove()
 {
-    if (m_stream.is_open())
-        m_stream.close();
     if (!m_strPath.empty())
         ::unlink(m_strPath.c_str());
     if (!m_strFolder.empty())

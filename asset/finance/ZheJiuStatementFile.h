@@ -1,12 +1,12 @@
 #pragma once
 
 // The statement file of one monthly run: "__zhejiu.sql" in a fresh folder
-// of mode 0700 made in the temporary folder (TMPDIR, else /tmp), opened
-// exclusively, never following a link. The folder and the file go when the
-// object goes, on every path: they hold the month's figures and nothing
-// reads them later.
+// of mode 0700 made in the temporary folder (TMPDIR, else /tmp), made
+// exclusively, never following a link, and written by the asset line's
+// writer of statement files (asset/commonlib/maintenance/StatementFile). The
+// folder and the file go when the object goes, on every path: they hold the
+// month's figures and nothing reads them later.
 
-#include <fstream>
 #include <string>
 
 #include "asset/finance/FinanceExport.h"
@@ -23,9 +23,6 @@ public:
     // False, with the system's reason in error, when the folder or the
     // file cannot be made.
     bool Create(std::string& error);
-    std::ostream& Stream() { return m_stream; }
-    // Flushes and closes; false when anything written was lost.
-    bool Close();
     const std::string& GetPath() const { return m_strPath; }
 
     static constexpr const char* kFileName = "__zhejiu.sql";
@@ -35,7 +32,6 @@ private:
 
     std::string m_strFolder;
     std::string m_strPath;
-    std::ofstream m_stream;
 };
 
 }  // namespace Finance

@@ -1,9 +1,9 @@
 #include "asset/print/SqlFileRun.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "asset/commonlib/maintenance/ExecuteSqlFile.h"
+#include "asset/commonlib/maintenance/StatementFile.h"
 #include "common/fileutil/TempFileName.h"
 #include "platform/ui/MessageSink.h"
 
@@ -31,18 +31,12 @@ bool RunSqlStatements(const std::vector<std::string>& statements)
     if (file.empty())
         return false;
     RemovedFile removed(file);
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        for (const std::string& statement : statements)
-            out << statement << '\n';
-        out.flush();
-        if (!out) {
-            MessageBox("不能写入文件:" + file, {}, MB_OK | MB_ICONSTOP);
-            return false;
-        }
+    std::string error;
+    if (!Tessilon::WriteStatementFile(file, statements, error)) {
+        MessageBox("不能写入文件:" + file, {}, MB_OK | MB_ICONSTOP);
+        return false;
     }
     Tessilon::ExecuteSqlFile run;
-    std::string error;
     if (!run.Execute(file.c_str(), nullptr, error)) {
         MessageBox(error, {}, MB_OK | MB_ICONSTOP);
         return false;

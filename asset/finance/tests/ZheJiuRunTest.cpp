@@ -249,8 +249,8 @@ TEST_F(ZheJiuRunTest, ValuesWithQuotesEnterTheLinesEscaped)
     const std::string before =
         Books() + "|" + Scalar("select group_concat(ifnull(DYGZL, '-') order by sbid) from equip_zj");
     ASSERT_TRUE(run.Calculate(booking));
-    EXPECT_NE(booking.lines.find("select 'SB\\'0\\\\1' as x, '2026-12-31' as d;\n"), std::string::npos)
-        << booking.lines;
+    EXPECT_NE(booking.FileText().find("\nselect 'SB\\'0\\\\1' as x, '2026-12-31' as d;\n"), std::string::npos)
+        << booking.FileText();
     // The month's preparation was tried for the selection, and undone.
     EXPECT_EQ(booking.FileText().rfind("START TRANSACTION;\nupdate equip_zj set DYGZL = 0 where FDZJFS <> '5';\n", 0),
               0u)

@@ -117,6 +117,55 @@ TEST_F(TableSetModelsTest, MultiSaveWritesEveryRecordThroughTheClient)
     table->SetTableModel(nullptr);
 }
 
+// The records of one save are booked together: a record the server refuses
+// leaves the records before it unsaved as well.
+TEST_F(TableSetModelsTest, MultiSaveBooksAllItsRecordsOrNone)
+{
+    TempFolder temp;
+    RecordingMessageSink sink;
+    Run("create table saved_rec (sbid varchar(20) primary key, yz decimal(14,2)) engine=InnoDB");
+    auto table = FloatTable();
+    SetProperty(*table, "InitValue", "select sbid, sbmc, yz from equip_main order by sbid");
+    SetProperty(*table, "DBSave", "insert into saved_rec values ('${SBID}', '${YZ}');");
+    Pelandro::TableModel_Multi model(Connection(), nullptr);
+    model.SetTable(table.get());
+    table->SetTableModel(&model);
+    ASSERT_TRUE(model.Load(""));
+    ASSERT_EQ(model.Records(), 3);
+    // The second record takes the first one's key: its insert is refused.
+    Variant taken(std::string("SB0001"));
+    model.SetCellValue(3, 0, taken);
+    EXPECT_FALSE(model.Save(""));
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_NE(sink.Messages()[0].text.find("Duplicate entry"), std::string::npos) << sink.Messages()[0].text;
+    EXPECT_EQ(Scalar("select count(*) from saved_rec"), "0");
+    EXPECT_EQ(temp.Files(), 0u);
+    table->SetTableModel(nullptr);
+}
+
+// A designer's statement without its own ";" still gives one statement per
+// record.
+TEST_F(TableSetModelsTest, MultiSaveEndsEachRecordsStatement)
+{
+    TempFolder temp;
+    RecordingMessageSink sink;
+    auto table = FloatTable();
+    SetProperty(*table, "DBSave", "update equip_main set yz = '${YZ}'\n where sbid = '${SBID}'  \n");
+    Pelandro::TableModel_Multi model(Connection(), nullptr);
+    model.SetTable(table.get());
+    table->SetTableModel(&model);
+    ASSERT_TRUE(model.Load("sbid <> 'SB0002'"));
+    ASSERT_EQ(model.Records(), 2);
+    ASSERT_EQ(table->GetCellValue(3, 0), "SB0003");
+    Variant first(std::string("7000.00")), second(std::string("3100.00"));
+    model.SetCellValue(2, 2, first);
+    model.SetCellValue(3, 2, second);
+    EXPECT_TRUE(model.Save(""));
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"操作已成功"});
+    EXPECT_EQ(Scalar("select group_concat(yz order by sbid) from equip_main"), "7000.00,380000.00,3100.00");
+    table->SetTableModel(nullptr);
+}
+
 TEST_F(TableSetModelsTest, MultiSaveWithoutATemporaryFileRunsNothing)
 {
     TempFolder temp;
