@@ -9,13 +9,66 @@
 #include "platform/fs/TempLeftovers.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
+#include "platform/ui/MessageSink.h"
 
 namespace Ravmuth {
 namespace {
 
 namespace fs = std::filesystem;
 
+// How many staged copies of a delivery the folder holds.
+std::size_t JioStagedCount(const std::string& folder)
+{
+    std::size_t count = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (TempLeftovers::HasTempEnding(it->path().filename().string(), TempLeftovers::PackEnding))
+            ++count;
+    return count;
+}
+
+bool JioHasMarker(const std::string& folder)
+{
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(folder + "/" + FileSetSwap::CommitMarker, ec));
+}
+
 }  // namespace
+
+JioInterrupted RecoverJioFolder(const std::string& folder)
+{
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec))
+        return JioInterrupted::None;
+    const bool committed = JioHasMarker(folder);
+    const std::size_t staged = JioStagedCount(folder);
+    if (!committed && staged == 0)
+        return JioInterrupted::None;
+    FileSetSwap::Recover(folder);
+    if (committed)
+        return JioHasMarker(folder) ? JioInterrupted::None : JioInterrupted::Completed;
+    // Copies that a running delivery holds stay; only a dead one's go.
+    return JioStagedCount(folder) < staged ? JioInterrupted::Withdrawn : JioInterrupted::None;
+}
+
+void RecoverJioOutputFolder(const std::string& folder)
+{
+    std::string shown = folder;
+    while (shown.size() > 1 && shown.back() == '/')
+        shown.pop_back();
+    switch (RecoverJioFolder(folder)) {
+    case JioInterrupted::Completed:
+        MessageBox(Format("上次传出到 %s 时被中断，现已补齐那次传出的全部文件。", shown.c_str()), "",
+                   MB_OK | MB_ICONINFORMATION);
+        break;
+    case JioInterrupted::Withdrawn:
+        MessageBox(Format("上次传出到 %s 时被中断，那次传出没有完成，已清除它留下的临时文件。", shown.c_str()), "",
+                   MB_OK | MB_ICONINFORMATION);
+        break;
+    case JioInterrupted::None:
+        break;
+    }
+}
 
 std::vector<std::string> FormerJioParts(const std::string& folder, const std::string& first, std::size_t count)
 {

@@ -15,6 +15,7 @@
 
 #include "platform/text/Format.h"
 #include "platform/ui/FileDialog.h"
+#include "plugins/ravmuth/JioDelivery.h"
 #include "plugins/template/PercentProgressBar.h"
 
 namespace Ravmuth {
@@ -23,6 +24,16 @@ namespace {
 QString JioTimeText(std::int64_t ms)
 {
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// The plug-in comes to the folder of an output path: a delivery into it that
+// was cut short is finished or taken back before the user looks there.
+void JioRecoverOutputOf(const QString& path)
+{
+    const std::string text = path.trimmed().toStdString();
+    const std::size_t cut = text.find_last_of("/\\");
+    if (cut != std::string::npos)
+        RecoverJioOutputFolder(text.substr(0, cut + 1));
 }
 
 template <class W>
@@ -97,15 +108,20 @@ JioDialogParts BuildJioDialogParts(QDialog& dialog, QBoxLayout& layout, const ch
         label->setEnabled(on);
         list->setEnabled(on);
     });
+    QObject::connect(parts.output, &QLineEdit::editingFinished, &dialog,
+                     [edit = parts.output] { JioRecoverOutputOf(edit->text()); });
     QObject::connect(browse, &QToolButton::clicked, &dialog, [edit = parts.output] {
+        JioRecoverOutputOf(edit->text());
         FileDialogRequest request;
         request.open = false;
         request.defaultExt = "jio";
         request.fileName = edit->text().toStdString();
         request.filter = "久其上报数据 (*.jio;*.JIO)|*.jio;*.JIO||";
         std::string path;
-        if (GetFileName(request, path))
+        if (GetFileName(request, path)) {
             edit->setText(QString::fromStdString(path));
+            JioRecoverOutputOf(edit->text());
+        }
     });
     return parts;
 }

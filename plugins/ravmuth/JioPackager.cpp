@@ -485,6 +485,7 @@ int CJioPackager::CopyToTarget(const std::vector<std::string>& files, const std:
     }
     // All parts or none: a delivery of parts from two runs is of no use to
     // the receiver, so going on after a failed part delivers nothing more.
+    RecoverJioOutputFolder(folder);
     JioDeliveryFailure failure;
     if (DeliverJioParts(files, folder, failure)) {
         if (copied)

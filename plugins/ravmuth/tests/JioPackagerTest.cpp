@@ -1,6 +1,7 @@
 #include "plugins/ravmuth/JioPackager.h"
 #include "plugins/ravmuth/JioDelivery.h"
 #include "plugins/ravmuth/JioUploadJob.h"
+#include "plugins/ravmuth/JioDialogParts.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -14,6 +15,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QVBoxLayout>
 
 #include "common/config/Config.h"
 #include "common/config/FloppyDrive.h"
@@ -338,10 +344,18 @@ void JioKillAtStep()
         ::kill(::getpid(), SIGKILL);
 }
 
-// A delivery killed at each step of its commit leaves, once the next
-// delivery has looked at the folder, the old delivery or the new one whole.
-TEST(JioDeliver, AKillAtEveryRenameLeavesOneDeliveryWhole)
+// A delivery killed at each step of its commit, a kill between the renames
+// among them: as soon as the user comes back to the output folder (types
+// the output path), the plug-in finishes or takes back the cut delivery and
+// says so, so the folder is only ever seen with the old delivery or the new
+// one whole.
+TEST(JioDeliver, AKilledDeliveryIsWholeWhenTheUserComesBackToTheFolder)
 {
+    static int argc = 1;
+    static char name[] = "ravmuth_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
     bool reachedTheEnd = false;
     for (int step = 1; step < 20 && !reachedTheEnd; ++step) {
         JioGenerations g;
@@ -360,9 +374,25 @@ TEST(JioDeliver, AKillAtEveryRenameLeavesOneDeliveryWhole)
             EXPECT_EQ(WEXITSTATUS(status), 0);
         else
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << step;
-        FileSetSwap::Recover(g.out.string());
+
+        RecordingMessageSink messages;
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        const Ravmuth::JioDialogParts parts = Ravmuth::BuildJioDialogParts(dialog, *layout, "");
+        parts.output->setText(QString::fromStdString((g.out / "X.jio").string()));
+        emit parts.output->editingFinished();
         // Before the commit (step 1) the old delivery stays; after it the new.
         EXPECT_EQ(JioFolder(g.out), step == 1 ? g.before : g.after) << "killed at step " << step;
+        std::vector<std::string> told;
+        if (step == 1 && !reachedTheEnd)
+            told = {"上次传出到 " + g.out.string() + " 时被中断，那次传出没有完成，已清除它留下的临时文件。"};
+        else if (!reachedTheEnd)
+            told = {"上次传出到 " + g.out.string() + " 时被中断，现已补齐那次传出的全部文件。"};
+        EXPECT_EQ(messages.Texts(), told) << "killed at step " << step;
+        // Coming back again finds nothing more to say.
+        messages.Clear();
+        emit parts.output->editingFinished();
+        EXPECT_TRUE(messages.Texts().empty());
     }
     EXPECT_TRUE(reachedTheEnd);
 }
