@@ -46,7 +46,7 @@ JioInterrupted RecoverJioFolder(const std::string& folder)
         return JioInterrupted::None;
     FileSetSwap::Recover(folder);
     if (committed)
-        return JioHasMarker(folder) ? JioInterrupted::None : JioInterrupted::Completed;
+        return JioHasMarker(folder) ? JioInterrupted::Unfinished : JioInterrupted::Completed;
     // Copies that a running delivery holds stay; only a dead one's go.
     return JioStagedCount(folder) < staged ? JioInterrupted::Withdrawn : JioInterrupted::None;
 }
@@ -64,6 +64,10 @@ void RecoverJioOutputFolder(const std::string& folder)
     case JioInterrupted::Withdrawn:
         MessageBox(Format("上次传出到 %s 时被中断，那次传出没有完成，已清除它留下的临时文件。", shown.c_str()), "",
                    MB_OK | MB_ICONINFORMATION);
+        break;
+    case JioInterrupted::Unfinished:
+        MessageBox(Format("上次传出到 %s 时被中断，那次传出的文件不能补齐，请重新传出。", shown.c_str()), "",
+                   MB_OK | MB_ICONWARNING);
         break;
     case JioInterrupted::None:
         break;

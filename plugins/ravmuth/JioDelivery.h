@@ -31,6 +31,7 @@ enum class JioInterrupted {
     None,       // nothing: the folder holds whole deliveries only
     Completed,  // one had committed: its remaining parts were put in
     Withdrawn,  // one had not: its staged copies went, the former stays
+    Unfinished, // one had committed, but a part could not be put in
 };
 
 // Finishes or takes back a delivery into the folder that was cut short.

@@ -397,6 +397,27 @@ TEST(JioDeliver, AKilledDeliveryIsWholeWhenTheUserComesBackToTheFolder)
     EXPECT_TRUE(reachedTheEnd);
 }
 
+// A cut delivery whose part cannot be put in (a folder took its name) is
+// said to be unfinished, and stays so until it can be.
+TEST(JioDeliver, ACutDeliveryThatCannotBeFinishedIsSaidToBe)
+{
+    JioGenerations g;
+    WriteFile((g.out / "X.001.packnew").string(), "new X.001");
+    WriteFile((g.out / FileSetSwap::CommitMarker).string(), "");
+    fs::remove(g.out / "X.001");
+    fs::create_directories(g.out / "X.001" / "in the way");
+    RecordingMessageSink messages;
+    Ravmuth::RecoverJioOutputFolder(g.out.string() + "/");
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"上次传出到 " + g.out.string() +
+                                                         " 时被中断，那次传出的文件不能补齐，请重新传出。"});
+    EXPECT_TRUE(fs::exists(g.out / FileSetSwap::CommitMarker));
+    fs::remove_all(g.out / "X.001");
+    messages.Clear();
+    EXPECT_EQ(Ravmuth::RecoverJioFolder(g.out.string()), Ravmuth::JioInterrupted::Completed);
+    EXPECT_EQ(ReadFile((g.out / "X.001").string()), "new X.001");
+    EXPECT_FALSE(fs::exists(g.out / FileSetSwap::CommitMarker));
+}
+
 // A floppy drive whose mount folder is a test folder: each look at the
 // drive takes the next of the scripted states (a disk in, its free bytes),
 // the last one staying; inserted runs on every look, as a disk change.
