@@ -11,7 +11,7 @@
 #include "table/CellModeGuard.h"
 #include "query/QueryDoc.h"
 #include "report/script/ScriptFhHelper.h"
-#include "report/ui/TableUtil.h"
+#include "report/tables/TableUtil.h"
 #include "table/CellPropertyKeys.h"
 #include "table/CommandCellsProperty.h"
 #include "table/CommandMacro.h"

@@ -32,7 +32,7 @@
 #include "query/ui/QueryFrames.h"
 #include "query/ui/QueryView.h"
 #include "query/ui/TableDialogBar.h"
-#include "report/ui/TableSorterByCol.h"
+#include "report/tables/TableSorterByCol.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
 #include "table/grid/TableEditWnd.h"

@@ -14,7 +14,7 @@
 #include "platform/fs/FileSetSwap.h"
 #include "platform/types/Variant.h"
 #include "report/database/FhDBFDatabase.h"
-#include "report/ui/TableUtil.h"
+#include "report/tables/TableUtil.h"
 #include "table/Table.h"
 
 namespace fs = std::filesystem;

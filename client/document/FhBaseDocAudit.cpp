@@ -16,7 +16,7 @@
 #include "report/factory/DBFScriptDataSource.h"
 #include "report/formulaset/NewTaskScript.h"
 #include "report/script/ScriptFhEngine.h"
-#include "report/ui/FormulaUtil.h"
+#include "report/script/FormulaUtil.h"
 #include "report/ui/ProgressDlg.h"
 #include "report/unit/IUnitManager.h"
 #include "script/AuditResult.h"

@@ -17,7 +17,7 @@
 #include "report/formulaset/NewTaskScript.h"
 #include "report/script/ScriptFhEngine.h"
 #include "report/script/ScriptFhHelper.h"
-#include "report/ui/FormulaUtil.h"
+#include "report/script/FormulaUtil.h"
 #include "report/unit/IUnitManager.h"
 #include "table/Table.h"
 #include "table/xml/TaskScript.h"

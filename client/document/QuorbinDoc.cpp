@@ -16,7 +16,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "report/script/ScriptFhEngine.h"
 #include "report/script/ZelkorScriptEngineFactory.h"
-#include "report/ui/TableUtil.h"
+#include "report/tables/TableUtil.h"
 #include "table/Cell.h"
 #include "table/DictionFactoryImpl.h"
 #include "table/Table.h"

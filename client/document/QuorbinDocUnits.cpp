@@ -10,7 +10,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 #include "report/ui/ProgressDlg.h"
-#include "report/ui/TableUtil.h"
+#include "report/tables/TableUtil.h"
 #include "report/unit/ITreeNodeBuilder.h"
 #include "report/unit/IUnitManager.h"
 #include "table/Table.h"

@@ -21,7 +21,7 @@
 #include "client/frame/LineTypeSelecter.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
-#include "report/ui/TableUtil.h"
+#include "report/tables/TableUtil.h"
 
 namespace {
 

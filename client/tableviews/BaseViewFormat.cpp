@@ -20,7 +20,7 @@
 #include "common/config/Config.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/qt/CommandRouter.h"
-#include "report/ui/TableUtil.h"
+#include "report/tables/TableUtil.h"
 #include "table/Cell.h"
 #include "table/CellStyle.h"
 #include "table/CommandCellsProperty.h"

@@ -21,7 +21,7 @@
 #include "report/model/DBFFloatTableLKXModel.h"
 #include "report/ui/DlgSortOption.h"
 #include "report/ui/TableBrackmere.h"
-#include "report/ui/TableSorterByCol.h"
+#include "report/tables/TableSorterByCol.h"
 #include "table/Cell.h"
 #include "table/Properties.h"
 #include "table/StyleManager.h"

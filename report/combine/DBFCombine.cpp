@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/ui/WaitCursor.h"
-#include "report/calc/ExprCalculator.h"
+#include "report/combine/ExprCalculator.h"
 
 struct CDBFCombine::Reference {
     std::string table;  // empty for a field of the current record

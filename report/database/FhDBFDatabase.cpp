@@ -17,7 +17,7 @@
 #include "platform/ui/MessageSink.h"
 #include "report/database/UnitKey.h"
 #include "report/tasktime/TaskTime.h"
-#include "report/ui/TableUtil.h"
+#include "report/tables/TableUtil.h"
 #include "table/Cell.h"
 #include "table/Table.h"
 

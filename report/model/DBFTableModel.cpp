@@ -10,7 +10,7 @@
 #include "report/model/CurrencyConfiguration.h"
 #include "report/model/DateText.h"
 #include "report/model/ModelText.h"
-#include "report/ui/TableUtil.h"
+#include "report/tables/TableUtil.h"
 #include "table/Cell.h"
 #include "table/CellStyle.h"
 #include "table/Table.h"

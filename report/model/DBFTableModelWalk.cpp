@@ -19,7 +19,7 @@
 #include <utility>
 
 #include "report/model/UnitWalk.h"
-#include "report/unit/UnitRecordFinder.h"
+#include "report/database/UnitRecordFinder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "report/script/ScriptFhTable.h"
 #include "report/script/ScriptObjectTask.h"
 #include "report/script/ZelkorScriptEngineFactory.h"
-#include "report/ui/FormulaUtil.h"
+#include "report/script/FormulaUtil.h"
 #include "script/AuditResult.h"
 #include "script/JSScriptRuntime.h"
 #include "script/ScriptAudit.h"

@@ -13,7 +13,7 @@
 
 #include "dbf/Database.h"
 #include "dbf/DbfFieldArray.h"
-#include "report/calc/ExprCalculator.h"
+#include "report/combine/ExprCalculator.h"
 #include "report/tests/TestSupport.h"
 
 namespace {

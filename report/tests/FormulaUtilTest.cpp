@@ -10,7 +10,7 @@
 #include "formula/DefaultFormulaFunctionFactory.h"
 #include "formula/FormulaCompiler.h"
 #include "report/tests/TestSupport.h"
-#include "report/ui/FormulaUtil.h"
+#include "report/script/FormulaUtil.h"
 #include "script/JSScriptRuntime.h"
 #include "script/ScriptAudit.h"
 #include "script/ScriptEngine.h"

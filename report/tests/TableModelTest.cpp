@@ -18,7 +18,7 @@
 #include "report/model/DateText.h"
 #include "report/model/ModelText.h"
 #include "report/tests/PeriodDatabaseSupport.h"
-#include "report/ui/TableUtil.h"
+#include "report/tables/TableUtil.h"
 
 using ReportTest::PeriodTask;
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "report/tests/PeriodDatabaseSupport.h"
-#include "report/ui/TableSorterByCol.h"
-#include "report/ui/TableUtil.h"
+#include "report/tables/TableSorterByCol.h"
+#include "report/tables/TableUtil.h"
 
 using ReportTest::SetCellStyle;
 

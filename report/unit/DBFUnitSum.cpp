@@ -18,7 +18,7 @@
 #include "report/database/UnitKey.h"
 #include "report/model/DBFTableModel.h"
 #include "report/unit/UnitFieldBytes.h"
-#include "report/unit/UnitRecordFinder.h"
+#include "report/database/UnitRecordFinder.h"
 #include "report/unit/UnitSumDoubles.h"
 #include "reportengine/ProgressCallback.h"
 #include "table/Cell.h"

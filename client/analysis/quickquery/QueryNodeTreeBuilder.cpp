@@ -13,7 +13,7 @@
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/xml/SaxReader.h"
-#include "report/ui/TableUtil.h"
+#include "report/tables/TableUtil.h"
 #include "table/Cell.h"
 #include "table/Table.h"
 #include "table/xml/XmlWriterHelper.h"

@@ -10,7 +10,7 @@
 #include "client/tableviews/DictTreeBuilder.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
-#include "report/ui/TableUtil.h"
+#include "report/tables/TableUtil.h"
 #include "report/unit/IUnitManager.h"
 #include "reportengine/ReportEngine.h"
 #include "table/Cell.h"

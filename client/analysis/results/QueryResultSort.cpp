@@ -8,8 +8,8 @@
 #include <unordered_map>
 
 #include "platform/text/Text.h"
-#include "report/ui/TableSorterByCol.h"
-#include "report/ui/TableUtil.h"
+#include "report/tables/TableSorterByCol.h"
+#include "report/tables/TableUtil.h"
 #include "table/Cell.h"
 #include "table/Table.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
-#include "report/ui/TableUtil.h"
+#include "report/tables/TableUtil.h"
 #include "table/Cell.h"
 #include "table/Table.h"
 #include "table/ZmRCArray.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "client/analysis/results/QueryResultSort.h"
-#include "report/ui/TableSorterByCol.h"
+#include "report/tables/TableSorterByCol.h"
 #include "table/Cell.h"
 #include "table/Properties.h"
 #include "table/StyleManager.h"

@@ -22,7 +22,7 @@
 #include "client/units/dialogs/SelectCodeDictDlg.h"
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
-#include "report/ui/TableUtil.h"
+#include "report/tables/TableUtil.h"
 #include "report/unit/IUnitManager.h"
 #include "report/unit/ITreeNodeBuilder.h"
 

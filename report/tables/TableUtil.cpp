@@ -1,4 +1,4 @@
-#include "report/ui/TableUtil.h"
+#include "report/tables/TableUtil.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "report/unit/UnitRecordFinder.h"
+#include "report/database/UnitRecordFinder.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "report/ui/FormulaUtil.h"
+#include "report/script/FormulaUtil.h"
 
 #include <climits>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "report/calc/ExprCalculator.h"
+#include "report/combine/ExprCalculator.h"
 
 #include <cmath>
 #include <cstdlib>

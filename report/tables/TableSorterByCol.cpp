@@ -1,7 +1,7 @@
-#include "report/ui/TableSorterByCol.h"
+#include "report/tables/TableSorterByCol.h"
 
 #include "platform/text/Text.h"
-#include "report/ui/TableUtil.h"
+#include "report/tables/TableUtil.h"
 #include "table/Table.h"
 
 CTableSorterByCol::CTableSorterByCol(const CTable* table, const std::vector<int>& columns,
