@@ -192,6 +192,24 @@ struct UploadTrip {
         units.insert("140000");
     }
 
+    // Upload and receipt, the sender's changes, then the second upload
+    // received with the button of 重码单位列表 that sets every duplicate's
+    // method, and 继续.
+    void ReceiveTwice(const char* everyUnit)
+    {
+        EXPECT_EQ(Receive({Upload("first.fdt", 0)}), "装入数据库完成");
+        ASSERT_NO_FATAL_FAILURE(ChangeSender());
+        const std::string second = Upload("second.fdt", 0);
+        bool asked = false;
+        DbMaintTest::WhenModal([&asked, everyUnit](QWidget* window) {
+            asked = window->objectName() == "543";
+            DbMaintTest::Click(window, everyUnit);
+            DbMaintTest::Click(window, "1");
+        });
+        EXPECT_EQ(Receive({second}), "装入数据库完成");
+        EXPECT_TRUE(asked) << "重码单位列表";
+    }
+
     // "name salary" of the unit's staff rows as the data-entry table shows
     // them from the current database.
     std::vector<std::string> StaffOf(const char* unit)
@@ -300,17 +318,7 @@ TEST(UploadReceiveTrip, ASecondReceiptOverridesWithTheSameData)
 {
     UploadTrip trip;
     RecordingMessageSink sink;
-    EXPECT_EQ(trip.Receive({trip.Upload("first.fdt", 0)}), "装入数据库完成");
-    ASSERT_NO_FATAL_FAILURE(trip.ChangeSender());
-    const std::string second = trip.Upload("second.fdt", 0);
-    bool asked = false;
-    DbMaintTest::WhenModal([&asked](QWidget* window) {
-        asked = window->objectName() == "543";
-        DbMaintTest::Click(window, "6");  // 全装入
-        DbMaintTest::Click(window, "1");
-    });
-    EXPECT_EQ(trip.Receive({second}), "装入数据库完成");
-    EXPECT_TRUE(asked) << "重码单位列表";
+    ASSERT_NO_FATAL_FAILURE(trip.ReceiveTwice("6"));  // 全装入
     EXPECT_TRUE(sink.Texts().empty()) << RoundTrip::Lines(sink.Texts());
     EXPECT_EQ(trip.Cell("110000", "T01", 1, 2), "111.11");
     EXPECT_EQ(trip.StaffOf("110000"), (std::vector<std::string>{"职工乙 4800.00", "职工甲 5000.00"}));
@@ -324,14 +332,7 @@ TEST(UploadReceiveTrip, ASecondReceiptNotLoadedKeepsTheReceiversFigures)
 {
     UploadTrip trip;
     RecordingMessageSink sink;
-    EXPECT_EQ(trip.Receive({trip.Upload("first.fdt", 0)}), "装入数据库完成");
-    ASSERT_NO_FATAL_FAILURE(trip.ChangeSender());
-    const std::string second = trip.Upload("second.fdt", 0);
-    DbMaintTest::WhenModal([](QWidget* window) {
-        DbMaintTest::Click(window, "5");  // 全不装入
-        DbMaintTest::Click(window, "1");
-    });
-    EXPECT_EQ(trip.Receive({second}), "装入数据库完成");
+    ASSERT_NO_FATAL_FAILURE(trip.ReceiveTwice("5"));  // 全不装入
     EXPECT_TRUE(sink.Texts().empty()) << RoundTrip::Lines(sink.Texts());
     EXPECT_EQ(trip.Cell("110000", "T01", 1, 2), "100.00");
     EXPECT_EQ(trip.Cell("120000", "T02", 1, 1), "300.00");

@@ -118,6 +118,17 @@ class PluginRoundTrip : public TemplateTest::DemoPluginFixture {
 protected:
     RecordingMessageSink sink;
     const std::vector<std::string> units{"100009", "110000", "120000", "130000"};
+
+    // 上年期末数转入 of every unit, as its mapping file stands.
+    void Convert(CDataConverter& converter)
+    {
+        ASSERT_EQ(converter.LoadSettings(task + "/", "demo", "上年期末数转入"), 0);
+        for (const std::string& unit : units)
+            converter.InsertUnitKey(unit);
+        ASSERT_EQ(converter.Run(sourcePeriod, targetPeriod, false), 0);
+        EXPECT_EQ(converter.GetFailedCount(), 0);
+        EXPECT_GT(converter.GetTotalCount(), 0);
+    }
 };
 
 // Last year's task into this year's: the mapping carries the closing
@@ -126,12 +137,7 @@ protected:
 TEST_F(PluginRoundTrip, TheConversionCarriesEveryMappedFigure)
 {
     CDataConverter converter;
-    ASSERT_EQ(converter.LoadSettings(task + "/", "demo", "上年期末数转入"), 0);
-    for (const std::string& unit : units)
-        converter.InsertUnitKey(unit);
-    ASSERT_EQ(converter.Run(sourcePeriod, targetPeriod, false), 0);
-    EXPECT_EQ(converter.GetFailedCount(), 0);
-    EXPECT_GT(converter.GetTotalCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(Convert(converter));
     const std::string sourceDatabase = sourcePeriod.substr(0, sourcePeriod.find_last_of('/'));
     const SourceValue source = [&](const std::string& table, const std::string& unit, const std::string& field) {
         const bool cover = table == converter.GetSourceCoverTable();
@@ -160,11 +166,7 @@ TEST_F(PluginRoundTrip, TheConversionCarriesEveryExpressionsValue)
                                  {"SYS_TABLE_END", "", "", "", "", ""},
                              });
     CDataConverter converter;
-    ASSERT_EQ(converter.LoadSettings(task + "/", "demo", "上年期末数转入"), 0);
-    for (const std::string& unit : units)
-        converter.InsertUnitKey(unit);
-    ASSERT_EQ(converter.Run(sourcePeriod, targetPeriod, false), 0);
-    EXPECT_EQ(converter.GetFailedCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(Convert(converter));
     const auto figure = [&](const std::string& unit, const char* field) {
         const std::optional<std::string> text = KeyedValue(sourcePeriod, "T01", unit, field);
         return text ? std::optional<double>(std::atof(text->c_str())) : std::nullopt;
