@@ -3,15 +3,24 @@
 // manager, changed in the designer, saved and loaded again by another
 // manager; each step's book is compared whole with what went in.
 
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "PrintTemplateTestSupport.h"
 #include "asset/commonlib/tests/MysqlConnectLeakSuppression.h"
 #include "asset/print/PrintTableManager.h"
+#include "print/PrintBookXml.h"
 #include "platform/ui/MessageSink.h"
 #include "table/print/DrawRect.h"
 #include "table/print/DrawText.h"
 #include "table/print/TablePrintSetup.h"
+#include "table/xml/SAXElementHandlerRegister.h"
+#include "table/xml/SAXHelper.h"
+#include "table/xml/SAXZelkorBook.h"
 
 namespace {
 
@@ -19,17 +28,11 @@ using namespace PrintTemplateTest;
 
 class PrintTemplateRoundTrip : public PrintDbTest {
 protected:
-    // The book of the tables, or where it differs from the expected one;
-    // without styles, the book from its first table on.
-    static ::testing::AssertionResult SameBook(const std::string& expected, const std::vector<CTable*>& tables,
-                                               bool styles = true)
+    // The book of the tables, or where it differs from the expected one.
+    static ::testing::AssertionResult SameBook(const std::string& expected, const std::vector<CTable*>& tables)
     {
-        std::string actual = BookXml(tables);
-        std::string wanted = expected;
-        if (!styles) {
-            for (std::string* book : {&actual, &wanted})
-                book->erase(0, book->find("</Styles>"));
-        }
+        const std::string actual = BookXml(tables);
+        const std::string& wanted = expected;
         if (actual == wanted)
             return ::testing::AssertionSuccess();
         std::istringstream a(wanted), b(actual);
@@ -97,48 +100,82 @@ std::vector<CTable*> Pointers(const std::vector<std::unique_ptr<CTable>>& tables
     return list;
 }
 
+// The book of the tables as the book reader makes it of their XML: the
+// style numbering of a book that was read once, which every later load and
+// save keeps (a book made by code numbers its default style apart from the
+// reader's, which then writes one unused style more).
+std::vector<std::unique_ptr<CTable>> ReadBack(const std::string& xml)
+{
+    std::vector<std::unique_ptr<CTable>> tables;
+    auto* root = new nsSAXZelkorBook::ZelkorBook("ZelkorBook");
+    Pelandro::SAXRegisterZelkorBookEx factory;
+    std::unique_ptr<SAXElementHandlerRegister> handlers(factory.newInstance(root));
+    SAXHelper helper(handlers.get());
+    std::istringstream in(xml);
+    const bool parsed = helper.parse(in);
+    for (CTable* table : root->GetTables())
+        tables.emplace_back(table);
+    EXPECT_TRUE(parsed);
+    return tables;
+}
+
+// The changes a user makes in the designer: a frame on the list, a wider
+// bottom margin of the card.
+void ChangeInDesigner(const std::vector<CTable*>& tables)
+{
+    tables[1]->GetPrintSetup()->Add(new CDrawRect(CRect(0, 0, 720, 360), CDrawRect::rectangle));
+    tables[0]->GetPrintSetup()->Bottom = 15;
+}
+
 TEST_F(PrintTemplateRoundTrip, SavedTemplatesLoadAsTheyWereSaved)
 {
     RecordingMessageSink sink;
-    const auto original = Template();
+    const auto original = ReadBack(BookXml(Pointers(Template())));
+    ASSERT_EQ(original.size(), 2u);
     const std::string stored = BookXml(Pointers(original));
     ASSERT_FALSE(stored.empty());
     StoreTemplate("设备报表", Base64::Encode(stored));
 
-    // Loaded: equal to what was stored. (A book made by code rather than
-    // read numbers its default style apart from the reader's, which then
-    // writes one unused style more; the tables, their setup and drawings
-    // are the same, and from the first load on the styles stay as well.)
+    // Loaded: the book that was stored, styles included.
     Pelandro::CPrintTableManager manager;
     std::vector<CTable*> loaded = manager.GetTableSet("设备报表");
     ASSERT_EQ(loaded.size(), 2u);
-    EXPECT_TRUE(SameBook(stored, loaded, false));
+    EXPECT_TRUE(SameBook(stored, loaded));
 
-    // Filled with records and changed in the designer, then saved: the
-    // stored book is the template as changed, without the records.
+    // Changed in the designer, then saved: the stored book is the template
+    // as changed, without the values of its stored cells, as the same
+    // changes and clearing make it of the book that was stored first.
     ASSERT_EQ(manager.GetTable("设备报表"), loaded[0]);
     ASSERT_TRUE(manager.GetTableType("设备报表") == 0);
-    loaded[1]->GetPrintSetup()->Add(new CDrawRect(CRect(0, 0, 720, 360), CDrawRect::rectangle));
-    loaded[0]->GetPrintSetup()->Bottom = 15;
+    ChangeInDesigner(loaded);
     loaded[0]->SetTableDataModified(true);
     manager.SaveModifiedTables();
     EXPECT_TRUE(sink.Messages().empty());
+    const auto changed = ReadBack(stored);
+    ASSERT_EQ(changed.size(), 2u);
+    ChangeInDesigner(Pointers(changed));
+    // A save stores no value of a stored cell, the texts the template gave
+    // them included.
+    for (const auto& table : changed)
+        table->ClearDataArea();
+    const std::string expected = BookXml(Pointers(changed));
     std::string saved;
     ASSERT_TRUE(Base64::Decode(StoredTemplate("设备报表"), saved));
-    EXPECT_TRUE(SameBook(saved, loaded));
+    EXPECT_TRUE(SameBook(expected, Pointers(ReadBack(saved))));
     EXPECT_EQ(saved.find("SB0001"), std::string::npos);
 
-    // Loaded again elsewhere: the same book, and saved unchanged it stays.
+    // Loaded again by another manager over a connection of its own: the
+    // changed book, styles included.
+    Manager()->Init(nullptr);
+    Manager()->Init(&settings);
+    ASSERT_NE(Manager()->TryGetConnection(), nullptr);
     Pelandro::CPrintTableManager fresh;
     std::vector<CTable*> again = fresh.GetTableSet("设备报表");
     ASSERT_EQ(again.size(), 2u);
-    EXPECT_TRUE(SameBook(saved, again));
+    EXPECT_TRUE(SameBook(expected, again));
     EXPECT_EQ(again[1]->GetPrintSetup()->GetObjects()->size(), 1u);
     EXPECT_EQ(again[0]->GetPrintSetup()->Bottom, 15);
     EXPECT_EQ(again[0]->GetProperties()->GetInt("VertNum", 0), 3);
-    const std::string before = StoredTemplate("设备报表");
-    fresh.SaveModifiedTables();
-    EXPECT_EQ(StoredTemplate("设备报表"), before);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "client/demo/DemoTask.h"
 #include "client/document/tests/TaskCommandsSupport.h"
 #include "client/frame/tests/TripCompare.h"
+#include "client/frame/tests/TripData.h"
 #include "client/units/dbmaint/DlgExtractFM.h"
 #include "client/units/dialogs/DlgUnitSel.h"
 #include "common/config/Config.h"
@@ -43,7 +44,8 @@ struct AllUnitsChosen {
 };
 
 // The source task's changes: 110000's first figure of T01 and its staff
-// list get values the target task never held.
+// list get values the target task never held (and 120000 the trips' wider
+// staff list and attachments).
 void ChangeSourceTask(const fs::path& period)
 {
     MnDatabase figures;
@@ -80,6 +82,7 @@ TEST(ExtractionTrip, FiguresExtractedFromAnotherTaskEqualTheSource)
     ASSERT_TRUE(QuarneDemo::MakeDemoTaskFolder(source.string(), &error)) << error;
     const std::string period = task.doc.GetCurTaskTime()->toString();
     ChangeSourceTask(source / "演示数据" / period);
+    ASSERT_TRUE(RoundTrip::WidenTripData(source / "演示数据", period, error)) << error;
 
     Config* config = task.doc.GetConfig();
     config->SetString("getdatamodes", "全部报表");

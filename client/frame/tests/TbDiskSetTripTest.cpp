@@ -40,7 +40,14 @@ std::vector<double> StoredFigures(const fs::path& folder, const char* table, con
         for (int i = 2; i < dbf.GetFieldCount(); ++i) {
             DBASE_FIELD field;
             double value = 0;
-            if (dbf.GetFieldInfo(i, field) && field.type == 'B' && dbf.GetFieldValue(i, value))
+            if (!dbf.GetFieldInfo(i, field)) {
+                ADD_FAILURE() << table << " field " << i << " has no description";
+                continue;
+            }
+            const bool number = field.type == 'B' || field.type == 'N' || field.type == 'F';
+            if (number && !dbf.GetFieldValue(i, value))
+                ADD_FAILURE() << table << " unit " << unit << " field " << field.Name() << " does not read";
+            else if (number)
                 figures.push_back(value);
         }
     }

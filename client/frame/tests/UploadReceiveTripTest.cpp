@@ -35,6 +35,7 @@
 #include "client/document/tests/TaskDocumentSupport.h"
 #include "client/exchange/DownLoadPageGenerate.h"
 #include "client/frame/tests/TripCompare.h"
+#include "client/frame/tests/TripData.h"
 #include "client/units/dbmaint/DlgDBUploadPage2.h"
 #include "client/units/dbmaint/DownLoadPageSelTable.h"
 #include "client/units/dbmaint/SheetDataBaseCombine.h"
@@ -61,6 +62,9 @@ struct UploadTrip {
 
     UploadTrip()
     {
+        std::string error;
+        EXPECT_TRUE(RoundTrip::WidenTripData(demo.dir / "演示数据", RoundTrip::LatestPeriod(demo.dir / "演示数据"), error))
+            << error;
         doc.SetHost(&host);
         RecordingMessageSink quiet;
         EXPECT_TRUE(doc.OnOpenTask(demo.Task()));
@@ -135,6 +139,75 @@ struct UploadTrip {
         }
         EXPECT_TRUE(doc.ReopenAfterRewrite());
         return text;
+    }
+
+    // 数据库管理 → 演示数据, the sender's database.
+    void SelectSender()
+    {
+        doc.SelectDatabase(1);
+        EXPECT_EQ(doc.GetCurrentDatabase()->GetDBName(), "演示数据");
+    }
+
+    // The cell of the unit's table as the data-entry table shows it from
+    // the current database.
+    std::string Cell(const char* unit, const char* table, int row, int col)
+    {
+        doc.SetCurrentUnitKey(unit);
+        doc.ClearAllTables();
+        EXPECT_EQ(doc.LoadUnitData(), 1);
+        CTable* shown = doc.FindTable(table);
+        return shown ? shown->GetCellValue(row, col) : "<no table>";
+    }
+
+    // A figure entered for the unit and saved.
+    void Enter(const char* unit, const char* table, int row, int col, const char* value)
+    {
+        doc.SetCurrentUnitKey(unit);
+        doc.ClearAllTables();
+        ASSERT_EQ(doc.LoadUnitData(), 1);
+        CTable* shown = doc.FindTable(table);
+        ASSERT_NE(shown, nullptr) << table;
+        (void)shown->SetCellValue(row, col, value);
+        shown->SetTableDataModified(true);
+        ASSERT_EQ(doc.SaveUnitData(), 1) << unit << " " << table;
+    }
+
+    // What the sender does after the first upload: new figures of 110000
+    // and 120000, and the new unit 140000 with one figure.
+    void ChangeSender()
+    {
+        SelectSender();
+        Enter("110000", "T01", 1, 2, "111.11");
+        Enter("120000", "T02", 1, 1, "-333.33");
+        RecordingMessageSink quiet;
+        doc.OnAddUnit();
+        const char* cover[] = {"14000", "0", "第四分公司", "10000"};
+        for (int r = 0; r < 4; ++r)
+            (void)doc.GetTables().front()->SetCellValue(r, 1, cover[r]);
+        doc.GetTables().front()->SetTableDataModified(true);
+        doc.OnSaveUnitData();
+        EXPECT_TRUE(quiet.Texts().empty()) << RoundTrip::Lines(quiet.Texts());
+        EXPECT_EQ(doc.GetCurrentUnitKey(), "140000");
+        Enter("140000", "T01", 1, 2, "12.34");
+        units.insert("140000");
+    }
+
+    // Upload and receipt, the sender's changes, then the second upload
+    // received with the button of 重码单位列表 that sets every duplicate's
+    // method, and 继续.
+    void ReceiveTwice(const char* everyUnit)
+    {
+        EXPECT_EQ(Receive({Upload("first.fdt", 0)}), "装入数据库完成");
+        ASSERT_NO_FATAL_FAILURE(ChangeSender());
+        const std::string second = Upload("second.fdt", 0);
+        bool asked = false;
+        DbMaintTest::WhenModal([&asked, everyUnit](QWidget* window) {
+            asked = window->objectName() == "543";
+            DbMaintTest::Click(window, everyUnit);
+            DbMaintTest::Click(window, "1");
+        });
+        EXPECT_EQ(Receive({second}), "装入数据库完成");
+        EXPECT_TRUE(asked) << "重码单位列表";
     }
 
     // "name salary" of the unit's staff rows as the data-entry table shows
@@ -237,19 +310,35 @@ TEST(UploadReceiveTrip, PackagesOfAllUnitsArriveWhole)
     }
 }
 
-// The same package received again: every unit is a duplicate, taken in
-// under its own code with the tables overridden, so the database again
-// equals the sender, float rows once.
+// After the first receipt the sender changes figures of two units and adds
+// a unit, then uploads again: received with 全装入 for the duplicates, every
+// unit is overridden under its own code and the new one taken in, so the
+// database again equals the sender, float rows once.
 TEST(UploadReceiveTrip, ASecondReceiptOverridesWithTheSameData)
 {
     UploadTrip trip;
-    const std::string package = trip.Upload("all.fdt", 0);
     RecordingMessageSink sink;
-    EXPECT_EQ(trip.Receive({package}), "装入数据库完成");
-    DbMaintTest::WhenModal([](QWidget* window) { DbMaintTest::Click(window, "1"); });
-    EXPECT_EQ(trip.Receive({package}), "装入数据库完成");
+    ASSERT_NO_FATAL_FAILURE(trip.ReceiveTwice("6"));  // 全装入
     EXPECT_TRUE(sink.Texts().empty()) << RoundTrip::Lines(sink.Texts());
+    EXPECT_EQ(trip.Cell("110000", "T01", 1, 2), "111.11");
     EXPECT_EQ(trip.StaffOf("110000"), (std::vector<std::string>{"职工乙 4800.00", "职工甲 5000.00"}));
+    const std::vector<std::string> differences = trip.Differences({});
+    EXPECT_TRUE(differences.empty()) << RoundTrip::Lines(differences);
+}
+
+// The same second package with 不装入 for every duplicate: the receiver keeps
+// its own figures of the units it held, and takes in the new unit only.
+TEST(UploadReceiveTrip, ASecondReceiptNotLoadedKeepsTheReceiversFigures)
+{
+    UploadTrip trip;
+    RecordingMessageSink sink;
+    ASSERT_NO_FATAL_FAILURE(trip.ReceiveTwice("5"));  // 全不装入
+    EXPECT_TRUE(sink.Texts().empty()) << RoundTrip::Lines(sink.Texts());
+    EXPECT_EQ(trip.Cell("110000", "T01", 1, 2), "100.00");
+    EXPECT_EQ(trip.Cell("120000", "T02", 1, 1), "300.00");
+    EXPECT_EQ(trip.Cell("140000", "T01", 1, 2), "12.34");
+    // The units the sender left alone, and the new one, are the sender's.
+    trip.units = {"100009", "130000", "140000"};
     const std::vector<std::string> differences = trip.Differences({});
     EXPECT_TRUE(differences.empty()) << RoundTrip::Lines(differences);
 }

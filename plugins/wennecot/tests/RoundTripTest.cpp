@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,10 +62,16 @@ std::optional<std::string> KeyedValue(const std::string& folder, const std::stri
     return value;
 }
 
-// Every difference between what the loaded mapping carries from a source
-// field and what the target holds, one line each.
+// The value an expression mapping should give a unit, worked out by the
+// test from the source's fields: expression -> its value for the unit,
+// nothing when a field it reads is missing.
+using ExpressionValues = std::map<std::string, std::function<std::optional<std::string>(const std::string& unit)>>;
+
+// Every difference between what the loaded mapping carries from its source
+// and what the target holds, one line each: a source value that is missing,
+// and an expression without a worked-out value, are differences too.
 std::string Differences(const CDataConverter& converter, const SourceValue& source, const std::string& targetPeriod,
-                        const std::vector<std::string>& units, int& compared)
+                        const std::vector<std::string>& units, int& compared, const ExpressionValues& expressions = {})
 {
     compared = 0;
     std::string lines;
@@ -72,12 +79,21 @@ std::string Differences(const CDataConverter& converter, const SourceValue& sour
     for (const auto& table : converter.GetTableMappings()) {
         const bool cover = table->m_targetTable == converter.GetTargetCoverTable();
         for (const auto& field : table->m_fields) {
-            if (!IsFieldName(field->m_expression))
-                continue;
+            const bool plain = IsFieldName(field->m_expression);
+            const auto computed = expressions.find(field->m_expression);
             for (const std::string& unit : units) {
-                std::optional<std::string> from = source(table->m_sourceTable, unit, field->m_expression);
-                if (!from)
+                const std::string where = Format("%s unit %s field %s<-%s", table->m_targetTable.c_str(), unit.c_str(),
+                                                 field->m_targetField.c_str(), field->m_expression.c_str());
+                if (!plain && computed == expressions.end()) {
+                    lines += where + ": no expected value for the expression\n";
                     continue;
+                }
+                const std::optional<std::string> from =
+                    plain ? source(table->m_sourceTable, unit, field->m_expression) : computed->second(unit);
+                if (!from) {
+                    lines += where + ": the source has no value\n";
+                    continue;
+                }
                 char type = 0;
                 const std::optional<std::string> to = KeyedValue(cover ? database : targetPeriod, table->m_targetTable,
                                                                  unit, field->m_targetField, &type);
@@ -90,9 +106,8 @@ std::string Differences(const CDataConverter& converter, const SourceValue& sour
                 const bool number = type == 'B' || type == 'N' || type == 'F';
                 const bool same = to && (number ? std::atof(expected.c_str()) == std::atof(to->c_str()) : expected == *to);
                 if (!same)
-                    lines += Format("%s unit %s field %s<-%s: source \"%s\" target \"%s\"\n", table->m_targetTable.c_str(),
-                                    unit.c_str(), field->m_targetField.c_str(), field->m_expression.c_str(),
-                                    expected.c_str(), to ? to->c_str() : "(none)");
+                    lines += Format("%s: source \"%s\" target \"%s\"\n", where.c_str(), expected.c_str(),
+                                    to ? to->c_str() : "(none)");
             }
         }
     }
@@ -103,6 +118,17 @@ class PluginRoundTrip : public TemplateTest::DemoPluginFixture {
 protected:
     RecordingMessageSink sink;
     const std::vector<std::string> units{"100009", "110000", "120000", "130000"};
+
+    // 上年期末数转入 of every unit, as its mapping file stands.
+    void Convert(CDataConverter& converter)
+    {
+        ASSERT_EQ(converter.LoadSettings(task + "/", "demo", "上年期末数转入"), 0);
+        for (const std::string& unit : units)
+            converter.InsertUnitKey(unit);
+        ASSERT_EQ(converter.Run(sourcePeriod, targetPeriod, false), 0);
+        EXPECT_EQ(converter.GetFailedCount(), 0);
+        EXPECT_GT(converter.GetTotalCount(), 0);
+    }
 };
 
 // Last year's task into this year's: the mapping carries the closing
@@ -111,12 +137,7 @@ protected:
 TEST_F(PluginRoundTrip, TheConversionCarriesEveryMappedFigure)
 {
     CDataConverter converter;
-    ASSERT_EQ(converter.LoadSettings(task + "/", "demo", "上年期末数转入"), 0);
-    for (const std::string& unit : units)
-        converter.InsertUnitKey(unit);
-    ASSERT_EQ(converter.Run(sourcePeriod, targetPeriod, false), 0);
-    EXPECT_EQ(converter.GetFailedCount(), 0);
-    EXPECT_GT(converter.GetTotalCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(Convert(converter));
     const std::string sourceDatabase = sourcePeriod.substr(0, sourcePeriod.find_last_of('/'));
     const SourceValue source = [&](const std::string& table, const std::string& unit, const std::string& field) {
         const bool cover = table == converter.GetSourceCoverTable();
@@ -124,7 +145,51 @@ TEST_F(PluginRoundTrip, TheConversionCarriesEveryMappedFigure)
     };
     int compared = 0;
     EXPECT_EQ(Differences(converter, source, targetPeriod, units, compared), "");
-    EXPECT_GE(compared, 20);  // the cover's two names and four figures of T01, for most units
+    EXPECT_EQ(compared, 24);  // the cover's two texts and four figures of T01, for each unit
+    EXPECT_TRUE(sink.Texts().empty());
+}
+
+// A mapping of expressions over last year's figures: each target field
+// holds the expression's value as worked out from the source's fields.
+TEST_F(PluginRoundTrip, TheConversionCarriesEveryExpressionsValue)
+{
+    ReplaceMapping("demozh", {
+                                 {"SYS_FMID", "FM", "FM", "", "", ""},
+                                 {"SYS_MAINCODE", "P_MAINCODE", "P_MAINCODE", "", "", ""},
+                                 {"SYS_TABLE_BEGIN", "T01", "T01", "", "", ""},
+                                 {"SYS_FIELD_BEGIN", "", "", "", "", ""},
+                                 {"", "A1", "B1+B2", "", "", ""},
+                                 {"", "A2", "B4*2-B3", "", "", ""},
+                                 {"", "A3", "(B1-B2)/4", "", "", ""},
+                                 {"", "A4", "B4", "", "", ""},
+                                 {"SYS_FIELD_END", "", "", "", "", ""},
+                                 {"SYS_TABLE_END", "", "", "", "", ""},
+                             });
+    CDataConverter converter;
+    ASSERT_NO_FATAL_FAILURE(Convert(converter));
+    const auto figure = [&](const std::string& unit, const char* field) {
+        const std::optional<std::string> text = KeyedValue(sourcePeriod, "T01", unit, field);
+        return text ? std::optional<double>(std::atof(text->c_str())) : std::nullopt;
+    };
+    const auto of = [&](std::function<double(double, double, double, double)> value) {
+        return [&figure, value](const std::string& unit) -> std::optional<std::string> {
+            const auto b1 = figure(unit, "B1"), b2 = figure(unit, "B2"), b3 = figure(unit, "B3"), b4 = figure(unit, "B4");
+            if (!b1 || !b2 || !b3 || !b4)
+                return std::nullopt;
+            return Format("%f", value(*b1, *b2, *b3, *b4));
+        };
+    };
+    const ExpressionValues expressions{
+        {"B1+B2", of([](double b1, double b2, double, double) { return b1 + b2; })},
+        {"B4*2-B3", of([](double, double, double b3, double b4) { return b4 * 2 - b3; })},
+        {"(B1-B2)/4", of([](double b1, double b2, double, double) { return (b1 - b2) / 4; })},
+    };
+    const SourceValue source = [&](const std::string& table, const std::string& unit, const std::string& field) {
+        return KeyedValue(sourcePeriod, table, unit, field);
+    };
+    int compared = 0;
+    EXPECT_EQ(Differences(converter, source, targetPeriod, units, compared, expressions), "");
+    EXPECT_EQ(compared, 16);
     EXPECT_TRUE(sink.Texts().empty());
 }
 
@@ -158,9 +223,10 @@ TEST_F(PluginRoundTrip, TheDbfImportCarriesEveryMappedFigure)
         file.CloseDBF();
         return value;
     };
+    // LR.dbf holds the three figures of 110000 alone.
     int compared = 0;
-    EXPECT_EQ(Differences(converter, source, targetPeriod, units, compared), "");
-    EXPECT_EQ(compared, 3);  // LR.dbf holds the three figures of 110000
+    EXPECT_EQ(Differences(converter, source, targetPeriod, {"110000"}, compared), "");
+    EXPECT_EQ(compared, 3);
     EXPECT_TRUE(sink.Texts().empty());
 }
 

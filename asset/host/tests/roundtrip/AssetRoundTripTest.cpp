@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,25 @@ protected:
         config.Attach((home.path / "config.properties").c_str());
         config.SetString("database", database.c_str());
         ASSERT_TRUE(config.SavePrivate());
+    }
+
+    // Equipment rows past the demo's three: NULL beside '' in texts and
+    // numbers, markup, amounts at the edges of decimal(14,2) and, with
+    // beyondGbk, characters of four UTF-8 bytes, which only the line's own
+    // utf8mb4 files carry (the upload package and the DBF export are GBK
+    // files for other installations and programs).
+    void WidenRows(bool beyondGbk)
+    {
+        Connect(names.database)
+            .query("insert into equip_main (sbid, sbmc, sblb, dwid, yz, ljzj, gzrq, syzk) values "
+                   "('SB9001', null, '', null, null, 0.00, null, ''), "
+                   "('SB9002', '', null, 5, 999999999999.99, -999999999999.99, '', null), "
+                   "('SB9003', '<b>&amp;\"''</b>', '0101', 2, 0.01, -0.01, '2024-02-29', '1')")
+            .exec();
+        if (beyondGbk)
+            Connect(names.database)
+                .query("insert into equip_main (sbid, sbmc, sblb, dwid, yz) values ('SB😀𠀀', '四字节', '𠀁', 3, 1)")
+                .exec();
     }
 
     std::vector<std::string> Tables(const std::string& database)
@@ -155,6 +175,7 @@ protected:
 
 TEST_F(AssetRoundTrip, ABackupRestoresIntoANewDatabaseWithEveryTableEqual)
 {
+    WidenRows(true);
     QPlainTextEdit output;
     const std::string dump = files / "备份.gz";
     Tessilon::CommandBackup backup(nullptr, &output, "");
@@ -179,6 +200,7 @@ TEST_F(AssetRoundTrip, ABackupRestoresIntoANewDatabaseWithEveryTableEqual)
 
 TEST_F(AssetRoundTrip, TheUploadPackageIsReceivedIntoAnotherDatabaseEqual)
 {
+    WidenRows(false);
     RecordingMessageSink messages;
     const std::string package = files / "上报.zip";
     {
@@ -207,21 +229,63 @@ TEST_F(AssetRoundTrip, TheUploadPackageIsReceivedIntoAnotherDatabaseEqual)
     EXPECT_EQ(Compare(names.database, other, kRoundTripPackageTables), "");
 }
 
-// A MySQL value in the form DbfPeer reads a field of the given type.
-std::string AsDbfText(const std::string& value, const std::string& field)
-{
+// What the export makes of a MySQL column, worked out from the column as
+// information_schema describes it: the field ("NAME type width decimals",
+// as DbfPeer gives it) and the kind of its values.
+struct ExpectedField {
+    std::string field;
     char type = 'C';
-    int width = 0, decimals = 0;
-    char name[32] = {};
-    std::sscanf(field.c_str(), "%31s %c %d %d", name, &type, &width, &decimals);
-    if (type == 'C')
-        return value == "<null>" ? "" : value;
-    if (value == "<null>")
-        return value;
-    if (type == 'N')
-        return Format("%.*f", decimals, std::strtod(value.c_str(), nullptr));
+    int decimals = 0;
+};
+
+ExpectedField ExpectedFieldOf(const std::string& name, const std::string& dataType, const std::string& columnType,
+                              long long characters, long long precision, long long scale, bool binary)
+{
+    const bool isUnsigned = columnType.find("unsigned") != std::string::npos;
+    const std::size_t open = columnType.find('(');
+    const int display = open == std::string::npos ? 0 : std::atoi(columnType.c_str() + open + 1);
+    ExpectedField expected;
+    int width = 0;
+    if ((dataType == "tinyint" && isUnsigned) || dataType == "smallint" || dataType == "mediumint" ||
+        dataType == "int") {
+        expected.type = 'N';
+        width = std::min(display, 20);
+    } else if (dataType == "decimal" || dataType == "float" || dataType == "double") {
+        // The digits, a point before the places and a sign; no more than
+        // the widest number field other programs take.
+        expected.type = 'N';
+        expected.decimals = scale < 0 ? 6 : static_cast<int>(scale);
+        width = std::min<long long>(20, precision + (scale > 0 ? 1 : 0) + (isUnsigned ? 0 : 1));
+    } else if (dataType == "date") {
+        expected.type = 'D';
+        width = 8;
+    } else if (dataType == "datetime" || dataType == "timestamp") {
+        width = 19;
+    } else if (dataType == "time") {
+        width = 10;
+    } else if (characters > 0) {
+        // Characters take at most two bytes in GBK; binary columns count
+        // bytes.
+        width = static_cast<int>(std::min<long long>(254, binary ? characters : characters * 2));
+    } else {
+        width = std::min(std::max(display, 1), 254);
+    }
+    expected.field = Format("%s %c %d %d", name.c_str(), expected.type, width, expected.decimals);
+    return expected;
+}
+
+// A MySQL value (nothing for NULL) as DbfPeer reads its field: a NULL text
+// is a blank text, a NULL number or date "<null>".
+std::string AsDbfText(const std::optional<std::string>& value, const ExpectedField& field)
+{
+    if (field.type == 'C')
+        return value ? *value : "";
+    if (!value)
+        return "<null>";
+    if (field.type == 'N')
+        return Format("%.*f", field.decimals, std::strtod(value->c_str(), nullptr));
     std::string digits;
-    for (char c : value)
+    for (char c : *value)
         if (c >= '0' && c <= '9')
             digits += c;
     return digits;
@@ -229,23 +293,52 @@ std::string AsDbfText(const std::string& value, const std::string& field)
 
 TEST_F(AssetRoundTrip, ATableExportedAsDbfReadsBackAsTheMysqlTable)
 {
+    WidenRows(false);
     for (const std::string& table : kRoundTripPackageTables) {
+        SCOPED_TRACE(table);
+        std::vector<ExpectedField> fields;
+        {
+            mysqlpp::Connection server = Connect();
+            mysqlpp::Query query = server.query(
+                "select column_name, data_type, column_type, character_maximum_length, numeric_precision, "
+                "numeric_scale, character_set_name from information_schema.columns where table_schema = %0q and "
+                "table_name = %1q order by ordinal_position");
+            query.parse();
+            for (const mysqlpp::Row& row : query.store(names.database, table)) {
+                const auto number = [&row](int i) {
+                    return row[i].is_null() ? -1LL : std::atoll(std::string(row[i].data(), row[i].length()).c_str());
+                };
+                const auto text = [&row](int i) { return std::string(row[i].data(), row[i].length()); };
+                fields.push_back(ExpectedFieldOf(text(0), text(1), text(2), number(3), number(4), number(5),
+                                                 row[6].is_null() || text(6) == "binary"));
+            }
+        }
+        ASSERT_FALSE(fields.empty());
+        std::vector<std::string> expectedFields;
+        for (const ExpectedField& field : fields)
+            expectedFields.push_back(field.field);
+        std::vector<std::vector<std::string>> expected;
+        {
+            mysqlpp::Connection server = Connect(names.database);
+            for (const mysqlpp::Row& row : server.query("select * from `" + table + "`").store()) {
+                std::vector<std::string> texts;
+                for (std::size_t i = 0; i < row.size(); ++i)
+                    texts.push_back(AsDbfText(row[i].is_null() ? std::nullopt
+                                                               : std::optional<std::string>(std::string(
+                                                                     row[i].data(), row[i].length())),
+                                              fields[std::min(i, fields.size() - 1)]));
+                expected.push_back(texts);
+            }
+        }
+
         const std::string path = files / (table + ".dbf");
         Tessilon::CMysqlToDBF exporter;
         ASSERT_TRUE(exporter.Excute(table, path)) << exporter.GetLastError();
-        EXPECT_EQ(exporter.GetLastError(), "") << table << ": no value is cut";
-        const std::vector<std::vector<std::string>> rows = Rows(names.database, table, nullptr, false);
+        EXPECT_EQ(exporter.GetLastError(), "") << "no value is cut";
         for (const DbfPeer::Table& read : {DbfPeer::ReadWithOwnReader(path), DbfPeer::ReadWithDbfread(path)}) {
-            ASSERT_EQ(read.error, "") << table;
-            std::vector<std::vector<std::string>> expected;
-            for (const std::vector<std::string>& row : rows) {
-                std::vector<std::string> texts;
-                for (std::size_t i = 0; i < row.size() && i < read.fields.size(); ++i)
-                    texts.push_back(AsDbfText(row[i], read.fields[i]));
-                expected.push_back(texts);
-            }
-            EXPECT_EQ(read.fields.size(), rows.empty() ? read.fields.size() : rows[0].size()) << table;
-            EXPECT_EQ(DbfPeer::Differences(read.fields, expected, read.records), "") << "table " << table;
+            ASSERT_EQ(read.error, "");
+            EXPECT_EQ(read.fields, expectedFields);
+            EXPECT_EQ(DbfPeer::Differences(expectedFields, expected, read.records), "") << "table " << table;
         }
     }
 }
