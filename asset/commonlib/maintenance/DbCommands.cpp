@@ -189,6 +189,7 @@ CRedirect* CommandRestore::NewCommand(const char* file)
     std::vector<std::string> arguments;
     if (!GetSqlOptions(*run, MysqlClientPath(m_settings.root), kCommandsOwnCharset, arguments))
         return nullptr;
+    arguments.push_back(MysqlClientModeOption());
     std::shared_ptr<PrivateWorkFolder> folder = PrivateWorkFolder::Create(kRestoreFolderPrefix);
     if (!folder) {
         Report(Format("产生临时文件错误，错误代码：%d", errno));
@@ -224,8 +225,10 @@ CRedirect* CommandInitDB::NewCommand(const char* file)
     ::close(probe);
     auto run = std::make_unique<ToolRedirect>(std::vector<std::string>{}, &m_sink);
     std::vector<std::string> arguments;
-    if (!GetSqlOptions(*run, MysqlClientPath(m_settings.root), kCommandsOwnCharset, arguments) ||
-        !Stage(*run, m_settings.database, {}, arguments))
+    if (!GetSqlOptions(*run, MysqlClientPath(m_settings.root), kCommandsOwnCharset, arguments))
+        return nullptr;
+    arguments.push_back(MysqlClientModeOption());
+    if (!Stage(*run, m_settings.database, {}, arguments))
         return nullptr;
     run->SetArguments(std::move(arguments));
     run->SetInputFile(script);
@@ -294,6 +297,7 @@ CRedirect* CommandImport::NewCommand(const char* file)
     std::vector<std::string> arguments;
     if (!GetSqlOptions(*run, MysqlClientPath(m_settings.root), kCommandsPeerCharset, arguments))
         return nullptr;
+    arguments.push_back(MysqlClientModeOption());
     std::shared_ptr<PrivateWorkFolder> folder = PrivateWorkFolder::Create(kRestoreFolderPrefix);
     if (!folder) {
         Report(Format("产生临时文件错误，错误代码：%d", errno));

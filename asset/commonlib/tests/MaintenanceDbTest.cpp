@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -223,7 +224,15 @@ TEST_F(MaintenanceDbTest, AnExportImportsWithItsMarkerOnly)
     EXPECT_NE(output.toPlainText().toStdString().find("文件不是本系统导出的数据文件：" + exported), std::string::npos);
 
     CommandImport importer(nullptr, &output, "a", second.c_str(), "");
-    EXPECT_EQ(RunCommand(importer, exported), 0) << output.toPlainText().toStdString();
+    std::unique_ptr<CRedirect> run(importer.NewCommand(exported.c_str()));
+    ASSERT_NE(run, nullptr) << output.toPlainText().toStdString();
+    // The client starts with a sql_mode of its own, whatever the server's
+    // default, so that it splits the file as the check did.
+    const std::vector<std::string>& arguments = run->Arguments();
+    EXPECT_NE(std::find(arguments.begin(), arguments.end(), MysqlClientModeOption()), arguments.end());
+    run->SetSleepInterval(5);
+    EXPECT_EQ(run->Run(), 0) << output.toPlainText().toStdString();
+    run.reset();
     for (const char* table : {"equip_main", "danwei"})
         EXPECT_EQ(Checksum(second, table), Checksum(database, table)) << table;
 
@@ -248,6 +257,27 @@ TEST_F(MaintenanceDbTest, AnImportRunsOnlyTheStatementsOfAnExport)
     EXPECT_NE(output.toPlainText().toStdString().find("数据文件含有不允许的语句：DROP DATABASE"), std::string::npos)
         << output.toPlainText().toStdString();
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = '" + second + "'"), "0");
+}
+
+TEST_F(MaintenanceDbTest, AHostileImportRunsNothing)
+{
+    Run("CREATE TABLE " + second + ".canary (a INT)");
+    Run("CREATE TABLE " + second + ".danwei (dwid INT PRIMARY KEY AUTO_INCREMENT, dwmc VARCHAR(40))");
+    const std::string hostile = files / "hostile.gz";
+    gzFile file = gzopen(hostile.c_str(), "wb");
+    const std::string script = "-- B\nSET sql_mode='NO_BACKSLASH_ESCAPES';\nINSERT INTO danwei (dwmc) VALUES ('\\'); DROP TABLE " +
+                               second + ".canary; -- ');\n";
+    gzwrite(file, script.data(), static_cast<unsigned>(script.size()));
+    gzclose(file);
+    CommandImport importer(nullptr, &output, "B", second.c_str(), "");
+    EXPECT_EQ(std::unique_ptr<CRedirect>(importer.NewCommand(hostile.c_str())), nullptr);
+    EXPECT_NE(output.toPlainText().toStdString().find("数据文件含有不允许的语句：SET sql_mode='NO_BACKSLASH_ESCAPES';"),
+              std::string::npos)
+        << output.toPlainText().toStdString();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = '" + second +
+                     "' AND table_name = 'canary'"),
+              "1");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + second + ".danwei"), "0");
 }
 
 TEST_F(MaintenanceDbTest, InitialisationRunsTheScriptAndFailsWithTheTool)
