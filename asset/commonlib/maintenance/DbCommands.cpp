@@ -6,6 +6,7 @@
 
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
 #include "asset/commonlib/maintenance/ExportStatements.h"
+#include "asset/commonlib/maintenance/StageScript.h"
 #include "common/config/Config.h"
 #include "common/fileutil/FileUtil.h"
 #include "platform/text/Format.h"
@@ -110,6 +111,18 @@ bool CommandSql::Stage(ToolRedirect& run, const std::string& target, const std::
     return true;
 }
 
+bool CommandSql::CheckStageScript(ToolRedirect& run, const std::string& script)
+{
+    std::vector<std::string> databases;
+    std::string error;
+    // Both scripts reach a client speaking the line's own character set.
+    if (!run.m_pStage->ServerDatabases(databases, error) || !CheckStageScriptFile(script, false, databases, error)) {
+        Report(error);
+        return false;
+    }
+    return true;
+}
+
 CommandBackup::CommandBackup(const char* text, QPlainTextEdit* output, const char* tables)
     : CommandSql(text), m_sink(nullptr, output), m_strTables(tables ? tables : "")
 {
@@ -196,7 +209,8 @@ CRedirect* CommandRestore::NewCommand(const char* file)
         return nullptr;
     }
     const std::string script = folder->Path() + "/restore.sql";
-    if (!UnzipFile(file, script) || !Stage(*run, m_settings.database, {}, arguments))
+    if (!UnzipFile(file, script) || !Stage(*run, m_settings.database, {}, arguments) ||
+        !CheckStageScript(*run, script))
         return nullptr;
     run->SetArguments(std::move(arguments));
     run->m_pFolder = folder;
@@ -228,7 +242,7 @@ CRedirect* CommandInitDB::NewCommand(const char* file)
     if (!GetSqlOptions(*run, MysqlClientPath(m_settings.root), kCommandsOwnCharset, arguments))
         return nullptr;
     arguments.push_back(MysqlClientModeOption());
-    if (!Stage(*run, m_settings.database, {}, arguments))
+    if (!Stage(*run, m_settings.database, {}, arguments) || !CheckStageScript(*run, script))
         return nullptr;
     run->SetArguments(std::move(arguments));
     run->SetInputFile(script);

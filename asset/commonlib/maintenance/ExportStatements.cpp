@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <vector>
 
@@ -177,18 +175,11 @@ bool AllowedStatement(const std::string& server, ExportTableUse& use, ScriptSess
 bool IsExportScript(std::string_view script, bool gbk, std::string& refused, std::vector<std::string>* addedTo)
 {
     ExportTableUse use;
-    ScriptSession session(gbk ? ScriptCharset::Gbk : ScriptCharset::Single);
-    ScriptReader reader(script);
-    ScriptStatement statement;
-    for (;;) {
-        const ScriptReader::Result read = reader.Next(session.Charset(), statement);
-        if (read == ScriptReader::Result::End)
-            break;
-        if (read == ScriptReader::Result::Refused || !AllowedStatement(statement.server, use, session)) {
-            refused = ScriptStatementHead(statement.written);
-            return false;
-        }
-    }
+    const auto allowed = [&use](const std::string& server, ScriptSession& session) {
+        return AllowedStatement(server, use, session);
+    };
+    if (!ScriptAllows(script, gbk, allowed, refused))
+        return false;
     if (addedTo)
         *addedTo = use.addedTo;
     return true;
@@ -196,13 +187,9 @@ bool IsExportScript(std::string_view script, bool gbk, std::string& refused, std
 
 bool CheckExportFile(const std::string& path, bool gbk, std::string& error, std::vector<std::string>* addedTo)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = Format("文件不能打开：%s", path.c_str());
+    std::string bytes, refused;
+    if (!ScriptFileBytes(path, bytes, error))
         return false;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string refused;
     if (IsExportScript(bytes, gbk, refused, addedTo))
         return true;
     error = Format("数据文件含有不允许的语句：%s", refused.c_str());

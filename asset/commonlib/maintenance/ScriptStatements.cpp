@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <iterator>
 
+#include "platform/text/Format.h"
 #include "platform/text/Text.h"
 
 namespace Tessilon {
@@ -482,6 +485,35 @@ std::string ScriptStatementHead(const std::string& written)
         at += length;
     }
     return head;
+}
+
+bool ScriptAllows(std::string_view script, bool gbk,
+                  const std::function<bool(const std::string& server, ScriptSession& session)>& allowed,
+                  std::string& refused)
+{
+    ScriptSession session(gbk ? ScriptCharset::Gbk : ScriptCharset::Single);
+    ScriptReader reader(script);
+    ScriptStatement statement;
+    for (;;) {
+        const ScriptReader::Result read = reader.Next(session.Charset(), statement);
+        if (read == ScriptReader::Result::End)
+            return true;
+        if (read == ScriptReader::Result::Refused || !allowed(statement.server, session)) {
+            refused = ScriptStatementHead(statement.written);
+            return false;
+        }
+    }
+}
+
+bool ScriptFileBytes(const std::string& path, std::string& bytes, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = Format("文件不能打开：%s", path.c_str());
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
 }
 
 }  // namespace Tessilon

@@ -13,6 +13,7 @@
 // the script's SET statements: a change that would make the server read
 // the script otherwise than this reader refuses the script.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -109,5 +110,15 @@ private:
 
 // The first 60 characters of the trimmed text.
 std::string ScriptStatementHead(const std::string& written);
+
+// Reads every statement of the script in the character set in force as
+// the session follows it, and asks allowed about its server text; false
+// at the first it refuses (or at a command of the client) with that
+// statement's first 60 characters in refused.
+bool ScriptAllows(std::string_view script, bool gbk,
+                  const std::function<bool(const std::string& server, ScriptSession& session)>& allowed,
+                  std::string& refused);
+// The bytes of a script file; false with "文件不能打开：%s" in error.
+bool ScriptFileBytes(const std::string& path, std::string& bytes, std::string& error);
 
 }  // namespace Tessilon

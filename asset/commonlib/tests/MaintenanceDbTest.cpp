@@ -280,6 +280,49 @@ TEST_F(MaintenanceDbTest, AHostileImportRunsNothing)
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + second + ".danwei"), "0");
 }
 
+TEST_F(MaintenanceDbTest, ScriptsLeavingTheStageAreRefused)
+{
+    WriteConfig(second);
+    Run("CREATE TABLE " + second + ".equip_a (id INT PRIMARY KEY)");
+    Run("INSERT INTO " + second + ".equip_a VALUES (1), (2), (3)");
+    // A dump made of the database by its name, whose second INSERT fails.
+    const std::string named = files / "named.gz";
+    gzFile file = gzopen(named.c_str(), "wb");
+    const std::string dump = "DROP TABLE IF EXISTS equip_a;\nCREATE TABLE equip_a (id INT PRIMARY KEY);\nUSE " + second +
+                             ";\nDROP TABLE IF EXISTS equip_a;\nCREATE TABLE equip_a (id INT PRIMARY KEY);\n"
+                             "INSERT INTO equip_a VALUES (1);\nINSERT INTO equip_a VALUES (1);\n";
+    gzwrite(file, dump.data(), static_cast<unsigned>(dump.size()));
+    gzclose(file);
+    const std::string init = files / "init.sql";
+    std::ofstream(init) << "CREATE TABLE made (a INT);\nDROP TABLE `" << second << "`.equip_a;\n";
+    struct Case {
+        std::unique_ptr<CDlgRun::CommandRun> command;
+        std::string file, refused;
+    };
+    Case cases[] = {
+        {std::make_unique<CommandRestore>(nullptr, &output), named, "USE " + second + ";"},
+        {std::make_unique<CommandInitDB>(nullptr, &output), init, "DROP TABLE `" + second + "`"},
+    };
+    for (Case& c : cases) {
+        output.clear();
+        std::unique_ptr<CRedirect> run(c.command->NewCommand(c.file.c_str()));
+        EXPECT_EQ(run, nullptr) << c.file;
+        if (run) {
+            run->SetSleepInterval(5);
+            run->Run();
+            run.reset();
+        }
+        EXPECT_NE(output.toPlainText().toStdString().find("脚本含有不允许的语句：" + c.refused), std::string::npos)
+            << output.toPlainText().toStdString();
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + second + ".equip_a"), "3");
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_name = 'made'"), "0");
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE '" + second +
+                         "\\_\\_zk%'"),
+                  "0")
+            << "the stage goes with the refused run";
+    }
+}
+
 TEST_F(MaintenanceDbTest, InitialisationRunsTheScriptAndFailsWithTheTool)
 {
     const std::string good = files / "init.sql", bad = files / "bad.sql";
