@@ -14,6 +14,18 @@ namespace {
 
 constexpr std::string_view kScriptSandboxLine = "/*M!999999\\- enable the sandbox mode */";
 
+// The oldest server the line runs on (MariaDB 10.11): a conditional
+// comment of a later version may be passed over.
+constexpr unsigned long kScriptServerVersion = 101100;
+
+// The server takes "--" for a comment before a blank or any control
+// character, not only before a blank.
+bool ScriptCommentDashEnd(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= 0x20 || byte == 0x7F;
+}
+
 std::string ScriptLower(std::string text)
 {
     for (char& c : text)
@@ -129,7 +141,7 @@ ScriptReader::Result ScriptReader::Next(ScriptCharset charset, ScriptStatement& 
             server.append(text.substr(m_at, end - m_at));
             written.append(text.substr(m_at, end - m_at));
             m_at = end;
-        } else if (c == '#' || (rest.substr(0, 2) == "--" && (rest.size() == 2 || std::isspace(static_cast<unsigned char>(rest[2]))))) {
+        } else if (c == '#' || (rest.substr(0, 2) == "--" && (rest.size() == 2 || ScriptCommentDashEnd(rest[2])))) {
             const std::size_t end = text.find('\n', m_at);
             const std::size_t stop = end == std::string_view::npos ? text.size() : end;
             written.append(text.substr(m_at, stop - m_at));
@@ -145,8 +157,17 @@ ScriptReader::Result ScriptReader::Next(ScriptCharset charset, ScriptStatement& 
             else if (rest.substr(0, 3) == "/*!")
                 open = 3;
             if (open > 2) {
+                const std::size_t digits = open;
                 while (open < rest.size() && Text::IsAsciiDigit(rest[open]))
                     ++open;
+                // A server older than the version passes over the content,
+                // which the check would yet have followed.
+                if (open - digits > 6 ||
+                    (open > digits && std::stoul(std::string(rest.substr(digits, open - digits))) > kScriptServerVersion)) {
+                    written.append(rest.substr(0, open));
+                    m_bEnd = true;
+                    return finish(Result::Refused);
+                }
                 m_bConditional = true;
                 written.append(rest.substr(0, open));
                 server += ' ';
@@ -258,7 +279,7 @@ std::vector<std::string> ScriptQualifiers(const std::string& server)
     return qualifiers;
 }
 
-bool ScriptSession::Charset(const ScriptToken& value)
+bool ScriptSession::TakeCharset(const ScriptToken& value)
 {
     if (value.kind == ScriptToken::Kind::Word || value.kind == ScriptToken::Kind::Text) {
         // The character sets the dump tool writes, and the one of the
@@ -318,7 +339,7 @@ bool ScriptSession::Assign(ScriptLexer& tokens, bool dumpOnly)
         if (target.IsWord("NAMES") || characterSet) {
             if (characterSet && target.IsWord("CHARACTER"))
                 tokens.Next();
-            if (global || (dumpOnly && characterSet) || !Charset(tokens.Next()))
+            if (global || (dumpOnly && characterSet) || !TakeCharset(tokens.Next()))
                 return false;
             if (tokens.Peek().IsWord("COLLATE")) {
                 tokens.Next();
@@ -424,7 +445,7 @@ bool ScriptSession::Assign(ScriptLexer& tokens, bool dumpOnly)
                 m_charset = saved->charset;
             return saved != nullptr;
         }
-        return readSystem.empty() && Charset(value);
+        return readSystem.empty() && TakeCharset(value);
     }
     return !dumpOnly || ScriptDumpVariable(variable);
 }

@@ -97,7 +97,7 @@ public:
 
 private:
     bool Assign(ScriptLexer& tokens, bool dumpOnly);
-    bool Charset(const ScriptToken& value);
+    bool TakeCharset(const ScriptToken& value);
     // What a user variable was last set to: a session variable (lower
     // case) and, for the client character set, its value then.
     struct Saved {

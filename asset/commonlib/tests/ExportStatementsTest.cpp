@@ -84,6 +84,10 @@ TEST(ExportStatements, AnythingElseRefusesTheFile)
         {"SET SESSION sql_log_bin = 0;", "SET SESSION sql_log_bin"},
         {"SET @a = SLEEP(5);", "SET @a = SLEEP"},
         {"SET CHARACTER SET gbk;", "SET CHARACTER SET"},
+        // What the server reads otherwise: a comment of a later server,
+        // and "--" before a control character, a comment to the server.
+        {"/*!999999 SET NAMES latin1 */;", "/*!999999"},
+        {"INSERT INTO t VALUES (1) --\x01 '\n; DROP TABLE canary; -- '\n", "DROP TABLE canary;"},
     };
     for (const Case& c : cases) {
         std::string refused;
