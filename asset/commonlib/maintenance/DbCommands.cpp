@@ -6,6 +6,7 @@
 
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
 #include "asset/commonlib/maintenance/ExportStatements.h"
+#include "asset/commonlib/maintenance/StageScript.h"
 #include "common/config/Config.h"
 #include "common/fileutil/FileUtil.h"
 #include "platform/text/Format.h"
@@ -110,6 +111,18 @@ bool CommandSql::Stage(ToolRedirect& run, const std::string& target, const std::
     return true;
 }
 
+bool CommandSql::CheckStageScript(ToolRedirect& run, const std::string& script)
+{
+    std::vector<std::string> databases;
+    std::string error;
+    // Both scripts reach a client speaking the line's own character set.
+    if (!run.m_pStage->ServerDatabases(databases, error) || !CheckStageScriptFile(script, false, databases, error)) {
+        Report(error);
+        return false;
+    }
+    return true;
+}
+
 CommandBackup::CommandBackup(const char* text, QPlainTextEdit* output, const char* tables)
     : CommandSql(text), m_sink(nullptr, output), m_strTables(tables ? tables : "")
 {
@@ -189,13 +202,15 @@ CRedirect* CommandRestore::NewCommand(const char* file)
     std::vector<std::string> arguments;
     if (!GetSqlOptions(*run, MysqlClientPath(m_settings.root), kCommandsOwnCharset, arguments))
         return nullptr;
+    arguments.push_back(MysqlClientModeOption());
     std::shared_ptr<PrivateWorkFolder> folder = PrivateWorkFolder::Create(kRestoreFolderPrefix);
     if (!folder) {
         Report(Format("产生临时文件错误，错误代码：%d", errno));
         return nullptr;
     }
     const std::string script = folder->Path() + "/restore.sql";
-    if (!UnzipFile(file, script) || !Stage(*run, m_settings.database, {}, arguments))
+    if (!UnzipFile(file, script) || !Stage(*run, m_settings.database, {}, arguments) ||
+        !CheckStageScript(*run, script))
         return nullptr;
     run->SetArguments(std::move(arguments));
     run->m_pFolder = folder;
@@ -224,8 +239,10 @@ CRedirect* CommandInitDB::NewCommand(const char* file)
     ::close(probe);
     auto run = std::make_unique<ToolRedirect>(std::vector<std::string>{}, &m_sink);
     std::vector<std::string> arguments;
-    if (!GetSqlOptions(*run, MysqlClientPath(m_settings.root), kCommandsOwnCharset, arguments) ||
-        !Stage(*run, m_settings.database, {}, arguments))
+    if (!GetSqlOptions(*run, MysqlClientPath(m_settings.root), kCommandsOwnCharset, arguments))
+        return nullptr;
+    arguments.push_back(MysqlClientModeOption());
+    if (!Stage(*run, m_settings.database, {}, arguments) || !CheckStageScript(*run, script))
         return nullptr;
     run->SetArguments(std::move(arguments));
     run->SetInputFile(script);
@@ -294,6 +311,7 @@ CRedirect* CommandImport::NewCommand(const char* file)
     std::vector<std::string> arguments;
     if (!GetSqlOptions(*run, MysqlClientPath(m_settings.root), kCommandsPeerCharset, arguments))
         return nullptr;
+    arguments.push_back(MysqlClientModeOption());
     std::shared_ptr<PrivateWorkFolder> folder = PrivateWorkFolder::Create(kRestoreFolderPrefix);
     if (!folder) {
         Report(Format("产生临时文件错误，错误代码：%d", errno));

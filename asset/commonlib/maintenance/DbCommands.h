@@ -66,6 +66,9 @@ protected:
     // output.
     bool Stage(ToolRedirect& run, const std::string& target, const std::vector<std::string>& copyTables,
                std::vector<std::string>& arguments);
+    // Refuses a script of the run's stage that turns to another database
+    // of the server (StageScript.h), with the message in the output.
+    bool CheckStageScript(ToolRedirect& run, const std::string& script);
     // Writes a line into the output window of the command.
     void Report(const std::string& text);
     QPlainTextEdit* m_pOutput = nullptr;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -33,6 +34,21 @@ std::string DumpFilesFolderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writes all of data; 0, or the error of the write that failed.
+int DumpFilesWrite(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t wrote = ::write(fd, data, size);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return wrote < 0 ? errno : ENOSPC;
+        data += wrote;
+        size -= static_cast<std::size_t>(wrote);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -173,13 +189,8 @@ int UnpackGzipFile(const std::string& source, const std::string& target, const s
     }
     // The script is the whole database as text: private as every other
     // file of the host.
-    const int outFd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    FILE* out = outFd >= 0 ? ::fdopen(outFd, "wb") : nullptr;
-    if (!out) {
-        if (outFd >= 0) {
-            ::close(outFd);
-            ::unlink(target.c_str());
-        }
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) {
         ::gzclose_r(zip);
         error = Format("产生临时文件错误，错误代码：%d", errno);
         return 0;
@@ -194,12 +205,15 @@ int UnpackGzipFile(const std::string& source, const std::string& target, const s
             error = got >= 0 ? Format("文件不是本系统导出的数据文件：%s", source.c_str())
                                              : Format("文件不是完整的gzip文件：%s", source.c_str());
             ::gzclose_r(zip);
-            ::fclose(out);
+            ::close(out);
             ::unlink(target.c_str());
             return 0;
         }
     }
     char buffer[65536];
+    // A write that fails (a full disk, a size limit) is the unpacked file's
+    // fault, not the backup's: it stops the unpacking with its own reason.
+    int writeError = 0;
     for (bool first = true;; first = false) {
         const int got = ::gzread(zip, buffer, sizeof buffer);
         // zlib copies a file that is no gzip stream as it stands.
@@ -209,12 +223,19 @@ int UnpackGzipFile(const std::string& source, const std::string& target, const s
         }
         if (got == 0)
             break;
-        if (::fwrite(buffer, 1, static_cast<std::size_t>(got), out) != static_cast<std::size_t>(got))
-            whole = false;
+        writeError = DumpFilesWrite(out, buffer, static_cast<std::size_t>(got));
+        if (writeError != 0)
+            break;
     }
     // A truncated stream ends in a read of 0; only the close tells.
     whole = ::gzclose_r(zip) == Z_OK && whole;
-    whole = ::fclose(out) == 0 && whole;
+    if (::close(out) != 0 && writeError == 0)
+        writeError = errno;
+    if (writeError != 0) {
+        ::unlink(target.c_str());
+        error = Format("%s: %s", target.c_str(), std::strerror(writeError));
+        return 0;
+    }
     if (!whole) {
         ::unlink(target.c_str());
         error = Format("文件不是完整的gzip文件：%s", source.c_str());

@@ -80,7 +80,8 @@ TESSILON_API void RemoveWorkLeftovers();
 // bytes of the content must equal it, letters compared without case, and
 // are not copied. 1 on success; otherwise 0 with the message in error
 // ("文件不能打开：%s", "文件不是本系统导出的数据文件：%s",
-// "文件不是完整的gzip文件：%s") and target removed.
+// "文件不是完整的gzip文件：%s"; a failed write of target gives target and
+// the system's reason, "<target>: <reason>") and target removed.
 TESSILON_API int UnpackGzipFile(const std::string& source, const std::string& target, const std::string& header,
                                 std::string& error);
 

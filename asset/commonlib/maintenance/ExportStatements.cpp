@@ -2,113 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <vector>
 
+#include "asset/commonlib/maintenance/ScriptStatements.h"
 #include "platform/text/Format.h"
-#include "platform/text/Text.h"
 
 namespace Tessilon {
 
 namespace {
-
-constexpr std::string_view kSandboxLine = "/*M!999999\\- enable the sandbox mode */";
-
-// One statement: what the server sees of it (plain comments dropped, the
-// content of conditional comments kept) and its text as written.
-struct ExportStatement {
-    std::string server;
-    std::string written;
-};
-
-// Splits the script at every ";" outside quotes and plain comments; false
-// at a backslash outside a quoted text or a plain comment (a client
-// command).
-bool SplitExportStatements(std::string_view text, std::vector<ExportStatement>& statements, std::string& refused)
-{
-    ExportStatement current;
-    bool conditional = false;
-    std::size_t at = 0;
-    auto flush = [&] {
-        statements.push_back(std::move(current));
-        current = ExportStatement();
-    };
-    while (at < text.size()) {
-        const char c = text[at];
-        const std::string_view rest = text.substr(at);
-        if (c == '\'' || c == '"' || c == '`') {
-            std::size_t end = at + 1;
-            while (end < text.size()) {
-                if (text[end] == '\\' && c != '`') {
-                    end += 2;
-                    continue;
-                }
-                if (text[end] == c) {
-                    if (end + 1 < text.size() && text[end + 1] == c) {
-                        end += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++end;
-            }
-            end = std::min(end + 1, text.size());
-            current.server.append(text.substr(at, end - at));
-            current.written.append(text.substr(at, end - at));
-            at = end;
-        } else if (c == '#' || (rest.substr(0, 2) == "--" && (rest.size() == 2 || std::isspace(static_cast<unsigned char>(rest[2]))))) {
-            const std::size_t end = text.find('\n', at);
-            const std::size_t stop = end == std::string_view::npos ? text.size() : end;
-            current.written.append(text.substr(at, stop - at));
-            current.server += ' ';
-            at = stop;
-        } else if (rest.substr(0, kSandboxLine.size()) == kSandboxLine) {
-            current.server += ' ';
-            at += kSandboxLine.size();
-        } else if (rest.substr(0, 2) == "/*") {
-            std::size_t open = 2;
-            if (rest.substr(0, 4) == "/*M!")
-                open = 4;
-            else if (rest.substr(0, 3) == "/*!")
-                open = 3;
-            if (open > 2) {
-                while (open < rest.size() && std::isdigit(static_cast<unsigned char>(rest[open])))
-                    ++open;
-                conditional = true;
-                current.written.append(rest.substr(0, open));
-                current.server += ' ';
-                at += open;
-                continue;
-            }
-            const std::size_t end = text.find("*/", at + 2);
-            const std::size_t stop = end == std::string_view::npos ? text.size() : end + 2;
-            current.written.append(text.substr(at, stop - at));
-            current.server += ' ';
-            at = stop;
-        } else if (conditional && rest.substr(0, 2) == "*/") {
-            conditional = false;
-            current.written += "*/";
-            current.server += ' ';
-            at += 2;
-        } else if (c == '\\') {
-            current.written.append(text.substr(at, std::min<std::size_t>(2, text.size() - at)));
-            refused = current.written;
-            return false;
-        } else if (c == ';') {
-            current.written += ';';
-            at += 1;
-            flush();
-        } else {
-            current.server += c;
-            current.written += c;
-            at += 1;
-        }
-    }
-    flush();
-    return true;
-}
 
 // Reads the words and names of one statement.
 class ExportTokens {
@@ -198,26 +100,6 @@ private:
     std::string m_name;
 };
 
-bool AllowedSet(ExportTokens& tokens)
-{
-    if (tokens.Peek() == '@') {
-        const std::string_view rest = tokens.Rest();
-        std::string head;
-        for (char c : rest.substr(0, 9))
-            head += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return head.rfind("@@GLOBAL.", 0) != 0;
-    }
-    const std::string name = tokens.Word();
-    static const char* const refusedNames[] = {"PASSWORD", "ROLE", "DEFAULT", "GLOBAL", "PERSIST", "PERSIST_ONLY",
-                                               "STATEMENT"};
-    if (name.empty())
-        return false;
-    for (const char* refused : refusedNames)
-        if (name == refused)
-            return false;
-    return true;
-}
-
 // The tables a script makes, and those it inserts into without making
 // them first.
 struct ExportTableUse {
@@ -225,14 +107,22 @@ struct ExportTableUse {
     std::vector<std::string> addedTo;
 };
 
-bool AllowedStatement(const std::string& server, ExportTableUse& use)
+bool AllowedStatement(const std::string& server, ExportTableUse& use, ScriptSession& session)
 {
     ExportTokens tokens(server);
     if (tokens.AtEnd())
         return true;
     const std::string verb = tokens.Word();
-    if (verb == "SET")
-        return AllowedSet(tokens);
+    if (verb == "SET") {
+        ScriptLexer assignments(server);
+        assignments.Next();
+        return session.Set(assignments, true);
+    }
+    session.Touch(server);
+    // What the dump writes names no other database, nor reads one
+    // ("INSERT INTO t SELECT * FROM other.t").
+    if ((verb == "INSERT" || verb == "CREATE") && !ScriptQualifiers(server).empty())
+        return false;
     if (verb == "DROP") {
         if (!tokens.Expect("TABLE") || !tokens.Expect("IF") || !tokens.Expect("EXISTS"))
             return false;
@@ -280,46 +170,16 @@ bool AllowedStatement(const std::string& server, ExportTableUse& use)
     return false;
 }
 
-// The first 60 characters of the trimmed text.
-std::string ExportStatementHead(const std::string& written)
-{
-    std::size_t start = 0;
-    while (start < written.size() && std::isspace(static_cast<unsigned char>(written[start])))
-        ++start;
-    std::string head;
-    int characters = 0;
-    for (std::size_t at = start; at < written.size() && characters < 60; ++characters) {
-        std::size_t length = 1;
-        const auto lead = static_cast<unsigned char>(written[at]);
-        if (lead >= 0xF0)
-            length = 4;
-        else if (lead >= 0xE0)
-            length = 3;
-        else if (lead >= 0xC0)
-            length = 2;
-        head.append(written, at, length);
-        at += length;
-    }
-    return head;
-}
-
 }  // namespace
 
-bool IsExportScript(std::string_view script, std::string& refused, std::vector<std::string>* addedTo)
+bool IsExportScript(std::string_view script, bool gbk, std::string& refused, std::vector<std::string>* addedTo)
 {
     ExportTableUse use;
-    std::vector<ExportStatement> statements;
-    std::string written;
-    if (!SplitExportStatements(script, statements, written)) {
-        refused = ExportStatementHead(written);
+    const auto allowed = [&use](const std::string& server, ScriptSession& session) {
+        return AllowedStatement(server, use, session);
+    };
+    if (!ScriptAllows(script, gbk, allowed, refused))
         return false;
-    }
-    for (const ExportStatement& statement : statements) {
-        if (!AllowedStatement(statement.server, use)) {
-            refused = ExportStatementHead(statement.written);
-            return false;
-        }
-    }
     if (addedTo)
         *addedTo = use.addedTo;
     return true;
@@ -327,17 +187,10 @@ bool IsExportScript(std::string_view script, std::string& refused, std::vector<s
 
 bool CheckExportFile(const std::string& path, bool gbk, std::string& error, std::vector<std::string>* addedTo)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = Format("文件不能打开：%s", path.c_str());
+    std::string bytes, refused;
+    if (!ScriptFileBytes(path, bytes, error))
         return false;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // A GBK trail byte may be 0x5C or 0x60, which the scan would take for a
-    // backslash or a backquote; the UTF-8 form has the same statements.
-    const std::string text = gbk ? Text::GbkToUtf8(bytes) : bytes;
-    std::string refused;
-    if (IsExportScript(text, refused, addedTo))
+    if (IsExportScript(bytes, gbk, refused, addedTo))
         return true;
     error = Format("数据文件含有不允许的语句：%s", refused.c_str());
     return false;

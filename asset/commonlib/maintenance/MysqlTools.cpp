@@ -130,6 +130,12 @@ std::unique_ptr<MysqlOptionFile> MysqlOptionFile::Create(const std::string& pass
     return file;
 }
 
+std::string MysqlClientModeOption()
+{
+    return "--init-command=SET SESSION sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,"
+           "NO_ENGINE_SUBSTITUTION'";
+}
+
 std::vector<std::string> MysqlToolArguments(const std::string& program, const MysqlToolSettings& settings,
                                             const char* charset, const MysqlOptionFile* optionFile)
 {

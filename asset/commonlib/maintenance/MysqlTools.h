@@ -67,6 +67,12 @@ private:
 // The password as the option file's quoted value.
 TESSILON_API std::string MysqlOptionValue(const std::string& password);
 
+// The client's option that sets the session's sql_mode before the script
+// runs, whatever the server's default: the modes MariaDB starts with, none
+// of which changes where a quoted text ends, so the client, the server and
+// the checks of a script (ScriptStatements.h) split it alike.
+TESSILON_API std::string MysqlClientModeOption();
+
 // The program followed by the options: "--defaults-extra-file=<file>"
 // first when there is one, "--default-character-set=<charset>", "--host=",
 // "--port=", "--user=".

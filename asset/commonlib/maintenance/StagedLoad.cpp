@@ -163,6 +163,21 @@ bool StagedLoad::Prepare(const MysqlToolSettings& settings, const std::string& t
     }
 }
 
+bool StagedLoad::ServerDatabases(std::vector<std::string>& names, std::string& error)
+{
+    if (!m_pConnection) {
+        error = "产生临时数据库错误。";
+        return false;
+    }
+    try {
+        names = StageColumn(m_pConnection.get(), "SELECT SCHEMA_NAME FROM information_schema.SCHEMATA");
+        return true;
+    } catch (const mysqlpp::Exception& failure) {
+        error = failure.what();
+        return false;
+    }
+}
+
 bool StagedLoad::Commit(std::string& error)
 {
     if (!m_pConnection || m_strStage.empty()) {

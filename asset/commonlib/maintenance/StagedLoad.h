@@ -45,6 +45,9 @@ public:
     // message in error.
     bool Prepare(const MysqlToolSettings& settings, const std::string& target,
                  const std::vector<std::string>& copyTables, std::string& error);
+    // The databases the account sees on the server, the stage among them;
+    // false with the server's message in error.
+    bool ServerDatabases(std::vector<std::string>& names, std::string& error);
     // The database the client is to load into.
     const std::string& StageName() const { return m_strStage; }
     // Swaps every table of the stage into the target and drops the stage;

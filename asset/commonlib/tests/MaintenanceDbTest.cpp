@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -223,7 +224,15 @@ TEST_F(MaintenanceDbTest, AnExportImportsWithItsMarkerOnly)
     EXPECT_NE(output.toPlainText().toStdString().find("文件不是本系统导出的数据文件：" + exported), std::string::npos);
 
     CommandImport importer(nullptr, &output, "a", second.c_str(), "");
-    EXPECT_EQ(RunCommand(importer, exported), 0) << output.toPlainText().toStdString();
+    std::unique_ptr<CRedirect> run(importer.NewCommand(exported.c_str()));
+    ASSERT_NE(run, nullptr) << output.toPlainText().toStdString();
+    // The client starts with a sql_mode of its own, whatever the server's
+    // default, so that it splits the file as the check did.
+    const std::vector<std::string>& arguments = run->Arguments();
+    EXPECT_NE(std::find(arguments.begin(), arguments.end(), MysqlClientModeOption()), arguments.end());
+    run->SetSleepInterval(5);
+    EXPECT_EQ(run->Run(), 0) << output.toPlainText().toStdString();
+    run.reset();
     for (const char* table : {"equip_main", "danwei"})
         EXPECT_EQ(Checksum(second, table), Checksum(database, table)) << table;
 
@@ -248,6 +257,70 @@ TEST_F(MaintenanceDbTest, AnImportRunsOnlyTheStatementsOfAnExport)
     EXPECT_NE(output.toPlainText().toStdString().find("数据文件含有不允许的语句：DROP DATABASE"), std::string::npos)
         << output.toPlainText().toStdString();
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = '" + second + "'"), "0");
+}
+
+TEST_F(MaintenanceDbTest, AHostileImportRunsNothing)
+{
+    Run("CREATE TABLE " + second + ".canary (a INT)");
+    Run("CREATE TABLE " + second + ".danwei (dwid INT PRIMARY KEY AUTO_INCREMENT, dwmc VARCHAR(40))");
+    const std::string hostile = files / "hostile.gz";
+    gzFile file = gzopen(hostile.c_str(), "wb");
+    const std::string script = "-- B\nSET sql_mode='NO_BACKSLASH_ESCAPES';\nINSERT INTO danwei (dwmc) VALUES ('\\'); DROP TABLE " +
+                               second + ".canary; -- ');\n";
+    gzwrite(file, script.data(), static_cast<unsigned>(script.size()));
+    gzclose(file);
+    CommandImport importer(nullptr, &output, "B", second.c_str(), "");
+    EXPECT_EQ(std::unique_ptr<CRedirect>(importer.NewCommand(hostile.c_str())), nullptr);
+    EXPECT_NE(output.toPlainText().toStdString().find("数据文件含有不允许的语句：SET sql_mode='NO_BACKSLASH_ESCAPES';"),
+              std::string::npos)
+        << output.toPlainText().toStdString();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = '" + second +
+                     "' AND table_name = 'canary'"),
+              "1");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + second + ".danwei"), "0");
+}
+
+TEST_F(MaintenanceDbTest, ScriptsLeavingTheStageAreRefused)
+{
+    WriteConfig(second);
+    Run("CREATE TABLE " + second + ".equip_a (id INT PRIMARY KEY)");
+    Run("INSERT INTO " + second + ".equip_a VALUES (1), (2), (3)");
+    // A dump made of the database by its name, whose second INSERT fails.
+    const std::string named = files / "named.gz";
+    gzFile file = gzopen(named.c_str(), "wb");
+    const std::string dump = "DROP TABLE IF EXISTS equip_a;\nCREATE TABLE equip_a (id INT PRIMARY KEY);\nUSE " + second +
+                             ";\nDROP TABLE IF EXISTS equip_a;\nCREATE TABLE equip_a (id INT PRIMARY KEY);\n"
+                             "INSERT INTO equip_a VALUES (1);\nINSERT INTO equip_a VALUES (1);\n";
+    gzwrite(file, dump.data(), static_cast<unsigned>(dump.size()));
+    gzclose(file);
+    const std::string init = files / "init.sql";
+    std::ofstream(init) << "CREATE TABLE made (a INT);\nDROP TABLE `" << second << "`.equip_a;\n";
+    struct Case {
+        std::unique_ptr<CDlgRun::CommandRun> command;
+        std::string file, refused;
+    };
+    Case cases[] = {
+        {std::make_unique<CommandRestore>(nullptr, &output), named, "USE " + second + ";"},
+        {std::make_unique<CommandInitDB>(nullptr, &output), init, "DROP TABLE `" + second + "`"},
+    };
+    for (Case& c : cases) {
+        output.clear();
+        std::unique_ptr<CRedirect> run(c.command->NewCommand(c.file.c_str()));
+        EXPECT_EQ(run, nullptr) << c.file;
+        if (run) {
+            run->SetSleepInterval(5);
+            run->Run();
+            run.reset();
+        }
+        EXPECT_NE(output.toPlainText().toStdString().find("脚本含有不允许的语句：" + c.refused), std::string::npos)
+            << output.toPlainText().toStdString();
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + second + ".equip_a"), "3");
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_name = 'made'"), "0");
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE '" + second +
+                         "\\_\\_zk%'"),
+                  "0")
+            << "the stage goes with the refused run";
+    }
 }
 
 TEST_F(MaintenanceDbTest, InitialisationRunsTheScriptAndFailsWithTheTool)
