@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "asset/commonlib/database/MysqlppConnectionManager.h"
 #include "asset/commonlib/maintenance/ExportStatements.h"
 #include "asset/commonlib/maintenance/StageScript.h"
@@ -202,7 +204,8 @@ CRedirect* CommandRestore::NewCommand(const char* file)
     std::vector<std::string> arguments;
     if (!GetSqlOptions(*run, MysqlClientPath(m_settings.root), kCommandsOwnCharset, arguments))
         return nullptr;
-    arguments.push_back(MysqlClientModeOption());
+    for (std::string& option : MysqlScriptClientOptions())
+        arguments.push_back(std::move(option));
     std::shared_ptr<PrivateWorkFolder> folder = PrivateWorkFolder::Create(kRestoreFolderPrefix);
     if (!folder) {
         Report(Format("产生临时文件错误，错误代码：%d", errno));
@@ -241,7 +244,8 @@ CRedirect* CommandInitDB::NewCommand(const char* file)
     std::vector<std::string> arguments;
     if (!GetSqlOptions(*run, MysqlClientPath(m_settings.root), kCommandsOwnCharset, arguments))
         return nullptr;
-    arguments.push_back(MysqlClientModeOption());
+    for (std::string& option : MysqlScriptClientOptions())
+        arguments.push_back(std::move(option));
     if (!Stage(*run, m_settings.database, {}, arguments) || !CheckStageScript(*run, script))
         return nullptr;
     run->SetArguments(std::move(arguments));
@@ -311,7 +315,8 @@ CRedirect* CommandImport::NewCommand(const char* file)
     std::vector<std::string> arguments;
     if (!GetSqlOptions(*run, MysqlClientPath(m_settings.root), kCommandsPeerCharset, arguments))
         return nullptr;
-    arguments.push_back(MysqlClientModeOption());
+    for (std::string& option : MysqlScriptClientOptions())
+        arguments.push_back(std::move(option));
     std::shared_ptr<PrivateWorkFolder> folder = PrivateWorkFolder::Create(kRestoreFolderPrefix);
     if (!folder) {
         Report(Format("产生临时文件错误，错误代码：%d", errno));

@@ -136,6 +136,11 @@ std::string MysqlClientModeOption()
            "NO_ENGINE_SUBSTITUTION'";
 }
 
+std::vector<std::string> MysqlScriptClientOptions()
+{
+    return {"--sandbox", MysqlClientModeOption()};
+}
+
 std::vector<std::string> MysqlToolArguments(const std::string& program, const MysqlToolSettings& settings,
                                             const char* charset, const MysqlOptionFile* optionFile)
 {

@@ -73,6 +73,14 @@ TESSILON_API std::string MysqlOptionValue(const std::string& password);
 // the checks of a script (ScriptStatements.h) split it alike.
 TESSILON_API std::string MysqlClientModeOption();
 
+// The options every client run over a script of outside origin (a restore,
+// an initialisation, an import) starts with: the fixed sql_mode above and
+// "--sandbox", so that the client's own commands that reach the file system
+// or a shell ("system", "tee", "pager", "source"), which no statement check
+// of ours can tell from SQL at the start of a line, end the run with an
+// error instead of acting.
+TESSILON_API std::vector<std::string> MysqlScriptClientOptions();
+
 // The program followed by the options: "--defaults-extra-file=<file>"
 // first when there is one, "--default-character-set=<charset>", "--host=",
 // "--port=", "--user=".

@@ -338,6 +338,22 @@ TEST_F(MaintenanceDbTest, InitialisationRunsTheScriptAndFailsWithTheTool)
         << "a script that fails takes no effect";
 }
 
+TEST_F(MaintenanceDbTest, AScriptsClientCommandsReachNoShellNorFile)
+{
+    // The client's own commands are words at the start of a line that no
+    // statement check can tell from SQL; the client runs sandboxed, so they
+    // end the run instead of acting, and the stage goes with it.
+    const std::filesystem::path reached = files / "reached";
+    const std::string script = files / "client.sql";
+    for (const std::string command : {"system touch " + reached.string(), "tee " + reached.string()}) {
+        std::ofstream(script, std::ios::trunc) << "CREATE TABLE made (a INT);\n" << command << "\nSELECT 1;\n";
+        CommandInitDB init(nullptr, &output);
+        EXPECT_NE(RunCommand(init, script), 0) << command;
+        EXPECT_FALSE(std::filesystem::exists(reached)) << command;
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_name = 'made'"), "0") << command;
+    }
+}
+
 TEST_F(MaintenanceDbTest, TheRunDialogEndsWithTheToolsResult)
 {
     for (bool succeeds : {true, false}) {
