@@ -14,6 +14,7 @@
 #include "platform/fs/FileSetSwap.h"
 #include "platform/types/Variant.h"
 #include "report/database/FhDBFDatabase.h"
+#include "report/database/FloatRegions.h"
 #include "report/ui/TableUtil.h"
 #include "table/Table.h"
 
@@ -34,13 +35,8 @@ bool OpenPackTable(MnDatabase& table, const std::string& folder, const std::stri
 std::vector<std::string> FloatRowSetNames(CTable* table)
 {
     std::vector<std::string> names;
-    if (!table->IsFloatTable())
-        return names;
-    for (int r = 0; r < table->GetInnerRowCount(); ++r) {
-        const int row = table->OriPhyRowToFloatRow(r);
-        if (table->IsFloatTemplRow(row))
-            names.push_back(CFhDBFDatabase::GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1)));
-    }
+    for (FloatRegion& region : FloatRegions(table))
+        names.push_back(std::move(region.name));
     return names;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"
 #include "report/database/FhDBFDatabase.h"
+#include "report/database/FloatRegions.h"
 #include "report/tasktime/TaskTime.h"
 #include "reportengine/ProgressCallback.h"
 #include "table/Cell.h"
@@ -333,19 +334,13 @@ void DBFMergeJob::MergePeriodTable(CTable* table, const std::string& sourceFolde
             OpenMergeTable(target, targetFolder, table->GetTableID()))
             MergeTable(table->GetTableName(), table->GetTableID(), source, target, *m_pChoices, false, false);
     }
-    if (!table->IsFloatTable())
-        return;
-    for (int r = 0; r < table->GetInnerRowCount(); ++r) {
-        const int row = table->OriPhyRowToFloatRow(r);
-        if (!table->IsFloatTemplRow(row))
-            continue;
-        const std::string name = CFhDBFDatabase::GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1));
+    for (const FloatRegion& region : FloatRegions(table)) {
         MnDatabase source, target;
-        if (!OpenMergeTable(source, sourceFolder, name) || !OpenMergeTable(target, targetFolder, name))
+        if (!OpenMergeTable(source, sourceFolder, region.name) || !OpenMergeTable(target, targetFolder, region.name))
             continue;
         MergeTable(table->GetTableName(), table->GetTableID(), source, target, *m_pChoices, false, true);
         (void)source.Close();
-        ClearInvalidDictCodes(table, row, target, m_pDocument->GetDictionFactory());
+        ClearInvalidDictCodes(table, region.row, target, m_pDocument->GetDictionFactory());
     }
 }
 
