@@ -12,6 +12,7 @@
 #include "platform/fs/FileException.h"
 #include "platform/fs/FileSetSwap.h"
 #include "platform/fs/FolderSwap.h"
+#include "platform/fs/Path.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
@@ -378,6 +379,33 @@ int CFhDBFDatabase::CreateTableFloatRowDBFTables(const char* folder, CTable* tab
 {
     for (const KeyedTablePlan& plan : FloatTablePlans(folder, table, keyWidth))
         if (!CreateKeyed(plan))
+            return 0;
+    return 1;
+}
+
+namespace {
+
+// Whether a file of the keyed table is in the folder: its description, its
+// index or its first part.
+bool FhSetPresent(const std::string& folder, const std::string& name)
+{
+    for (const std::string& file : {name + ".fdi", name + ".tdx", name + "_0.dbf"})
+        if (Path::FindNoCase(folder, file))
+            return true;
+    return false;
+}
+
+} // namespace
+
+int CFhDBFDatabase::CreateMissingTableSets(const char* folder, CTable* table, int keyWidth)
+{
+    m_strLastError.clear();
+    std::vector<KeyedTablePlan> plans;
+    plans.push_back(FixTablePlan(folder, table, keyWidth, 0));
+    for (KeyedTablePlan& plan : FloatTablePlans(folder, table, keyWidth))
+        plans.push_back(std::move(plan));
+    for (const KeyedTablePlan& plan : plans)
+        if (!FhSetPresent(plan.folder, plan.name) && !CreateKeyed(plan))
             return 0;
     return 1;
 }
