@@ -15,6 +15,7 @@
 #include "platform/ui/MessageSink.h"
 #include "reportengine/ProgressCallback.h"
 #include "report/database/FhDBFDatabase.h"
+#include "report/database/FloatRegions.h"
 #include "report/tasktime/TaskTime.h"
 #include "table/Table.h"
 
@@ -115,12 +116,8 @@ namespace UnitsTest {
 // The float-row set of a float table's first template row.
 inline std::string FloatSetName(CTable* table)
 {
-    for (int r = 0; r < table->GetInnerRowCount(); ++r) {
-        const int row = table->OriPhyRowToFloatRow(r);
-        if (table->IsFloatTemplRow(row))
-            return CFhDBFDatabase::GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1));
-    }
-    return {};
+    std::vector<FloatRegion> regions = FloatRegions(table);
+    return regions.empty() ? std::string() : std::move(regions.front().name);
 }
 
 // A progress sink that counts its steps.
