@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <fstream>
 
 #include <sys/resource.h>
@@ -254,20 +253,8 @@ TEST(DatabasePack, ADiskThatFillsUpMidwayKeepsTheTableAsItWas)
     constexpr int kRows = 70000;
     OpenDemo demo;
     const std::string rows = FloatSetName(demo.Table("T03"));
-    {
-        MnDatabase table;
-        ASSERT_TRUE(table.Open(demo.PeriodFolder().string().c_str(), rows.c_str()));
-        table.BeginAppends(true);
-        for (int n = 3; n <= kRows; ++n) {
-            char key[32];
-            std::snprintf(key, sizeof key, "110000%09d", n);
-            ASSERT_TRUE(table.AddRecord("", "110000"));
-            table.SetKeyFields(key);
-            ASSERT_TRUE(table.SetFieldValue(table.GetFieldIndex("XM"), std::string("职工") + std::to_string(n)));
-            ASSERT_TRUE(table.Update());
-        }
-        ASSERT_TRUE(table.EndAppends() && table.Close());
-    }
+    // The demo's two rows of the unit, then the rest.
+    ASSERT_TRUE(AppendStaffRows(demo.PeriodFolder().string(), rows, "110000", 3, kRows));
     std::uintmax_t rowBytes = 0;
     for (const auto& [name, bytes] : FolderBytes(demo.PeriodFolder()))
         if (name.rfind(rows, 0) == 0)

@@ -3,6 +3,7 @@
 // The demo task opened by a task document in a temporary folder, and small
 // readers of its DBF tables, for the database tools' tests.
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -112,6 +113,28 @@ inline bool DeleteRecord(const fs::path& folder, const std::string& name, const 
 }  // namespace UnitsTest
 
 namespace UnitsTest {
+
+// Appends to the float-row set of the folder the unit's rows first to last,
+// keyed by the unit and the row number in nine digits, each named
+// "职工<n>" in XM, in write-behind blocks as a large receipt writes them.
+inline bool AppendStaffRows(const std::string& folder, const std::string& set, const std::string& unit, int first,
+                            int last)
+{
+    MnDatabase table;
+    if (!table.Open(folder.c_str(), set.c_str()))
+        return false;
+    table.BeginAppends(true);
+    bool written = true;
+    for (int n = first; written && n <= last; ++n) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%09d", n);
+        written = table.AddRecord("", unit);
+        table.SetKeyFields(unit + number);
+        written = written && table.SetFieldValue(table.GetFieldIndex("XM"), std::string("职工") + std::to_string(n)) &&
+                  table.Update();
+    }
+    return table.EndAppends() && table.Close() && written;
+}
 
 // The float-row set of a float table's first template row.
 inline std::string FloatSetName(CTable* table)
