@@ -5,15 +5,10 @@
 
 #include <string>
 
-#include "report/database/FhDBFDatabase.h"
-#include "table/Table.h"
+#include "report/database/FloatRegions.h"
 
 inline std::string BenchFloatSet(CTable* table)
 {
-    for (int r = 0; r < table->GetInnerRowCount(); ++r) {
-        const int row = table->OriPhyRowToFloatRow(r);
-        if (table->IsFloatTemplRow(row))
-            return CFhDBFDatabase::GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1));
-    }
-    return {};
+    std::vector<FloatRegion> regions = FloatRegions(table);
+    return regions.empty() ? std::string() : std::move(regions.front().name);
 }

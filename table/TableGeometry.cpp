@@ -161,7 +161,9 @@ int CTable::GetVDisOfRow(int row) const
     long long band = 0;
     for (int i = s; i < bandEnd; ++i)
         band += height(i);
-    if (floatIndex < 0) {
+    // A row of the design (index 0) stands where the design puts it, after
+    // the records when it follows the band.
+    if (floatIndex <= 0) {
         for (int phy = 0; phy < phyRow && phy < m_nRowCount; ++phy) {
             if (RowTakesRoom(phy))
                 y += height(phy);

@@ -4,10 +4,13 @@
 // mode and holds a model; its row count, values and float rows then come from
 // the model, and each displayed row maps through FloatRowToPhyRow to a
 // physical row of the design and a float index:
-//   0      a row of the design, whose cells the physical row holds;
+//   0      every row that is not a generated float row: a row of the design,
+//          whose cells the physical row holds (a template row, and in a
+//          multi-row float layout a row outside its repeated band, included);
 //   n >= 1 the n-th float row generated under the float template row that is
-//          the physical row; it uses the template's cells and height;
-//   < 0    rows outside the repeated band of a multi-row float layout.
+//          the physical row; it uses the template's cells and height.
+// No model gives another index: callers tell a generated row by an index
+// above 0 and a row of the design by 0.
 //
 // The table keeps the model as a plain pointer; whoever created it frees it.
 // The table library holds no implementation.

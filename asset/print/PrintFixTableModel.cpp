@@ -95,7 +95,7 @@ void CPrintFixTableModel::FloatRowToPhyRow(int row, int& phyRow, int& floatIndex
     const int t = m_nFirstTemplRow;
     if (h == 0 || row < t + h) {
         phyRow = row;
-        floatIndex = -1;
+        floatIndex = 0;
         return;
     }
     const int k = row - t - h + 1;
@@ -104,7 +104,7 @@ void CPrintFixTableModel::FloatRowToPhyRow(int row, int& phyRow, int& floatIndex
         floatIndex = k;
     } else {
         phyRow = row - RecordRows();
-        floatIndex = -1;
+        floatIndex = 0;
     }
 }
 
@@ -113,7 +113,7 @@ bool CPrintFixTableModel::IsFloatRow(int row) const
     int phyRow = 0;
     int floatIndex = 0;
     FloatRowToPhyRow(row, phyRow, floatIndex);
-    return floatIndex >= 0;
+    return floatIndex > 0;
 }
 
 int CPrintFixTableModel::OriPhyRowToFloatRow(int phyRow) const

@@ -131,17 +131,18 @@ void CPrintMutiTableModel::FloatRowToPhyRow(int row, int& phyRow, int& floatInde
         floatIndex = 0;
         return;
     }
+    // Each displayed row shows a row of the design with its own cells, the
+    // record filling them: none is a generated row (index 0).
+    floatIndex = 0;
     int total = -1;
     for (std::size_t d = 0; d < m_vecSpans.size(); ++d) {
         total += m_vecSpans[d];
         if (total >= row) {
             phyRow = static_cast<int>(d);
-            floatIndex = row - total;
             return;
         }
     }
     phyRow = 0;
-    floatIndex = 0;
 }
 
 bool CPrintMutiTableModel::IsFloatRow(int row) const

@@ -2,10 +2,13 @@
 // of 2,000 units new to an empty database (cover, T01 and three T03 rows
 // each), and the pack of a database of 2,000 units. The reference opens the
 // same tables and copies every record with AddRecord, a copy of each field
-// by position and Update.
+// by position and Update. Before the runs each is checked: the merge leaves
+// the records the copy does, and the pack of a copy whose cover lost a tenth
+// of its units leaves exactly the live records, set by set.
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -143,8 +146,10 @@ void BareCopy(const fs::path& source, const fs::path& target, const std::string&
     }
 }
 
-// Each set of a database: its records' dates, units and field values.
-std::string DatabaseDigest(const fs::path& root, const std::string& period, CTable* staffTable)
+// Each set of a database: its records' dates, units and field values; only
+// the records of the given units when there are any.
+std::string DatabaseDigest(const fs::path& root, const std::string& period, CTable* staffTable,
+                           const std::set<std::string>& units = {})
 {
     const std::pair<std::string, std::string> sets[] = {
         {"", "FM"}, {period, "T01"}, {period, "T03"}, {period, BenchFloatSet(staffTable)}};
@@ -155,6 +160,8 @@ std::string DatabaseDigest(const fs::path& root, const std::string& period, CTab
             BenchStats::Stop("dbmaint_bench", "the set " + name + " does not open");
         digest += name + ":\n";
         for (bool more = set.MoveFirst(); more && !set.IsEOF(); more = set.MoveNext()) {
+            if (!units.empty() && !units.count(set.Unit()))
+                continue;
             digest += set.Date() + "|" + set.Unit();
             for (int f = 2; f < set.GetFieldCount(); ++f) {
                 std::string text;
@@ -185,6 +192,41 @@ void CheckMerge()
     BareCopy(task.dir / "源", task.dir / "目标", task.period, task.doc.FindTable("T03"));
     BenchStats::CheckSame("dbmaint_bench", "the records merged and copied", merged,
                           DatabaseDigest(task.dir / "目标", task.period, task.doc.FindTable("T03")));
+}
+
+// The pack of a copy whose cover lost every tenth unit leaves, set by set,
+// the live records of the copy: those of the units its cover still holds.
+void CheckPack()
+{
+    BenchTask& task = Task();
+    const fs::path copy = task.dir / "打包";
+    fs::remove_all(copy);
+    fs::copy(task.dir / "源", copy, fs::copy_options::recursive);
+    std::set<std::string> live;
+    {
+        MnDatabase cover;
+        if (!cover.Open(copy.string().c_str(), "FM"))
+            BenchStats::Stop("dbmaint_bench", "the copy's cover does not open");
+        for (int i = 0; i < kUnits; i += 10)
+            if (!cover.DeleteAll(Format("2%04d0", i)))
+                BenchStats::Stop("dbmaint_bench", "a unit of the copy's cover cannot be deleted");
+        for (bool more = cover.MoveFirst(); more && !cover.IsEOF(); more = cover.MoveNext())
+            live.insert(cover.Unit());
+        (void)cover.Close();
+    }
+    if (live.size() != kUnits - kUnits / 10)
+        BenchStats::Stop("dbmaint_bench", "the copy's cover keeps " + std::to_string(live.size()) + " units");
+    CTable* staff = task.doc.FindTable("T03");
+    const std::string expected = DatabaseDigest(copy, task.period, staff, live);
+    {
+        CFhDBFDatabase database(task.dir.string().c_str(), "打包");
+        CDBFPackup packup(&database, task.doc.GetTables());
+        if (packup.PackTo(task.doc.GetCurTaskTime(), (task.dir / "work").string()) != 1)
+            BenchStats::Stop("dbmaint_bench", "the pack of the copy failed at " + packup.GetFailedTableID());
+    }
+    BenchStats::CheckSame("dbmaint_bench", "the records packed and the live records", DatabaseDigest(copy, task.period, staff),
+                          expected);
+    fs::remove_all(copy);
 }
 
 void BM_CombineDatabases(benchmark::State& state)
@@ -238,7 +280,8 @@ public:
         // The manual times are the process CPU seconds of the timed work.
         BenchStats::PrintSpread("merge / bare copy", WallRatio("BM_CombineDatabases", "BM_CopyRecordsPlainly"),
                          "target: at most 1.5");
-        BenchStats::PrintSpread("pack / bare copy", WallRatio("BM_PackTo", "BM_CopyRecordsPlainly"), "reported");
+        BenchStats::PrintSpread("pack / bare copy", WallRatio("BM_PackTo", "BM_CopyRecordsPlainly"),
+                                "target: at most 1.5");
     }
 };
 
@@ -252,6 +295,7 @@ int main(int argc, char** argv)
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     CheckMerge();
+    CheckPack();
     DbMaintReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

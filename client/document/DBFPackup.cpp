@@ -5,6 +5,7 @@
 #include "dbf/Database.h"
 #include "platform/fs/FileException.h"
 #include "report/database/FhDBFDatabase.h"
+#include "report/database/FloatRegions.h"
 #include "table/Table.h"
 
 namespace {
@@ -40,13 +41,9 @@ void CDBFPackup::ReIndexTables(const CTaskTime* time)
     for (std::size_t i = 0; i < m_tables.size(); ++i) {
         CTable* table = m_tables[i];
         const std::string& folder = i == 0 ? root : period;
-        if (!ReIndexOneTable(folder, table->GetTableID()) || !table->IsFloatTable())
+        if (!ReIndexOneTable(folder, table->GetTableID()))
             continue;
-        for (int r = 0; r < table->GetInnerRowCount(); ++r) {
-            const int row = table->OriPhyRowToFloatRow(r);
-            if (table->IsFloatTemplRow(row))
-                (void)ReIndexOneTable(
-                    folder, CFhDBFDatabase::GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1)));
-        }
+        for (const FloatRegion& region : FloatRegions(table))
+            (void)ReIndexOneTable(folder, region.name);
     }
 }

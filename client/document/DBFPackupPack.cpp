@@ -14,6 +14,7 @@
 #include "platform/fs/FileSetSwap.h"
 #include "platform/types/Variant.h"
 #include "report/database/FhDBFDatabase.h"
+#include "report/database/FloatRegions.h"
 #include "report/tables/TableUtil.h"
 #include "table/Table.h"
 
@@ -34,13 +35,8 @@ bool OpenPackTable(MnDatabase& table, const std::string& folder, const std::stri
 std::vector<std::string> FloatRowSetNames(CTable* table)
 {
     std::vector<std::string> names;
-    if (!table->IsFloatTable())
-        return names;
-    for (int r = 0; r < table->GetInnerRowCount(); ++r) {
-        const int row = table->OriPhyRowToFloatRow(r);
-        if (table->IsFloatTemplRow(row))
-            names.push_back(CFhDBFDatabase::GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1)));
-    }
+    for (FloatRegion& region : FloatRegions(table))
+        names.push_back(std::move(region.name));
     return names;
 }
 
@@ -80,14 +76,18 @@ bool CDBFPackup::CollectUnits(std::set<std::string>& units)
 bool CDBFPackup::CopyUnitRecords(MnDatabase& source, MnDatabase& target, const std::set<std::string>& units)
 {
     const int count = std::min(source.GetFieldCount(), target.GetFieldCount());
-    target.BeginAppends();
+    // The records reach the rebuilt set in large blocks, its record count
+    // once at the end, as the merge writes. A write the disk refuses fails
+    // the set at once: the pack stops at this table and the old set stays
+    // in place whole.
+    target.BeginAppends(true);
     bool written = true;
-    for (bool more = source.MoveFirst(); more && !source.IsEOF(); more = source.MoveNext()) {
+    for (bool more = source.MoveFirst(); written && more && !source.IsEOF(); more = source.MoveNext()) {
         if (!units.count(source.Unit()))
             continue;
         if (!target.AddRecord(source.Date(), source.Unit())) {
             written = false;
-            continue;
+            break;
         }
         for (int i = 2; i < count; ++i) {
             Variant value;
@@ -96,8 +96,7 @@ bool CDBFPackup::CopyUnitRecords(MnDatabase& source, MnDatabase& target, const s
         }
         target.Date() = source.Date();
         target.Unit() = source.Unit();
-        if (!target.Update())
-            written = false;
+        written = target.Update();
     }
     return target.EndAppends() && written;
 }

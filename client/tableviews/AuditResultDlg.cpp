@@ -3,9 +3,6 @@
 #include <charconv>
 
 #include <QCheckBox>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -14,7 +11,6 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "client/document/DlgAuditResult.h"
 #include "client/document/QuorbinDoc.h"
@@ -23,6 +19,7 @@
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "report/ui/AuditReportOutput.h"
+#include "report/ui/AuditResultControls.h"
 #include "report/ui/ProgressDlg.h"
 #include "report/ui/UnitTree.h"
 #include "report/unit/ITreeNodeBuilder.h"
@@ -63,12 +60,6 @@ QString AuditReportText(const std::string& text)
     return QString::fromStdString(text);
 }
 
-QCheckBox* AuditResultBox(QWidget* parent, const char* id, const char* text)
-{
-    auto* box = new QCheckBox(QString::fromUtf8(text), parent);
-    box->setObjectName(QString::fromLatin1(id));
-    return box;
-}
 
 }  // namespace
 
@@ -387,56 +378,22 @@ CAuditResultDialog::CAuditResultDialog(CDlgAuditResult& request, QWidget* parent
     : CKeepOpenDialog(parent), m_shownUnits(request.results), m_pDocument(request.document),
       m_pValues(std::make_unique<CAuditCellValues>(request.document))
 {
-    setObjectName(QStringLiteral("450"));
-    setWindowTitle(QString::fromUtf8("审核结果"));
-    auto* schemeLabel = new QLabel(QString::fromUtf8("当前审核公式方案："), this);
-    auto* scheme = new QLabel(AuditReportText(m_strScheme), this);
-    scheme->setObjectName(QStringLiteral("1503"));
-    m_pAllUnitsBox = AuditResultBox(this, "1508", "显示所有单位信息");
-    m_pWarningsBox = AuditResultBox(this, "1507", "显示警告信息");
-    m_pErrorsBox = AuditResultBox(this, "1342", "显示错误信息");
-    m_pValuesBox = AuditResultBox(this, "1502", "显示现场数据");
-    m_pOnlyErrorsBox = AuditResultBox(this, "1562", "只显示有错误的结点");
-    QPushButton* exportButton = NamedDialogButton(this, "1504", "导出");
-    QPushButton* printButton = NamedDialogButton(this, "1505", "打印");
-    QPushButton* closeButton = NamedDialogButton(this, "1506", "关闭");
-    auto* line = new QFrame(this);
-    line->setObjectName(QStringLiteral("1491"));
-    line->setFrameShape(QFrame::HLine);
-
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName(QStringLiteral("splitter"));
-    m_pLeftView = new CAuditResultLeftView(splitter);
-    m_pTextView = new CAuditResultTextView(splitter);
-    splitter->addWidget(m_pLeftView);
-    splitter->addWidget(m_pTextView);
-    splitter->setStretchFactor(1, 3);
-    // Wide enough for the unit names of a tree three levels deep.
-    splitter->setSizes({240, 780});
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(schemeLabel);
-    top->addWidget(scheme);
-    for (QWidget* control : std::initializer_list<QWidget*>{m_pAllUnitsBox, m_pWarningsBox, m_pErrorsBox, m_pValuesBox,
-                                                             m_pOnlyErrorsBox})
-        top->addWidget(control);
-    top->addStretch();
-    top->addWidget(exportButton);
-    top->addWidget(printButton);
-    top->addWidget(closeButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(5, 5, 5, 5);
-    layout->addLayout(top);
-    layout->addWidget(line);
-    layout->addWidget(splitter, 1);
+    const Report::AuditResultControls controls = Report::BuildAuditResultControls(*this, m_strScheme);
+    m_pAllUnitsBox = controls.allUnits;
+    m_pWarningsBox = controls.warnings;
+    m_pErrorsBox = controls.errors;
+    m_pValuesBox = controls.values;
+    m_pOnlyErrorsBox = controls.onlyErrors;
+    m_pLeftView = new CAuditResultLeftView(controls.splitter);
+    m_pTextView = new CAuditResultTextView(controls.splitter);
+    Report::SetAuditResultPanes(controls, m_pLeftView, m_pTextView);
 
     for (QCheckBox* box : {m_pWarningsBox, m_pErrorsBox, m_pValuesBox})
         QObject::connect(box, &QCheckBox::clicked, this, [this] { RefreshText(); });
     QObject::connect(m_pAllUnitsBox, &QCheckBox::clicked, this, [this] { ShowAllUnits(); });
     QObject::connect(m_pOnlyErrorsBox, &QCheckBox::clicked, this, [this] { OnOnlyErrors(); });
-    QObject::connect(exportButton, &QPushButton::clicked, this, [this] { OnExport(); });
-    QObject::connect(printButton, &QPushButton::clicked, this, [this] { OnPrint(); });
-    QObject::connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    QObject::connect(controls.exportButton, &QPushButton::clicked, this, [this] { OnExport(); });
+    QObject::connect(controls.printButton, &QPushButton::clicked, this, [this] { OnPrint(); });
 }
 
 CAuditResultDialog::~CAuditResultDialog() = default;

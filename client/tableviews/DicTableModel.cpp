@@ -36,8 +36,9 @@ std::string CDicTableModel::GetCellValue(int row, int col) const
 
 void CDicTableModel::FloatRowToPhyRow(int row, int& phyRow, int& floatIndex) const
 {
+    // Every code is a float row under the heading row 0.
     phyRow = 0;
-    floatIndex = row;
+    floatIndex = row > 0 ? row : 0;
 }
 
 int CDicTableModel::SetCellValue(int row, int col, const char* rawValue)

@@ -21,7 +21,9 @@
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"
 #include "report/database/FhDBFDatabase.h"
+#include "report/database/FloatRegions.h"
 #include "report/tasktime/TaskTime.h"
+#include "report/ui/TableUtil.h"
 #include "reportengine/ProgressCallback.h"
 #include "table/Cell.h"
 #include "table/Diction.h"
@@ -243,6 +245,7 @@ bool DBFMergeJob::OpenTarget(MnDatabase& cover, const std::vector<CTable*>& tabl
 bool DBFMergeJob::CombineDatabases(ProgressCallback* progress)
 {
     CWaitCursor wait;
+    m_vecNotMerged.clear();
     if (SameDatabaseFolder(m_strSourceRoot, m_strTargetRoot)) {
         for (std::size_t i = 0; i < m_vecTableIDs.size(); ++i)
             StepMerge(progress);
@@ -286,7 +289,7 @@ bool DBFMergeJob::CombineDatabases(ProgressCallback* progress)
         MergePeriodTable(tables[i], m_strSourceRoot + "/" + period, targetFolder);
         StepMerge(progress);
     }
-    return true;
+    return m_vecNotMerged.empty();
 }
 
 bool DBFMergeJob::MergeAttachments(const std::string& period)
@@ -325,27 +328,51 @@ bool DBFMergeJob::MergeAttachments(const std::string& period)
     return true;
 }
 
+bool DBFMergeJob::OpenPeriodTarget(MnDatabase& target, CTable* table, const std::string& folder,
+                                   const std::string& name, bool& made)
+{
+    if (OpenMergeTable(target, folder, name))
+        return true;
+    const std::size_t slash = m_strTargetRoot.find_last_of('/');
+    if (made || slash == std::string::npos)
+        return false;
+    made = true;
+    CFhDBFDatabase database(m_strTargetRoot.substr(0, slash).c_str(), m_strTargetRoot.substr(slash + 1).c_str());
+    const int keyWidth = CTableUtil::GetKeyWidth(m_pDocument->GetTables()[0]);
+    try {
+        if (!database.CreateMissingTableSets(folder.c_str(), table, keyWidth))
+            return false;
+    } catch (const FileException&) {
+        return false;
+    }
+    return OpenMergeTable(target, folder, name);
+}
+
 void DBFMergeJob::MergePeriodTable(CTable* table, const std::string& sourceFolder, const std::string& targetFolder)
 {
+    // A set the source lacks has nothing to take in; one the target's
+    // period lacks (the task gained it since) is made.
+    bool made = false;
     {
         MnDatabase source, target;
-        if (OpenMergeTable(source, sourceFolder, table->GetTableID()) &&
-            OpenMergeTable(target, targetFolder, table->GetTableID()))
-            MergeTable(table->GetTableName(), table->GetTableID(), source, target, *m_pChoices, false, false);
+        if (OpenMergeTable(source, sourceFolder, table->GetTableID())) {
+            if (OpenPeriodTarget(target, table, targetFolder, table->GetTableID(), made))
+                MergeTable(table->GetTableName(), table->GetTableID(), source, target, *m_pChoices, false, false);
+            else
+                m_vecNotMerged.push_back(table->GetTableID());
+        }
     }
-    if (!table->IsFloatTable())
-        return;
-    for (int r = 0; r < table->GetInnerRowCount(); ++r) {
-        const int row = table->OriPhyRowToFloatRow(r);
-        if (!table->IsFloatTemplRow(row))
-            continue;
-        const std::string name = CFhDBFDatabase::GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1));
+    for (const FloatRegion& region : FloatRegions(table)) {
         MnDatabase source, target;
-        if (!OpenMergeTable(source, sourceFolder, name) || !OpenMergeTable(target, targetFolder, name))
+        if (!OpenMergeTable(source, sourceFolder, region.name))
             continue;
+        if (!OpenPeriodTarget(target, table, targetFolder, region.name, made)) {
+            m_vecNotMerged.push_back(region.name);
+            continue;
+        }
         MergeTable(table->GetTableName(), table->GetTableID(), source, target, *m_pChoices, false, true);
         (void)source.Close();
-        ClearInvalidDictCodes(table, row, target, m_pDocument->GetDictionFactory());
+        ClearInvalidDictCodes(table, region.row, target, m_pDocument->GetDictionFactory());
     }
 }
 

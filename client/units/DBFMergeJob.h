@@ -38,8 +38,11 @@ public:
     // the merge ran to its end, a database merged into itself included (it
     // only steps the progress); false when the source cover table does not
     // open, the document has no tables, the target cannot be made
-    // ("合并数据出错"), or an attachment cannot be copied whole (the message
-    // names it; the tables of the period are then not merged).
+    // ("合并数据出错"), an attachment cannot be copied whole (the message
+    // names it; the tables of the period are then not merged), or a set of
+    // the source could not be taken in (m_vecNotMerged names them; the other
+    // tables are merged). A set the target's period lacks is made first; a
+    // set the source lacks is passed over.
     bool CombineDatabases(ProgressCallback* progress);
 
     // One source table into the matching target table, record by record.
@@ -52,6 +55,10 @@ public:
     UnitMergeChoices* m_pChoices;
     CTaskTime* m_pTaskTime = nullptr;
     std::vector<std::string> m_vecTableIDs;
+    // The sets (table IDs, float-region names) of the last CombineDatabases
+    // whose records were not taken in: the target's set would not open (held
+    // by another program, damaged) or could not be made.
+    std::vector<std::string> m_vecNotMerged;
 
 private:
     bool IsListed(const std::string& id) const;
@@ -60,6 +67,11 @@ private:
     // when an attachment could not be copied whole.
     bool MergeAttachments(const std::string& period);
     void MergePeriodTable(CTable* table, const std::string& sourceFolder, const std::string& targetFolder);
+    // Opens a set of the table in the target's period folder; when it does
+    // not open, makes the table's sets the folder lacks (once a table: made
+    // tells) and tries again.
+    bool OpenPeriodTarget(MnDatabase& target, CTable* table, const std::string& folder, const std::string& name,
+                          bool& made);
 };
 
 // The receive road's call: the job's CombineDatabases.

@@ -4,10 +4,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextCursor>
@@ -20,8 +17,8 @@
 #include "platform/ui/MessageSink.h"
 #include "plugins/ostrevin/AuditReport.h"
 #include "plugins/ostrevin/TaskAuditor.h"
-#include "plugins/template/MappingChooser.h"
 #include "report/ui/AuditReportOutput.h"
+#include "report/ui/AuditResultControls.h"
 #include "report/ui/UnitTree.h"
 
 namespace Ostrevin {
@@ -40,21 +37,6 @@ QTextCharFormat ReportFormat(AuditFormat format)
     result.setForeground(QColor(GetRValue(look.colour), GetGValue(look.colour), GetBValue(look.colour)));
     result.setFontWeight(look.bold ? QFont::Bold : QFont::Normal);
     return result;
-}
-
-QPushButton* Button(QWidget* parent, const char* id, const char* text)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(QString::fromLatin1(id));
-    button->setAutoDefault(false);
-    return button;
-}
-
-QCheckBox* Box(QWidget* parent, const char* id, const char* text)
-{
-    auto* box = new QCheckBox(QString::fromUtf8(text), parent);
-    box->setObjectName(QString::fromLatin1(id));
-    return box;
 }
 
 // The report pane: the differences of one unit or of all, rewritten whole.
@@ -145,65 +127,26 @@ class CDlgAuditResult : public QDialog {
 public:
     explicit CDlgAuditResult(const CTaskAuditor& auditor)
     {
-        setObjectName(QStringLiteral("450"));
-        setWindowTitle(QStringLiteral("审核结果"));
-        auto* schemeLabel = new QLabel(QStringLiteral("当前审核公式方案："), this);
-        auto* scheme = new QLabel(QStringLiteral("默认公式方案"), this);
-        scheme->setObjectName(QStringLiteral("1503"));
-        m_allUnits = Box(this, "1508", "显示所有单位信息");
-        QCheckBox* warnings = Box(this, "1507", "显示警告信息");
-        QCheckBox* errors = Box(this, "1342", "显示错误信息");
-        QCheckBox* values = Box(this, "1502", "显示现场数据");
-        QCheckBox* onlyErrors = Box(this, "1562", "只显示有错误的结点");
+        const Report::AuditResultControls controls = Report::BuildAuditResultControls(*this, "默认公式方案");
+        m_allUnits = controls.allUnits;
         // The audit of two tasks has no warnings, errors or live data apart:
         // the boxes show what is always shown.
-        for (QCheckBox* box : {warnings, errors, values}) {
+        for (QCheckBox* box : {controls.warnings, controls.errors, controls.values}) {
             box->setChecked(true);
             box->setEnabled(false);
         }
-        onlyErrors->setChecked(false);
-        onlyErrors->setEnabled(false);
-        QPushButton* exportButton = Button(this, "1504", "导出");
-        QPushButton* printButton = Button(this, "1505", "打印");
-        QPushButton* closeButton = Button(this, "1506", "关闭");
-        auto* line = new QFrame(this);
-        line->setObjectName(QStringLiteral("1491"));
-        line->setFrameShape(QFrame::HLine);
-
-        auto* splitter = new QSplitter(Qt::Horizontal, this);
-        splitter->setObjectName(QStringLiteral("splitter"));
-        m_left = new CAuditResultLeftView(auditor, splitter);
-        m_report = new CAuditResultTextView(auditor, splitter);
-        splitter->addWidget(m_left);
-        splitter->addWidget(m_report);
-        splitter->setStretchFactor(1, 3);
-        splitter->setSizes({240, 780});
-
-        auto* top = new QHBoxLayout;
-        top->addWidget(schemeLabel);
-        top->addWidget(scheme);
-        top->addStretch();
-        top->addWidget(exportButton);
-        top->addWidget(printButton);
-        top->addWidget(closeButton);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(5, 5, 5, 5);
-        layout->addLayout(top);
-        auto* boxes = new QHBoxLayout;
-        for (QWidget* control : std::initializer_list<QWidget*>{m_allUnits, warnings, errors, values, onlyErrors})
-            boxes->addWidget(control);
-        boxes->addStretch();
-        layout->addLayout(boxes);
-        layout->addWidget(line);
-        layout->addWidget(splitter, 1);
+        controls.onlyErrors->setChecked(false);
+        controls.onlyErrors->setEnabled(false);
+        m_left = new CAuditResultLeftView(auditor, controls.splitter);
+        m_report = new CAuditResultTextView(auditor, controls.splitter);
+        Report::SetAuditResultPanes(controls, m_left, m_report);
 
         m_left->SetReport(m_report, m_allUnits);
         m_left->Refresh();
         m_allUnits->setChecked(false);
         QObject::connect(m_allUnits, &QCheckBox::clicked, this, [this] { OnAllUnits(); });
-        QObject::connect(exportButton, &QPushButton::clicked, this, [this] { OnExport(); });
-        QObject::connect(printButton, &QPushButton::clicked, this, [this] { OnPrint(); });
-        QObject::connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+        QObject::connect(controls.exportButton, &QPushButton::clicked, this, [this] { OnExport(); });
+        QObject::connect(controls.printButton, &QPushButton::clicked, this, [this] { OnPrint(); });
     }
 
 protected:
@@ -253,11 +196,6 @@ void RunAuditResult(const CTaskAuditor& auditor)
     CDlgAuditResult dialog(auditor);
     dialog.setWindowState(Qt::WindowMaximized);
     (void)dialog.exec();
-}
-
-bool ChooseRef(const std::vector<std::string>& choices, std::string& chosen)
-{
-    return ZvTemplate::ChooseMappingName(choices, chosen, {"2001", "请选择一项", "2004", false});
 }
 
 }  // namespace Ostrevin

@@ -8,6 +8,7 @@
 #include "plugins/ostrevin/DlgAuditResult.h"
 #include "plugins/ostrevin/TaskAuditor.h"
 #include "plugins/template/ConvertData.h"
+#include "plugins/template/DlgChooseRef.h"
 #include "plugins/template/PluginEntry.h"
 
 namespace Ostrevin {
@@ -22,7 +23,9 @@ int AuditTaskData(const std::string& sourcePath, const std::string& taskFile, co
         auditor.InsertUnit(units[i], units[i + 1], units[i + 2]);
     std::string folder, name;
     ZvTemplate::SplitTaskFilePath(taskFile, folder, name);
-    auditor.SetMappingChooser(ChooseRef);
+    auditor.SetMappingChooser([](const std::vector<std::string>& choices, std::string& chosen) {
+        return ZvTemplate::CDlgChooseRef::Choose(choices, chosen, {"2001", "请选择一项", "2004", false});
+    });
     if (auditor.Prepare(folder, name, conversion) != 0)
         return 0;
     ZvTemplate::ConvertDataSetup setup{folder, periodFolder, sourcePath};

@@ -180,25 +180,18 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
     auto found = sources.find(table.m_sourceTable);
     if (found == sources.end())
         return true;
-    MnDatabase& main = *found->second;
     // What each mapping compares is settled once a table: the stored
     // field's type, and for a formula that is one binary source field, that
     // field, read directly for every record.
     std::vector<FieldPlan> plans;
     plans.reserve(table.m_fields.size());
     for (auto& mapping : table.m_fields) {
-        FieldPlan plan;
-        plan.mapping = mapping.get();
         DBASE_FIELD info = MakeEmptyField();
         if (mapping->m_targetPos < 0 || !target.GetFieldInfo(mapping->m_targetPos, info))
             continue;
-        plan.type = info.type;
         if (!mapping->m_engine.IsCompiled())
             continue;
-        if (mapping->m_engine.GetBinaryField(plan.source, plan.sourceField) && plan.source == &main) {
-            plan.source = nullptr;
-            plan.mainField = true;
-        }
+        FieldPlan plan{mapping.get(), info.type, ZvTemplate::MappingValuePlan(mapping->m_engine), {}, {}, {}, {}};
         // The fixed parts of a number's difference line, in both encodings.
         plan.head = "源任务: " + mapping->m_sourceTitle + "=\"";
         plan.middle = "\" 目标任务: " + mapping->m_targetTitle + "=\"";
@@ -245,12 +238,8 @@ bool CTaskAuditor::AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sou
             ZvTemplate::CFieldMapping& field = *plan.mapping;
             double number = 0;
             int kind = 0;
-            if (plan.mainField || plan.source) {
-                // What the evaluation of the one field would give: its
-                // double, or nothing past the source's end (the main source
-                // is on a record here).
-                if (plan.mainField ? !main.GetFieldValue(plan.sourceField, number)
-                                   : plan.source->IsEOF() || !plan.source->GetFieldValue(plan.sourceField, number))
+            if (plan.value.IsDirect()) {
+                if (!plan.value.Read(number))
                     continue;
                 text.clear();
                 kind = CDbfFormulaEngine::KIND_NUMBER;

@@ -15,6 +15,7 @@
 
 #include "plugins/ostrevin/UnitTexts.h"
 #include "plugins/template/DataConverter.h"
+#include "plugins/template/MappedValue.h"
 
 namespace Ostrevin {
 
@@ -53,15 +54,12 @@ private:
     bool AuditRecords(ZvTemplate::CTableMapping& table, SourceMap& sources, MnDatabase& target,
                       CUnitTexts& results);
     // One mapping as a table's audit compares it: the stored field's type;
-    // the source field read directly when the formula is no more than one
-    // binary field (of the main source, or of source; else evaluated); the
-    // fixed parts of its number difference line, in UTF-8 and in GBK.
+    // how its value is read (ZvTemplate::MappingValuePlan); the fixed parts
+    // of its number difference line, in UTF-8 and in GBK.
     struct FieldPlan {
         ZvTemplate::CFieldMapping* mapping = nullptr;
         char type = '\0';
-        bool mainField = false;
-        MnDatabase* source = nullptr;
-        int sourceField = -1;
+        ZvTemplate::MappingValuePlan value;
         std::string head, middle, gbkHead, gbkMiddle;
     };
     // Appends the difference line of one field to report and to the log;

@@ -9,7 +9,7 @@
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
-#include "plugins/template/MappingChooser.h"
+#include "plugins/template/DlgChooseRef.h"
 #include "plugins/template/PropertiesReader.h"
 
 namespace ZvTemplate {

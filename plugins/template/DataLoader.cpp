@@ -387,17 +387,10 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
     // The next float row of each unit: looked up in the index once, then
     // counted on, so a unit's rows cost no walk over its rows each.
     std::map<std::string, int> nextRows;
-    // A mapping that is one binary field of a source, as most are, reads
-    // that field itself: the value the engine would give, without an
-    // evaluation for each field of each record.
-    struct DirectField {
-        MnDatabase* table = nullptr;
-        int field = -1;
-    };
-    std::vector<DirectField> direct(table.m_fields.size());
-    for (std::size_t i = 0; i < direct.size(); ++i)
-        if (!table.m_fields[i]->m_engine.GetBinaryField(direct[i].table, direct[i].field))
-            direct[i] = DirectField{};
+    std::vector<MappingValuePlan> plans;
+    plans.reserve(table.m_fields.size());
+    for (const auto& field : table.m_fields)
+        plans.emplace_back(field->m_engine);
     std::string text;
     auto load = [&](const std::string&, const std::string& unitKey) {
         double number = 0;
@@ -424,9 +417,8 @@ int CDataConverter::LoadRecords(CTableMapping& table, SourceMap& sources, MnData
             CFieldMapping& field = *table.m_fields[i];
             if (field.m_targetPos < 0 || field.m_valueKind == 0 || (field.m_mode == 2 && existing))
                 continue;
-            if (MnDatabase* from = direct[i].table) {
-                // A table past its end has no value, as in an evaluation.
-                if (from->IsEOF() || !from->GetFieldValue(direct[i].field, number))
+            if (const MappingValuePlan& plan = plans[i]; plan.IsDirect()) {
+                if (!plan.Read(number))
                     continue;
                 // A number into a number field, replacing it: what WriteValue
                 // would end in.

@@ -31,6 +31,29 @@ inline int MappedValueKind(char fieldType)
     }
 }
 
+// How a walk over a table's records reads one mapping's value. A formula
+// that is no more than one binary field of a source, as most are, is read
+// off that field: the value its evaluation would give (the field's double,
+// none past the source's end), without an evaluation for each field of each
+// record. Any other formula is evaluated.
+class MappingValuePlan {
+public:
+    explicit MappingValuePlan(const CDbfFormulaEngine& engine)
+    {
+        if (!engine.GetBinaryField(m_pTable, m_nField)) {
+            m_pTable = nullptr;
+            m_nField = -1;
+        }
+    }
+    bool IsDirect() const { return m_pTable != nullptr; }
+    // The direct value; false when there is none. Only for a direct plan.
+    bool Read(double& number) const { return !m_pTable->IsEOF() && m_pTable->GetFieldValue(m_nField, number); }
+
+private:
+    MnDatabase* m_pTable = nullptr;
+    int m_nField = -1;
+};
+
 template <class Read, class Write>
 int WriteMappedValue(const CFieldMapping& mapping, std::string text, double number, int kind, Read read, Write write)
 {

@@ -14,7 +14,7 @@
 
 #include "common/plugin/ZvPluginAbi.h"
 #include "platform/ui/MessageSink.h"
-#include "plugins/template/MappingChooser.h"
+#include "plugins/template/DlgChooseRef.h"
 #include "plugins/template/PercentProgressBar.h"
 #include "plugins/template/PluginEntry.h"
 #include "plugins/wennecot/DbfImportConverter.h"
@@ -91,7 +91,7 @@ int ImportData(const std::string& sourceFolder, const std::string& taskFile, con
     for (const std::string& unit : units)
         converter.InsertUnitKey(unit);
     converter.SetMappingChooser([](const std::vector<std::string>& names, std::string& chosen) {
-        return ZvTemplate::ChooseMappingName(names, chosen, {"", "Dialog", "2005", true});
+        return ZvTemplate::CDlgChooseRef::Choose(names, chosen, {"2002", "Dialog", "2005", true});
     });
     std::string folder, name;
     ZvTemplate::SplitTaskFilePath(taskFile, folder, name);

@@ -12,9 +12,11 @@
 #include "platform/fs/FileException.h"
 #include "platform/fs/FileSetSwap.h"
 #include "platform/fs/FolderSwap.h"
+#include "platform/fs/Path.h"
 #include "platform/text/Format.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
+#include "report/database/FloatRegions.h"
 #include "report/database/UnitKey.h"
 #include "report/tasktime/TaskTime.h"
 #include "report/tables/TableUtil.h"
@@ -360,14 +362,10 @@ std::vector<CFhDBFDatabase::KeyedTablePlan> CFhDBFDatabase::FloatTablePlans(cons
                                                                              int keyWidth)
 {
     std::vector<KeyedTablePlan> plans;
-    for (int r = 0; r < table->GetInnerRowCount(); ++r) {
-        const int row = FhDisplayRow(table, r);
-        if (!table->IsFloatTemplRow(row))
-            continue;
-        KeyedTablePlan& plan = plans.emplace_back(KeyedTablePlan{
-            folder, GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1)), {}, {"P_MAINCODE", "P_FLOAT"},
-            table});
-        GetTableFloatRowDBFields(plan.fields, table, keyWidth, r);
+    for (FloatRegion& region : FloatRegions(table)) {
+        KeyedTablePlan& plan =
+            plans.emplace_back(KeyedTablePlan{folder, std::move(region.name), {}, {"P_MAINCODE", "P_FLOAT"}, table});
+        GetTableFloatRowDBFields(plan.fields, table, keyWidth, region.phyRow);
     }
     return plans;
 }
@@ -381,6 +379,33 @@ int CFhDBFDatabase::CreateTableFloatRowDBFTables(const char* folder, CTable* tab
 {
     for (const KeyedTablePlan& plan : FloatTablePlans(folder, table, keyWidth))
         if (!CreateKeyed(plan))
+            return 0;
+    return 1;
+}
+
+namespace {
+
+// Whether a file of the keyed table is in the folder: its description, its
+// index or its first part.
+bool FhSetPresent(const std::string& folder, const std::string& name)
+{
+    for (const std::string& file : {name + ".fdi", name + ".tdx", name + "_0.dbf"})
+        if (Path::FindNoCase(folder, file))
+            return true;
+    return false;
+}
+
+} // namespace
+
+int CFhDBFDatabase::CreateMissingTableSets(const char* folder, CTable* table, int keyWidth)
+{
+    m_strLastError.clear();
+    std::vector<KeyedTablePlan> plans;
+    plans.push_back(FixTablePlan(folder, table, keyWidth, 0));
+    for (KeyedTablePlan& plan : FloatTablePlans(folder, table, keyWidth))
+        plans.push_back(std::move(plan));
+    for (const KeyedTablePlan& plan : plans)
+        if (!FhSetPresent(plan.folder, plan.name) && !CreateKeyed(plan))
             return 0;
     return 1;
 }
@@ -544,16 +569,13 @@ int CFhDBFDatabase::OpenDatabase(const Properties&, std::vector<CTable*>& tables
                 return 0;
             set->SetDatabase(-1, std::move(main));
             bool failed = false;
-            for (int r = 0; r < table->GetInnerRowCount() && !failed; ++r) {
-                const int row = FhDisplayRow(table, r);
-                if (!table->IsFloatTemplRow(row))
-                    continue;
-                auto region = std::make_unique<MnDatabase>();
-                const std::string name = GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1));
-                if (region->Open(folder.c_str(), name.c_str(), nullptr))
-                    set->SetDatabase(r, std::move(region));
-                else
+            for (const FloatRegion& region : FloatRegions(table)) {
+                auto file = std::make_unique<MnDatabase>();
+                if (!file->Open(folder.c_str(), region.name.c_str(), nullptr)) {
                     failed = true;
+                    break;
+                }
+                set->SetDatabase(region.phyRow, std::move(file));
             }
             if (cover)
                 m_pCover = std::move(set);

@@ -76,6 +76,13 @@ public:
     std::map<std::string, PeriodTables> GetAllOpenDatabase() const;
     // 1 on success, 0 at the first failure (GetLastError tells which).
     int CreateDBTable(const char* folder, CTable* table, int keyWidth, int isCover);
+    // Makes, in a period folder, each set of the table (its data table, each
+    // float region's) of which no file is there, in any letter case: a table
+    // or region the task gained after the folder was made. A set with any of
+    // its files there is left alone, so no records are ever written over. 1
+    // when every set is there afterwards, 0 at the first that could not be
+    // made (GetLastError tells why).
+    int CreateMissingTableSets(const char* folder, CTable* table, int keyWidth);
     static std::string GetFloatRowDBTableName(CTable* table, int n);
     // The text of the last failure of Create: a table refused or one the DBF
     // library could not make.

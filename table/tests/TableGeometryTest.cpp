@@ -48,6 +48,46 @@ TEST(TableGeometry, FloatRowsRepeatTheTemplateHeight)
     table->SetTableModel(nullptr);
 }
 
+// A model of a multi-row float layout: the design rows, then each record as
+// a repeat of the band, then the design rows after the band.
+class BandModel : public TableTest::FloatModel {
+public:
+    BandModel(const CTable& table, std::vector<std::pair<int, int>> rows, int records)
+        : FloatModel(table, {}), m_band(std::move(rows)), m_nRecords(records)
+    {
+    }
+    int GetRowCount() const override { return static_cast<int>(m_band.size()); }
+    void FloatRowToPhyRow(int row, int& phyRow, int& floatIndex) const override
+    {
+        phyRow = m_band.at(static_cast<std::size_t>(row)).first;
+        floatIndex = m_band.at(static_cast<std::size_t>(row)).second;
+    }
+    int GetFloatRowCount(int) const override { return m_nRecords; }
+
+private:
+    std::vector<std::pair<int, int>> m_band;
+    int m_nRecords;
+};
+
+TEST(TableGeometry, MultiRowFloatPlacesDesignRowsAroundTheRepeatedBand)
+{
+    auto table = SizedTable({100}, {10, 20, 30, 40, 50});
+    Properties layout;
+    layout.SetBool("MultiRowFloat", true);
+    layout.SetInt("StartFloatRow", 1);
+    layout.SetInt("FloatRowDown", 2);
+    table->SetProperties(layout);
+    // Design rows 0 to 2 (the band is 1 and 2), two records of the band, then
+    // design rows 3 and 4; a row of the design has float index 0.
+    BandModel model(*table, {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {2, 2}, {1, 3}, {2, 4}, {3, 0}, {4, 0}}, 2);
+    table->SetTableModel(&model);
+    table->SetDesignMode(false);
+    const int tops[] = {0, 10, 30, 60, 80, 110, 130, 60 + 2 * 20 + 2 * 30, 200};
+    for (int row = 0; row < 9; ++row)
+        EXPECT_EQ(table->GetVDisOfRow(row), tops[row]) << row;
+    table->SetTableModel(nullptr);
+}
+
 TEST(TableGeometry, PointsFindRowsColumnsAndBorders)
 {
     auto table = SizedTable({100, 100, 100}, {50, 50, 50});

@@ -67,7 +67,7 @@ TEST_F(PrintModelsTest, FixedBlockOfTwoRowsMapsRecordRowsToTheirTemplateRow)
     ASSERT_TRUE(model.Load("1 = 1 order by sbid"));
     const struct {
         int row, phy, index;
-    } cases[] = {{4, 4, -1}, {5, 3, 1}, {6, 4, 2}, {8, 4, 4}, {10, 4, 6}, {11, 5, -1}};
+    } cases[] = {{4, 4, 0}, {5, 3, 1}, {6, 4, 2}, {8, 4, 4}, {10, 4, 6}, {11, 5, 0}};
     for (const auto& c : cases) {
         int phy = 0;
         int index = 0;

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 
 #include "client/document/DBFPackup.h"
 #include "client/document/tests/UnitsTestSupport.h"
+#include "dbf/Database.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/FileSetSwap.h"
 #include "table/Properties.h"
@@ -239,4 +242,47 @@ TEST(DatabasePack, AKillAtEveryStepLeavesEachTableWholeAndTheNextOpenShowsIt)
     EXPECT_TRUE(reachedTheEnd);
     // Every table's replacement has steps to be killed at.
     EXPECT_GE(kills, static_cast<int>(tables.size()));
+}
+
+// A pack that the disk stops midway, its records in blocks: the pack stops
+// at that table, names it, and leaves the table's files in the period folder
+// as they were (the rebuilt set never takes their place). The float rows
+// are some megabytes, more than one block of the pack's writes.
+TEST(DatabasePack, ADiskThatFillsUpMidwayKeepsTheTableAsItWas)
+{
+    constexpr int kRows = 70000;
+    OpenDemo demo;
+    const std::string rows = FloatSetName(demo.Table("T03"));
+    // The demo's two rows of the unit, then the rest.
+    ASSERT_TRUE(AppendStaffRows(demo.PeriodFolder().string(), rows, "110000", 3, kRows));
+    std::uintmax_t rowBytes = 0;
+    for (const auto& [name, bytes] : FolderBytes(demo.PeriodFolder()))
+        if (name.rfind(rows, 0) == 0)
+            rowBytes = std::max<std::uintmax_t>(rowBytes, bytes.size());
+    ASSERT_GT(rowBytes, std::uintmax_t{3} << 20);
+    const auto before = FolderBytes(demo.PeriodFolder());
+
+    // The pack runs in a child whose files may not grow past half the rows.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t bytes = rowBytes / 2 + 777;
+        rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        CFhDBFDatabase database(demo.demo.dir.string().c_str(), "演示数据");
+        CDBFPackup packup(&database, demo.doc.GetTables());
+        const int packed = packup.PackTo(demo.doc.GetCurTaskTime(), demo.doc.GetTempDir());
+        ::_exit(packed == 0 && packup.GetFailedTableID() == "T03" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const auto after = FolderBytes(demo.PeriodFolder());
+    for (const auto& [name, bytes] : before)
+        if (name.rfind("T03", 0) == 0) {
+            ASSERT_TRUE(after.count(name)) << name;
+            EXPECT_TRUE(after.at(name) == bytes) << name;
+        }
+    EXPECT_TRUE(PackLeftovers(demo.PeriodFolder()).empty());
 }

@@ -3,6 +3,7 @@
 // The demo task opened by a task document in a temporary folder, and small
 // readers of its DBF tables, for the database tools' tests.
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/ui/MessageSink.h"
 #include "reportengine/ProgressCallback.h"
 #include "report/database/FhDBFDatabase.h"
+#include "report/database/FloatRegions.h"
 #include "report/tasktime/TaskTime.h"
 #include "table/Table.h"
 
@@ -112,15 +114,33 @@ inline bool DeleteRecord(const fs::path& folder, const std::string& name, const 
 
 namespace UnitsTest {
 
+// Appends to the float-row set of the folder the unit's rows first to last,
+// keyed by the unit and the row number in nine digits, each named
+// "职工<n>" in XM, in write-behind blocks as a large receipt writes them.
+inline bool AppendStaffRows(const std::string& folder, const std::string& set, const std::string& unit, int first,
+                            int last)
+{
+    MnDatabase table;
+    if (!table.Open(folder.c_str(), set.c_str()))
+        return false;
+    table.BeginAppends(true);
+    bool written = true;
+    for (int n = first; written && n <= last; ++n) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%09d", n);
+        written = table.AddRecord("", unit);
+        table.SetKeyFields(unit + number);
+        written = written && table.SetFieldValue(table.GetFieldIndex("XM"), std::string("职工") + std::to_string(n)) &&
+                  table.Update();
+    }
+    return table.EndAppends() && table.Close() && written;
+}
+
 // The float-row set of a float table's first template row.
 inline std::string FloatSetName(CTable* table)
 {
-    for (int r = 0; r < table->GetInnerRowCount(); ++r) {
-        const int row = table->OriPhyRowToFloatRow(r);
-        if (table->IsFloatTemplRow(row))
-            return CFhDBFDatabase::GetFloatRowDBTableName(table, table->PhyRowToLogicRow(row + 1));
-    }
-    return {};
+    std::vector<FloatRegion> regions = FloatRegions(table);
+    return regions.empty() ? std::string() : std::move(regions.front().name);
 }
 
 // A progress sink that counts its steps.

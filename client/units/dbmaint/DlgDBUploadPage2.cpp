@@ -221,6 +221,10 @@ bool CDlgDBUploadPage2::MergeSources(const std::vector<std::string>& tableIDs, O
             job.m_pTaskTime = time.get();
             if (!CombineDatabases(job, &progress)) {
                 outcome.failedSource = m_pSheet->m_vecSourceNames[i];
+                // The sets the target could not take in, when the merge
+                // went on past them.
+                for (std::size_t k = 0; k < job.m_vecNotMerged.size(); ++k)
+                    outcome.failedSource += (k ? "、" : "的表") + job.m_vecNotMerged[k];
                 return false;
             }
         }

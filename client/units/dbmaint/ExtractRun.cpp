@@ -6,13 +6,14 @@
 #include "client/units/dbmaint/ExtractMapping.h"
 #include "dbf/Database.h"
 #include "report/combine/DBFCombine.h"
+#include "report/database/FhDBFDatabase.h"
 #include "table/Table.h"
 
 namespace {
 
 std::string ExtractRegionName(CTable& table, int row)
 {
-    return table.GetTableID() + "_Float" + std::to_string(table.PhyRowToLogicRow(row + 1));
+    return CFhDBFDatabase::GetFloatRowDBTableName(&table, table.PhyRowToLogicRow(row + 1));
 }
 
 // The suffix-2 fields of the two asset tables whose later source regions

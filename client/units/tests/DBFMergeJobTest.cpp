@@ -320,17 +320,9 @@ TEST(DatabaseMerge, ADiskThatFillsUpMidwayLeavesTheTargetAsWritesOneAtATime)
         MnDatabase table;
         ASSERT_TRUE(table.Open(source.c_str(), rows.c_str()));
         ASSERT_TRUE(table.DeleteAll("110000"));
-        table.BeginAppends(true);
-        for (int n = 1; n <= kRows; ++n) {
-            char key[32];
-            std::snprintf(key, sizeof key, "110000%09d", n);
-            ASSERT_TRUE(table.AddRecord("", "110000"));
-            table.SetKeyFields(key);
-            ASSERT_TRUE(table.SetFieldValue(table.GetFieldIndex("XM"), std::string("职工") + std::to_string(n)));
-            ASSERT_TRUE(table.Update());
-        }
-        ASSERT_TRUE(table.EndAppends() && table.Close());
+        ASSERT_TRUE(table.Close());
     }
+    ASSERT_TRUE(AppendStaffRows(source, rows, "110000", 1, kRows));
     const auto dbfOf = [&](const char* db) {
         for (const auto& entry : fs::directory_iterator(f.demo.PeriodFolder(db)))
             if (entry.path().filename().string().rfind(rows, 0) == 0 && entry.path().extension() == ".dbf")

@@ -11,7 +11,7 @@
 #include "platform/ui/MessageSink.h"
 #include "plugins/ostrevin/AuditReport.h"
 #include "plugins/ostrevin/TaskAuditor.h"
-#include "plugins/template/MappingChooser.h"
+#include "plugins/template/DlgChooseRef.h"
 #include "plugins/template/tests/DemoPluginFixture.h"
 
 namespace {

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QLabel>
 
@@ -408,4 +412,44 @@ TEST(ReceiveData, TheLoaderTakesInOnlyWhatItCanPlace)
         int y = 0, m = 0, d = 0;
         EXPECT_EQ(ContentHandlerDataImpl::ParseTaskDay(day.text, y, m, d), day.valid) << day.text;
     }
+}
+
+// A table the task gained after the target's period folder was made: the
+// receipt makes it there and takes its figures in.
+TEST(ReceiveData, ATableTheTargetLacksIsMadeAndItsFiguresArrive)
+{
+    ReceiveTask task;
+    const std::string fdt = task.Write("a.fdt", {"110000", "120000"});
+    task.MakeSumCurrent();
+    const std::string source = task.Folder("演示数据") + "/" + task.Period();
+    const std::string target = task.Folder("汇总库") + "/" + task.Period();
+    for (const auto& entry : fs::directory_iterator(target))
+        if (entry.path().filename().string().rfind("T02", 0) == 0)
+            fs::remove(entry.path());
+    RecordingMessageSink sink;
+    EXPECT_EQ(task.Receive({fdt}), "装入数据库完成");
+    for (const char* unit : {"110000", "120000"}) {
+        EXPECT_FALSE(Record(source, "T02", unit).empty()) << unit;
+        EXPECT_EQ(Record(target, "T02", unit), Record(source, "T02", unit)) << unit;
+    }
+}
+
+// A target table that another program holds without sharing: the receipt
+// takes the other tables in and names the one it could not.
+TEST(ReceiveData, ATableAnotherProgramHoldsIsNamedAsNotTakenIn)
+{
+    ReceiveTask task;
+    const std::string fdt = task.Write("a.fdt", {"110000"});
+    task.MakeSumCurrent();
+    const std::string source = task.Folder("演示数据") + "/" + task.Period();
+    const std::string target = task.Folder("汇总库") + "/" + task.Period();
+    const int held = ::open((target + "/T02_0.dbf").c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    RecordingMessageSink sink;
+    const std::string text = task.Receive({fdt});
+    ::close(held);
+    EXPECT_EQ(text, "装入数据库未完成：a.fdt的表T02没有装入。");
+    EXPECT_EQ(Record(target, "T01", "110000"), Record(source, "T01", "110000"));
+    EXPECT_TRUE(Record(target, "T02", "110000").empty());
 }

@@ -1,4 +1,4 @@
-#include "plugins/template/MappingChooser.h"
+#include "plugins/template/DlgChooseRef.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -30,15 +30,16 @@ std::vector<std::string> SplitReferNames(const std::string& value)
     return pieces;
 }
 
-bool ChooseMappingName(const std::vector<std::string>& names, std::string& chosen, const MappingChooserLook& look)
+int CDlgChooseRef::DoModal()
 {
+    const Look& look = m_look;
     QDialog dialog;
     dialog.setObjectName(QString::fromLatin1(look.dialogId));
     dialog.setWindowTitle(QString::fromUtf8(look.caption));
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QString::fromLatin1(look.listId));
     list->setSortingEnabled(look.sorted);
-    for (const std::string& name : names)
+    for (const std::string& name : m_choices)
         list->addItem(QString::fromStdString(name));
     auto button = [&dialog](const char* id, const char* text) {
         auto* made = new QPushButton(QString::fromUtf8(text), &dialog);
@@ -59,11 +60,21 @@ bool ChooseMappingName(const std::vector<std::string>& names, std::string& chose
         QListWidgetItem* item = list->currentItem();
         if (!item || !item->isSelected())
             return;
-        chosen = item->text().toStdString();
+        m_chosen = item->text().toStdString();
         dialog.accept();
     });
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    return dialog.exec() == QDialog::Accepted;
+    return dialog.exec() == QDialog::Accepted ? 1 : 2;
+}
+
+bool CDlgChooseRef::Choose(const std::vector<std::string>& names, std::string& chosen, const Look& look)
+{
+    CDlgChooseRef dialog(look);
+    dialog.m_choices = names;
+    if (dialog.DoModal() != 1)
+        return false;
+    chosen = dialog.m_chosen;
+    return true;
 }
 
 }  // namespace ZvTemplate
