@@ -160,8 +160,10 @@ bool SumBenchSame(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::m
 
 struct UnitSumBenchTask {
     int unitCount;
-    std::string root;
-    std::string pristine;  // the files before any sum
+    BenchStats::ScratchFolder rootFolder;
+    BenchStats::ScratchFolder pristineFolder;  // the files before any sum
+    std::string root = rootFolder.String();
+    std::string pristine = pristineFolder.String();
     std::unique_ptr<CTable> cover = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "FM", "封面");
     std::unique_ptr<CTable> fixed = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "T1", "表一");
     std::unique_ptr<CTable> floating = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "T2", "表二");
@@ -180,11 +182,11 @@ struct UnitSumBenchTask {
     std::string regionBase;
     int changes = 0;
 
-    explicit UnitSumBenchTask(int count) : unitCount(count)
+    explicit UnitSumBenchTask(int count)
+        : unitCount(count),
+          rootFolder(BenchStats::ScratchFolder::InTemp(Format("unit_sum_bench_%d", count))),
+          pristineFolder(rootFolder.String() + "_pristine", false)
     {
-        root = (fs::temp_directory_path() / Format("unit_sum_bench_%d_%d", static_cast<int>(::getpid()), count)).string();
-        pristine = root + "_pristine";
-        fs::create_directories(root);
         cover->OnNewTable(1, 2, 0, 0);
         cover->SetAttribute(0x1, true);
         SumBenchStyle(*cover, 0, 0, {{"a", "text"}, {"b", "6"}});
@@ -239,9 +241,6 @@ struct UnitSumBenchTask {
     ~UnitSumBenchTask()
     {
         Close();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-        fs::remove_all(pristine, ec);
     }
 
     void Open()
