@@ -30,6 +30,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -362,7 +363,17 @@ const char* const kKindTargets[kKinds] = {"at most 3", "at most 3", "at most 2"}
 struct SumBenchResult {
     BenchStats::Pairs pairs[kKinds];
     std::vector<double> perUnit[kKinds];  // CPU seconds of the sum per unit
+    std::vector<double> faultsPerUnit[kKinds];  // pages the sum touched afresh, per unit
 };
+
+// The pages the process has touched for the first time so far: memory a
+// sum maps afresh costs system time that its instructions do not show.
+long SumBenchMinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 SumBenchResult RunSize(int units)
 {
@@ -382,9 +393,11 @@ SumBenchResult RunSize(int units)
             task.Scan(fixedTotals, regionTotals);
             const BenchStats::Times scan = BenchStats::Now() - scanStart;
             task.Open();
+            const long faultsBefore = SumBenchMinorFaults();
             const BenchStats::Times sumStart = BenchStats::Now();
             task.Sum();
             const BenchStats::Times sum = BenchStats::Now() - sumStart;
+            result.faultsPerUnit[k].push_back(static_cast<double>(SumBenchMinorFaults() - faultsBefore) / units);
             task.Verify(fixedTotals, regionTotals, kKindNames[k]);
             result.pairs[k].Add(sum, scan);
             result.perUnit[k].push_back(sum.cpu / units);
@@ -435,8 +448,10 @@ int main(int argc, char** argv)
     }
     for (int k = 0; k < kKinds; ++k) {
         for (const auto& [units, result] : results) {
-            std::printf("%-40s sum CPU per unit median %.2f us\n", Format("%d units %s", units, kKindNames[k]).c_str(),
-                        BenchStats::Of(result.perUnit[k]).median * 1e6);
+            std::printf("%-40s sum CPU per unit median %.2f us, pages touched afresh per unit median %.3f\n",
+                        Format("%d units %s", units, kKindNames[k]).c_str(),
+                        BenchStats::Of(result.perUnit[k]).median * 1e6,
+                        BenchStats::Of(result.faultsPerUnit[k]).median);
         }
         if (results.count(10000) && results.count(50000)) {
             const double growth = BenchStats::Of(results[50000].perUnit[k]).median /
