@@ -12,9 +12,10 @@
 // each sum the summary unit's values are read back and must equal the
 // scan's totals, and its region must hold every unit's rows; the program
 // stops with a message when they do not. Each round times the scan and the
-// sum of every kind on process CPU time (wall time beside); the program
-// prints the median ratio with its lowest and highest over the rounds and
-// the sum's CPU time per unit.
+// sum of every kind on process CPU time (wall time beside), the rounds of
+// the sizes taking turns; the program prints the median ratio with its
+// lowest and highest over the rounds, the sum's CPU time per unit and the
+// pages it touched afresh per unit.
 //
 // Targets: (a) and (b) at most 3x the scan, (c) at most 2x; the cost per
 // unit grows at most 5 % from 10,000 to 50,000 units.
@@ -375,35 +376,50 @@ long SumBenchMinorFaults()
     return usage.ru_minflt;
 }
 
-SumBenchResult RunSize(int units)
+// One round of the three sums of a size and their scans.
+void RunRound(UnitSumBenchTask& task, SumBenchResult& result)
 {
-    UnitSumBenchTask task(units);
-    SumBenchResult result;
-    for (int round = 0, rounds = RoundsFor(units); round < rounds; ++round) {
-        for (int k = 0; k < kKinds; ++k) {
-            const SumKind kind = static_cast<SumKind>(k);
-            if (kind == kIntoEmpty)
-                task.Restore();
-            else if (kind == kAfterChange)
-                task.SetValues(++task.changes);
-            SumBenchTotals fixedTotals;
-            SumBenchTotals regionTotals;
-            task.Close();
-            const BenchStats::Times scanStart = BenchStats::Now();
-            task.Scan(fixedTotals, regionTotals);
-            const BenchStats::Times scan = BenchStats::Now() - scanStart;
-            task.Open();
-            const long faultsBefore = SumBenchMinorFaults();
-            const BenchStats::Times sumStart = BenchStats::Now();
-            task.Sum();
-            const BenchStats::Times sum = BenchStats::Now() - sumStart;
-            result.faultsPerUnit[k].push_back(static_cast<double>(SumBenchMinorFaults() - faultsBefore) / units);
-            task.Verify(fixedTotals, regionTotals, kKindNames[k]);
-            result.pairs[k].Add(sum, scan);
-            result.perUnit[k].push_back(sum.cpu / units);
-        }
+    const int units = task.unitCount;
+    for (int k = 0; k < kKinds; ++k) {
+        const SumKind kind = static_cast<SumKind>(k);
+        if (kind == kIntoEmpty)
+            task.Restore();
+        else if (kind == kAfterChange)
+            task.SetValues(++task.changes);
+        SumBenchTotals fixedTotals;
+        SumBenchTotals regionTotals;
+        task.Close();
+        const BenchStats::Times scanStart = BenchStats::Now();
+        task.Scan(fixedTotals, regionTotals);
+        const BenchStats::Times scan = BenchStats::Now() - scanStart;
+        task.Open();
+        const long faultsBefore = SumBenchMinorFaults();
+        const BenchStats::Times sumStart = BenchStats::Now();
+        task.Sum();
+        const BenchStats::Times sum = BenchStats::Now() - sumStart;
+        result.faultsPerUnit[k].push_back(static_cast<double>(SumBenchMinorFaults() - faultsBefore) / units);
+        task.Verify(fixedTotals, regionTotals, kKindNames[k]);
+        result.pairs[k].Add(sum, scan);
+        result.perUnit[k].push_back(sum.cpu / units);
     }
-    return result;
+}
+
+// The rounds of the sizes take turns, so that the growth of the cost per
+// unit compares sizes timed over the same minutes of the machine.
+std::map<int, SumBenchResult> RunSizes(const std::vector<int>& sizes)
+{
+    std::vector<std::unique_ptr<UnitSumBenchTask>> tasks;
+    int rounds = 0;
+    for (int units : sizes) {
+        tasks.push_back(std::make_unique<UnitSumBenchTask>(units));
+        rounds = std::max(rounds, RoundsFor(units));
+    }
+    std::map<int, SumBenchResult> results;
+    for (int round = 0; round < rounds; ++round)
+        for (const auto& task : tasks)
+            if (round < RoundsFor(task->unitCount))
+                RunRound(*task, results[task->unitCount]);
+    return results;
 }
 
 }  // namespace
@@ -437,9 +453,8 @@ int main(int argc, char** argv)
         RunSum(task);
         return 0;
     }
-    std::map<int, SumBenchResult> results;
+    std::map<int, SumBenchResult> results = RunSizes(sizes);
     for (int units : sizes) {
-        results[units] = RunSize(units);
         for (int k = 0; k < kKinds; ++k) {
             const std::string label = Format("%d units %s", units, kKindNames[k]);
             results[units].pairs[k].Print(label.c_str(), kKindTargets[k]);
