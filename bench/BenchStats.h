@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScratch.h"
+
 namespace BenchStats {
 
 constexpr int kDefaultRepetitions = 9;
@@ -82,11 +84,13 @@ inline Spread RatioOf(const std::vector<double>& x, const std::vector<double>& y
 // A ratio means something only when ours and the reference did the same
 // work: a program stops with "program: message" when their results differ.
 // It leaves without the destructors of statics: widgets kept in statics
-// may not outlive the application object they need.
+// may not outlive the application object they need; the scratch folders
+// go first.
 [[noreturn]] inline void Stop(const char* program, const std::string& message)
 {
     std::fprintf(stderr, "%s: %s\n", program, message.c_str());
     std::fflush(nullptr);
+    RemoveScratchFolders();
     std::_Exit(1);
 }
 

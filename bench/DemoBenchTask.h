@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchScratch.h"
 #include "client/demo/DemoTask.h"
 #include "client/document/QuorbinDoc.h"
 #include "platform/text/Format.h"
@@ -21,14 +22,14 @@
 #include "report/unit/IUnitManager.h"
 
 struct DemoBenchTask {
+    BenchStats::ScratchFolder scratch;
     std::filesystem::path dir;
     CQuorbinDoc doc;
     RecordingMessageSink quiet;
 
     DemoBenchTask(const std::string& name, int units, bool named)
-        : dir(std::filesystem::temp_directory_path() / ("zk-" + name + "-bench-" + std::to_string(::getpid())))
+        : scratch(BenchStats::ScratchFolder::InTemp("zk-" + name + "-bench"), false), dir(scratch.Path())
     {
-        std::filesystem::remove_all(dir);
         std::string error;
         if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error) || !doc.OnOpenTask((dir / "demo.kvt").string()) ||
             doc.EnterDataMode(doc.GetMode()) != 1) {
@@ -55,5 +56,4 @@ struct DemoBenchTask {
     }
     DemoBenchTask(const DemoBenchTask&) = delete;
     DemoBenchTask& operator=(const DemoBenchTask&) = delete;
-    ~DemoBenchTask() { std::filesystem::remove_all(dir); }
 };

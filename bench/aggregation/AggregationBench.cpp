@@ -227,6 +227,7 @@ void AggregationWritePlain(MnDatabase& file, const std::string& key, const std::
 
 struct AggregationTask {
     int unitCount;
+    BenchStats::ScratchFolder dirFolder, pristineFolder, plainFolder;
     fs::path dir;
     fs::path pristine;  // the database's files before any sum
     fs::path scratch;   // the copy of the period's files the reference writes into
@@ -259,11 +260,13 @@ struct AggregationTask {
 
     explicit AggregationTask(int units)
         : unitCount(units),
-          dir(fs::temp_directory_path() / Format("zk-aggregation-bench-%d-%d", static_cast<int>(::getpid()), units)),
-          pristine(dir.string() + "-pristine"),
-          scratch(dir.string() + "-plain")
+          dirFolder(BenchStats::ScratchFolder::InTemp(Format("zk-aggregation-bench-%d", units)), false),
+          pristineFolder(dirFolder.String() + "-pristine", false),
+          plainFolder(dirFolder.String() + "-plain", false),
+          dir(dirFolder.Path()),
+          pristine(pristineFolder.Path()),
+          scratch(plainFolder.Path())
     {
-        fs::remove_all(dir);
         std::string error;
         if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error) || !doc.OnOpenTask((dir / "demo.kvt").string()) ||
             doc.EnterDataMode(doc.GetMode()) != 1)
@@ -331,10 +334,6 @@ struct AggregationTask {
         doc.OnCloseDocument();
         for (MnDatabase& file : plain)
             (void)file.Close();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        fs::remove_all(pristine, ec);
-        fs::remove_all(scratch, ec);
     }
 
     // The database opened again for data entry, as the user's sum finds it:

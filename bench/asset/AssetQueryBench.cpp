@@ -7,7 +7,10 @@
 // query's cells, and the same cells from a fill of the same template with
 // JsReportEngine over MysqlppReportDatasource); and the catalogue's Build
 // of 500 query ids against the same 501 statements run bare. Times are the
-// process's CPU time. The server is the test fixture's: start it with
+// process's CPU time. A query is timed one call at a time, in turn with one
+// call of the reference, as a user runs it: calls back to back would meet
+// the caches the last one left warm. The server is the test fixture's:
+// start it with
 //   scripts/mariadb-fixture start /tmp/fixture.env
 // and run with ZK_MARIADB_FIXTURE=/tmp/fixture.env build/bin/asset_query_bench
 // (stop it with scripts/mariadb-fixture stop /tmp/fixture.env).
@@ -167,23 +170,6 @@ bool PrepareQueries()
     return MysqlppConnectionManager::GetInstance()->TryGetConnection() != nullptr;
 }
 
-void QueryRunQuery(benchmark::State& state)
-{
-    QueryBenchHost host;
-    QueryBenchTemplates templates;
-    host.m_pConnection = QuerySetup().connection.get();
-    host.m_pQueryTemplateFactory = &templates;
-    Kestrune::CQueryDoc doc(&host);
-    for (auto _ : state) {
-        doc.RunQuery("1");
-        if (!doc.GetCurrentTable()) {
-            state.SkipWithError("the query produced no table");
-            break;
-        }
-        benchmark::DoNotOptimize(doc.GetCurrentTable()->GetRowCount());
-    }
-}
-
 // The query's rows as the C API stores them, fetched and converted to the
 // cells the result table hands out: each value read as its column's type
 // (the texts kept, the unit an integer, the two amounts doubles) and
@@ -234,16 +220,26 @@ bool QueryRowsByHand(std::vector<QueryBenchRow>& rows)
     });
 }
 
-void QueryCApiRows(benchmark::State& state)
+// One RunQuery, then one fetch by hand, the first of a pair alternating.
+void TimeQueryAgainstCApi()
 {
+    constexpr int kRounds = 21;
+    QueryBenchHost host;
+    QueryBenchTemplates templates;
+    host.m_pConnection = QuerySetup().connection.get();
+    host.m_pQueryTemplateFactory = &templates;
+    Kestrune::CQueryDoc doc(&host);
     std::vector<QueryBenchRow> rows;
-    for (auto _ : state) {
-        if (!QueryRowsByHand(rows)) {
-            state.SkipWithError(mysql_error(QueryDirect()));
-            break;
-        }
-        benchmark::DoNotOptimize(rows.data());
-    }
+    const auto ours = [&] {
+        doc.RunQuery("1");
+        if (!doc.GetCurrentTable())
+            BenchStats::Stop("asset_query_bench", "the query produced no table");
+    };
+    const auto reference = [&] {
+        if (!QueryRowsByHand(rows))
+            BenchStats::Stop("asset_query_bench", std::string("the C API's rows: ") + mysql_error(QueryDirect()));
+    };
+    BenchStats::Interleave(kRounds, ours, reference).Print("RunQuery / C API rows", "at most 1.5");
 }
 
 void CatalogBuild(benchmark::State& state)
@@ -330,8 +326,6 @@ void CheckQueries()
             BenchStats::Stop("asset_query_bench", "the catalogue has no node of template " + std::to_string(id));
 }
 
-BENCHMARK(QueryRunQuery)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(QueryCApiRows)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(CatalogBuild)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(CatalogStatementsBare)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
@@ -349,10 +343,10 @@ int main(int argc, char** argv)
         return 1;
     CheckQueries();
     AssetBench::CpuRatioReporter reporter(
-        {{"RunQuery / C API rows", "QueryRunQuery", "QueryCApiRows", "1.5"},
-         {"catalogue Build / bare", "CatalogBuild", "CatalogStatementsBare", "1.2"}});
+        {{"catalogue Build / bare", "CatalogBuild", "CatalogStatementsBare", "1.2"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    TimeQueryAgainstCApi();
     QuerySetup().connection->query(std::string("DROP DATABASE IF EXISTS ") + kQueryBenchDatabase).exec();
     QuerySetup().connection.reset();
     mysql_close(QueryDirect());

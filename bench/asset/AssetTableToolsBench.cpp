@@ -38,11 +38,8 @@ using Keys = ZelkorTable::CommandCellsPropertyKeys;
 
 std::string ToolsFolder()
 {
-    static const std::string folder = [] {
-        std::string name = (std::filesystem::temp_directory_path() / "asset-tools-bench-XXXXXX").string();
-        return std::string(::mkdtemp(name.data()));
-    }();
-    return folder;
+    static const BenchStats::ScratchFolder folder(BenchStats::ScratchFolder::InTemp("asset-tools-bench"));
+    return folder.String();
 }
 
 CTable* MakeToolsTable(int rows, int columns)
@@ -216,6 +213,5 @@ int main(int argc, char** argv)
     CheckResults();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(ToolsFolder());
     return 0;
 }

@@ -4,8 +4,10 @@
 // them and converting every field to the text the list shows (target: at
 // most 1.5); and the row-colour painter's GetBackgroundColor over
 // 10,000 rows that name RGB(r,g,b), against a hand-written parse of the
-// same text. Times are the process's CPU time, the pairs interleaved. The
-// server is the test fixture's: start it with
+// same text. Times are the process's CPU time, the pairs interleaved; the
+// pick list is timed one load at a time, in turn with one fetch by hand, as
+// a user opens it (loads back to back would meet the caches the last one
+// left warm). The server is the test fixture's: start it with
 //   scripts/mariadb-fixture start /tmp/fixture.env
 // and run with ZK_MARIADB_FIXTURE=/tmp/fixture.env build/bin/asset_picklist_bench
 // (stop it with scripts/mariadb-fixture stop /tmp/fixture.env).
@@ -85,24 +87,21 @@ bool LoadPickList(BenchPickList& model, CTable* table)
     return model.Load("ljzj < yz") && model.GetLastSql() == kPickStatement;
 }
 
-void PickListLoadAndRead(benchmark::State& state)
+// One load of the list and a read of every cell.
+std::size_t PickListLoadAndRead(CTable* table)
 {
-    std::unique_ptr<CTable> table = PickForm();
-    for (auto _ : state) {
-        BenchPickList model;
-        if (!LoadPickList(model, table.get())) {
-            table->SetTableModel(nullptr);
-            state.SkipWithError("the pick list did not load");
-            break;
-        }
-        std::size_t bytes = 0;
-        const int rows = model.GetRowCount();
-        for (int row = 2; row < rows; ++row)
-            for (int col = 0; col < kPickColumns; ++col)
-                bytes += model.GetCellValue(row, col).size();
-        benchmark::DoNotOptimize(bytes);
+    BenchPickList model;
+    if (!LoadPickList(model, table)) {
         table->SetTableModel(nullptr);
+        BenchStats::Stop("asset_picklist_bench", "the pick list did not load");
     }
+    std::size_t bytes = 0;
+    const int rows = model.GetRowCount();
+    for (int row = 2; row < rows; ++row)
+        for (int col = 0; col < kPickColumns; ++col)
+            bytes += model.GetCellValue(row, col).size();
+    table->SetTableModel(nullptr);
+    return bytes;
 }
 
 // The statement's rows stored, fetched and converted to the texts of the
@@ -122,25 +121,34 @@ bool PickListRowsByHand(std::vector<std::vector<std::string>>& rows)
 
 // Timed: each field converted to a text of its own, a tick's text before
 // the fields, as the list hands out its cells; nothing kept.
-void PickListStoreByHand(benchmark::State& state)
+std::size_t PickListStoreByHand()
 {
-    for (auto _ : state) {
-        std::size_t bytes = 0;
-        const bool stored = AssetBench::StoreAndFetch(
-            PickDirect(), kPickStatement, [&](MYSQL_ROW row, const unsigned long* lengths, unsigned int fields) {
-                bytes += std::string("0").size();
-                for (unsigned int f = 0; f < fields; ++f) {
-                    const std::string text = row[f] ? std::string(row[f], lengths[f]) : std::string();
-                    bytes += text.size();
-                    benchmark::DoNotOptimize(text.data());
-                }
-            });
-        if (!stored) {
-            state.SkipWithError(mysql_error(PickDirect()));
-            break;
-        }
-        benchmark::DoNotOptimize(bytes);
-    }
+    std::size_t bytes = 0;
+    const bool stored = AssetBench::StoreAndFetch(
+        PickDirect(), kPickStatement, [&](MYSQL_ROW row, const unsigned long* lengths, unsigned int fields) {
+            bytes += std::string("0").size();
+            for (unsigned int f = 0; f < fields; ++f) {
+                const std::string text = row[f] ? std::string(row[f], lengths[f]) : std::string();
+                bytes += text.size();
+                benchmark::DoNotOptimize(text.data());
+            }
+        });
+    if (!stored)
+        BenchStats::Stop("asset_picklist_bench", std::string("the rows by hand: ") + mysql_error(PickDirect()));
+    return bytes;
+}
+
+// One load of the list, then one fetch by hand, the first of a pair
+// alternating.
+void TimePickListAgainstCApi()
+{
+    constexpr int kRounds = 21;
+    std::unique_ptr<CTable> table = PickForm();
+    std::size_t bytes = 0;
+    BenchStats::Interleave(
+        kRounds, [&] { bytes += PickListLoadAndRead(table.get()); }, [&] { bytes += PickListStoreByHand(); })
+        .Print("pick list Load + every cell / C API by hand", "at most 1.5");
+    benchmark::DoNotOptimize(bytes);
 }
 
 // The pick list's rows and the rows by hand: the same records, the same
@@ -283,8 +291,6 @@ void CheckColours()
     BenchStats::CheckSame("asset_picklist_bench", "the row colours", ours, byHand);
 }
 
-BENCHMARK(PickListLoadAndRead)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(PickListStoreByHand)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(RowColourRenderer)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(RowColourByHand)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
@@ -300,10 +306,10 @@ int main(int argc, char** argv)
     CheckPickList();
     CheckColours();
     AssetBench::CpuRatioReporter reporter(
-        {{"pick list Load + every cell / C API by hand", "PickListLoadAndRead", "PickListStoreByHand", "1.5"},
-         {"row colour / RGB parse by hand", "RowColourRenderer", "RowColourByHand", "2"}});
+        {{"row colour / RGB parse by hand", "RowColourRenderer", "RowColourByHand", "2"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    TimePickListAgainstCApi();
     PickConnection()->query(std::string("DROP DATABASE IF EXISTS ") + kPickBenchDatabase).exec();
     PickConnection().reset();
     mysql_close(PickDirect());

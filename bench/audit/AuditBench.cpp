@@ -43,7 +43,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct AuditTask {
-    fs::path dir = fs::temp_directory_path() / ("zk-audit-bench-" + std::to_string(::getpid()));
+    BenchStats::ScratchFolder scratch{BenchStats::ScratchFolder::InTemp("zk-audit-bench"), false};
+    fs::path dir = scratch.Path();
     RecordingMessageSink quiet;
     CQuorbinDoc doc;
     std::list<std::string> units;
@@ -51,7 +52,6 @@ struct AuditTask {
 
     AuditTask()
     {
-        fs::remove_all(dir);
         std::string error;
         if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error) || !doc.OnOpenTask((dir / "demo.kvt").string())) {
             std::fprintf(stderr, "the demo task did not open: %s\n", error.c_str());
@@ -74,7 +74,6 @@ struct AuditTask {
                 units.emplace_back(key);
         formulas = suite->GetAllFormula(KIND_AUDIT);
     }
-    ~AuditTask() { fs::remove_all(dir); }
 };
 
 AuditTask& TheTask()

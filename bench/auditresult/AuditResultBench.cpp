@@ -50,14 +50,14 @@ namespace {
 namespace fs = std::filesystem;
 
 struct ReportTask {
-    fs::path dir = fs::temp_directory_path() / ("zk-auditresult-bench-" + std::to_string(::getpid()));
+    BenchStats::ScratchFolder scratch{BenchStats::ScratchFolder::InTemp("zk-auditresult-bench"), false};
+    fs::path dir = scratch.Path();
     RecordingMessageSink quiet;
     CQuorbinDoc doc;
     std::list<CUnitAuditResult*> units;
 
     ReportTask()
     {
-        fs::remove_all(dir);
         std::string error;
         if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error) || !doc.OnOpenTask((dir / "demo.kvt").string()) ||
             doc.EnterDataMode(doc.GetMode()) != 1) {
@@ -86,7 +86,6 @@ struct ReportTask {
     {
         for (CUnitAuditResult* unit : units)
             delete unit;
-        fs::remove_all(dir);
     }
 };
 

@@ -46,7 +46,7 @@ namespace fs = std::filesystem;
 
 fs::path CellFindBenchDir(const char* what)
 {
-    return fs::temp_directory_path() / (std::string("zk-cellfind-bench-") + what + "-" + std::to_string(::getpid()));
+    return BenchStats::ScratchFolder::InTemp(std::string("zk-cellfind-bench-") + what);
 }
 
 struct CellFindView : Quarne::IToolFindView {
@@ -74,8 +74,8 @@ void BM_FindNextToTheLastCell(benchmark::State& state)
     const std::string text = "职工甲";
     (void)table.SetCellValue(kRows - 1, kCols - 1, ("在职" + text).c_str());
 
-    const fs::path dir = CellFindBenchDir("find");
-    fs::create_directories(dir);
+    const BenchStats::ScratchFolder scratch(CellFindBenchDir("find"));
+    const fs::path& dir = scratch.Path();
     CellFindView view;
     view.table = &table;
     Quarne::CToolFindDlg dialog;
@@ -111,20 +111,19 @@ void BM_FindNextToTheLastCell(benchmark::State& state)
     if (view.last != CPoint(kCols - 1, kRows - 1) || bareFound != view.last)
         BenchStats::Stop("cellfind_bench", "the find or the loop did not stop at the last cell");
     dialog.GetSafeHwnd()->hide();
-    fs::remove_all(dir);
     pairs.SetCounters(state);
 }
 BENCHMARK(BM_FindNextToTheLastCell)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(20);
 
 // The demo task with 10,000 staff rows for 110000 (and none of the demo's).
 struct SortBenchTask {
-    fs::path dir = CellFindBenchDir("sort");
+    BenchStats::ScratchFolder scratch{CellFindBenchDir("sort"), false};
+    fs::path dir = scratch.Path();
     RecordingMessageSink quiet;
     std::unique_ptr<CQuorbinDoc> doc;
 
     SortBenchTask()
     {
-        fs::remove_all(dir);
         std::string error;
         if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
@@ -153,7 +152,6 @@ struct SortBenchTask {
     ~SortBenchTask()
     {
         doc.reset();
-        fs::remove_all(dir);
     }
 };
 

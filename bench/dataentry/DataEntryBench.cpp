@@ -49,13 +49,13 @@ void EntryBenchFail(const char* what)
 // The demo task with its book replaced: the demo's cover and 49 numeric
 // tables, opened into data entry, two units with figures in every table.
 struct EntryTask {
-    fs::path dir = fs::temp_directory_path() / ("zk-dataentry-bench-" + std::to_string(::getpid()));
+    BenchStats::ScratchFolder scratch{BenchStats::ScratchFolder::InTemp("zk-dataentry-bench"), false};
+    fs::path dir = scratch.Path();
     RecordingMessageSink quiet;
     std::unique_ptr<CQuorbinDoc> doc;
 
     EntryTask()
     {
-        fs::remove_all(dir);
         std::string error;
         if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error))
             EntryBenchFail(error.c_str());
@@ -82,7 +82,6 @@ struct EntryTask {
     ~EntryTask()
     {
         doc.reset();
-        fs::remove_all(dir);
     }
 
     static void WriteBook(const std::string& path)
@@ -148,14 +147,14 @@ void BM_LoadModels(benchmark::State& state)
 // 20,000 units in the cover table of the demo database and their order
 // file.
 struct OrderTask {
-    fs::path dir = fs::temp_directory_path() / ("zk-unitorder-bench-" + std::to_string(::getpid()));
+    BenchStats::ScratchFolder scratch{BenchStats::ScratchFolder::InTemp("zk-unitorder-bench"), false};
+    fs::path dir = scratch.Path();
     RecordingMessageSink quiet;
     std::unique_ptr<CQuorbinDoc> doc;
     std::vector<std::string> keys;
 
     OrderTask()
     {
-        fs::remove_all(dir);
         std::string error;
         if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error))
             EntryBenchFail(error.c_str());
@@ -178,7 +177,6 @@ struct OrderTask {
     ~OrderTask()
     {
         doc.reset();
-        fs::remove_all(dir);
     }
     MnDatabase* Cover() const { return doc->GetCurrentDatabase()->GetCoverTableDatabase()->GetMainDatabase(); }
 };

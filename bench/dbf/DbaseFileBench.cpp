@@ -40,11 +40,8 @@ constexpr int kCache = 512;
 
 std::string Folder()
 {
-    static std::string folder = [] {
-        char pattern[] = "/tmp/dbf-bench-XXXXXX";
-        return std::string(::mkdtemp(pattern));
-    }();
-    return folder;
+    static const BenchStats::ScratchFolder folder(BenchStats::ScratchFolder::InTemp("dbf-bench"));
+    return folder.String();
 }
 
 void DefineFields(DfDbaseFile& file)
@@ -363,7 +360,5 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(Folder(), ec);
     return 0;
 }

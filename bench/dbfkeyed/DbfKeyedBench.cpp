@@ -170,11 +170,11 @@ void CheckLookUps()
     }
 }
 
+// The fresh-process children are handed their file, and never make this.
 std::string TempFolder()
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "dbfkeyed_bench").string();
-    std::filesystem::create_directories(folder);
-    return folder;
+    static const BenchStats::ScratchFolder folder(BenchStats::ScratchFolder::InTemp("dbfkeyed_bench"));
+    return folder.String();
 }
 
 void BM_SaveBTree(benchmark::State& state)

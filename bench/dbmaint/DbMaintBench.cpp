@@ -44,14 +44,14 @@ double MaintCpuSeconds()
 // The demo task with a database "源" of 2,000 units and an empty database
 // "空" to copy before each run.
 struct BenchTask {
-    fs::path dir = fs::temp_directory_path() / ("zk-dbmaint-bench-" + std::to_string(::getpid()));
+    BenchStats::ScratchFolder scratch{BenchStats::ScratchFolder::InTemp("zk-dbmaint-bench"), false};
+    fs::path dir = scratch.Path();
     CQuorbinDoc doc;
     std::string period;
 
     BenchTask()
     {
         RecordingMessageSink quiet;
-        fs::remove_all(dir);
         if (!QuarneDemo::MakeDemoTaskFolder(dir.string()) || !doc.OnOpenTask((dir / "demo.kvt").string()))
             std::exit(1);
         period = doc.GetCurTaskTime()->toString();
@@ -66,7 +66,6 @@ struct BenchTask {
     ~BenchTask()
     {
         doc.OnCloseDocument();
-        fs::remove_all(dir);
     }
     void Fill()
     {

@@ -37,14 +37,14 @@ namespace {
 namespace fs = std::filesystem;
 
 struct EntryBenchTask {
-    fs::path dir = fs::temp_directory_path() / ("zk-entry-bench-" + std::to_string(::getpid()));
+    BenchStats::ScratchFolder scratch{BenchStats::ScratchFolder::InTemp("zk-entry-bench"), false};
+    fs::path dir = scratch.Path();
     RecordingMessageSink quiet;
     std::unique_ptr<CQuorbinDoc> doc;
     std::unique_ptr<Quarne::CInputChildFrame> frame;
 
     EntryBenchTask()
     {
-        fs::remove_all(dir);
         std::string error;
         if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
@@ -67,7 +67,6 @@ struct EntryBenchTask {
         frame->close();
         frame.reset();
         doc.reset();
-        fs::remove_all(dir);
     }
     Quarne::CInputTableView& View() { return *frame->GetInputView(); }
 };

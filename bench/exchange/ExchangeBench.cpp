@@ -47,12 +47,9 @@
 
 namespace {
 
-std::string ExchangeRoot(const char* what)
+std::filesystem::path ExchangeRoot(const char* what)
 {
-    const auto root = std::filesystem::temp_directory_path() /
-                      Format("exchange_bench_%s_%d", what, static_cast<int>(::getpid()));
-    std::filesystem::create_directories(root);
-    return root.string();
+    return BenchStats::ScratchFolder::InTemp(Format("exchange_bench_%s", what));
 }
 
 [[noreturn]] void ExchangeDie(const char* what)
@@ -80,7 +77,8 @@ std::unique_ptr<MnDatabase> ExchangeTable(const std::string& folder, const char*
 }
 
 struct CombineBenchTask {
-    std::string root = ExchangeRoot("combine");
+    BenchStats::ScratchFolder scratch{ExchangeRoot("combine")};
+    std::string root = scratch.String();
     std::string period = root + "/DB/200503";
     std::unique_ptr<MnDatabase> withExpressions;
     std::unique_ptr<MnDatabase> copyOnly;
@@ -121,8 +119,6 @@ struct CombineBenchTask {
     {
         (void)withExpressions->Close();
         (void)copyOnly->Close();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 
     // The totals of a target's fields A1..A5 and X1..X5.
@@ -188,7 +184,8 @@ protected:
 };
 
 struct XmlBenchTask {
-    std::string root = ExchangeRoot("xml");
+    BenchStats::ScratchFolder scratch{ExchangeRoot("xml")};
+    std::string root = scratch.String();
     CMonthTaskTime period{2005, 3, 1, 1, 1, 1};
     std::unique_ptr<CTable> cover = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "FM", "封面");
     std::vector<std::unique_ptr<CTable>> owned;
@@ -254,8 +251,6 @@ struct XmlBenchTask {
         for (CTable* table : tables)
             table->SetTableModel(nullptr);
         db->CloseDatabase();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 
     double Write()

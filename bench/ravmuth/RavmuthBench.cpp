@@ -68,7 +68,8 @@ void PlainTable(const fs::path& path, const std::vector<DBASE_FIELD>& fields,
 }
 
 struct BenchTask {
-    fs::path root = fs::temp_directory_path() / ("ravmuth-bench-" + std::to_string(::getpid()));
+    BenchStats::ScratchFolder rootScratch{BenchStats::ScratchFolder::InTemp("ravmuth-bench"), false};
+    fs::path root = rootScratch.Path();
     fs::path task = root / "task";
     fs::path period = task / "db/202611";
     fs::path out = root / "out";
@@ -135,7 +136,6 @@ struct BenchTask {
         }
         Check(db.EndAppends() && db.Close(), "the source table");
     }
-    ~BenchTask() { fs::remove_all(root); }
 
     Ravmuth::JioFolders Folders() const
     {

@@ -6,6 +6,11 @@
 //     records to the target's tables with the DBF library (MnDatabase, whose
 //     appends index their keys; targets: at most 3, the cost per unit grows
 //     at most 10 % from 1,000 to 10,000 units);
+//   - the same ".fdt" received again into the database that holds its units
+//     from the first receipt, every unit replaced as the duplicates dialog
+//     is answered with "全部装入" and OK, against the same extraction plus
+//     the deletes of the units' records before the same appends (target: at
+//     most 3);
 //   - the unit-data XML of a ".fap" of 500 units (the fixed tables) through
 //     ContentHandlerDataImpl, against a counting SAX parse of the same file
 //     plus the same records saved through the table models.
@@ -27,8 +32,10 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QTimer>
 
 #include "bench/BenchFloatSet.h"
 #include "bench/BenchStats.h"
@@ -65,28 +72,10 @@ constexpr int kFdtSmall = 1000;  // the units of the smaller .fdt
 constexpr int kFapUnits = 500;
 constexpr int kRounds = 7;
 
-fs::path g_folders[2];
-
-// A stop leaves without destructors: the task's folders go first.
-void ReceiveRemoveFolders()
-{
-    std::error_code ec;
-    for (const fs::path& folder : g_folders)
-        if (!folder.empty())
-            fs::remove_all(folder, ec);
-}
-
-[[noreturn]] void ReceiveDie(const std::string& what)
-{
-    ReceiveRemoveFolders();
-    BenchStats::Stop(kProgram, what);
-}
+[[noreturn]] void ReceiveDie(const std::string& what) { BenchStats::Stop(kProgram, what); }
 
 void ReceiveCheckSame(const char* what, const std::string& ours, const std::string& reference)
 {
-    if (ours == reference)
-        return;
-    ReceiveRemoveFolders();
     BenchStats::CheckSame(kProgram, what, ours, reference);
 }
 
@@ -94,8 +83,13 @@ void ReceiveCheckSame(const char* what, const std::string& ours, const std::stri
 // The demo task whose 演示数据 gains 2,000 units with figures in every
 // table, the packages written from it, and 汇总库 current and empty.
 struct ReceiveBenchTask {
-    fs::path dir = fs::temp_directory_path() / ("zk-receive-bench-" + std::to_string(::getpid()));
-    fs::path emptyCopy = dir.string() + "-empty";
+    BenchStats::ScratchFolder scratch{BenchStats::ScratchFolder::InTemp("zk-receive-bench"), false};
+    fs::path dir = scratch.Path();
+    BenchStats::ScratchFolder emptyScratch{dir.string() + "-empty", false};
+    fs::path emptyCopy = emptyScratch.Path();
+    // 汇总库 after the first receipt of the small and of the large ".fdt".
+    BenchStats::ScratchFolder heldScratch{dir.string() + "-held", false};
+    fs::path heldCopies[2] = {heldScratch.Path() / "small", heldScratch.Path() / "large"};
     CQuorbinDoc doc;
     RecordingMessageSink quiet;
     std::string period, floatSet, fdt, fdtSmall, fap, xml;
@@ -103,9 +97,6 @@ struct ReceiveBenchTask {
 
     ReceiveBenchTask()
     {
-        g_folders[0] = dir;
-        g_folders[1] = emptyCopy;
-        fs::remove_all(dir);
         std::string error;
         if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error) || !doc.OnOpenTask((dir / "demo.kvt").string()) ||
             doc.EnterDataMode(doc.GetMode()) != 1)
@@ -139,9 +130,6 @@ struct ReceiveBenchTask {
     ~ReceiveBenchTask()
     {
         doc.OnCloseDocument();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        fs::remove_all(emptyCopy, ec);
     }
 
     void Fill()
@@ -218,10 +206,20 @@ struct ReceiveBenchTask {
     }
 
     // 汇总库 empty again.
-    void FreshTarget()
+    void FreshTarget() { TargetFrom(emptyCopy); }
+    // 汇总库 as the first receipt of the small (0) or the large (1) ".fdt"
+    // left it.
+    void HeldTarget(int n) { TargetFrom(heldCopies[n]); }
+    void KeepTargetAsHeld(int n)
+    {
+        fs::remove_all(heldCopies[n]);
+        fs::create_directories(heldCopies[n].parent_path());
+        fs::copy(dir / "汇总库", heldCopies[n], fs::copy_options::recursive);
+    }
+    void TargetFrom(const fs::path& copy)
     {
         fs::remove_all(dir / "汇总库");
-        fs::copy(emptyCopy, dir / "汇总库", fs::copy_options::recursive);
+        fs::copy(copy, dir / "汇总库", fs::copy_options::recursive);
     }
     std::string TargetRoot() const { return (dir / "汇总库").string(); }
     std::string Work() const { return (dir / "work").string(); }
@@ -301,6 +299,37 @@ double ReceiveThroughThePage(const std::string& fdt)
     return cpu;
 }
 
+// The duplicates dialog answered as a user who replaces every unit answers
+// it: "全部装入", then OK. answered tells that it was.
+void ReplaceEveryUnitWhenAsked(bool& answered)
+{
+    QTimer::singleShot(0, [&answered] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            ReplaceEveryUnitWhenAsked(answered);
+            return;
+        }
+        for (const char* id : {"6", "1"}) {
+            auto* button = modal->findChild<QAbstractButton*>(QString::fromLatin1(id));
+            if (!button)
+                ReceiveDie(std::string("the duplicates dialog has no button ") + id);
+            button->click();
+        }
+        answered = true;
+    });
+}
+
+// The load page over a ".fdt" whose units 汇总库 holds, every one replaced.
+double ReceiveAgainThroughThePage(const std::string& fdt)
+{
+    bool answered = false;
+    ReplaceEveryUnitWhenAsked(answered);
+    const double cpu = ReceiveThroughThePage(fdt);
+    if (!answered)
+        ReceiveDie("the load page asked nothing about the units 汇总库 holds");
+    return cpu;
+}
+
 // The archive written out by libzip alone, its names decoded from GBK.
 void UnzipBare(const std::string& file, const fs::path& into)
 {
@@ -328,12 +357,24 @@ void UnzipBare(const std::string& file, const fs::path& into)
 }
 
 // Every record of a set of the extracted database appended to the same set
-// of the target; false when the target refuses one.
-bool AppendSetBare(const std::string& from, const std::string& to, const std::string& name)
+// of the target, the target's records of the source's units deleted first
+// where replacing; false when the target refuses one.
+bool AppendSetBare(const std::string& from, const std::string& to, const std::string& name, bool replacing)
 {
     MnDatabase source, target;
     if (!source.Open(from.c_str(), name.c_str()) || !target.Open(to.c_str(), name.c_str()))
         return false;
+    if (replacing) {
+        std::string last;
+        for (bool more = source.MoveFirst(); more && !source.IsEOF(); more = source.MoveNext()) {
+            const std::string& unit = source.Unit();
+            if (unit == last)
+                continue;
+            last = unit;
+            if (!target.DeleteAll(unit))
+                return false;
+        }
+    }
     target.BeginAppends(true);
     const int fields = source.GetFieldCount();
     Variant value;
@@ -349,7 +390,7 @@ bool AppendSetBare(const std::string& from, const std::string& to, const std::st
     return target.EndAppends() && stored && source.Close() && target.Close();
 }
 
-double ExtractAndAppend(const std::string& fdt)
+double ExtractAndAppend(const std::string& fdt, bool replacing = false)
 {
     ReceiveBenchTask& task = *g_task;
     const BenchStats::Times start = BenchStats::Now();
@@ -364,7 +405,7 @@ double ExtractAndAppend(const std::string& fdt)
     const std::pair<std::string, std::string> sets[] = {{"", "FM"}, {"/" + task.period, "T01"}, {"/" + task.period, "T02"},
                                                         {"/" + task.period, "T03"}, {"/" + task.period, task.floatSet}};
     for (const auto& [folder, name] : sets)
-        if (!AppendSetBare(from + folder, to + folder, name))
+        if (!AppendSetBare(from + folder, to + folder, name, replacing))
             ReceiveDie("the records of " + name + " were not appended");
     fs::remove_all(work);
     return (BenchStats::Now() - start).cpu;
@@ -509,6 +550,19 @@ void CheckResults()
         (void)ExtractAndAppend(fdt);
         ReceiveCheckSame("the records received and appended", received, ReceiveDigest(task.TargetRoot()));
     }
+    // Received again into the database that holds the units: every unit's
+    // records replaced, as the deletes and appends leave them.
+    for (int n = 0; n < 2; ++n) {
+        const std::string& fdt = n == 0 ? task.fdtSmall : task.fdt;
+        task.FreshTarget();
+        (void)ReceiveThroughThePage(fdt);
+        task.KeepTargetAsHeld(n);
+        (void)ReceiveAgainThroughThePage(fdt);
+        const std::string received = ReceiveDigest(task.TargetRoot());
+        task.HeldTarget(n);
+        (void)ExtractAndAppend(fdt, true);
+        ReceiveCheckSame("the records received again and replaced", received, ReceiveDigest(task.TargetRoot()));
+    }
 
     (void)LoadThroughTheHandler();
     const std::string loaded = ReceiveDigest(task.Work() + "/0", false);
@@ -555,6 +609,14 @@ int main(int argc, char** argv)
             },
             [&] { return ExtractAndAppend(fdt); }, [] { g_task->FreshTarget(); });
         BenchStats::PrintSpread(Format(".fdt of %d units / unzip + append", sizes[n]).c_str(), pairs.Cpu(),
+                                "target: at most 3");
+    }
+    for (int n = 0; n < 2; ++n) {
+        const std::string fdt = n == 0 ? task.fdtSmall : task.fdt;
+        const BenchStats::Pairs pairs = RunPairs([&] { return ReceiveAgainThroughThePage(fdt); },
+                                                 [&] { return ExtractAndAppend(fdt, true); },
+                                                 [n] { g_task->HeldTarget(n); });
+        BenchStats::PrintSpread(Format(".fdt of %d units again / + deletes", sizes[n]).c_str(), pairs.Cpu(),
                                 "target: at most 3");
     }
     for (int n = 0; n < 2; ++n)

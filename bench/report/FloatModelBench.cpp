@@ -47,7 +47,8 @@ constexpr int kRunsPerRound = 3;
 const char* const kUnit = "000001";
 
 struct FloatBenchTask {
-    std::string root;
+    BenchStats::ScratchFolder scratch{BenchStats::ScratchFolder::InTemp("report_bench")};
+    std::string root = scratch.String();
     std::unique_ptr<CTable> cover = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "FM", "封面");
     std::unique_ptr<CTable> table = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "T1", "表一");
     CMonthTaskTime period{2005, 3, 1, 1, 1, 1};
@@ -59,9 +60,6 @@ struct FloatBenchTask {
 
     FloatBenchTask()
     {
-        root = (std::filesystem::temp_directory_path() / Format("report_bench_%d", static_cast<int>(::getpid())))
-                   .string();
-        std::filesystem::create_directories(root);
         cover->OnNewTable(1, 1, 0, 0);
         cover->SetAttribute(0x1, true);
         Properties text;
@@ -108,8 +106,6 @@ struct FloatBenchTask {
     {
         table->SetTableModel(nullptr);
         db->CloseDatabase();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 
     // The passes stay functions of their own, so that a profile can be

@@ -46,7 +46,8 @@ void MonthBenchStyle(CTable& table, int row, int col, const char* key, const cha
 }
 
 struct MonthBenchTask {
-    std::string root;
+    BenchStats::ScratchFolder scratch{BenchStats::ScratchFolder::InTemp("report_month_bench")};
+    std::string root = scratch.String();
     std::unique_ptr<CTable> cover = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "FM", "封面");
     std::unique_ptr<CTable> table = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "T1", "表一");
     std::unique_ptr<CTable> copy = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "A", "");
@@ -62,9 +63,6 @@ struct MonthBenchTask {
 
     MonthBenchTask()
     {
-        root = (std::filesystem::temp_directory_path() / Format("report_month_bench_%d", static_cast<int>(::getpid())))
-                   .string();
-        std::filesystem::create_directories(root);
         cover->OnNewTable(1, 1, 0, 0);
         cover->SetAttribute(0x1, true);
         MonthBenchStyle(*cover, 0, 0, "a", "text");
@@ -113,8 +111,6 @@ struct MonthBenchTask {
         source.Close();
         db->SetReadThrough(copy.get(), nullptr);
         db->CloseDatabase();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 
     double MonthSum()

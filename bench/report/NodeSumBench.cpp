@@ -74,7 +74,8 @@ private:
 };
 
 struct NodeBenchTask {
-    std::string root;
+    BenchStats::ScratchFolder scratch{BenchStats::ScratchFolder::InTemp("nodesum_bench")};
+    std::string root = scratch.String();
     std::unique_ptr<CTable> cover = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "FM", "封面");
     std::unique_ptr<CTable> table = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "T1", "表一");
     CMonthTaskTime period{2005, 3, 1, 1, 1, 1};
@@ -103,9 +104,6 @@ struct NodeBenchTask {
 
     NodeBenchTask()
     {
-        root = (std::filesystem::temp_directory_path() / Format("nodesum_bench_%d", static_cast<int>(::getpid())))
-                   .string();
-        std::filesystem::create_directories(root);
         cover->OnNewTable(1, 1, 0, 0);
         cover->SetAttribute(0x1, true);
         Properties text;
@@ -160,8 +158,6 @@ struct NodeBenchTask {
     {
         table->SetTableModel(nullptr);
         db->CloseDatabase();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 };
 

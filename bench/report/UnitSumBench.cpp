@@ -12,9 +12,10 @@
 // each sum the summary unit's values are read back and must equal the
 // scan's totals, and its region must hold every unit's rows; the program
 // stops with a message when they do not. Each round times the scan and the
-// sum of every kind on process CPU time (wall time beside); the program
-// prints the median ratio with its lowest and highest over the rounds and
-// the sum's CPU time per unit.
+// sum of every kind on process CPU time (wall time beside), the rounds of
+// the sizes taking turns; the program prints the median ratio with its
+// lowest and highest over the rounds, the sum's CPU time per unit and the
+// pages it touched afresh per unit.
 //
 // Targets: (a) and (b) at most 3x the scan, (c) at most 2x; the cost per
 // unit grows at most 5 % from 10,000 to 50,000 units.
@@ -30,6 +31,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -160,8 +162,10 @@ bool SumBenchSame(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::m
 
 struct UnitSumBenchTask {
     int unitCount;
-    std::string root;
-    std::string pristine;  // the files before any sum
+    BenchStats::ScratchFolder rootFolder;
+    BenchStats::ScratchFolder pristineFolder;  // the files before any sum
+    std::string root = rootFolder.String();
+    std::string pristine = pristineFolder.String();
     std::unique_ptr<CTable> cover = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "FM", "封面");
     std::unique_ptr<CTable> fixed = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "T1", "表一");
     std::unique_ptr<CTable> floating = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "T2", "表二");
@@ -180,11 +184,11 @@ struct UnitSumBenchTask {
     std::string regionBase;
     int changes = 0;
 
-    explicit UnitSumBenchTask(int count) : unitCount(count)
+    explicit UnitSumBenchTask(int count)
+        : unitCount(count),
+          rootFolder(BenchStats::ScratchFolder::InTemp(Format("unit_sum_bench_%d", count))),
+          pristineFolder(rootFolder.String() + "_pristine", false)
     {
-        root = (fs::temp_directory_path() / Format("unit_sum_bench_%d_%d", static_cast<int>(::getpid()), count)).string();
-        pristine = root + "_pristine";
-        fs::create_directories(root);
         cover->OnNewTable(1, 2, 0, 0);
         cover->SetAttribute(0x1, true);
         SumBenchStyle(*cover, 0, 0, {{"a", "text"}, {"b", "6"}});
@@ -239,9 +243,6 @@ struct UnitSumBenchTask {
     ~UnitSumBenchTask()
     {
         Close();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-        fs::remove_all(pristine, ec);
     }
 
     void Open()
@@ -363,35 +364,62 @@ const char* const kKindTargets[kKinds] = {"at most 3", "at most 3", "at most 2"}
 struct SumBenchResult {
     BenchStats::Pairs pairs[kKinds];
     std::vector<double> perUnit[kKinds];  // CPU seconds of the sum per unit
+    std::vector<double> faultsPerUnit[kKinds];  // pages the sum touched afresh, per unit
 };
 
-SumBenchResult RunSize(int units)
+// The pages the process has touched for the first time so far: memory a
+// sum maps afresh costs system time that its instructions do not show.
+long SumBenchMinorFaults()
 {
-    UnitSumBenchTask task(units);
-    SumBenchResult result;
-    for (int round = 0, rounds = RoundsFor(units); round < rounds; ++round) {
-        for (int k = 0; k < kKinds; ++k) {
-            const SumKind kind = static_cast<SumKind>(k);
-            if (kind == kIntoEmpty)
-                task.Restore();
-            else if (kind == kAfterChange)
-                task.SetValues(++task.changes);
-            SumBenchTotals fixedTotals;
-            SumBenchTotals regionTotals;
-            task.Close();
-            const BenchStats::Times scanStart = BenchStats::Now();
-            task.Scan(fixedTotals, regionTotals);
-            const BenchStats::Times scan = BenchStats::Now() - scanStart;
-            task.Open();
-            const BenchStats::Times sumStart = BenchStats::Now();
-            task.Sum();
-            const BenchStats::Times sum = BenchStats::Now() - sumStart;
-            task.Verify(fixedTotals, regionTotals, kKindNames[k]);
-            result.pairs[k].Add(sum, scan);
-            result.perUnit[k].push_back(sum.cpu / units);
-        }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// One round of the three sums of a size and their scans.
+void RunRound(UnitSumBenchTask& task, SumBenchResult& result)
+{
+    const int units = task.unitCount;
+    for (int k = 0; k < kKinds; ++k) {
+        const SumKind kind = static_cast<SumKind>(k);
+        if (kind == kIntoEmpty)
+            task.Restore();
+        else if (kind == kAfterChange)
+            task.SetValues(++task.changes);
+        SumBenchTotals fixedTotals;
+        SumBenchTotals regionTotals;
+        task.Close();
+        const BenchStats::Times scanStart = BenchStats::Now();
+        task.Scan(fixedTotals, regionTotals);
+        const BenchStats::Times scan = BenchStats::Now() - scanStart;
+        task.Open();
+        const long faultsBefore = SumBenchMinorFaults();
+        const BenchStats::Times sumStart = BenchStats::Now();
+        task.Sum();
+        const BenchStats::Times sum = BenchStats::Now() - sumStart;
+        result.faultsPerUnit[k].push_back(static_cast<double>(SumBenchMinorFaults() - faultsBefore) / units);
+        task.Verify(fixedTotals, regionTotals, kKindNames[k]);
+        result.pairs[k].Add(sum, scan);
+        result.perUnit[k].push_back(sum.cpu / units);
     }
-    return result;
+}
+
+// The rounds of the sizes take turns, so that the growth of the cost per
+// unit compares sizes timed over the same minutes of the machine.
+std::map<int, SumBenchResult> RunSizes(const std::vector<int>& sizes)
+{
+    std::vector<std::unique_ptr<UnitSumBenchTask>> tasks;
+    int rounds = 0;
+    for (int units : sizes) {
+        tasks.push_back(std::make_unique<UnitSumBenchTask>(units));
+        rounds = std::max(rounds, RoundsFor(units));
+    }
+    std::map<int, SumBenchResult> results;
+    for (int round = 0; round < rounds; ++round)
+        for (const auto& task : tasks)
+            if (round < RoundsFor(task->unitCount))
+                RunRound(*task, results[task->unitCount]);
+    return results;
 }
 
 }  // namespace
@@ -425,9 +453,8 @@ int main(int argc, char** argv)
         RunSum(task);
         return 0;
     }
-    std::map<int, SumBenchResult> results;
+    std::map<int, SumBenchResult> results = RunSizes(sizes);
     for (int units : sizes) {
-        results[units] = RunSize(units);
         for (int k = 0; k < kKinds; ++k) {
             const std::string label = Format("%d units %s", units, kKindNames[k]);
             results[units].pairs[k].Print(label.c_str(), kKindTargets[k]);
@@ -436,8 +463,10 @@ int main(int argc, char** argv)
     }
     for (int k = 0; k < kKinds; ++k) {
         for (const auto& [units, result] : results) {
-            std::printf("%-40s sum CPU per unit median %.2f us\n", Format("%d units %s", units, kKindNames[k]).c_str(),
-                        BenchStats::Of(result.perUnit[k]).median * 1e6);
+            std::printf("%-40s sum CPU per unit median %.2f us, pages touched afresh per unit median %.3f\n",
+                        Format("%d units %s", units, kKindNames[k]).c_str(),
+                        BenchStats::Of(result.perUnit[k]).median * 1e6,
+                        BenchStats::Of(result.faultsPerUnit[k]).median);
         }
         if (results.count(10000) && results.count(50000)) {
             const double growth = BenchStats::Of(results[50000].perUnit[k]).median /

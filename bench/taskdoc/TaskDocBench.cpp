@@ -59,13 +59,13 @@ std::vector<CTable*> ParseTaskBook(const std::string& path)
 }
 
 struct BigTask {
-    fs::path dir = fs::temp_directory_path() / ("zk-taskdoc-bench-" + std::to_string(::getpid()));
+    BenchStats::ScratchFolder scratch{BenchStats::ScratchFolder::InTemp("zk-taskdoc-bench"), false};
+    fs::path dir = scratch.Path();
     std::string task;
     std::string book;
 
     BigTask()
     {
-        fs::remove_all(dir);
         std::string error;
         if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
@@ -93,7 +93,6 @@ struct BigTask {
         for (CTable* table : tables)
             delete table;
     }
-    ~BigTask() { fs::remove_all(dir); }
 };
 
 BigTask& TheTask()
@@ -129,7 +128,8 @@ void BM_ParseBook(benchmark::State& state)
 // 20,000 units of a cover table in a period database: 20 heads with 1,000
 // units under each, added in a scattered order.
 struct BenchUnits {
-    fs::path root = fs::temp_directory_path() / ("zk-unittree-bench-" + std::to_string(::getpid()));
+    BenchStats::ScratchFolder rootScratch{BenchStats::ScratchFolder::InTemp("zk-unittree-bench"), false};
+    fs::path root = rootScratch.Path();
     std::unique_ptr<CTable> cover = std::make_unique<CTable>(new ZelkorTable::StyleManager(), "FM", "封面");
     CMonthTaskTime period{2005, 3, 1, 1, 1, 1};
     std::vector<CTable*> tables;
@@ -139,7 +139,6 @@ struct BenchUnits {
 
     BenchUnits()
     {
-        fs::remove_all(root);
         fs::create_directories(root);
         cover->OnNewTable(1, 3, 0, 0);
         cover->SetAttribute(0x1, true);
@@ -175,7 +174,6 @@ struct BenchUnits {
     {
         units.reset();
         db.reset();
-        fs::remove_all(root);
     }
 };
 

@@ -26,12 +26,8 @@ namespace {
 
 const fs::path& BenchRoot()
 {
-    static const fs::path root = [] {
-        fs::path dir = fs::temp_directory_path() / ("taskmanager-bench-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        return dir;
-    }();
-    return root;
+    static const BenchStats::ScratchFolder root(BenchStats::ScratchFolder::InTemp("taskmanager-bench"));
+    return root.Path();
 }
 
 // 20,000 folders, 100 wide and 200 deep in all, one task file in every 100th.
@@ -212,6 +208,5 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     reporter.PrintRatio("search / bare walk", "BM_TaskSearch", "BM_BareWalk", "1.3");
     reporter.PrintRatio("restore / bare extract", "BM_RestoreBackup", "BM_BareExtract", "1.2");
-    fs::remove_all(BenchRoot());
     return 0;
 }

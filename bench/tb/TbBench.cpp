@@ -78,13 +78,13 @@ struct TbBenchHost : CTaskDocumentHost {
 // settings name them as A and B), an empty database, 2,000 units named
 // "单位<i>" with figures in every cell of both tables.
 struct TbBenchTask {
-    fs::path dir = fs::temp_directory_path() / ("zk-tb-bench-" + std::to_string(::getpid()));
+    BenchStats::ScratchFolder scratch{BenchStats::ScratchFolder::InTemp("zk-tb-bench"), false};
+    fs::path dir = scratch.Path();
     RecordingMessageSink quiet;
     std::unique_ptr<CQuorbinDoc> doc;
 
     TbBenchTask()
     {
-        fs::remove_all(dir);
         std::string error;
         if (!QuarneDemo::MakeDemoTaskFolder(dir.string(), &error))
             TbBenchFail(error);
@@ -130,7 +130,6 @@ struct TbBenchTask {
     ~TbBenchTask()
     {
         doc.reset();
-        fs::remove_all(dir);
     }
 
     static void WriteBook(const std::string& path)

@@ -35,11 +35,8 @@ using Keys = ZelkorTable::CommandCellsPropertyKeys;
 
 std::string Folder()
 {
-    static const std::string folder = [] {
-        std::string name = (std::filesystem::temp_directory_path() / "xlsx-bench-XXXXXX").string();
-        return std::string(::mkdtemp(name.data()));
-    }();
-    return folder;
+    static const BenchStats::ScratchFolder folder(BenchStats::ScratchFolder::InTemp("xlsx-bench"));
+    return folder.String();
 }
 
 CTable& Table()
@@ -231,6 +228,5 @@ int main(int argc, char** argv)
     CheckResults();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(Folder());
     return 0;
 }

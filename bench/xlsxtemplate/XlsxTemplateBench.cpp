@@ -23,11 +23,9 @@ constexpr int kUnits = 50;
 
 const std::string& Folder()
 {
-    static const std::string folder = [] {
-        char name[] = "/tmp/xlsxtemplatebenchXXXXXX";
-        return std::string(mkdtemp(name) ? name : "/tmp");
-    }();
-    return folder;
+    static const BenchStats::ScratchFolder folder(BenchStats::ScratchFolder::InTemp("xlsxtemplatebench"));
+    static const std::string path = folder.String();
+    return path;
 }
 
 std::string TemplatePath() { return Folder() + "/template.xlsx"; }
@@ -163,6 +161,5 @@ int main(int argc, char** argv)
     CheckResults();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(Folder());
     return 0;
 }

@@ -274,18 +274,13 @@ void BM_XmlBookSaveRatio(benchmark::State& state)
         list.push_back(t.get());
     nsXMLZelkorBook::XMLZelkorBook writer;
     writer.Init(list, nullptr, nullptr, nullptr);
-    char folderName[] = "/tmp/xml_save_bench.XXXXXX";
-    if (!mkdtemp(folderName)) {
-        state.SkipWithError("no folder");
-        return;
-    }
-    const std::filesystem::path folder = folderName;
+    const BenchStats::ScratchFolder scratch(BenchStats::ScratchFolder::InTemp("xml_save_bench"));
+    const std::filesystem::path& folder = scratch.Path();
     const std::string ours = (folder / "book.xml").string();
     const std::string reference = (folder / "reference.xml").string();
     std::string bytes;
     if (!writer.WriteXML(ours.c_str()) || !AtomicFile::ReadBytes(ours, bytes)) {
         state.SkipWithError("save failed");
-        std::filesystem::remove_all(folder);
         return;
     }
     XmlBenchFwriteSave(reference, bytes);
@@ -331,7 +326,6 @@ void BM_XmlBookSaveRatio(benchmark::State& state)
     XmlBenchSpread(state, "wall_ratio", wallRatios);
     XmlBenchSpread(state, "ours_cpu_ms", oursCpu);
     XmlBenchSpread(state, "fwrite_cpu_ms", referenceCpu);
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_XmlBookSaveRatio)->Unit(benchmark::kMillisecond)->Iterations(9);
 

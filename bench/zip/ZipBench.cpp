@@ -1,7 +1,8 @@
 // CompressFiles of a 50 MB folder of 200 DBF-like files (the worker thread,
 // the GBK names, the progress messages drained by this thread into a shown bar)
-// against a bare libzip loop over the same files at the same level:
-// zip_source_file, zip_file_add, zip_close. Ours and the reference run in
+// against a bare libzip loop over the same files at the same level, zlib's
+// default 6 that CompressFiles packs at (libzip's own default is 9):
+// zip_source_file, zip_file_add, zip_set_file_compression, zip_close. Ours and the reference run in
 // turn within each iteration; the ratio is on the CPU time of the process.
 
 #include <benchmark/benchmark.h>
@@ -26,10 +27,12 @@ namespace {
 
 constexpr int kZipFiles = 200;
 constexpr std::size_t kZipFileBytes = 250 * 1024;
+constexpr zip_uint32_t kZipLevel = 6;
 
 // Records of fixed-width text and numbers, as DBF files hold them.
 struct ZipBenchFolder {
-    fs::path root = fs::temp_directory_path() / ("zip-bench-" + std::to_string(::getpid()));
+    BenchStats::ScratchFolder scratch{BenchStats::ScratchFolder::InTemp("zip-bench")};
+    fs::path root = scratch.Path();
     fs::path data = root / "演示数据";
     std::vector<fs::path> files;
 
@@ -54,7 +57,6 @@ struct ZipBenchFolder {
             files.push_back(path);
         }
     }
-    ~ZipBenchFolder() { fs::remove_all(root); }
 };
 
 ZipBenchFolder* g_folder = nullptr;
@@ -81,8 +83,11 @@ bool ZipReference()
     for (const fs::path& file : g_folder->files) {
         zip_source_t* source = zip_source_file(archive, file.c_str(), 0, -1);
         const std::string name = "data/" + file.filename().string();
-        if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_GUESS) < 0) {
-            zip_source_free(source);
+        const zip_int64_t index = source ? zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_GUESS) : -1;
+        if (index < 0 ||
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kZipLevel) != 0) {
+            if (index < 0)
+                zip_source_free(source);
             zip_discard(archive);
             return false;
         }

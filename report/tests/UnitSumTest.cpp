@@ -212,6 +212,26 @@ TEST(UnitSum, ALongListOfUnitsAddsTheRecordOfEachListedUnit)
     EXPECT_DOUBLE_EQ(all - task.T2Value("P00009", "A1"), rest);
 }
 
+// The records are read in file order but added in the units' order, as a
+// search for each adds them: sums of doubles depend on the order.
+TEST(UnitSum, ALongListOfUnitsAddsInTheOrderOfTheList)
+{
+    SumTask task;
+    task.OpenUnits();
+    // In file order 1e16 + 1 loses the 1 and the sum ends as 0.
+    const std::vector<std::pair<std::string, double>> records{{"C00001", 1e16}, {"C00002", 1}, {"C00003", -1e16}};
+    for (const auto& [unit, value] : records)
+        task.AddT2(unit, value, 0, 0);
+    std::list<std::string> units{"C00001", "C00003", "C00002"};
+    for (int i = 4; i <= 100; ++i) {
+        task.AddT2(Format("C%05d", i), 0, 0, 0);
+        units.push_back(Format("C%05d", i));
+    }
+    CDBFUnitSum sum = task.Sum();
+    ASSERT_EQ(sum.SelSum("P00009", units, nullptr), 1);
+    EXPECT_EQ(task.T2Value("P00009", "A1"), 1);
+}
+
 TEST(UnitSum, ADisplayMoneyUnitOtherThanTheBaseUnitRefusesAndWritesNothing)
 {
     SumTask task;

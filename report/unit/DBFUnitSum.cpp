@@ -85,6 +85,30 @@ private:
     MnDatabase* m_file;
 };
 
+// The values of a detail sum's rows, in room kept from the last detail sum
+// of the thread: a sum of many units needs tens of megabytes for them, which
+// would otherwise be mapped and touched afresh by every sum (the allocator
+// hands blocks that large back to the system when they are freed).
+struct UnitSumKeptRows {
+    UnitSumKeptRows() : rows(std::move(Room())) { rows.clear(); }
+    ~UnitSumKeptRows()
+    {
+        rows.clear();
+        Room() = std::move(rows);
+    }
+    UnitSumKeptRows(const UnitSumKeptRows&) = delete;
+    UnitSumKeptRows& operator=(const UnitSumKeptRows&) = delete;
+
+    std::vector<double, UnitSumUnsetValues<double>> rows;
+
+private:
+    static std::vector<double, UnitSumUnsetValues<double>>& Room()
+    {
+        thread_local std::vector<double, UnitSumUnsetValues<double>> room;
+        return room;
+    }
+};
+
 bool UnitSumDropRows(MnDatabase* region, const std::string& target)
 {
     return !HasUnitRows(*region, target) || DeleteUnitRows(*region, target);
@@ -151,6 +175,11 @@ bool UnitSumAddRow(MnDatabase* region, const std::string& target, int number)
 // walk, one that is gone is passed over) is read by a move, as a move to
 // each reads it, and adds nothing when the move fails. found is set when a
 // record adds its values.
+//
+// A unit's values are added as soon as those of every unit before it are:
+// only a record met before its turn keeps its values until then, in rows
+// used again once added. Units in file order (the usual case) keep one row
+// at a time, so the memory of a sum does not grow with the units.
 bool UnitSumAddByWalk(MnDatabase& file, const UnitSumDoubles& fields, const std::vector<long>& records,
                       std::vector<double>& sums, bool& found)
 {
@@ -159,41 +188,72 @@ bool UnitSumAddByWalk(MnDatabase& file, const UnitSumDoubles& fields, const std:
         last = std::max(last, record);
     if (last <= 0 || static_cast<std::size_t>(last) > 8 * records.size() + 4096)
         return false;
-    // By record: 1 + its row of values, 0 when no unit has it.
-    std::vector<std::uint32_t> slotOf(static_cast<std::size_t>(last) + 1, 0);
-    std::uint32_t kept = 0;
+    // By record: how many units still want its values (0: none), and where
+    // its values wait (1 + their row, 0 until read; kFailed for a record
+    // whose move failed, which adds nothing).
+    constexpr std::uint32_t kFailed = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> wanted(static_cast<std::size_t>(last) + 1, 0);
+    std::vector<std::uint32_t> rowOf(wanted.size(), 0);
     for (long record : records)
-        if (record > 0 && !slotOf[static_cast<std::size_t>(record)])
-            slotOf[static_cast<std::size_t>(record)] = ++kept;
+        if (record > 0)
+            ++wanted[static_cast<std::size_t>(record)];
     const std::size_t width = sums.size();
-    const std::unique_ptr<double[]> values = std::make_unique_for_overwrite<double[]>(std::size_t{kept} * width);
-    std::vector<char> read(std::size_t{kept} + 1, 0);
+    std::vector<double> rows;
+    std::uint32_t rowCount = 0;
+    std::vector<std::uint32_t> freeRows;
     const bool readsEvery = fields.ReadsEvery();
-    const auto take = [&](std::uint32_t slot) {
-        double* row = values.get() + (slot - 1) * width;
+    std::size_t next = 0;  // the first unit whose values are not added yet
+    const auto addInTurn = [&] {
+        for (; next < records.size(); ++next) {
+            const long record = records[next];
+            if (record <= 0)
+                continue;
+            const std::uint32_t row = rowOf[static_cast<std::size_t>(record)];
+            if (row == 0)
+                return;  // not read yet: the units after it wait
+            if (row == kFailed)
+                continue;
+            found = true;
+            const double* values = rows.data() + std::size_t{row - 1} * width;
+            for (std::size_t i = 0; i < width; ++i)
+                sums[i] += values[i];
+            if (--wanted[static_cast<std::size_t>(record)] == 0)
+                freeRows.push_back(row);
+        }
+    };
+    const auto take = [&](std::size_t record) {
+        std::uint32_t row = 0;
+        if (!freeRows.empty()) {
+            row = freeRows.back();
+            freeRows.pop_back();
+        } else {
+            row = ++rowCount;
+            rows.resize(std::size_t{rowCount} * width);
+        }
+        double* values = rows.data() + std::size_t{row - 1} * width;
         if (!readsEvery)
-            std::fill_n(row, width, 0.0);
-        fields.Read(file, row);
-        read[slot] = 1;
+            std::fill_n(values, width, 0.0);
+        fields.Read(file, values);
+        rowOf[record] = row;
+        addInTurn();
     };
     (void)file.WalkRecordsOf([](std::string_view) { return true; },
                              [&] {
                                  const unsigned long record = file.GetCurRecordNum();
-                                 if (record < slotOf.size() && slotOf[record] && !read[slotOf[record]])
-                                     take(slotOf[record]);
+                                 if (record < wanted.size() && wanted[record] && !rowOf[record])
+                                     take(record);
                              });
-    for (std::size_t record = 1; record < slotOf.size(); ++record)
-        if (slotOf[record] && !read[slotOf[record]] && file.Move(static_cast<long>(record)))
-            take(slotOf[record]);
-    for (long record : records) {
-        const std::uint32_t slot = record > 0 ? slotOf[static_cast<std::size_t>(record)] : 0;
-        if (!slot || !read[slot])
+    for (std::size_t record = 1; record < wanted.size(); ++record) {
+        if (!wanted[record] || rowOf[record])
             continue;
-        found = true;
-        const double* row = values.get() + (slot - 1) * width;
-        for (std::size_t i = 0; i < width; ++i)
-            sums[i] += row[i];
+        if (file.Move(static_cast<long>(record))) {
+            take(record);
+        } else {
+            rowOf[record] = kFailed;
+            addInTurn();
+        }
     }
+    addInTurn();
     return true;
 }
 
@@ -690,7 +750,8 @@ bool CDBFUnitSum::SumFloatTemplByDetail(CTable* table, int n, MnDatabase* region
         return region->GetFieldInfo(field.second, info) && info.type == 'B';
     });
     std::vector<Variant> values;
-    std::vector<double, UnitSumUnsetValues<double>> doubles;
+    UnitSumKeptRows kept;
+    std::vector<double, UnitSumUnsetValues<double>>& doubles = kept.rows;
     std::vector<int> orders;
     for (const auto& field : fields)
         orders.push_back(field.second);
