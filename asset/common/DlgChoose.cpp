@@ -162,8 +162,7 @@ bool CDlgChoose::InitTable(const char* form, IProperties* settings)
         return false;
     Properties tick;
     tick.SetString(ZelkorTable::CommandCellsPropertyKeys::PROP_inputControl, "1");
-    table->Execute(new ZelkorTable::CommandCellsProperty(table, CRect(0, templateRow, 0, templateRow), tick, nullptr));
-    table->ClearCommandQueue();
+    table->SetCellsProperties(CRect(0, templateRow, 0, templateRow), tick);
     m_pTable = table;
     m_pModel->SetTable(m_pTable);
     m_pTable->SetTableModel(m_pModel.get());
