@@ -13,6 +13,7 @@
 #include "formula/FormulaJsText.h"
 #include "report/script/ScriptFhHelper.h"
 #include "table/Cell.h"
+#include "table/CellModeGuard.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
 
@@ -78,16 +79,10 @@ CCompileTemplate::CCompileTemplate(const std::vector<CTable*>& tables)
     m_pTmpTable->CreateRefTable();
     m_tables.push_back(m_pTmpTable.get());
     m_pCompiler = std::make_unique<Mirelda::FormulaCompiler>(true, m_tables, m_pFunctions.get(), nullptr);
-    m_nSavedDispContent = CCell::m_nDispContent;
-    m_bRestoreDisp = true;
-    CCell::m_nDispContent = 0;
+    m_pModes = std::make_unique<CellModeGuard>(0, -1);
 }
 
-CCompileTemplate::~CCompileTemplate()
-{
-    if (m_bRestoreDisp)
-        CCell::m_nDispContent = m_nSavedDispContent;
-}
+CCompileTemplate::~CCompileTemplate() = default;
 
 CCompileTemplate::CCompileTemplate(CCompileTemplate&& other) noexcept
     : m_pFunctions(std::move(other.m_pFunctions)),
@@ -95,8 +90,7 @@ CCompileTemplate::CCompileTemplate(CCompileTemplate&& other) noexcept
       m_pCompiler(std::move(other.m_pCompiler)),
       m_tables(std::move(other.m_tables)),
       m_errors(std::move(other.m_errors)),
-      m_nSavedDispContent(other.m_nSavedDispContent),
-      m_bRestoreDisp(std::exchange(other.m_bRestoreDisp, false))
+      m_pModes(std::move(other.m_pModes))
 {
     other.m_tables.clear();
 }
@@ -104,20 +98,15 @@ CCompileTemplate::CCompileTemplate(CCompileTemplate&& other) noexcept
 CCompileTemplate& CCompileTemplate::operator=(CCompileTemplate&& other) noexcept
 {
     if (this != &other) {
-        // The display mode this compiler saved is given back at once: the
-        // target now stands for the other compiler's lifetime.
-        if (m_bRestoreDisp)
-            CCell::m_nDispContent = m_nSavedDispContent;
+        // This compiler's display mode goes at once: the target now stands
+        // for the other compiler's lifetime.
+        m_pModes = std::move(other.m_pModes);
         m_pCompiler = std::move(other.m_pCompiler);
         m_pTmpTable = std::move(other.m_pTmpTable);
         m_pFunctions = std::move(other.m_pFunctions);
         m_tables = std::move(other.m_tables);
         other.m_tables.clear();
         m_errors = std::move(other.m_errors);
-        m_nSavedDispContent = other.m_nSavedDispContent;
-        m_bRestoreDisp = std::exchange(other.m_bRestoreDisp, false);
-        if (m_bRestoreDisp)
-            CCell::m_nDispContent = 0;
     }
     return *this;
 }

@@ -13,6 +13,7 @@
 
 #include "query/QueryExport.h"
 
+class CellModeGuard;
 class CTable;
 
 namespace Mirelda {
@@ -82,6 +83,7 @@ private:
     std::vector<CTable*> m_tables;  // the given tables, then the temporary table
     std::vector<std::string> m_errors;
     std::string m_errorPlace;  // prefix of errors while a cell compiles
-    int m_nSavedDispContent = 0;
-    bool m_bRestoreDisp = false;
+    // Cell texts, not names, while the compiler lives; a moved-from
+    // compiler holds none.
+    std::unique_ptr<CellModeGuard> m_pModes;
 };

@@ -40,7 +40,7 @@ void SetCellKeys(CTable* table, int row, int col, bool unitCell)
         keys.SetString(Keys::PROP_isStore, "true");
         keys.SetString(Keys::PROP_length, "10");
     }
-    table->Execute(new ZelkorTable::CommandCellsProperty(table, CRect(col, row, col, row), keys, nullptr));
+    table->SetCellsProperties(CRect(col, row, col, row), keys);
 }
 
 void SetReportCell(CTable* table, int row, int col, const std::string& text, int fill)

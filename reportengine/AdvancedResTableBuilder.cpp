@@ -336,7 +336,7 @@ AdvancedResTableBuilder::Numbers AdvancedResTableBuilder::FillRows(const RegionV
             keys.SetString(Keys::PROP_dataType, "text");
             keys.SetString(Keys::PROP_inputControl, "");
             keys.SetString(Keys::PROP_dictItem, "");
-            m_pResult->Execute(new ZelkorTable::CommandCellsProperty(m_pResult, CRect(col, row, col, row), keys, nullptr));
+            m_pResult->SetCellsProperties(CRect(col, row, col, row), keys);
             m_pResult->SetCellValue(row, col, label.c_str());
         } else {
             const long long span = RowsOf(n, group);
@@ -452,7 +452,7 @@ void AdvancedResTableBuilder::TakeDesignStyle(int designRow, int designCol, int 
         Properties keys;
         keys.SetString(Keys::PROP_inputControl, "2");
         keys.SetString(Keys::PROP_dictItem, std::to_string(source->GetDisplayType()).c_str());
-        m_pResult->Execute(new ZelkorTable::CommandCellsProperty(m_pResult, CRect(col, row, col, row), keys, nullptr));
+        m_pResult->SetCellsProperties(CRect(col, row, col, row), keys);
         m_pResult->GetCell(row, col).SetDictName(source->GetDictName().c_str());
     }
 }
@@ -469,15 +469,16 @@ void AdvancedResTableBuilder::SetTextCells(int top, int left, int bottom, int ri
     }
     if (center)
         keys.SetString(Keys::PROP_halign, "center");
-    m_pResult->Execute(new ZelkorTable::CommandCellsProperty(m_pResult, CRect(left, top, right, bottom), keys, nullptr));
+    m_pResult->SetCellsProperties(CRect(left, top, right, bottom), keys);
 }
 
 void AdvancedResTableBuilder::Merge(int top, int left, int bottom, int right)
 {
     if (right < left || bottom < top || (right == left && bottom == top))
         return;
-    m_pResult->Execute(new ZelkorTable::CommandCellsSplit(m_pResult, CRect(left, top, right, bottom),
-                                                          ZelkorTable::CommandCellsSplit::MERGE));
+    // Run on its own: the layout of a fresh result is no step of the user's.
+    ZelkorTable::CommandCellsSplit(m_pResult, CRect(left, top, right, bottom), ZelkorTable::CommandCellsSplit::MERGE)
+        .Execute();
 }
 
 void AdvancedResTableBuilder::WriteTotals(const Numbers& numbers, std::size_t from, std::size_t count, int row, int col)

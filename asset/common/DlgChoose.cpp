@@ -26,6 +26,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "table/Cell.h"
 #include "table/CommandCellsProperty.h"
+#include "table/DesignRows.h"
 #include "table/Table.h"
 #include "table/grid/TableEditWnd.h"
 
@@ -154,16 +155,12 @@ bool CDlgChoose::InitTable(const char* form, IProperties* settings)
     table->SetDictionFactory(m_pDictions);
     table->CreateRefTable();
     m_pTable = nullptr;
-    int templateRow = -1;
-    for (int row = 0; row < table->GetInnerRowCount() && templateRow < 0; ++row)
-        if (table->IsFloatTemplRow(row))
-            templateRow = row;
+    const int templateRow = FirstFloatTemplRow(*table);
     if (templateRow < 0)
         return false;
     Properties tick;
     tick.SetString(ZelkorTable::CommandCellsPropertyKeys::PROP_inputControl, "1");
-    table->Execute(new ZelkorTable::CommandCellsProperty(table, CRect(0, templateRow, 0, templateRow), tick, nullptr));
-    table->ClearCommandQueue();
+    table->SetCellsProperties(CRect(0, templateRow, 0, templateRow), tick);
     m_pTable = table;
     m_pModel->SetTable(m_pTable);
     m_pTable->SetTableModel(m_pModel.get());
@@ -268,9 +265,8 @@ std::vector<std::pair<int, std::string>> CDlgChoose::OfferedColumns(const CTable
     // A form without designed header rows is headed by the rows above its
     // float template row.
     int headerRows = data.top;
-    for (int row = 0; headerRows <= 0 && row < table.GetInnerRowCount(); ++row)
-        if (table.IsFloatTemplRow(row))
-            headerRows = row;
+    if (headerRows <= 0)
+        headerRows = std::max(headerRows, FirstFloatTemplRow(table));
     for (int col = std::max(0, data.left); col <= data.right && col < table.GetColumnCount(); ++col) {
         std::string header;
         for (int row = 0; row < headerRows; ++row)

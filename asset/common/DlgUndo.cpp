@@ -9,23 +9,10 @@
 #include "asset/commonlib/database/ChooseTableModel.h"
 #include "asset/commonlib/database/ICloseAccountDate.h"
 #include "platform/ui/MessageSink.h"
-#include "reportengine/ReportUtil.h"
 #include "table/Table.h"
 #include "table/grid/TableEditWnd.h"
 
 namespace {
-
-// Stands for the joined keys in the first filling; no escaping changes it
-// and no designer's statement holds it, so the keys are escaped once.
-constexpr const char* kRevokeKeysMark = "\x01\x02" "revoke-ids" "\x02\x01";
-
-std::string RevokeEscape(mysqlpp::Connection* connection, std::string_view value)
-{
-    std::string escaped;
-    mysqlpp::Query query = connection->query();
-    query.escape_string(&escaped, value.data(), value.size());
-    return escaped;
-}
 
 bool IsRevokeLeapYear(int year)
 {
@@ -97,21 +84,12 @@ void CDlgUndo::OnOK()
             return;
         }
         try {
-            std::string ids;
-            for (const std::string& key : keys)
-                ids += (ids.empty() ? "" : ",") + RevokeEscape(m_pConnection, key);
             Properties bag;
-            bag.SetString("id", kRevokeKeysMark);
             bag.SetString("date", date.c_str());
             bag.SetString("startdate", start.c_str());
             bag.SetString("enddate", m_pDates->GetEndDate().c_str());
-            mysqlpp::Connection* connection = m_pConnection;
-            std::string filled = ReportUtil::ReplaceParam(sql.c_str(), &bag, [connection](std::string_view value) {
-                return RevokeEscape(connection, value);
-            });
-            const std::string mark = kRevokeKeysMark;
-            for (std::size_t at = filled.find(mark); at != std::string::npos; at = filled.find(mark, at + ids.size()))
-                filled.replace(at, mark.size(), ids);
+            const std::string filled = Tessilon::FillStatementWithKeys(m_pConnection, sql, &bag,
+                                                                       Tessilon::SqlKeyList(m_pConnection, keys));
             // The guard shows its own failures and rolls back what it began.
             COMMON::CTransaction transaction(m_pConnection);
             bool done = transaction.Transaction() != 0;

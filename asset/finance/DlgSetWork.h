@@ -15,8 +15,8 @@
 
 #include <QDialog>
 
-#include "asset/finance/CellDisplay.h"
 #include "asset/finance/FinanceExport.h"
+#include "table/CellModeGuard.h"
 #include "table/xml/TaskScript.h"
 
 class CTable;
@@ -61,7 +61,7 @@ public:
     std::string TemplateName() const;
 
 private:
-    Finance::CCellDisplay m_display{2};
+    CellModeGuard m_display{-1, 2};
     std::unique_ptr<CTableEditWnd> m_pGrid;
     CTable* m_pTable = nullptr;  // the factory's
     CTaskScript m_script;

@@ -19,8 +19,8 @@
 
 #include <QDialog>
 
-#include "asset/finance/CellDisplay.h"
 #include "asset/finance/FinanceExport.h"
+#include "table/CellModeGuard.h"
 #include "table/Properties.h"
 #include "table/xml/TaskScript.h"
 
@@ -87,7 +87,7 @@ private:
     std::unique_ptr<Corvasse::CScintillaWnd> m_pEditor;
     std::unique_ptr<TableScriptEngineFactory> m_pCheck;
     std::map<std::string, std::string> m_formulas;
-    Finance::CCellDisplay m_display{2, 1};
+    CellModeGuard m_display{1, 2};
     mysqlpp::Connection* m_pConnection = nullptr;
     int m_nCatalogue = 0;
     QComboBox* m_pMethods = nullptr;

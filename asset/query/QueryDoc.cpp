@@ -8,6 +8,7 @@
 
 #include "asset/common/ScriptEngineHelper.h"
 #include "asset/commonlib/ProgressCallbackDialog.h"
+#include "asset/commonlib/database/AssetSqlText.h"
 #include "asset/commonlib/database/MySqlQueryTableFactory.h"
 #include "asset/commonlib/database/TableFactory.h"
 #include "asset/commonlib/grid/QuellixCellRendererFactory.h"
@@ -282,15 +283,7 @@ bool CQueryDoc::RunTable(int index)
     if (!sql.empty()) {
         sql = ComposeQueryStatement(sql, m_strCondition, settings->GetString("Condition", ""));
         host.SetString("Units", units.c_str());
-        mysqlpp::Connection* connection = m_pHost ? m_pHost->m_pConnection : nullptr;
-        sql = ReportUtil::ReplaceParam(sql.c_str(), &host, [connection](std::string_view value) {
-            std::string escaped;
-            if (connection) {
-                mysqlpp::Query escaper = connection->query();
-                escaper.escape_string(&escaped, value.data(), value.size());
-            }
-            return escaped;
-        });
+        sql = Tessilon::FillStatement(m_pHost ? m_pHost->m_pConnection : nullptr, sql, &host);
     }
     std::unique_ptr<ReportTemplate> reportTemplate = ReportUtil::MakeReportTemplate({design}, &m_bookProperties, &m_script);
     if (!m_pHost || !m_pHost->m_pConnection)

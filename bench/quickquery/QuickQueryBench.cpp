@@ -161,10 +161,9 @@ int main(int argc, char** argv)
         Properties keys;
         keys.SetString(ZelkorTable::CommandCellsProperty::PROP_dataType, "text");
         keys.SetString(ZelkorTable::CommandCellsProperty::PROP_length, "512");
-        cell.Execute(new ZelkorTable::CommandCellsProperty(&cell, CRect(0, 0, 0, 0), keys, nullptr));
+        cell.SetCellsProperties(CRect(0, 0, 0, 0), keys);
         cell.SetCellValue(0, 0, expression.c_str());
         ReportEngine::SetCellFill(&cell.GetCell(0, 0), 2);
-        cell.ClearCommandQueue();
         CTaskScript script;
         Properties none;
         std::vector<CTable*> results = Fill(task.doc, {&cell}, script, none);

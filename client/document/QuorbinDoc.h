@@ -11,6 +11,46 @@
 // the command route. The commands that open a window of a room above the
 // document (a unit dialog, a database wizard, the options dialog) are that
 // room's (TaskWindowCommands.h); what they leave to the document is here.
+//
+// Where the document's work lives (all in client/document/):
+//   the model, CFhBaseDoc (FhBaseDoc.h)
+//     FhBaseDoc.cpp            tables, scripts' engine, task folders, units shown
+//     FhBaseDocDatabase.cpp    databases and periods, the current unit's data,
+//                              the unit tree and the unit records
+//     FhBaseDocUnitOrder.cpp   the unit display order and its sorts (".tcx")
+//     FhBaseDocScripts.cpp     compiling the task scripts, the calculations
+//     FhBaseDocAudit.cpp       audits of a table, a unit and lists of units
+//     FhBaseDocCompare.cpp     the record comparison audit formulas
+//   the client document, CQuorbinDoc (this header)
+//     QuorbinDoc.cpp           opening, saving and closing a task
+//     QuorbinDocOptions.cpp    task options, start settings, input modes, book XML
+//     QuorbinDocData.cpp       choosing and opening databases, periods, modes
+//     QuorbinDocDbCommands.cpp database commands: last period, after a merge
+//     QuorbinDocUnits.cpp      adding, checking, saving and deleting units
+//     QuorbinDocUnitCommands.cpp  unit menu work: parents, clearing, unit trees
+//     QuorbinDocFind.cpp       finding a unit by key or name
+//     QuorbinDocSum.cpp        complete, selective, node and schema sums
+//     QuorbinDocCodeDict.cpp   the code-dictionary sum's settings
+//     QuorbinDocCalc.cpp       batch audit and calculation, balance calculation
+//     QuorbinDocFormula.cpp    the formula browser
+//     QuorbinDocMoney.cpp      the money unit and its conversion
+//     QuorbinDocPrint.cpp      unit-tree printing and the print options
+//     QuorbinDocPrintSet.cpp   the print schemes
+//     QuorbinDocDirectPrint.cpp   the direct-print tables ("<task>.print")
+//     QuorbinDocPlugins.cpp    plug-in commands, Excel and jio export
+//     QuorbinDocTb.cpp         TB export and mail
+//     QuorbinDocDownload.cpp   data fetched from the report server
+//     QuorbinDocUpload.cpp     the upload wizard
+//     QuorbinDocTaskXml.cpp    task XML and publishing the task
+//     QuorbinDocGuide.cpp      the filling guide
+//   the frame side, CQuorbinDocFrame (QuorbinDocFrame.h)
+//     QuorbinDocFrame.cpp      what the main frame asks of the document, the
+//                              audit and data entry commands
+//     QuorbinDocFrameCommands.cpp the task menus' command map and update rules
+//     QuorbinDocFrameOutward.cpp  the transfer menu's items driven by task files
+//   beside them: InputModesManager.cpp (the input modes' tables) and
+//   DocumentTableEventListener.cpp (the tables' listener, which keeps the
+//   automatic calculation switch).
 
 #include <iosfwd>
 #include <list>

@@ -43,11 +43,6 @@ CDictionContentView::CDictionContentView(QWidget* parent)
     m_pTable->CreateRefTable();
     m_pModel->SetReadOnly(true);
     m_pTable->SetReadOnly(true);
-    // The codes show as they are stored, not by their names; the window
-    // puts the process's settings back when it closes.
-    CCell::m_nDrawMode = 0;
-    CCell::m_nDispContent = 0;
-
     if (m_pGrid->Create(this, 318))
         m_pGrid->GetWindow()->setObjectName(QStringLiteral("318"));
     m_pTable->SetColWidth(0, 400);

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include "table/CellModeGuard.h"
+
 class CTable;
 class CTableEditWnd;
 namespace Report {
@@ -50,6 +52,9 @@ private:
     void RebuildTree(ZelkorTable::Diction* diction);
     void ShowGrid();
 
+    // The codes show as they are stored, not by their names, while the
+    // view lives; made first and gone last.
+    CellModeGuard m_modes{0, 0};
     std::unique_ptr<CTableEditWnd> m_pGrid;
     std::unique_ptr<CTable> m_pTable;
     int m_nDisplayMode = -1;

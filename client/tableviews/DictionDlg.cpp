@@ -17,17 +17,6 @@
 
 namespace Quarne {
 
-// The process's cell display while the window is open.
-struct CDictionDlg::CellDisplaySaver {
-    int drawMode = CCell::m_nDrawMode;
-    int dispContent = CCell::m_nDispContent;
-    ~CellDisplaySaver()
-    {
-        CCell::m_nDrawMode = drawMode;
-        CCell::m_nDispContent = dispContent;
-    }
-};
-
 namespace {
 
 QString DictionText(const std::string& text)
@@ -173,7 +162,7 @@ void CDictNameListView::RefreshProperties()
 // --- The window -------------------------------------------------------------------
 
 CDictionDlg::CDictionDlg(QWidget* parent)
-    : CKeepOpenDialog(parent), m_pSaver(std::make_unique<CellDisplaySaver>()), m_pToolBar(new QToolBar(this))
+    : CKeepOpenDialog(parent), m_pToolBar(new QToolBar(this))
 {
     setObjectName(QStringLiteral("163"));
     setWindowTitle(QString::fromUtf8("字典编辑"));

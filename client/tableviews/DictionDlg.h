@@ -6,8 +6,9 @@
 // dictionary's codes as a table or a tree, switched by the toolbar.
 //
 // The content view sets the process-wide cell display (CCell::m_nDrawMode
-// and m_nDispContent) to 0 so codes show as stored; the window puts the
-// values the process had back when it goes, so data entry draws as before.
+// and m_nDispContent) to 0 so codes show as stored, and puts the values the
+// process had back when it goes with the window, so data entry draws as
+// before.
 
 #include <memory>
 #include <string>
@@ -82,10 +83,8 @@ public:
     CDictionContentView* GetContentView() const { return m_pContentView; }
 
 private:
-    struct CellDisplaySaver;
     void UpdateCommands();
 
-    std::unique_ptr<CellDisplaySaver> m_pSaver;
     QToolBar* m_pToolBar;
     std::string m_strCurrentID;
     CDictNameListView* m_pListView;

@@ -10,6 +10,7 @@
 
 #include "client/document/FhBaseDoc.h"
 #include "table/Cell.h"
+#include "table/CellModeGuard.h"
 #include "table/Table.h"
 #include "table/grid/TableWnd.h"
 
@@ -43,10 +44,7 @@ struct CDlgPopupTables::Window {
 
 CDlgPopupTables::CDlgPopupTables(QWidget* parent) : m_pWindow(std::make_unique<Window>(parent)) {}
 
-CDlgPopupTables::~CDlgPopupTables()
-{
-    CCell::m_nDispContent = m_nSavedDispContent;
-}
+CDlgPopupTables::~CDlgPopupTables() = default;
 
 QDialog* CDlgPopupTables::GetSafeHwnd() const
 {
@@ -56,7 +54,7 @@ QDialog* CDlgPopupTables::GetSafeHwnd() const
 bool CDlgPopupTables::Create()
 {
     Window& w = *m_pWindow;
-    m_nSavedDispContent = CCell::m_nDispContent;
+    m_pModes = std::make_unique<CellModeGuard>(CCell::m_nDispContent, -1);
     if (!w.grid.Create(&w.dialog, 1025))
         return false;
     auto* top = new QHBoxLayout;

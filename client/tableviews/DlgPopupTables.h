@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class CellModeGuard;
 class CFhBaseDoc;
 class CTable;
 class QWidget;
@@ -39,7 +40,9 @@ private:
     void ShowTable(int index);
     struct Window;
     std::unique_ptr<Window> m_pWindow;
-    int m_nSavedDispContent = 0;
+    // From Create on: the display content the viewer found comes back when
+    // it goes, unless a window opened after it still shows its own.
+    std::unique_ptr<CellModeGuard> m_pModes;
 };
 
 }  // namespace Quarne

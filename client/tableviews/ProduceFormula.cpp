@@ -15,6 +15,7 @@
 #include "platform/ui/MessageSink.h"
 #include "report/script/ScriptFhEngine.h"
 #include "table/Cell.h"
+#include "table/CellModeGuard.h"
 #include "table/Table.h"
 #include "table/grid/TableWnd.h"
 
@@ -64,7 +65,6 @@ CProduceFormula::CProduceFormula(QWidget* parent)
     setObjectName(QStringLiteral("497"));
     setWindowTitle(QStringLiteral("公式生成器"));
     setSizeGripEnabled(true);
-    m_nSavedDispContent = CCell::m_nDispContent;
 
     m_pTabs = new QTabBar(this);
     m_pTabs->setObjectName(QStringLiteral("1370"));
@@ -132,10 +132,7 @@ CProduceFormula::CProduceFormula(QWidget* parent)
     resize(900, 640);
 }
 
-CProduceFormula::~CProduceFormula()
-{
-    CCell::m_nDispContent = m_nSavedDispContent;
-}
+CProduceFormula::~CProduceFormula() = default;
 
 void CProduceFormula::OnInitDialog()
 {
@@ -154,7 +151,7 @@ void CProduceFormula::OnInitDialog()
     }
     // Without fixed tables there is nothing to pick: the edit box alone works.
     m_pGrid->GetWindow()->setEnabled(!m_fixedTables.empty());
-    CCell::m_nDispContent = 1;
+    m_pModes = std::make_unique<CellModeGuard>(1, -1);
     ShowTab(0);
     m_pTargets->SetTables(m_fixedTables);
     m_pTargets->SetMode(m_nMode);
@@ -176,7 +173,7 @@ int CProduceFormula::DoModal()
     OnInitDialog();
     setWindowState(windowState() | Qt::WindowMaximized);
     const int result = exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-    CCell::m_nDispContent = m_nSavedDispContent;
+    m_pModes.reset();
     return result;
 }
 

@@ -18,6 +18,7 @@
 
 #include <QDialog>
 
+class CellModeGuard;
 class CQuorbinDoc;
 class CTable;
 class QLabel;
@@ -67,7 +68,8 @@ private:
     std::unique_ptr<Grid> m_pGrid;
     std::vector<CTable*> m_fixedTables;
     std::string m_strTableID;
-    int m_nSavedDispContent = 0;
+    // Cell names shown from the first OnInitDialog until DoModal returns.
+    std::unique_ptr<CellModeGuard> m_pModes;
     bool m_bInitialised = false;
     QLabel* m_pDescription = nullptr;
     QListWidget* m_pOperators = nullptr;

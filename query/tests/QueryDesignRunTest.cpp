@@ -82,8 +82,9 @@ TEST_F(DesignDocTest, ARunFillsTheResultWindowOfTheHostAndPutsTheDisplayModeBack
     CCell::m_nDispContent = 3;
     ASSERT_TRUE(State(40494).enabled);
     ASSERT_TRUE(Run(40494));
-    EXPECT_EQ(CCell::m_nDispContent, 3);
-    CCell::m_nDispContent = 0;
+    // The result window the run opened keeps its own display content; the
+    // one from before the run comes back when that window goes.
+    EXPECT_EQ(CCell::m_nDispContent, 0);
     EXPECT_EQ(host.sent, 1);
     ASSERT_NE(host.Result(), nullptr);
     ASSERT_EQ(host.Result()->GetTableCount(), 1);
@@ -96,6 +97,9 @@ TEST_F(DesignDocTest, ARunFillsTheResultWindowOfTheHostAndPutsTheDisplayModeBack
     EXPECT_FALSE(HasRow(rows, "100009 总部 390")) << "only the chosen units";
     // The template is as it was.
     EXPECT_TRUE(doc->GetTable()->IsDesignMode());
+    host.doc.reset();
+    EXPECT_EQ(CCell::m_nDispContent, 3);
+    CCell::m_nDispContent = 0;
 }
 
 TEST_F(DesignDocTest, WithoutAResultWindowTheResultsAreFreedAndTheUserIsTold)
@@ -110,11 +114,13 @@ TEST_F(DesignDocTest, WithoutAResultWindowTheResultsAreFreedAndTheUserIsTold)
         CCell::m_nDispContent = 3;
         ASSERT_TRUE(Run(40494));
         EXPECT_EQ(sink.Texts(), std::vector<std::string>{"无法打开查询结果窗口!"});
-        EXPECT_EQ(CCell::m_nDispContent, 3);
-        CCell::m_nDispContent = 0;
         if (host.doc) {
             EXPECT_EQ(host.doc->GetTableCount(), 0);
+            EXPECT_EQ(CCell::m_nDispContent, 0) << "the window the host opened keeps its own";
+            host.doc.reset();
         }
+        EXPECT_EQ(CCell::m_nDispContent, 3);
+        CCell::m_nDispContent = 0;
     }
     // And with no host at all.
     g_pQueryParam->SetHost(nullptr);

@@ -272,15 +272,13 @@ void CChildFrame::TearDown()
     // bars itself when the next window becomes active.
     if (m_bActive)
         CChildFrame::OnUpdateFrameMenu(false);
-    const int disp = CCell::m_nDispContent;
-    const int draw = CCell::m_nDrawMode;
-    // The view lets go first, then the document closes and goes.
+    // The view lets go first, then the document closes and goes; its mode
+    // guard gives back the modes it found (or leaves them to a newer
+    // window's guard), and the frame writes none over them.
     if (m_pView)
         m_pView->Detach();
     CloseDocument();
     m_pDocument.reset();
-    CCell::m_nDispContent = disp;
-    CCell::m_nDrawMode = draw;
 }
 
 }  // namespace Query

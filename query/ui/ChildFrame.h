@@ -96,9 +96,11 @@ protected:
     // A pane made after the theme was applied gets its look too.
     void ApplyPaneTheme(QDockWidget* pane) const;
     void PlaceTabBar(CTableDialogBar* bar);
-    // Gives back the display modes, lets the view go and closes the
-    // document; once. A derived frame calls it from its own destructor,
-    // where its CloseDocument still runs.
+    // Gives back the display modes it found when it became active (if it
+    // is), lets the view go and closes the document, whose mode guard has
+    // the last word on the modes (table/CellModeGuard.h); once. A derived
+    // frame calls it from its own destructor, where its CloseDocument
+    // still runs.
     void TearDown();
 
     std::unique_ptr<CQueryDoc> m_pDocument;

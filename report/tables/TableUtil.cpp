@@ -299,10 +299,10 @@ int CTableUtil::CellDesignCheck(CTable* table, int row, int col, std::string& me
     default:
         break;
     }
-    if (corrected) {
-        table->Execute(new ZelkorTable::CommandCellsProperty(table, CRect(col, row, col, row), corrections, nullptr));
-        table->ClearCommandQueue();
-    }
+    // A correction of the check is no edit of the user's: it takes no undo
+    // step and leaves the user's own steps in place.
+    if (corrected)
+        table->SetCellsProperties(CRect(col, row, col, row), corrections);
     CCell& after = table->GetCell(row, col);
     if (!after.IsNumeric())
         after.SetAttribute(CCell::ATTR_SUM, false);

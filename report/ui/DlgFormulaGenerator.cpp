@@ -17,12 +17,12 @@
 #include "formula/FormulaError.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
-#include "report/ui/CellDisplayGuard.h"
 #include "report/ui/DesignTableTabs.h"
 #include "report/ui/DictionTreeCtrl.h"
 #include "report/ui/OkDialog.h"
 #include "script/JSScriptRuntime.h"
 #include "table/Cell.h"
+#include "table/CellModeGuard.h"
 #include "table/Diction.h"
 #include "table/Properties.h"
 #include "table/Table.h"
@@ -105,7 +105,7 @@ QWidget* GeneratorPlaceholder(QWidget* parent, const char* id)
 }  // namespace
 
 CDlgFormulaGenerator::CDlgFormulaGenerator(ZelkorTable::DictionFactory* dictions, QWidget* parent)
-    : m_displayGuard(std::make_unique<CellDisplayGuard>()),
+    : m_displayGuard(std::make_unique<CellModeGuard>(1, 2)),
       m_pFunctionFactory(std::make_unique<Mirelda::DefaultFormulaFunctionFactory>()),
       m_pDictionFactory(dictions), m_pWindow(std::make_unique<Window>(parent, this))
 {

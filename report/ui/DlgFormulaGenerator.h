@@ -10,10 +10,11 @@
 //
 // Calling protocol: construct, Init with the tables, DoModal, and after IDOK
 // read m_strFormula (exactly as typed). While the dialog exists every grid
-// of the process shows the design view (CellDisplayGuard.h). Init clears the
-// data areas of the tables and switches them to design mode; the destructor
-// switches them back out of it. With no tables the dialog opens empty and
-// accepts only a blank formula.
+// of the process shows the design view: storage cells show their names in
+// the colourless read-only drawing (a CellModeGuard of the dialog). Init
+// clears the data areas of the tables and switches them to design mode;
+// the destructor switches them back out of it. With no tables the dialog
+// opens empty and accepts only a blank formula.
 //
 // The grid is a viewer: clicks and double clicks only, no cell editor.
 // Not the client's quick-query generator of the same caption, which writes
@@ -40,10 +41,11 @@ namespace ZelkorTable {
 class DictionFactory;
 }
 
+class CellModeGuard;
+
 namespace Report {
 
 class CDictionTreeCtrl;
-class CellDisplayGuard;
 
 class REPORT_API CDlgFormulaGenerator {
 public:
@@ -107,7 +109,7 @@ private:
     void ShowCurrentTable();
 
     // Saves and sets the process-wide cell display first, restores it last.
-    std::unique_ptr<CellDisplayGuard> m_displayGuard;
+    std::unique_ptr<CellModeGuard> m_displayGuard;
     std::unique_ptr<Mirelda::DefaultFormulaFunctionFactory> m_pFunctionFactory;
     std::unique_ptr<Mirelda::FormulaCompiler> m_pCompiler;
     ZelkorTable::DictionFactory* m_pDictionFactory;

@@ -16,10 +16,10 @@
 
 #include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
-#include "report/ui/CellDisplayGuard.h"
 #include "report/ui/DesignTableTabs.h"
 #include "report/ui/OkDialog.h"
 #include "table/Cell.h"
+#include "table/CellModeGuard.h"
 #include "table/Table.h"
 #include "table/grid/TableWnd.h"
 #include "table/grid/TableWndNotify.h"
@@ -71,7 +71,7 @@ struct CDlgSelectScalars::Window {
 };
 
 CDlgSelectScalars::CDlgSelectScalars(QWidget* parent)
-    : m_displayGuard(std::make_unique<CellDisplayGuard>()), m_pWindow(std::make_unique<Window>(parent, this))
+    : m_displayGuard(std::make_unique<CellModeGuard>(1, 2)), m_pWindow(std::make_unique<Window>(parent, this))
 {
     Window& w = *m_pWindow;
     OkDialog& d = w.dialog;

@@ -9,8 +9,9 @@
 // record, DoModal, and after IDOK read the record. Init clears the data
 // areas of the tables and switches them to design mode; the destructor
 // switches them back out of it. While the dialog exists every grid of the
-// process shows the design view (CellDisplayGuard.h). Init without tables
-// makes DoModal return IDCANCEL without showing anything.
+// process shows the design view: storage cells show their names in the
+// colourless read-only drawing (a CellModeGuard of the dialog). Init
+// without tables makes DoModal return IDCANCEL without showing anything.
 //
 // On task tables (the default) the attribute bit 0x10000 marks a float
 // row-number cell, which is refused; on the query module's report design
@@ -34,9 +35,9 @@ namespace ZelkorTable {
 class DictionFactory;
 }
 
-namespace Report {
+class CellModeGuard;
 
-class CellDisplayGuard;
+namespace Report {
 
 class REPORT_API CDlgSelectScalars {
 public:
@@ -114,7 +115,7 @@ private:
     void ShowCurrentTable();
     void MoveCaretEntry(int step);
 
-    std::unique_ptr<CellDisplayGuard> m_displayGuard;
+    std::unique_ptr<CellModeGuard> m_displayGuard;
     bool m_bReportDesignTables = false;
     std::unique_ptr<Window> m_pWindow;
 };

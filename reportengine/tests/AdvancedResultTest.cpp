@@ -88,6 +88,9 @@ TEST(AdvancedResultTest, ColumnLevelWithTotalsAfter)
     EXPECT_EQ(CSize(1, 2), table->GetCellPtr(0, 0)->GetCoveredScale());  // the corner
     EXPECT_TRUE(table->IsEmptyCol(0));
     EXPECT_TRUE(table->IsEmptyRow(1));
+    // Its layout (text cells, merged corner) is no edit of the user's:
+    // Ctrl+Z in a fresh result has nothing to undo.
+    EXPECT_FALSE(table->CanUndo());
 }
 
 TEST(AdvancedResultTest, TotalsOnTop)
@@ -136,6 +139,8 @@ TEST(AdvancedResultTest, TwoRowLevels)
     EXPECT_EQ((std::vector<std::string>{" a", "11.00"}), CrossRow(*table2, 2));
     EXPECT_EQ((std::vector<std::string>{"  x", "9.000000"}), CrossRow(*table2, 3));
     EXPECT_EQ((std::vector<std::string>{"  y", "2.000000"}), CrossRow(*table2, 4));
+    EXPECT_FALSE(table->CanUndo());
+    EXPECT_FALSE(table2->CanUndo());
 }
 
 TEST(AdvancedResultTest, LayoutsItCannotHoldStopWithTheMessage)

@@ -22,6 +22,7 @@
 #include "asset/commonlib/tests/DatabaseTestSupport.h"
 #include "asset/commonlib/tests/FormTestSupport.h"
 #include "platform/ui/MessageSink.h"
+#include "table/Table.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ TEST_F(ChooserDialogTest, TitleCountsAllTicksAndCancelKeepsTheCallersSet)
     std::set<std::string> chosen{"before"};
     dialog.m_pSelectedIDs = &chosen;
     ASSERT_TRUE(dialog.InitTable("选择", &chooserSettings));
+    EXPECT_FALSE(dialog.GetTable()->CanUndo()) << "the tick column is the form's set-up, no step of the user's";
     ASSERT_TRUE(dialog.OnInitDialog());
     dialog.show();
     // The title follows the ticks at every tick of a 100 ms timer.

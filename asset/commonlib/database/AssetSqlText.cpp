@@ -7,6 +7,7 @@
 #include <mysql++/mysql++.h>
 
 #include "reportengine/ReportUtil.h"
+#include "table/Properties.h"
 
 namespace Tessilon {
 
@@ -71,6 +72,33 @@ std::string FillStatement(mysqlpp::Connection* connection, const std::string& te
         return text;
     return ReportUtil::ReplaceParam(text.c_str(), bag,
                                     [connection](std::string_view value) { return SqlEscape(connection, value); });
+}
+
+std::string SqlKeyList(mysqlpp::Connection* connection, const std::set<std::string>& keys)
+{
+    std::string list;
+    for (const std::string& key : keys) {
+        if (!list.empty())
+            list += ',';
+        list += SqlEscape(connection, key);
+    }
+    return list;
+}
+
+std::string FillStatementWithKeys(mysqlpp::Connection* connection, const std::string& text, const IProperties* bag,
+                                  const std::string& keyList)
+{
+    // The keys stand in the filling as this text, which no escaping changes
+    // and no designer's statement holds; the list replaces it afterwards.
+    static const std::string mark = "\x01\x02" "chosen-ids" "\x02\x01";
+    Properties values;
+    if (bag)
+        bag->CopyTo(&values);
+    values.SetString("id", mark.c_str());
+    std::string filled = FillStatement(connection, text, &values);
+    for (std::size_t at = filled.find(mark); at != std::string::npos; at = filled.find(mark, at + keyList.size()))
+        filled.replace(at, mark.size(), keyList);
+    return filled;
 }
 
 std::string SqlIdentifier(std::string_view name)

@@ -8,6 +8,7 @@
 // anything.
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,15 @@ TESSILON_API std::string SqlTextLiteral(mysqlpp::Connection* connection, std::st
 // bag does not hold gives the empty text. A null bag fills nothing: the
 // text comes back as it is.
 TESSILON_API std::string FillStatement(mysqlpp::Connection* connection, const std::string& text, IProperties* bag);
+// The keys escaped one by one as SqlEscape does and joined by ",", in set
+// order: the text a statement of chosen keys puts inside "in ('…')".
+TESSILON_API std::string SqlKeyList(mysqlpp::Connection* connection, const std::set<std::string>& keys);
+// As FillStatement over a copy of the bag (a null bag an empty one), with
+// "${id}" given the key list exactly as it is, whatever the bag holds under
+// "id": the keys were escaped once by SqlKeyList and a second escaping
+// would put backslashes into them.
+TESSILON_API std::string FillStatementWithKeys(mysqlpp::Connection* connection, const std::string& text,
+                                               const IProperties* bag, const std::string& keyList);
 
 // The name in backquotes, a backquote inside doubled: it selects the same
 // table as before and can never end the statement.

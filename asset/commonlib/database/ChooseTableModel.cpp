@@ -4,20 +4,15 @@
 
 #include <mysql++/mysql++.h>
 
+#include "asset/commonlib/database/AssetSqlText.h"
 #include "asset/commonlib/database/ICloseAccountDate.h"
 #include "asset/commonlib/grid/ProduceFormula.h"
 #include "platform/types/Variant.h"
 #include "platform/ui/MessageSink.h"
-#include "reportengine/ReportUtil.h"
 #include "table/Properties.h"
 #include "table/Table.h"
 
 namespace {
-
-// The chosen keys stand in the first filling as this text, which no
-// escaping changes and no designer's statement holds; the joined keys
-// replace it afterwards, so they are escaped exactly once.
-constexpr const char* kChosenKeysMark = "\x01\x02" "chosen-ids" "\x02\x01";
 
 void ShowChooserError(const std::exception* error)
 {
@@ -26,14 +21,6 @@ void ShowChooserError(const std::exception* error)
         MessageBox(error->what(), {}, MB_OK | MB_ICONERROR);
     else
         MessageBox("未知错误.", {}, MB_OK | MB_ICONERROR);
-}
-
-std::string ChooserEscape(mysqlpp::Connection* connection, std::string_view value)
-{
-    std::string escaped;
-    mysqlpp::Query query = connection->query();
-    query.escape_string(&escaped, value.data(), value.size());
-    return escaped;
 }
 
 }  // namespace
@@ -59,23 +46,12 @@ std::string ChooseTableModel::FillParams(const std::string& sql, const std::stri
     Properties bag;
     if (m_pParameters)
         m_pParameters->CopyTo(&bag);
-    if (ids)
-        bag.SetString("id", kChosenKeysMark);
     if (m_pDates) {
         bag.SetString("startdate", m_pDates->GetStartDate().c_str());
         bag.SetString("enddate", m_pDates->GetEndDate().c_str());
     }
-    mysqlpp::Connection* connection = m_pConnection;
-    std::string filled =
-        ReportUtil::ReplaceParam(sql.c_str(), &bag, [connection](std::string_view value) {
-            return ChooserEscape(connection, value);
-        });
-    if (ids) {
-        const std::string mark = kChosenKeysMark;
-        for (std::size_t at = filled.find(mark); at != std::string::npos; at = filled.find(mark, at + ids->size()))
-            filled.replace(at, mark.size(), *ids);
-    }
-    return filled;
+    return ids ? Tessilon::FillStatementWithKeys(m_pConnection, sql, &bag, *ids)
+               : Tessilon::FillStatement(m_pConnection, sql, &bag);
 }
 
 bool ChooseTableModel::Load(const char* condition)
@@ -334,12 +310,7 @@ bool ChooseTableModel::Save(const char*)
     if (sql.empty() || m_setIDs.empty())
         return true;
     try {
-        std::string ids;
-        for (const std::string& key : m_setIDs) {
-            if (!ids.empty())
-                ids += ',';
-            ids += ChooserEscape(m_pConnection, key);
-        }
+        const std::string ids = Tessilon::SqlKeyList(m_pConnection, m_setIDs);
         const std::string filled = FillParams(sql, &ids);
         m_strLastSql = filled;
         mysqlpp::Query query = m_pConnection->query();

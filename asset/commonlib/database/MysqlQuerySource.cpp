@@ -10,7 +10,6 @@
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 #include "platform/ui/WaitCursor.h"
-#include "reportengine/ReportUtil.h"
 #include "table/Cell.h"
 #include "table/Table.h"
 
@@ -117,13 +116,7 @@ std::string MysqlQuerySource::WhereClause() const
 
 std::string MysqlQuerySource::Fill(const std::string& sql, IProperties* parameters) const
 {
-    mysqlpp::Connection* connection = m_pConnection;
-    return ReportUtil::ReplaceParam(sql.c_str(), parameters, [connection](std::string_view value) {
-        std::string escaped;
-        mysqlpp::Query query = connection->query();
-        query.escape_string(&escaped, value.data(), value.size());
-        return escaped;
-    });
+    return Tessilon::FillStatement(m_pConnection, sql, parameters);
 }
 
 void MysqlQuerySource::Load(int start)

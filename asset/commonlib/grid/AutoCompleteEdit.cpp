@@ -249,15 +249,13 @@ int CAutoCompleteEdit::GetDBResult(const std::string& text)
     if (!connection)
         return 0;
     try {
-        mysqlpp::Connection* db = connection;
-        std::string pattern;
-        mysqlpp::Query escaper = db->query();
-        escaper.escape_string(&pattern, text.data(), text.size());
-        // A typed "%" or "_" stays a wildcard of the prefix match.
+        // A typed "%" or "_" stays a wildcard of the prefix match: the
+        // escaping of a value leaves both alone.
+        const std::string pattern = SqlEscape(connection, text);
         const std::string sql = "select * from " + SqlIdentifier(m_strLookup) + " where " +
                                 SqlIdentifier(m_strSearchColumn) + " like '" + pattern + "%' order by " +
                                 SqlIdentifier(m_strSearchColumn) + " limit " + std::to_string(MAX_ROWS);
-        *m_pResult = SqlStore(db, sql);
+        *m_pResult = SqlStore(connection, sql);
         return 1;
     } catch (const std::exception&) {
         return 0;

@@ -75,41 +75,11 @@ void FormulaSign(const std::string& piece, std::string& sign, std::string& opera
     operand = piece.substr(length);
 }
 
-// The client library's escaping, written out, for a builder without a
-// connection; sound for the UTF-8 text the asset line sends.
-std::string FormulaEscapeWithoutConnection(const std::string& value)
-{
-    std::string escaped;
-    escaped.reserve(value.size() + 8);
-    for (char c : value) {
-        switch (c) {
-        case '\0': escaped += "\\0"; break;
-        case '\n': escaped += "\\n"; break;
-        case '\r': escaped += "\\r"; break;
-        case '\x1a': escaped += "\\Z"; break;
-        case '\\':
-        case '\'':
-        case '"':
-            escaped += '\\';
-            escaped += c;
-            break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
-
 }  // namespace
 
 std::string CProduceFormula::ReplaceString(const std::string& text) const
 {
-    mysqlpp::Connection* connection = Connection();
-    if (!connection || !connection->connected())
-        return FormulaEscapeWithoutConnection(text);
-    std::string escaped;
-    mysqlpp::Query query = connection->query();
-    query.escape_string(&escaped, text.data(), text.size());
-    return escaped;
+    return Tessilon::SqlEscape(Connection(), text);
 }
 
 void CProduceFormula::SplitText(const std::string& tableId, const CCell* cell, std::vector<std::string>& conditions,

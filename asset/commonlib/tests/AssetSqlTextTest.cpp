@@ -1,8 +1,11 @@
 // Values into asset statements: the same escaped content with the
 // connection's escaping and without a connection (none, or one that never
 // connected), read back by the server as the text itself; and statements
-// filled from a bag with every value escaped, a null bag filling nothing.
+// filled from a bag with every value escaped, a null bag filling nothing;
+// the connection's character set deciding where a GBK character ends; and
+// chosen keys escaped once, whatever the bag holds under "id".
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -68,6 +71,49 @@ TEST_F(AssetSqlTextTest, FillsEveryValueEscapedAndANullBagFillsNothing)
     EXPECT_EQ(Tessilon::FillStatement(nullptr, statement, &bag), filled);
     EXPECT_EQ(Scalar(filled), "1") << "the probe is one value, not a condition";
     EXPECT_EQ(Tessilon::FillStatement(Manager()->GetConnection(), statement, nullptr), statement);
+}
+
+TEST_F(AssetSqlTextTest, GbkTrailBackslashStaysInItsCharacter)
+{
+    mysqlpp::Connection gbk(false);
+    gbk.set_option(new mysqlpp::SetCharsetNameOption("gbk"));
+    ASSERT_TRUE(gbk.connect(database.c_str(), "127.0.0.1", server.user.c_str(), server.password.c_str(), server.port));
+    // 0xBF 0x5C is one GBK character whose trail byte is a backslash: a
+    // byte-wise rule would add a backslash after it that the server then
+    // reads as escaping the quote, which would end the literal early.
+    const struct {
+        std::string text;
+        std::string escaped;
+    } cases[] = {
+        {"\xbf\x5c'", "\xbf\x5c\\'"},
+        {"\xd5\x5c\\", "\xd5\x5c\\\\"},
+        {std::string("\xbf\x5c\0\032", 4), "\xbf\x5c\\0\\Z"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Tessilon::SqlEscape(&gbk, c.text), c.escaped);
+        mysqlpp::Query query = gbk.query("select " + Tessilon::SqlTextLiteral(&gbk, c.text));
+        const mysqlpp::StoreQueryResult result = query.store();
+        ASSERT_EQ(result.num_rows(), 1u);
+        EXPECT_EQ(std::string(result[0][0].data(), result[0][0].length()), c.text);
+    }
+}
+
+TEST_F(AssetSqlTextTest, ChosenKeysEscapedOnceTakeTheIdsPlace)
+{
+    const std::set<std::string> keys = {"O'B", "a\\b", "1') or ('1'='1"};
+    mysqlpp::Connection* connection = Manager()->GetConnection();
+    const std::string list = Tessilon::SqlKeyList(connection, keys);
+    EXPECT_EQ(list, "1\\') or (\\'1\\'=\\'1,O\\'B,a\\\\b");
+    EXPECT_EQ(Tessilon::SqlKeyList(connection, {}), "");
+    Properties bag;
+    bag.SetString("id", "not used");
+    bag.SetString("date", "2026-01-31'");
+    const std::string statement = "select '${id}', '${ id }', '${date}'";
+    const std::string filled = Tessilon::FillStatementWithKeys(connection, statement, &bag, list);
+    EXPECT_EQ(filled, "select '" + list + "', '" + list + "', '2026-01-31\\''");
+    EXPECT_EQ(Tessilon::FillStatementWithKeys(nullptr, statement, &bag, list), filled);
+    EXPECT_EQ(Scalar(filled), "1') or ('1'='1,O'B,a\\b");
+    EXPECT_EQ(Tessilon::FillStatementWithKeys(connection, "x '${id}' '${date}'", nullptr, "k"), "x 'k' ''");
 }
 
 }  // namespace

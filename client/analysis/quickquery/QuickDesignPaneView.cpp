@@ -361,10 +361,9 @@ bool CQuickDesignPaneView::CollectDistinctValues(const std::string& expression, 
     Properties keys;
     keys.SetString(ZelkorTable::CommandCellsProperty::PROP_dataType, "text");
     keys.SetString(ZelkorTable::CommandCellsProperty::PROP_length, "512");
-    cell.Execute(new ZelkorTable::CommandCellsProperty(&cell, CRect(0, 0, 0, 0), keys, nullptr));
+    cell.SetCellsProperties(CRect(0, 0, 0, 0), keys);
     cell.SetCellValue(0, 0, expression.c_str());
     ReportEngine::SetCellFill(&cell.GetCell(0, 0), 2);
-    cell.ClearCommandQueue();
 
     // As the query's run: a float table's rows are the records.
     Properties properties;

@@ -1,4 +1,5 @@
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Cell.h"
+#include "table/CellModeGuard.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
 
@@ -204,6 +206,17 @@ TEST(TableUtilityDialogs, PopupTablesZoomTheDocumentsOwnTables)
         EXPECT_DOUBLE_EQ(2.0, doc.GetTables()[1]->GetWndYScale());
         CCell::m_nDispContent = display + 1;
     }
+    EXPECT_EQ(display, CCell::m_nDispContent);
+    // A query window opened while the viewer is up keeps its modes when the
+    // viewer goes first (its formula view closes); the modes from before
+    // both come back when the query window closes.
+    auto popup = std::make_unique<Quarne::CDlgPopupTables>();
+    popup->m_pDoc = &doc;
+    ASSERT_TRUE(popup->Create());
+    auto queryWindow = std::make_unique<CellModeGuard>(display + 2, -1);  // as its document holds
+    popup.reset();
+    EXPECT_EQ(display + 2, CCell::m_nDispContent);
+    queryWindow.reset();
     EXPECT_EQ(display, CCell::m_nDispContent);
 }
 

@@ -146,7 +146,6 @@ void CDlgLoadSameUnitCode::OnInitDialog()
         for (int r = 1; r <= rows; ++r)
             table.GetCell(r, kMethodCol).SetDictName("100");
     }
-    table.ClearCommandQueue();
 
     m_rowTempCodes.assign(static_cast<std::size_t>(rows) + 1, std::string());
     int row = 1;

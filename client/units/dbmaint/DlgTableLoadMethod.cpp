@@ -109,8 +109,6 @@ void CDlgTableLoadMethod::OnInitDialog()
         for (int r = 1; r <= rows; ++r)
             table.GetCell(r, kLoadMethodCol).SetDictName("101");
     }
-    // The set-up is no step the user can undo.
-    table.ClearCommandQueue();
     for (int r = 1; r <= rows; ++r) {
         const std::string& key = (*m_pVecTableKeys)[static_cast<std::size_t>(r - 1)];
         // A key the map does not hold shows 0; it enters the map with OK.

@@ -82,7 +82,7 @@ void ApplyProps(CTable& table, int firstCol, int lastCol, int rows,
     Properties bag;
     for (const auto& [key, value] : keys)
         bag.SetString(key, value);
-    table.Execute(new ZelkorTable::CommandCellsProperty(&table, CRect(firstCol, 1, lastCol, rows), bag, nullptr));
+    table.SetCellsProperties(CRect(firstCol, 1, lastCol, rows), bag);
 }
 
 }  // namespace LoadMethod

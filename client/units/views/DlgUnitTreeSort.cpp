@@ -100,20 +100,9 @@ struct CDlgUnitTreeSort::Window {
     }
 };
 
-CDlgUnitTreeSort::CDlgUnitTreeSort(QWidget* parent)
-    : m_nSavedDispContent(CCell::m_nDispContent), m_nSavedDrawMode(CCell::m_nDrawMode)
-{
-    CCell::m_nDispContent = 1;
-    CCell::m_nDrawMode = 1;
-    m_pWindow = std::make_unique<Window>(parent, *this);
-}
+CDlgUnitTreeSort::CDlgUnitTreeSort(QWidget* parent) : m_pWindow(std::make_unique<Window>(parent, *this)) {}
 
-CDlgUnitTreeSort::~CDlgUnitTreeSort()
-{
-    m_pWindow.reset();
-    CCell::m_nDispContent = m_nSavedDispContent;
-    CCell::m_nDrawMode = m_nSavedDrawMode;
-}
+CDlgUnitTreeSort::~CDlgUnitTreeSort() = default;
 
 QDialog* CDlgUnitTreeSort::GetSafeHwnd() const
 {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "table/CellModeGuard.h"
+
 class CTable;
 class QDialog;
 class QWidget;
@@ -34,8 +36,8 @@ public:
     int m_nAscend = 1;
 
 private:
-    int m_nSavedDispContent;
-    int m_nSavedDrawMode;
+    // Made before the window and gone after it.
+    CellModeGuard m_modes{1, 1};
     struct Window;
     std::unique_ptr<Window> m_pWindow;
 };

@@ -61,6 +61,8 @@ TEST(TableLoadMethodDialog, ButtonsSetEveryRowAndOkStoresTheShownMethods)
             CTable* table = dialog.GetGridTable();
             for (int r = 0; r < table->GetInnerRowCount(); ++r)
                 shown.push_back(table->GetCellValue(r, 1) + "=" + table->GetCellValue(r, 2));
+            // The grid's set-up is no step the user can undo.
+            EXPECT_FALSE(table->CanUndo());
             if (c.button)
                 Click(w, c.button);
             Click(w, c.cancel ? "2" : "1");
