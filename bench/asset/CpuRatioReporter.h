@@ -57,9 +57,9 @@ public:
             const BenchStats::Spread s = BenchStats::Of(ratios);
             const std::string target = std::string(pair.target) == "reported" ? "reported"
                                                                                 : std::string("target: at most ") + pair.target;
+            const char* measure = pair.wall ? "wall time" : pair.manual ? "CPU with the children's" : "process CPU";
             std::printf("%-24s median %8.3fx  (low %.3f, high %.3f, %zu runs, %s; %s)\n", pair.label, s.median, s.low,
-                        s.high, s.count,
-                        pair.wall ? "wall time" : pair.manual ? "CPU with the children's" : "process CPU", target.c_str());
+                        s.high, s.count, measure, target.c_str());
         }
     }
 

@@ -369,7 +369,8 @@ void QueryBenchRun(int extraUnits)
     copied.Print(("Execute / bytes copied only, " + units).c_str(), "reported");
     const BenchStats::Spread oursMs = BenchStats::Of(oursCpu);
     const BenchStats::Spread readMs = BenchStats::Of(readCpu);
-    std::printf("Open, Execute and close CPU median %.2f ms (low %.2f, high %.2f), one plain read %.3f ms (low %.3f, high %.3f)\n",
+    std::printf("Open, Execute and close CPU median %.2f ms (low %.2f, high %.2f), one plain read %.3f ms (low %.3f, "
+                "high %.3f)\n",
         oursMs.median, oursMs.low, oursMs.high, readMs.median, readMs.low, readMs.high);
     keyed.Print(("Execute / DBF reads, " + units).c_str(), "at most 2");
     std::printf("the reference read %zu names and %zu totals of %zu units\n", task.NamesRead(), task.TotalsRead(),
