@@ -3,10 +3,10 @@
 // rows into a map of code to meaning; and opening every level of a unit tree
 // of 3,010 units through MysqlUnitManager (GetRootUnits, then GetChildren of
 // every unit) against one select of all rows, and against a plain mysql++
-// loop running the same 3,010 statements (each opened unit costs one round
-// trip, whose client side is most of the time: the kernel's TCP work counts
-// as the process's). Times are the process's CPU time, so the server's work
-// counts for neither side. The server is the test fixture's: start it with
+// loop running the same statements (the top level, then one for the
+// children of all codes of a level). Times are the process's CPU time, so
+// the server's work counts for neither side; the tree against one select is
+// also set by wall time, since the user waits on the server's work too. The server is the test fixture's: start it with
 //   scripts/mariadb-fixture start /tmp/fixture.env
 // and run with ZK_MARIADB_FIXTURE=/tmp/fixture.env build/bin/asset_diction_bench
 // (stop it with scripts/mariadb-fixture stop /tmp/fixture.env).
@@ -187,27 +187,27 @@ void UnitsOneSelect(benchmark::State& state)
 
 // The statements of UnitsOpenEveryLevel, the same text in the same order,
 // run by a plain mysql++ loop that keeps nothing but the codes still to
-// open: what the round trips alone cost the client. Returns the units seen.
+// open: the top level, then the children of every code of a level in one
+// statement. What the round trips alone cost the client. Returns the units
+// seen.
 std::size_t SameStatementsBare()
 {
     mysqlpp::Connection* c = BenchConnection().get();
-    const std::string significant = "length(trim(TRAILING '0' from bm))";
+    const std::string significant = "char_length(trim(TRAILING '0' from bm))";
     std::size_t seen = 0;
     std::vector<std::string> open;
     for (const mysqlpp::Row& row : c->query("Select * from `danwei` where " + significant + " <= 2").store())
         open.emplace_back(row["bm"].data(), row["bm"].length());
-    while (!open.empty()) {
-        const std::string code = open.back();
-        open.pop_back();
-        ++seen;
-        const std::size_t last = code.find_last_not_of('0');
-        std::size_t level = last == std::string::npos ? 0 : last + 1;
+    for (std::size_t level = 2; !open.empty(); level += 2) {
+        seen += open.size();
         if (level > 8)
-            continue;
-        level += level % 2;
-        const std::string sql = "Select * from `danwei` where left(bm, " + std::to_string(level) + ") = '" +
-                                code.substr(0, level) + "' and " + significant + " > " + std::to_string(level) +
-                                " and " + significant + " <= " + std::to_string(level + 2);
+            break;
+        std::string sql = "Select * from `danwei` where left(bm, " + std::to_string(level) + ") in (";
+        for (std::size_t i = 0; i < open.size(); ++i)
+            sql += (i ? ", '" : "'") + open[i].substr(0, level) + "'";
+        sql += ") and " + significant + " > " + std::to_string(level) + " and " + significant +
+               " <= " + std::to_string(level + 2);
+        open.clear();
         for (const mysqlpp::Row& row : c->query(sql).store())
             open.emplace_back(row["bm"].data(), row["bm"].length());
     }
@@ -255,6 +255,7 @@ int main(int argc, char** argv)
     AssetBench::CpuRatioReporter reporter(
         {{"LoadAllCodes / map", "DictionLoadAllCodes", "DictionDirectMap", "1.5"},
          {"unit tree / one select", "UnitsOpenEveryLevel", "UnitsOneSelect", "reported"},
+         {"unit tree / one select", "UnitsOpenEveryLevel", "UnitsOneSelect", "3", false, true},
          {"unit tree / its statements bare", "UnitsOpenEveryLevel", "UnitsSameStatementsBare", "1.2"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -5,7 +5,8 @@
 // iteration, repetition by repetition, with its spread and the target
 // ("reported": none). A
 // pair whose programs run in child processes times them by the manual time
-// the benchmark sets (its own CPU and that of the children it waited for).
+// the benchmark sets (its own CPU and that of the children it waited for);
+// a pair that waits on a server can be set by its wall time.
 
 #include <cstdio>
 #include <map>
@@ -25,6 +26,7 @@ public:
         std::string reference;
         const char* target;
         bool manual = false;  // the manual time in place of the process CPU
+        bool wall = false;    // the wall time, for work that waits on a server
     };
     explicit CpuRatioReporter(std::vector<Pair> pairs) : m_pairs(std::move(pairs)) {}
 
@@ -42,7 +44,8 @@ public:
     {
         BenchStats::Reporter::Finalize();
         for (const Pair& pair : m_pairs) {
-            auto& times = pair.manual ? m_manual : m_cpu;
+            // Without manual time the benchmark's real time is its wall time.
+            auto& times = pair.manual || pair.wall ? m_manual : m_cpu;
             const std::vector<double>& x = times[pair.ours];
             const std::vector<double>& y = times[pair.reference];
             std::vector<double> ratios;
@@ -54,8 +57,9 @@ public:
             const BenchStats::Spread s = BenchStats::Of(ratios);
             const std::string target = std::string(pair.target) == "reported" ? "reported"
                                                                                 : std::string("target: at most ") + pair.target;
+            const char* measure = pair.wall ? "wall time" : pair.manual ? "CPU with the children's" : "process CPU";
             std::printf("%-24s median %8.3fx  (low %.3f, high %.3f, %zu runs, %s; %s)\n", pair.label, s.median, s.low,
-                        s.high, s.count, pair.manual ? "CPU with the children's" : "process CPU", target.c_str());
+                        s.high, s.count, measure, target.c_str());
         }
     }
 

@@ -332,6 +332,18 @@ void BareLimitOne(benchmark::State& state)
         benchmark::DoNotOptimize(BareLimitOneOnce(connection));
 }
 
+// The bare query after the ping the connection manager sends before every
+// statement it hands out a connection for (a server restarted meanwhile is
+// connected to again): the round trips the product is asked to make.
+void BareLimitOneWithPing(benchmark::State& state)
+{
+    mysqlpp::Connection* connection = MysqlppConnectionManager::GetInstance()->GetConnection();
+    for (auto _ : state) {
+        static_cast<void>(connection->ping());
+        benchmark::DoNotOptimize(BareLimitOneOnce(connection));
+    }
+}
+
 std::string Query(mysqlpp::Connection* connection, const char* sql)
 {
     const mysqlpp::StoreQueryResult rows = connection->query(sql).store();
@@ -391,6 +403,7 @@ void CheckSameResults()
 
 BENCHMARK(AllowInput)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BareLimitOne)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BareLimitOneWithPing)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Run)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Bare)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(RunFile)->MeasureProcessCPUTime()->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -409,7 +422,9 @@ int main(int argc, char** argv)
     CheckSameResults();
     AssetBench::CpuRatioReporter reporter({{"Run / Bare", "Run", "Bare", "1.3"},
                                              {"RunFile / BareClient", "RunFile", "BareClient", "1.05", true},
-                                             {"AllowInput / BareLimitOne", "AllowInput", "BareLimitOne", "1.1"}});
+                                             {"AllowInput / BareLimitOne", "AllowInput", "BareLimitOne", "1.1"},
+                                             {"AllowInput / BareLimitOne with ping", "AllowInput",
+                                              "BareLimitOneWithPing", "reported"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     Finance::DestroyCalcSheet();

@@ -6,8 +6,10 @@
 // same two fields of every unit with the DBF library (a keyed Find in the
 // cover and in T01 per unit, a typed read each; target: at most 2). The
 // three are timed in turn, the order rotating, and the median ratios of
-// process CPU time are printed with their spread. The timed part is Execute
-// alone: checking the result and freeing it come after. Also the time of
+// process CPU time are printed with their spread. The timed part is what
+// the user waits for: the database's open, Execute and its close (checking
+// the result and freeing it come between, untimed); the keyed reads open
+// and close their files in their time too. Also the time of
 // one LoadUnit of the script data source, per unit, alone, with the first
 // read of a T01 cell, which fills that cell from the unit's record, and with
 // both reads the query makes. "--profile N [units]" runs only N queries over
@@ -156,28 +158,30 @@ public:
     std::size_t FileBytes() const { return m_nFileBytes; }
     std::size_t FileCount() const { return m_files.size(); }
 
-    // Execute alone, the files opened before and closed after; the result
-    // checked and freed after the timed part.
+    // The database opened, Execute and the database closed, as the user
+    // waits for them; the result checked and freed between, untimed.
     BenchStats::Times TimeOurs()
     {
-        BenchCheck(m_loader.OpenDatabase(), "OpenDatabase");
         const auto t0 = BenchStats::Now();
+        BenchCheck(m_loader.OpenDatabase(), "OpenDatabase");
         std::vector<CTable*> results = Ours();
         const auto t1 = BenchStats::Now();
         CheckAndFree(results);
+        const auto t2 = BenchStats::Now();
         BenchCheck(m_loader.CloseDatabase(), "CloseDatabase");
-        return t1 - t0;
+        BenchStats::Times waited = t1 - t0;
+        waited += BenchStats::Now() - t2;
+        return waited;
     }
 
-    // The keyed reads alone, the files opened before and closed after.
+    // The keyed reads with the files' open and close.
     BenchStats::Times TimeReference()
     {
-        OpenReference();
         const auto t0 = BenchStats::Now();
+        OpenReference();
         Reference();
-        const auto t1 = BenchStats::Now();
         m_db->CloseDatabase();
-        return t1 - t0;
+        return BenchStats::Now() - t0;
     }
 
     // The mean of kPlainReads plain reads of the files (look: as
@@ -365,7 +369,8 @@ void QueryBenchRun(int extraUnits)
     copied.Print(("Execute / bytes copied only, " + units).c_str(), "reported");
     const BenchStats::Spread oursMs = BenchStats::Of(oursCpu);
     const BenchStats::Spread readMs = BenchStats::Of(readCpu);
-    std::printf("Execute CPU median %.2f ms (low %.2f, high %.2f), one plain read %.3f ms (low %.3f, high %.3f)\n",
+    std::printf("Open, Execute and close CPU median %.2f ms (low %.2f, high %.2f), one plain read %.3f ms (low %.3f, "
+                "high %.3f)\n",
         oursMs.median, oursMs.low, oursMs.high, readMs.median, readMs.low, readMs.high);
     keyed.Print(("Execute / DBF reads, " + units).c_str(), "at most 2");
     std::printf("the reference read %zu names and %zu totals of %zu units\n", task.NamesRead(), task.TotalsRead(),

@@ -51,9 +51,33 @@ std::size_t UnitLevelLength(std::string_view code)
     return length % 2 ? length + 1 : length;
 }
 
+// Codes of more than 8 significant characters have no level below.
+bool HasChildLevel(std::string_view code)
+{
+    return UnitCharCount(UnitSignificantPart(code)) <= 8;
+}
+
 std::string UnitFieldText(const mysqlpp::Row& row, const char* name)
 {
     return Tessilon::SqlFieldText(row[name]);
+}
+
+// An id of plain digits is read directly; anything else as mysql++ reads
+// it, which throws for a text that is no integer. A whole level of rows is
+// read at a time, and the stream conversion would be most of its cost.
+int UnitId(const mysqlpp::String& field)
+{
+    const std::size_t length = field.length();
+    if (!field.is_null() && length > 0 && length <= 9) {
+        const char* digits = field.data();
+        int id = 0;
+        std::size_t at = 0;
+        for (; at < length && digits[at] >= '0' && digits[at] <= '9'; ++at)
+            id = id * 10 + (digits[at] - '0');
+        if (at == length)
+            return id;
+    }
+    return field.conv<int>(0);
 }
 
 }  // namespace
@@ -86,14 +110,41 @@ std::vector<std::string> MysqlUnitManager::GetParentItems(const std::string& cod
     return list;
 }
 
+MysqlUnitManager::UnitColumns MysqlUnitManager::ColumnsOf(const mysqlpp::Row& row)
+{
+    // Looked up by name as before, so a missing column throws as it did;
+    // the rows of one result share their columns.
+    const auto at = [&row](const char* name) {
+        static_cast<void>(row[name]);
+        return static_cast<int>(row.field_num(name));
+    };
+    UnitColumns columns;
+    columns.code = at("bm");
+    columns.id = at("id");
+    columns.name = at("name");
+    columns.nature = at("xz");
+    return columns;
+}
+
 std::string MysqlUnitManager::CacheRow(const mysqlpp::Row& row)
 {
-    std::string code = UnitFieldText(row, "bm");
-    const int id = row["id"].conv<int>(0);
+    return CacheRow(row, ColumnsOf(row));
+}
+
+std::string MysqlUnitManager::CacheRow(const mysqlpp::Row& row, const UnitColumns& columns)
+{
+    std::string code = Tessilon::SqlFieldText(row[columns.code]);
+    CacheRow(row, columns, code);
+    return code;
+}
+
+void MysqlUnitManager::CacheRow(const mysqlpp::Row& row, const UnitColumns& columns, const std::string& code)
+{
+    const int id = UnitId(row[columns.id]);
     m_mapCodeToId[code] = id;
     m_mapIdToCode[id] = code;
-    m_mapUnits.insert_or_assign(code, UnitRecord{UnitFieldText(row, "name"), UnitFieldText(row, "xz")});
-    return code;
+    m_mapUnits.insert_or_assign(code, UnitRecord{Tessilon::SqlFieldText(row[columns.name]),
+                                                 Tessilon::SqlFieldText(row[columns.nature])});
 }
 
 mysqlpp::StoreQueryResult MysqlUnitManager::SelectById(int id)
@@ -127,11 +178,14 @@ void MysqlUnitManager::LoadRootCodes()
         Tessilon::SqlStore(m_pConnection,
                            "Select * from " + Tessilon::SqlIdentifier(kUnitTable) + " where " +
                                std::string(kUnitSignificantLength) + " <= 2");
+    if (rows.empty())
+        return;
+    const UnitColumns columns = ColumnsOf(rows[0]);
     for (const mysqlpp::Row& row : rows) {
-        const std::string code = UnitFieldText(row, "bm");
+        const std::string code = Tessilon::SqlFieldText(row[columns.code]);
         m_setRoots.insert(code);
         m_mapChildren[code].clear();
-        CacheRow(row);
+        CacheRow(row, columns, code);
     }
 }
 
@@ -145,35 +199,70 @@ const MysqlUnitManager::CodeSet& MysqlUnitManager::ChildrenOf(const std::string&
 {
     // The set stays where it is while rows are added to the maps.
     const CodeSet& children = m_mapChildren[code];
-    if (!children.empty() || UnitCharCount(UnitSignificantPart(code)) > 8 || !m_pConnection)
+    if (!children.empty() || m_setChildrenRead.count(code) || !HasChildLevel(code) || !m_pConnection)
         return children;
-    const std::size_t level = UnitLevelLength(code);
-    const std::string_view prefix = UnitFirstChars(code, level);
-    static const std::string head = "Select * from " + Tessilon::SqlIdentifier(kUnitTable) + " where left(bm, ";
-    // Every unit opened costs one statement, most of them finding no rows:
-    // it is built in one buffer, and an empty result is not described.
-    std::string sql;
-    sql.reserve(head.size() + 2 * kUnitSignificantLength.size() + prefix.size() + 64);
-    sql += head;
-    sql += std::to_string(UnitCharCount(prefix));
-    sql += ") = ";
-    sql += Tessilon::SqlTextLiteral(m_pConnection, prefix);
-    sql += " and ";
-    sql += kUnitSignificantLength;
-    sql += " > ";
-    sql += std::to_string(level);
-    sql += " and ";
-    sql += kUnitSignificantLength;
-    sql += " <= ";
-    sql += std::to_string(level + 2);
-    InsertChildItem(Tessilon::SqlStoreRows(m_pConnection, sql));
+    LoadChildrenOfLevel(code);
     return children;
+}
+
+void MysqlUnitManager::LoadChildrenOfLevel(const std::string& code)
+{
+    // A tree opened level by level would cost a round trip a unit: the
+    // children of every unit of the same level still unread are read with
+    // this one's, in statements of many prefixes. Each unit's children are
+    // what its own statement would select (the server compares the
+    // prefixes, in its collation, as it would compare one), and a unit
+    // read once is not read again, whether or not it has children.
+    const std::size_t level = UnitLevelLength(code);
+    const std::size_t cut = UnitCharCount(UnitFirstChars(code, level));
+    std::vector<std::string> batch;
+    for (const auto& [known, below] : m_mapChildren) {
+        if (!below.empty() || m_setChildrenRead.count(known) || !HasChildLevel(known) ||
+            UnitLevelLength(known) != level)
+            continue;
+        const std::string_view prefix = UnitFirstChars(known, level);
+        if (UnitCharCount(prefix) == cut)
+            batch.push_back(known);
+    }
+    static const std::string head = "Select * from " + Tessilon::SqlIdentifier(kUnitTable) + " where left(bm, ";
+    const std::string tail = std::string(" and ") + std::string(kUnitSignificantLength) + " > " +
+                             std::to_string(level) + " and " + std::string(kUnitSignificantLength) +
+                             " <= " + std::to_string(level + 2);
+    // Far below the smallest packet a server accepts.
+    constexpr std::size_t kStatementBudget = 256 * 1024;
+    std::size_t next = 0;
+    while (next < batch.size()) {
+        const std::size_t first = next;
+        std::string sql = head + std::to_string(cut) + ") in (";
+        std::string_view last;
+        for (; next < batch.size() && sql.size() < kStatementBudget; ++next) {
+            const std::string_view prefix = UnitFirstChars(batch[next], level);
+            // Codes of one prefix lie side by side and need it once.
+            if (next != first && prefix == last)
+                continue;
+            if (next != first)
+                sql += ", ";
+            sql += Tessilon::SqlTextLiteral(m_pConnection, prefix);
+            last = prefix;
+        }
+        sql += ")";
+        sql += tail;
+        InsertChildItem(Tessilon::SqlStoreRows(m_pConnection, sql));
+        // Marked only once their rows are in: a failed statement leaves them
+        // to be read again.
+        for (std::size_t i = first; i < next; ++i)
+            m_setChildrenRead.insert(batch[i]);
+    }
 }
 
 void MysqlUnitManager::InsertChildItem(const mysqlpp::StoreQueryResult& result)
 {
+    if (result.empty())
+        return;
+    const UnitColumns columns = ColumnsOf(result[0]);
     for (const mysqlpp::Row& row : result) {
-        const std::vector<std::string> list = GetParentItems(UnitFieldText(row, "bm"));
+        const std::string code = Tessilon::SqlFieldText(row[columns.code]);
+        const std::vector<std::string> list = GetParentItems(code);
         const std::string& top = list.back();
         if (m_mapChildren.find(top) == m_mapChildren.end()) {
             m_setRoots.insert(top);
@@ -189,7 +278,7 @@ void MysqlUnitManager::InsertChildItem(const mysqlpp::StoreQueryResult& result)
                 m_mapChildren[child];
             }
         }
-        CacheRow(row);
+        CacheRow(row, columns, code);
     }
 }
 
@@ -314,6 +403,7 @@ void MysqlUnitManager::Clear()
     m_mapUnits.clear();
     m_mapChildren.clear();
     m_setRoots.clear();
+    m_setChildrenRead.clear();
     m_bRootLoaded = false;
 }
 
@@ -355,6 +445,7 @@ int MysqlUnitManager::DeleteUnit(const char* code)
         m_mapChildren.erase(text);
         m_setRoots.erase(text);
     }
+    m_setChildrenRead.erase(text);
     m_mapCodeToId.erase(text);
     m_mapIdToCode.erase(id);
     m_mapUnits.erase(text);
@@ -388,6 +479,9 @@ void MysqlUnitManager::UpdateUnit(std::string oldCode, std::string newCode, std:
             }
         }
     }
+    // The new code's own children have not been asked for: a unit without
+    // children is read again when it is opened.
+    m_setChildrenRead.erase(oldCode);
     const auto children = m_mapChildren.find(oldCode);
     if (children != m_mapChildren.end()) {
         CodeSet moved = std::move(children->second);

@@ -2,7 +2,8 @@
 
 // The units of the table `danwei` (id, bm, name, xz, ...), cached one level
 // at a time: the top level on the first request, the children of a unit
-// when it is opened, single units by id on demand. A code's significant
+// when it is opened (with those of every unit of its level not yet read, in
+// one statement), single units by id on demand. A code's significant
 // part is the code without trailing '0' characters; its level length is
 // that part's length raised to the next even number. Lengths and cuts of
 // codes count characters, not bytes, here and on the server. Nothing expires:
@@ -84,13 +85,26 @@ private:
     };
     using CodeSet = std::set<std::string, CodeKeyLess>;
 
+    // Where a result holds the columns the cache reads.
+    struct UnitColumns {
+        int id = 0;
+        int code = 0;
+        int name = 0;
+        int nature = 0;
+    };
+    static UnitColumns ColumnsOf(const mysqlpp::Row& row);
     // Caches a row of `danwei` (code and id both ways, its record) and
     // gives its code.
     std::string CacheRow(const mysqlpp::Row& row);
+    std::string CacheRow(const mysqlpp::Row& row, const UnitColumns& columns);
+    void CacheRow(const mysqlpp::Row& row, const UnitColumns& columns, const std::string& code);
     mysqlpp::StoreQueryResult SelectById(int id);
     mysqlpp::StoreQueryResult SelectByCode(const std::string& code);
-    // The children of a code, read unless they are there.
+    // The children of a code, read unless they are there or were read.
     const CodeSet& ChildrenOf(const std::string& code);
+    // Reads the children of the code and of every code of its level not yet
+    // read.
+    void LoadChildrenOfLevel(const std::string& code);
 
     mysqlpp::Connection* m_pConnection = nullptr;
     std::map<int, std::string> m_mapIdToCode;
@@ -99,4 +113,6 @@ private:
     std::map<std::string, UnitRecord, CodeKeyLess> m_mapUnits;
     std::map<std::string, CodeSet, CodeKeyLess> m_mapChildren;
     CodeSet m_setRoots;
+    // Codes whose children were read, none found included.
+    CodeSet m_setChildrenRead;
 };

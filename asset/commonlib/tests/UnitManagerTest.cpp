@@ -123,6 +123,73 @@ TEST_F(UnitManagerTest, LoadsOneLevelAtATime)
     EXPECT_EQ(Selects() - before, 2);
 }
 
+// The children of a unit as its own statement selects them, in code order.
+UnitIds ChildrenReadAlone(mysqlpp::Connection* connection, const std::string& code, std::vector<std::string>& names)
+{
+    const std::size_t significant = code.find_last_not_of('0') + 1;
+    const std::size_t level = significant + significant % 2;
+    const std::string length = "char_length(trim(TRAILING '0' from bm))";
+    mysqlpp::Query query = connection->query();
+    query << "select id, name from danwei where left(bm, " << level << ") = " << mysqlpp::quote
+          << code.substr(0, level) << " and " << length << " > " << level << " and " << length
+          << " <= " << level + 2 << " order by bm";
+    UnitIds ids;
+    for (const mysqlpp::Row& row : query.store()) {
+        ids.push_back(int(row[0]));
+        names.emplace_back(row[1].data(), row[1].length());
+    }
+    return ids;
+}
+
+TEST_F(UnitManagerTest, OpeningEveryLevelGivesWhatEachUnitsOwnReadGives)
+{
+    // Top levels with differing numbers of children, units without
+    // children beside units with them, and a branch down to the last level.
+    std::string rows;
+    int id = 100;
+    const auto add = [&](const std::string& code) {
+        rows += (rows.empty() ? "(" : ", (") + std::to_string(++id) + ", '" + code + "', '单位" +
+                std::to_string(id) + "', '0')";
+    };
+    for (int top = 2; top <= 4; ++top) {
+        add("0" + std::to_string(top) + "00000000");
+        for (int child = 1; child <= top; ++child) {
+            const std::string head = "0" + std::to_string(top) + "0" + std::to_string(child);
+            add(head + "000000");
+            for (int leaf = 1; leaf < child; ++leaf)
+                add(head + "0" + std::to_string(leaf) + "0000");
+        }
+    }
+    add("0302010100");
+    add("0302010101");
+    Run("insert into danwei (id, bm, name, xz) values " + rows);
+
+    UnitIds open;
+    units.GetRootUnits(open);
+    std::size_t reached = 0;
+    while (!open.empty()) {
+        const int unit = open.back();
+        open.pop_back();
+        ++reached;
+        UnitIds ids;
+        units.GetChildren(unit, ids);
+        std::vector<std::string> names;
+        EXPECT_EQ(ids, ChildrenReadAlone(Connection(), units.GetCodeByID(unit), names)) << unit;
+        for (std::size_t i = 0; i < ids.size() && i < names.size(); ++i)
+            EXPECT_EQ(units.GetUnitName(ids[i]), names[i]) << ids[i];
+        open.insert(open.end(), ids.begin(), ids.end());
+    }
+    // Every unit but 分院, whose top-level code has no row.
+    EXPECT_EQ(std::to_string(reached), Scalar("select count(*) - 1 from danwei"));
+
+    // Alone, the walk reads the top level and each level below it once.
+    units.Clear();
+    const long before = Selects();
+    units.GetAllUnits(open);
+    EXPECT_EQ(open.size(), reached);
+    EXPECT_EQ(Selects() - before, 5);
+}
+
 TEST_F(UnitManagerTest, UnknownUnitsAreNoErrors)
 {
     UnitIds ids = {7, 8};
