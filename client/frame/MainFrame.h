@@ -166,6 +166,9 @@ protected:
 private:
     void AddFrameCommands();
     bool FilterCommand(unsigned id);
+    // Takes a bar or pane of the mode that is left out of the frame and
+    // deletes it on the next turn of the event loop.
+    void RetireLater(QWidget* widget);
     void RemoveToolBars();
     QToolBar* AddToolBar(unsigned resource, const QString& title);
     void LoadMenuBar(unsigned resource);

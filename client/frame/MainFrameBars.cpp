@@ -14,6 +14,19 @@
 #include "client/document/FrameTaskDocument.h"
 #include "platform/ui/qt/CommandRouter.h"
 
+void CMainFrame::RetireLater(QWidget* widget)
+{
+    // A switch of mode runs inside a click on one of the bars it replaces,
+    // or inside a document window's close, whose activation signals and
+    // the bars' own destruction signals are still on their way: the bar or
+    // pane goes once control is back in the event loop. Until then it is
+    // no child of the frame, so no search by name finds it instead of its
+    // successor of the same name.
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 void CMainFrame::RemoveToolBars()
 {
     const QList<QToolBar*> bars = findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly);
@@ -24,7 +37,7 @@ void CMainFrame::RemoveToolBars()
             continue;
         }
         removeToolBar(*it);
-        delete *it;
+        RetireLater(*it);
     }
 }
 

@@ -208,7 +208,7 @@ void CMainFrame::ReturnToTaskMode()
     m_modePanes.clear();
     for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         removeDockWidget(dock);
-        delete dock;
+        RetireLater(dock);
     }
     m_pMenuChild = nullptr;
     CreateMainToolBar();
