@@ -283,6 +283,29 @@ TEST(TaskManager, TheCloseBoxStopsARunningSearch)
 
 using TaskManagerCommand = DemoScreenTest;
 
+namespace {
+
+// 任务管理 of the running client, left by its 退出 once it shows; meanwhile
+// looks at the manager first.
+bool RunTaskManagerToExit(CMainFrame& frame, const std::function<void(QDialog&)>& meanwhile = {})
+{
+    std::function<void()> answer;
+    answer = [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog->objectName() != QStringLiteral("102")) {
+            QTimer::singleShot(0, answer);
+            return;
+        }
+        if (meanwhile)
+            meanwhile(*dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+    };
+    QTimer::singleShot(0, answer);
+    return frame.GetRouter().Execute(40047, CommandSource::User);
+}
+
+}  // namespace
+
 TEST_F(TaskManagerCommand, ExitReopensTheOpenTasksDatabase)
 {
     const auto shown = [this] {
@@ -298,19 +321,10 @@ TEST_F(TaskManagerCommand, ExitReopensTheOpenTasksDatabase)
     ASSERT_GT(before.second, 0);
     bool closedMeanwhile = false;
     std::string count;
-    std::function<void()> answer;
-    answer = [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || dialog->objectName() != QStringLiteral("102")) {
-            QTimer::singleShot(0, answer);
-            return;
-        }
+    ASSERT_TRUE(RunTaskManagerToExit(*frame, [&](QDialog& dialog) {
         closedMeanwhile = app.GetTaskDocument() && app.GetTaskDocument()->GetUnitManager() == nullptr;
-        count = dialog->findChild<QLabel*>(QStringLiteral("1010"))->text().toStdString();
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
-    };
-    QTimer::singleShot(0, answer);
-    ASSERT_TRUE(frame->GetRouter().Execute(40047, CommandSource::User));
+        count = dialog.findChild<QLabel*>(QStringLiteral("1010"))->text().toStdString();
+    }));
     EXPECT_TRUE(closedMeanwhile);
     EXPECT_EQ(count, " 共 1 个任务。");
     ASSERT_EQ(app.GetTaskDocument(), doc);
@@ -401,17 +415,7 @@ TEST_F(TaskManagerCommand, TheCurrentUnitsTablesSurviveTheManagerAndASave)
     const QImage drawn = CellPicture(*window->GetInputView(), 1, 2);
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
     QCoreApplication::processEvents();
-    std::function<void()> answer;
-    answer = [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || dialog->objectName() != QStringLiteral("102")) {
-            QTimer::singleShot(0, answer);
-            return;
-        }
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
-    };
-    QTimer::singleShot(0, answer);
-    ASSERT_TRUE(frame->GetRouter().Execute(40047, CommandSource::User));
+    ASSERT_TRUE(RunTaskManagerToExit(*frame));
     QCoreApplication::processEvents();
     ASSERT_EQ(doc->GetCurrentUnitKey(), "100009");
     EXPECT_EQ(FirstDifference(AllFigures(*doc), before), "") << "the tables after 退出";
