@@ -212,6 +212,15 @@ void CFhBaseDoc::ClearAllTables()
         table->ClearDataArea();
 }
 
+void CFhBaseDoc::ReloadCurrentUnit()
+{
+    if (m_strCurUnitKey.empty())
+        return;
+    (void)LoadUnitData();
+    UpdateAllViews(nullptr, 1);
+    UpdateAllViews(nullptr, 3);
+}
+
 bool CFhBaseDoc::LoadTaskInfo()
 {
     m_taskInfo.init(FindTaskFile(ReplaceFileExt(GetPathName(), ".kvt")).c_str());

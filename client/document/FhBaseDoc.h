@@ -164,6 +164,10 @@ public:
     // loses its data-modified flag.
     int LoadUnitData();
     void ClearAllTables();
+    // After the database was closed and opened again: the current unit's
+    // figures, if a unit is current, are read again through the new models
+    // and the views are told (hints 1 and 3).
+    void ReloadCurrentUnit();
     // Without a current unit nothing is saved: the tables then hold no
     // unit's data, or the cover of a unit not yet created. A table whose
     // model could not save keeps its modified flag and makes the result 0

@@ -108,9 +108,11 @@ void CQuorbinDoc::OnExportJio()
         return;
     const int month = m_pCurTaskTime ? m_pCurTaskTime->getMonth() : 0;
     {
-        if (!CloseDatabase())
-            return;
+        // Before the database closes, as around the client's own rewrites:
+        // the views keep the unit's picture while the plug-in's windows run.
         CTaskDataReloader reloader(this);
+        if (!reloader.IsAllowed() || !CloseDatabase())
+            return;
         (void)upJio(Text::Utf8ToGbk(base).c_str(), Text::Utf8ToGbk(period).c_str(),
                     Text::Utf8ToGbk(settings).c_str(), "temp", Text::Utf8ToGbk("附件").c_str(), month);
         library.Close();
@@ -131,9 +133,9 @@ void CQuorbinDoc::OnExportExcel()
     const auto fill = library.RequireEntry<ZvBrackmereFn>(ZV_PLUGIN_ENTRY_NAME(Brackmere));
     if (!fill)
         return;
-    if (!CloseDatabase())
-        return;
     CTaskDataReloader reloader(this);
+    if (!reloader.IsAllowed() || !CloseDatabase())
+        return;
     Config excel;
     excel.Attach(FindFileIn(GetTaskDir(), "excelconfig.properties").c_str());
     const std::string refer = excel.GetString("referfilename", "");
@@ -263,11 +265,15 @@ void CQuorbinDoc::RunTaskDataPlugin(unsigned id)
 
     int converted = 0;
     {
-        if (!CloseDatabase()) {
+        // The unit the user was on comes back once the units are converted;
+        // the views keep its picture meanwhile (the reloader goes before the
+        // database closes, whose tables lose their rows as it does).
+        const std::string unitBefore = m_strCurUnitKey;
+        CTaskDataReloader reloader(this);
+        if (!reloader.IsAllowed() || !CloseDatabase()) {
             (void)backup.Restore();
             return;
         }
-        CTaskDataReloader reloader(this);
         std::vector<const char*> texts;
         for (const std::string& unit : units)
             texts.push_back(unit.c_str());
@@ -283,7 +289,8 @@ void CQuorbinDoc::RunTaskDataPlugin(unsigned id)
             std::list<std::string> keys(all.begin(), all.end());
             std::list<CTable*> tables(m_tables.begin(), m_tables.end());
             (void)CalculateUnits(keys, tables, nullptr);
-            SetCurrentUnitKey(all.empty() ? std::string() : all.front());
+            const bool kept = !unitBefore.empty() && m_pUnitManager->IsUnitExisted(unitBefore.c_str());
+            SetCurrentUnitKey(kept ? unitBefore : all.empty() ? std::string() : all.front());
             (void)SendToUnitPanes(1129, 0, 1);
         }
         (void)SendToUnitPanes(1128, 0, 1);

@@ -24,10 +24,6 @@ CTaskDataReloader::~CTaskDataReloader()
 {
     if (!m_pDocument || !m_bAllowed)
         return;
-    if (!m_pDocument->GetCurrentUnitKey().empty()) {
-        (void)m_pDocument->LoadUnitData();
-        m_pDocument->UpdateAllViews(nullptr, 1);
-        m_pDocument->UpdateAllViews(nullptr, 3);
-    }
+    m_pDocument->ReloadCurrentUnit();
     m_pDocument->HoldViewPictures(false);
 }

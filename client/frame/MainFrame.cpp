@@ -128,6 +128,8 @@ CMainFrame::~CMainFrame()
         g_pQueryParam->SetHost(nullptr);
     if (g_pQueryParam != nullptr && g_pQueryParam->GetCommandBars() == this)
         g_pQueryParam->SetCommandBars(nullptr);
+    for (const QPointer<QWidget>& retired : m_retired)
+        delete retired.data();
 }
 
 CFrameTaskDocument* CMainFrame::Task() const

@@ -166,6 +166,9 @@ protected:
 private:
     void AddFrameCommands();
     bool FilterCommand(unsigned id);
+    // Takes a bar of the mode that is left out of the frame and deletes it
+    // on the next turn of the event loop.
+    void RetireLater(QWidget* widget);
     void RemoveToolBars();
     QToolBar* AddToolBar(unsigned resource, const QString& title);
     void LoadMenuBar(unsigned resource);
@@ -258,6 +261,8 @@ private:
     QPointer<QMdiSubWindow> m_pReturnFrame;
     // Each document window with the window that was active when it opened.
     std::vector<std::pair<QPointer<QMdiSubWindow>, QPointer<QMdiSubWindow>>> m_returnFrames;
+    // Bars taken out by RetireLater and not deleted yet.
+    std::vector<QPointer<QWidget>> m_retired;
     bool m_bFollowing = false;
     bool m_bUpdatePending = false;
     // The task's database was closed for a query design window.

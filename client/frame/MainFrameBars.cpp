@@ -14,6 +14,22 @@
 #include "client/document/FrameTaskDocument.h"
 #include "platform/ui/qt/CommandRouter.h"
 
+void CMainFrame::RetireLater(QWidget* widget)
+{
+    // A switch of mode runs inside a click on one of the bars it replaces,
+    // or inside a document window's close, whose activation signals and
+    // the bars' own destruction signals are still on their way: the bar
+    // goes once control is back in the event loop. Until then it is no
+    // child of the frame, so no search by name finds it instead of its
+    // successor of the same name; the frame deletes what still waits when
+    // it goes first (a quit with no turn of the loop left).
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+    std::erase_if(m_retired, [](const QPointer<QWidget>& kept) { return kept.isNull(); });
+    m_retired.emplace_back(widget);
+}
+
 void CMainFrame::RemoveToolBars()
 {
     const QList<QToolBar*> bars = findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly);
@@ -24,7 +40,7 @@ void CMainFrame::RemoveToolBars()
             continue;
         }
         removeToolBar(*it);
-        delete *it;
+        RetireLater(*it);
     }
 }
 

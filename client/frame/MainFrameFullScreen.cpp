@@ -38,8 +38,9 @@ void CMainFrame::OnFullScreen()
 void CMainFrame::OnLeaveFullScreen()
 {
     m_bFullScreen = 0;
+    // Its own button may be the one being clicked.
     if (auto* bar = findChild<QToolBar*>(QStringLiteral("379")))
-        delete bar;
+        RetireLater(bar);
     const bool shown = isVisible();
     setWindowFlag(Qt::FramelessWindowHint, false);
     if (shown)

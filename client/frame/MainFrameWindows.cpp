@@ -207,6 +207,8 @@ void CMainFrame::ReturnToTaskMode()
     m_paneWindows.clear();
     m_modePanes.clear();
     for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // At once: a pane's window writes what it holds as it goes (the
+        // condition library), which the task's close relies on.
         removeDockWidget(dock);
         delete dock;
     }

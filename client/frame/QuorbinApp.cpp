@@ -394,8 +394,13 @@ void CQuorbinApp::OnTaskManager()
             Config* config = m_pTaskDocument->GetConfig();
             if (!m_pTaskDocument->OpenDatabase(config && config->GetBool("display.lkx", false)))
                 MessageBox("打开数据库失败.", {}, MB_OK | MB_ICONERROR);
-            else  // closing emptied the unit list and tree: they fill again
+            else {
+                // Closing emptied the unit list and tree: they fill again.
+                // The new tables' models hold nothing of the current unit
+                // yet: a table shown later, and a save, would find it empty.
                 (void)m_pTaskDocument->SendToUnitPanes(1128, 1, 1);
+                m_pTaskDocument->ReloadCurrentUnit();
+            }
         }
     }
     if (result == IDOK && dialog.m_strChosenTask != openPath) {

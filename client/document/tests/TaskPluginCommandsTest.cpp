@@ -165,6 +165,22 @@ TEST(TaskPluginCommands, ConversionHandsTheSourceTaskAndChosenUnitsToThePlugin)
     EXPECT_EQ(task.host.unitMessages, (std::vector<std::string>{"1129(0,1)", "1128(0,1)"}));
 }
 
+// The unit the user was on stays current after the conversion, with its
+// figures in the tables.
+TEST(TaskPluginCommands, ConversionGivesBackTheUnitTheUserWasOn)
+{
+    PluginTask task;
+    task.Configure(1, "转换", ".\\src\\t.kvt");
+    task.MakeSource(task.TaskFolder() + "/src", {"db1"});
+    task.Show("110000");
+    ASSERT_TRUE(task.Run(61455));
+    EXPECT_EQ(task.sink.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(task.doc.GetCurrentUnitKey(), "110000");
+    const std::string shown = task.doc.FindTable("T01")->GetCellValue(1, 2);
+    ASSERT_NE(shown, "");
+    EXPECT_DOUBLE_EQ(std::stod(shown), task.Figure("110000"));
+}
+
 TEST(TaskPluginCommands, AuditConversionGetsKeyParentAndNameOfEachUnit)
 {
     PluginTask task;

@@ -2,7 +2,8 @@
 // while 与上年任务核对's wizard, the condition builder of the pivot's unit
 // choice, 文本导出 and 任务管理 run, a paint of the grid draws the unit's
 // figures, not the tables the command has emptied or passes other units
-// through; once the dialogs close the grid draws its tables live again.
+// through; once the dialogs close the grid draws its tables live again. So
+// do the staff of 职工明细表 behind 上年期末数转入's unit choice and wizard.
 // A screenshot of the audit wizard over the table at 1024 x 768.
 
 #include <filesystem>
@@ -12,10 +13,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWizard>
@@ -29,6 +32,9 @@
 #include "client/tableviews/InputTableView.h"
 #include "client/tableviews/TabControls.h"
 #include "client/units/dialogs/DlgUnitSel.h"
+#include "client/units/views/SelUnitListView.h"
+#include "client/units/views/SortUnitList.h"
+#include "report/unit/ITreeNodeBuilder.h"
 #include "platform/ui/qt/CommandRouter.h"
 #include "table/Table.h"
 #include "table/grid/TableEditWnd.h"
@@ -160,6 +166,75 @@ TEST_F(DialogOverTableScreen, TheTableKeepsItsFiguresWhileADialogCoversIt)
         EXPECT_EQ(view.GetTable()->GetCellValue(row, col), "240.00");
         EXPECT_GT(OverTableInk(OverTableCell(view, row, col)), 10) << "240.00 drawn after";
     }
+}
+
+// 110000's 职工明细表 behind 上年期末数转入: its staff stay drawn while
+// the unit choice and the plug-in's wizard cover them, and 110000 is still
+// the unit shown once the wizard is gone.
+TEST_F(DialogOverTableScreen, TheStaffRowsStayBehindTheConversionWizard)
+{
+    frame->ShowPane(216);
+    QCoreApplication::processEvents();
+    auto* list = dynamic_cast<CSelUnitListView*>(frame->GetPane(216)->widget());
+    ASSERT_NE(list, nullptr);
+    QTableView* rows = list->GetList().GetSafeHwnd();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(1, 1)).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(doc->GetCurrentUnitKey(), "110000");
+    Quarne::CInputChildFrame* window = InputWindowTest::FindInputWindow(frame);
+    ASSERT_NE(window, nullptr);
+    QTabBar* tabs = window->GetTabControl();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+    QCoreApplication::processEvents();
+    Quarne::CBaseView& view = *window->GetInputView();
+    ASSERT_EQ(view.GetTable(), doc->FindTable("T03"));
+    // The cell of the first staff member's name.
+    CTable* staff = view.GetTable();
+    int nameRow = -1, nameCol = -1;
+    for (int row = 0; row < staff->GetRowCount() && nameRow < 0; ++row)
+        for (int col = 0; col < staff->GetColumnCount() && nameRow < 0; ++col)
+            if (staff->GetCellValue(row, col) == "职工甲") {
+                nameRow = row;
+                nameCol = col;
+            }
+    ASSERT_GE(nameRow, 0) << "职工甲 among 110000's staff";
+    // Where the cell is drawn now: the tables change under the wizard, what
+    // is drawn there must not.
+    const QRect at = GridCellRect(view, nameRow, nameCol).adjusted(2, 2, -2, -2);
+    const auto grid = [&] { return view.GetEditWnd()->GetWindow()->grab().toImage().copy(at); };
+    const QImage before = grid();
+    ASSERT_GT(OverTableInk(before), 10) << "职工甲 drawn before";
+
+    QImage underChoice, underWizard;
+    std::size_t offered = 0;
+    // The unit choice's runner is a plain function: it reaches the test
+    // through a static.
+    static std::function<int(CDlgUnitSel&)> choose;
+    choose = [&](CDlgUnitSel& dialog) {
+        underChoice = grid();
+        std::vector<ITreeNodeBuilder::Node*> nodes;
+        if (dialog.builder != nullptr)
+            dialog.builder->GetAllNodes(nodes);
+        offered = nodes.size();
+        dialog.m_setSelUnits = {"110000"};
+        return IDOK;
+    };
+    CDlgUnitSel::s_pRunner = [](CDlgUnitSel& dialog) { return choose(dialog); };
+    WhenCovering([](QDialog& dialog) { return qobject_cast<QWizard*>(&dialog) != nullptr; },
+                 [&](QDialog& wizard) {
+                     underWizard = grid();
+                     wizard.reject();
+                 });
+    EXPECT_TRUE(frame->GetRouter().Execute(61455, CommandSource::User));
+    CDlgUnitSel::s_pRunner = nullptr;
+    choose = nullptr;
+    QCoreApplication::processEvents();
+    EXPECT_GT(offered, 0u) << "the units of the source task are offered";
+    EXPECT_TRUE(underChoice == before) << "under the unit choice: ink " << OverTableInk(underChoice);
+    ASSERT_FALSE(underWizard.isNull()) << "the wizard came";
+    EXPECT_TRUE(underWizard == before) << "under the wizard: ink " << OverTableInk(underWizard);
+    EXPECT_EQ(doc->GetCurrentUnitKey(), "110000");
+    EXPECT_GT(OverTableInk(grid()), 10) << "职工甲 drawn after";
 }
 
 }  // namespace

@@ -6,22 +6,30 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTabBar>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <utility>
 
 #include "client/demo/DemoTask.h"
 #include "client/document/QuorbinDoc.h"
 #include "client/frame/MainFrame.h"
 #include "client/frame/tests/DemoScreen.h"
+#include "client/frame/tests/GridCellRect.h"
 #include "client/units/views/SelUnitListView.h"
 #include "client/units/views/SortUnitList.h"
+#include "client/tableviews/InputTableView.h"
+#include "client/tableviews/TabControls.h"
 #include "report/ui/UnitList.h"
+#include "table/Table.h"
 #include "common/config/Config.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MessageSink.h"
@@ -275,6 +283,29 @@ TEST(TaskManager, TheCloseBoxStopsARunningSearch)
 
 using TaskManagerCommand = DemoScreenTest;
 
+namespace {
+
+// 任务管理 of the running client, left by its 退出 once it shows; meanwhile
+// looks at the manager first.
+bool RunTaskManagerToExit(CMainFrame& frame, const std::function<void(QDialog&)>& meanwhile = {})
+{
+    std::function<void()> answer;
+    answer = [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog->objectName() != QStringLiteral("102")) {
+            QTimer::singleShot(0, answer);
+            return;
+        }
+        if (meanwhile)
+            meanwhile(*dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+    };
+    QTimer::singleShot(0, answer);
+    return frame.GetRouter().Execute(40047, CommandSource::User);
+}
+
+}  // namespace
+
 TEST_F(TaskManagerCommand, ExitReopensTheOpenTasksDatabase)
 {
     const auto shown = [this] {
@@ -290,19 +321,10 @@ TEST_F(TaskManagerCommand, ExitReopensTheOpenTasksDatabase)
     ASSERT_GT(before.second, 0);
     bool closedMeanwhile = false;
     std::string count;
-    std::function<void()> answer;
-    answer = [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || dialog->objectName() != QStringLiteral("102")) {
-            QTimer::singleShot(0, answer);
-            return;
-        }
+    ASSERT_TRUE(RunTaskManagerToExit(*frame, [&](QDialog& dialog) {
         closedMeanwhile = app.GetTaskDocument() && app.GetTaskDocument()->GetUnitManager() == nullptr;
-        count = dialog->findChild<QLabel*>(QStringLiteral("1010"))->text().toStdString();
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
-    };
-    QTimer::singleShot(0, answer);
-    ASSERT_TRUE(frame->GetRouter().Execute(40047, CommandSource::User));
+        count = dialog.findChild<QLabel*>(QStringLiteral("1010"))->text().toStdString();
+    }));
     EXPECT_TRUE(closedMeanwhile);
     EXPECT_EQ(count, " 共 1 个任务。");
     ASSERT_EQ(app.GetTaskDocument(), doc);
@@ -310,4 +332,106 @@ TEST_F(TaskManagerCommand, ExitReopensTheOpenTasksDatabase)
     EXPECT_EQ(app.GetGlobalConfig()->GetInt("taskcount", 0), 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(), before) << "the unit list and tree after 退出";
+}
+
+namespace {
+
+// Every cell of every table of the task as the document holds it now,
+// by table: row by row, each row's cells.
+using Figures = std::map<std::string, std::vector<std::vector<std::string>>>;
+
+Figures AllFigures(CQuorbinDoc& doc)
+{
+    Figures figures;
+    for (CTable* table : doc.GetTables()) {
+        auto& rows = figures[table->GetTableID()];
+        for (int row = 0; row < table->GetRowCount(); ++row) {
+            auto& cells = rows.emplace_back();
+            for (int col = 0; col < table->GetColumnCount(); ++col)
+                cells.push_back(table->GetCellValue(row, col));
+        }
+    }
+    return figures;
+}
+
+// The pixels of a cell of the view's grid as a paint draws them now.
+QImage CellPicture(Quarne::CBaseView& view, int row, int col)
+{
+    const QRect inner = GridCellRect(view, row, col).adjusted(2, 2, -2, -2);
+    return view.GetEditWnd()->GetWindow()->grab().toImage().copy(inner);
+}
+
+// Texts alike, or numbers of the same value ("0.000000" as read, "0.00" as
+// formatted).
+bool SameFigure(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    char* endA = nullptr;
+    char* endB = nullptr;
+    const double x = std::strtod(a.c_str(), &endA);
+    const double y = std::strtod(b.c_str(), &endB);
+    return !a.empty() && !b.empty() && *endA == '\0' && *endB == '\0' && x == y;
+}
+
+// The first cell where two pictures of the tables differ; empty when alike.
+std::string FirstDifference(const Figures& now, const Figures& then)
+{
+    for (const auto& [id, rows] : then) {
+        const auto found = now.find(id);
+        if (found == now.end())
+            return id + " missing";
+        if (found->second.size() != rows.size())
+            return id + ": " + std::to_string(found->second.size()) + " rows for " + std::to_string(rows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+                if (c >= found->second[r].size() || !SameFigure(found->second[r][c], rows[r][c]))
+                    return id + " (" + std::to_string(r) + ", " + std::to_string(c) + "): \"" +
+                           (c < found->second[r].size() ? found->second[r][c] : "") + "\" for \"" + rows[r][c] + '"';
+    }
+    return {};
+}
+
+}  // namespace
+
+// 任务管理 → 退出 over data entry on 100009: every table of the unit keeps
+// its figures, and a save of one changed cell writes that cell alone.
+TEST_F(TaskManagerCommand, TheCurrentUnitsTablesSurviveTheManagerAndASave)
+{
+    ASSERT_EQ(doc->GetCurrentUnitKey(), "100009");
+    const auto before = AllFigures(*doc);
+    CTable* balance = doc->FindTable("T01");
+    ASSERT_NE(balance, nullptr);
+    ASSERT_NE(balance->GetCellValue(1, 2), "");
+    Quarne::CInputChildFrame* window = InputWindowTest::FindInputWindow(frame);
+    ASSERT_NE(window, nullptr);
+    QTabBar* tabs = window->GetTabControl();
+    const auto showBalance = [&] {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCoreApplication::processEvents();
+        return doc->GetCurrentTable() == balance;
+    };
+    ASSERT_TRUE(showBalance());
+    const QImage drawn = CellPicture(*window->GetInputView(), 1, 2);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(RunTaskManagerToExit(*frame));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(doc->GetCurrentUnitKey(), "100009");
+    EXPECT_EQ(FirstDifference(AllFigures(*doc), before), "") << "the tables after 退出";
+    // The tab 资产负债表, as the user goes on.
+    ASSERT_TRUE(showBalance());
+    EXPECT_TRUE(CellPicture(*window->GetInputView(), 1, 2) == drawn) << "货币资金 期末数 drawn as before";
+    EXPECT_EQ(FirstDifference(AllFigures(*doc), before), "") << "the tables with 资产负债表 shown";
+
+    ASSERT_EQ(balance->SetCellValue(1, 2, "123"), 1);
+    balance->SetTableDataModified(true);
+    ASSERT_TRUE(frame->GetRouter().Execute(40709, CommandSource::User));
+    doc->ClearAllTables();
+    ASSERT_EQ(doc->LoadUnitData(), 1);
+    auto expected = before;
+    expected["T01"][1][2] = balance->GetCellValue(1, 2);
+    EXPECT_DOUBLE_EQ(std::stod(balance->GetCellValue(1, 2)), 123);
+    EXPECT_EQ(FirstDifference(AllFigures(*doc), expected), "") << "the figures read back after 保存";
+    EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
 }

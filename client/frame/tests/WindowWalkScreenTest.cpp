@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/frame/tests/DemoScreen.h"
 #include "client/frame/tests/WindowTestSupport.h"
 #include "client/units/views/UnitTreePrintFrameWnd.h"
 #include "platform/ui/FileDialog.h"
@@ -460,6 +461,85 @@ TEST_F(WindowWalk, AThousandModeSwitchesKeepTheMenusAndQuitQuickly)
     quitting.start();
     client.app.ExitInstance();
     EXPECT_LT(quitting.elapsed(), 2000);
+}
+
+// A click on a tool bar's button, pressed and released on the button as a
+// user's mouse does it.
+void ClickBarButton(CMainFrame* frame, const char* bar, const char* id)
+{
+    QAction* action = BarAction(frame, bar, id);
+    ASSERT_NE(action, nullptr) << bar << ' ' << id;
+    auto* toolBar = frame->findChild<QToolBar*>(QString::fromLatin1(bar));
+    QWidget* button = toolBar->widgetForAction(action);
+    ASSERT_NE(button, nullptr);
+    // Through the window, as the platform hands a click on.
+    QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, {}, button->mapTo(frame, button->rect().center()));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A menu of the menu bar opened and its item clicked.
+void ChooseMenuItem(CMainFrame* frame, const char* title, const char* id)
+{
+    QMenu* menu = nullptr;
+    for (QAction* top : frame->menuBar()->actions())
+        if (top->menu() != nullptr && top->text().startsWith(QString::fromUtf8(title)))
+            menu = top->menu();
+    ASSERT_NE(menu, nullptr) << title;
+    QAction* item = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String(id))
+            item = action;
+    ASSERT_NE(item, nullptr) << title << ' ' << id;
+    menu->popup(frame->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::processEvents();
+    ASSERT_NE(menu->windowHandle(), nullptr);
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The frame's widgets and actions and the program's widgets, whatever their
+// parent: what a mode switch makes and must let go again.
+int FrameObjects(CMainFrame* frame)
+{
+    return static_cast<int>(frame->findChildren<QAction*>().size() + frame->findChildren<QWidget*>().size() +
+                            QApplication::allWidgets().size());
+}
+
+// The program as it stands after the login (data entry on the demo's
+// cover): data entry left by 任务 → 退出 and opened again by 数据录入 on the
+// task tool bar, 300 times, each click's events processed as they come.
+// The frame keeps what it had after the first rounds, and 退出 then quits.
+using ModeSwitchWalk = DemoScreenTest;
+
+TEST_F(ModeSwitchWalk, ThreeHundredRoundsOfDataEntryAndTaskModeThenQuit)
+{
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    ASSERT_EQ(frame->GetFrameMode(), 1);
+    int early = 0;
+    for (int round = 1; round <= 300; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ChooseMenuItem(frame, "任务", "57665");
+        ASSERT_EQ(frame->GetFrameMode(), 0);
+        ASSERT_EQ(frame->GetMdiArea()->subWindowList().size(), 0);
+        ClickBarButton(frame, "127", "40438");
+        ASSERT_EQ(frame->GetFrameMode(), 1);
+        ASSERT_EQ(ActiveName(frame), QStringLiteral("131"));
+        if (round == 10)
+            early = FrameObjects(frame);
+    }
+    const int late = FrameObjects(frame);
+    EXPECT_LE(late, early + early / 20) << "after round 10: " << early << ", after round 300: " << late;
+    ChooseMenuItem(frame, "任务", "57665");
+    QElapsedTimer quitting;
+    quitting.start();
+    ClickBarButton(frame, "127", "57665");
+    EXPECT_FALSE(frame->isVisible());
+    app.ExitInstance();
+    EXPECT_LT(quitting.elapsed(), 2000);
+    EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
 }
 
 // In every mode and window kind, no enabled menu item or tool-bar button
