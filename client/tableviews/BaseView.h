@@ -193,6 +193,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
     void OnCellFocusChanged();
+    // The status bar's cell pane: the current table's focus cell (label,
+    // value, description), empty without one.
+    void ShowFocusCellInStatus();
     // The task document, or null for another document.
     CFhBaseDoc* GetTaskDocument() const;
     CChildFrame* GetChildFrame() const;
