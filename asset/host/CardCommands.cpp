@@ -26,7 +26,7 @@ namespace {
 const struct {
     const char* caption;
     int theme;
-} kCardThemes[] = {{"Office XP", 1}, {"Office 2003", 2}, {"Native XP", 3}};
+} kCardThemes[] = {{"办公XP风格", 1}, {"办公2003风格", 2}, {"系统原生风格", 3}};
 
 QAction* AddCardAction(QWidget& card, QMenu* menu, const char* caption)
 {
@@ -132,6 +132,8 @@ void CCardCommands::OnSaveAs()
     if (m_card.GetTables().empty())
         return;
     Tessilon::TableToSave saver;
+    // 使用单位 as the card shows it: the unit's name, not its id.
+    saver.SetUnitManager(COMMON::CEquipCoreEngine::GetInstance()->GetUnitManager());
     (void)saver.SaveFile(m_card.GetTables(), 0, &m_card.GetSettings(),
                          COMMON::CEquipCoreEngine::GetInstance()->GetDictFactory(), &m_card.GetScript());
 }

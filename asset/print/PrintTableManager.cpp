@@ -180,31 +180,34 @@ bool CPrintTableManager::ReadTemplate(const std::string& name, std::vector<std::
     return parsed;
 }
 
-CPrintTableManager::Book* CPrintTableManager::CachedBook(const std::string& name)
+CPrintTableManager::Book* CPrintTableManager::CachedBook(const std::string& name, bool withTable)
 {
     const auto cached = m_books.find(name);
-    if (cached != m_books.end())
+    if (cached != m_books.end() && !(withTable && cached->second.empty()))
         return &cached->second;
     CWaitCursor wait;
     Book tables;
-    if (!ReadTemplate(name, tables) || tables.empty())
+    if (!ReadTemplate(name, tables))
         return nullptr;
-    tables.front()->SetShowHiddenRowCol(false);
+    if (!tables.empty())
+        tables.front()->SetShowHiddenRowCol(false);
     for (auto& table : tables)
         table->AddEventListener(m_pListener.get());
-    return &m_books.emplace(name, std::move(tables)).first->second;
+    Book& book = m_books[name];
+    book = std::move(tables);
+    return &book;
 }
 
 CTable* CPrintTableManager::GetTable(const std::string& name)
 {
-    Book* book = CachedBook(name);
-    return book ? book->front().get() : nullptr;
+    Book* book = CachedBook(name, true);
+    return book && !book->empty() ? book->front().get() : nullptr;
 }
 
 std::vector<CTable*> CPrintTableManager::GetTableSet(const char* name)
 {
     std::vector<CTable*> list;
-    if (Book* book = CachedBook(name ? name : ""))
+    if (Book* book = CachedBook(name ? name : "", false))
         for (auto& table : *book)
             list.push_back(table.get());
     return list;

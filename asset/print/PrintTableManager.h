@@ -106,9 +106,11 @@ private:
     void OpenSet(const char* name, Properties* props, TableScriptEngineFactory* factory, bool preview);
 
     using Book = std::vector<std::unique_ptr<CTable>>;
-    // The template's book, read once; null when it cannot be read or holds
-    // no table (nothing is cached then).
-    Book* CachedBook(const std::string& name);
+    // The template's book, read once, also when it holds no table; null
+    // when it cannot be read (nothing is cached then). A book without a
+    // table is read again when `withTable` asks for one, since a single
+    // template that is not there yet is looked for at every call.
+    Book* CachedBook(const std::string& name, bool withTable);
 
     std::unique_ptr<DictionFactoryMysqlpp> m_pDictions;
     std::unique_ptr<TableChangeListener> m_pListener;

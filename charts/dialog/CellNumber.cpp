@@ -65,4 +65,18 @@ bool IsDigitsOnly(const std::string& text)
     return true;
 }
 
+bool IsLabelText(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && CellIsSpace(text[i]))
+        ++i;
+    if (i == text.size())
+        return false;
+    if (text[i] == '+' || text[i] == '-')
+        ++i;
+    if (i < text.size() && text[i] == '.')
+        ++i;
+    return i >= text.size() || !CellIsDigit(text[i]);
+}
+
 }  // namespace ZelkorChart

@@ -86,9 +86,42 @@ void TableChartBuilder::TrimSelection()
         trim(m_nFirstCol, m_nLastCol, [this](int col) { return m_pTable->IsEmptyCol(col); });
 }
 
+bool TableChartBuilder::IsTextLine(bool column, int index) const
+{
+    const int first = column ? m_nFirstRow : m_nFirstCol;
+    const int last = column ? m_nLastRow : m_nLastCol;
+    for (int at = first; at <= last; ++at)
+        if (!IsLabelText(column ? CellText(at, index) : CellText(index, at)))
+            return false;
+    return true;
+}
+
+bool TableChartBuilder::HasNumber(int firstCol, int firstRow) const
+{
+    for (int row = firstRow; row <= m_nLastRow; ++row)
+        for (int col = firstCol; col <= m_nLastCol; ++col) {
+            const std::string text = CellText(row, col);
+            if (text.find_first_not_of(" \t\r\n\v\f") != std::string::npos && !IsLabelText(text))
+                return true;
+        }
+    return false;
+}
+
+void TableChartBuilder::TakeTextHeadings()
+{
+    m_textCols.clear();
+    m_textRows.clear();
+    // Only a line that heads figures: a selection of texts alone is kept as
+    // the table marks it.
+    while (m_nFirstCol < m_nLastCol && IsTextLine(true, m_nFirstCol) && HasNumber(m_nFirstCol + 1, m_nFirstRow))
+        m_textCols.push_back(m_nFirstCol++);
+    while (m_nFirstRow < m_nLastRow && IsTextLine(false, m_nFirstRow) && HasNumber(m_nFirstCol, m_nFirstRow + 1))
+        m_textRows.push_back(m_nFirstRow++);
+}
+
 std::vector<int> TableChartBuilder::FindHeadingCols() const
 {
-    std::vector<int> headings;
+    std::vector<int> headings(m_textCols.rbegin(), m_textCols.rend());
     bool inRun = false;
     for (int col = m_nFirstCol; col >= 0; --col) {
         if (!m_pTable->IsEmptyCol(col)) {
@@ -108,7 +141,7 @@ std::vector<int> TableChartBuilder::FindHeadingCols() const
 
 std::vector<int> TableChartBuilder::FindHeadingRows() const
 {
-    std::vector<int> headings;
+    std::vector<int> headings(m_textRows.rbegin(), m_textRows.rend());
     bool inRun = false;
     for (int row = m_nFirstRow; row >= 0; --row) {
         if (!m_pTable->IsEmptyRow(row)) {
@@ -180,8 +213,11 @@ std::unique_ptr<CChart> TableChartBuilder::BuildChart(int left, int top, int rig
         return nullptr;
     m_dataSets.DeleteAll();
     m_labels.clear();
+    m_textCols.clear();
+    m_textRows.clear();
     if (ClampSelection()) {
         TrimSelection();
+        TakeTextHeadings();
         BuildDataSets();
     }
     const bool pie = m_strChartType == "pie";

@@ -7,6 +7,12 @@
 // shows, saves or copies the picture. No widgets: the chart dialog copies
 // its settings in before every rendering.
 //
+// A table that marks no heading lines (a query's result, whose name column
+// is data to the table) may bring its names into the selection: a first
+// selected column (or row) of label texts only, with more of the selection
+// after it, names the data sets (or the categories) in place of a number
+// line of zeros, nearest first before the marked headings.
+//
 // The selection is put in order and clamped into the table before it is
 // read, so a selection the table has outgrown or that runs backwards reads
 // only cells that exist; a table without rows or columns gives no data
@@ -89,12 +95,21 @@ private:
     // Orders and clamps the selection; false for a table without cells.
     bool ClampSelection();
     void TrimSelection();
+    // Moves first columns and rows of label texts out of the selection
+    // into m_textCols and m_textRows, nearest last.
+    void TakeTextHeadings();
+    bool IsTextLine(bool column, int index) const;
+    // Whether a cell from the column and row to the selection's end holds
+    // a number.
+    bool HasNumber(int firstCol, int firstRow) const;
     // Heading columns (or rows) next to the selection, nearest first.
     std::vector<int> FindHeadingCols() const;
     std::vector<int> FindHeadingRows() const;
     void BuildDataSets();
     std::string CellText(int row, int col) const;
 
+    std::vector<int> m_textCols;
+    std::vector<int> m_textRows;
     CDefaultDataSymbol m_symbol;
     CDefaultDataSets m_dataSets;
     std::vector<std::string> m_labels;

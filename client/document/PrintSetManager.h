@@ -16,7 +16,8 @@ public:
     virtual std::string NewPrintSet() = 0;
     virtual std::string SelectPrintSet() = 0;
     virtual void LoadPrintSet(const std::string& name) = 0;
-    virtual void SavePrintSet() = 0;
+    // True when the current scheme's file was written.
+    virtual bool SavePrintSet() = 0;
     virtual void SavePrintSetAs() = 0;
     virtual const std::string& GetCurrentPrintSet() const = 0;
 };

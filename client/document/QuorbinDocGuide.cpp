@@ -15,9 +15,11 @@
 #include <filesystem>
 #include <string>
 
+#include "client/document/GuideTextWindow.h"
 #include "common/config/Config.h"
 #include "platform/fs/Path.h"
 #include "platform/text/Text.h"
+#include "platform/ui/qt/DesktopProgram.h"
 #include "report/ui/CJShell.h"
 
 namespace {
@@ -81,8 +83,11 @@ void CQuorbinDoc::OnViewFillingGuide()
     if (path.empty())
         return;
     // The guide opens in a program of its own; the status bar says whether
-    // it went there, since no window of ours shows it.
-    const bool opened = CCJShell().ShellExec(path.c_str(), 1) > 32;
+    // it went there. A text guide that no program of the desktop opens is
+    // shown in a window of ours.
+    const bool ours = Text::EqualsNoCase(std::filesystem::path(path).extension().string(), ".txt") &&
+                      !HasDesktopProgram(path);
+    const bool opened = ours ? ShowGuideTextWindow(path) : CCJShell().ShellExec(path.c_str(), 1) > 32;
     if (m_pHost != nullptr)
         m_pHost->SetStatusPaneText(0, opened ? "已打开填报说明" : Format("不能打开填报说明:%s", path.c_str()));
 }

@@ -6,6 +6,8 @@
 #include "client/document/QuorbinDocFrame.h"
 
 #include "common/config/Config.h"
+#include "platform/text/Format.h"
+#include "platform/ui/MessageSink.h"
 #include "table/Table.h"
 
 IPrintSetManager::~IPrintSetManager() = default;
@@ -54,7 +56,13 @@ void CQuorbinDocFrame::AddPrintSetCommands()
     } commands[] = {
         {40587, [](IPrintSetManager& m) { (void)m.SelectPrintSet(); }},
         {40588, [](IPrintSetManager& m) { (void)m.NewPrintSet(); }},
-        {40590, [](IPrintSetManager& m) { m.SavePrintSet(); }},
+        // A save changes nothing on screen: it says what it wrote.
+        {40590,
+         [](IPrintSetManager& m) {
+             if (m.SavePrintSet())
+                 (void)MessageBox(Format("打印方案\"%s\"已保存", m.GetCurrentPrintSet().c_str()), {},
+                                  MB_OK | MB_ICONINFORMATION);
+         }},
         {40592, [](IPrintSetManager& m) { m.SavePrintSetAs(); }},
     };
     for (const auto& c : commands) {

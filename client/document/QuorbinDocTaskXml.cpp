@@ -80,8 +80,18 @@ void CQuorbinDoc::OnPublishTask()
     Config* settings = m_pHost ? m_pHost->GetGlobalConfig() : nullptr;
     if (!settings || !s_pTaskPublisher)
         return;
-    if (!ConfirmServerSettings(*settings, "确认发布任务？"))
+    // Without a server there is nothing to confirm: the settings first, as
+    // the downloads ask for them; a server set up just now needs no second
+    // word.
+    if (settings->GetString("login.name", "").empty()) {
+        (void)MessageBox("请先配置服务器信息。");
+        if (m_pHost)
+            m_pHost->SendFrameCommand(40368);
+        if (settings->GetString("login.name", "").empty())
+            return;
+    } else if (!ConfirmServerSettings(*settings, "确认发布任务？")) {
         return;
+    }
     std::ostringstream xml;
     if (WriteTaskXml(xml) != 1) {
         (void)MessageBox("产生发布文件失败!", {}, MB_ICONERROR);

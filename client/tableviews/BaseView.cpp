@@ -95,6 +95,9 @@ void CBaseView::BindTable()
         // the first size of its list.
         SyncFormatCombos();
     }
+    // The status bar's cell pane speaks of this table now, not of the cell
+    // the last one had.
+    ShowFocusCellInStatus();
 }
 
 bool CBaseView::IsReadOnly()
@@ -306,6 +309,26 @@ long CBaseView::OnChildNotify(const NotifyHeader& header, void* /*record*/)
     }
 }
 
+void CBaseView::ShowFocusCellInStatus()
+{
+    CTable* table = m_pCurrentTable;
+    CViewFrameHost* frame = GetMainFrame();
+    if (frame == nullptr)
+        return;
+    const CPoint focus = table != nullptr ? table->m_FocusCell : CPoint(-1, -1);
+    const CCell* cell = table != nullptr ? table->GetCellPtr(focus.y, focus.x) : nullptr;
+    if (cell == nullptr) {
+        frame->SetStatusPaneText(4, "");
+        return;
+    }
+    std::string text = table->GetCellLabel(focus.y, focus.x);
+    const std::string value = table->GetCellValue(focus.y, focus.x);
+    if (!value.empty())
+        text += "/" + value;
+    text += " " + cell->GetDescription();
+    frame->SetStatusPaneText(4, text);
+}
+
 void CBaseView::OnCellFocusChanged()
 {
     CTable* table = m_pCurrentTable;
@@ -313,15 +336,9 @@ void CBaseView::OnCellFocusChanged()
     if (table == nullptr || frame == nullptr)
         return;
     const CPoint focus = table->m_FocusCell;
-    const CCell* cell = table->GetCellPtr(focus.y, focus.x);
-    if (cell == nullptr)
+    if (table->GetCellPtr(focus.y, focus.x) == nullptr)
         return;
-    std::string text = table->GetCellLabel(focus.y, focus.x);
-    const std::string value = table->GetCellValue(focus.y, focus.x);
-    if (!value.empty())
-        text += "/" + value;
-    text += " " + table->GetCell(focus.y, focus.x).GetDescription();
-    frame->SetStatusPaneText(4, text);
+    ShowFocusCellInStatus();
     SyncFormatCombos();
     if (IsPropertyPaneOpen())
         UpdatePropertyGrid();

@@ -77,8 +77,13 @@ public:
     virtual void ImportText(std::istream& in, const TextImportOptions& options);
     // The fields of one GBK line, each as UTF-8: up to each separator, or
     // in fixed width the whole characters that fit (at least one), so that
-    // no character is split, as the text export cuts them.
-    static std::vector<std::string> SplitImportLine(const std::string& gbkLine, const TextImportOptions& options);
+    // no character is split, as the text export cuts them. A fixed-width
+    // rest shorter than the width is a field of a float table's row; into
+    // a table's cells it is left out, so that a cell the line does not
+    // fill keeps its value.
+    enum class ShortRest { Kept, Dropped };
+    static std::vector<std::string> SplitImportLine(const std::string& gbkLine, const TextImportOptions& options,
+                                                    ShortRest shortRest);
 
     // --- printing: the framework's print operations -----------------------
     // Lays the current table out on the context's pages: the draw rectangle
@@ -188,6 +193,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
     void OnCellFocusChanged();
+    // The status bar's cell pane: the current table's focus cell (label,
+    // value, description), empty without one.
+    void ShowFocusCellInStatus();
     // The task document, or null for another document.
     CFhBaseDoc* GetTaskDocument() const;
     CChildFrame* GetChildFrame() const;

@@ -48,7 +48,8 @@ std::string BaseImportTrim(const std::string& text)
 
 }  // namespace
 
-std::vector<std::string> CBaseView::SplitImportLine(const std::string& gbkLine, const TextImportOptions& options)
+std::vector<std::string> CBaseView::SplitImportLine(const std::string& gbkLine, const TextImportOptions& options,
+                                                   ShortRest shortRest)
 {
     std::vector<std::string> fields;
     std::size_t pos = 0;
@@ -57,6 +58,8 @@ std::vector<std::string> CBaseView::SplitImportLine(const std::string& gbkLine, 
         std::size_t next = pos;
         if (options.kind == 5) {
             const std::size_t width = options.width > 0 ? static_cast<std::size_t>(options.width) : 1;
+            if (shortRest == ShortRest::Dropped && gbkLine.size() - pos < width)
+                break;
             while (end < gbkLine.size()) {
                 const std::size_t length = BaseImportCharLength(gbkLine, end);
                 if (end > pos && end + length - pos > width)
@@ -109,7 +112,7 @@ void CBaseView::ImportText(std::istream& in, const TextImportOptions& options)
     for (int l = 0; l < lines && std::getline(in, line); ++l) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const std::vector<std::string> values = SplitImportLine(line, options);
+        const std::vector<std::string> values = SplitImportLine(line, options, ShortRest::Dropped);
         for (int f = 0; f < fields && f < static_cast<int>(values.size()); ++f) {
             const int row = range.top + (transposed ? f : l);
             const int col = range.left + (transposed ? l : f);

@@ -1,8 +1,14 @@
 #include "client/tableviews/FormulaBrowse.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QSplitter>
 #include <QStyle>
 
@@ -146,9 +152,20 @@ CFormulaBrowse::CFormulaBrowse(int initialNode, CQuorbinDoc* document, QWidget* 
     m_pOuter->setSizes({200, 600});
     // The output pane starts closed; the check opens it.
     m_pInner->setSizes({10000, 0});
-    auto* layout = new QHBoxLayout(this);
+    // A 关闭 of its own below the panes, as the other task windows have:
+    // the browser is a window the user may not think to close by its box.
+    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    close->setObjectName(QStringLiteral("2"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &CFormulaBrowse::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(6, 0, 6, 6);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pOuter);
+    layout->addWidget(m_pOuter, 1);
+    layout->addLayout(buttons);
     resize(1024, 768);
 }
 
@@ -171,7 +188,12 @@ void CFormulaBrowse::OnInitDialog()
 int CFormulaBrowse::exec()
 {
     OnInitDialog();
-    setWindowState(windowState() | Qt::WindowMaximized);
+    // Within the screen, not over all of it: the windows behind stay in
+    // sight (the maximise box is there for whoever wants it).
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableSize() * 9 / 10;
+        resize(std::min(width(), room.width()), std::min(height(), room.height()));
+    }
     return QDialog::exec();
 }
 

@@ -94,7 +94,7 @@ bool CInputTableView::ImportFloatText(std::istream& in, const TextImportOptions&
         if (row < 0)
             break;
         after = row;
-        const std::vector<std::string> fields = SplitImportLine(line, options);
+        const std::vector<std::string> fields = SplitImportLine(line, options, ShortRest::Kept);
         if (progress) {
             progress->SetRange(0, table->GetColumnCount());
             progress->SetPos(0);

@@ -103,13 +103,13 @@ int CPrtTViewView::PageCount(int visibleItems, int rowsPerPage)
 
 // The tree laid out whole for printing: every shown row at once, no scroll
 // bars, no selection, on white; it gets its size, scroll bars, palette and
-// selection back when this goes.
+// selection back when this goes, and its first column the width it had.
 class TreePrintLayout {
 public:
     explicit TreePrintLayout(QTreeWidget* tree)
         : m_tree(tree), m_placement(tree->geometry()), m_horizontal(tree->horizontalScrollBarPolicy()),
           m_vertical(tree->verticalScrollBarPolicy()), m_palette(tree->palette()),
-          m_selected(tree->selectedItems()), m_current(tree->currentItem())
+          m_selected(tree->selectedItems()), m_current(tree->currentItem()), m_columnWidth(tree->columnWidth(0))
     {
         // Printed without the highlight of a selection or of the current row.
         const QSignalBlocker quiet(tree);
@@ -144,6 +144,8 @@ public:
         m_tree->setPalette(m_palette);
         m_tree->setHorizontalScrollBarPolicy(m_horizontal);
         m_tree->setVerticalScrollBarPolicy(m_vertical);
+        // Fitted to the names and spread over the page only for the print.
+        m_tree->setColumnWidth(0, m_columnWidth);
         m_tree->setGeometry(m_placement);
         if (m_current != nullptr)
             m_tree->setCurrentItem(m_current, 0, QItemSelectionModel::NoUpdate);
@@ -192,6 +194,7 @@ private:
     QPalette m_palette;
     QList<QTreeWidgetItem*> m_selected;
     QTreeWidgetItem* m_current;
+    int m_columnWidth;
 };
 
 TreePrintImage CPrtTViewView::CaptureTree()

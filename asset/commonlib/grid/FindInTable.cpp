@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "asset/commonlib/database/IUnit.h"
+#include "asset/commonlib/grid/ShownCellText.h"
 #include "platform/text/Text.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Cell.h"
@@ -171,12 +172,7 @@ bool FindInTable::CellMatches(int row, int col, const std::string& text, const v
     const CCell* cell = m_pTable->GetCellPtr(row, col);
     if (!cell || !cell->IsEffective())
         return false;
-    std::string value = m_pTable->GetCellDisplayValue(row, col);
-    if (m_pUnits && cell->GetInputType() == 7) {
-        const std::string name = m_pUnits->GetUnitName(std::atoi(value.c_str()));
-        if (!name.empty())
-            value = name;
-    }
+    const std::string value = ShownCellText(*m_pTable, row, col, m_pUnits);
     if (wholeWord && matchCase)
         return value == text;
     if (value.empty() || !expression)

@@ -9,11 +9,13 @@
 
 #include "asset/commonlib/ProgressDlg.h"
 #include "asset/commonlib/grid/DesktopOpen.h"
+#include "asset/commonlib/grid/ShownCellText.h"
 #include "common/xlsx/SheetNames.h"
 #include "common/xlsx/TableSheetWriter.h"
 #include "common/xlsx/WorkbookFile.h"
 #include "common/xlsx/XlsxProgress.h"
 #include "platform/text/Format.h"
+#include "platform/ui/qt/DesktopProgram.h"
 #include "platform/ui/MessageSink.h"
 #include "table/Table.h"
 
@@ -82,7 +84,7 @@ private:
     long long m_checks = 0;
 };
 
-Xlsx::ExportOptions AssetExportOptions()
+Xlsx::ExportOptions AssetExportOptions(IUnit* units)
 {
     Xlsx::ExportOptions options;
     options.rowPoints = [](const CTable& table, int row) {
@@ -94,8 +96,8 @@ Xlsx::ExportOptions AssetExportOptions()
     options.rowStatus = [](const CTable& table, int row) {
         return Format("正在从\"%s\"导出第 %d 行数据...", table.GetTableName().c_str(), row + 1);
     };
-    options.cellText = [](const CTable& table, int row, int column) {
-        return table.GetCellDisplayValue(row, column);
+    options.cellText = [units](const CTable& table, int row, int column) {
+        return ShownCellText(table, row, column, units);
     };
     options.skipRow = [](const CTable& table, int row) { return table.IsRowHidden(row); };
     options.skipColumn = [](const CTable& table, int column) { return table.IsColHidden(column); };
@@ -184,14 +186,17 @@ void CTableBrackmere::SaveTablesAsExcelFile(std::vector<CTable*>& tables, const 
         MessageBox("保存文件失败", {}, MB_OK | MB_ICONERROR);
         return;
     }
-    if (MessageBox("导出Excel文件完毕!是否用Microsoft Excel打开该文件", {}, MB_YESNO | MB_ICONQUESTION) == IDYES)
+    // Offered only where the desktop has a program for workbooks, as the
+    // client offers it: elsewhere 是 would open nothing.
+    if (HasDesktopProgram(path) &&
+        MessageBox("导出Excel文件完毕!是否用Microsoft Excel打开该文件", {}, MB_YESNO | MB_ICONQUESTION) == IDYES)
         (void)OpenWithDesktop(path);
 }
 
 int CTableBrackmere::SaveAsExcelFile(CTable* table, Xlsx::WorkbookWriter& workbook, CProgressDlg* progress)
 {
     AssetExchangeProgress adapter(progress);
-    return workbook.WriteTable(*table, AssetExportOptions(), adapter) ? 1 : 0;
+    return workbook.WriteTable(*table, AssetExportOptions(m_pUnits), adapter) ? 1 : 0;
 }
 
 std::string CTableBrackmere::GetExcelCellName(int index, CTable* table, int rowOffset)

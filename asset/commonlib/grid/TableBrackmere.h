@@ -17,6 +17,7 @@
 #include "asset/commonlib/TessilonExport.h"
 
 class CTable;
+class IUnit;
 
 namespace Xlsx {
 class WorkbookWriter;
@@ -40,6 +41,11 @@ public:
     // The A1 name of the cell at the linear index (row x columns + column),
     // its row moved down by rowOffset: "A".."Z", "AA".."ZZ", "AAA"...
     std::string GetExcelCellName(int index, CTable* table, int rowOffset);
+    // Unit cells are written as their units' names when set (not owned).
+    void SetUnitManager(IUnit* units) { m_pUnits = units; }
+
+private:
+    IUnit* m_pUnits = nullptr;
 };
 
 }  // namespace Tessilon

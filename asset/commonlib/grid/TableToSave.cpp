@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "asset/commonlib/grid/ShownCellText.h"
 #include "asset/commonlib/grid/TableBrackmere.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/text/Format.h"
@@ -104,6 +105,7 @@ int TableToSave::SaveXMLFile(const std::string& path, std::vector<CTable*>& tabl
 int TableToSave::SaveExcel(const std::string& path, std::vector<CTable*>& tables)
 {
     CTableBrackmere brackmere;
+    brackmere.SetUnitManager(m_pUnits);
     brackmere.SaveTablesAsExcelFile(tables, path);
     return 1;
 }
@@ -113,10 +115,10 @@ int TableToSave::SaveText(const std::string& path, CTable* table, char separator
     if (!table)
         return 0;
     CWaitCursor wait;
-    return WriteWholeFile(path, TextOf(*table, separator)) ? 1 : 0;
+    return WriteWholeFile(path, TextOf(*table, separator, m_pUnits)) ? 1 : 0;
 }
 
-std::string TableToSave::TextOf(const CTable& table, char separator)
+std::string TableToSave::TextOf(const CTable& table, char separator, IUnit* units)
 {
     const int rows = table.GetRowCount();
     const int columns = table.GetColumnCount();
@@ -131,7 +133,7 @@ std::string TableToSave::TextOf(const CTable& table, char separator)
                 continue;
             const CCell* cell = table.GetCellPtr(row, column);
             if (cell && cell->IsEffective()) {
-                const std::string value = table.GetCellDisplayValue(row, column);
+                const std::string value = ShownCellText(table, row, column, units);
                 line += separator == ',' ? CsvField(value) : value;
             }
             if (column != columns - 1)

@@ -20,6 +20,7 @@
 #include "asset/commonlib/TessilonExport.h"
 
 class CTable;
+class IUnit;
 class IProperties;
 class IScript;
 
@@ -45,8 +46,15 @@ public:
     // 0 without a table or after the message of a failure.
     int SaveText(const std::string& path, CTable* table, char separator);
 
-    // The text file's bytes (GBK) for the table and separator.
-    static std::string TextOf(const CTable& table, char separator);
+    // The text file's bytes (GBK) for the table and separator; unit cells
+    // as their units' names where a unit manager is given.
+    static std::string TextOf(const CTable& table, char separator, IUnit* units = nullptr);
+    // Unit cells are saved as the grid shows them, by their units' names
+    // (not owned; none: as their ids).
+    void SetUnitManager(IUnit* units) { m_pUnits = units; }
+
+private:
+    IUnit* m_pUnits = nullptr;
 };
 
 }  // namespace Tessilon

@@ -21,8 +21,13 @@ void CThemePaintManager::SetTheme(int theme)
     if (!app)
         return;
     if (theme == 3) {
-        QApplication::setStyle(QStyleFactory::create(QApplication::style()->name()));
-        QApplication::setPalette(QApplication::style()->standardPalette());
+        // The platform's own look is the classic one the client's
+        // "系统原生风格" draws too; the running style would be Fusion again
+        // after either Office look.
+        if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+            QApplication::setStyle(classic);
+            QApplication::setPalette(classic->standardPalette());
+        }
         return;
     }
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {

@@ -2,7 +2,7 @@
 
 // The visual theme of the asset modules' windows: one paint-theme number
 // (0 and 1 the Fusion look, 2 Fusion with a light blue window, 3 the
-// platform's own), kept in "windowtheme.ini" of the asset program folder
+// platform's classic look, Qt's "Windows" style), kept in "windowtheme.ini" of the asset program folder
 // (section "WindowTheme", key "theme"), so the modules of one installation
 // share it. A missing file or key reads as 0.
 //

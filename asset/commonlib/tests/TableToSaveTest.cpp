@@ -30,6 +30,7 @@
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
+#include "platform/ui/qt/tests/DesktopProgramSupport.h"
 #include "table/Cell.h"
 #include "table/Properties.h"
 #include "table/StyleManager.h"
@@ -86,8 +87,9 @@ struct TableSaving : ::testing::Test {
     TableSaving()
     {
         TableToSaveTestApp();
-        // The old file of a replaced workbook goes to a trash of the test's.
-        ::setenv("XDG_DATA_HOME", trash.path.c_str(), 1);
+        // The old file of a replaced workbook goes to a trash of the test's,
+        // and the desktop has a program for workbooks.
+        programs.Register(UiQtTest::DesktopPrograms::kWorkbook);
         previousOpener = Tessilon::SetDesktopOpener([this](const std::string& path) {
             opened.push_back(path);
             return true;
@@ -96,17 +98,32 @@ struct TableSaving : ::testing::Test {
     ~TableSaving() override
     {
         Tessilon::SetDesktopOpener(previousOpener);
-        ::unsetenv("XDG_DATA_HOME");
     }
 
     ZkTest::TempDir dir;
     ZkTest::TempDir trash;
+    UiQtTest::DesktopPrograms programs{trash.path.string()};
     RecordingMessageSink messages;
     RecordingFileDialog dialogs;
     std::vector<std::string> opened;
     Tessilon::DesktopOpener previousOpener;
     TableToSave saver;
 };
+
+// Where the desktop has no program for workbooks, the export does not offer
+// to open the file, whose 是 would open nothing.
+TEST_F(TableSaving, NoProgramForWorkbooksAsksNothingAfterTheExport)
+{
+    std::filesystem::remove_all(trash.path / "applications");
+    auto table = SaveTable(2, 2);
+    table->SetCellValue(0, 0, "设备");
+    std::vector<CTable*> tables{table.get()};
+    const std::string path = dir / "book.xlsx";
+    EXPECT_EQ(saver.SaveExcel(path, tables), 1);
+    EXPECT_EQ(ReadAll(path).rfind("PK", 0), 0u);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(opened, std::vector<std::string>{});
+}
 
 TEST_F(TableSaving, TheExtensionAsTypedChoosesTheKindOfFile)
 {

@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -30,6 +31,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
+#include "platform/ui/qt/tests/DesktopProgramSupport.h"
 #include "table/Cell.h"
 #include "table/Table.h"
 
@@ -49,14 +51,16 @@ protected:
     {
         ScreenApp();
         DemoTest::SetUp();
-        // The old file of a replaced workbook goes to a trash of the test's.
-        ::setenv("XDG_DATA_HOME", trash.path.c_str(), 1);
+        // The old file of a replaced workbook goes to a trash of the test's;
+        // the desktop has no program for workbooks.
+        programs = std::make_unique<UiQtTest::DesktopPrograms>(trash.path.string());
     }
     void TearDown() override
     {
-        ::unsetenv("XDG_DATA_HOME");
+        programs.reset();
         DemoTest::TearDown();
     }
+    std::unique_ptr<UiQtTest::DesktopPrograms> programs;
 
     // 1 highlighted, 2 marked, 0 neither.
     static int Flag(const CTable& table, int row)
@@ -163,15 +167,22 @@ TEST_F(CardToolsScreenTest, AuditMarksStatisticsFindAndSaveOnTheCard)
         EXPECT_EQ(statistics, (std::vector<std::string>{"2", "15000.00", "9000.00", "6000.00", "7500.00"}));
 
         // "另存为..." of this record.
+        // Nothing on the desktop opens a workbook: no offer to open it.
         const std::string first = home / "设备卡片.xlsx";
         dialogs.Answer(first);
-        sink.Answer(IDNO);
+        const std::size_t shownBefore = sink.Texts().size();
         window.findChild<QAction*>(QString::fromUtf8("另存为..."))->trigger();
+        EXPECT_EQ(sink.Texts().size(), shownBefore) << sink.Texts().back();
         const std::vector<std::string> firstTexts = Texts(first);
         ASSERT_GE(firstTexts.size(), 2u);
         EXPECT_EQ(std::vector<std::string>(firstTexts.begin(), firstTexts.begin() + 2),
                   (std::vector<std::string>{"设备编号", "SB0001"}));
         EXPECT_NE(std::find(firstTexts.begin(), firstTexts.end(), "9000"), firstTexts.end());
+        // 使用单位 as the card shows it, by the unit's name.
+        const auto unit = std::find(firstTexts.begin(), firstTexts.end(), "使用单位");
+        ASSERT_NE(unit, firstTexts.end());
+        ASSERT_NE(unit + 1, firstTexts.end());
+        EXPECT_EQ(*(unit + 1), "设备处");
 
         // The next record; Ctrl+F "检验科" from the top finds its unit cell.
         window.findChild<QPushButton*>(QString::fromUtf8("下一条"))->click();
@@ -188,6 +199,8 @@ TEST_F(CardToolsScreenTest, AuditMarksStatisticsFindAndSaveOnTheCard)
         EXPECT_EQ(table->m_SelectedRange, CRect(1, kUnitRow, 1, kUnitRow));
         EXPECT_EQ(table->GetCellValue(kUnitRow, 1), "5");
 
+        // With a program for workbooks the export offers to open it.
+        programs->Register(UiQtTest::DesktopPrograms::kWorkbook);
         const std::string second = home / "设备卡片2.xlsx";
         dialogs.Answer(second);
         sink.Answer(IDNO);
@@ -195,6 +208,7 @@ TEST_F(CardToolsScreenTest, AuditMarksStatisticsFindAndSaveOnTheCard)
         const std::vector<std::string> secondTexts = Texts(second);
         EXPECT_NE(std::find(secondTexts.begin(), secondTexts.end(), "SB0002"), secondTexts.end());
         EXPECT_NE(std::find(secondTexts.begin(), secondTexts.end(), "检验科"), secondTexts.end());
+        EXPECT_EQ(sink.Texts().back(), "导出Excel文件完毕!是否用Microsoft Excel打开该文件");
     }
     app.ExitInstance();
 }
@@ -240,11 +254,25 @@ TEST_F(CardToolsScreenTest, ColumnsThemeAndCorrespondenceFromTheMenus)
         EXPECT_EQ(shown.GetString("设备卡片.0", ""), "false");
         EXPECT_EQ(shown.GetString("设备卡片.1", ""), "true");
 
-        // "窗口风格": Office 2003 is theme 2, a light blue window, kept.
-        window.findChild<QAction*>(QStringLiteral("Office 2003"))->trigger();
+        // "窗口风格": the client's three names; 办公2003风格 is theme 2, a
+        // light blue window, kept; 系统原生风格 draws in a style of its own.
+        QStringList looks;
+        for (QAction* look : window.findChild<QAction*>(QStringLiteral("窗口风格"))->menu()->actions())
+            looks << look->text();
+        EXPECT_EQ(looks, (QStringList{QStringLiteral("办公XP风格"), QStringLiteral("办公2003风格"),
+                                      QStringLiteral("系统原生风格")}));
+        window.findChild<QAction*>(QStringLiteral("办公2003风格"))->trigger();
         EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(216, 228, 248));
         EXPECT_EQ(Text::GbkToUtf8(ZkTest::ReadFile(home / "windowtheme.ini")), "[WindowTheme]\r\ntheme=2\r\n");
-        window.findChild<QAction*>(QStringLiteral("Office XP"))->trigger();
+        window.findChild<QAction*>(QStringLiteral("办公XP风格"))->trigger();
+        const QString officeXp = QApplication::style()->name();
+        const QImage officeXpCard = window.grab().toImage();
+        window.findChild<QAction*>(QStringLiteral("系统原生风格"))->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_NE(QApplication::style()->name(), officeXp);
+        EXPECT_NE(window.grab().toImage(), officeXpCard) << "系统原生风格 draws as 办公XP风格";
+        EXPECT_EQ(Text::GbkToUtf8(ZkTest::ReadFile(home / "windowtheme.ini")), "[WindowTheme]\r\ntheme=3\r\n");
+        window.findChild<QAction*>(QStringLiteral("办公XP风格"))->trigger();
 
         // "对照表...": the demo's correspondence with its two rows.
         std::vector<std::string> rows;

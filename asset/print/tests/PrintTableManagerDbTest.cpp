@@ -117,6 +117,18 @@ TEST_F(PrintTableManagerTest, DocumentsThatAreNoTemplateGiveNoTable)
         EXPECT_EQ(Selects() - before, 1) << c.name;  // nothing cached
     }
     EXPECT_EQ(manager.GetTable("null"), nullptr);
+
+    // A set is cached as read, also without a table; the single template
+    // is still looked for again.
+    TestManager sets;
+    const long before = Selects();
+    for (int call = 0; call < 3; ++call)
+        EXPECT_TRUE(sets.GetTableSet("no table").empty());
+    EXPECT_EQ(Selects() - before, 1);
+    EXPECT_EQ(sets.GetTable("no table"), nullptr);
+    EXPECT_EQ(Selects() - before, 2);
+    EXPECT_TRUE(sets.GetTableSet("no table").empty());
+    EXPECT_EQ(Selects() - before, 2);
 }
 
 TEST_F(PrintTableManagerTest, ResultCutShortAfterItsFirstRowFindsNothing)

@@ -325,3 +325,37 @@ TEST(TableChartBuilderTest, TheLegendIsDrawnRightOfThePlot)
         EXPECT_GT(inkRight(true), inkRight(false) + 20) << kind;
     }
 }
+
+// A query's result marks its heading row but not its name column: the
+// names in the selection name the data sets, as a marked column would, and
+// the legend shows them; a number column stays data.
+TEST(TableChartBuilderTest, ANameColumnInTheSelectionNamesTheDataSets)
+{
+    auto result = MakeTextTable({{"", "单位名称", "营业收入", "营业成本"},
+                                 {"1", "第一分公司", "500", "300"},
+                                 {"2", "第二分公司", "400", "250"},
+                                 {"3", "第三分公司", "-", "120"}},
+                                {0}, {0});
+    const struct {
+        Selection selection;
+        bool seriesInCol;
+        std::vector<std::string> names, labels;
+    } cases[] = {
+        {{1, 0, 3, 3}, false, {"第一分公司", "第二分公司", "第三分公司"}, {"营业收入", "营业成本"}},
+        {{1, 0, 3, 3}, true, {"营业收入", "营业成本"}, {"第一分公司", "第二分公司", "第三分公司"}},
+        // A column of "-" and numbers is data; the last column never goes.
+        {{2, 1, 3, 3}, false, {"", "", ""}, {"营业收入", "营业成本"}},
+        {{1, 1, 1, 3}, true, {"单位名称"}, {"", "", ""}},
+    };
+    for (const auto& c : cases) {
+        TableChartBuilder b;
+        Select(b, result.get(), c.selection);
+        b.m_bSeriesInCol = c.seriesInCol;
+        ASSERT_NE(b.BuildChart(0, 0, 530, 400), nullptr);
+        EXPECT_EQ(SetNames(b), c.names) << c.selection.firstCol << " " << c.seriesInCol;
+        EXPECT_EQ(b.GetLabels(), c.labels) << c.selection.firstCol << " " << c.seriesInCol;
+    }
+    EXPECT_EQ(IsLabelText("第一分公司"), true);
+    for (const char* number : {"", " ", "12元", "-3", ".5", "+1"})
+        EXPECT_FALSE(IsLabelText(number)) << number;
+}

@@ -78,7 +78,7 @@ std::string CPrintSetHelper::AddPrintSet(const std::string& name)
     m_names.insert(checked);
     ClearLayouts();
     m_strCurrent = checked;
-    SavePrintSet();
+    (void)SavePrintSet();
     return checked;
 }
 
@@ -151,7 +151,7 @@ void CPrintSetHelper::ClearLayouts()
     }
 }
 
-void CPrintSetHelper::SavePrintSet()
+bool CPrintSetHelper::SavePrintSet()
 {
     std::string joined;
     for (const std::string& name : m_names)
@@ -162,10 +162,12 @@ void CPrintSetHelper::SavePrintSet()
         (void)m_pProperties->Save();
     }
     if (m_strCurrent.empty())
-        return;
+        return false;
     const std::string path = GetPrintSetPath(m_strCurrent);
-    if (!CPrintSetWriter(m_tables).Write(path))
-        (void)MessageBox(Format("不能打开文件:%s", path.c_str()), {}, MB_OK | MB_ICONERROR);
+    if (CPrintSetWriter(m_tables).Write(path))
+        return true;
+    (void)MessageBox(Format("不能打开文件:%s", path.c_str()), {}, MB_OK | MB_ICONERROR);
+    return false;
 }
 
 void CPrintSetHelper::SavePrintSetAs()
@@ -185,7 +187,7 @@ void CPrintSetHelper::SavePrintSetAs()
         }
         m_strCurrent = name;
         m_names.insert(name);
-        SavePrintSet();
+        (void)SavePrintSet();
         return;
     }
 }

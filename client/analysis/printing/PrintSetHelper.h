@@ -34,7 +34,7 @@ public:
     std::string SelectPrintSet() override;
     void LoadPrintSet(const std::string& name) override;
     virtual void ClearLayouts();
-    void SavePrintSet() override;
+    bool SavePrintSet() override;
     void SavePrintSetAs() override;
     const std::string& GetCurrentPrintSet() const override { return m_strCurrent; }
 

@@ -266,6 +266,7 @@ bool CMakeReport::MakeDocument(const std::string& templatePath, const std::strin
 bool CMakeReport::Generate(const std::string& fileName)
 {
     m_strError.clear();
+    m_made.clear();
     const std::string folder = m_pDocument->GetTaskDir();
     Config properties;
     properties.Attach(Path::Resolve(std::filesystem::path(folder) / fileName).string().c_str());
@@ -293,7 +294,9 @@ bool CMakeReport::Generate(const std::string& fileName)
         }
         createSubdir(attachments);
         const std::string output = attachments + std::filesystem::path(name).filename().string();
-        if (!MakeDocument(source.string(), output))
+        if (MakeDocument(source.string(), output))
+            m_made.push_back(output);
+        else
             AddError(name);
     }
     return m_strError.empty();

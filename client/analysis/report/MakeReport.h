@@ -30,6 +30,8 @@ public:
     // beside it; an old document stays as it was on any failure.
     virtual bool MakeDocument(const std::string& templatePath, const std::string& outputPath);
     const std::string& GetErrorText() const { return m_strError; }
+    // The documents the last Generate wrote, in the order of the list.
+    const std::vector<std::string>& GetMadeFiles() const { return m_made; }
     const std::map<std::string, std::string>& GetReplacements() const { return m_replacements; }
 
     static std::vector<std::string> SplitTemplateList(const std::string& list);
@@ -51,6 +53,7 @@ private:
     CFhBaseDoc* m_pDocument;
     std::string m_strError;
     std::map<std::string, std::string> m_replacements;
+    std::vector<std::string> m_made;
 };
 
 // Gives the task document's 40403 its report maker and the certificate

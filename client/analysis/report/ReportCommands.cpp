@@ -7,9 +7,11 @@
 
 #include "client/analysis/report/MakeReport.h"
 #include "client/document/QuorbinDoc.h"
+#include "client/document/TaskDocumentHost.h"
 #include "client/tableviews/AttachmentView.h"
 #include "client/tableviews/TableUtilityDialogs.h"
 #include "common/fileutil/FileUtil.h"
+#include "platform/text/Format.h"
 #include "platform/ui/MessageSink.h"
 #include "report/database/FhDBFDatabase.h"
 #include "report/ui/DesktopOpen.h"
@@ -37,6 +39,12 @@ void MakeReports(CQuorbinDoc& document)
     CMakeReport report(&document);
     const bool made = report.Generate("report.properties");
     RefreshAttachments(document);
+    // The status bar says where the documents went: the unit's attachment
+    // folder, which no message names.
+    if (!report.GetMadeFiles().empty())
+        if (CTaskDocumentHost* host = document.GetHost())
+            host->SetStatusPaneText(
+                0, Format("报告已保存到%s", std::filesystem::path(report.GetMadeFiles().front()).parent_path().c_str()));
     if (made)
         (void)MessageBox("生成报告成功", {}, MB_OK);
     else if (!report.GetErrorText().empty())

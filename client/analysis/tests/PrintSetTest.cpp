@@ -111,7 +111,7 @@ TEST(PrintSets, TheCurrentSchemeComesBackWhenTheTaskOpensAgain)
         auto helper = SchemeHelper(demo.doc);
         (void)helper->AddPrintSet("报送");
         DrawSchemeRectangle(TableOf(demo.doc, "T01"), CRect(100, 100, 400, 300));
-        helper->SavePrintSet();
+        EXPECT_TRUE(helper->SavePrintSet());
     }
     CQuorbinDoc::s_pPrintSetFactory = [](CQuorbinDoc& doc) -> std::unique_ptr<IPrintSetManager> {
         return std::make_unique<CPrintSetHelper>(doc.GetTables(), doc.GetConfig(), doc.GetTaskDir());

@@ -182,11 +182,12 @@ namespace {
 struct RecordingPrintSets : IPrintSetManager {
     std::vector<std::string>* calls;
     std::string current;
+    bool saves = true;
     explicit RecordingPrintSets(std::vector<std::string>* log) : calls(log) {}
     std::string NewPrintSet() override { return calls->push_back("new"), current = "报送"; }
     std::string SelectPrintSet() override { return calls->push_back("select"), std::string(); }
     void LoadPrintSet(const std::string& name) override { calls->push_back("load " + name); }
-    void SavePrintSet() override { calls->push_back("save"); }
+    bool SavePrintSet() override { return calls->push_back("save"), saves; }
     void SavePrintSetAs() override { calls->push_back("save as"); }
     const std::string& GetCurrentPrintSet() const override { return current; }
 };
@@ -214,9 +215,12 @@ TEST(TaskCommandMap, PrintSchemeCommandsReachTheManagerAndLeaveNoDataModified)
     EXPECT_TRUE(task.Run(40588));
     EXPECT_FALSE(table->GetTableDataModified());
     EXPECT_TRUE(task.Update(40590).enabled);
+    task.sink.Clear();
     for (unsigned id : {40590u, 40592u, 40587u})
         EXPECT_TRUE(task.Run(id));
     EXPECT_EQ(g_printSetCalls, (std::vector<std::string>{"load 展示", "new", "save", "save as", "select"}));
+    // 保存打印方案 says what it wrote; a save that failed has said why.
+    EXPECT_EQ(task.sink.Texts(), std::vector<std::string>{"打印方案\"报送\"已保存"});
     task.doc.ClosePrintSets();
     EXPECT_FALSE(task.Update(40588).enabled);
 }

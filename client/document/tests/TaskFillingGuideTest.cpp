@@ -4,12 +4,18 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include "client/document/tests/TaskCommandsSupport.h"
 #include "common/config/Config.h"
 #include "platform/testsupport/TestSupport.h"
+#include "platform/text/Text.h"
 #include "report/ui/DesktopOpen.h"
+#include "platform/ui/qt/tests/DesktopProgramSupport.h"
 
 namespace fs = std::filesystem;
 using DocTest::CommandTask;
@@ -35,6 +41,11 @@ struct RecordedDesktop {
 TEST(TaskFillingGuide, OpensOnlyADocumentInsideTheTaskFolder)
 {
     CommandTask task;
+    // The desktop opens text files (and every other type through the
+    // recorded opener).
+    ZkTest::TempDir desktopHome;
+    UiQtTest::DesktopPrograms programs(desktopHome.path.string());
+    programs.Register("text/plain");
     task.doc.SetMode(1);
     ZkTest::WriteFile(task.demo.File("说明.pdf"), "%PDF-1.4\n");
     fs::create_directories(task.demo.File("doc"));
@@ -78,4 +89,33 @@ TEST(TaskFillingGuide, OpensOnlyADocumentInsideTheTaskFolder)
         }
     }
     EXPECT_TRUE(task.sink.Texts().empty());
+}
+
+// A text guide on a desktop without a program for text: the client shows it
+// in a window of its own, where the desktop would have opened nothing.
+TEST(TaskFillingGuide, ATextGuideWithoutAnOpenerShowsInAWindowOfOurs)
+{
+    CommandTask task;
+    task.doc.SetMode(1);
+    ZkTest::TempDir desktopHome;
+    UiQtTest::DesktopPrograms programs(desktopHome.path.string());
+    ZkTest::WriteFile(task.demo.File("guide.txt"), Text::Utf8ToGbk("第一行：填报说明\r\n第二行\r\n"));
+    task.doc.GetConfig()->SetString("docfile", "guide.txt");
+    RecordedDesktop desktop;
+    ASSERT_TRUE(task.Run(40357));
+    EXPECT_TRUE(desktop.opened.empty());
+    QWidget* shown = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("FillingGuide") && widget->isVisible())
+            shown = widget;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("填报说明"));
+    auto* text = shown->findChild<QPlainTextEdit*>(QStringLiteral("guide"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("第一行：填报说明\n第二行\n"));
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_EQ(task.host.panes[0], "已打开填报说明");
+    EXPECT_TRUE(task.sink.Texts().empty());
+    shown->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -280,11 +280,22 @@ TEST(TaskXml, PublishingAsksThenSendsTheCompressedDefinitionAndRemovesIt)
     auto* const previous = CQuorbinDoc::s_pTaskPublisher;
     CQuorbinDoc::s_pTaskPublisher = &PublishCall::Publish;
     PublishCall::path.clear();
+    // No server yet: its settings are asked for (40368), and when the user
+    // leaves them empty nothing is sent.
+    ASSERT_TRUE(task.Run(436));
+    EXPECT_TRUE(PublishCall::path.empty());
+    EXPECT_EQ(task.sink.Texts(), std::vector<std::string>{"请先配置服务器信息。"});
+    ASSERT_FALSE(task.host.commands.empty());
+    EXPECT_EQ(task.host.commands.back(), 40368u);
+
+    task.host.settings.SetString("login.name", "填报员");
+    task.host.settings.SetString("server.url", "http://127.0.0.1:1/report");
+    task.sink.Clear();
     task.sink.Answer(IDNO);
     ASSERT_TRUE(task.Run(436));
     EXPECT_TRUE(PublishCall::path.empty());
-    EXPECT_EQ(task.sink.Texts(),
-              std::vector<std::string>{"网络配置信息：\r\n    服务器登录用户名：\t\r\n    服务器登录地址：\t\r\n\r确认发布任务？"});
+    EXPECT_EQ(task.sink.Texts(), std::vector<std::string>{"网络配置信息：\r\n    服务器登录用户名：\t填报员\r\n    服务器登录地址：\t"
+                                                          "http://127.0.0.1:1/report\r\n\r确认发布任务？"});
 
     task.sink.Answer(IDYES);
     ASSERT_TRUE(task.Run(436));

@@ -456,6 +456,19 @@ TEST(BaseView, TheFocusCellShowsInTheStatusBar)
     table->GetCell(row, col).SetText("");
     w.view->GoToCell(col, row);
     EXPECT_EQ(pane->text().toStdString(), "C3 货币资金");
+
+    // Another table shown: the pane speaks of its focus cell, not of the
+    // last table's.
+    auto other = MakeViewTable(2, 2);
+    other->m_FocusCell = CPoint(-1, -1);
+    doc.table = other.get();
+    w.view->OnInitialUpdate();
+    EXPECT_EQ(pane->text().toStdString(), "");
+    doc.table = table.get();
+    w.view->OnInitialUpdate();
+    EXPECT_EQ(pane->text().toStdString(), "C3 货币资金");
+    doc.table = nullptr;
+    w.view->OnInitialUpdate();
 }
 
 TEST(BaseView, FloatSumColumnsNeedASummableTable)

@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -137,6 +139,11 @@ TEST_F(PivotScreen, ThePivotOfAColumnAndTheReportInTheAttachments)
     EXPECT_TRUE(frame->GetRouter().Query(40403).enabled);
     ASSERT_TRUE(frame->GetRouter().Execute(40403, CommandSource::User));
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{"生成报告成功"});
+    // Where the report went: the unit's attachment folder, in the status bar.
+    auto* pane = frame->statusBar()->findChild<QLabel*>(QStringLiteral("0"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->text().startsWith(QStringLiteral("报告已保存到/"))) << pane->text().toStdString();
+    EXPECT_TRUE(pane->text().contains(QStringLiteral("110000"))) << pane->text().toStdString();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tabs->count() - 1).center());
     QCoreApplication::processEvents();
     Quarne::CAttachmentView* attachments = window->GetAttachmentView();

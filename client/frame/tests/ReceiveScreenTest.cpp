@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QImage>
@@ -103,9 +104,15 @@ TEST_F(ReceiveScreen, PackagesOfTheDemoArriveInTheSummaryDatabase)
     RecordingFileDialog files;
     files.AnswerFiles({out + "/a.fdt", out + "/b.fap"});
     std::string loaded, loadTitle;
-    DbMaintTest::WhenModal([&loaded, &loadTitle](QWidget* window) {
+    int progressBehind = -1;
+    DbMaintTest::WhenModal([&loaded, &loadTitle, &progressBehind](QWidget* window) {
         auto* wizard = dynamic_cast<CWizardSheet*>(window);
         ASSERT_NE(wizard, nullptr);
+        // The check of the existing units ("正在检查现存数据...") has ended
+        // before the wizard: no progress window behind it.
+        progressBehind = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            progressBehind += top->objectName() == QStringLiteral("104") ? 1 : 0;
         DbMaintTest::Click(wizard->currentPage(), "1160");
         DbMaintTest::Click(wizard, "12324");
         EXPECT_EQ(wizard->currentPage()->objectName().toStdString(), "选择表");
@@ -121,6 +128,7 @@ TEST_F(ReceiveScreen, PackagesOfTheDemoArriveInTheSummaryDatabase)
     ASSERT_TRUE(frame->GetRouter().Execute(33646, CommandSource::User));
     QCoreApplication::processEvents();
     EXPECT_EQ(loaded, "装入数据库完成");
+    EXPECT_EQ(progressBehind, 0);
     EXPECT_EQ(loadTitle, "接收下级数据") << "the table page's caption stays behind it";
     EXPECT_TRUE(sink.Texts().empty()) << sink.Texts().front();
 

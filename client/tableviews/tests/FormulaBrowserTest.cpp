@@ -1,6 +1,8 @@
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 
 #include <fstream>
@@ -245,6 +247,36 @@ TEST(FormulaBrowser, ClosingAfterAnEditAsksOnce)
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{"公式已经被修改是否保存?"});
     EXPECT_EQ(task.Texts("T01", KIND_CALC), "A4=A1;");
     EXPECT_FALSE(b.browse.isVisible());
+}
+
+// Opened as the command opens it: a window over the others, not the whole
+// screen, that its own 关闭 closes (asking about an edit first).
+TEST(FormulaBrowser, OpensWithinTheScreenAndItsCloseButtonCloses)
+{
+    FormulaTask task;
+    RecordingMessageSink sink;
+    Quarne::CFormulaBrowse browse(1, &task.doc);
+    bool maximized = true;
+    bool fits = false;
+    QPushButton* close = nullptr;
+    OnNextModal([&](QDialog& dialog) {
+        maximized = dialog.isMaximized() || dialog.isFullScreen();
+        const QSize room = QGuiApplication::primaryScreen()->availableSize();
+        fits = dialog.width() < room.width() && dialog.height() < room.height();
+        close = dialog.findChild<QPushButton*>(QStringLiteral("2"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->text(), QStringLiteral("关闭"));
+        Quarne::CScintillaWnd& editor = *browse.GetFormulaView()->GetEditor();
+        editor.SendEditor(Sci::SCI_SELECTALL);
+        editor.SendEditor(Sci::SCI_REPLACESEL, 0, (kCalc + "A4=A1\r\n" + kAudit).c_str());
+        sink.Answer(IDNO);
+        close->click();
+    });
+    EXPECT_EQ(browse.exec(), QDialog::Rejected);
+    EXPECT_FALSE(maximized);
+    EXPECT_TRUE(fits);
+    EXPECT_NE(close, nullptr);
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"公式已经被修改是否保存?"});
 }
 
 TEST(FormulaBrowser, FormulaSetsAreCreatedListedAndLoaded)

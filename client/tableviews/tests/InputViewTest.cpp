@@ -213,25 +213,57 @@ TEST(InputView, TextImportIntoAFixedTableFillsTheSelection)
 TEST(InputView, ImportLinesAreCutByCharactersNotBytes)
 {
     Quarne::TextImportOptions options;
+    using Rest = Quarne::CBaseView::ShortRest;
     const struct {
         int kind, separator, width;
+        Rest rest;
         std::string gbk;
         std::vector<std::string> fields;
     } cases[] = {
         // 0x5C as a separator never cuts a character whose trail byte it is.
-        {4, '\\', 10, std::string("\x81\x5C\\b"), {Text::GbkToUtf8("\x81\x5C"), "b"}},
-        {0, ',', 10, "a,,b", {"a", "", "b"}},
-        {0, ',', 10, "", {}},
-        {5, ' ', 3, Text::Utf8ToGbk("甲乙丙"), {"甲", "乙", "丙"}},
-        {5, ' ', 2, "abcde", {"ab", "cd", "e"}},
-        {0, ',', 10, std::string("a\0b,c", 5), {std::string("a\0b", 3), "c"}},
+        {4, '\\', 10, Rest::Dropped, std::string("\x81\x5C\\b"), {Text::GbkToUtf8("\x81\x5C"), "b"}},
+        {0, ',', 10, Rest::Dropped, "a,,b", {"a", "", "b"}},
+        {0, ',', 10, Rest::Dropped, "", {}},
+        {5, ' ', 3, Rest::Kept, Text::Utf8ToGbk("甲乙丙"), {"甲", "乙", "丙"}},
+        // A piece cut short by a character is a whole field; the rest of 2
+        // bytes is shorter than the width.
+        {5, ' ', 3, Rest::Dropped, Text::Utf8ToGbk("甲乙丙"), {"甲", "乙"}},
+        // A float row takes a short rest, a table's cell does not.
+        {5, ' ', 2, Rest::Kept, "abcde", {"ab", "cd", "e"}},
+        {5, ' ', 2, Rest::Dropped, "abcde", {"ab", "cd"}},
+        {5, ' ', 2, Rest::Dropped, "abcd", {"ab", "cd"}},
+        {0, ',', 10, Rest::Dropped, std::string("a\0b,c", 5), {std::string("a\0b", 3), "c"}},
     };
     for (const auto& c : cases) {
         options.kind = c.kind;
         options.separator = c.separator;
         options.width = c.width;
-        EXPECT_EQ(Quarne::CInputTableView::SplitImportLine(c.gbk, options), c.fields) << c.gbk;
+        EXPECT_EQ(Quarne::CInputTableView::SplitImportLine(c.gbk, options, c.rest), c.fields)
+            << c.gbk << " rest " << (c.rest == Rest::Kept ? "kept" : "dropped");
     }
+}
+
+// Fixed width into a table's cells: a last field shorter than the width
+// leaves its cell as it was, where a float row would take it.
+TEST(InputView, AFixedWidthImportLeavesTheCellOfAShortRestUnchanged)
+{
+    Entry entry;
+    entry.Pick("110000");
+    CTable* balance = entry.Table("T01");
+    ASSERT_EQ(entry.frame->SelectTable(balance), 1);
+    for (int r = 1; r <= 3; ++r)
+        (void)balance->SetCellValue(r, 1, "9");
+    // One line down the three cells of a column.
+    balance->m_SelectedRange = CRect(1, 1, 1, 3);
+    Quarne::TextImportOptions options;
+    options.kind = 5;
+    options.width = 4;
+    options.transposed = 1;
+    std::istringstream in("12345678AB");
+    entry.View().ImportText(in, options);
+    EXPECT_EQ(balance->GetCellValue(1, 1), "1234");
+    EXPECT_EQ(balance->GetCellValue(2, 1), "5678");
+    EXPECT_EQ(balance->GetCellValue(3, 1), "9") << "AB is shorter than the width";
 }
 
 // A fixed table's import in fixed width: the field is the whole characters

@@ -103,18 +103,16 @@ void OnReceiveData(CQuorbinDoc& document)
         wizard.m_existingUnits[unit] = units->GetUnitName(unit.c_str());
         (void)progress.StepIt();
     }
-    {
-        CTaskDataReloader reloader(&document);
-        if (!reloader.IsAllowed()) {
-            (void)progress.DestroyWindow();
-            return;
-        }
-        document.LeaveCurrentDatabase();
-        (void)wizard.DoModal();
-        if (document.ReopenAfterRewrite() && document.GetMode() == 1)
-            (void)document.SendToUnitPanes(1128, 1, 1);
-    }
+    // The check is over before the wizard opens: its window would stay
+    // behind the wizard for the whole run, saying "正在检查现存数据...".
     (void)progress.DestroyWindow();
+    CTaskDataReloader reloader(&document);
+    if (!reloader.IsAllowed())
+        return;
+    document.LeaveCurrentDatabase();
+    (void)wizard.DoModal();
+    if (document.ReopenAfterRewrite() && document.GetMode() == 1)
+        (void)document.SendToUnitPanes(1128, 1, 1);
 }
 
 void OnReorganiseDatabase(CQuorbinDoc& document)

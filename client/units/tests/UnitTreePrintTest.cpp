@@ -219,3 +219,35 @@ TEST(UnitTreePrint, TheTreePrintsSharpWithoutItsSelectionAndWithinThePage)
     EXPECT_LT(std::stod(wide[3]) / std::stod(wide[12]), 8.27) << ImageList(printer.path).at(0);
     delete frame;
 }
+
+// After a print the tree on screen is as it was, and the whole-tree picture
+// of the clipboard is again the tree as shown: the print spreads the names
+// over the page only while it runs.
+TEST(UnitTreePrint, APrintLeavesTheTreeOnScreenAsItWas)
+{
+    UnitsTest::DemoDocument task;
+    ZkTest::TempDir dir;
+    PdfTreePrinter printer(dir.File("tree.pdf"));
+    auto* frame = OpenUnitTreePrintWindow(task.doc, task.doc.GetUnitTreeBuilder(), task.doc.GetUnitTreePrintTitle());
+    frame->resize(400, 300);
+    frame->show();
+    QCoreApplication::processEvents();
+    QTreeWidget* tree = frame->GetView().GetTree().GetSafeHwnd();
+    // A name wider than the window: the tree scrolls sideways.
+    tree->topLevelItem(0)->child(1)->setText(0, QString(60, QChar(u'宽')));
+    tree->resizeColumnToContents(0);
+    QCoreApplication::processEvents();
+    const int width = tree->columnWidth(0);
+    const QSize size = tree->size();
+    const QImage shown = frame->GetView().CaptureTree().image;
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_TRUE(frame->RunCommand(57607));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree->columnWidth(0), width);
+    EXPECT_EQ(tree->size(), size);
+    const QImage again = frame->GetView().CaptureTree().image;
+    EXPECT_EQ(again.size(), shown.size());
+    EXPECT_EQ(again, shown);
+    EXPECT_EQ(QGuiApplication::clipboard()->image(), shown);
+    delete frame;
+}

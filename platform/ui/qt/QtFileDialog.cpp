@@ -14,7 +14,14 @@ QString QtFileDialogFilter(const FileDialogRequest& request)
     for (const auto& [name, patterns] : SplitFileFilter(request.filter)) {
         QString list = QString::fromStdString(patterns);
         list.replace(';', ' ');
-        filters << QString::fromStdString(name) + QStringLiteral(" (") + list + ')';
+        // A name that shows its patterns already ("电子表格文件(*.xlsx)",
+        // "所有文件 (*.*)") is what Qt reads them from; appending them again
+        // would show them twice.
+        const QString shown = QString::fromStdString(name);
+        if (shown.endsWith('(' + list + ')'))
+            filters << shown;
+        else
+            filters << shown + QStringLiteral(" (") + list + ')';
     }
     return filters.join(QStringLiteral(";;"));
 }

@@ -17,6 +17,7 @@
 #include "asset/commonlib/grid/TableToSave.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MessageSink.h"
+#include "platform/ui/qt/tests/DesktopProgramSupport.h"
 #include "table/Properties.h"
 #include "table/StyleManager.h"
 #include "table/Table.h"
@@ -97,7 +98,10 @@ TEST(AssetSavePeer, LibreOfficeReadsTheSavedCards)
     QApplication app(argc, argv);
     ZkTest::TempDir dir;
     ZkTest::TempDir trash;
-    ::setenv("XDG_DATA_HOME", trash.path.c_str(), 1);
+    // The old file goes to a trash of the test's; the desktop has a program
+    // for workbooks, so the export offers to open the file.
+    UiQtTest::DesktopPrograms programs(trash.path.string());
+    programs.Register(UiQtTest::DesktopPrograms::kWorkbook);
 
     CTable table(new ZelkorTable::StyleManager, "T1", "设备卡片");
     table.OnNewTable(3, 4, 0, 0);
