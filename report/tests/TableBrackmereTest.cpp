@@ -18,7 +18,7 @@
 #include "common/xlsx/tests/XlsxTestSupport.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
-#include "report/tests/DesktopProgramSupport.h"
+#include "platform/ui/qt/tests/DesktopProgramSupport.h"
 #include "report/tests/TestSupport.h"
 #include "report/ui/DesktopOpen.h"
 #include "report/ui/TableBrackmere.h"
@@ -58,7 +58,7 @@ struct Brackmere : ::testing::Test {
     {
         // The old file of a completed export goes to a trash of the test's;
         // workbooks have a program there.
-        programs.Register(ReportTest::DesktopPrograms::kWorkbook);
+        programs.Register(UiQtTest::DesktopPrograms::kWorkbook);
         previousOpener = Report::SetDesktopOpener([this](const std::string& target) {
             opened.push_back(target);
             return true;
@@ -90,7 +90,7 @@ struct Brackmere : ::testing::Test {
 
     ReportTest::TempDir dir;
     ReportTest::TempDir trashHome;
-    ReportTest::DesktopPrograms programs{trashHome.path.string()};
+    UiQtTest::DesktopPrograms programs{trashHome.path.string()};
     RecordingMessageSink messages;
     RecordingFileDialog dialogs;
     std::vector<std::string> opened;

@@ -6,7 +6,7 @@
 #include "client/document/tests/TaskDocumentSupport.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageSink.h"
-#include "report/tests/DesktopProgramSupport.h"
+#include "platform/ui/qt/tests/DesktopProgramSupport.h"
 #include "report/ui/TableBrackmere.h"
 #include "table/Cell.h"
 #include "table/StyleManager.h"
@@ -25,8 +25,8 @@ CTable* TableOf(CQuorbinDoc& doc, const char* id)
 TEST(TaskExcelCommands, TheTablesGoIntoOneWorkbookAndComeBack)
 {
     DocTest::DemoFolder demo;
-    ReportTest::DesktopPrograms programs(demo.File("desktop"));
-    programs.Register(ReportTest::DesktopPrograms::kWorkbook);
+    UiQtTest::DesktopPrograms programs(demo.File("desktop"));
+    programs.Register(UiQtTest::DesktopPrograms::kWorkbook);
     RecordingMessageSink messages;
     RecordingFileDialog dialogs;
     CQuorbinDoc doc;
