@@ -315,7 +315,9 @@ TEST_F(MaintenanceDbTest, ScriptsLeavingTheStageAreRefused)
         EXPECT_NE(output.toPlainText().toStdString().find("脚本含有不允许的语句：" + c.refused), std::string::npos)
             << output.toPlainText().toStdString();
         EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + second + ".equip_a"), "3");
-        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_name = 'made'"), "0");
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_name = 'made' AND (table_schema = '" +
+                         second + "' OR table_schema LIKE '" + second + "\\_\\_zk%')"),
+                  "0");
         EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE '" + second +
                          "\\_\\_zk%'"),
                   "0")
@@ -350,7 +352,11 @@ TEST_F(MaintenanceDbTest, AScriptsClientCommandsReachNoShellNorFile)
         CommandInitDB init(nullptr, &output);
         EXPECT_NE(RunCommand(init, script), 0) << command;
         EXPECT_FALSE(std::filesystem::exists(reached)) << command;
-        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_name = 'made'"), "0") << command;
+        // Other tests of this server make tables named so in databases of their own.
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_name = 'made' AND (table_schema = '" +
+                         database + "' OR table_schema LIKE '" + database + "\\_\\_zk%')"),
+                  "0")
+            << command;
     }
 }
 
