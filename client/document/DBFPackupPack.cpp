@@ -55,7 +55,9 @@ bool ReplaceFromWorkFolder(const std::string& work, const std::string& folder)
         return false;
     std::sort(files.begin(), files.end());
     std::string error;
-    return FileSetSwap::Replace(folder, files, error);
+    // The work folder's files are the pack's own: moved in, not copied, so
+    // each set is written once.
+    return FileSetSwap::ReplaceMoving(folder, files, error);
 }
 
 }  // namespace

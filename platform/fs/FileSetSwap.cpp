@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -156,10 +157,55 @@ bool SetSwapStage(int dirFd, const std::string& folder, const std::string& sourc
     return ok;
 }
 
-}  // namespace
+// Moves the source (a file of the same file system) into the folder under
+// the staged name and holds it as a copy is held: locked, flushed, the
+// descriptor in fd. False with copyInstead set, the source untouched, when
+// the move cannot be made in one rename and the caller copies instead.
+bool SetSwapMoveIn(int dirFd, const std::string& folder, const std::string& source, const std::string& staged, int& fd,
+                   bool& copyInstead, std::string& error)
+{
+    fd = -1;
+    copyInstead = false;
+    struct stat st {};
+    if (::lstat(source.c_str(), &st) != 0) {
+        error = SetSwapError(source, errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = SetSwapError(source, EINVAL);
+        return false;
+    }
+    // Never over a staged file of the same name that a running pack holds.
+    if (::renameat2(AT_FDCWD, source.c_str(), dirFd, staged.c_str(), RENAME_NOREPLACE) != 0) {
+        // EINVAL: the file system cannot refuse to replace; copying can.
+        copyInstead = errno == EXDEV || errno == EINVAL;
+        if (!copyInstead)
+            error = SetSwapError(folder + "/" + staged, errno);
+        return false;
+    }
+    fd = ::openat(dirFd, staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        error = SetSwapError(folder + "/" + staged, errno);
+        return false;
+    }
+    // Between the rename and the lock another open of the folder may have
+    // taken the file for a leftover: the name is no longer ours then, and
+    // what it names now stays.
+    if (!TempLeftovers::Hold(fd, folder + "/" + staged)) {
+        error = SetSwapError(folder + "/" + staged, ENOENT);
+        ::close(fd);
+        fd = -1;
+        return false;
+    }
+    if (::fsync(fd) != 0) {
+        error = SetSwapError(folder + "/" + staged, errno);
+        return false;
+    }
+    return true;
+}
 
-bool Replace(const std::string& folder, const std::vector<std::string>& files, std::string& error,
-             const std::vector<std::string>& removed)
+bool SetSwapReplace(const std::string& folder, const std::vector<std::string>& files, std::string& error,
+                    const std::vector<std::string>& removed, bool moving)
 {
     Recover(folder);
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -197,7 +243,13 @@ bool Replace(const std::string& folder, const std::vector<std::string>& files, s
     for (std::size_t i = 0; ok && i < files.size(); ++i) {
         int fd = -1;
         const std::string staged = names[i] + TempLeftovers::PackEnding;
-        ok = SetSwapStage(dirFd, folder, files[i], staged, fd, error);
+        bool copyInstead = !moving;
+        if (moving)
+            ok = SetSwapMoveIn(dirFd, folder, files[i], staged, fd, copyInstead, error);
+        if (copyInstead)
+            ok = SetSwapStage(dirFd, folder, files[i], staged, fd, error);
+        if (moving && ok)
+            SetSwapStep();
         if (fd >= 0) {
             held.push_back(fd);
             if (!ok)
@@ -257,6 +309,20 @@ bool Replace(const std::string& folder, const std::vector<std::string>& files, s
     release();
     ::close(dirFd);
     return ok;
+}
+
+}  // namespace
+
+bool Replace(const std::string& folder, const std::vector<std::string>& files, std::string& error,
+             const std::vector<std::string>& removed)
+{
+    return SetSwapReplace(folder, files, error, removed, false);
+}
+
+bool ReplaceMoving(const std::string& folder, const std::vector<std::string>& files, std::string& error,
+                   const std::vector<std::string>& removed)
+{
+    return SetSwapReplace(folder, files, error, removed, true);
 }
 
 void Recover(const std::string& folder)

@@ -31,12 +31,21 @@ inline constexpr const char* CommitMarker = "packset.commit";
 PLATFORM_API bool Replace(const std::string& folder, const std::vector<std::string>& files, std::string& error,
                           const std::vector<std::string>& removed = {});
 
+// As Replace for files that are the caller's own scratch: a file on the
+// folder's file system is moved in under its staged name instead of copied
+// (one on another file system is still copied). The files named are gone
+// from where they were once it returns, whatever the outcome, except those
+// a failure came before.
+PLATFORM_API bool ReplaceMoving(const std::string& folder, const std::vector<std::string>& files, std::string& error,
+                                const std::vector<std::string>& removed = {});
+
 // Completes a committed replacement of the folder that was cut short, or
 // removes the staged files of one that had not committed.
 PLATFORM_API void Recover(const std::string& folder);
 
 // For tests: the hook runs before the commit, before each rename, before
-// the removals and before the marker is removed.
+// the removals and before the marker is removed; ReplaceMoving also runs it
+// after each file is staged.
 PLATFORM_API void SetTestHook(void (*hook)());
 
 }  // namespace FileSetSwap

@@ -8,6 +8,7 @@
 #include "platform/testsupport/TestSupport.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,36 +73,99 @@ struct SetSwapTask {
     }
 };
 
+using SetSwapReplace = bool (*)(const std::string&, const std::vector<std::string>&, std::string&,
+                                const std::vector<std::string>&);
+
+struct SetSwapWay {
+    const char* name;
+    SetSwapReplace replace;
+    int commitStep;  // the hook's step just before the commit
+};
+
+const SetSwapWay kSetSwapWays[] = {
+    {"copying", FileSetSwap::Replace, 1},
+    // A step after each file moved in, then the one before the commit.
+    {"moving", FileSetSwap::ReplaceMoving, 4},
+};
+
 }  // namespace
 
 TEST(FileSetSwap, AKillAtEveryStepLeavesTheOldSetOrTheNewOne)
 {
-    bool reachedTheEnd = false;
-    for (int step = 1; step < 20 && !reachedTheEnd; ++step) {
-        SetSwapTask task;
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            g_setSwapKillAt = step;
-            FileSetSwap::SetTestHook(SetSwapKillAtStep);
-            std::string error;
-            ::_exit(FileSetSwap::Replace(task.folder.string(), task.files, error) ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        reachedTheEnd = WIFEXITED(status);
-        if (reachedTheEnd) {
-            EXPECT_EQ(WEXITSTATUS(status), 0);
-        } else {
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << step;
-        }
+    for (const SetSwapWay& way : kSetSwapWays) {
+        bool reachedTheEnd = false;
+        for (int step = 1; step < 20 && !reachedTheEnd; ++step) {
+            SetSwapTask task;
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                g_setSwapKillAt = step;
+                FileSetSwap::SetTestHook(SetSwapKillAtStep);
+                std::string error;
+                ::_exit(way.replace(task.folder.string(), task.files, error, {}) ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            reachedTheEnd = WIFEXITED(status);
+            if (reachedTheEnd) {
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+            } else {
+                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << step;
+            }
 
-        FileSetSwap::Recover(task.folder.string());
-        // Before the commit (step 1) the old set stays; after it the new.
-        const auto found = SetSwapFolder(task.folder);
-        EXPECT_EQ(found, SetSwapGeneration(step == 1 ? "old" : "new")) << "killed at step " << step;
+            FileSetSwap::Recover(task.folder.string());
+            // Up to the commit the old set stays; after it the new.
+            const auto found = SetSwapFolder(task.folder);
+            EXPECT_EQ(found, SetSwapGeneration(step <= way.commitStep ? "old" : "new"))
+                << way.name << ", killed at step " << step;
+            if (reachedTheEnd && way.replace == FileSetSwap::ReplaceMoving) {
+                EXPECT_TRUE(fs::is_empty(task.work)) << "the moved files stayed behind";
+            }
+        }
+        EXPECT_TRUE(reachedTheEnd) << way.name;
     }
-    EXPECT_TRUE(reachedTheEnd);
+}
+
+// A staged name that a running replacement holds is never taken over: the
+// move fails as the copy does, and both that file and the old set stay.
+TEST(FileSetSwap, MovingNeverReplacesAStagedFileAnotherReplacementHolds)
+{
+    SetSwapTask task;
+    const std::string held = (task.folder / "T01_0.dbf.packnew").string();
+    ZkTest::WriteFile(held, "another pack's");
+    const int fd = ::open(held.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(FileLock::TryLockExclusive(fd));
+    std::string error;
+    EXPECT_FALSE(FileSetSwap::ReplaceMoving(task.folder.string(), task.files, error));
+    EXPECT_EQ(error, held + ": " + std::strerror(EEXIST));
+    ::close(fd);
+    EXPECT_EQ(ZkTest::ReadFile(held), "another pack's");
+    fs::remove(held);
+    EXPECT_EQ(SetSwapFolder(task.folder), SetSwapGeneration("old"));
+}
+
+// Files on another file system cannot be moved in one rename: they are
+// copied, and the replacement is the same.
+TEST(FileSetSwap, MovingFromAnotherFileSystemCopies)
+{
+    SetSwapTask task;
+    struct stat here {};
+    struct stat shm {};
+    if (::stat(task.folder.c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    char pattern[] = "/dev/shm/zk-setswap-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path work = pattern;
+    std::vector<std::string> files;
+    for (const std::string& file : task.files) {
+        files.push_back((work / fs::path(file).filename()).string());
+        fs::copy_file(file, files.back());
+    }
+    std::string error;
+    EXPECT_TRUE(FileSetSwap::ReplaceMoving(task.folder.string(), files, error)) << error;
+    EXPECT_EQ(SetSwapFolder(task.folder), SetSwapGeneration("new"));
+    fs::remove_all(work);
 }
 
 TEST(FileSetSwap, AFileSizeLimitFailsTheReplacementAndKeepsTheOldSet)
