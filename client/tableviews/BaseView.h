@@ -68,6 +68,10 @@ public:
     virtual bool IsStructureProtected();
     // Pane 238 shows the focus cell of the current table (task document only).
     virtual void UpdatePropertyGrid();
+    // The font combos of the format bar show the focus box's font; the
+    // window calls it again when it comes back, as another window may have
+    // changed the combos meanwhile.
+    void SyncFormatCombos();
     virtual void ShowEmptyTable();
     virtual bool IsEmptyTable(const CTable* table) const;
     virtual CTable* GetEmptyTable();
@@ -243,8 +247,6 @@ private:
     void SetBorders(unsigned id);
     void SetAlignment(const char* align);
     void OnFloatSumColumns();
-    // The font combos of the format bar show the focus box's font.
-    void SyncFormatCombos();
     void UpdateEnterDirection(int order);
     bool IsPropertyPaneOpen() const;
 

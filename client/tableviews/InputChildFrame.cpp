@@ -551,8 +551,12 @@ void CInputChildFrame::showEvent(QShowEvent* event)
 void CInputChildFrame::OnUpdateFrameMenu(bool activate)
 {
     // A mode's bars are made anew each time the frame loads them.
-    if (activate && !m_bClosed)
+    if (activate && !m_bClosed) {
         AddFormatBar();
+        // The font box shows the focus cell again, not what a query window
+        // left in it.
+        m_pInputView->SyncFormatCombos();
+    }
 }
 
 void CInputChildFrame::AddFormatBar()

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
+#include <QFontComboBox>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,10 +29,12 @@
 
 #include "client/frame/tests/DemoScreen.h"
 #include "client/frame/tests/WindowTestSupport.h"
+#include "client/tableviews/BaseView.h"
 #include "client/units/views/UnitTreePrintFrameWnd.h"
 #include "platform/ui/FileDialog.h"
 #include "query/design/QueryDesignDoc.h"
 #include "query/ui/QueryFrames.h"
+#include "table/Table.h"
 
 namespace {
 
@@ -416,6 +419,46 @@ TEST_F(WindowWalk, DataEntryBelowAResultHasItsOwnPanes)
     ASSERT_EQ(ActiveName(frame), QStringLiteral("448"));
     CloseActiveByBox(frame);
     EXPECT_EQ(Look(frame), entry);
+}
+
+// The font box is the frame's, shared by every window: a query window that
+// changed it must not leave its face and size shown over data entry's cell.
+TEST_F(WindowWalk, BackInDataEntryTheFontBoxShowsTheFocusCell)
+{
+    ASSERT_TRUE(Run(40438));
+    QMdiSubWindow* entryWindow = frame->GetMdiArea()->activeSubWindow();
+    Quarne::CInputChildFrame* entry = InputWindowTest::FindInputWindow(frame);
+    ASSERT_TRUE(entryWindow != nullptr && entry != nullptr && entry->GetActiveView() != nullptr);
+    CTable* table = entry->GetActiveView()->GetTable();
+    ASSERT_NE(table, nullptr);
+    const LOGFONTA cell = table->GetCell(table->m_FocusCell.y, table->m_FocusCell.x).GetFont();
+    auto* faces = frame->findChild<QFontComboBox*>(QStringLiteral("40442"));
+    auto* sizes = frame->findChild<QComboBox*>(QStringLiteral("40443"));
+    ASSERT_TRUE(faces != nullptr && sizes != nullptr);
+    const QString face = faces->currentFont().family();
+    const QString size = QString::number(cell.lfHeight);
+    ASSERT_EQ(sizes->currentText(), size);
+
+    ASSERT_TRUE(Run(40441));
+    ASSERT_EQ(ActiveName(frame), QStringLiteral("448"));
+    // What a query window leaves in the box: another face and size.
+    for (QFontComboBox* box : frame->findChildren<QFontComboBox*>(QStringLiteral("40442")))
+        for (int i = 0; i < box->count(); ++i)
+            if (box->itemText(i) != face) {
+                box->setCurrentIndex(i);
+                break;
+            }
+    for (QComboBox* box : frame->findChildren<QComboBox*>(QStringLiteral("40443")))
+        box->setCurrentIndex(box->findText(size) == 0 ? 1 : 0);
+
+    frame->GetMdiArea()->setActiveSubWindow(entryWindow);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame->GetFrameMode(), 1);
+    faces = frame->findChild<QFontComboBox*>(QStringLiteral("40442"));
+    sizes = frame->findChild<QComboBox*>(QStringLiteral("40443"));
+    ASSERT_TRUE(faces != nullptr && sizes != nullptr);
+    EXPECT_EQ(faces->currentFont().family(), face);
+    EXPECT_EQ(sizes->currentText(), size);
 }
 
 // Menus and actions alive in the whole program.
