@@ -3,7 +3,8 @@
 // choice, 文本导出 and 任务管理 run, a paint of the grid draws the unit's
 // figures, not the tables the command has emptied or passes other units
 // through; once the dialogs close the grid draws its tables live again. So
-// do the staff of 职工明细表 behind 上年期末数转入's unit choice and wizard.
+// do the staff of 职工明细表 behind 上年期末数转入's unit choice and wizard,
+// and the balance sheet behind 导入利润表DBF's folder dialog and import.
 // A screenshot of the audit wizard over the table at 1024 x 768.
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -205,13 +207,13 @@ TEST_F(DialogOverTableScreen, TheStaffRowsStayBehindTheConversionWizard)
     const QImage before = grid();
     ASSERT_GT(OverTableInk(before), 10) << "职工甲 drawn before";
 
-    QImage underChoice, underWizard;
+    QImage underPlugin, underWizard;
     std::size_t offered = 0;
     // The unit choice's runner is a plain function: it reaches the test
     // through a static.
     static std::function<int(CDlgUnitSel&)> choose;
     choose = [&](CDlgUnitSel& dialog) {
-        underChoice = grid();
+        underPlugin = grid();
         std::vector<ITreeNodeBuilder::Node*> nodes;
         if (dialog.builder != nullptr)
             dialog.builder->GetAllNodes(nodes);
@@ -230,11 +232,66 @@ TEST_F(DialogOverTableScreen, TheStaffRowsStayBehindTheConversionWizard)
     choose = nullptr;
     QCoreApplication::processEvents();
     EXPECT_GT(offered, 0u) << "the units of the source task are offered";
-    EXPECT_TRUE(underChoice == before) << "under the unit choice: ink " << OverTableInk(underChoice);
+    EXPECT_TRUE(underPlugin == before) << "under the unit choice: ink " << OverTableInk(underPlugin);
     ASSERT_FALSE(underWizard.isNull()) << "the wizard came";
     EXPECT_TRUE(underWizard == before) << "under the wizard: ink " << OverTableInk(underWizard);
     EXPECT_EQ(doc->GetCurrentUnitKey(), "110000");
     EXPECT_GT(OverTableInk(grid()), 10) << "职工甲 drawn after";
+}
+
+// The balance sheet behind 导入利润表DBF: its labels and figures stay drawn
+// while the folder dialog and, once a unit of the DBF folder is chosen, the
+// plug-in's own dialog cover them.
+TEST_F(DialogOverTableScreen, TheBalanceSheetStaysBehindTheDbfImportsDialogs)
+{
+    Quarne::CInputChildFrame* window = InputWindowTest::FindInputWindow(frame);
+    ASSERT_NE(window, nullptr);
+    QTabBar* tabs = window->GetTabControl();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QCoreApplication::processEvents();
+    Quarne::CBaseView& view = *window->GetInputView();
+    ASSERT_EQ(view.GetTable(), doc->FindTable("T01"));
+    // 货币资金 and its 期末数 "240.00".
+    const QRect label = GridCellRect(view, 1, 0).adjusted(2, 2, -2, -2);
+    const QRect figure = GridCellRect(view, 1, 2).adjusted(2, 2, -2, -2);
+    const auto grid = [&] {
+        const QImage all = view.GetEditWnd()->GetWindow()->grab().toImage();
+        return std::pair{all.copy(label), all.copy(figure)};
+    };
+    const auto before = grid();
+    ASSERT_GT(OverTableInk(before.first), 10) << "货币资金 drawn before";
+    ASSERT_GT(OverTableInk(before.second), 10) << "240.00 drawn before";
+
+    const QString folder = QString::fromStdString(home.Path() + "/导入数据");
+    std::pair<QImage, QImage> underFolder, underPlugin;
+    WhenCovering([](QDialog& dialog) { return qobject_cast<QFileDialog*>(&dialog) != nullptr; },
+                 [&](QDialog& dialog) {
+                     underFolder = grid();
+                     auto& files = static_cast<QFileDialog&>(dialog);
+                     files.setDirectory(folder);
+                     files.selectFile(folder);
+                     WhenCovering([&dialog](QDialog& next) { return &next != &dialog; },
+                                  [&](QDialog& next) {
+                                      underPlugin = grid();
+                                      next.reject();
+                                  });
+                     dialog.accept();
+                 });
+    CDlgUnitSel::s_pRunner = [](CDlgUnitSel& dialog) {
+        dialog.m_setSelUnits = {"110000"};
+        return IDOK;
+    };
+    EXPECT_TRUE(frame->GetRouter().Execute(61457, CommandSource::User));
+    CDlgUnitSel::s_pRunner = nullptr;
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(underFolder.first.isNull()) << "the folder dialog came";
+    EXPECT_TRUE(underFolder.first == before.first) << "货币资金 under the folder dialog";
+    ASSERT_FALSE(underPlugin.first.isNull()) << "the plug-in's dialog came";
+    EXPECT_TRUE(underPlugin.first == before.first) << "货币资金 under the plug-in: ink " << OverTableInk(underPlugin.first);
+    EXPECT_TRUE(underPlugin.second == before.second) << "240.00 under the plug-in: ink "
+                                                     << OverTableInk(underPlugin.second);
+    EXPECT_EQ(view.GetTable(), doc->FindTable("T01"));
+    EXPECT_GT(OverTableInk(grid().second), 10) << "240.00 drawn after";
 }
 
 }  // namespace
